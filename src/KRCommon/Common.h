@@ -1,0 +1,24 @@
+#pragma once
+#include "Archive.h"
+#include "Collections.h"
+#include "CString.h"
+
+// Common helpers compiled into every deliverable. Paths use the Linux
+// separator '/'.
+long htol(const char* text);
+int IsHexDigit(char c);
+void ImeOn(HWND window, int open);
+int IsImeOn(HWND window);
+void SplitPath(CString path, CString& folder, CString& name);
+CString ExtractFileName(const CString path);
+CString ExchangeExt(CString path, CString extension);
+CString MakeTempFileName(CString path);
+CString LoadResString(unsigned id);
+int PutString(char* text, CArchive& ar);
+char* GetString(char* buffer, int size, CArchive& ar);
+int ReadCsvRecord(CStringArray& fields, CArchive& ar);
+int DeleteExistProject(CString path);
+int DeleteFolder(CString folder);
+int DeleteFolderSKind(CString pattern, CString folder);
+int IsAppRunningAsAdminMode();
+void SetAppRunningAsAdminMode();

@@ -1,0 +1,72 @@
+#include "Logger.h"
+
+#include <log4cplus/fileappender.h>
+#include <log4cplus/initializer.h>
+#include <log4cplus/layout.h>
+
+#include <memory>
+#include <mutex>
+
+#include "FileSystem.h"
+#include "ModuleInfo.h"
+
+namespace kr {
+namespace {
+
+std::mutex g_loggerMutex;
+std::unique_ptr<log4cplus::Logger> g_logger;
+
+// The library refuses rolling sizes below 200 KiB; the log files here roll
+// at 20480 bytes, so the limit is set after construction.
+class CSmallRollingFileAppender : public log4cplus::RollingFileAppender {
+public:
+    CSmallRollingFileAppender(const log4cplus::tstring& path, long maxSize, int backups)
+        : RollingFileAppender(path, maxSize, backups, true, true)
+    {
+        maxFileSize = maxSize;
+    }
+};
+
+} // namespace
+
+log4cplus::Logger* ModuleLogger()
+{
+    return g_logger.get();
+}
+
+CString ChooseLogFolder(const CString& programFolder)
+{
+    CString folder = JoinPath(programFolder, "LOG");
+    if (IsWritableDirectory(folder) || (CreateDirectories(folder) && IsWritableDirectory(folder)))
+        return folder;
+    return JoinPath(GetUserDataFolder(), "LOG");
+}
+
+CString GetLogFilePath(const char* fileName)
+{
+    return JoinPath(ChooseLogFolder(GetProgramFolder()), fileName);
+}
+
+void InitModuleLogger()
+{
+    ::InitLogger(GetLogFilePath(LogFileName()).Std());
+}
+
+} // namespace kr
+
+void InitLogger(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(kr::g_loggerMutex);
+    if (log4cplus::Logger::exists(path))
+        return;
+    log4cplus::initialize();
+    constexpr long kMaxSize = 20480;
+    constexpr int kBackups = 20;
+    log4cplus::SharedAppenderPtr appender(new kr::CSmallRollingFileAppender(path, kMaxSize, kBackups));
+    appender->setName("trc");
+    appender->setLayout(std::make_unique<log4cplus::PatternLayout>("%D{%m/%d %H:%M:%S(%Q)} - %m[%L]%n"));
+    auto logger = std::make_unique<log4cplus::Logger>(log4cplus::Logger::getInstance(path));
+    logger->setLogLevel(log4cplus::INFO_LOG_LEVEL);
+    logger->addAppender(appender);
+    kr::g_logger = std::move(logger);
+}

@@ -1,0 +1,12 @@
+#include "KREditorExport.h"
+#include "ModuleInfo.h"
+
+namespace kr {
+const char* ModuleName() { return "KREditor"; }
+const char* LogFileName() { return "QVDF2_EDR"; }
+} // namespace kr
+
+extern "C" KREDITOR_API const char* KrModuleName()
+{
+    return kr::ModuleName();
+}

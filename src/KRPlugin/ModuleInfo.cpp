@@ -1,0 +1,12 @@
+#include "KRPluginExport.h"
+#include "ModuleInfo.h"
+
+namespace kr {
+const char* ModuleName() { return "KRPlugin"; }
+const char* LogFileName() { return "QVDF2_PLI"; }
+} // namespace kr
+
+KRPLUGIN_API const char* KrModuleName()
+{
+    return kr::ModuleName();
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <ctime>
+
+#include "Types.h"
+
+// Time and waiting go through one replaceable clock, so that time-outs and
+// polling can be tested without waiting in real time.
+namespace kr {
+
+class KRPLATFORM_API IClock {
+public:
+    virtual ~IClock() = default;
+    // Milliseconds since an arbitrary start; never goes back.
+    virtual std::uint64_t TickCount() = 0;
+    virtual void Sleep(DWORD ms) = 0;
+    // Wall-clock time (seconds since the epoch).
+    virtual std::time_t Now() = 0;
+};
+
+KRPLATFORM_API IClock& GetClock();
+KRPLATFORM_API IClock* SetClock(IClock* clock);
+
+} // namespace kr
+
+KRPLATFORM_API DWORD GetTickCount();
+KRPLATFORM_API void Sleep(DWORD ms);

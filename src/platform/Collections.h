@@ -1,0 +1,98 @@
+#pragma once
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "CString.h"
+
+// MFC-shaped arrays over std::vector. Out-of-range access throws instead of
+// reading beyond the storage.
+template <typename T, typename ARG = const T&>
+class CArray {
+public:
+    CArray() = default;
+    int GetSize() const { return static_cast<int>(m_v.size()); }
+    int GetCount() const { return GetSize(); }
+    int GetUpperBound() const { return GetSize() - 1; }
+    bool IsEmpty() const { return m_v.empty(); }
+    void SetSize(int size, int /*growBy*/ = -1) { m_v.resize(size > 0 ? static_cast<size_t>(size) : 0); }
+    void RemoveAll() { m_v.clear(); }
+    void FreeExtra() { m_v.shrink_to_fit(); }
+
+    const T& GetAt(int i) const { return m_v.at(Index(i)); }
+    T& GetAt(int i) { return m_v.at(Index(i)); }
+    void SetAt(int i, ARG v) { m_v.at(Index(i)) = v; }
+    T& ElementAt(int i) { return m_v.at(Index(i)); }
+    const T& operator[](int i) const { return m_v.at(Index(i)); }
+    T& operator[](int i) { return m_v.at(Index(i)); }
+    T* GetData() { return m_v.data(); }
+    const T* GetData() const { return m_v.data(); }
+
+    void SetAtGrow(int i, ARG v)
+    {
+        if (i < 0)
+            throw std::out_of_range("CArray::SetAtGrow");
+        if (i >= GetSize())
+            m_v.resize(static_cast<size_t>(i) + 1);
+        m_v[static_cast<size_t>(i)] = v;
+    }
+    int Add(ARG v)
+    {
+        m_v.push_back(v);
+        return GetSize() - 1;
+    }
+    int Append(const CArray& other)
+    {
+        int first = GetSize();
+        m_v.insert(m_v.end(), other.m_v.begin(), other.m_v.end());
+        return first;
+    }
+    void Copy(const CArray& other) { m_v = other.m_v; }
+    void InsertAt(int i, ARG v, int count = 1)
+    {
+        if (i < 0 || count < 0)
+            throw std::out_of_range("CArray::InsertAt");
+        if (i > GetSize())
+            m_v.resize(static_cast<size_t>(i));
+        m_v.insert(m_v.begin() + i, static_cast<size_t>(count), v);
+    }
+    void InsertAt(int i, const CArray* other)
+    {
+        if (i < 0 || !other)
+            throw std::out_of_range("CArray::InsertAt");
+        if (i > GetSize())
+            m_v.resize(static_cast<size_t>(i));
+        m_v.insert(m_v.begin() + i, other->m_v.begin(), other->m_v.end());
+    }
+    void RemoveAt(int i, int count = 1)
+    {
+        if (i < 0 || count < 0 || i + count > GetSize())
+            throw std::out_of_range("CArray::RemoveAt");
+        m_v.erase(m_v.begin() + i, m_v.begin() + i + count);
+    }
+
+    typename std::vector<T>::iterator begin() { return m_v.begin(); }
+    typename std::vector<T>::iterator end() { return m_v.end(); }
+    typename std::vector<T>::const_iterator begin() const { return m_v.begin(); }
+    typename std::vector<T>::const_iterator end() const { return m_v.end(); }
+    std::vector<T>& Std() { return m_v; }
+    const std::vector<T>& Std() const { return m_v; }
+
+    friend bool operator==(const CArray& a, const CArray& b) { return a.m_v == b.m_v; }
+
+private:
+    static size_t Index(int i)
+    {
+        if (i < 0)
+            throw std::out_of_range("CArray index");
+        return static_cast<size_t>(i);
+    }
+    std::vector<T> m_v;
+};
+
+using CStringArray = CArray<CString, const CString&>;
+using CByteArray = CArray<BYTE, BYTE>;
+using CWordArray = CArray<WORD, WORD>;
+using CDWordArray = CArray<DWORD, DWORD>;
+using CUIntArray = CArray<UINT, UINT>;
+using CPtrArray = CArray<void*, void*>;

@@ -1,0 +1,46 @@
+#pragma once
+#include <vector>
+
+#include "CString.h"
+
+// Files and folders. Paths are Linux paths held in GBK like every text; they
+// become UTF-8, the file system's convention, only at the system call.
+namespace kr {
+
+KRPLATFORM_API bool PathExists(const CString& path);
+KRPLATFORM_API bool IsFile(const CString& path);
+KRPLATFORM_API bool IsDirectory(const CString& path);
+KRPLATFORM_API bool CreateDirectories(const CString& path);
+KRPLATFORM_API bool RemoveFile(const CString& path);
+KRPLATFORM_API bool RemoveEmptyDirectory(const CString& path);
+// Renames over an existing target in one step.
+KRPLATFORM_API bool MoveFileReplace(const CString& from, const CString& to);
+KRPLATFORM_API bool CopyFileTo(const CString& from, const CString& to);
+KRPLATFORM_API bool IsWritableDirectory(const CString& path);
+
+struct DirEntry {
+    CString name;
+    bool isDirectory = false;
+};
+// Entries of a folder whose names match a wildcard pattern ("*.tdb"),
+// without "." and "..".
+KRPLATFORM_API std::vector<DirEntry> ListDirectory(const CString& folder, const CString& pattern = "*");
+
+// The executable's folder, without a trailing separator.
+KRPLATFORM_API CString GetProgramFolder();
+// The user's data folder for this program ($XDG_DATA_HOME/KRP or ~/.local/share/KRP).
+KRPLATFORM_API CString GetUserDataFolder();
+// A new, empty file with a unique name in the folder (mkstemp); empty on failure.
+KRPLATFORM_API CString CreateUniqueFile(const CString& folder, const CString& prefix);
+// A new, empty folder with a unique name under the folder (mkdtemp); empty on failure.
+KRPLATFORM_API CString CreateUniqueFolder(const CString& folder, const CString& prefix);
+KRPLATFORM_API CString GetTempFolder();
+
+// Joins two path pieces with one separator.
+KRPLATFORM_API CString JoinPath(const CString& a, const CString& b);
+
+// The bytes to hand to the system for a path, and back.
+KRPLATFORM_API std::string ToOsPath(const CString& path);
+KRPLATFORM_API CString FromOsPath(const std::string& path);
+
+} // namespace kr

@@ -1,0 +1,107 @@
+#include "Gbk.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace kr {
+namespace {
+
+enum class Source { Utf8, Gbk, Utf16 };
+
+// Length of the character at p in the source encoding, so that an
+// unconvertible character becomes one '?', not one per byte.
+size_t CharLength(Source src, const unsigned char* p, size_t left)
+{
+    size_t n = 1;
+    switch (src) {
+    case Source::Utf8:
+        if (p[0] >= 0xF0 && p[0] <= 0xF7) n = 4;
+        else if (p[0] >= 0xE0) n = p[0] <= 0xEF ? 3 : 1;
+        else if (p[0] >= 0xC0) n = 2;
+        for (size_t i = 1; i < n && i < left; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return i;
+        break;
+    case Source::Gbk:
+        n = (IsGbkLeadByte(p[0]) && left >= 2) ? 2 : 1;
+        break;
+    case Source::Utf16:
+        n = (left >= 4 && (p[1] & 0xFC) == 0xD8) ? 4 : 2;
+        break;
+    }
+    return n < left ? n : left;
+}
+
+std::string Convert(const char* to, const char* from, const char* data, size_t len, Source src)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::string(data, len);
+    std::string out;
+    out.resize(len * 4 + 16);
+    char* in = const_cast<char*>(data);
+    size_t inLeft = len;
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    while (inLeft > 0) {
+        size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        if (r != static_cast<size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            size_t used = static_cast<size_t>(outPtr - out.data());
+            out.resize(out.size() * 2);
+            outPtr = out.data() + used;
+            outLeft = out.size() - used;
+            continue;
+        }
+        // An invalid or incomplete sequence: replace one input unit by '?'.
+        if (outLeft == 0) {
+            size_t used = static_cast<size_t>(outPtr - out.data());
+            out.resize(out.size() * 2);
+            outPtr = out.data() + used;
+            outLeft = out.size() - used;
+        }
+        *outPtr++ = '?';
+        --outLeft;
+        size_t skip = CharLength(src, reinterpret_cast<const unsigned char*>(in), inLeft);
+        in += skip;
+        inLeft -= skip;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize(static_cast<size_t>(outPtr - out.data()));
+    iconv_close(cd);
+    return out;
+}
+
+bool IsAscii(std::string_view s)
+{
+    for (unsigned char c : s)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string Utf8ToGbk(std::string_view utf8)
+{
+    if (IsAscii(utf8))
+        return std::string(utf8);
+    return Convert("GBK", "UTF-8", utf8.data(), utf8.size(), Source::Utf8);
+}
+
+std::string GbkToUtf8(std::string_view gbk)
+{
+    if (IsAscii(gbk))
+        return std::string(gbk);
+    return Convert("UTF-8", "GBK", gbk.data(), gbk.size(), Source::Gbk);
+}
+
+std::string Utf16ToGbk(std::u16string_view text)
+{
+    return Convert("GBK", "UTF-16LE", reinterpret_cast<const char*>(text.data()), text.size() * 2, Source::Utf16);
+}
+
+} // namespace kr

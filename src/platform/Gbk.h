@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "PlatformExport.h"
+
+// The one place where texts cross between GBK (code page 936, every text of
+// the system) and UTF-8 (the screen, source files and the files that are
+// UTF-8 by format).
+namespace kr {
+
+// True for a byte that starts a GBK double-byte character.
+constexpr bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// Conversions never fail: bytes that have no counterpart become '?'.
+KRPLATFORM_API std::string Utf8ToGbk(std::string_view utf8);
+KRPLATFORM_API std::string GbkToUtf8(std::string_view gbk);
+// UTF-16 (little-endian code units) to GBK, for the archive's wide text form.
+KRPLATFORM_API std::string Utf16ToGbk(std::u16string_view text);
+
+} // namespace kr

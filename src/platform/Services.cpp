@@ -1,0 +1,604 @@
+// Default implementations of the replaceable services and the functions that
+// reach them.
+#include <dlfcn.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <dirent.h>
+#include <fcntl.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "Clock.h"
+#include "FileSystem.h"
+#include "Gbk.h"
+#include "Library.h"
+#include "MessageBox.h"
+#include "Resources.h"
+#include "Settings.h"
+#include "UiThread.h"
+
+namespace kr {
+
+// ---- message boxes -------------------------------------------------------
+
+namespace {
+
+class CHeadlessMessageBox : public IMessageBoxService {
+public:
+    int Show(const MessageBoxRequest& r) override
+    {
+        std::fprintf(stderr, "[message box %u] %s\n", r.stringId, r.text.ToUtf8().c_str());
+        return DefaultAnswer(r.type);
+    }
+};
+
+CHeadlessMessageBox g_headlessBox;
+std::atomic<IMessageBoxService*> g_messageBox{&g_headlessBox};
+std::mutex g_appNameMutex;
+CString g_appName = "QVD";
+
+} // namespace
+
+IMessageBoxService* GetMessageBoxService() { return g_messageBox.load(); }
+
+IMessageBoxService* SetMessageBoxService(IMessageBoxService* service)
+{
+    return g_messageBox.exchange(service ? service : &g_headlessBox);
+}
+
+int DefaultAnswer(UINT type)
+{
+    int def = static_cast<int>((type & MB_DEFMASK) >> 8);
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return def == 1 ? IDCANCEL : IDOK;
+    case MB_ABORTRETRYIGNORE: return def == 1 ? IDRETRY : (def == 2 ? IDIGNORE : IDABORT);
+    case MB_YESNOCANCEL: return def == 1 ? IDNO : (def == 2 ? IDCANCEL : IDYES);
+    case MB_YESNO: return def == 1 ? IDNO : IDYES;
+    case MB_RETRYCANCEL: return def == 1 ? IDCANCEL : IDRETRY;
+    default: return IDOK;
+    }
+}
+
+CString GetAppName()
+{
+    std::lock_guard<std::mutex> lock(g_appNameMutex);
+    return g_appName;
+}
+
+void SetAppName(const CString& name)
+{
+    std::lock_guard<std::mutex> lock(g_appNameMutex);
+    g_appName = name;
+}
+
+// ---- string resources ----------------------------------------------------
+
+namespace {
+
+std::mutex g_resMutex;
+std::map<std::string, std::unordered_map<UINT, std::string>>& Tables()
+{
+    static std::map<std::string, std::unordered_map<UINT, std::string>> tables;
+    return tables;
+}
+thread_local const char* t_resourceModule = nullptr;
+
+} // namespace
+
+void RegisterStringTable(const char* module, std::initializer_list<StringEntry> entries)
+{
+    std::lock_guard<std::mutex> lock(g_resMutex);
+    auto& table = Tables()[module];
+    for (const auto& e : entries)
+        table[e.first] = Utf8ToGbk(e.second);
+}
+
+void RegisterString(const char* module, UINT id, const char* utf8)
+{
+    std::lock_guard<std::mutex> lock(g_resMutex);
+    Tables()[module][id] = Utf8ToGbk(utf8);
+}
+
+bool FindModuleString(const char* module, UINT id, CString& out)
+{
+    std::lock_guard<std::mutex> lock(g_resMutex);
+    auto& tables = Tables();
+    auto t = module ? tables.find(module) : tables.end();
+    if (t != tables.end()) {
+        auto s = t->second.find(id);
+        if (s != t->second.end()) {
+            out = CString(s->second);
+            return true;
+        }
+    }
+    out.Empty();
+    return false;
+}
+
+bool LoadModuleString(const char* module, UINT id, CString& out)
+{
+    std::lock_guard<std::mutex> lock(g_resMutex);
+    auto& tables = Tables();
+    auto tryTable = [&](const std::unordered_map<UINT, std::string>& table) {
+        auto s = table.find(id);
+        if (s == table.end())
+            return false;
+        out = CString(s->second);
+        return true;
+    };
+    // The module asked for, the main program, then the other libraries, as
+    // the resource chain searched them.
+    for (const char* m : {module, "KRP"}) {
+        auto t = m ? tables.find(m) : tables.end();
+        if (t != tables.end() && tryTable(t->second))
+            return true;
+    }
+    for (const auto& [name, table] : tables) {
+        if ((module && name == module) || name == "KRP")
+            continue;
+        if (tryTable(table))
+            return true;
+    }
+    out.Empty();
+    return false;
+}
+
+const char* GetResourceModule() { return t_resourceModule ? t_resourceModule : "KRP"; }
+
+const char* SetResourceModule(const char* module)
+{
+    const char* old = t_resourceModule;
+    t_resourceModule = module;
+    return old;
+}
+
+// ---- settings ------------------------------------------------------------
+
+CString CMemorySettingsStore::Norm(HKEY root, const CString& key)
+{
+    CString k = key;
+    k.Trim('\\');
+    k.MakeUpper();
+    CString r;
+    r.Format("%u\\", static_cast<unsigned>(root));
+    return r + k;
+}
+
+bool CMemorySettingsStore::KeyExists(HKEY root, const CString& key)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_keys.count(Norm(root, key)) != 0;
+}
+
+bool CMemorySettingsStore::CreateKey(HKEY root, const CString& key)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_readOnly)
+        return m_keys.count(Norm(root, key)) != 0;
+    m_keys[Norm(root, key)];
+    return true;
+}
+
+std::optional<SettingValue> CMemorySettingsStore::Read(HKEY root, const CString& key, const CString& name)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto k = m_keys.find(Norm(root, key));
+    if (k == m_keys.end())
+        return std::nullopt;
+    CString n = name;
+    n.MakeUpper();
+    auto v = k->second.find(n);
+    if (v == k->second.end())
+        return std::nullopt;
+    return v->second;
+}
+
+bool CMemorySettingsStore::Write(HKEY root, const CString& key, const CString& name, const SettingValue& value)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_readOnly)
+        return false;
+    CString n = name;
+    n.MakeUpper();
+    m_keys[Norm(root, key)][n] = value;
+    return true;
+}
+
+bool CMemorySettingsStore::DeleteValue(HKEY root, const CString& key, const CString& name)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_readOnly)
+        return false;
+    auto k = m_keys.find(Norm(root, key));
+    if (k == m_keys.end())
+        return false;
+    CString n = name;
+    n.MakeUpper();
+    return k->second.erase(n) != 0;
+}
+
+bool CMemorySettingsStore::DeleteKey(HKEY root, const CString& key)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_readOnly)
+        return false;
+    CString base = Norm(root, key);
+    bool any = false;
+    for (auto it = m_keys.begin(); it != m_keys.end();) {
+        if (it->first == base || it->first.Std().rfind((base + "\\").Std(), 0) == 0) {
+            it = m_keys.erase(it);
+            any = true;
+        } else {
+            ++it;
+        }
+    }
+    return any;
+}
+
+namespace {
+CMemorySettingsStore g_memoryStore;
+std::atomic<ISettingsStore*> g_settings{&g_memoryStore};
+} // namespace
+
+ISettingsStore& GetSettingsStore() { return *g_settings.load(); }
+
+ISettingsStore* SetSettingsStore(ISettingsStore* store)
+{
+    return g_settings.exchange(store ? store : &g_memoryStore);
+}
+
+// ---- clock ---------------------------------------------------------------
+
+namespace {
+
+class CSystemClock : public IClock {
+public:
+    std::uint64_t TickCount() override
+    {
+        using namespace std::chrono;
+        return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    void Sleep(DWORD ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    std::time_t Now() override { return std::time(nullptr); }
+};
+
+CSystemClock g_systemClock;
+std::atomic<IClock*> g_clock{&g_systemClock};
+
+} // namespace
+
+IClock& GetClock() { return *g_clock.load(); }
+IClock* SetClock(IClock* clock) { return g_clock.exchange(clock ? clock : &g_systemClock); }
+
+// ---- UI thread and timers ------------------------------------------------
+
+namespace {
+
+class CQueueDispatcher : public IUiDispatcher {
+public:
+    void Post(std::function<void()> work) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        queue.push_back(std::move(work));
+    }
+    std::mutex mutex;
+    std::deque<std::function<void()>> queue;
+};
+
+class CManualTimers : public ITimerService {
+public:
+    void SetTimer(const void* owner, UINT id, UINT, std::function<void()> tick) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        timers[{owner, id}] = std::move(tick);
+    }
+    void KillTimer(const void* owner, UINT id) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        timers.erase({owner, id});
+    }
+    std::mutex mutex;
+    std::map<std::pair<const void*, UINT>, std::function<void()>> timers;
+};
+
+CQueueDispatcher g_queue;
+std::atomic<IUiDispatcher*> g_dispatcher{&g_queue};
+CManualTimers g_manualTimers;
+std::atomic<ITimerService*> g_timers{&g_manualTimers};
+
+} // namespace
+
+IUiDispatcher& GetUiDispatcher() { return *g_dispatcher.load(); }
+IUiDispatcher* SetUiDispatcher(IUiDispatcher* d) { return g_dispatcher.exchange(d ? d : &g_queue); }
+ITimerService& GetTimerService() { return *g_timers.load(); }
+ITimerService* SetTimerService(ITimerService* s) { return g_timers.exchange(s ? s : &g_manualTimers); }
+
+int RunPostedWork()
+{
+    int count = 0;
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::lock_guard<std::mutex> lock(g_queue.mutex);
+            if (g_queue.queue.empty())
+                break;
+            work = std::move(g_queue.queue.front());
+            g_queue.queue.pop_front();
+        }
+        work();
+        ++count;
+    }
+    return count;
+}
+
+bool FireTimer(const void* owner, UINT id)
+{
+    std::function<void()> tick;
+    {
+        std::lock_guard<std::mutex> lock(g_manualTimers.mutex);
+        auto it = g_manualTimers.timers.find({owner, id});
+        if (it == g_manualTimers.timers.end())
+            return false;
+        tick = it->second;
+    }
+    tick();
+    return true;
+}
+
+bool IsTimerSet(const void* owner, UINT id)
+{
+    std::lock_guard<std::mutex> lock(g_manualTimers.mutex);
+    return g_manualTimers.timers.count({owner, id}) != 0;
+}
+
+// ---- files and folders ---------------------------------------------------
+
+std::string ToOsPath(const CString& path) { return GbkToUtf8(path.Std()); }
+CString FromOsPath(const std::string& path) { return CString(Utf8ToGbk(path)); }
+
+bool PathExists(const CString& path)
+{
+    struct stat st{};
+    return ::stat(ToOsPath(path).c_str(), &st) == 0;
+}
+
+bool IsFile(const CString& path)
+{
+    struct stat st{};
+    return ::stat(ToOsPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDirectory(const CString& path)
+{
+    struct stat st{};
+    return ::stat(ToOsPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CreateDirectories(const CString& path)
+{
+    std::string p = ToOsPath(path);
+    if (p.empty())
+        return false;
+    for (size_t i = 1; i <= p.size(); ++i) {
+        if (i == p.size() || p[i] == '/') {
+            std::string part = p.substr(0, i);
+            if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+                return false;
+        }
+    }
+    return IsDirectory(path);
+}
+
+bool RemoveFile(const CString& path) { return ::unlink(ToOsPath(path).c_str()) == 0; }
+bool RemoveEmptyDirectory(const CString& path) { return ::rmdir(ToOsPath(path).c_str()) == 0; }
+
+bool MoveFileReplace(const CString& from, const CString& to)
+{
+    return ::rename(ToOsPath(from).c_str(), ToOsPath(to).c_str()) == 0;
+}
+
+bool CopyFileTo(const CString& from, const CString& to)
+{
+    int in = ::open(ToOsPath(from).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    int out = ::open(ToOsPath(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    char buf[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0)
+        ok = false;
+    return ok;
+}
+
+bool IsWritableDirectory(const CString& path)
+{
+    return IsDirectory(path) && ::access(ToOsPath(path).c_str(), W_OK | X_OK) == 0;
+}
+
+std::vector<DirEntry> ListDirectory(const CString& folder, const CString& pattern)
+{
+    std::vector<DirEntry> out;
+    DIR* d = ::opendir(ToOsPath(folder).c_str());
+    if (!d)
+        return out;
+    std::string pat = ToOsPath(pattern);
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (::fnmatch(pat.c_str(), name.c_str(), 0) != 0)
+            continue;
+        DirEntry entry;
+        entry.name = FromOsPath(name);
+        struct stat st{};
+        std::string full = ToOsPath(folder) + "/" + name;
+        entry.isDirectory = ::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        out.push_back(std::move(entry));
+    }
+    ::closedir(d);
+    return out;
+}
+
+CString GetProgramFolder()
+{
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return ".";
+    std::string p(buf, static_cast<size_t>(n));
+    size_t slash = p.rfind('/');
+    return FromOsPath(slash == std::string::npos ? std::string(".") : p.substr(0, slash == 0 ? 1 : slash));
+}
+
+CString GetUserDataFolder()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (xdg && *xdg == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home && *home ? home : "/tmp") + "/.local/share";
+    }
+    return FromOsPath(base + "/KRP");
+}
+
+CString GetTempFolder()
+{
+    const char* t = std::getenv("TMPDIR");
+    return FromOsPath(t && *t == '/' ? t : "/tmp");
+}
+
+CString CreateUniqueFile(const CString& folder, const CString& prefix)
+{
+    std::string templ = ToOsPath(JoinPath(folder, prefix)) + "XXXXXX";
+    int fd = ::mkstemp(templ.data());
+    if (fd < 0)
+        return CString();
+    ::close(fd);
+    return FromOsPath(templ);
+}
+
+CString CreateUniqueFolder(const CString& folder, const CString& prefix)
+{
+    std::string templ = ToOsPath(JoinPath(folder, prefix)) + "XXXXXX";
+    if (!::mkdtemp(templ.data()))
+        return CString();
+    return FromOsPath(templ);
+}
+
+CString JoinPath(const CString& a, const CString& b)
+{
+    if (a.IsEmpty())
+        return b;
+    CString left = a;
+    if (left.GetLength() > 1)
+        left.TrimRight('/');
+    CString right = b;
+    right.TrimLeft('/');
+    if (left == "/")
+        return left + right;
+    return left + "/" + right;
+}
+
+} // namespace kr
+
+// ---- free functions in the system's shape ----------------------------------
+
+int MessageBoxTimeout(HWND owner, const char* text, const char* caption, UINT type, DWORD timeoutMs)
+{
+    kr::MessageBoxRequest r;
+    r.text = text;
+    r.caption = caption ? CString(caption) : kr::GetAppName();
+    r.type = type;
+    r.timeoutMs = timeoutMs;
+    r.owner = owner;
+    return kr::GetMessageBoxService()->Show(r);
+}
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
+{
+    return MessageBoxTimeout(owner, text, caption, type, 0);
+}
+
+int AfxMessageBox(const char* text, UINT type, UINT)
+{
+    return MessageBoxTimeout(nullptr, text, nullptr, type, 0);
+}
+
+int AfxMessageBox(UINT stringId, UINT type, UINT)
+{
+    kr::MessageBoxRequest r;
+    r.stringId = stringId;
+    kr::LoadModuleString(kr::GetResourceModule(), stringId, r.text);
+    r.caption = kr::GetAppName();
+    r.type = type;
+    return kr::GetMessageBoxService()->Show(r);
+}
+
+DWORD GetTickCount() { return static_cast<DWORD>(kr::GetClock().TickCount()); }
+void Sleep(DWORD ms) { kr::GetClock().Sleep(ms); }
+
+namespace {
+thread_local std::string t_libraryError;
+}
+
+HMODULE LoadLibrary(const char* path)
+{
+    void* h = ::dlopen(kr::ToOsPath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        const char* e = ::dlerror();
+        t_libraryError = e ? e : "unknown error";
+    }
+    return h;
+}
+
+void* GetProcAddress(HMODULE module, const char* name)
+{
+    if (!module || !name)
+        return nullptr;
+    ::dlerror();
+    return ::dlsym(module, name);
+}
+
+BOOL FreeLibrary(HMODULE module) { return module && ::dlclose(module) == 0; }
+
+CString GetLibraryError() { return CString(t_libraryError); }

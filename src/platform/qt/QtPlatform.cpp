@@ -1,0 +1,204 @@
+#include "QtPlatform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+#include "../MessageBox.h"
+#include "../Settings.h"
+#include "../UiThread.h"
+
+namespace kr {
+namespace {
+
+QString Q(const CString& gbk) { return QString::fromStdString(gbk.ToUtf8()); }
+CString G(const QString& s) { return CString::FromUtf8(s.toStdString()); }
+
+class CQtMessageBox : public IMessageBoxService {
+public:
+    int Show(const MessageBoxRequest& r) override
+    {
+        QMessageBox box;
+        box.setWindowTitle(Q(r.caption.IsEmpty() ? GetAppName() : r.caption));
+        box.setText(Q(r.text));
+        switch (r.type & MB_ICONMASK) {
+        case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
+        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+        case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+        case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+        default: break;
+        }
+        std::vector<std::pair<QMessageBox::StandardButton, int>> buttons;
+        switch (r.type & MB_TYPEMASK) {
+        case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+        case MB_ABORTRETRYIGNORE:
+            buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+            break;
+        case MB_YESNOCANCEL:
+            buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+        case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+        default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+        }
+        QMessageBox::StandardButtons set;
+        for (auto& b : buttons)
+            set |= b.first;
+        box.setStandardButtons(set);
+        size_t def = (r.type & MB_DEFMASK) >> 8;
+        if (def < buttons.size())
+            box.setDefaultButton(buttons[def].first);
+        bool timedOut = false;
+        if (r.timeoutMs > 0) {
+            QTimer::singleShot(static_cast<int>(r.timeoutMs), &box, [&box, &timedOut] {
+                timedOut = true;
+                box.done(0);
+            });
+        }
+        int result = box.exec();
+        if (timedOut)
+            return IDTIMEOUT;
+        for (auto& b : buttons)
+            if (result == b.first)
+                return b.second;
+        // Closed without a button: the cancel-like answer, else the default.
+        for (auto& b : buttons)
+            if (b.second == IDCANCEL)
+                return IDCANCEL;
+        return DefaultAnswer(r.type);
+    }
+};
+
+// Values keep their kind across the INI file by a prefix.
+class CQtSettingsStore : public ISettingsStore {
+public:
+    CQtSettingsStore(const char* org, const char* app) : m_settings(QSettings::IniFormat, QSettings::UserScope, org, app) {}
+
+    static QString Group(HKEY root, const CString& key)
+    {
+        CString k = key;
+        k.Replace('\\', '/');
+        k.Trim('/');
+        return QString(root == HKEY_CURRENT_USER ? "HKCU/" : "HKLM/") + Q(k);
+    }
+    bool KeyExists(HKEY root, const CString& key) override
+    {
+        QString g = Group(root, key);
+        m_settings.beginGroup(g);
+        bool any = !m_settings.allKeys().isEmpty();
+        m_settings.endGroup();
+        return any || m_settings.contains(g + "/.key");
+    }
+    bool CreateKey(HKEY root, const CString& key) override
+    {
+        QString g = Group(root, key);
+        if (!KeyExists(root, key))
+            m_settings.setValue(g + "/.key", 1);
+        return m_settings.isWritable();
+    }
+    std::optional<SettingValue> Read(HKEY root, const CString& key, const CString& name) override
+    {
+        QVariant v = m_settings.value(Group(root, key) + "/" + Q(name));
+        if (!v.isValid())
+            return std::nullopt;
+        QString s = v.toString();
+        if (s.startsWith("dword:"))
+            return SettingValue(static_cast<DWORD>(s.mid(6).toULongLong()));
+        if (s.startsWith("sz:"))
+            return SettingValue(G(s.mid(3)));
+        return SettingValue(G(s));
+    }
+    bool Write(HKEY root, const CString& key, const CString& name, const SettingValue& value) override
+    {
+        if (!m_settings.isWritable())
+            return false;
+        QString text = std::holds_alternative<DWORD>(value)
+            ? QString("dword:%1").arg(std::get<DWORD>(value))
+            : QString("sz:") + Q(std::get<CString>(value));
+        m_settings.setValue(Group(root, key) + "/" + Q(name), text);
+        m_settings.sync();
+        return m_settings.status() == QSettings::NoError;
+    }
+    bool DeleteValue(HKEY root, const CString& key, const CString& name) override
+    {
+        QString k = Group(root, key) + "/" + Q(name);
+        bool had = m_settings.contains(k);
+        m_settings.remove(k);
+        m_settings.sync();
+        return had;
+    }
+    bool DeleteKey(HKEY root, const CString& key) override
+    {
+        bool had = KeyExists(root, key);
+        m_settings.remove(Group(root, key));
+        m_settings.sync();
+        return had;
+    }
+
+private:
+    QSettings m_settings;
+};
+
+class CQtDispatcher : public IUiDispatcher {
+public:
+    void Post(std::function<void()> work) override
+    {
+        QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+    }
+};
+
+class CQtTimers : public ITimerService {
+public:
+    void SetTimer(const void* owner, UINT id, UINT intervalMs, std::function<void()> tick) override
+    {
+        auto& t = m_timers[{owner, id}];
+        if (!t)
+            t = std::make_unique<QTimer>();
+        t->disconnect();
+        QObject::connect(t.get(), &QTimer::timeout, std::move(tick));
+        t->start(static_cast<int>(intervalMs));
+    }
+    void KillTimer(const void* owner, UINT id) override { m_timers.erase({owner, id}); }
+
+private:
+    std::map<std::pair<const void*, UINT>, std::unique_ptr<QTimer>> m_timers;
+};
+
+std::unique_ptr<CQtMessageBox> g_box;
+std::unique_ptr<CQtSettingsStore> g_store;
+std::unique_ptr<CQtDispatcher> g_dispatcher;
+std::unique_ptr<CQtTimers> g_timers;
+
+} // namespace
+
+void InstallQtPlatform(const char* organization, const char* application)
+{
+    g_box = std::make_unique<CQtMessageBox>();
+    g_store = std::make_unique<CQtSettingsStore>(organization, application);
+    g_dispatcher = std::make_unique<CQtDispatcher>();
+    g_timers = std::make_unique<CQtTimers>();
+    SetMessageBoxService(g_box.get());
+    SetSettingsStore(g_store.get());
+    SetUiDispatcher(g_dispatcher.get());
+    SetTimerService(g_timers.get());
+}
+
+void UninstallQtPlatform()
+{
+    SetMessageBoxService(nullptr);
+    SetSettingsStore(nullptr);
+    SetUiDispatcher(nullptr);
+    SetTimerService(nullptr);
+    g_timers.reset();
+    g_dispatcher.reset();
+    g_store.reset();
+    g_box.reset();
+}
+
+} // namespace kr

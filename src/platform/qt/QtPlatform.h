@@ -1,0 +1,11 @@
+#pragma once
+#include "../PlatformExport.h"
+
+namespace kr {
+
+// Installs the Qt implementations of the message box, settings store,
+// UI-thread posting and timer services. Call once after QApplication exists.
+KRPLATFORM_API void InstallQtPlatform(const char* organization, const char* application);
+KRPLATFORM_API void UninstallQtPlatform();
+
+} // namespace kr

@@ -1,0 +1,6 @@
+#include "ModuleInfo.h"
+
+namespace kr {
+const char* ModuleName() { return "KRP"; }
+const char* LogFileName() { return "QVDF2_TEST"; }
+} // namespace kr

@@ -1,0 +1,32 @@
+#pragma once
+#include <atomic>
+
+#include "Clock.h"
+
+namespace krtest {
+
+// A clock that moves only when slept on or advanced, installed for the
+// lifetime of the object.
+class FakeClock : public kr::IClock {
+public:
+    FakeClock() : m_previous(kr::SetClock(this)) {}
+    ~FakeClock() override { kr::SetClock(m_previous); }
+    std::uint64_t TickCount() override { return m_now.load(); }
+    void Sleep(DWORD ms) override
+    {
+        m_now += ms;
+        m_slept += ms;
+    }
+    std::time_t Now() override { return m_wall + static_cast<std::time_t>(m_now.load() / 1000); }
+    void Advance(std::uint64_t ms) { m_now += ms; }
+    std::uint64_t Slept() const { return m_slept.load(); }
+    void SetWallClock(std::time_t t) { m_wall = t; }
+
+private:
+    kr::IClock* m_previous;
+    std::atomic<std::uint64_t> m_now{1000000};
+    std::atomic<std::uint64_t> m_slept{0};
+    std::time_t m_wall = 1767225600; // 2026-01-01
+};
+
+} // namespace krtest

@@ -1,0 +1,27 @@
+#include "ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+namespace krtest {
+
+ScriptedMessageBox::ScriptedMessageBox() : m_previous(kr::SetMessageBoxService(this)) {}
+
+ScriptedMessageBox::~ScriptedMessageBox()
+{
+    kr::SetMessageBoxService(m_previous);
+}
+
+int ScriptedMessageBox::Show(const kr::MessageBoxRequest& r)
+{
+    m_shown.push_back({r.stringId, r.text.ToUtf8(), r.caption.ToUtf8(), r.type, r.timeoutMs});
+    if (m_script.empty()) {
+        if (!m_allowUnscripted)
+            ADD_FAILURE() << "unexpected message box " << r.stringId << ": " << r.text.ToUtf8();
+        return kr::DefaultAnswer(r.type);
+    }
+    int answer = m_script.front();
+    m_script.pop_front();
+    return answer;
+}
+
+} // namespace krtest
