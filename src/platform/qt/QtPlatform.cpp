@@ -164,7 +164,16 @@ public:
         QObject::connect(t.get(), &QTimer::timeout, std::move(tick));
         t->start(static_cast<int>(intervalMs));
     }
-    void KillTimer(const void* owner, UINT id) override { m_timers.erase({owner, id}); }
+    void KillTimer(const void* owner, UINT id) override
+    {
+        auto it = m_timers.find({owner, id});
+        if (it == m_timers.end())
+            return;
+        // A timer is often killed from its own tick: delete it once the tick is over.
+        it->second->stop();
+        it->second.release()->deleteLater();
+        m_timers.erase(it);
+    }
 
 private:
     std::map<std::pair<const void*, UINT>, std::unique_ptr<QTimer>> m_timers;
