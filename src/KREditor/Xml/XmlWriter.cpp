@@ -141,7 +141,7 @@ int CXmlWriter::Save(int)
         return 0;
     if (m_buffer.m_error || !m_buffer.Close()) {
         // An incomplete document must not be taken for the file later.
-        Drop();
+        m_buffer.Abandon();
         kr::RemoveFile(m_bakPath);
         return 0;
     }
