@@ -1,0 +1,21 @@
+#include "AppResource.h"
+#include "Resources.h"
+
+namespace {
+
+// Texts of the application object. The settings key is the one the editor
+// library seeds its view settings under.
+const bool g_registered = [] {
+    kr::RegisterStringTable("KRP", {
+        {IDS_REGISTRY_KEY, "Software\\KR\\KRPLC\\"},
+        {IDS_REGISTRY_SUBKEY, "Settings"},
+        {IDS_SAVE_QUESTION, "程序“%s”已修改。\n是否保存修改？"},
+        {IDS_CONTEXT_MENU_NAME, "梯形图编辑"},
+        {IDS_PLC_MODEL_PREFIX, "PLC型号："},
+        {IDS_APP_NAME, "QVD"},
+        {IDS_APP_SUBNAME, "Forge2"},
+    });
+    return true;
+}();
+
+} // namespace
