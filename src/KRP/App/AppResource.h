@@ -6,11 +6,10 @@ enum : UINT {
     IDS_REGISTRY_KEY = 130,        // the per-user settings key, then the sub-key 131
     IDS_REGISTRY_SUBKEY = 131,
     IDS_SAVE_QUESTION = 144,       // "%s" is the document's title
-    IDS_CONTEXT_MENU_NAME = 305,
     IDS_PLC_MODEL_PREFIX = 1507,
     IDS_APP_NAME = 4008,
     IDS_APP_SUBNAME = 4009,
+    IDS_EDITOR_NOT_LOADED = 59160, // "%s" is the library's path
     IDR_LADDER_TYPE = 129,
     IDR_VARIABLE_TYPE = 130,
-    IDR_CONTEXT_MENU = 174,
 };

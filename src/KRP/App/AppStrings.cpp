@@ -10,10 +10,10 @@ const bool g_registered = [] {
         {IDS_REGISTRY_KEY, "Software\\KR\\KRPLC\\"},
         {IDS_REGISTRY_SUBKEY, "Settings"},
         {IDS_SAVE_QUESTION, "程序“%s”已修改。\n是否保存修改？"},
-        {IDS_CONTEXT_MENU_NAME, "梯形图编辑"},
         {IDS_PLC_MODEL_PREFIX, "PLC型号："},
         {IDS_APP_NAME, "QVD"},
         {IDS_APP_SUBNAME, "Forge2"},
+        {IDS_EDITOR_NOT_LOADED, "无法加载编辑器库“%s”，程序无法启动。\n请重新安装本程序。"},
     });
     return true;
 }();

@@ -1,0 +1,105 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "Frame/CommandTarget.h"
+#include "KRP/Shared/KRMXApp.h"
+
+class CMainFrame;
+class CPlugIn;
+class CSplushWindow;
+class QWidget;
+
+// The main program's application object: start-up, the binding of the
+// editor library, the main frame, the user's display settings and
+// shut-down. It completes the application declaration that the editor
+// library and the plug-in are compiled against.
+class CKRMXMainApp : public CKRMXApp, public ICommandTarget {
+public:
+    // The recent-file list holds this many entries.
+    static constexpr int kRecentFiles = 4;
+    // Command help records shown in the first list; the rest go to the second.
+    static constexpr int kFirstHelpListSize = 34;
+
+    CKRMXMainApp();
+    ~CKRMXMainApp() override;
+
+    // Operations the editor library and the plug-in call.
+    void FindPlcData(int model) override;
+    CString GetAppName() override { return m_AppName; }
+    CString GetAppSubName() override { return m_AppSubName; }
+    CString GetProjectDataPath() override;
+    CString GetWorkProjectPath() override;
+    CString GetWorkRootPath() override;
+    CDocument* GetActiveDocument() override;
+    CView* GetActiveView() override;
+    void SetPLCNameToStatusBar(CString modelName) override;
+
+    // Brings a window of the program to the front.
+    void SetAbsoluteForegroundWindow(QWidget* window);
+    void OnOpenRecentFile1() { OpenRecentFile(0); }
+    void OnOpenRecentFile2() { OpenRecentFile(1); }
+    void OnOpenRecentFile3() { OpenRecentFile(2); }
+    void OnOpenRecentFile4() { OpenRecentFile(3); }
+    void AddToRecentFileList(const CString& path);
+    const std::vector<CString>& GetRecentFileList() const { return m_RecentFiles; }
+
+    // Start-up and shut-down. The arguments are the program's command line
+    // without the program itself.
+    BOOL InitInstance(const std::vector<CString>& arguments);
+    int ExitInstance();
+    void LoadPlugInLibrary();
+    void SetPlugInInformation(CString path);
+    CPlugIn* GetPlugIn(CString name);
+    void OpenSplushWindow();
+    void CloseSplushWindow();
+    // Reads the user's display settings.
+    void ReadUserSettings();
+
+    // The module whose texts are the application's (its resource handle).
+    const char* GetResourceHandle() const { return m_hResource; }
+    CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
+    CPlugIn* GetEditorPlugIn() const { return m_pEditorPlugIn; }
+    const CString& GetTempFolder() const { return m_TempFolder; }
+
+    // Commands the application handles when no view does.
+    bool OnCommand(UINT id) override;
+    bool OnUpdateCommand(CCmdUI& cmdUI) override;
+    void OnHotKeysWnd();
+
+    // The program's folder, with a trailing separator; tests run the
+    // program's start-up against a folder of their own.
+    void SetProgramFolder(const CString& folder) { m_ProgramFolder = folder; }
+
+    // Pane visibility flags: parameter, program, output, properties, monitor.
+    enum PaneFlag { PaneParameter = 0, PaneProgram, PaneOutput, PaneProperties, PaneMonitor, PaneCount };
+    int m_PaneVisible[PaneCount] = {1, 1, 1, 1, 0};
+
+    int m_UploadedProject = 0;
+    // Device-comment, note and statement-comment entry modes; at most one is set.
+    int m_CommentEntryMode[3] = {0, 0, 0};
+    int m_VariLineNum = 512;      // rows of a variable table; never 0 or less
+    int m_UpperTextLines = 1;
+    // 1: the next program load reads the uploaded object code.
+    int m_UploadFileFlag = 0;
+    void SetUploadFileFlag(int flag) { m_UploadFileFlag = flag; }
+
+private:
+    void OpenRecentFile(int index);
+    void TogglePane(PaneFlag pane);
+    void UpdatePane(PaneFlag pane, CCmdUI& cmdUI);
+    bool AcquireStartupLock();
+    void ReleaseStartupLock();
+
+    CString m_AppName;
+    CString m_AppSubName;
+    CString m_TempFolder;         // private to this process, with a trailing separator
+    const char* m_hResource = nullptr;
+    CArray<CPlugIn*, CPlugIn*> m_PlugIns;
+    CPlugIn* m_pEditorPlugIn = nullptr;
+    CSplushWindow* m_pSplushWindow = nullptr;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::vector<CString> m_RecentFiles;
+    int m_StartupLock = -1;
+    CCommandMap m_commands;
+};

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMdiArea>
+#include <QPixmap>
+
+#include <cstdlib>
+
+#include "App/MainApp.h"
+#include "FakeClock.h"
+#include "FileSystem.h"
+#include "Frame/FrameResource.h"
+#include "Frame/MainFrm.h"
+#include "KREditor/Model/TCoupler.h"
+#include "KRP/Binding/PlugIn.h"
+#include "Registry.h"
+#include "ScriptedMessageBox.h"
+#include "Settings.h"
+#include "TempDir.h"
+
+namespace {
+
+const CString kKey = "Software\\KR\\KRPLC\\Settings";
+
+// Runs the program's start-up in this process against the built libraries,
+// with settings, clock, message boxes and the user's folders of its own.
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedStore = kr::SetSettingsStore(&m_store);
+        ::setenv("XDG_DATA_HOME", m_home.Utf8("").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        kr::SetSettingsStore(m_savedStore);
+        ::unsetenv("XDG_DATA_HOME");
+    }
+    static CString BinFolder() { return CString(KR_BIN_DIR) + "/"; }
+
+    kr::CMemorySettingsStore m_store;
+    kr::ISettingsStore* m_savedStore = nullptr;
+    krtest::TempDir m_home;
+    krtest::FakeClock m_clock;
+    krtest::ScriptedMessageBox m_box;
+};
+
+TEST_F(StartUpTest, BindsTheEditorReadsSeededSettingsAndShowsTheFrame)
+{
+    m_store.Write(HKEY_CURRENT_USER, "Software\\Korvendale\\KRP\\Workspace", "Layout", DWORD{7});
+    m_store.Write(HKEY_CURRENT_USER, "Software\\Other", "Kept", DWORD{1});
+    CKRMXMainApp app;
+    app.SetProgramFolder(BinFolder());
+    ASSERT_TRUE(app.InitInstance({}));
+
+    ASSERT_NE(app.GetEditorPlugIn(), nullptr);
+    EXPECT_EQ(app.GetEditorPlugIn()->GetName(), BinFolder() + "libKREditor.so");
+    EXPECT_TRUE(app.GetEditorPlugIn()->IsBound("NewPLC"));
+    ASSERT_NE(app.m_pCoupler, nullptr);
+    EXPECT_EQ(app.m_NodeData.Coupler, static_cast<CLdrRoot*>(app.m_pCoupler));
+    EXPECT_EQ(app.GetAppName(), "QVD");
+    EXPECT_EQ(app.m_FirstInstance, 1);
+    // The splash window was shown for its two seconds.
+    EXPECT_GE(m_clock.Slept(), 2000u);
+
+    // The editor seeded the view settings before they were read.
+    EXPECT_EQ(app.m_ColumnWidth, 65);
+    EXPECT_EQ(app.m_LineHeight, 45);
+    EXPECT_EQ(app.m_FontSize, 9);
+    EXPECT_EQ(app.m_VariLineNum, 512);
+    EXPECT_FALSE(app.m_FontName.IsEmpty());
+
+    // Only the framework's own key went.
+    EXPECT_FALSE(m_store.KeyExists(HKEY_CURRENT_USER, "Software\\Korvendale"));
+    EXPECT_TRUE(m_store.KeyExists(HKEY_CURRENT_USER, "Software\\Other"));
+
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->GetMdiArea()->subWindowList().isEmpty());
+
+    CString upload = app.GetTempFolder() + "Upload.krp";
+    krtest::WriteFileBytes(upload, "left over");
+    CString temp = app.GetTempFolder();
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(app.GetEditorPlugIn(), nullptr);
+    EXPECT_FALSE(kr::PathExists(upload));
+    EXPECT_FALSE(kr::PathExists(temp));
+}
+
+TEST_F(StartUpTest, SecondInstanceRunsWithTheFlagCleared)
+{
+    CKRMXMainApp first;
+    first.SetProgramFolder(BinFolder());
+    ASSERT_TRUE(first.InitInstance({}));
+    {
+        CKRMXMainApp second;
+        second.SetProgramFolder(BinFolder());
+        ASSERT_TRUE(second.InitInstance({}));
+        EXPECT_EQ(second.m_FirstInstance, 0);
+        second.ExitInstance();
+    }
+    EXPECT_EQ(first.m_FirstInstance, 1);
+    first.ExitInstance();
+}
+
+TEST_F(StartUpTest, WithoutTheEditorLibraryTheStartUpEnds)
+{
+    krtest::TempDir empty;
+    CKRMXMainApp app;
+    app.SetProgramFolder(empty.Path() + "/");
+    m_box.Expect(IDOK);
+    EXPECT_FALSE(app.InitInstance({}));
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_NE(m_box.Last().text.find("libKREditor.so"), std::string::npos);
+    EXPECT_EQ(app.GetMainFrame(), nullptr);
+    app.ExitInstance();
+}
+
+TEST_F(StartUpTest, DisplaySettingsThatWouldBreakDrawingKeepTheirDefaults)
+{
+    m_store.Write(HKEY_CURRENT_USER, kKey, "ColumnWidth", DWORD{0});
+    m_store.Write(HKEY_CURRENT_USER, kKey, "LineHeight", DWORD{0xFFFFFFF0});
+    m_store.Write(HKEY_CURRENT_USER, kKey, "VariLineNum", DWORD{0});
+    m_store.Write(HKEY_CURRENT_USER, kKey, "DisplayComment", DWORD{1});
+    CKRMXMainApp app;
+    app.ReadUserSettings();
+    EXPECT_EQ(app.m_ColumnWidth, 65);
+    EXPECT_EQ(app.m_LineHeight, 45);
+    EXPECT_EQ(app.m_VariLineNum, 512);
+    EXPECT_EQ(app.m_DisplayComment, 1);
+    EXPECT_EQ(app.m_FontSize, 9);
+}
+
+TEST_F(StartUpTest, MainWindowScreenshotIsKept)
+{
+    CKRMXMainApp app;
+    app.SetProgramFolder(BinFolder());
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* frame = app.GetMainFrame();
+    frame->resize(1280, 800);
+    QPixmap shot = frame->grab();
+    ASSERT_FALSE(shot.isNull());
+    CString folder = CString(KR_BIN_DIR) + "/../artifacts";
+    ASSERT_TRUE(kr::CreateDirectories(folder));
+    CString file = folder + "/KRP-main-window.png";
+    ASSERT_TRUE(shot.save(QString::fromStdString(kr::ToOsPath(file)), "PNG"));
+    EXPECT_FALSE(QImage(QString::fromStdString(kr::ToOsPath(file))).isNull());
+    app.ExitInstance();
+}
+
+} // namespace
