@@ -52,11 +52,11 @@ int PaneOfIndicator(int indicator)
     return -1;
 }
 
-// The part of a text before its first line feed, or after it.
+// The part of a text before its first line feed (empty without one), or after it.
 CString BeforeLineFeed(const CString& text)
 {
     int lf = text.Find('\n');
-    return lf < 0 ? text : text.Left(lf);
+    return lf < 0 ? CString() : text.Left(lf);
 }
 CString AfterLineFeed(const CString& text)
 {
@@ -341,7 +341,10 @@ BOOL CMainFrame::GetMessageString(UINT id, CString& message)
             return TRUE;
         }
     }
-    message = BeforeLineFeed(CommandString(id));
+    // The program's own prompt: its text up to a line feed, or all of it.
+    CString own = CommandString(id);
+    int lf = own.Find('\n');
+    message = lf < 0 ? own : own.Left(lf);
     return message.IsEmpty() ? FALSE : TRUE;
 }
 
