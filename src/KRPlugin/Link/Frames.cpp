@@ -1,7 +1,10 @@
 // Byte frames (FF 00, payload length, payload, payload sum) over the current
 // transport, and the older word frames over the serial port.
+#include <climits>
+
 #include "Clock.h"
 #include "Link.h"
+#include "LinkDocs.h"
 #include "Logger.h"
 
 WORD krCheckSum(const CByteArray& bytes)
@@ -95,6 +98,41 @@ KRPLUGIN_API int krRecvPacket(CLdrRoot* root, CByteArray* payload)
         payload->Add(body[static_cast<size_t>(i)]);
     WORD received = static_cast<WORD>(body[static_cast<size_t>(length)] | (body[static_cast<size_t>(length) + 1] << 8));
     return krCheckSum(*payload) == received ? 0 : -1;
+}
+
+int krRecvAck(CLdrRoot* root, short tries, short pauseMs, CByteArray& payload)
+{
+    KR_TRACE("PLI_Frames");
+    bool received = false;
+    for (int i = 0; i < tries && !received; ++i) {
+        int r = krRecvPacket(root, &payload);
+        if (r == 0) {
+            received = true;
+            break;
+        }
+        kr::GetClock().Sleep(static_cast<DWORD>(pauseMs > 0 ? pauseMs : 0));
+        if (r == -10)
+            break;
+    }
+    ClearRecvBuff(root);
+    if (!received)
+        return -3;
+
+    kr::DocPtr reply = kr::DocDecode(payload);
+    DWORD command = 0;
+    if (reply && kr::DocGetU32(reply.get(), "COMM_COMMAND", command)) {
+        if (command == 2)
+            return 0;
+        if (command == 5) {
+            // A refusal is never a success: without a usable error code
+            // (missing, 0, or beyond the positive codes) it is an unexpected
+            // reply.
+            DWORD code = 0;
+            if (kr::DocGetU32(reply.get(), "RESPONSE_INFO", code) && code > 0 && code <= INT_MAX)
+                return static_cast<int>(code);
+        }
+    }
+    return -2;
 }
 
 void ChangeSendData(CByteArray& out, const CWordArray& words)
