@@ -190,9 +190,9 @@ void CControllerSim::HandleConnection(int connection)
         if (::poll(p, 2, static_cast<int>(fault.Param)) != 0)
             return;
     }
+    // The whole request has been read, so closing after the answer loses
+    // nothing: the link reads the answer and then the end of the connection.
     SendReply(connection, reply.get(), fault.Kind);
-    if (fault.Kind != FaultKind::ShortData)
-        WaitForClose(connection, kRequestWaitMs);
 }
 
 bool CControllerSim::SendReply(int connection, const document* reply, FaultKind corruption)

@@ -28,7 +28,7 @@ public:
         return r;
     }
     void Advance(std::uint64_t ms) { m_now += ms; }
-    static constexpr DWORD kRealGraceMs = 250;
+    static constexpr DWORD kRealGraceMs = 100;
     std::uint64_t Slept() const { return m_slept.load(); }
     void SetWallClock(std::time_t t) { m_wall = t; }
 

@@ -1,0 +1,93 @@
+// The acknowledgement rule: 2 accepts, 5 refuses with the controller's code,
+// anything else is an unexpected reply.
+#include "FakeClock.h"
+#include "LinkFixture.h"
+#include "Link/LinkDocs.h"
+
+using namespace linktest;
+
+namespace {
+
+std::string Framed(const CByteArray& payload)
+{
+    unsigned sum = 0;
+    std::string f("\xFF\x00", 2);
+    f += static_cast<char>(payload.GetSize() & 0xFF);
+    f += static_cast<char>(payload.GetSize() >> 8);
+    for (BYTE b : payload) {
+        f += static_cast<char>(b);
+        sum += b;
+    }
+    f += static_cast<char>(sum & 0xFF);
+    f += static_cast<char>((sum >> 8) & 0xFF);
+    return f;
+}
+
+// A reply document: type 47 with the command and, when given, the code.
+std::string Reply(long command, long code)
+{
+    kr::DocPtr doc(docCreate(47));
+    if (command >= 0)
+        kr::DocSetU32(doc.get(), "COMM_COMMAND", static_cast<DWORD>(command));
+    if (code >= 0)
+        kr::DocSetU32(doc.get(), "RESPONSE_INFO", static_cast<DWORD>(code));
+    CByteArray bytes;
+    kr::DocEncode(doc.get(), bytes);
+    return Framed(bytes);
+}
+
+class AckTest : public LinkTest {
+protected:
+    AckTest()
+    {
+        if (!docRegistryGet())
+            docRegistryInit();
+    }
+};
+
+TEST_F(AckTest, RepliesMapToResults)
+{
+    struct Case {
+        const char* what;
+        std::string reply;
+        int result;
+    };
+    const Case cases[] = {
+        {"accepted", Reply(2, -1), 0},
+        {"refused with code 12", Reply(5, 12), 12},
+        {"refused with code 0", Reply(5, 0), -2},
+        {"refused without a code", Reply(5, -1), -2},
+        {"refused with a code beyond the positive range", Reply(5, 0x80000000L), -2},
+        {"another command", Reply(7, 12), -2},
+        {"no command", Reply(-1, 12), -2},
+        {"payload that is no document", Framed(Array("\x1D\x01")), -2},
+        {"empty payload", Framed(CByteArray()), -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawPeer peer;
+        UseTcp(peer.Port());
+        peer.Serve(c.reply);
+        CByteArray bytes = Array("\x0E\x01\x06");
+        ASSERT_EQ(krSendPacket(Root(), &bytes), 0);
+        EXPECT_EQ(krRecvAck(Root(), 5, 20, bytes), c.result);
+        // The reply's payload stays for the caller.
+        EXPECT_EQ(Framed(bytes), c.reply);
+        peer.Received();
+    }
+}
+
+TEST_F(AckTest, NoReplyWithinTheTriesIsATimeOut)
+{
+    krtest::FakeClock clock;
+    RawPeer peer;
+    UseTcp(peer.Port());
+    peer.Serve("", true);
+    CByteArray bytes = Array("\x0E\x01\x06");
+    ASSERT_EQ(krSendPacket(Root(), &bytes), 0);
+    EXPECT_EQ(krRecvAck(Root(), 5, 20, bytes), -3);
+    // Five pauses of 20 ms between the tries, on the clock.
+    EXPECT_EQ(clock.Slept(), 5u * 20u);
+}
+
+} // namespace
