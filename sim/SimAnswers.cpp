@@ -279,108 +279,28 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
     }
 }
 
-void CControllerSim::SetRunMode(DWORD mode)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_runMode = mode;
-}
-
-DWORD CControllerSim::RunMode()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_runMode;
-}
-
-DWORD CControllerSim::RunProgramId()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_runProgramId;
-}
-
-void CControllerSim::SetVersion(const std::vector<DWORD>& items)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_version = items;
-}
-
-void CControllerSim::SetWord(DWORD address, WORD value)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_words[Address(address)] = value;
-}
-
-WORD CControllerSim::Word(DWORD address)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_words[Address(address)];
-}
-
-void CControllerSim::SetScan(DWORD scan)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_scan = scan;
-}
+void CControllerSim::SetRunMode(DWORD mode) { Locked([&] { m_runMode = mode; }); }
+DWORD CControllerSim::RunMode() { return Locked([&] { return m_runMode; }); }
+DWORD CControllerSim::RunProgramId() { return Locked([&] { return m_runProgramId; }); }
+void CControllerSim::SetVersion(const std::vector<DWORD>& items) { Locked([&] { m_version = items; }); }
+void CControllerSim::SetWord(DWORD address, WORD value) { Locked([&] { m_words[Address(address)] = value; }); }
+WORD CControllerSim::Word(DWORD address) { return Locked([&] { return m_words[Address(address)]; }); }
+void CControllerSim::SetScan(DWORD scan) { Locked([&] { m_scan = scan; }); }
+void CControllerSim::AddAlarm(const SimAlarm& alarm) { Locked([&] { m_alarms.push_back(alarm); }); }
+std::vector<SimAlarm> CControllerSim::Alarms() { return Locked([&] { return m_alarms; }); }
+void CControllerSim::SetDebugTable(const SimDebugTable& table) { Locked([&] { m_debug = table; }); }
+SimDebugTable CControllerSim::DebugTable() { return Locked([&] { return m_debug; }); }
+std::vector<int32_t> CControllerSim::Clock() { return Locked([&] { return m_clock; }); }
+void CControllerSim::AddProgram(const SimProgram& program) { Locked([&] { m_programs.push_back(program); }); }
+int CControllerSim::Resets() { return Locked([&] { return m_resets; }); }
+int CControllerSim::Steps() { return Locked([&] { return m_steps; }); }
+DWORD CControllerSim::BreakStep() { return Locked([&] { return m_breakStep; }); }
 
 std::vector<DWORD> CControllerSim::MonitorFrame(int frame)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     if (frame < 0 || frame >= kMonitorFrames)
         return {};
-    return m_frames[static_cast<size_t>(frame)];
-}
-
-void CControllerSim::AddAlarm(const SimAlarm& alarm)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_alarms.push_back(alarm);
-}
-
-std::vector<SimAlarm> CControllerSim::Alarms()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_alarms;
-}
-
-void CControllerSim::SetDebugTable(const SimDebugTable& table)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_debug = table;
-}
-
-SimDebugTable CControllerSim::DebugTable()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_debug;
-}
-
-std::vector<int32_t> CControllerSim::Clock()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_clock;
-}
-
-void CControllerSim::AddProgram(const SimProgram& program)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_programs.push_back(program);
-}
-
-int CControllerSim::Resets()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_resets;
-}
-
-int CControllerSim::Steps()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_steps;
-}
-
-DWORD CControllerSim::BreakStep()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_breakStep;
+    return Locked([&] { return m_frames[static_cast<size_t>(frame)]; });
 }
 
 } // namespace krsim

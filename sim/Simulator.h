@@ -124,6 +124,12 @@ private:
     bool SendReply(int connection, const document* reply, FaultKind corruption);
     void WaitForClose(int connection, int maxMs);
     Fault TakeFault();
+    template <typename F>
+    auto Locked(F f)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return f();
+    }
 
     int m_listen = -1;
     int m_wake[2] = {-1, -1};

@@ -144,6 +144,12 @@ int krRecvDataUsb(CLdrRoot* root, BYTE* buffer, int count);
 int krRecvDataComm(CLdrRoot* root, BYTE* buffer, int count);
 int krRecvDataNetwork(CLdrRoot* root, BYTE* buffer, int count);
 int krRecvData(CLdrRoot* root, BYTE* buffer, int count);
+// Writes all bytes to a descriptor, consuming them from the front; a pass
+// that writes nothing is followed by the pause, and a second one in a row
+// fails. 0 or -1.
+int WriteAll(int fd, CByteArray& bytes, DWORD waitMs, DWORD emptyPauseMs, bool socket);
+// The open serial port of an editor object; null when there is none.
+CSerialLink* SerialOf(CLdrRoot* root);
 
 // ---- frames ---------------------------------------------------------------------
 

@@ -31,26 +31,28 @@ DocPtr NewRequest(DownloadInfo* settings, DWORD type, DWORD command)
     return request;
 }
 
-struct Exchange {
-    int send = 0; // non-zero: the send failed with this code
-    int ack = 0;  // otherwise krRecvAck's result
+// The codes a request gives for a failed send and a failed acknowledgement;
+// kPassOn gives the failing step's own code.
+constexpr int kPassOn = 1;
+struct Codes {
+    int send;
+    int ack;
 };
 
-// Sends the request and waits for its acknowledgement; the reply's payload
-// is left in payload.
-Exchange SendRequest(CLdrRoot* root, const document* request, CByteArray& payload)
+// Sends the request and waits for its acknowledgement: 0, or the request's
+// code for the step that failed. The reply's payload is left in payload.
+int Run(CLdrRoot* root, const document* request, Codes codes, CByteArray& payload)
 {
-    Exchange result;
-    if (!kr::DocEncode(request, payload)) {
-        result.send = -1;
-        return result;
-    }
-    result.send = krSendPacket(root, &payload);
-    if (result.send != 0)
-        return result;
+    if (!kr::DocEncode(request, payload))
+        return codes.send;
+    int sent = krSendPacket(root, &payload);
+    if (sent != 0)
+        return codes.send == kPassOn ? sent : codes.send;
     payload.RemoveAll();
-    result.ack = krRecvAck(root, kAckTries, kAckPauseMs, payload);
-    return result;
+    int ack = krRecvAck(root, kAckTries, kAckPauseMs, payload);
+    if (ack != 0)
+        return codes.ack == kPassOn ? ack : codes.ack;
+    return 0;
 }
 
 // A device operand as the two words of a request, in bit access (mode 1) or
@@ -99,11 +101,8 @@ KRPLUGIN_API int OperandRead(CLdrRoot* root, DownloadInfo* settings, CString ope
         !DocSetU32(request.get(), "R_MR_POINTS", static_cast<DWORD>(count)))
         return -1;
     CByteArray payload;
-    Exchange x = SendRequest(root, request.get(), payload);
-    if (x.send != 0)
-        return -1;
-    if (x.ack != 0)
-        return -2;
+    if (int r = Run(root, request.get(), {-1, -2}, payload))
+        return r;
     // The words asked for, no more; a reply that holds fewer is not used.
     std::vector<DWORD> data = kr::DocGetU32Array(kr::DocDecode(payload).get(), "R_MR_DATA", static_cast<size_t>(count));
     if (data.size() != static_cast<size_t>(count))
@@ -139,10 +138,7 @@ KRPLUGIN_API int OperandWrite(CLdrRoot* root, DownloadInfo* settings, CString op
         !kr::DocSetU32Array(request.get(), "R_MW_DATA", data))
         return -1;
     CByteArray payload;
-    Exchange x = SendRequest(root, request.get(), payload);
-    if (x.send != 0)
-        return -2;
-    return x.ack != 0 ? -3 : 0;
+    return Run(root, request.get(), {-2, -3}, payload);
 }
 
 KRPLUGIN_API int OperandBitWrite(CLdrRoot* root, DownloadInfo* settings, CString operand, int value, unsigned number)
@@ -164,10 +160,7 @@ KRPLUGIN_API int OperandBitWrite(CLdrRoot* root, DownloadInfo* settings, CString
         docSetField(request.get(), "R_MBW_DATA", record, sizeof record) != 1)
         return -1;
     CByteArray payload;
-    Exchange x = SendRequest(root, request.get(), payload);
-    if (x.send != 0)
-        return -2;
-    return x.ack != 0 ? -3 : 0;
+    return Run(root, request.get(), {-2, -3}, payload);
 }
 
 KRPLUGIN_API int OperandRandomRead(CLdrRoot* root, DownloadInfo* settings, CStringArray* operands, CWordArray* counts,
@@ -203,11 +196,8 @@ KRPLUGIN_API int OperandRandomRead(CLdrRoot* root, DownloadInfo* settings, CStri
         docSetField(request.get(), "R_MR_TCV_DATA", records.data(), static_cast<uint32_t>(records.size())) != 1)
         return -1;
     CByteArray payload;
-    Exchange x = SendRequest(root, request.get(), payload);
-    if (x.send != 0)
-        return -1;
-    if (x.ack != 0)
-        return -2;
+    if (int r = Run(root, request.get(), {-1, -2}, payload))
+        return r;
     DocPtr reply = kr::DocDecode(payload);
     if (!reply || !docGetField(reply.get(), "R_MR_TCV_VAL"))
         return -2;
@@ -230,9 +220,9 @@ KRPLUGIN_API int GetStatus(CLdrRoot* root, DownloadInfo* settings, short* mode)
     if (!request)
         return -1;
     CByteArray payload;
-    Exchange x = SendRequest(root, request.get(), payload);
     DWORD value = 0;
-    if (x.send != 0 || x.ack != 0 || !DocGetU32(kr::DocDecode(payload).get(), "R_SS_MODE", value))
+    if (Run(root, request.get(), {-1, -1}, payload) != 0 ||
+        !DocGetU32(kr::DocDecode(payload).get(), "R_SS_MODE", value))
         return -1;
     *mode = static_cast<short>(LOWORD(value));
     return 0;
@@ -256,10 +246,7 @@ KRPLUGIN_API int SetStatus(CLdrRoot* root, DownloadInfo* settings, short mode)
     if (mode == 3 && !DocSetU32(request.get(), "COMM_DLDATA_ID", static_cast<DWORD>(settings->RunProgramId)))
         return -1;
     CByteArray payload;
-    Exchange x = SendRequest(root, request.get(), payload);
-    if (x.send != 0)
-        return -2;
-    return x.ack != 0 ? -3 : 0;
+    return Run(root, request.get(), {-2, -3}, payload);
 }
 
 KRPLUGIN_API int DelAlarmInfo(CLdrRoot* root, DownloadInfo* settings, short code, int all)
@@ -273,10 +260,7 @@ KRPLUGIN_API int DelAlarmInfo(CLdrRoot* root, DownloadInfo* settings, short code
         !DocSetU32(request.get(), "R_ALM_INFO_CODE", Widen(code)))
         return -1;
     CByteArray payload;
-    Exchange x = SendRequest(root, request.get(), payload);
-    if (x.send != 0)
-        return -2;
-    return x.ack != 0 ? -3 : 0;
+    return Run(root, request.get(), {-2, -3}, payload);
 }
 
 KRPLUGIN_API int Reset(CLdrRoot* root, DownloadInfo* settings)
@@ -289,8 +273,7 @@ KRPLUGIN_API int Reset(CLdrRoot* root, DownloadInfo* settings)
     if (!request)
         return -1;
     CByteArray payload;
-    Exchange x = SendRequest(root, request.get(), payload);
-    return x.send != 0 || x.ack != 0 ? -1 : 0;
+    return Run(root, request.get(), {-1, -1}, payload);
 }
 
 namespace {
@@ -302,8 +285,7 @@ int StepRequest(CLdrRoot* root, DocPtr request)
     if (!request)
         return -1;
     CByteArray payload;
-    Exchange x = SendRequest(root, request.get(), payload);
-    return x.send != 0 ? x.send : x.ack;
+    return Run(root, request.get(), {kPassOn, kPassOn}, payload);
 }
 
 } // namespace
@@ -339,11 +321,8 @@ KRPLUGIN_API int GetPlcVersion(CLdrRoot* root, DownloadInfo* settings, unsigned*
     if (!request)
         return -1;
     CByteArray payload;
-    Exchange x = SendRequest(root, request.get(), payload);
-    if (x.send != 0)
-        return -1;
-    if (x.ack != 0)
-        return -2;
+    if (int r = Run(root, request.get(), {-1, -2}, payload))
+        return r;
     std::vector<DWORD> items = kr::DocGetU32Array(kr::DocDecode(payload).get(), "R_CV_VERSION", 8);
     // Major, minor, build and a fourth number are always there; a reply
     // without them is not a version and changes nothing.
@@ -377,10 +356,8 @@ KRPLUGIN_API int krDownloadTimeData(CLdrRoot* root, DownloadInfo* settings)
     if (!request || docSetField(request.get(), "R_DP_RTC_TIME", clock, sizeof clock) != 1)
         return -1;
     CByteArray payload;
-    Exchange x = SendRequest(root, request.get(), payload);
-    if (x.send != 0)
-        return -1;
-    return x.ack != 0 ? -2 : 1;
+    int r = Run(root, request.get(), {-1, -2}, payload);
+    return r != 0 ? r : 1;
 }
 
 KRPLUGIN_API int SendMonitorEntry(CLdrRoot* root, CByteArray* encoded)

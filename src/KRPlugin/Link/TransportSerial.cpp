@@ -107,39 +107,16 @@ KRPLUGIN_API int CommClose(CLdrRoot* root)
     return 0;
 }
 
+CSerialLink* SerialOf(CLdrRoot* root)
+{
+    return root ? LinkWordsOf(root).Serial.get() : nullptr;
+}
+
 int sendPacketComm(CLdrRoot* root, CByteArray& bytes)
 {
     KR_TRACE("PLI_TransportSerial");
-    if (!root)
-        return -1;
-    CLinkWords& words = LinkWordsOf(root);
-    if (!words.Serial)
-        return -1;
-    int fd = words.Serial->Fd;
-    int empty = 0;
-    while (!bytes.IsEmpty()) {
-        ssize_t written = 0;
-        int ready = kr::GetClock().WaitForDescriptor(fd, POLLOUT, kWriteWaitMs);
-        if (ready < 0)
-            return -1;
-        if (ready > 0) {
-            written = ::write(fd, bytes.GetData(), static_cast<size_t>(bytes.GetSize()));
-            if (written < 0) {
-                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-                    return -1;
-                written = 0;
-            }
-        }
-        if (written == 0) {
-            kr::GetClock().Sleep(10);
-            if (++empty > 1)
-                return -1;
-            continue;
-        }
-        empty = 0;
-        bytes.RemoveAt(0, static_cast<int>(written));
-    }
-    return 0;
+    CSerialLink* port = SerialOf(root);
+    return port ? WriteAll(port->Fd, bytes, kWriteWaitMs, 10, false) : -1;
 }
 
 namespace {
@@ -148,15 +125,13 @@ namespace {
 // followed by a pause, and too many of them in a row end the wait.
 int ReadSerial(CLdrRoot* root, BYTE* buffer, int count, DWORD pauseMs, int maxEmpty)
 {
-    if (!root)
-        return -1;
-    CLinkWords& words = LinkWordsOf(root);
-    if (!words.Serial)
+    CSerialLink* port = SerialOf(root);
+    if (!port)
         return -1;
     int got = 0;
     int empty = 0;
     while (got < count) {
-        ssize_t r = ::read(words.Serial->Fd, buffer + got, static_cast<size_t>(count - got));
+        ssize_t r = ::read(port->Fd, buffer + got, static_cast<size_t>(count - got));
         if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return -1;
         if (r <= 0) {
@@ -195,17 +170,15 @@ int RecvData(CLdrRoot* root, WORD* buffer, int byteCount)
 int SendData(CLdrRoot* root, const WORD* words, int count)
 {
     KR_TRACE("PLI_TransportSerial");
-    if (!root)
-        return -1;
-    CLinkWords& link = LinkWordsOf(root);
-    if (!link.Serial)
+    CSerialLink* port = SerialOf(root);
+    if (!port)
         return -1;
     std::vector<BYTE> bytes;
     for (int i = 0; i < count; ++i) {
         bytes.push_back(LOBYTE(words[i]));
         bytes.push_back(HIBYTE(words[i]));
     }
-    ssize_t written = ::write(link.Serial->Fd, bytes.data(), bytes.size());
+    ssize_t written = ::write(port->Fd, bytes.data(), bytes.size());
     if (written < 0)
         return -1;
     return static_cast<size_t>(written) == bytes.size() ? static_cast<int>(written) : -2;

@@ -123,29 +123,7 @@ int sendPacketNetwork(CLdrRoot* /*root*/, CByteArray& bytes)
     KR_TRACE("PLI_TransportTcp");
     if (networkConnect() != 0)
         return -1;
-    int empty = 0;
-    while (!bytes.IsEmpty()) {
-        int ready = kr::GetClock().WaitForDescriptor(g_socket, POLLOUT, kSendWaitMs);
-        if (ready < 0)
-            return -1;
-        ssize_t sent = 0;
-        if (ready > 0) {
-            sent = ::send(g_socket, bytes.GetData(), static_cast<size_t>(bytes.GetSize()), MSG_NOSIGNAL);
-            if (sent < 0) {
-                if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-                    return -1;
-                sent = 0;
-            }
-        }
-        if (sent == 0) {
-            if (++empty > 1)
-                return -1;
-            continue;
-        }
-        empty = 0;
-        bytes.RemoveAt(0, static_cast<int>(sent));
-    }
-    return 0;
+    return WriteAll(g_socket, bytes, kSendWaitMs, 0, true);
 }
 
 int krRecvDataNetwork(CLdrRoot* /*root*/, BYTE* buffer, int count)

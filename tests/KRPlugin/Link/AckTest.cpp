@@ -66,10 +66,7 @@ TEST_F(AckTest, RepliesMapToResults)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RawPeer peer;
-        UseTcp(peer.Port());
-        peer.Serve(c.reply);
-        CByteArray bytes = Array("\x0E\x01\x06");
-        ASSERT_EQ(krSendPacket(Root(), &bytes), 0);
+        CByteArray bytes = SendTo(peer, c.reply);
         EXPECT_EQ(krRecvAck(Root(), 5, 20, bytes), c.result);
         // The reply's payload stays for the caller.
         EXPECT_EQ(Framed(bytes), c.reply);
@@ -81,10 +78,7 @@ TEST_F(AckTest, NoReplyWithinTheTriesIsATimeOut)
 {
     krtest::FakeClock clock;
     RawPeer peer;
-    UseTcp(peer.Port());
-    peer.Serve("", true);
-    CByteArray bytes = Array("\x0E\x01\x06");
-    ASSERT_EQ(krSendPacket(Root(), &bytes), 0);
+    CByteArray bytes = SendTo(peer, "", true);
     EXPECT_EQ(krRecvAck(Root(), 5, 20, bytes), -3);
     // Five pauses of 20 ms between the tries, on the clock.
     EXPECT_EQ(clock.Slept(), 5u * 20u);

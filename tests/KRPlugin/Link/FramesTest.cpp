@@ -73,10 +73,7 @@ TEST_F(FrameTest, ReceivedFramesAreCheckedBeforeUse)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RawPeer peer;
-        UseTcp(peer.Port());
-        peer.Serve(c.reply);
-        CByteArray bytes = Array("\x01");
-        ASSERT_EQ(krSendPacket(Root(), &bytes), 0);
+        CByteArray bytes = SendTo(peer, c.reply);
         EXPECT_EQ(krRecvPacket(Root(), &bytes), c.result);
         if (c.result == 0 || c.result == -1) {
             EXPECT_EQ(Bytes(bytes), c.payload);
@@ -90,10 +87,7 @@ TEST_F(FrameTest, SilentPeerTimesOutOnTheClock)
 {
     krtest::FakeClock clock;
     RawPeer peer;
-    UseTcp(peer.Port());
-    peer.Serve("", true);
-    CByteArray bytes = Array("\x01");
-    ASSERT_EQ(krSendPacket(Root(), &bytes), 0);
+    CByteArray bytes = SendTo(peer, "", true);
     // The header read times out: a read error for the frame.
     EXPECT_EQ(krRecvPacket(Root(), &bytes), -2);
     ClearRecvBuff(Root());
@@ -126,21 +120,18 @@ TEST_F(FrameTest, UnansweredConnectIsRetriedFiveTimesThenFails)
     krtest::FakeClock clock;
     // A listener whose queue is full drops further connection attempts, so
     // they neither succeed nor fail: they time out.
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    RawPeer listener(0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listener, 0);
-    socklen_t n = sizeof a;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &n);
+    a.sin_port = htons(static_cast<uint16_t>(listener.Port()));
     std::vector<int> fillers;
     for (int i = 0; i < 4; ++i) {
         int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
         ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
         fillers.push_back(f);
     }
-    UseTcp(ntohs(a.sin_port));
+    UseTcp(listener.Port());
     CByteArray bytes = Array("\x01");
     EXPECT_EQ(krSendPacket(Root(), &bytes), -1);
     // Five pauses of 200 ms between six attempts.
@@ -148,7 +139,6 @@ TEST_F(FrameTest, UnansweredConnectIsRetriedFiveTimesThenFails)
     ClearRecvBuff(Root());
     for (int f : fillers)
         ::close(f);
-    ::close(listener);
 }
 
 TEST_F(FrameTest, OversizedPayloadIsNotSent)

@@ -49,6 +49,9 @@ protected:
         Set("IPAddr", "127.0.0.1");
         Set("IPPort", std::to_string(port).c_str());
     }
+    // Sends a request frame to a peer that answers with reply (with hold it
+    // keeps the connection open); the link then waits for the answer.
+    CByteArray SendTo(class RawPeer& peer, const std::string& reply, bool hold = false);
 
     kr::CMemorySettingsStore m_store;
     kr::ISettingsStore* m_previous;
@@ -59,14 +62,14 @@ protected:
 // receives and answers with scripted bytes.
 class RawPeer {
 public:
-    RawPeer()
+    explicit RawPeer(int backlog = 4)
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(m_listen, 4);
+        ::listen(m_listen, backlog);
         socklen_t n = sizeof a;
         ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &n);
         m_port = ntohs(a.sin_port);
@@ -171,5 +174,14 @@ private:
     int m_slave = -1;
     std::string m_name;
 };
+
+inline CByteArray LinkTest::SendTo(RawPeer& peer, const std::string& reply, bool hold)
+{
+    UseTcp(peer.Port());
+    peer.Serve(reply, hold);
+    CByteArray bytes = Array("\x0E\x01\x06");
+    EXPECT_EQ(krSendPacket(Root(), &bytes), 0);
+    return bytes;
+}
 
 } // namespace linktest
