@@ -12,25 +12,27 @@ class Faults : public SimTest {
 protected:
     krtest::FakeClock clock;
 
-    // One raw exchange: the frame layer's own result.
-    int RawExchange()
+    // Sends a run-mode request as a raw frame.
+    CByteArray SendCheckStat()
     {
         kr::DocPtr request(docCreate(14));
         kr::DocSetU32(request.get(), "COMM_COMMAND", 6);
         CByteArray bytes;
         kr::DocEncode(request.get(), bytes);
         EXPECT_EQ(krSendPacket(Root(), &bytes), 0);
+        return bytes;
+    }
+    // One raw exchange: the frame layer's own result.
+    int RawExchange()
+    {
+        CByteArray bytes = SendCheckStat();
         int r = krRecvPacket(Root(), &bytes);
         ClearRecvBuff(Root());
         return r;
     }
     int Ack()
     {
-        kr::DocPtr request(docCreate(14));
-        kr::DocSetU32(request.get(), "COMM_COMMAND", 6);
-        CByteArray bytes;
-        kr::DocEncode(request.get(), bytes);
-        EXPECT_EQ(krSendPacket(Root(), &bytes), 0);
+        CByteArray bytes = SendCheckStat();
         return krRecvAck(Root(), 5, 20, bytes);
     }
 };
