@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "Instructions/Instruction.h"
 #include "KRP/App/DefaultMemTable.h"
 #include "KRPluginApi.h"
 
@@ -34,5 +35,7 @@ struct DefaultSettingsBlock {
 class DefaultTableTest : public ::testing::Test {
 protected:
     void SetUp() override { block.MakeCurrent(); }
+    // The plug-in must not keep a pointer into a block that is gone.
+    void TearDown() override { SetOperandTable(nullptr); }
     DefaultSettingsBlock block;
 };

@@ -48,6 +48,10 @@ TEST(PluginExports, FoundByNameInThePlugInFile)
     EXPECT_EQ(info.TableItem, &block.info.MemTable[2]);
     EXPECT_STREQ(table(nullptr)[26].MnemonicText, "OUT");
     EXPECT_EQ(check("MUL K40000 D0 D2"), -3);
+    auto update = GetProc<decltype(&UpdataMemTable)>(module, "UpdataMemTable");
+    DownloadInfo withoutParameters;
+    update(&withoutParameters);
+    EXPECT_EQ(analyse("D0", &info), 0);
     FreeLibrary(module);
 }
 

@@ -41,6 +41,7 @@ TEST(PluginCore, InitLibraryCopiesTheBlockAndUsesTheHostsRows)
     InitLibrary(nullptr, nullptr, nullptr);
     UpdataMemTable(nullptr);
     EXPECT_EQ(GetOperandTable(nullptr), block.info.MemTable);
+    SetOperandTable(nullptr);
 }
 
 TEST_F(DefaultTableTest, TableItemsAndLabelCode)
