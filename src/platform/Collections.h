@@ -1,6 +1,10 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "CString.h"
@@ -96,3 +100,80 @@ using CWordArray = CArray<WORD, WORD>;
 using CDWordArray = CArray<DWORD, DWORD>;
 using CUIntArray = CArray<UINT, UINT>;
 using CPtrArray = CArray<void*, void*>;
+
+// An opaque place in an iteration over a collection; NULL ends it.
+struct CPositionTag;
+using POSITION = CPositionTag*;
+
+// Text to text map. Iteration visits the entries in the order they were
+// first set, so what is written from a map comes out in a stable order.
+class CMapStringToString {
+public:
+    explicit CMapStringToString(int /*blockSize*/ = 10) {}
+    int GetCount() const { return static_cast<int>(m_entries.size()); }
+    int GetSize() const { return GetCount(); }
+    bool IsEmpty() const { return m_entries.empty(); }
+
+    BOOL Lookup(const char* key, CString& value) const
+    {
+        const CString* found = PLookup(key);
+        if (!found)
+            return FALSE;
+        value = *found;
+        return TRUE;
+    }
+    const CString* PLookup(const char* key) const
+    {
+        auto it = m_index.find(key ? key : "");
+        return it == m_index.end() ? nullptr : &m_entries[it->second].second;
+    }
+    void SetAt(const char* key, const char* value) { (*this)[key] = value; }
+    CString& operator[](const char* key)
+    {
+        std::string k = key ? key : "";
+        auto it = m_index.find(k);
+        if (it != m_index.end())
+            return m_entries[it->second].second;
+        m_index.emplace(k, m_entries.size());
+        m_entries.emplace_back(CString(k), CString());
+        return m_entries.back().second;
+    }
+    BOOL RemoveKey(const char* key)
+    {
+        auto it = m_index.find(key ? key : "");
+        if (it == m_index.end())
+            return FALSE;
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(it->second));
+        m_index.clear();
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            m_index.emplace(m_entries[i].first.Std(), i);
+        return TRUE;
+    }
+    void RemoveAll()
+    {
+        m_entries.clear();
+        m_index.clear();
+    }
+
+    POSITION GetStartPosition() const { return m_entries.empty() ? nullptr : ToPosition(0); }
+    // Gives the entry at pos and moves pos to the next one (NULL after the last).
+    void GetNextAssoc(POSITION& pos, CString& key, CString& value) const
+    {
+        size_t i = FromPosition(pos);
+        if (i >= m_entries.size())
+            throw std::out_of_range("CMapStringToString position");
+        key = m_entries[i].first;
+        value = m_entries[i].second;
+        pos = i + 1 < m_entries.size() ? ToPosition(i + 1) : nullptr;
+    }
+
+private:
+    static POSITION ToPosition(size_t i) { return reinterpret_cast<POSITION>(static_cast<std::uintptr_t>(i + 1)); }
+    static size_t FromPosition(POSITION pos)
+    {
+        return pos ? static_cast<size_t>(reinterpret_cast<std::uintptr_t>(pos)) - 1 : static_cast<size_t>(-1);
+    }
+
+    std::vector<std::pair<CString, CString>> m_entries;
+    std::unordered_map<std::string, size_t> m_index;
+};

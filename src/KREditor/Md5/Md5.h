@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+#include "KREditorExport.h"
+
+// The MD5 message digest (RFC 1321): program passwords, files chosen for
+// download and the project's integrity record.
+//
+// MD5Final clears the whole context and does not initialise it again. A
+// context used on after MD5Final therefore runs MD5 from an all-zero state;
+// the integrity records of existing projects hold digests made that way, so
+// the behaviour is kept.
+struct MD5_CTX {
+    uint32_t count[2];          // message length in bits, low word first
+    uint32_t state[4];          // A, B, C, D
+    unsigned char buffer[64];   // the partial block
+};
+static_assert(sizeof(MD5_CTX) == 88);
+
+KREDITOR_API void MD5Init(MD5_CTX* context);
+KREDITOR_API void MD5Update(MD5_CTX* context, const unsigned char* input, unsigned length);
+// Context first, digest second; the digest is 16 bytes.
+KREDITOR_API void MD5Final(MD5_CTX* context, unsigned char digest[16]);
+// Adds the contents of a file; a file that cannot be opened adds nothing.
+KREDITOR_API void MD5UpdateFile(MD5_CTX* context, const char* path);

@@ -1,0 +1,194 @@
+#include "XmlWriter.h"
+
+#include "FileSystem.h"
+#include "Gbk.h"
+#include "Logger.h"
+
+namespace {
+
+constexpr const char* kTag = "EDR_XmlWriter";
+constexpr const char kHeader[] = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+static_assert(sizeof kHeader - 1 == 43);
+
+void AppendLineStart(std::string& out, size_t depth)
+{
+    out += "\r\n";
+    out.append(depth, '\t');
+}
+
+void AppendEndTag(std::string& out, const CString& name)
+{
+    out += "</";
+    out += name.Std();
+    out += '>';
+}
+
+} // namespace
+
+CXmlWriter::CXmlWriter() : CXmlWriter(0) {}
+
+CXmlWriter::CXmlWriter(int packed) : m_buffer(packed) {}
+
+CXmlWriter::~CXmlWriter()
+{
+    Drop();
+}
+
+void CXmlWriter::Drop()
+{
+    if (m_buffer.IsOpen()) {
+        m_buffer.Abandon();
+        kr::RemoveFile(m_bakPath);
+    }
+}
+
+int CXmlWriter::Open(const char* path)
+{
+    KR_TRACE(kTag);
+    Drop();
+    m_stack.clear();
+    m_openName.Empty();
+    if (!path)
+        return 0;
+    m_path = path;
+    m_bakPath = m_path + ".bak";
+    if (!m_buffer.Open(m_bakPath))
+        return 0;
+    return m_buffer.Write(kHeader, sizeof kHeader - 1) ? 1 : 0;
+}
+
+int CXmlWriter::Failed(CException* exception)
+{
+    m_buffer.m_error = 1;
+    if (exception)
+        throw exception;
+    return 0;
+}
+
+int CXmlWriter::AddElem(CXmlElement& element, CException* exception)
+{
+    if (!m_buffer.IsOpen())
+        return Failed(exception);
+    CString xmlName = _EncodeXmlText(element.m_strTagName);
+    std::string out;
+    if (!m_openName.IsEmpty())
+        AppendEndTag(out, m_openName);
+    AppendLineStart(out, m_stack.size());
+    out += '<';
+    out += xmlName.Std();
+    POSITION pos = element.m_mapAttrib.GetStartPosition();
+    while (pos) {
+        CString name, value;
+        element.m_mapAttrib.GetNextAssoc(pos, name, value);
+        out += ' ';
+        out += _EncodeXmlText(name).Std();
+        out += "=\"";
+        out += _EncodeXmlText(value).Std();
+        out += '"';
+    }
+    out += '>';
+    out += _EncodeXmlText(element.m_strDataTxt).Std();
+    element.m_strXmlTagName = xmlName;
+    if (!m_buffer.Write(out))
+        return Failed(exception);
+    m_openName = xmlName;
+    return 1;
+}
+
+int CXmlWriter::AddElem(const char* name, const char* text, CException* exception)
+{
+    CXmlElement element;
+    element.m_strTagName = name;
+    if (!MBToUTF8(element.m_strDataTxt, text))
+        element.m_strDataTxt.Empty();
+    return AddElem(element, exception);
+}
+
+int CXmlWriter::AddElem(const char* name, int value, CException* exception)
+{
+    CString text;
+    text.Format("%d", value);
+    return AddElem(name, text, exception);
+}
+
+int CXmlWriter::IntoElem()
+{
+    if (m_openName.IsEmpty())
+        return 0;
+    m_stack.push_back(m_openName);
+    m_openName.Empty();
+    return 1;
+}
+
+int CXmlWriter::OntoElem()
+{
+    if (m_stack.empty())
+        return 0;
+    std::string out;
+    if (!m_openName.IsEmpty())
+        AppendEndTag(out, m_openName);
+    CString left = m_stack.back();
+    m_stack.pop_back();
+    AppendLineStart(out, m_stack.size());
+    AppendEndTag(out, left);
+    m_openName.Empty();
+    return m_buffer.Write(out) ? 1 : 0;
+}
+
+int CXmlWriter::Save(int)
+{
+    if (!m_buffer.IsOpen())
+        return 0;
+    if (m_buffer.m_error || !m_buffer.Close()) {
+        // An incomplete document must not be taken for the file later.
+        m_buffer.Abandon();
+        kr::RemoveFile(m_bakPath);
+        return 0;
+    }
+    // One rename replaces the target: there is no moment without a file.
+    return kr::MoveFileReplace(m_bakPath, m_path) ? 1 : 0;
+}
+
+int CXmlWriter::GetLastError()
+{
+    return m_buffer.m_error;
+}
+
+bool CXmlWriter::MBToUTF8(CString& out, CString in)
+{
+    if (in.IsEmpty())
+        return false;
+    out = CString(kr::GbkToUtf8(in.Std()));
+    return true;
+}
+
+CString CXmlWriter::_EncodeXmlText(const CString& text)
+{
+    std::string out;
+    out.reserve(static_cast<size_t>(text.GetLength()));
+    for (char ch : text.Std()) {
+        auto c = static_cast<unsigned char>(ch);
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80) {
+            out += ch;
+            continue;
+        }
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+            if (c < 0x20) {
+                static const char kHex[] = "0123456789ABCDEF";
+                out += "&#x";
+                out += kHex[c >> 4];
+                out += kHex[c & 0x0F];
+                out += ';';
+            } else {
+                out += ch;
+            }
+        }
+    }
+    return CString(std::move(out));
+}
