@@ -19,8 +19,9 @@ using kr::DocSetU32;
 constexpr short kAckTries = 5;
 constexpr short kAckPauseMs = 20;
 
-// Makes the settings block's registry current and creates the request.
-DocPtr NewRequest(DownloadInfo* settings, DWORD type, DWORD command)
+} // namespace
+
+kr::DocPtr NewRequest(DownloadInfo* settings, DWORD type, DWORD command)
 {
     if (!settings)
         return nullptr;
@@ -30,6 +31,8 @@ DocPtr NewRequest(DownloadInfo* settings, DWORD type, DWORD command)
         request.reset();
     return request;
 }
+
+namespace {
 
 // The codes a request gives for a failed send and a failed acknowledgement;
 // kPassOn gives the failing step's own code.

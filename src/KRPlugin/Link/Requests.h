@@ -3,6 +3,7 @@
 #include "CString.h"
 #include "KRP/App/DownloadInfo.h"
 #include "KRPluginExport.h"
+#include "LinkDocs.h"
 
 // Single requests of the plug-in interface: each sends one message document
 // and waits for the controller's acknowledgement. Results: 0 (1 where said)
@@ -36,6 +37,10 @@ KRPLUGIN_API int krNotifyWorkingContent(CLdrRoot* root, DownloadInfo* settings, 
 KRPLUGIN_API int IsBitOperand(CString device);
 // 0 when the controller holds this program, -10 when it differs.
 KRPLUGIN_API int krVerify(CLdrRoot* root, DownloadInfo* settings, unsigned programId, unsigned long checksum);
+
+// Makes the settings block's message registry current and creates a request
+// document with its command; null when either fails.
+kr::DocPtr NewRequest(DownloadInfo* settings, DWORD type, DWORD command);
 
 // The device-area start addresses as the controller's 36-word record.
 struct ParamOmTop {
