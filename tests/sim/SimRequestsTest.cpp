@@ -281,3 +281,60 @@ TEST_F(Requests, NotifyingWorkingContentSendsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Raw documents the plug-in's own requests do not send.
+class Simulator : public SimTest {
+protected:
+    int Exchange(document* request, kr::DocPtr& reply)
+    {
+        CByteArray bytes;
+        kr::DocEncode(request, bytes);
+        docFree(request);
+        EXPECT_EQ(krSendPacket(Root(), &bytes), 0);
+        int r = krRecvAck(Root(), 5, 20, bytes);
+        reply = kr::DocDecode(bytes);
+        return r;
+    }
+};
+
+TEST_F(Simulator, KeepsTheDebugTable)
+{
+    document* write = docCreate(11);
+    kr::DocSetU32(write, "COMM_COMMAND", 16);
+    kr::DocSetU32(write, "S_DEBUG_BITNO", 12);
+    kr::DocSetU32(write, "S_DEBUG_STEPCNT", 2);
+    const int32_t steps[16] = {10, 20};
+    docSetField(write, "S_DEBUG_STEPBUF", steps, sizeof steps);
+    float f = 1.5f;
+    docSetField(write, "S_DEBUG_FLOAVAL", &f, 4);
+    kr::DocPtr reply;
+    ASSERT_EQ(Exchange(write, reply), 0);
+    EXPECT_EQ(sim.DebugTable().Fields[1], 12);
+    EXPECT_EQ(sim.DebugTable().FloatValue, 1.5f);
+
+    document* read = docCreate(9);
+    kr::DocSetU32(read, "COMM_COMMAND", 15);
+    ASSERT_EQ(Exchange(read, reply), 0);
+    EXPECT_EQ(U32(reply.get(), "S_DEBUG_BITNO"), 12u);
+    EXPECT_EQ(U32(reply.get(), "S_DEBUG_STEPCNT"), 2u);
+    EXPECT_EQ(docGetFieldCount(reply.get(), "S_DEBUG_STEPBUF"), 16);
+}
+
+TEST_F(Simulator, RefusesWhatItDoesNotUnderstand)
+{
+    kr::DocPtr reply;
+    document* unknown = docCreate(25); // an upload request
+    kr::DocSetU32(unknown, "COMM_COMMAND", 0);
+    EXPECT_EQ(Exchange(unknown, reply), static_cast<int>(krsim::kRefuseUnknownRequest));
+    document* wrong = docCreate(14);
+    kr::DocSetU32(wrong, "COMM_COMMAND", 7);
+    EXPECT_EQ(Exchange(wrong, reply), static_cast<int>(krsim::kRefuseWrongCommand));
+    document* frame = docCreate(6);
+    kr::DocSetU32(frame, "COMM_COMMAND", 47);
+    kr::DocSetU32(frame, "R_MFE_FRAMNO", 32);
+    EXPECT_EQ(Exchange(frame, reply), static_cast<int>(krsim::kRefuseBadField));
+}
+
+} // namespace

@@ -8,21 +8,6 @@ using namespace linktest;
 
 namespace {
 
-std::string Framed(const CByteArray& payload)
-{
-    unsigned sum = 0;
-    std::string f("\xFF\x00", 2);
-    f += static_cast<char>(payload.GetSize() & 0xFF);
-    f += static_cast<char>(payload.GetSize() >> 8);
-    for (BYTE b : payload) {
-        f += static_cast<char>(b);
-        sum += b;
-    }
-    f += static_cast<char>(sum & 0xFF);
-    f += static_cast<char>((sum >> 8) & 0xFF);
-    return f;
-}
-
 // A reply document: type 47 with the command and, when given, the code.
 std::string Reply(long command, long code)
 {
@@ -33,7 +18,7 @@ std::string Reply(long command, long code)
         kr::DocSetU32(doc.get(), "RESPONSE_INFO", static_cast<DWORD>(code));
     CByteArray bytes;
     kr::DocEncode(doc.get(), bytes);
-    return Framed(bytes);
+    return Framed(Bytes(bytes));
 }
 
 class AckTest : public LinkTest {
@@ -60,8 +45,8 @@ TEST_F(AckTest, RepliesMapToResults)
         {"refused with a code beyond the positive range", Reply(5, 0x80000000L), -2},
         {"another command", Reply(7, 12), -2},
         {"no command", Reply(-1, 12), -2},
-        {"payload that is no document", Framed(Array("\x1D\x01")), -2},
-        {"empty payload", Framed(CByteArray()), -2},
+        {"payload that is no document", Framed("\x1D\x01"), -2},
+        {"empty payload", Framed(""), -2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,7 +54,7 @@ TEST_F(AckTest, RepliesMapToResults)
         CByteArray bytes = SendTo(peer, c.reply);
         EXPECT_EQ(krRecvAck(Root(), 5, 20, bytes), c.result);
         // The reply's payload stays for the caller.
-        EXPECT_EQ(Framed(bytes), c.reply);
+        EXPECT_EQ(Framed(Bytes(bytes)), c.reply);
         peer.Received();
     }
 }

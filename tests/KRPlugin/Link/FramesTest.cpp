@@ -7,21 +7,6 @@ using namespace linktest;
 
 namespace {
 
-std::string Frame(const std::string& payload)
-{
-    unsigned sum = 0;
-    for (unsigned char c : payload)
-        sum += c;
-    std::string f = "\xFF";
-    f += '\0';
-    f += static_cast<char>(payload.size() & 0xFF);
-    f += static_cast<char>((payload.size() >> 8) & 0xFF);
-    f += payload;
-    f += static_cast<char>(sum & 0xFF);
-    f += static_cast<char>((sum >> 8) & 0xFF);
-    return f;
-}
-
 class FrameTest : public LinkTest {};
 
 TEST_F(FrameTest, PayloadsGoOutFramedWithTheirSum)
@@ -57,7 +42,7 @@ TEST_F(FrameTest, ReceivedFramesAreCheckedBeforeUse)
         int result;
         std::string payload;
     };
-    const std::string good = Frame("\x05\x06");
+    const std::string good = Framed("\x05\x06");
     std::string badSum = good;
     badSum[badSum.size() - 2] ^= 1;
     const Case cases[] = {
@@ -218,7 +203,7 @@ TEST_F(WordFrameTest, ByteFramesTravelOverTheSerialPortToo)
     CByteArray bytes = Array("\x01\x02\x03");
     ASSERT_EQ(krSendPacket(Root(), &bytes), 0);
     EXPECT_EQ(m_pty.Read(9), std::string("\xFF\x00\x03\x00\x01\x02\x03\x06\x00", 9));
-    m_pty.Write(Frame("\x09"));
+    m_pty.Write(Framed("\x09"));
     EXPECT_EQ(krRecvPacket(Root(), &bytes), 0);
     EXPECT_EQ(Bytes(bytes), "\x09");
     ClearRecvBuff(Root());

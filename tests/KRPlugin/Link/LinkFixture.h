@@ -29,6 +29,21 @@ inline CByteArray Array(const std::string& s)
     return a;
 }
 
+// A byte frame around the payload, as the controller sends it.
+inline std::string Framed(const std::string& payload)
+{
+    unsigned sum = 0;
+    for (unsigned char c : payload)
+        sum += c;
+    std::string f("\xFF\x00", 2);
+    f += static_cast<char>(payload.size() & 0xFF);
+    f += static_cast<char>((payload.size() >> 8) & 0xFF);
+    f += payload;
+    f += static_cast<char>(sum & 0xFF);
+    f += static_cast<char>((sum >> 8) & 0xFF);
+    return f;
+}
+
 // A clean settings store and an editor object stand-in for each test: the
 // link only keeps its words under the object's address.
 class LinkTest : public ::testing::Test {
