@@ -215,9 +215,15 @@ int CProjectRecords::ReadLegacyProject(CString path)
     // Each child goes to the one reader of its tag. (Offering it to the next
     // reader after one has descended would test the tag of the last child
     // read, which the reader reports once it is back on the element's level.)
-    ForEachChild(xml, [&] {
+    // A "ParamTopOm" cannot be passed over (its children's names hold "_",
+    // which the reader does not take): the reading ends there.
+    bool atTop = false;
+    xml.IntoElem();
+    while (!atTop && xml.NextElem()) {
         const CString tag = xml.GetTagName();
-        if (tag == "Parameter")
+        if (tag == "ParamTopOm")
+            atTop = true;
+        else if (tag == "Parameter")
             UpdateParameterInfo(xml);
         else if (tag == "ScanParameter")
             UpdateScanParameterInfo(xml);
@@ -229,7 +235,7 @@ int CProjectRecords::ReadLegacyProject(CString path)
             UpdateFuncInfo(xml);
         else if (tag == "Program")
             UpdateTaskInfo(xml);
-    });
+    }
     if (ReadFailed(xml)) {
         m_DownloadInfo.ProjectIdentity = projId;
         m_ParamTable = params;

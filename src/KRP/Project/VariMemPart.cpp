@@ -272,19 +272,31 @@ int CProjectRecords::InitVariMemInfo(CString path)
     const CDeviceAreas areas = m_DeviceAreas;
     const std::vector<tagMEMORY_TABLE> memTable(std::begin(m_DownloadInfo.MemTable),
                                                 std::end(m_DownloadInfo.MemTable));
-    ForEachChild(xml, [&] {
-        if (xml.TagEuqal("DeviceInitVal")) {
-            UpdateDeviceInitVal(xml);
-        } else if (xml.TagEuqal("Memory")) {
-            ForEachChild(xml, [&] {
-                if (xml.TagEuqal("ParamOmRange"))
-                    ApplyParamOmRange(xml, true);
-                else if (xml.TagEuqal("ParamLockOm"))
-                    ApplyParamLockOm(xml);
-                // "ParamTopOm" is not read: the start addresses follow the counts.
-            });
+    // "ParamTopOm" is not read: the start addresses follow the counts. Its
+    // children's names hold "_", which the reader does not take for a name
+    // byte, so it cannot be passed over either: the reading ends there, where
+    // every file this part is written as ends.
+    bool atTop = false;
+    if (xml.IntoElem()) {
+        while (!atTop && xml.NextElem()) {
+            if (xml.TagEuqal("DeviceInitVal")) {
+                UpdateDeviceInitVal(xml);
+            } else if (xml.TagEuqal("Memory") && xml.IntoElem()) {
+                while (xml.NextElem()) {
+                    if (xml.TagEuqal("ParamOmRange")) {
+                        ApplyParamOmRange(xml, true);
+                    } else if (xml.TagEuqal("ParamLockOm")) {
+                        ApplyParamLockOm(xml);
+                    } else if (xml.TagEuqal("ParamTopOm")) {
+                        atTop = true;
+                        break;
+                    }
+                }
+                if (!atTop)
+                    xml.OntoElem();
+            }
         }
-    });
+    }
     if (ReadFailed(xml)) {
         m_InitValApply = initValApply;
         m_DeviceInitVal = initVal;
