@@ -12,10 +12,14 @@
 
 namespace krtest {
 
-// The records with their data folder in a temporary folder.
+// The records with their data folder in a temporary folder, and the
+// settings block and function table an application object would hold.
 class TestRecords : public CProjectRecords {
 public:
-    explicit TestRecords(CString folder) : m_folder(std::move(folder)) {}
+    explicit TestRecords(CString folder) : CProjectRecords(block, funcs), m_folder(std::move(folder))
+    {
+        AttachRecords();
+    }
     CString GetProjectDataPath() override { return m_folder; }
     void SetPlcModelName(CString name) override
     {
@@ -23,6 +27,8 @@ public:
         CProjectRecords::SetPlcModelName(name);
     }
     int modelCalls = 0;
+    DownloadInfo block;
+    CArray<tagFuncInfo> funcs;
 
 private:
     CString m_folder;

@@ -9,7 +9,7 @@ namespace {
 // catalogue reader does, and answers the last child's tag it was left on.
 class PlcTypeSectionsTest : public ::testing::Test {
 protected:
-    std::string Read(const std::string& sections, PLC_MODEL_t model = PLC_MODEL_LQ60)
+    std::string Read(const std::string& sections, int model = 102)
     {
         WriteFileBytes(m_dir.File("cat.xml"), "<DataVer1>" + sections + "<Tail>1</Tail></DataVer1>");
         CXmlReader xml;
@@ -92,7 +92,7 @@ TEST_F(PlcTypeSectionsTest, UnknownModelStoresNothing)
     const std::string last = Read("<Ethernet><EthernetNum>1</EthernetNum><Port><ProtocolNum>1</ProtocolNum></Port>"
                                   "</Ethernet><Serial><SerialNum>1</SerialNum><Unit><RsNum>1</RsNum></Unit></Serial>"
                                   "<AnalogIO><AnalogInput><AnalogInputNum>4</AnalogInputNum></AnalogInput></AnalogIO>",
-                                  PLC_MODEL_NONE);
+                                  0);
     EXPECT_EQ(last, "Tail");
     EXPECT_EQ(data, PlcTypeData{});
 }

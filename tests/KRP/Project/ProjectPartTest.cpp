@@ -14,7 +14,7 @@ protected:
 
 TEST_F(ProjectPartTest, WritesAndReadsTheProjectFile)
 {
-    records.m_DownloadInfo.ProjectIdentity = "KR_250102030405";
+    records.m_SettingsBlock.ProjectIdentity = "KR_250102030405";
     records.m_ProjTitle = CString::FromUtf8("包装线");
     records.m_ProjType1 = "LQ60F";
     records.m_ProjType2 = 3;
@@ -36,7 +36,7 @@ TEST_F(ProjectPartTest, WritesAndReadsTheProjectFile)
 
     TestRecords fresh(m_dir.Path());
     ASSERT_EQ(fresh.InitKrprojInfo(File("P.KRProj.1")), 1);
-    EXPECT_EQ(fresh.m_DownloadInfo.ProjectIdentity, CString("KR_250102030405"));
+    EXPECT_EQ(fresh.m_SettingsBlock.ProjectIdentity, CString("KR_250102030405"));
     EXPECT_EQ(fresh.m_ProjType1, CString("LQ60F"));
     EXPECT_EQ(fresh.m_FpgaModelName, CString("LQ60F"));
     EXPECT_EQ(fresh.modelCalls, 1);
@@ -76,7 +76,7 @@ TEST_F(ProjectPartTest, ReadsWhatAFileHoldsAndKeepsTheRest)
     EXPECT_EQ(records.m_ParamTable.ScanCycTime, 200);
 
     EXPECT_EQ(ReadBody("<Project><Parameter><ProjId>x</ProjId></Parameter></Project>"), 1);
-    EXPECT_TRUE(records.m_DownloadInfo.ProjectIdentity.IsEmpty()) << "another root: nothing is read";
+    EXPECT_TRUE(records.m_SettingsBlock.ProjectIdentity.IsEmpty()) << "another root: nothing is read";
     EXPECT_EQ(records.InitKrprojInfo(File("none.KRProj")), 0);
     EXPECT_EQ(boxes.Count(), 0u);
 }
@@ -92,7 +92,7 @@ TEST_F(ProjectPartTest, DamagedFileChangesNothing)
     DamagePart(File("P.KRProj"), body);
     EXPECT_EQ(records.InitKrprojInfo(File("P.KRProj")), 0);
     EXPECT_EQ(boxes.Last().stringId, 59800u);
-    EXPECT_TRUE(records.m_DownloadInfo.ProjectIdentity.IsEmpty());
+    EXPECT_TRUE(records.m_SettingsBlock.ProjectIdentity.IsEmpty());
     EXPECT_EQ(records.modelCalls, 0);
     EXPECT_EQ(records.m_ParamTable.ScanCycTime, 200);
     EXPECT_EQ(records.m_Interrupts.MultiInterruptSet, 0);
@@ -103,15 +103,15 @@ TEST_F(ProjectPartTest, ReadsALegacySingleFileProject)
     WriteFileBytes(File("old.xml"), ReadFixture("legacy/Project.xml"));
     ASSERT_EQ(records.ReadLegacyProject(File("old.xml")), 1);
     EXPECT_EQ(records.m_ProjFileVer, 0);
-    EXPECT_EQ(records.m_DownloadInfo.ProjectIdentity, CString("KR_190101000000"));
+    EXPECT_EQ(records.m_SettingsBlock.ProjectIdentity, CString("KR_190101000000"));
     EXPECT_EQ(records.m_ParamTable.ScanExecuteMode, 1);
     EXPECT_EQ(records.m_ParamTable.ScanCycTime, 300);
-    ASSERT_EQ(records.m_FuncInfo.GetSize(), 16);
-    EXPECT_EQ(records.m_FuncInfo[0].Name, CString("FN0"));
-    EXPECT_EQ(records.m_FuncInfo[0].Comment, CString::FromUtf8("计数"));
-    EXPECT_EQ(records.m_FuncInfo[15].FuncNo, 15);
-    EXPECT_EQ(records.m_FuncInfo[15].Name, CString("FN15"));
-    EXPECT_TRUE(records.m_FuncInfo[1].Comment.IsEmpty()) << "an entry without a comment";
+    ASSERT_EQ(records.m_FuncTable.GetSize(), 16);
+    EXPECT_EQ(records.m_FuncTable[0].Name, CString("FN0"));
+    EXPECT_EQ(records.m_FuncTable[0].Comment, CString::FromUtf8("计数"));
+    EXPECT_EQ(records.m_FuncTable[15].Number, 15);
+    EXPECT_EQ(records.m_FuncTable[15].Name, CString("FN15"));
+    EXPECT_TRUE(records.m_FuncTable[1].Comment.IsEmpty()) << "an entry without a comment";
     EXPECT_EQ(records.m_FuncLibPath, CString("lib/func.lib"));
     // Tasks of any tag, in order.
     ASSERT_EQ(records.m_TaskList.size(), 2u);
@@ -123,7 +123,7 @@ TEST_F(ProjectPartTest, ReadsALegacySingleFileProject)
     EXPECT_EQ(records.m_DeviceAreas.OmNum.Num[OmI], 0u);
     EXPECT_EQ(records.m_DeviceAreas.OmNum.Num[OmD], 4000u);
     EXPECT_EQ(records.m_DeviceAreas.LockOmNum.Num[LockD], 100u);
-    EXPECT_EQ(records.m_DownloadInfo.MemTable[13].Count, 4000) << "the D row follows the counts";
+    EXPECT_EQ(records.m_SettingsBlock.MemTable[13].Count, 4000) << "the D row follows the counts";
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
@@ -134,11 +134,11 @@ TEST_F(ProjectPartTest, DamagedLegacyProjectChangesNothing)
     boxes.Expect(IDOK);
     EXPECT_EQ(records.ReadLegacyProject(File("old.xml")), 0);
     EXPECT_EQ(boxes.Last().stringId, 59800u);
-    EXPECT_TRUE(records.m_DownloadInfo.ProjectIdentity.IsEmpty());
+    EXPECT_TRUE(records.m_SettingsBlock.ProjectIdentity.IsEmpty());
     EXPECT_TRUE(records.m_TaskList.empty());
     EXPECT_EQ(records.m_DeviceAreas.OmNum.Num[OmD], 8000u);
-    EXPECT_EQ(records.m_DownloadInfo.MemTable[13].Count, 8000);
-    EXPECT_TRUE(records.m_FuncInfo[0].Name.IsEmpty());
+    EXPECT_EQ(records.m_SettingsBlock.MemTable[13].Count, 8000);
+    EXPECT_TRUE(records.m_FuncTable[0].Name.IsEmpty());
     EXPECT_EQ(records.m_ProjFileVer, 1002);
 }
 

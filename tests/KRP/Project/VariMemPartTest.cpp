@@ -12,7 +12,7 @@ protected:
     }
     static std::string Memory(const std::string& inner) { return "<KRP><Memory>" + inner + "</Memory></KRP>"; }
     DWORD* num = records.m_DeviceAreas.OmNum.Num;
-    tagMEMORY_TABLE* rows = records.m_DownloadInfo.MemTable;
+    tagMEMORY_TABLE* rows = records.m_SettingsBlock.MemTable;
 };
 
 TEST_F(VariMemPartTest, WritesAndReadsTheDeviceSettings)
@@ -23,7 +23,7 @@ TEST_F(VariMemPartTest, WritesAndReadsTheDeviceSettings)
     num[OmD] = 6000;
     records.m_DeviceAreas.LockOmNum.Num[LockD] = 1000;
     records.m_DeviceAreas.LockOmStart.Start[LockD] = 10;
-    records.m_DeviceAreas.CalcOmTopInfo(records.m_DownloadInfo.MemTable);
+    records.m_DeviceAreas.CalcOmTopInfo(records.m_SettingsBlock.MemTable);
     const std::string text = RoundTrip(
         "VariMem.aoc", [](CProjectRecords& r, CString p) { return r.SaveVariMem(p, 1); },
         [](CProjectRecords& r, CString p) { return r.InitVariMemInfo(p); });
@@ -34,8 +34,8 @@ TEST_F(VariMemPartTest, WritesAndReadsTheDeviceSettings)
     EXPECT_EQ(fresh.m_InitValApply, 1);
     EXPECT_EQ(fresh.m_DeviceInitVal, records.m_DeviceInitVal);
     EXPECT_EQ(fresh.m_DeviceAreas.OmNum.Num[OmD], 6000u);
-    EXPECT_EQ(fresh.m_DownloadInfo.MemTable[13].LockCount, 1000);
-    EXPECT_EQ(fresh.m_DownloadInfo.MemTable[18].Address, static_cast<int>(3268 + 6000)) << "Z follows D";
+    EXPECT_EQ(fresh.m_SettingsBlock.MemTable[13].LockCount, 1000);
+    EXPECT_EQ(fresh.m_SettingsBlock.MemTable[18].Address, static_cast<int>(3268 + 6000)) << "Z follows D";
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
@@ -77,7 +77,7 @@ TEST_F(VariMemPartTest, CountsOverTheControllersMemoryAreRefused)
     for (const Case& c : cases) {
         TestRecords r(m_dir.Path());
         const ParamOmNumInfo before = r.m_DeviceAreas.OmNum;
-        const tagMEMORY_TABLE dRow = r.m_DownloadInfo.MemTable[13];
+        const tagMEMORY_TABLE dRow = r.m_SettingsBlock.MemTable[13];
         WritePackedPart(File("VariMem.aoc"), Memory(std::string("<ParamOmRange>") + c.elements + "</ParamOmRange>"));
         boxes.Clear();
         boxes.Expect(IDOK);
@@ -86,7 +86,7 @@ TEST_F(VariMemPartTest, CountsOverTheControllersMemoryAreRefused)
         EXPECT_EQ(boxes.Last().stringId, 1137u);
         EXPECT_EQ(boxes.Last().type & MB_TYPEMASK, static_cast<UINT>(MB_OK));
         EXPECT_EQ(r.m_DeviceAreas.OmNum.Num[c.index], before.Num[c.index]) << c.elements;
-        EXPECT_EQ(r.m_DownloadInfo.MemTable[13].Count, dRow.Count);
+        EXPECT_EQ(r.m_SettingsBlock.MemTable[13].Count, dRow.Count);
         EXPECT_EQ(r.IsCheckParamOmInfo(), 1);
     }
     // The defaults: main block 11268, R, W and SW 6144, index registers 16.
