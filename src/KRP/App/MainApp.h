@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Frame/CommandTarget.h"
+#include "KRP/Project/ProjectRecords.h"
 #include "KRP/Shared/KRMXApp.h"
 
 class CMainFrame;
@@ -11,15 +12,16 @@ class CSplushWindow;
 class QWidget;
 
 // The main program's application object: start-up, the binding of the
-// editor library, the main frame, the user's display settings and
-// shut-down. It completes the application declaration that the editor
-// library and the plug-in are compiled against.
-class CKRMXMainApp : public CKRMXApp, public ICommandTarget {
+// editor library, the main frame, the user's display settings, the project
+// defaults and shut-down. It completes the application declaration that the
+// editor library and the plug-in are compiled against, on the project's
+// records.
+class CKRMXMainApp : public CKRMXApp, public CProjectRecords, public ICommandTarget {
 public:
     // The recent-file list holds this many entries.
     static constexpr int kRecentFiles = 4;
     // Command help records shown in the first list; the rest go to the second.
-    static constexpr int kFirstHelpListSize = 34;
+    static constexpr size_t kFirstHelpListSize = 34;
 
     CKRMXMainApp();
     ~CKRMXMainApp() override;
@@ -43,6 +45,22 @@ public:
     void OnOpenRecentFile4() { OpenRecentFile(3); }
     void AddToRecentFileList(const CString& path);
     const std::vector<CString>& GetRecentFileList() const { return m_RecentFiles; }
+
+    // Project defaults: the settings block's fields, and the reset of the
+    // project in memory before a project is created, opened or uploaded
+    // (0 when the user cancelled).
+    void InitCreateDocumentType();
+    int ProjDataInit();
+    int ProjFpgaDataInit();
+    // The serial ports' records to their defaults; with the role of the
+    // download port or with no roles at all.
+    void ResetSerialDefaults(bool downloadRole);
+    // Removes the first part-file entry of that name; 1 when one was removed.
+    int DelFileVec(_projfile entry);
+    int IncTaskDlgCount() { return ++m_TaskDlgCount; }
+    int SearchOpenedFile(CString name);
+    // Renames a folder that is not there under the new name; 1 when done.
+    int ReNameFolder(const char* from, const char* to);
 
     // Start-up and shut-down. The arguments are the program's command line
     // without the program itself.
@@ -75,7 +93,6 @@ public:
     enum PaneFlag { PaneParameter = 0, PaneProgram, PaneOutput, PaneProperties, PaneMonitor, PaneCount };
     int m_PaneVisible[PaneCount] = {1, 1, 1, 1, 0};
 
-    int m_UploadedProject = 0;
     // Device-comment, note and statement-comment entry modes; at most one is set.
     int m_CommentEntryMode[3] = {0, 0, 0};
     int m_VariLineNum = 512;      // rows of a variable table; never 0 or less
@@ -83,6 +100,12 @@ public:
     // 1: the next program load reads the uploaded object code.
     int m_UploadFileFlag = 0;
     void SetUploadFileFlag(int flag) { m_UploadFileFlag = flag; }
+    // The instruction palette's command lists, from the version record.
+    std::vector<CmdFuncItem> m_CmdHelpListA;
+    std::vector<CmdFuncItem> m_CmdHelpListB;
+    CStringArray m_TaskNameList;
+    std::vector<CString> m_ProgramNameList;
+    int m_TaskDlgCount = 0;
 
 private:
     void OpenRecentFile(int index);

@@ -11,6 +11,7 @@
 #include "Frame/CrashHandler.h"
 #include "Frame/FrameResource.h"
 #include "Frame/MainFrm.h"
+#include "Frame/OutputWnd.h"
 #include "Frame/SplushWindow.h"
 #include "KREditor/Model/TCoupler.h"
 #include "KRP/Binding/PlugIn.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr const char* kTag = "KRP_App";
 constexpr const char* kEditorLibrary = "libKREditor.so";
 constexpr const char* kPluginLibrary = "KRPlugin.krp";
+constexpr const char* kVersionRecordFile = "INFO.DQV";
 constexpr const char* kStartupLockFile = "KRAppMutex.lock";
 constexpr const char* kFrameworkKey = "Software\\Korvendale";
 constexpr const char* kUploadFile = "Upload.krp";
@@ -42,7 +44,7 @@ int PositiveOr(DWORD value, int fallback)
 
 } // namespace
 
-CKRMXMainApp::CKRMXMainApp() : CKRMXApp("KRP")
+CKRMXMainApp::CKRMXMainApp() : CKRMXApp("KRP"), CProjectRecords(m_DownloadInfo, m_FuncSettings)
 {
     kr::InitModuleLogger();
     KR_TRACE(kTag);
@@ -53,6 +55,18 @@ CKRMXMainApp::CKRMXMainApp() : CKRMXApp("KRP")
     m_TempFolder = kr::CreateUniqueFolder(kr::GetTempFolder(), "KRP-");
     if (!m_TempFolder.IsEmpty())
         m_TempFolder += "/";
+    m_NodeData.Ethernet = &m_PlcDev.Ethernet;
+    m_NodeData.LinkObjects = &m_PlcDev.LinkObj;
+    m_NodeData.IOModule = &m_PlcDev.IO;
+    m_NodeData.RtuBasic = &m_PlcDev.RtuBasic;
+    m_NodeData.RtuInnate = &m_PlcDev.RtuInnate;
+    m_NodeData.RepeatFirst = &m_PlcDev.Repeat[0];
+    m_NodeData.RepeatSecond = &m_PlcDev.Repeat[1];
+    m_NodeData.SerialModbusMap = &m_SerialMap;
+    m_NodeData.EthernetModbusMap = &m_EthernetMap;
+    InitCreateDocumentType();
+    ResetSerialDefaults(false);
+    m_PlcModelChanged = 0;
 
     m_commands.On(ID_HOTKEYS_WND, [this] { OnHotKeysWnd(); });
     m_commands.OnRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4,
@@ -116,6 +130,15 @@ BOOL CKRMXMainApp::InitInstance(const std::vector<CString>& arguments)
     if (!m_pMainFrame->LoadFrame(IDR_MAINFRAME))
         return FALSE;
     m_pMainFrame->SetAppCommandTarget(this);
+    m_pMainFrame->GetOutputWnd()->SetHelpSource([this](const CString& name) { return m_CmdHelpMap[name].Txt; });
+
+    // The version record fills the record the plug-in was handed; a missing
+    // or damaged file leaves it empty and the program goes on.
+    IniLoadInfo(m_ProgramFolder + kVersionRecordFile);
+    m_CmdHelpListA.clear();
+    m_CmdHelpListB.clear();
+    for (size_t i = 0; i < m_CmdFuncList.size(); ++i)
+        (i < kFirstHelpListSize ? m_CmdHelpListA : m_CmdHelpListB).push_back(m_CmdFuncList[i]);
 
     CString projectFile;
     for (const CString& argument : arguments)
@@ -137,7 +160,7 @@ void CKRMXMainApp::LoadPlugInLibrary()
         return;
     // A plug-in that cannot be loaded still gives an editor object, whose
     // every plug-in function then answers its fixed default.
-    m_pCoupler = m_pEditorPlugIn->NewPLC(m_ProgramFolder + kPluginLibrary, &m_DownloadInfo, nullptr);
+    m_pCoupler = m_pEditorPlugIn->NewPLC(m_ProgramFolder + kPluginLibrary, &m_DownloadInfo, &m_LoadInfo);
     m_NodeData.Coupler = m_pCoupler;
 }
 

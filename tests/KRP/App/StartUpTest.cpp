@@ -11,6 +11,7 @@
 #include "FileSystem.h"
 #include "Frame/FrameResource.h"
 #include "Frame/MainFrm.h"
+#include "Frame/OutputWnd.h"
 #include "KREditor/Model/TCoupler.h"
 #include "KRP/Binding/PlugIn.h"
 #include "Registry.h"
@@ -78,6 +79,19 @@ TEST_F(StartUpTest, BindsTheEditorReadsSeededSettingsAndShowsTheFrame)
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());
     EXPECT_TRUE(frame->GetMdiArea()->subWindowList().isEmpty());
+
+    // The version record filled the record the plug-in holds; the palette's
+    // commands are split after the first 34.
+    EXPECT_EQ(app.m_LoadInfo.VersionHead, "QVD Forge2");
+    ASSERT_GT(app.m_CmdFuncList.size(), CKRMXMainApp::kFirstHelpListSize);
+    EXPECT_EQ(app.m_CmdHelpListA.size(), CKRMXMainApp::kFirstHelpListSize);
+    EXPECT_EQ(app.m_CmdHelpListB.size(), app.m_CmdFuncList.size() - CKRMXMainApp::kFirstHelpListSize);
+    EXPECT_EQ(app.m_CmdHelpListB.front(), app.m_CmdFuncList[CKRMXMainApp::kFirstHelpListSize]);
+    // The output pane shows the help that came with it.
+    const CString first = app.m_CmdHelpMap.begin()->first;
+    frame->GetOutputWnd()->AppendTab3Line(first);
+    EXPECT_EQ(frame->GetOutputWnd()->GetList(3)->count(),
+              1 + static_cast<int>(app.m_CmdHelpMap[first].Txt.size()));
 
     CString upload = app.GetTempFolder() + "Upload.krp";
     krtest::WriteFileBytes(upload, "left over");
