@@ -17,6 +17,7 @@
 namespace {
 
 int g_stopPipe[2] = {-1, -1};
+bool g_stopRequested = false;
 
 void OnStopSignal(int)
 {
@@ -35,6 +36,9 @@ void EndOnStopSignals(CKRMXMainApp& app)
         char byte;
         (void)!::read(g_stopPipe[0], &byte, 1);
         notifier->setEnabled(false);
+        // A request during the start-up (while the splash window is shown)
+        // ends the program once the start-up is over.
+        g_stopRequested = true;
         if (CMainFrame* frame = app.GetMainFrame())
             frame->OnDestroy();
         QApplication::quit();
@@ -70,8 +74,10 @@ int main(int argc, char** argv)
         for (int i = 1; i < argc; ++i)
             arguments.push_back(kr::FromOsPath(argv[i]));
         bool started = theApp.InitInstance(arguments);
-        if (started)
+        if (started && !g_stopRequested)
             rc = QApplication::exec();
+        else if (started && theApp.GetMainFrame())
+            theApp.GetMainFrame()->OnDestroy();
         int exitCode = theApp.ExitInstance();
         rc = !started ? 1 : (rc != 0 ? rc : exitCode);
     }
