@@ -9,6 +9,9 @@
 #include "App/MainApp.h"
 #include "FakeClock.h"
 #include "FileSystem.h"
+#include "HostDoubles.h"
+#include "Frame/ChildFrm.h"
+#include "Frame/DockablePane.h"
 #include "Frame/FrameResource.h"
 #include "Frame/MainFrm.h"
 #include "Frame/OutputWnd.h"
@@ -100,6 +103,55 @@ TEST_F(StartUpTest, BindsTheEditorReadsSeededSettingsAndShowsTheFrame)
     EXPECT_EQ(app.GetEditorPlugIn(), nullptr);
     EXPECT_FALSE(kr::PathExists(upload));
     EXPECT_FALSE(kr::PathExists(temp));
+}
+
+TEST_F(StartUpTest, ActiveViewPanesAndModelNameGoThroughTheFrame)
+{
+    CKRMXMainApp app;
+    EXPECT_EQ(app.GetActiveView(), nullptr);
+    EXPECT_EQ(app.GetActiveDocument(), nullptr);
+    app.SetPLCNameToStatusBar("LQ60E");
+    app.SetProgramFolder(BinFolder());
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* frame = app.GetMainFrame();
+    EXPECT_EQ(app.GetActiveView(), nullptr);
+
+    app.SetPLCNameToStatusBar("LQ60E");
+    EXPECT_EQ(frame->GetStatusBarText(ID_INDICATOR_MODEL).ToUtf8(), "PLC型号：LQ60E");
+
+    krtest::TestDoc doc;
+    krtest::TestView view(&doc);
+    auto* child = new CChildFrame;
+    child->SetView(new QWidget, &view, &doc, nullptr);
+    frame->AddChildFrame(child);
+    EXPECT_EQ(app.GetActiveView(), &view);
+    EXPECT_EQ(app.GetActiveDocument(), &doc);
+
+    // A pane closed by its own button comes back with the next command.
+    frame->GetOutputWnd()->close();
+    CCmdUI ui(ID_VIEW_OUTPUT);
+    frame->RouteUpdate(ui);
+    EXPECT_TRUE(ui.IsEnabled());
+    EXPECT_EQ(ui.GetCheck(), 0);
+    EXPECT_TRUE(frame->RouteCommand(ID_VIEW_OUTPUT));
+    EXPECT_TRUE(frame->GetOutputWnd()->IsPaneVisible());
+    EXPECT_EQ(app.m_PaneVisible[CKRMXMainApp::PaneOutput], 1);
+    EXPECT_TRUE(frame->RouteCommand(ID_VIEW_MONITOR));
+    EXPECT_TRUE(frame->GetMonitorView()->IsPaneVisible());
+
+    // The recent-file commands are there only for the files the list holds.
+    CCmdUI recent(ID_FILE_MRU_FILE1);
+    frame->RouteUpdate(recent);
+    EXPECT_FALSE(recent.IsEnabled());
+    app.AddToRecentFileList("/p/a.tld");
+    app.AddToRecentFileList("/p/b.tld");
+    app.AddToRecentFileList("/p/a.tld");
+    EXPECT_EQ(app.GetRecentFileList(), (std::vector<CString>{"/p/a.tld", "/p/b.tld"}));
+    CCmdUI second(ID_FILE_MRU_FILE1 + 1);
+    frame->RouteUpdate(second);
+    EXPECT_TRUE(second.IsEnabled());
+    EXPECT_EQ(second.GetText(), "b.tld");
+    app.ExitInstance();
 }
 
 TEST_F(StartUpTest, SecondInstanceRunsWithTheFlagCleared)
