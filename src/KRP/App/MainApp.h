@@ -23,7 +23,9 @@ public:
     // Command help records shown in the first list; the rest go to the second.
     static constexpr size_t kFirstHelpListSize = 34;
 
-    CKRMXMainApp();
+    // The program's folder is the executable's unless one is given (tests
+    // run the start-up against the built libraries and data files).
+    explicit CKRMXMainApp(const CString& programFolder = CString());
     ~CKRMXMainApp() override;
 
     // Operations the editor library and the plug-in call.
@@ -84,10 +86,6 @@ public:
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(CCmdUI& cmdUI) override;
     void OnHotKeysWnd();
-
-    // The program's folder, with a trailing separator; tests run the
-    // program's start-up against a folder of their own.
-    void SetProgramFolder(const CString& folder) { m_ProgramFolder = folder; }
 
     // Pane visibility flags: parameter, program, output, properties, monitor.
     enum PaneFlag { PaneParameter = 0, PaneProgram, PaneOutput, PaneProperties, PaneMonitor, PaneCount };

@@ -44,11 +44,12 @@ int PositiveOr(DWORD value, int fallback)
 
 } // namespace
 
-CKRMXMainApp::CKRMXMainApp() : CKRMXApp("KRP"), CProjectRecords(m_DownloadInfo, m_FuncSettings)
+CKRMXMainApp::CKRMXMainApp(const CString& programFolder)
+    : CKRMXApp("KRP"), CProjectRecords(m_DownloadInfo, m_FuncSettings)
 {
     kr::InitModuleLogger();
     KR_TRACE(kTag);
-    m_ProgramFolder = kr::GetProgramFolder() + "/";
+    m_ProgramFolder = (programFolder.IsEmpty() ? kr::GetProgramFolder() : programFolder) + "/";
     // Files the program writes for itself (uploads, firmware images) live in
     // a folder of this process only, created now so that every path built
     // from it is complete.

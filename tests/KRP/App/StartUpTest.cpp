@@ -40,7 +40,7 @@ protected:
         kr::SetSettingsStore(m_savedStore);
         ::unsetenv("XDG_DATA_HOME");
     }
-    static CString BinFolder() { return CString(KR_BIN_DIR) + "/"; }
+    static CString BinFolder() { return CString(KR_BIN_DIR); }
 
     kr::CMemorySettingsStore m_store;
     kr::ISettingsStore* m_savedStore = nullptr;
@@ -53,12 +53,11 @@ TEST_F(StartUpTest, BindsTheEditorReadsSeededSettingsAndShowsTheFrame)
 {
     m_store.Write(HKEY_CURRENT_USER, "Software\\Korvendale\\KRP\\Workspace", "Layout", DWORD{7});
     m_store.Write(HKEY_CURRENT_USER, "Software\\Other", "Kept", DWORD{1});
-    CKRMXMainApp app;
-    app.SetProgramFolder(BinFolder());
+    CKRMXMainApp app(BinFolder());
     ASSERT_TRUE(app.InitInstance({}));
 
     ASSERT_NE(app.GetEditorPlugIn(), nullptr);
-    EXPECT_EQ(app.GetEditorPlugIn()->GetName(), BinFolder() + "libKREditor.so");
+    EXPECT_EQ(app.GetEditorPlugIn()->GetName(), BinFolder() + "/libKREditor.so");
     EXPECT_TRUE(app.GetEditorPlugIn()->IsBound("NewPLC"));
     ASSERT_NE(app.m_pCoupler, nullptr);
     EXPECT_EQ(app.m_NodeData.Coupler, static_cast<CLdrRoot*>(app.m_pCoupler));
@@ -107,11 +106,10 @@ TEST_F(StartUpTest, BindsTheEditorReadsSeededSettingsAndShowsTheFrame)
 
 TEST_F(StartUpTest, ActiveViewPanesAndModelNameGoThroughTheFrame)
 {
-    CKRMXMainApp app;
+    CKRMXMainApp app(BinFolder());
     EXPECT_EQ(app.GetActiveView(), nullptr);
     EXPECT_EQ(app.GetActiveDocument(), nullptr);
     app.SetPLCNameToStatusBar("LQ60E");
-    app.SetProgramFolder(BinFolder());
     ASSERT_TRUE(app.InitInstance({}));
     CMainFrame* frame = app.GetMainFrame();
     EXPECT_EQ(app.GetActiveView(), nullptr);
@@ -156,12 +154,10 @@ TEST_F(StartUpTest, ActiveViewPanesAndModelNameGoThroughTheFrame)
 
 TEST_F(StartUpTest, SecondInstanceRunsWithTheFlagCleared)
 {
-    CKRMXMainApp first;
-    first.SetProgramFolder(BinFolder());
+    CKRMXMainApp first(BinFolder());
     ASSERT_TRUE(first.InitInstance({}));
     {
-        CKRMXMainApp second;
-        second.SetProgramFolder(BinFolder());
+        CKRMXMainApp second(BinFolder());
         ASSERT_TRUE(second.InitInstance({}));
         EXPECT_EQ(second.m_FirstInstance, 0);
         second.ExitInstance();
@@ -173,8 +169,7 @@ TEST_F(StartUpTest, SecondInstanceRunsWithTheFlagCleared)
 TEST_F(StartUpTest, WithoutTheEditorLibraryTheStartUpEnds)
 {
     krtest::TempDir empty;
-    CKRMXMainApp app;
-    app.SetProgramFolder(empty.Path() + "/");
+    CKRMXMainApp app(empty.Path());
     m_box.Expect(IDOK);
     EXPECT_FALSE(app.InitInstance({}));
     ASSERT_EQ(m_box.Count(), 1u);
@@ -200,8 +195,7 @@ TEST_F(StartUpTest, DisplaySettingsThatWouldBreakDrawingKeepTheirDefaults)
 
 TEST_F(StartUpTest, MainWindowScreenshotIsKept)
 {
-    CKRMXMainApp app;
-    app.SetProgramFolder(BinFolder());
+    CKRMXMainApp app(BinFolder());
     ASSERT_TRUE(app.InitInstance({}));
     CMainFrame* frame = app.GetMainFrame();
     frame->resize(1280, 800);
