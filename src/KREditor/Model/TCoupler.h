@@ -97,6 +97,55 @@ public:
     virtual int IsTesting() { return m_Testing; }
     virtual void SetTest(int flag) { m_Testing = flag; }
 
+    // ---- instruction line analysis and checks ------------------------------
+    // Splits a line into its words, a quoted string operand being one word;
+    // 0, or -1 for a quote that is misplaced or never closed.
+    int AnalyzeInstruction(CStringArray& words, CString line);
+    // Copies the row of a mnemonic (plain, 32-bit, pulse or compare form).
+    int IsInstruction(CString mnemonic, tagINSTRUCTION_TABLE* row);
+    // Finds the row of a line's words and parses its operands into new
+    // records that the caller deletes; 0 with a message id when refused.
+    int IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
+                      int* message = nullptr);
+    int GetInstructionColumns(CStringArray& words);
+    // Makes timer and counter operands of non-contact rows name their current value.
+    void CheckAddress(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands);
+    // 0 with the line in canonical form, else a message id or a model-limit code.
+    int CheckInstruction(CString& line);
+    int CheckCombination(CStringArray* words);
+    int CheckInstructionPropriety(CKRMXView* view, CString operand);
+    int CheckDataInstruction(CKRMXView* view, CStringArray& words);
+    int CheckFpgaInstruction(CStringArray* words);
+    int CheckMotionControlInstruction(CStringArray* words);
+    // -1 when the operand is a project variable of the wrong width for the mnemonic.
+    int CheckVariOM(CString operand, CString mnemonic);
+    int CheckInstructionVariOM(CString line);
+    // The element under the view's cursor as a kind (its entry command) and a
+    // line; moves the cursor to the first cell of a box.
+    int QueryElement(CKRMXView* view, int& kind, CString& text, int row, int column);
+
+    // ---- grid primitives -----------------------------------------------------
+    void InsertColumnAt(CContactMemZoneArray* rows, CPoint point);
+    void InsertColumnSecurely(CContactMemZoneArray* rows, CPoint point, int columns);
+    void ShiftCompareIns(CContactMemZoneArray* rows, int columns);
+    void MoveOutputToNextRPR(CContactMemZoneArray* rows, int columns);
+    CContact* GetMostRightElement(CContactMemZone* row, int& start, int& end);
+    int ShouldPlaceNextToRPR(int symbol);
+    void ConnectVerticalLine(CContactMemZoneArray* rows, int row);
+    int IsBlankLine(CContactMemZone* row);
+    void ClearContact(CContactMemZoneArray* rows, CPoint point);
+    void CopyLadderBlock(CContactMemZoneArray* destination, int at, CContactMemZoneArray* source, int from,
+                         int count);
+
+    // ---- continuation rows ----------------------------------------------------
+    int HasContinuationLines(CContactMemZoneArray* rows, int first = -1, int last = -1);
+    void GetParametersToShift(CContactMemZoneArray* rows, int& outgoing, int& endRow, int checkModified);
+    void AdjustShiftingLines(CContactMemZoneArray* rows, int outgoing, int& endRow, CPoint& point);
+    int ClearContinuationLineNext(CKRMXDoc* doc, CContactMemZoneArray* rows, int outgoing, int& endRow,
+                                  CStringArray* numbers);
+    void ShiftRungElementsUnderEndLine(CContactMemZoneArray* rows, int outgoing, int endRow, CPoint& point,
+                                       int pointBelow);
+
     // ---- creation, binding, texts and resources ----------------------------
     // Takes ownership of the binding; one held before is not deleted.
     void SetCustomDLL(CCustomDLL* binding) { m_pCustomDLL = binding; }
@@ -135,6 +184,9 @@ public:
     void OnCommandViewFuncToolBar(CMenu* menu);
     void OnUpdateViewFuncToolBar(CCmdUI* ui);
 
+    // Copy of the application's input mode (1 insert, 0 overwrite) for the
+    // running element entry.
+    int m_InputMode = 0;
     // Set by the project conversion; the view reports the model change on
     // its conversion key and clears it.
     int m_ModelConvertRequest = 0;
@@ -153,6 +205,12 @@ public:
 protected:
     // The binding, or an unbound one that answers every call with its default.
     CCustomDLL& Binding();
+    // The first row of the mnemonic with that operand count.
+    const tagINSTRUCTION_TABLE* FindInstructionRow(const CString& mnemonic, int operandCount);
+    // An operand as the device it names: a project variable's device, upper case.
+    CString OperandDevice(const CString& operand);
+    // The block rows an edit at the cursor starts from, where not given.
+    void BlockRowsAtCursor(CKRMXView* view, int rowAbove, int& first, int& last);
 
     CString m_Texts[2];
     CByteArray m_Bytes;

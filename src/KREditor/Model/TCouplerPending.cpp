@@ -11,16 +11,6 @@ void CTCoupler::InitLadder(CKRMXDoc*, int)
     InitInsTable();
 }
 
-CString CTCoupler::PreAllocationOM(CString)
-{
-    return CString();
-}
-
-int CTCoupler::isVariLabel(CString)
-{
-    return 0;
-}
-
 int CTCoupler::QuerySaveDocument(CKRMXDoc*)
 {
     return 1;
@@ -196,22 +186,6 @@ void CTCoupler::SetComment(CString, CString, int)
 int CTCoupler::IsCoveredByOtherWindow(HWND)
 {
     return 0;
-}
-
-int CTCoupler::AddContinuationLines(CKRMXView*, CKRMXDoc*, CContactMemZoneArray*, CPoint&, CStringArray*, int, int,
-                                    int)
-{
-    return -1;
-}
-
-int CTCoupler::RemoveContinuationLines(CKRMXView*, CKRMXDoc*, CContactMemZoneArray*, CPoint&, CStringArray*, int, int,
-                                       int, int)
-{
-    return -1;
-}
-
-void CTCoupler::InsertLineAt(CContactMemZoneArray*, int, int)
-{
 }
 
 int CTCoupler::CreateCommentFile(CString)

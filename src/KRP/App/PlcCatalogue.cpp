@@ -1,5 +1,7 @@
 #include "PlcCatalogue.h"
 
+#include <iterator>
+
 #include "Logger.h"
 #include "Project/PartXml.h"
 #include "Project/PlcTypeSections.h"
@@ -10,15 +12,6 @@ using kr::part::Int;
 namespace {
 
 constexpr const char* kTag = "KRP_PlcCatalogue";
-
-struct ModelName {
-    const char* name;
-    PLC_MODEL_t code;
-};
-constexpr ModelName kModels[] = {
-    {"LQ30", PLC_MODEL_LQ30}, {"LQ40", PLC_MODEL_LQ40},   {"LQ60", PLC_MODEL_LQ60},
-    {"LQ60E", PLC_MODEL_LQ60E}, {"LQ60F", PLC_MODEL_LQ60F}, {"LQ60G", PLC_MODEL_LQ60G},
-};
 
 void ReadHighSpeedIO(CXmlReader& xml, PlcTypeData& data)
 {
@@ -116,9 +109,9 @@ void ReadModel(CXmlReader& xml, std::vector<PlcType>& models)
 
 bool CPlcCatalogue::GetPlcModelCode(const CString& name, PLC_MODEL_t& code)
 {
-    for (const ModelName& m : kModels) {
-        if (name == m.name) {
-            code = m.code;
+    for (int i = 0; i < static_cast<int>(std::size(kPlcModelNames)); ++i) {
+        if (name == kPlcModelNames[i]) {
+            code = static_cast<PLC_MODEL_t>(PLC_MODEL_LQ30 + i);
             return true;
         }
     }

@@ -4,6 +4,9 @@
 #include "CString.h"
 #include "KRP/App/PlcTypeData.h"
 
+// Model names in the order of their codes, from PLC_MODEL_LQ30 on.
+inline constexpr const char* kPlcModelNames[] = {"LQ30", "LQ40", "LQ60", "LQ60E", "LQ60F", "LQ60G"};
+
 // The controller catalogue "PlcType.data": for each controller model the
 // capabilities of each of its data versions, and the model data chosen from
 // it for the project's model. The editor library reads the chosen record
