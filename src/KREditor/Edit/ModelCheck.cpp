@@ -12,11 +12,13 @@
 #include "KRP/Shared/KRMXApp.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "Resources.h"
 
 namespace {
 
 constexpr const char* kTag = "EDR_ModelCheck";
 constexpr int kModelWithFewerCompareTargets = 104;
+constexpr UINT kHardwareSetupWarning = 4212;
 
 // The limits of the current model. Without a catalogue record every count
 // is 0, so instructions naming hardware are refused rather than let through
@@ -132,8 +134,10 @@ int CTCoupler::CheckFpgaInstruction(CStringArray* words)
         // Moving into these registers reconfigures hardware: worth a warning,
         // never a refusal.
         for (int k = 1; k <= 2; ++k) {
-            if (op(k) && IsHardwareSetupNumber(op(k)->Number))
-                AfxMessageBox(kr::EditorString(4212), MB_ICONEXCLAMATION);
+            if (op(k) && IsHardwareSetupNumber(op(k)->Number)) {
+                kr::CResourceModuleGuard resources(kr::kEditorModule);
+                AfxMessageBox(kHardwareSetupWarning, MB_ICONEXCLAMATION);
+            }
         }
     }
     if (IsPositioningInstruction(mnemonic) && ConstantOutside(op(1), 1, limits.axes))
