@@ -81,10 +81,16 @@ public:
     int IsCoveredByOtherWindow(HWND window) override;
 
     // ---- further operations of the editor object ---------------------------
+    // Replaces rows first..last of the document (from the cursor where
+    // negative; from row 0 without a view) by the rows, wrapped into bands of
+    // the column count; 0, or the message id of the refusal.
     virtual int AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZoneArray* rows, CPoint& position,
-                                     CStringArray* numbers, int mode, int first, int last);
+                                     CStringArray* numbers, int rowAbove, int first, int last);
+    // Copies the block around rows first..last (from the cursor where
+    // negative) into the rows with its continuation pairs joined; the
+    // document stays as it is. 0, or the message id of the refusal.
     virtual int RemoveContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZoneArray* rows, CPoint& position,
-                                        CStringArray* numbers, int mode, int skipEmpty, int first, int last);
+                                        CStringArray* numbers, int rowAbove, int checkModified, int first, int last);
     virtual void InsertLineAt(CContactMemZoneArray* rows, int index, int count);
     virtual int CreateCommentFile(CString path);
     // The string id of the message for a failed link opening.

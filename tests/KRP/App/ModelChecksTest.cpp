@@ -25,7 +25,6 @@ protected:
         binding->InitLibrary(&info, &coupler, nullptr);
         coupler.SetCustomDLL(binding);
         coupler.InitInsTable();
-        app.m_ProgramFolder = KR_BIN_DIR;
         EXPECT_EQ(app.m_PlcCatalogue.LoadPlcTypeXml(kr::JoinPath(KR_BIN_DIR, CPlcCatalogue::kFileName)), 1);
     }
     int Check(const char* model, const char* text)
