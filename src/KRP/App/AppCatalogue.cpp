@@ -19,7 +19,7 @@ int CKRMXApp::LoadPlcTypeXml()
 
 void CKRMXApp::SetPlcModelCode(CString name)
 {
-    PLC_MODEL_t code = PLC_MODEL_NONE;
+    int code = 0;
     if (CPlcCatalogue::GetPlcModelCode(name, code))
         m_PlcModel = code;
 }

@@ -35,7 +35,7 @@ void ReadSdCard(CXmlReader& xml, PlcTypeData& data)
 // for a known model; the sections are walked all the same.
 void ReadDataVersion(CXmlReader& xml, PlcType& type, PlcTypeData& data)
 {
-    const bool store = type.Model != PLC_MODEL_NONE;
+    const bool store = type.Model != 0;
     struct Field {
         const char* tag;
         int PlcTypeData::*field;
@@ -86,8 +86,8 @@ void ReadModel(CXmlReader& xml, std::vector<PlcType>& models)
 {
     PlcType type;
     if (!CPlcCatalogue::GetPlcModelCode(xml.GetTagName(), type.Model))
-        type.Model = PLC_MODEL_NONE;
-    const bool store = type.Model != PLC_MODEL_NONE;
+        type.Model = 0;
+    const bool store = type.Model != 0;
     bool first = true;
     ForEachChild(xml, [&] {
         if (first) {
@@ -107,11 +107,11 @@ void ReadModel(CXmlReader& xml, std::vector<PlcType>& models)
 
 } // namespace
 
-bool CPlcCatalogue::GetPlcModelCode(const CString& name, PLC_MODEL_t& code)
+bool CPlcCatalogue::GetPlcModelCode(const CString& name, int& code)
 {
-    for (int i = 0; i < static_cast<int>(std::size(kPlcModelNames)); ++i) {
+    for (int i = 0; i < kPlcModelCount; ++i) {
         if (name == kPlcModelNames[i]) {
-            code = static_cast<PLC_MODEL_t>(PLC_MODEL_LQ30 + i);
+            code = kFirstPlcModelCode + i;
             return true;
         }
     }
@@ -150,7 +150,7 @@ int CPlcCatalogue::LoadPlcTypeXml(const CString& path)
     return 1;
 }
 
-void CPlcCatalogue::FindPlcData(PLC_MODEL_t model)
+void CPlcCatalogue::FindPlcData(int model)
 {
     KR_TRACE(kTag);
     for (size_t t = 0; t < m_PlcTypes.size(); ++t) {

@@ -4,8 +4,10 @@
 #include "CString.h"
 #include "KRP/App/PlcTypeData.h"
 
-// Model names in the order of their codes, from PLC_MODEL_LQ30 on.
+// Model names in the order of their codes (PLC_MODEL_t), from the first code on.
+inline constexpr int kFirstPlcModelCode = 100;
 inline constexpr const char* kPlcModelNames[] = {"LQ30", "LQ40", "LQ60", "LQ60E", "LQ60F", "LQ60G"};
+inline constexpr int kPlcModelCount = static_cast<int>(sizeof(kPlcModelNames) / sizeof(kPlcModelNames[0]));
 
 // The controller catalogue "PlcType.data": for each controller model the
 // capabilities of each of its data versions, and the model data chosen from
@@ -21,10 +23,10 @@ public:
     int LoadPlcTypeXml(const CString& path);
     // Makes the latest data version of the model current; without one the
     // current model data stays as it was.
-    void FindPlcData(PLC_MODEL_t model);
+    void FindPlcData(int model);
 
     // The code of a model name (exact, case-sensitive); false for another name.
-    static bool GetPlcModelCode(const CString& name, PLC_MODEL_t& code);
+    static bool GetPlcModelCode(const CString& name, int& code);
 
     // The current model data, or none while no model has been found.
     PlcTypeData* GetPlcTypeData()

@@ -58,6 +58,17 @@ struct ProjectNodeData {
     CLdrRoot* Coupler = nullptr;
 };
 
+// Controller model codes.
+enum PLC_MODEL_t : int {
+    PLC_LQ30 = 100,
+    PLC_LQ40 = 101,
+    PLC_LQ60 = 102,
+    PLC_LQ60E = 103,
+    PLC_LQ60F = 104,
+    PLC_LQ60G = 105,
+};
+static_assert(PLC_LQ30 == kFirstPlcModelCode && PLC_LQ60G - PLC_LQ30 + 1 == kPlcModelCount);
+
 // The application object. The main program's application implements the
 // operations; the editor library reaches it as the process's application
 // object and the plug-in through the pointers it is handed.
@@ -85,9 +96,9 @@ public:
     // The model's name; empty for a code outside 100..105.
     static CString GetPlcModelName(int model)
     {
-        if (model < PLC_MODEL_LQ30 || model > PLC_MODEL_LQ60G)
+        if (model < PLC_LQ30 || model > PLC_LQ60G)
             return CString();
-        return CString(kPlcModelNames[model - PLC_MODEL_LQ30]);
+        return CString(kPlcModelNames[model - PLC_LQ30]);
     }
     void ChangePlcModel(int model)
     {
@@ -127,7 +138,7 @@ public:
     CMultiMonitorManage m_MultiMonitor;
     CCutBuffer m_CutBuffer;
     CString m_PlcModelName;
-    int m_PlcModel = PLC_MODEL_LQ60;
+    int m_PlcModel = PLC_LQ60;
     int m_PlcModelChanged = 0;
     CContactMemZone* m_pLineBuffer = nullptr;
     int m_InsertMode = 0;          // 1 insert, 0 overwrite

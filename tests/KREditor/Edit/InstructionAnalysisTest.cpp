@@ -67,8 +67,9 @@ TEST_F(InstructionAnalysis, FindingARowByItsMnemonic)
         tagINSTRUCTION_TABLE row{};
         int found = coupler.IsInstruction(CString(c.mnemonic), &row);
         EXPECT_EQ(found, c.row ? 1 : 0);
-        if (c.row && found)
+        if (c.row && found) {
             EXPECT_STREQ(row.MnemonicText, c.row);
+        }
     }
 }
 
@@ -108,10 +109,11 @@ TEST_F(InstructionAnalysis, CoilRowsFollowTheFirstOperand)
         SCOPED_TRACE(c.line);
         Analysis a = Analyse(c.line);
         EXPECT_EQ(a.result, c.code ? 1 : 0);
-        if (c.code)
+        if (c.code) {
             EXPECT_EQ(a.row.InsCode, c.code);
-        else
+        } else {
             EXPECT_EQ(a.message, c.message);
+        }
     }
 }
 

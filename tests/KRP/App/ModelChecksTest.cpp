@@ -12,7 +12,7 @@ namespace {
 // way the program does.
 class CatalogueApp : public krtest::TestApp {
 public:
-    void FindPlcData(int model) override { m_PlcCatalogue.FindPlcData(static_cast<PLC_MODEL_t>(model)); }
+    void FindPlcData(int model) override { m_PlcCatalogue.FindPlcData(model); }
 };
 
 // The editor object with the shipped plug-in and the shipped catalogue.
@@ -45,22 +45,22 @@ TEST_F(ModelChecks, ModelNameChoosesTheCatalogueRecord)
 {
     app.SetPlcModelName("");
     EXPECT_EQ(app.m_PlcModelName, "LQ60E");
-    EXPECT_EQ(app.GetPlcModel(), PLC_MODEL_LQ60E);
+    EXPECT_EQ(app.GetPlcModel(), PLC_LQ60E);
     ASSERT_NE(app.GetPlcTypeData(), nullptr);
     EXPECT_EQ(app.GetPlcTypeData()->DataVer, 2) << "the latest of LQ60E's two data versions";
     app.SetPlcModelName("LQ30");
-    EXPECT_EQ(app.GetPlcModel(), PLC_MODEL_LQ30);
+    EXPECT_EQ(app.GetPlcModel(), PLC_LQ30);
     const PlcTypeData* lq30 = app.GetPlcTypeData();
     ASSERT_NE(lq30, nullptr);
     EXPECT_EQ(lq30->SerialNum, 2);
     // A name in the wrong case keeps the previous code and record.
     app.SetPlcModelName("lq60f");
-    EXPECT_EQ(app.GetPlcModel(), PLC_MODEL_LQ30);
+    EXPECT_EQ(app.GetPlcModel(), PLC_LQ30);
     EXPECT_EQ(app.GetPlcTypeData(), lq30);
     app.SetPlcModelCode("LQ60G");
-    EXPECT_EQ(app.GetPlcModel(), PLC_MODEL_LQ60G);
+    EXPECT_EQ(app.GetPlcModel(), PLC_LQ60G);
     app.SetPlcModelCode("LQ99");
-    EXPECT_EQ(app.GetPlcModel(), PLC_MODEL_LQ60G);
+    EXPECT_EQ(app.GetPlcModel(), PLC_LQ60G);
 }
 
 TEST_F(ModelChecks, LimitsOfTheShippedModels)

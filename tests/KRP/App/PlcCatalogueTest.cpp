@@ -3,6 +3,7 @@
 #include <string>
 
 #include "App/PlcCatalogue.h"
+#include "KRP/Shared/KRMXApp.h"
 #include "FileSystem.h"
 #include "KRP/App/DefaultMemTable.h"
 #include "Lzw/XmlLzw.h"
@@ -50,12 +51,12 @@ TEST_F(PlcCatalogueTest, ShippedCatalogueHoldsEveryModel)
     const int deviceWords = DefaultDeviceWords();
     const struct {
         const char* name;
-        PLC_MODEL_t code;
-    } models[] = {{"LQ30", PLC_MODEL_LQ30}, {"LQ40", PLC_MODEL_LQ40},   {"LQ60", PLC_MODEL_LQ60},
-                  {"LQ60E", PLC_MODEL_LQ60E}, {"LQ60F", PLC_MODEL_LQ60F}, {"LQ60G", PLC_MODEL_LQ60G}};
+        int code;
+    } models[] = {{"LQ30", PLC_LQ30}, {"LQ40", PLC_LQ40},   {"LQ60", PLC_LQ60},
+                  {"LQ60E", PLC_LQ60E}, {"LQ60F", PLC_LQ60F}, {"LQ60G", PLC_LQ60G}};
     for (const auto& m : models) {
         SCOPED_TRACE(m.name);
-        PLC_MODEL_t code = PLC_MODEL_NONE;
+        int code = 0;
         ASSERT_TRUE(CPlcCatalogue::GetPlcModelCode(m.name, code));
         EXPECT_EQ(code, m.code);
         catalogue.FindPlcData(code);
@@ -90,11 +91,11 @@ TEST_F(PlcCatalogueTest, ShippedCatalogueHoldsEveryModel)
 
 TEST_F(PlcCatalogueTest, ModelNamesAreExact)
 {
-    PLC_MODEL_t code = PLC_MODEL_LQ40;
+    int code = PLC_LQ40;
     EXPECT_FALSE(CPlcCatalogue::GetPlcModelCode("lq60e", code));
     EXPECT_FALSE(CPlcCatalogue::GetPlcModelCode("LQ60E ", code));
     EXPECT_FALSE(CPlcCatalogue::GetPlcModelCode("", code));
-    EXPECT_EQ(code, PLC_MODEL_LQ40);
+    EXPECT_EQ(code, PLC_LQ40);
 }
 
 TEST_F(PlcCatalogueTest, ReadsEveryFieldOfADataVersion)
@@ -116,7 +117,7 @@ TEST_F(PlcCatalogueTest, ReadsEveryFieldOfADataVersion)
                   "</LQ40></PlcType></KRP>")),
               1);
     EXPECT_EQ(catalogue.GetFileVer(), 7);
-    catalogue.FindPlcData(PLC_MODEL_LQ40);
+    catalogue.FindPlcData(PLC_LQ40);
     const PlcTypeData* data = catalogue.GetPlcTypeData();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->ProgramSize, 32000);
@@ -149,7 +150,7 @@ TEST_F(PlcCatalogueTest, LatestVersionIsOnlyTheFirstChild)
     EXPECT_EQ(type.LatestVer, 0);
     ASSERT_EQ(type.Data.size(), 2u);
     EXPECT_EQ(type.Data[0].DataVer, 0);
-    catalogue.FindPlcData(PLC_MODEL_LQ30);
+    catalogue.FindPlcData(PLC_LQ30);
     ASSERT_NE(catalogue.GetPlcTypeData(), nullptr);
     EXPECT_EQ(catalogue.GetPlcTypeData()->DataVer, 0);
 }
@@ -161,7 +162,7 @@ TEST_F(PlcCatalogueTest, EachDataVersionStartsFromZero)
                                               Version(1, "<PwmNum>4</PwmNum>") + Version(2) +
                                               "</LQ60></PlcType></KRP>")),
               1);
-    catalogue.FindPlcData(PLC_MODEL_LQ60);
+    catalogue.FindPlcData(PLC_LQ60);
     ASSERT_NE(catalogue.GetPlcTypeData(), nullptr);
     EXPECT_EQ(catalogue.GetPlcTypeData()->DataVer, 2);
     EXPECT_EQ(catalogue.GetPlcTypeData()->PwmNum, 0);
@@ -187,14 +188,14 @@ TEST_F(PlcCatalogueTest, DamagedCatalogueChangesNothing)
     const std::string good = "<KRP><PlcType><LQ40><LatestVer>1</LatestVer>" + Version(1, "<PwmNum>2</PwmNum>") +
                              "</LQ40></PlcType></KRP>";
     ASSERT_EQ(catalogue.LoadPlcTypeXml(Packed(good)), 1);
-    catalogue.FindPlcData(PLC_MODEL_LQ40);
+    catalogue.FindPlcData(PLC_LQ40);
     // Cut off inside the second model: nothing of it may pass for its limits.
     const std::string cut = "<KRP><PlcType><LQ60F><LatestVer>1</LatestVer><Data><DataVer>1</DataVer><PwmNum>8";
     EXPECT_EQ(catalogue.LoadPlcTypeXml(Packed(cut, "cut.data")), 0);
     krtest::WriteFileBytes(m_dir.File("garbage.data"), std::string(300, '\xA5'));
     EXPECT_EQ(catalogue.LoadPlcTypeXml(m_dir.File("garbage.data")), 0);
     EXPECT_EQ(catalogue.GetPlcTypes().size(), 1u);
-    catalogue.FindPlcData(PLC_MODEL_LQ60F);
+    catalogue.FindPlcData(PLC_LQ60F);
     ASSERT_NE(catalogue.GetPlcTypeData(), nullptr);
     EXPECT_EQ(catalogue.GetPlcTypeData()->PwmNum, 2) << "the current model data stays";
 }
@@ -209,10 +210,10 @@ TEST_F(PlcCatalogueTest, FindPlcDataLooksOnAndKeepsTheCurrentRecord)
                                               "<LQ40><LatestVer>2</LatestVer>" + Version(2, "<PwmNum>6</PwmNum>") +
                                               "</LQ40></PlcType></KRP>")),
               1);
-    catalogue.FindPlcData(PLC_MODEL_LQ40);
+    catalogue.FindPlcData(PLC_LQ40);
     ASSERT_NE(catalogue.GetPlcTypeData(), nullptr);
     EXPECT_EQ(catalogue.GetPlcTypeData()->PwmNum, 6);
-    catalogue.FindPlcData(PLC_MODEL_LQ60G);
+    catalogue.FindPlcData(PLC_LQ60G);
     ASSERT_NE(catalogue.GetPlcTypeData(), nullptr);
     EXPECT_EQ(catalogue.GetPlcTypeData()->PwmNum, 6) << "no data version 5: the record stays";
     // Models read later do not unsettle the current record.
