@@ -1,0 +1,438 @@
+#include "ZipImplement.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include "FileSystem.h"
+#include "Gbk.h"
+#include "Logger.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_Zip";
+constexpr size_t kBufferSize = 64 * 1024;
+
+// A name the archive may use for a file or folder below the destination: a
+// relative path of ordinary components. A trailing "/" marks a folder.
+bool IsPlainRelativeName(const std::string& name, bool& isFolder)
+{
+    if (name.empty() || name.size() > static_cast<size_t>(CZipImplement::kMaxNameLength) || name[0] == '/')
+        return false;
+    isFolder = name.back() == '/';
+    std::string body = isFolder ? name.substr(0, name.size() - 1) : name;
+    if (body.empty())
+        return false;
+    for (unsigned char c : body) {
+        // A backslash is a separator to other systems; control characters
+        // have no place in a file name.
+        if (c == '\\' || c < 0x20 || c == 0x7F)
+            return false;
+    }
+    size_t start = 0;
+    for (;;) {
+        size_t slash = body.find('/', start);
+        std::string part = body.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
+std::string TopFolder(const std::string& name)
+{
+    size_t slash = name.find('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
+bool IsRealDirectory(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Creates the folders of a relative path below base one by one, refusing to
+// pass through anything but a real folder (a link planted in the way would
+// lead outside).
+bool MakeFoldersBelow(const std::string& base, const std::string& relative, std::vector<std::string>& created)
+{
+    size_t start = 0;
+    while (start < relative.size()) {
+        size_t slash = relative.find('/', start);
+        size_t end = slash == std::string::npos ? relative.size() : slash;
+        std::string path = base + "/" + relative.substr(0, end);
+        if (::mkdir(path.c_str(), 0755) == 0)
+            created.push_back(path);
+        else if (errno != EEXIST || !IsRealDirectory(path))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The archive of an empty folder is its end record alone, which the library
+// does not open.
+bool IsEmptyArchive(const CString& path)
+{
+    int fd = ::open(kr::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[23];
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    static const char kEnd[] = "PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0";
+    return n == 22 && std::equal(buffer, buffer + 22, kEnd);
+}
+
+// Creates the missing levels of a folder path, noting each one it made.
+bool MakeFolderPath(const std::string& path, std::vector<std::string>& created)
+{
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/')
+            continue;
+        std::string part = path.substr(0, i);
+        if (::mkdir(part.c_str(), 0755) == 0)
+            created.push_back(part);
+        else if (errno != EEXIST)
+            return false;
+    }
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void RemoveCreated(std::vector<std::string>& created)
+{
+    for (auto it = created.rbegin(); it != created.rend(); ++it) {
+        if (IsRealDirectory(*it))
+            ::rmdir(it->c_str());
+        else
+            ::unlink(it->c_str());
+    }
+    created.clear();
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+zip_fileinfo FileInfoFor(time_t when, unsigned long attributes)
+{
+    zip_fileinfo info{};
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    info.tmz_date.tm_sec = local.tm_sec;
+    info.tmz_date.tm_min = local.tm_min;
+    info.tmz_date.tm_hour = local.tm_hour;
+    info.tmz_date.tm_mday = local.tm_mday;
+    info.tmz_date.tm_mon = local.tm_mon;
+    info.tmz_date.tm_year = local.tm_year + 1900;
+    info.external_fa = attributes;
+    return info;
+}
+
+// Entries of a folder in name order, so that an archive's layout does not
+// depend on the order the file system happens to keep.
+std::vector<kr::DirEntry> SortedEntries(const CString& folder)
+{
+    std::vector<kr::DirEntry> entries = kr::ListDirectory(folder);
+    std::sort(entries.begin(), entries.end(),
+              [](const kr::DirEntry& a, const kr::DirEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+} // namespace
+
+int CZipImplement::IsFolder(const CString& path)
+{
+    KR_TRACE(kTag);
+    return kr::IsDirectory(path) ? 1 : 0;
+}
+
+int CZipImplement::CreateDirectoryPath(const CString& path)
+{
+    KR_TRACE(kTag);
+    return kr::CreateDirectories(path) ? 1 : 0;
+}
+
+CString CZipImplement::GetRelativeName(const CString& fullPath) const
+{
+    return m_BaseName + fullPath.Mid(m_RootFolder.GetLength());
+}
+
+bool CZipImplement::AddFolderEntry(const CString& name, const CString& path)
+{
+    struct stat st{};
+    ::stat(kr::ToOsPath(path).c_str(), &st);
+    zip_fileinfo info = FileInfoFor(st.st_mtime, 0x10);
+    CString entry = name + "/";
+    int rc = zipOpenNewFileInZip64(m_Handle, entry.GetString(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0);
+    return rc == ZIP_OK && zipCloseFileInZip(m_Handle) == ZIP_OK;
+}
+
+bool CZipImplement::AddFileEntry(const CString& name, const CString& path)
+{
+    int fd = ::open(kr::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    zip_fileinfo info = FileInfoFor(st.st_mtime, 0x20);
+    bool large = static_cast<std::uint64_t>(st.st_size) >= 0xFFFFFFFFull;
+    int rc = zipOpenNewFileInZip64(m_Handle, name.GetString(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                   Z_DEFAULT_COMPRESSION, large ? 1 : 0);
+    bool ok = rc == ZIP_OK;
+    std::vector<char> buffer(kBufferSize);
+    while (ok) {
+        ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        ok = zipWriteInFileInZip(m_Handle, buffer.data(), static_cast<unsigned>(n)) == ZIP_OK;
+    }
+    ::close(fd);
+    if (rc == ZIP_OK && zipCloseFileInZip(m_Handle) != ZIP_OK)
+        ok = false;
+    return ok;
+}
+
+bool CZipImplement::AddFolderContent(const CString& folder)
+{
+    KR_TRACE(kTag);
+    for (const kr::DirEntry& e : SortedEntries(folder)) {
+        CString full = kr::JoinPath(folder, e.name);
+        struct stat st{};
+        if (::lstat(kr::ToOsPath(full).c_str(), &st) != 0)
+            return false;
+        CString name = GetRelativeName(full);
+        if (S_ISDIR(st.st_mode)) {
+            if (!AddFolderEntry(name, full) || !AddFolderContent(full))
+                return false;
+        } else if (S_ISREG(st.st_mode)) {
+            if (!AddFileEntry(name, full))
+                return false;
+        }
+        // Links and special files are not part of a project: a link would
+        // carry something from outside the folder into the archive.
+    }
+    return true;
+}
+
+int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
+{
+    KR_TRACE(kTag);
+    if (folder.IsEmpty() || zipPath.IsEmpty())
+        return 0;
+    CString root = folder;
+    if (root.GetLength() > 1 && root.Right(1) == "/")
+        root = root.Left(root.GetLength() - 1);
+    if (!IsFolder(root))
+        return 0;
+    int slash = zipPath.ReverseFind('/');
+    if (slash < 0 || slash == zipPath.GetLength() - 1)
+        return 0;
+    CString zipFolder = zipPath.Left(slash + 1);
+    if (!CreateDirectoryPath(zipFolder))
+        return 0;
+    m_RootFolder = root;
+    m_BaseName = root.Mid(root.ReverseFind('/') + 1);
+
+    CString temp = kr::CreateUniqueFile(zipFolder, "." + zipPath.Mid(slash + 1) + ".");
+    if (temp.IsEmpty())
+        return 0;
+    std::string osTemp = kr::ToOsPath(temp);
+    m_Handle = zipOpen64(osTemp.c_str(), APPEND_STATUS_CREATE);
+    if (!m_Handle) {
+        ::unlink(osTemp.c_str());
+        return 0;
+    }
+    bool ok = AddFolderContent(root);
+    if (zipClose(m_Handle, nullptr) != ZIP_OK)
+        ok = false;
+    m_Handle = nullptr;
+    if (ok) {
+        // The archive must be on disk before it takes the old one's place.
+        int fd = ::open(osTemp.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = fd >= 0 && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (!ok || !kr::MoveFileReplace(temp, zipPath)) {
+        ::unlink(osTemp.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+bool CZipImplement::ReadDirectory(std::vector<Entry>& entries, CString& projectName)
+{
+    unz_global_info64 global{};
+    m_LastResult = unzGetGlobalInfo64(m_Handle, &global);
+    if (m_LastResult != UNZ_OK || global.number_entry > kMaxEntries)
+        return false;
+    std::uint64_t total = 0;
+    std::string top;
+    std::vector<char> nameBuffer(kMaxNameLength + 1);
+    for (std::uint64_t i = 0; i < global.number_entry; ++i) {
+        m_LastResult = i == 0 ? unzGoToFirstFile(m_Handle) : unzGoToNextFile(m_Handle);
+        if (m_LastResult != UNZ_OK)
+            return false;
+        unz_file_info64 info{};
+        m_LastResult = unzGetCurrentFileInfo64(m_Handle, &info, nameBuffer.data(), nameBuffer.size(), nullptr, 0,
+                                               nullptr, 0);
+        if (m_LastResult != UNZ_OK || info.size_filename > static_cast<uLong>(kMaxNameLength))
+            return false;
+        Entry entry;
+        entry.name = kr::GbkToUtf8(std::string(nameBuffer.data(), info.size_filename));
+        if (!IsPlainRelativeName(entry.name, entry.isFolder))
+            return false;
+        bool unixLink = (info.version >> 8) == 3 && ((info.external_fa >> 16) & S_IFMT) == S_IFLNK;
+        bool encrypted = (info.flag & 1) != 0;
+        if (unixLink || encrypted)
+            return false;
+        entry.size = info.uncompressed_size;
+        if (entry.size > kMaxEntrySize)
+            return false;
+        total += entry.size;
+        if (total > kMaxTotalSize)
+            return false;
+        if (i == 0) {
+            top = TopFolder(entry.name);
+            size_t dollar = top.find('$');
+            std::string name = dollar == std::string::npos ? top : top.substr(dollar + 1);
+            if (name == "." || name == "..")
+                return false;
+            projectName = CString(kr::Utf8ToGbk(name));
+        } else if (!top.empty() && entry.name.compare(0, top.size() + 1, top + "/") != 0) {
+            // Everything of a project lies in its one top folder.
+            return false;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool CZipImplement::ExtractFile(const Entry& entry, const std::string& path, std::vector<std::string>& created)
+{
+    m_LastResult = unzOpenCurrentFile(m_Handle);
+    if (m_LastResult != UNZ_OK)
+        return false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        unzCloseCurrentFile(m_Handle);
+        return false;
+    }
+    created.push_back(path);
+    std::vector<char> buffer(kBufferSize);
+    std::uint64_t written = 0;
+    bool ok = true;
+    for (;;) {
+        int n = unzReadCurrentFile(m_Handle, buffer.data(), static_cast<unsigned>(buffer.size()));
+        if (n < 0) {
+            m_LastResult = n;
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        written += static_cast<std::uint64_t>(n);
+        // The directory's size was checked against the caps; data beyond it
+        // means the entry lies about itself.
+        if (written > entry.size || !WriteAll(fd, buffer.data(), static_cast<size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
+    if (::close(fd) != 0)
+        ok = false;
+    // Closing after the whole entry was read checks its CRC.
+    int rc = unzCloseCurrentFile(m_Handle);
+    if (ok && rc != UNZ_OK) {
+        m_LastResult = rc;
+        ok = false;
+    }
+    return ok && written == entry.size;
+}
+
+bool CZipImplement::ExtractEntries(const std::vector<Entry>& entries, const std::string& dest,
+                                   std::vector<std::string>& created)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        m_LastResult = i == 0 ? unzGoToFirstFile(m_Handle) : unzGoToNextFile(m_Handle);
+        if (m_LastResult != UNZ_OK)
+            return false;
+        if (entry.isFolder) {
+            if (!MakeFoldersBelow(dest, entry.name.substr(0, entry.name.size() - 1), created))
+                return false;
+            continue;
+        }
+        size_t slash = entry.name.rfind('/');
+        if (slash != std::string::npos && !MakeFoldersBelow(dest, entry.name.substr(0, slash), created))
+            return false;
+        if (!ExtractFile(entry, dest + "/" + entry.name, created))
+            return false;
+    }
+    return true;
+}
+
+int CZipImplement::Zip_UnPackFiles(CString& zipPath, CString& destFolder, CString& projectName)
+{
+    KR_TRACE(kTag);
+    if (zipPath.IsEmpty() || destFolder.IsEmpty() || !kr::IsFile(zipPath))
+        return 0;
+    std::vector<Entry> entries;
+    CString name;
+    bool ok = true;
+    m_Handle = unzOpen64(kr::ToOsPath(zipPath).c_str());
+    if (m_Handle)
+        ok = ReadDirectory(entries, name);
+    else if (!IsEmptyArchive(zipPath))
+        return 0;
+
+    std::vector<std::string> created;
+    std::string dest;
+    if (ok) {
+        CString folder = destFolder;
+        if (folder.GetLength() > 1 && folder.Right(1) == "/")
+            folder = folder.Left(folder.GetLength() - 1);
+        dest = kr::ToOsPath(folder);
+        ok = MakeFolderPath(dest, created);
+    }
+    if (ok)
+        ok = ExtractEntries(entries, dest, created);
+    if (m_Handle)
+        unzClose(m_Handle);
+    m_Handle = nullptr;
+    if (!ok) {
+        RemoveCreated(created);
+        return 0;
+    }
+    projectName = name;
+    return 1;
+}
