@@ -17,6 +17,8 @@ KRPLATFORM_API bool RemoveEmptyDirectory(const CString& path);
 KRPLATFORM_API bool MoveFileReplace(const CString& from, const CString& to);
 KRPLATFORM_API bool CopyFileTo(const CString& from, const CString& to);
 KRPLATFORM_API bool IsWritableDirectory(const CString& path);
+// Whether the file may be both read and written by this process.
+KRPLATFORM_API bool IsReadWritable(const CString& path);
 
 struct DirEntry {
     CString name;

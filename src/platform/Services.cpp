@@ -453,6 +453,11 @@ bool IsWritableDirectory(const CString& path)
     return IsDirectory(path) && ::access(ToOsPath(path).c_str(), W_OK | X_OK) == 0;
 }
 
+bool IsReadWritable(const CString& path)
+{
+    return ::access(ToOsPath(path).c_str(), R_OK | W_OK) == 0;
+}
+
 std::vector<DirEntry> ListDirectory(const CString& folder, const CString& pattern)
 {
     std::vector<DirEntry> out;

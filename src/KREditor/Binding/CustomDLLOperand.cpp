@@ -1,0 +1,161 @@
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "CustomDLL.h"
+#include "EditorStrings.h"
+#include "KREditor/Model/TCoupler.h"
+#include "KRP/Shared/KRMXApp.h"
+#include "Logger.h"
+#include "MessageBox.h"
+
+namespace {
+
+constexpr const char* kTag = "EDR_CustomDLL";
+
+// Devices standing in for a variable that has none assigned. A 32-bit value
+// takes the same data register: the instruction's D form makes it the pair
+// D5000/D5001, as the operand language has no 32-bit register name.
+constexpr const char* kBoolPlaceholder = "M5000";
+constexpr const char* kWordPlaceholder = "D5000";
+constexpr const char* kDwordPlaceholder = "D5000";
+
+constexpr std::array<std::string_view, 13> kDNotDouble = {
+    "DIV", "DIVP", "DEC", "DECP", "DECO", "DECOP", "DIS", "DISP", "DABIN", "DABINP", "DUTY", "DI", "DSW"};
+constexpr std::array<std::string_view, 14> kDoubleByName = {
+    "MOVEJOG", "MOVEJOGP", "MOVEHOME", "MOVEHOMEP", "MOVEABS", "MOVEABSP", "MOVEINC",
+    "MOVEINCP", "MOVEINT", "MOVEINTP", "MOVEVEL", "MOVEVELP", "SETHSC", "SETHSCP"};
+constexpr std::array<std::string_view, 4> kSingleFloat = {"FLT", "FLTP", "INT", "INTP"};
+constexpr std::array<std::string_view, 4> kDeNotFloat = {"DEC", "DECP", "DECO", "DECOP"};
+constexpr std::array<std::string_view, 6> kENotFloat = {"EI", "EXTR", "END", "ENDS", "ENCO", "ENCOP"};
+constexpr std::array<std::string_view, 48> kFloatByName = {
+    "LOGE", "LOGEP", "DLOGE", "DLOGEP", "LOG10", "LOG10P", "DLOG10", "DLOG10P", "INT", "INTP", "DINT", "DINTP",
+    "SIN", "SINP", "DSIN", "DSINP", "COS", "COSP", "DCOS", "DCOSP", "TAN", "TANP", "DTAN", "DTANP",
+    "ASIN", "ASINP", "DASIN", "DASINP", "ACOS", "ACOSP", "DACOS", "DACOSP", "ATAN", "ATANP", "DATAN", "DATANP",
+    "RAD", "RADP", "DRAD", "DRADP", "DEG", "DEGP", "DDEG", "DDEGP", "FLT", "FLTP", "DFLT", "DFLTP"};
+
+template <size_t N>
+bool IsOneOf(const CString& text, const std::array<std::string_view, N>& list)
+{
+    return std::find(list.begin(), list.end(), std::string_view(text.Std())) != list.end();
+}
+
+char CharAt(const CString& text, int i)
+{
+    return i < text.GetLength() ? text[i] : '\0';
+}
+
+// The device a project variable stands for, or nothing when the text names
+// no variable. Files in key order, variables in number order.
+bool ResolveVariable(const CString& operand, CString& device)
+{
+    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    if (!app)
+        return false;
+    for (const auto& [file, variables] : app->m_VariInfo) {
+        for (const auto& [number, v] : variables) {
+            if (v.VariLNAME != operand)
+                continue;
+            if (!v.VariOM.IsEmpty())
+                device = v.VariOM;
+            else if (v.VariDATA == "BOOL")
+                device = kBoolPlaceholder;
+            else if (v.VariDATA == "WORD")
+                device = kWordPlaceholder;
+            else if (v.VariDATA == "DWORD")
+                device = kDwordPlaceholder;
+            else
+                device = v.VariLNAME;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ShowProductMessage(CKRMXApp* app, UINT id, UINT type)
+{
+    AfxMessageBox(kr::FormatEditorMessage(id, app), type);
+}
+
+} // namespace
+
+int CCustomDLL::AnalyseOperand(CString operand, tagOPERAND_INFO* info, CString)
+{
+    if (!m_pfnAnalyseOperand)
+        return -1;
+    CString device;
+    if (ResolveVariable(operand, device))
+        return m_pfnAnalyseOperand(device, info);
+    return m_pfnAnalyseOperand(MakeUpperExceptStrParam(operand), info);
+}
+
+int CCustomDLL::SetPlcToStop(CKRMXApp* app, CCustomDLL* binding, CLdrRoot* coupler)
+{
+    KR_TRACE(kTag);
+    if (!binding)
+        return -1;
+    if (!binding->IsValid(coupler)) {
+        int result = binding->DeviceOpen(coupler);
+        if (result != 0) {
+            UINT id = coupler ? static_cast<UINT>(static_cast<CTCoupler*>(coupler)->GetCommOpenError(result)) : 1210;
+            ShowProductMessage(app, id, MB_ICONSTOP);
+            return -1;
+        }
+    }
+    int state = coupler ? coupler->GetPlcStatus() : -1;
+    if (state == 1) {
+        int answer = AfxMessageBox(kr::FormatEditorMessage(4208, app), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        if (answer != IDYES) {
+            binding->DeviceClose(coupler);
+            return -1;
+        }
+        if (static_cast<CTCoupler*>(coupler)->ChangePlcStatus(0) == 0) {
+            binding->DeviceClose(coupler);
+            return 0;
+        }
+        ShowProductMessage(app, 1210, MB_ICONSTOP);
+        binding->DeviceClose(coupler);
+        return -1;
+    }
+    if (state == 0) {
+        binding->DeviceClose(coupler);
+        return 0;
+    }
+    ShowProductMessage(app, 4076, MB_ICONSTOP);
+    binding->DeviceClose(coupler);
+    return -1;
+}
+
+BOOL CCustomDLL::IsFloatInstruction(CString mnemonic)
+{
+    if (CharAt(mnemonic, 0) == 'D' && CharAt(mnemonic, 1) == 'E' && !IsOneOf(mnemonic, kDeNotFloat))
+        return TRUE;
+    char first = CharAt(mnemonic, 0);
+    if (first == 'E' || first == 'e')
+        return IsOneOf(mnemonic, kENotFloat) ? FALSE : TRUE;
+    return IsOneOf(mnemonic, kFloatByName) ? TRUE : FALSE;
+}
+
+BOOL CCustomDLL::IsDoubleWordInstruction(CString mnemonic)
+{
+    char first = CharAt(mnemonic, 0);
+    if (first == 'D' || first == 'd')
+        return IsOneOf(mnemonic, kDNotDouble) ? FALSE : TRUE;
+    if (IsOneOf(mnemonic, kDoubleByName))
+        return TRUE;
+    if (IsOneOf(mnemonic, kSingleFloat))
+        return FALSE;
+    if (IsFloatInstruction(mnemonic))
+        return TRUE;
+    // A compare instruction is 32-bit when the size letter D follows its keyword.
+    CString text = MakeUpperExceptStrParam(mnemonic);
+    if (text.FindOneOf("=<>") < 0)
+        return FALSE;
+    if (text.Find("LD") >= 0 && CharAt(text, 2) == 'D')
+        return TRUE;
+    if (text.Find("AND") >= 0 && CharAt(text, 3) == 'D')
+        return TRUE;
+    if (text.Find("OR") >= 0 && CharAt(text, 2) == 'D')
+        return TRUE;
+    return FALSE;
+}

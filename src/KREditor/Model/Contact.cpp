@@ -1,0 +1,171 @@
+#include "Contact.h"
+
+#include <algorithm>
+
+#include "Logger.h"
+
+namespace {
+constexpr const char* kTag = "EDR_Contact";
+// The window colour of the system, which a new cell takes as its background.
+constexpr COLORREF kWindowColor = 0x00FFFFFF;
+// Stream versions from which the optional items of the record are present.
+constexpr int kVersionNote = 0x101;
+constexpr int kVersionReserves = 0x102;
+constexpr int kVersionFvalflag = 0x103;
+} // namespace
+
+CContact::CContact() : m_BackColor(kWindowColor)
+{
+    std::fill(std::begin(m_MonitorIndex), std::end(m_MonitorIndex), -1);
+    std::fill(std::begin(m_DwReserve), std::end(m_DwReserve), 0u);
+    std::fill(std::begin(m_IntReserve), std::end(m_IntReserve), 0);
+    m_IntReserve[0] = -1; // CmpVal: not yet evaluated
+}
+
+CContact::CContact(const CContact& other) = default;
+
+CContact& CContact::operator=(const CContact& other)
+{
+    if (this == &other)
+        return *this;
+    m_BackColor = other.m_BackColor;
+    m_Spare = other.m_Spare;
+    m_Branch = other.m_Branch;
+    m_LadderSymbol = other.m_LadderSymbol;
+    m_InstructionCode = other.m_InstructionCode;
+    m_Operand = other.m_Operand;
+    m_OperandVL = other.m_OperandVL;
+    m_SubString = other.m_SubString;
+    m_MonitorCount = other.m_MonitorCount;
+    m_AdditionalInfo = other.m_AdditionalInfo;
+    m_ContinueToLeft = other.m_ContinueToLeft;
+    m_MonitorValue = other.m_MonitorValue;
+    m_MonitorOldValue = other.m_MonitorOldValue;
+    m_Fvalflag = other.m_Fvalflag;
+    m_MyRect = other.m_MyRect;
+    m_MonitorType = other.m_MonitorType;
+    m_OldMonitorCount = other.m_OldMonitorCount;
+    std::copy(std::begin(other.m_MonitorIndex), std::end(other.m_MonitorIndex), m_MonitorIndex);
+    m_Note = other.m_Note;
+    m_Dflag = other.m_Dflag;
+    m_Uflag = other.m_Uflag;
+    std::copy(std::begin(other.m_DwReserve), std::end(other.m_DwReserve), m_DwReserve);
+    std::copy(std::begin(other.m_IntReserve), std::end(other.m_IntReserve), m_IntReserve);
+    m_StrReserve = other.m_StrReserve;
+    return *this;
+}
+
+CContact::~CContact() = default;
+
+int CContact::GetMonitorIndex(int slot) const
+{
+    return slot >= 0 && slot < kMonitorSlots ? m_MonitorIndex[slot] : -1;
+}
+
+void CContact::SetMonitorIndex(int slot, int index)
+{
+    if (slot >= 0 && slot < kMonitorSlots)
+        m_MonitorIndex[slot] = index;
+}
+
+UINT CContact::GetDwReserve(int entry) const
+{
+    return entry >= 0 && entry < kReserves ? m_DwReserve[entry] : 0;
+}
+
+int CContact::GetIntReserve(int entry) const
+{
+    return entry >= 0 && entry < kReserves ? m_IntReserve[entry] : 0;
+}
+
+CContact* CContact::DupContact() const
+{
+    KR_TRACE(kTag);
+    auto* dup = new CContact(*this);
+    dup->m_MonitorView = nullptr;
+    dup->m_Spare = 0;
+    std::fill(std::begin(dup->m_MonitorIndex), std::end(dup->m_MonitorIndex), -1);
+    return dup;
+}
+
+void CContact::Clear()
+{
+    m_InstructionCode = 0;
+    m_LadderSymbol = SymbolNone;
+    m_ContinueToLeft = 0;
+    m_AdditionalInfo = 0;
+    m_OldMonitorCount = 0;
+    m_Fvalflag = 0;
+    m_Spare = 0;
+    m_MonitorCount = 0;
+    m_MonitorType = 0;
+    m_MonitorValue = 0;
+    m_Dflag = 0;
+    m_Uflag = 0;
+    m_Operand.Empty();
+    m_OperandVL.Empty();
+    m_SubString.Empty();
+    m_Note.Empty();
+    m_StrReserve.Empty();
+    std::fill(std::begin(m_IntReserve), std::end(m_IntReserve), 0);
+    std::fill(std::begin(m_DwReserve), std::end(m_DwReserve), 0u);
+}
+
+void CContact::WriteArchive(CArchive& ar) const
+{
+    ar << static_cast<DWORD>(m_Branch);
+    ar << static_cast<int>(m_LadderSymbol);
+    ar << static_cast<DWORD>(m_InstructionCode);
+    ar << m_Operand << m_OperandVL << m_SubString;
+    ar << m_ContinueToLeft << static_cast<DWORD>(m_AdditionalInfo) << m_Dflag << static_cast<DWORD>(m_MonitorType);
+    ar << m_Note;
+    ar << m_Fvalflag;
+    ar << m_Uflag;
+    ar << m_StrReserve;
+    for (UINT v : m_DwReserve)
+        ar << static_cast<DWORD>(v);
+    for (int v : m_IntReserve)
+        ar << v;
+}
+
+void CContact::ReadArchive(CArchive& ar, int version)
+{
+    DWORD branch, code, additional, monitorType;
+    int symbol;
+    ar >> branch >> symbol >> code;
+    m_Branch = branch;
+    m_LadderSymbol = static_cast<LadderSymbol>(symbol);
+    m_InstructionCode = code;
+    ar >> m_Operand >> m_OperandVL >> m_SubString;
+    ar >> m_ContinueToLeft >> additional >> m_Dflag >> monitorType;
+    m_AdditionalInfo = additional;
+    m_MonitorType = monitorType;
+    if (version >= kVersionNote)
+        ar >> m_Note;
+    if (version >= kVersionFvalflag)
+        ar >> m_Fvalflag;
+    if (version >= kVersionReserves) {
+        ar >> m_Uflag;
+        ar >> m_StrReserve;
+        for (UINT& v : m_DwReserve) {
+            DWORD d;
+            ar >> d;
+            v = d;
+        }
+        for (int& v : m_IntReserve)
+            ar >> v;
+    }
+}
+
+ULONGLONG CContact::MinRecordSize(int version)
+{
+    // Ten items: six 32-bit words and three texts of at least their length byte.
+    ULONGLONG size = 7 * 4 + 3;
+    if (version >= kVersionNote)
+        size += 1;
+    if (version >= kVersionFvalflag)
+        size += 4;
+    if (version >= kVersionReserves)
+        size += 4 + 1 + 2 * kReserves * 4;
+    return size;
+}

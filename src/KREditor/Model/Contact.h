@@ -1,0 +1,115 @@
+#pragma once
+#include "Archive.h"
+#include "CString.h"
+#include "Framework.h"
+#include "Geometry.h"
+#include "KREditor/KREditorExport.h"
+#include "KRPlugin/Instructions/InstructionTypes.h"
+
+// One cell of the ladder grid. Every element lives on the heap and belongs to
+// a statement, to the editor object's monitor entries or to the cut buffer.
+class KREDITOR_API CContact {
+public:
+    static constexpr int kMonitorSlots = 4;
+    static constexpr int kReserves = 25;
+
+    CContact();
+    CContact(const CContact& other);
+    // Copies everything but the monitoring view and the step-search mark.
+    CContact& operator=(const CContact& other);
+    ~CContact();
+
+    CView* GetMonitorView() const { return m_MonitorView; }
+    void SetMonitorView(CView* view) { m_MonitorView = view; }
+    UINT GetBranch() const { return m_Branch; }
+    void SetBranch(UINT branch) { m_Branch = branch; }
+    LadderSymbol GetLadderSymbol() const { return m_LadderSymbol; }
+    void SetLadderSymbol(LadderSymbol symbol) { m_LadderSymbol = symbol; }
+    UINT GetInstructionCode() const { return m_InstructionCode; }
+    void SetInstructionCode(UINT code) { m_InstructionCode = code; }
+    CString GetOperand() const { return m_Operand; }
+    void SetOperand(CString operand) { m_Operand = operand; }
+    CString GetOperandVL() const { return m_OperandVL; }
+    void SetOperandVL(CString operand) { m_OperandVL = operand; }
+    CString GetSubString() const { return m_SubString; }
+    void SetSubString(CString text) { m_SubString = text; }
+    UINT GetMonitorCount() const { return m_MonitorCount; }
+    void SetMonitorCount(UINT count) { m_MonitorCount = count; }
+    UINT GetAdditionalInfo() const { return m_AdditionalInfo; }
+    void SetAdditionalInfo(UINT info) { m_AdditionalInfo = info; }
+    int IsContinueToLeft() const { return m_ContinueToLeft; }
+    void SetContinueToLeft(int flag) { m_ContinueToLeft = flag; }
+    // No cell ever continues the one above it.
+    int IsContinueToUpper() const { return 0; }
+    UINT GetMonitorValue() const { return m_MonitorValue; }
+    void SetMonitorValue(UINT value) { m_MonitorValue = value; }
+    UINT GetMonitorOldValue() const { return m_MonitorOldValue; }
+    void SetMonitorOldValue(UINT value) { m_MonitorOldValue = value; }
+    int GetFvalflag() const { return m_Fvalflag; }
+    void SetFvalflag(int flag) { m_Fvalflag = flag; }
+    CRect GetMyRect() const { return m_MyRect; }
+    void SetMyRect(const CRect& rect) { m_MyRect = rect; }
+    UINT GetMonitorType() const { return m_MonitorType; }
+    void SetMonitorType(UINT type) { m_MonitorType = type; }
+    UINT GetOldMonitorCount() const { return m_OldMonitorCount; }
+    void SetOldMonitorCount(UINT count) { m_OldMonitorCount = count; }
+    // Slots outside 0..3 answer -1 and take nothing.
+    int GetMonitorIndex(int slot) const;
+    void SetMonitorIndex(int slot, int index);
+    CString GetNote() const { return m_Note; }
+    void SetNote(CString note) { m_Note = note; }
+    int GetDflag() const { return m_Dflag; }
+    void SetDflag(int flag) { m_Dflag = flag; }
+    int GetUflag() const { return m_Uflag; }
+    void SetUflag(int flag) { m_Uflag = flag; }
+    // Entries outside 0..24 answer 0.
+    UINT GetDwReserve(int entry) const;
+    int GetIntReserve(int entry) const;
+    CString GetStrReserve() const { return m_StrReserve; }
+    int GetCmpVal() const { return m_IntReserve[0]; }
+    void SetCmpVal(int value) { m_IntReserve[0] = value; }
+    int GetStepSelect() const { return m_Select; }
+    void SetSelect(int select) { m_Select = select; }
+
+    // A new element with every field of this one, except that it is not
+    // monitored: no monitoring view, Spare 0, monitor indices -1.
+    CContact* DupContact() const;
+    // Empties the cell but keeps its vertical connections and its drawing
+    // and monitoring bookkeeping.
+    void Clear();
+
+    // The element record. The reader takes the enclosing stream's version,
+    // which decides the optional items; archive failures pass to the caller.
+    void WriteArchive(CArchive& ar) const;
+    void ReadArchive(CArchive& ar, int version);
+    // Bytes of the smallest record a stream of the version can hold.
+    static ULONGLONG MinRecordSize(int version);
+
+private:
+    CView* m_MonitorView = nullptr;
+    COLORREF m_BackColor;
+    int m_Spare = 0;
+    UINT m_Branch = 0;
+    LadderSymbol m_LadderSymbol = SymbolNone;
+    UINT m_InstructionCode = 0;
+    CString m_Operand;
+    CString m_OperandVL;
+    CString m_SubString;
+    UINT m_MonitorCount = 0;
+    UINT m_AdditionalInfo = 0;
+    int m_ContinueToLeft = 0;
+    UINT m_MonitorValue = 0;
+    UINT m_MonitorOldValue = 0;
+    int m_Fvalflag = 0;
+    CRect m_MyRect;
+    UINT m_MonitorType = 0;
+    UINT m_OldMonitorCount = 0;
+    int m_MonitorIndex[kMonitorSlots];
+    CString m_Note;
+    int m_Dflag = 0;
+    int m_Uflag = 0;
+    UINT m_DwReserve[kReserves];
+    int m_IntReserve[kReserves];
+    CString m_StrReserve;
+    int m_Select = 0;
+};

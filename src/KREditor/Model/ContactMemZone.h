@@ -1,0 +1,66 @@
+#pragma once
+#include "Contact.h"
+#include "LdrRoot.h"
+
+// One ladder statement: a row of elements (element 0 is column 1) with what
+// conversion made of it, its display position, its flags and its inline
+// comment. The statement owns its elements and its code.
+class KREDITOR_API CContactMemZone : public CArray<CContact*, CContact*> {
+public:
+    CContactMemZone();
+    // With a document, the row is filled with empty elements up to the
+    // document's column count, the first on the left power rail.
+    explicit CContactMemZone(CKRMXDoc* doc);
+    virtual ~CContactMemZone();
+    CContactMemZone(const CContactMemZone&) = delete;
+    CContactMemZone& operator=(const CContactMemZone&) = delete;
+
+    CString GetKeyString() const { return m_KeyString; }
+    void SetKeyString(CString key) { m_KeyString = key; }
+    CByteArray* GetCode() const { return m_pCode; }
+    CKRMXDoc* GetDocument() const { return m_pDocument; }
+    void SetDocument(CKRMXDoc* doc) { m_pDocument = doc; }
+    int GetStep() const { return m_Step; }
+    void SetStep(int step) { m_Step = step; }
+    DWORD GetTopPosition() const { return m_TopPosition; }
+    void SetTopPosition(DWORD top) { m_TopPosition = top; }
+    int IsModified() const { return m_Modified; }
+    // Marking a statement modified drops its code, step and error mark.
+    void SetModified(int flag);
+    int IsConvertError() const { return m_ConvertError; }
+    void SetConvertError(int flag) { m_ConvertError = flag; }
+    CString GetInlineComment() const { return m_InlineComment; }
+    void SetInlineComment(CString comment) { m_InlineComment = comment; }
+    int IsBreakPoint() const { return m_BreakPoint; }
+    void SetBreakPoint(int flag) { m_BreakPoint = flag; }
+
+    // Steps of code the statement holds.
+    int GetOccupation() const;
+    int IsInlineCommentExist();
+    // Appends empty elements until the row holds count of them.
+    void GrowAt(int count);
+    // Takes over the other row's element pointers (not copies).
+    CContactMemZone& operator+=(CContactMemZone* other);
+    // A deep copy; count 0..row length copies that many elements, anything
+    // else the whole row.
+    CContactMemZone* DupContactMemZone(int count) const;
+
+    void WriteArchive(CArchive& ar) const;
+    // Reads into a statement whose row is empty.
+    void ReadArchive(CArchive& ar, int version);
+    // The same for a stream whose rows are the given number of columns wide.
+    void ReadArchive(CArchive& ar, int version, int columns);
+    // Bytes of the smallest record a stream of the version can hold.
+    static ULONGLONG MinRecordSize(int version);
+
+    CString m_KeyString;
+    CByteArray* m_pCode;
+    CKRMXDoc* m_pDocument = nullptr;
+    int m_Step = -1;
+    DWORD m_TopPosition = 0xFFFFFFFFu;
+    int m_Modified = 1;
+    int m_ConvertError = 0;
+    int m_Reserved = 0;
+    CString m_InlineComment;
+    int m_BreakPoint = 0;
+};

@@ -1,0 +1,180 @@
+#pragma once
+#include <memory>
+
+#include "ContactMemZone.h"
+#include "FuncInfo.h"
+
+class CCustomDLL;
+class CUndoBuffer;
+struct tagOmComment;
+
+// One alarm record read from the controller.
+struct tagALARM_INFO {
+    DWORD Words[6] = {};
+};
+
+// The editor object: the one implementation of the editor interface. One
+// exists per process; it owns the plug-in binding.
+class KREDITOR_API CTCoupler : public CLdrRoot {
+public:
+    static constexpr int kAlarmRecords = 16;
+    static constexpr int kFuncEntries = 16;
+
+    CTCoupler();
+    ~CTCoupler() override;
+
+    // ---- the editor interface ----------------------------------------------
+    void InitLadder(CKRMXDoc* doc, int mode) override;
+    void InitPCChange(CKRMXDoc* doc) override;
+    int QueMemWrite(CKRMXDoc* doc) override;
+    CString LoadMessageString(UINT id) override;
+    HINSTANCE GetCustomResource() override;
+    CString PreAllocationOM(CString name) override;
+    int isVariLabel(CString text) override;
+    CString GetPLCName() override;
+    int LoadLadder(CKRMXDoc* doc, CArchive& ar) override;
+    int SaveLadder(CKRMXDoc* doc, CArchive& ar) override;
+    int QuerySaveDocument(CKRMXDoc* doc) override;
+    int LoadMonFile() override;
+    int RemoteMonEntry() override;
+    int OnKeyDown(CView* view, UINT key, UINT repeat, UINT flags) override;
+    void OnChar(CView* view, UINT ch, UINT repeat, UINT flags) override;
+    void CutBuffer(CView* view, int kind) override;
+    void SetDaoPointer(CDaoDatabase* db) override;
+    void OnLButtonDblClk(CView* view, UINT flags, CPoint point) override;
+    void DrawElement(CDC* dc, CView* view, CRect rect, int& column, CContact* element) override;
+    void DrawComment(CDC* dc, CView* view, CRect rect, CString key) override;
+    void DrawSearchOrder(CView* view, int kind) override;
+    int AnalyzeLadderBlock(CKRMXDoc* doc, int& first, int& last, int skipEmpty) override;
+    int GetRowFromStep(int step, CView* view) override;
+    int JumpToStep(int step, int mode) override;
+    int HasFuncToolBar() override { return 1; }
+    int ConvertLadder(CView* view) override;
+    void OutputInsList(CView* view) override;
+    int GetAllViewCapacity(CView* view) override;
+    void RenumSteps(CView* view) override;
+    void UndoSteps(CView* view, int steps) override;
+    int GetSteps(CView* view) override;
+    int ConvertObject(CKRMXDoc* doc, CByteArray& code) override;
+    int QueryEditAllLdrConv() override;
+    int QueryDownloadingAfterConversion(CKRMXDoc* doc) override;
+    void SetMonitorDevices(CScrollView* view) override;
+    int RunMonitor(CView* view) override;
+    void UpdataMemTable() override;
+    int GetPlcStatus() override;
+    int SetReset(CString operand, int value) override;
+    int ChangeValue(CString operand, CString value, int kind) override;
+    int UpdateMonEntry(CView* view, CString operand, int index, int kind) override;
+    int ConvertOperand(CString operand) override;
+    OmKind GetDeviceKind(CString operand) override;
+    CString GetOperandFloatRoundingString(CString text) override;
+    int AddMonitor(CView* view, CString operand) override;
+    void DeleteMonitor(CView* view, int index) override;
+    int DblClickList(CView* view, int index) override;
+    CString GetMonitorValueString(CView* view, int index) override;
+    void UpdateMonitorStatus(CView* view) override;
+    int GetBreakStep(CView* view) override;
+    int GetProgramCapacity() override;
+    CMenu* GetPopupMenu(CView* view) override;
+    CString GetComment(CString key, int kind) override;
+    void SetComment(CString key, CString comment, int kind) override;
+    int IsCoveredByOtherWindow(HWND window) override;
+
+    // ---- further operations of the editor object ---------------------------
+    virtual int AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZoneArray* rows, CPoint& position,
+                                     CStringArray* numbers, int mode, int first, int last);
+    virtual int RemoveContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZoneArray* rows, CPoint& position,
+                                        CStringArray* numbers, int mode, int skipEmpty, int first, int last);
+    virtual void InsertLineAt(CContactMemZoneArray* rows, int index, int count);
+    virtual int CreateCommentFile(CString path);
+    // The string id of the message for a failed link opening.
+    virtual int GetCommOpenError(int result);
+    virtual int GetAllComment(CString pattern, CArray<tagOmComment>* comments);
+    virtual void SetAllComment(CString pattern, CStringArray* comments);
+    virtual void ClearComment();
+    virtual int GetStepFromRow(int row, CView* view);
+    virtual int GetIndexFromList(CListCtrl* list);
+    virtual int IsTesting() { return m_Testing; }
+    virtual void SetTest(int flag) { m_Testing = flag; }
+
+    // ---- creation, binding, texts and resources ----------------------------
+    // Takes ownership of the binding; one held before is not deleted.
+    void SetCustomDLL(CCustomDLL* binding) { m_pCustomDLL = binding; }
+    CCustomDLL* GetCustomDLL() const { return m_pCustomDLL; }
+    void InitInsTable();
+    const tagINSTRUCTION_TABLE* GetInstructionTable() const { return m_pInstructionTable; }
+    // A text of the current resource chain, without switching modules.
+    CString LoadStr(UINT id);
+    // Runs the link's run-state change, opening the link only when needed.
+    int ChangePlcStatus(int state);
+
+    // ---- program files -------------------------------------------------------
+    int SaveLadderProgram(CKRMXDoc* doc, CArchive& ar);
+    int LoadLadderProgram(CKRMXDoc* doc, CArchive& ar);
+    int LoadOldLadder(CKRMXDoc* doc, CString path);
+    int LoadOldComment(CKRMXDoc* doc, CString path);
+    int LoadOldParameter(CKRMXDoc* doc, CString path);
+    // Numbers the continuation pairs of the document 0, 1, 2, ... in order.
+    void RenumContinuationNumber(CKRMXDoc* doc);
+
+    // ---- accessors -----------------------------------------------------------
+    CUndoBuffer* GetUndoBuffer() const { return m_pUndoBuffer; }
+    void SetUndoBuffer(CUndoBuffer* undo) { m_pUndoBuffer = undo; }
+    CDaoDatabase* GetCommentDB() const { return m_pCommentDB; }
+    DWORD GetPlcScan() const { return m_PlcScan; }
+    WORD GetCurrentStatus() const { return m_CurrentStatus; }
+    WORD GetPlcErrorCode() const { return m_PlcErrorCode; }
+    int GetPlcErrorStep() const { return m_PlcErrorStep; }
+    WORD GetAlarmInfoNum() const { return m_AlarmCount; }
+    // Record n of 0..15; none outside.
+    tagALARM_INFO* GetAlarmInfo(int n) { return n >= 0 && n < kAlarmRecords ? &m_Alarms[n] : nullptr; }
+    int getJumpStep() const { return m_JumpStep; }
+    void setJumpStep(int step) { m_JumpStep = step; }
+    CArray<tagFuncInfo>& GetFuncInfoList() { return m_FuncInfo; }
+    CArray<CContact*, CContact*>& GetMonitorEntries() { return m_MonitorEntries; }
+    void OnCommandViewFuncToolBar(CMenu* menu);
+    void OnUpdateViewFuncToolBar(CCmdUI* ui);
+
+    // Set by the project conversion; the view reports the model change on
+    // its conversion key and clears it.
+    int m_ModelConvertRequest = 0;
+    int m_OldModel = 0;
+    int m_NewModel = 0;
+    // Last values of the remote, set/reset and change-value operations.
+    int m_OnlineDialogValues[5] = {0, 0, 0, 0, 0};
+    // Element entry and its undo bookkeeping.
+    int m_EntryValue = 0;
+    int m_EntryUndoValue = 0;
+    int m_Trigger = 0;
+    // Read by the data-instruction drawing and the search-order drawing.
+    int m_DrawValues[3] = {0, 0, 0};
+    int m_SearchValues[2] = {0, 0};
+
+protected:
+    // The binding, or an unbound one that answers every call with its default.
+    CCustomDLL& Binding();
+
+    CString m_Texts[2];
+    CByteArray m_Bytes;
+    CArray<tagFuncInfo> m_FuncInfo;
+    // Tables of the program checksum.
+    DWORD m_CrcTable[256] = {};
+    std::unique_ptr<DWORD[]> m_CheckSumBuffer;
+    CCustomDLL* m_pCustomDLL = nullptr;
+    CMenu* m_pContextMenu;
+    CArray<CContact*, CContact*> m_MonitorEntries;
+    CDaoDatabase* m_pCommentDB = nullptr;
+    CStringArray* m_pTextList;
+    CUndoBuffer* m_pUndoBuffer = nullptr;
+    const tagINSTRUCTION_TABLE* m_pInstructionTable = nullptr;
+    WORD m_CurrentStatus = 0;
+    DWORD m_PlcScan = 0;
+    WORD m_PlcErrorCode = 0;
+    int m_PlcErrorStep = 0;
+    WORD m_AlarmCount = 0;
+    tagALARM_INFO m_Alarms[kAlarmRecords];
+    int m_Testing = 0;
+    // Scratch operand of the monitoring operations.
+    tagOPERAND_INFO m_ParsedOperand;
+    int m_JumpStep = -1;
+};

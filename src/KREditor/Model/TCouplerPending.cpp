@@ -1,0 +1,243 @@
+// Operations of the editor object that belong to editing, drawing,
+// conversion, monitoring, comments and search. Until each of those arrives
+// with its own code, the operation here does nothing and answers "nothing
+// done" (or the failure value its callers test for), so that no caller
+// mistakes it for work that happened.
+#include "KREditor/Binding/CustomDLL.h"
+#include "TCoupler.h"
+
+void CTCoupler::InitLadder(CKRMXDoc*, int)
+{
+    InitInsTable();
+}
+
+CString CTCoupler::PreAllocationOM(CString)
+{
+    return CString();
+}
+
+int CTCoupler::isVariLabel(CString)
+{
+    return 0;
+}
+
+int CTCoupler::QuerySaveDocument(CKRMXDoc*)
+{
+    return 1;
+}
+
+int CTCoupler::LoadMonFile()
+{
+    return 0;
+}
+
+int CTCoupler::RemoteMonEntry()
+{
+    return 0;
+}
+
+int CTCoupler::OnKeyDown(CView*, UINT, UINT, UINT)
+{
+    return 0;
+}
+
+void CTCoupler::OnChar(CView*, UINT, UINT, UINT)
+{
+}
+
+void CTCoupler::CutBuffer(CView*, int)
+{
+}
+
+void CTCoupler::SetDaoPointer(CDaoDatabase* db)
+{
+    m_pCommentDB = db;
+}
+
+void CTCoupler::OnLButtonDblClk(CView*, UINT, CPoint)
+{
+}
+
+void CTCoupler::DrawElement(CDC*, CView*, CRect, int&, CContact*)
+{
+}
+
+void CTCoupler::DrawComment(CDC*, CView*, CRect, CString)
+{
+}
+
+void CTCoupler::DrawSearchOrder(CView*, int)
+{
+}
+
+int CTCoupler::AnalyzeLadderBlock(CKRMXDoc*, int&, int&, int)
+{
+    return -1;
+}
+
+int CTCoupler::GetRowFromStep(int, CView*)
+{
+    return -1;
+}
+
+int CTCoupler::JumpToStep(int, int)
+{
+    return 0;
+}
+
+int CTCoupler::ConvertLadder(CView*)
+{
+    return -1;
+}
+
+void CTCoupler::OutputInsList(CView*)
+{
+}
+
+int CTCoupler::GetAllViewCapacity(CView*)
+{
+    return 0;
+}
+
+void CTCoupler::RenumSteps(CView*)
+{
+}
+
+void CTCoupler::UndoSteps(CView*, int)
+{
+}
+
+int CTCoupler::GetSteps(CView*)
+{
+    return 0;
+}
+
+int CTCoupler::ConvertObject(CKRMXDoc*, CByteArray&)
+{
+    return -1;
+}
+
+void CTCoupler::SetMonitorDevices(CScrollView*)
+{
+}
+
+int CTCoupler::RunMonitor(CView*)
+{
+    return -1;
+}
+
+void CTCoupler::UpdataMemTable()
+{
+}
+
+int CTCoupler::SetReset(CString, int)
+{
+    return -1;
+}
+
+int CTCoupler::ChangeValue(CString, CString, int)
+{
+    return -1;
+}
+
+int CTCoupler::UpdateMonEntry(CView*, CString, int, int)
+{
+    return -1;
+}
+
+int CTCoupler::ConvertOperand(CString operand)
+{
+    tagOPERAND_INFO info;
+    return Binding().AnalyseOperand(operand, &info, CString()) == 0 ? 1 : 0;
+}
+
+OmKind CTCoupler::GetDeviceKind(CString)
+{
+    return static_cast<OmKind>(-1);
+}
+
+int CTCoupler::AddMonitor(CView*, CString)
+{
+    return -1;
+}
+
+void CTCoupler::DeleteMonitor(CView*, int)
+{
+}
+
+int CTCoupler::DblClickList(CView*, int)
+{
+    return 0;
+}
+
+CString CTCoupler::GetMonitorValueString(CView*, int)
+{
+    return CString();
+}
+
+void CTCoupler::UpdateMonitorStatus(CView*)
+{
+}
+
+int CTCoupler::GetBreakStep(CView*)
+{
+    return -1;
+}
+
+CString CTCoupler::GetComment(CString, int)
+{
+    return CString();
+}
+
+void CTCoupler::SetComment(CString, CString, int)
+{
+}
+
+int CTCoupler::IsCoveredByOtherWindow(HWND)
+{
+    return 0;
+}
+
+int CTCoupler::AddContinuationLines(CKRMXView*, CKRMXDoc*, CContactMemZoneArray*, CPoint&, CStringArray*, int, int,
+                                    int)
+{
+    return -1;
+}
+
+int CTCoupler::RemoveContinuationLines(CKRMXView*, CKRMXDoc*, CContactMemZoneArray*, CPoint&, CStringArray*, int, int,
+                                       int, int)
+{
+    return -1;
+}
+
+void CTCoupler::InsertLineAt(CContactMemZoneArray*, int, int)
+{
+}
+
+int CTCoupler::CreateCommentFile(CString)
+{
+    return 0;
+}
+
+int CTCoupler::GetAllComment(CString, CArray<tagOmComment>*)
+{
+    return 0;
+}
+
+void CTCoupler::SetAllComment(CString, CStringArray*)
+{
+}
+
+void CTCoupler::ClearComment()
+{
+}
+
+int CTCoupler::GetStepFromRow(int, CView*)
+{
+    return -1;
+}
+
+int CTCoupler::GetIndexFromList(CListCtrl*)
+{
+    return -1;
+}

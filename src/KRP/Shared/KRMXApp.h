@@ -1,0 +1,164 @@
+#pragma once
+#include <map>
+#include <vector>
+
+#include "CutBuffer.h"
+#include "KRP/App/DownloadInfo.h"
+#include "KREditor/Model/FuncInfo.h"
+#include "MultiMonitorManage.h"
+
+class CTCoupler;
+struct EthernetBasicInfo;
+struct LinkObjInfo;
+struct IOBasicInfo;
+struct ModbusRtuBasicInfo;
+struct ModbusRtuInnateInfo;
+struct ProtocolRepeatInfo;
+struct ModbusTcpMatchOM;
+struct PlcTypeData;
+
+// One project variable, as its variable file holds it.
+struct tagVariInfo {
+    CString VariCLASS;
+    CString VariLNAME;   // the name written in operands
+    CString VariDATA;    // data type: "BOOL", "WORD", "DWORD", ...
+    CString VariCONST;
+    CString VariOM;      // the assigned device; empty while none is
+    CString VariCOMM;
+};
+// Variable file title -> variable number -> variable, both in key order.
+using VariInfoMap = std::map<CString, std::map<int, tagVariInfo>>;
+// Program name -> variable text -> automatically allocated device.
+using AutoOmAllocationMap = std::map<CString, std::map<CString, CString>>;
+
+// Remarks of one statement of an uploaded program.
+struct tagUploadRemark {
+    int Index = 0;
+    CString InlineComment;
+    CString Note;
+};
+struct tagUploadProgram {
+    CString Name;
+    std::vector<tagUploadRemark> Remarks;
+};
+
+// The table of pointers to the project's settings records that the settings
+// dialogs edit in place.
+struct ProjectNodeData {
+    BYTE* SettingsChanged = nullptr;      // three bytes
+    EthernetBasicInfo* Ethernet = nullptr;
+    LinkObjInfo* LinkObjects = nullptr;
+    IOBasicInfo* IOModule = nullptr;
+    ModbusRtuBasicInfo* RtuBasic = nullptr;
+    ModbusRtuInnateInfo* RtuInnate = nullptr;
+    ProtocolRepeatInfo* RepeatFirst = nullptr;
+    ProtocolRepeatInfo* RepeatSecond = nullptr;
+    ModbusTcpMatchOM* SerialModbusMap = nullptr;
+    ModbusTcpMatchOM* EthernetModbusMap = nullptr;
+    CLdrRoot* Coupler = nullptr;
+};
+
+// Controller model codes.
+enum PLC_MODEL_t : int {
+    PLC_LQ30 = 100,
+    PLC_LQ40 = 101,
+    PLC_LQ60 = 102,
+    PLC_LQ60E = 103,
+    PLC_LQ60F = 104,
+    PLC_LQ60G = 105,
+};
+
+// The application object. The main program's application implements the
+// operations; the editor library reaches it as the process's application
+// object and the plug-in through the pointers it is handed.
+class CKRMXApp : public CWinApp {
+public:
+    explicit CKRMXApp(const char* appName = nullptr) : CWinApp(appName)
+    {
+        m_NodeData.SettingsChanged = m_SettingsChanged;
+    }
+    ~CKRMXApp() override { delete m_pLineBuffer; }
+
+    virtual void FindPlcData(int model) = 0;
+    // The product name and the second product text.
+    virtual CString GetAppName() = 0;
+    virtual CString GetAppSubName() = 0;
+    virtual CString GetProjectDataPath() = 0;
+    virtual CString GetWorkProjectPath() = 0;
+    virtual CString GetWorkRootPath() = 0;
+    virtual CDocument* GetActiveDocument() = 0;
+    virtual CView* GetActiveView() = 0;
+    virtual void SetPLCNameToStatusBar(CString modelName) = 0;
+
+    int GetPlcModel() const { return m_PlcModel; }
+    void SetPlcModel(int model) { m_PlcModel = model; }
+    // The model's name; empty for a code outside 100..105.
+    static CString GetPlcModelName(int model)
+    {
+        static const char* const names[] = {"LQ30", "LQ40", "LQ60", "LQ60E", "LQ60F", "LQ60G"};
+        if (model < PLC_LQ30 || model > PLC_LQ60G)
+            return CString();
+        return CString(names[model - PLC_LQ30]);
+    }
+    void ChangePlcModel(int model)
+    {
+        m_PlcModelName = GetPlcModelName(model);
+        SetPLCNameToStatusBar(m_PlcModelName);
+        SetPlcModel(model);
+        FindPlcData(model);
+    }
+    int IsPlcModelChanged() const { return m_PlcModelChanged; }
+    void SetPlcModelChanged(int flag) { m_PlcModelChanged = flag; }
+    CContactMemZone* GetLineBuffer() const { return m_pLineBuffer; }
+    // Replaces (and deletes) the statement held before.
+    void SetLineBuffer(CContactMemZone* statement)
+    {
+        if (statement != m_pLineBuffer)
+            delete m_pLineBuffer;
+        m_pLineBuffer = statement;
+    }
+
+    CTCoupler* m_pCoupler = nullptr;
+    // The controller settings block, handed to the editor and the plug-in.
+    DownloadInfo m_DownloadInfo;
+    CMultiMonitorManage m_MultiMonitor;
+    CCutBuffer m_CutBuffer;
+    CString m_PlcModelName;
+    int m_PlcModel = PLC_LQ60;
+    int m_PlcModelChanged = 0;
+    CContactMemZone* m_pLineBuffer = nullptr;
+    int m_InsertMode = 0;          // 1 insert, 0 overwrite
+    int m_FirstInstance = 1;
+    CString m_ProgramFolder;       // with a trailing separator
+    CString m_ProjectTitle;
+
+    int m_ColumnWidth = 65;
+    int m_LineHeight = 45;
+    int m_DisplayComment = 0;
+    int m_DispRemark = 0;
+    int m_LineComment = 0;
+    int m_QueryNewInstDlg = 0;
+    int m_QueryBlockOperation = 0;
+    CString m_FontName;
+    int m_FontSize = 9;
+    COLORREF m_ModifiedBackColor = 0xC0C0C0;
+    COLORREF m_ErrorBackColor = 0x00FFFE;
+    COLORREF m_CommentBoxColor = 0xC0C0C0;
+    COLORREF m_CommentColor = 0x009000;
+    COLORREF m_MonitorOnColor = 0xFF0000;
+    COLORREF m_ForeColor = 0x000000;
+
+    VariInfoMap m_VariInfo;
+    AutoOmAllocationMap m_AutoOmAllocation;
+    // Document title -> that program's object code.
+    std::map<CString, CByteArray> m_ProgramObjects;
+    CArray<tagFuncInfo> m_FuncSettings;
+    std::vector<tagUploadProgram> m_UploadPrograms;
+    // Parameter bytes of an upload: 14 parameter bytes, then 16 FUNC names.
+    CByteArray m_UploadParameter;
+    CByteArray m_UploadParameter2;
+    int m_SerialProtocolRole = 0;
+
+    BYTE m_SettingsChanged[3] = {0, 0, 0};
+    ProjectNodeData m_NodeData;
+};

@@ -1,0 +1,70 @@
+#pragma once
+#include "KREditor/Model/LdrRoot.h"
+
+class CKRMXDoc;
+class CMonitorStatusDlg;
+
+// The ladder view. The main program's view implements the operations; the
+// editor library calls them and reads and writes the data members in place.
+class CKRMXView : public CScrollView {
+public:
+    virtual CKRMXDoc* GetDocument() = 0;
+    virtual void CloseBatchMonitor() = 0;
+    virtual void DrawSelectRange(CDC* dc) = 0;
+    // The view's own statements when own is non-zero, else the document's.
+    virtual CContactMemZoneArray* GetContactMemZoneArray(int own) = 0;
+    virtual int GetContactMemZoneSize() = 0;
+    // Statement n, appending empty statements until it exists.
+    virtual CContactMemZone* GetContactMemZone(int n) = 0;
+    virtual CContact* GetContactForView(int column, int row) = 0;
+    virtual void ResetViewSize() = 0;
+    virtual int GetColumnWidth() = 0;
+    virtual int GetLineHeight(int raw) = 0;
+    virtual int GetTopStatement() = 0;
+    virtual void SetVScrollToStatement(int n) = 0;
+    virtual int GetStatementsHeight(int n) = 0;
+    virtual void OnChangeWindowTop() = 0;
+    virtual void ResetScrollSize(int cx, int cy) = 0;
+    virtual void DrawCursor(CDC* dc) = 0;
+    // 0 editing, 1 monitoring.
+    virtual int GetViewMode() = 0;
+    virtual void ShowMonEntry(int show) = 0;
+    virtual void ShowOutInfo(int state) = 0;
+    virtual int GetMonitorEntryFlag() = 0;
+    virtual void SetMonitorEntryFlag(int flag) = 0;
+    virtual int GetMonitorFrameNo() = 0;
+    virtual void ResetMonitorFrameNo() = 0;
+
+    // 0 the document's statements, 1 the view's own (the search order).
+    int GetLadderViewKind() const { return m_ViewKind; }
+    CContactMemZoneArray* GetLadderViewZoneArray() const { return m_pViewZoneArray; }
+
+    int m_CharHeight = 0;
+    int m_CursorColumn = 1;   // 0 is the label column left of the rail
+    int m_CursorRow = 0;
+    int m_KeyState = 0;
+    int m_ViewMode = 0;
+    int m_StatusRefresh = 1;
+    CMonitorStatusDlg* m_pMonitorStatus = nullptr;
+    int m_MonitorPause = 0;
+    int m_PrintLayout = 0;
+    int m_MonitorRadix = 10;
+    int m_CommentBytes = 16;
+    int m_Reuse = 0;
+    int m_SelectActive = 0;
+    int m_SelectAll = 0;
+    int m_SelectStartColumn = 1;
+    int m_SelectStartRow = 0;
+    int m_SelectEndColumn = 1;
+    int m_SelectEndRow = 0;
+    int m_DragAnchorColumn = 0;
+    int m_DragAnchorRow = 0;
+    int m_Dragging = 0;
+    int m_FirstLine = 0;
+    COLORREF m_ModifiedBackColor = 0xC0C0C0;
+    COLORREF m_ErrorBackColor = 0x00FFFE;
+    COLORREF m_CommentBoxColor = 0xC0C0C0;
+    int m_LineHeight = 45;
+    int m_ViewKind = 0;
+    CContactMemZoneArray* m_pViewZoneArray = nullptr;
+};

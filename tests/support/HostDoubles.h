@@ -1,0 +1,201 @@
+#pragma once
+// Small implementations of the main program's application, document, view
+// and undo record, for tests of the editor library and the plug-in that run
+// without the main program.
+#include <string>
+#include <vector>
+
+#include "KREditor/Model/TCoupler.h"
+#include "KRP/Shared/KRMXApp.h"
+#include "KRP/Shared/KRMXDoc.h"
+#include "KRP/Shared/KRMXView.h"
+#include "KRP/Shared/UndoBuffer.h"
+
+namespace krtest {
+
+class TestApp : public CKRMXApp {
+public:
+    TestApp() : CKRMXApp("KRP") {}
+    void FindPlcData(int model) override { foundModel = model; }
+    CString GetAppName() override { return appName; }
+    CString GetAppSubName() override { return appSubName; }
+    CString GetProjectDataPath() override { return CString(); }
+    CString GetWorkProjectPath() override { return CString(); }
+    CString GetWorkRootPath() override { return CString(); }
+    CDocument* GetActiveDocument() override { return activeDoc; }
+    CView* GetActiveView() override { return activeView; }
+    void SetPLCNameToStatusBar(CString name) override { statusBarName = name; }
+
+    CString appName = "QVD";
+    CString appSubName = "KR";
+    int foundModel = 0;
+    CString statusBarName;
+    CDocument* activeDoc = nullptr;
+    CView* activeView = nullptr;
+};
+
+class TestUndo : public CUndoBuffer {
+public:
+    void RemoveAll() override {}
+    int UndoData(CDocument*, CView*) override { return 1; }
+    int SetElementChange(CDocument*, CView*, int, int, int, int) override { return Record("ElementChange"); }
+    int SetElementDelete(CDocument*, CView*, int, int, int, int) override { return Record("ElementDelete"); }
+    int SetElementChangeRow(CDocument*, CView*, int, int, int) override { return Record("ElementChangeRow"); }
+    int SetElementDeleteRow(CDocument*, CView*, int, int, int) override { return Record("ElementDeleteRow"); }
+    int SetLineInsert(CDocument*, CView*, int, int) override { return Record("LineInsert"); }
+    int SetLineDelete(CDocument*, CView*, int, int, int) override { return Record("LineDelete"); }
+    int SetStepsChange(CDocument*, CView*, int, int, int, int) override { return Record("StepsChange"); }
+    int SetStepsChangeAt(CDocument*, CView*, int) override { return Record("StepsChangeAt"); }
+    int SetReplacingLadder(CView*) override { return Record("ReplacingLadder"); }
+    int SetComment(int, CString, CString) override { return Record("Comment"); }
+
+    std::vector<std::string> calls;
+
+private:
+    int Record(const char* what)
+    {
+        calls.push_back(what);
+        return 1;
+    }
+};
+
+// A program document with its statements in memory; no file behind it.
+class TestDoc : public CKRMXDoc {
+public:
+    explicit TestDoc(CTCoupler* coupler = nullptr) : coupler(coupler) { m_pContactMemZoneArray = new CContactMemZoneArray; }
+    ~TestDoc() override
+    {
+        for (CContactMemZone* s : *m_pContactMemZoneArray)
+            delete s;
+        delete m_pContactMemZoneArray;
+        for (CUndoBuffer* u : m_UndoBuffers)
+            delete u;
+    }
+
+    // Appends n statements of empty cells, the first cell on the left rail.
+    void AddStatements(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            m_pContactMemZoneArray->Add(new CContactMemZone(this));
+    }
+
+    CUndoBuffer* MakeUndoBuffer() override
+    {
+        auto* u = new TestUndo;
+        m_UndoBuffers.Add(u);
+        return u;
+    }
+    void RemoveUndoBuffer() override
+    {
+        if (m_UndoBuffers.GetSize() > 0) {
+            delete m_UndoBuffers[m_UndoBuffers.GetSize() - 1];
+            m_UndoBuffers.RemoveAt(m_UndoBuffers.GetSize() - 1);
+        }
+    }
+    void SetInsertedLinesToUndoBuffer(int, int) override {}
+    CString GetPwdMd5() override { return pwdMd5; }
+    void SetPwdMd5(CString digest) override
+    {
+        pwdMd5 = digest;
+        modified = 1;
+    }
+    void SetPwdPass(int entered) override { pwdPass = entered; }
+    DownloadInfo* GetDownloadInfo() override { return nullptr; }
+    int GetScanExecuteMode() override { return 0; }
+    int GetScanCycTime() override { return 200; }
+    ParamOmNumInfo* GetParamOmNumInfo() override { return nullptr; }
+    ParamOmTopInfo* GetParamOmTopInfo() override { return nullptr; }
+    ParamLockOmNumInfo* GetParamLockOmNumInfo() override { return nullptr; }
+    ParamLockOmStartInfo* GetParamLockOmStartInfo() override { return nullptr; }
+    CString GetProjLocation() override { return CString(); }
+    CString GetProjFileTitle() override { return CString(); }
+    int SearchOpenedFile(CString) override { return 0; }
+    void SetScanExecuteMode(int) override {}
+    void SetScanCycTime(int) override {}
+    void SetParamOmNumInfo(ParamOmNumInfo) override {}
+    void SetParamLockOmInfo(ParamLockOmNumInfo, ParamLockOmStartInfo) override {}
+    CTCoupler* GetCoupler() override { return coupler; }
+    int GetColumns() override { return m_Columns; }
+    int GetContactMemZoneSize() override { return m_pContactMemZoneArray->GetSize(); }
+    CContactMemZone* GetContactMemZone(int n) override
+    {
+        while (n >= m_pContactMemZoneArray->GetSize())
+            m_pContactMemZoneArray->Add(new CContactMemZone(this));
+        return m_pContactMemZoneArray->GetAt(n);
+    }
+    CContact* GetContact(int column, int row) override
+    {
+        if (row >= GetContactMemZoneSize())
+            return nullptr;
+        CContactMemZone* s = m_pContactMemZoneArray->GetAt(row);
+        return column >= 1 && column <= s->GetSize() ? s->GetAt(column - 1) : nullptr;
+    }
+    void SetStatusBar(int) override {}
+    DWORD GetLadderCheckSum() override { return m_LadderCheckSum; }
+    void SetLadderCheckSum(DWORD sum) override { m_LadderCheckSum = sum; }
+    void SetIOModuleFlag(int) override {}
+    int GetIOModuleFlag() override { return 0; }
+    int SetCalcFlag(int, int) override { return 0; }
+    int GetEmptyCalcNo() override { return 0; }
+    CView* GetFirstView() override { return firstView; }
+    void AddTempFile(CString path) override
+    {
+        if (!path.IsEmpty())
+            m_TempFiles.Add(path);
+    }
+    void SetModifiedFlag(int flag) override { modified = flag; }
+
+    CTCoupler* coupler;
+    CString pwdMd5;
+    int pwdPass = 0;
+    int modified = 0;
+    CView* firstView = nullptr;
+};
+
+// A ladder view over a document, with its own statement array for kind 1.
+class TestView : public CKRMXView {
+public:
+    explicit TestView(TestDoc* doc) : doc(doc) { m_pViewZoneArray = &own; }
+    ~TestView() override
+    {
+        for (CContactMemZone* s : own)
+            delete s;
+    }
+    CKRMXDoc* GetDocument() override { return doc; }
+    void CloseBatchMonitor() override {}
+    void DrawSelectRange(CDC*) override {}
+    CContactMemZoneArray* GetContactMemZoneArray(int ownArray) override
+    {
+        return ownArray ? &own : doc->m_pContactMemZoneArray;
+    }
+    int GetContactMemZoneSize() override { return GetContactMemZoneArray(m_ViewKind)->GetSize(); }
+    CContactMemZone* GetContactMemZone(int n) override
+    {
+        CContactMemZoneArray* rows = GetContactMemZoneArray(m_ViewKind);
+        while (n >= rows->GetSize())
+            rows->Add(new CContactMemZone(doc));
+        return rows->GetAt(n);
+    }
+    CContact* GetContactForView(int, int) override { return nullptr; }
+    void ResetViewSize() override {}
+    int GetColumnWidth() override { return 65; }
+    int GetLineHeight(int) override { return 45; }
+    int GetTopStatement() override { return 0; }
+    void SetVScrollToStatement(int) override {}
+    int GetStatementsHeight(int) override { return 0; }
+    void OnChangeWindowTop() override {}
+    void ResetScrollSize(int, int) override {}
+    void DrawCursor(CDC*) override {}
+    int GetViewMode() override { return m_ViewMode; }
+    void ShowMonEntry(int) override {}
+    void ShowOutInfo(int) override {}
+    int GetMonitorEntryFlag() override { return 0; }
+    void SetMonitorEntryFlag(int) override {}
+    int GetMonitorFrameNo() override { return -1; }
+    void ResetMonitorFrameNo() override {}
+
+    TestDoc* doc;
+    CContactMemZoneArray own;
+};
+
+} // namespace krtest
