@@ -216,6 +216,12 @@ CDaoQuery::~CDaoQuery()
         m_db->Release(m_stmt, m_cached);
 }
 
+void CDaoQuery::Bind(int index, long long value)
+{
+    if (IsValid())
+        sqlite3_bind_int64(m_stmt, index, value);
+}
+
 BOOL CDaoQuery::IsValid() const
 {
     return m_stmt && m_db->IsOpen() && m_generation == m_db->m_generation;

@@ -77,6 +77,8 @@ public:
     CDaoQuery& operator=(const CDaoQuery&) = delete;
 
     BOOL IsValid() const;
+    // Binds a number to the parameter of that position (1 the first).
+    void Bind(int index, long long value);
     // Moves to the next row: TRUE on a row, FALSE at the end or on an error.
     BOOL Step();
     // TRUE when the last step reached the end without an error.

@@ -49,11 +49,6 @@ void CTCoupler::CutBuffer(CView*, int)
 {
 }
 
-void CTCoupler::SetDaoPointer(CDaoDatabase* db)
-{
-    m_pCommentDB = db;
-}
-
 void CTCoupler::OnLButtonDblClk(CView*, UINT, CPoint)
 {
 }
@@ -184,15 +179,6 @@ int CTCoupler::GetBreakStep(CView*)
     return -1;
 }
 
-CString CTCoupler::GetComment(CString, int)
-{
-    return CString();
-}
-
-void CTCoupler::SetComment(CString, CString, int)
-{
-}
-
 int CTCoupler::IsCoveredByOtherWindow(HWND)
 {
     return 0;
@@ -211,24 +197,6 @@ int CTCoupler::RemoveContinuationLines(CKRMXView*, CKRMXDoc*, CContactMemZoneArr
 }
 
 void CTCoupler::InsertLineAt(CContactMemZoneArray*, int, int)
-{
-}
-
-int CTCoupler::CreateCommentFile(CString)
-{
-    return 0;
-}
-
-int CTCoupler::GetAllComment(CString, CArray<tagOmComment>*)
-{
-    return 0;
-}
-
-void CTCoupler::SetAllComment(CString, CStringArray*)
-{
-}
-
-void CTCoupler::ClearComment()
 {
 }
 
