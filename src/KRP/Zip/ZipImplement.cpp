@@ -21,30 +21,20 @@ constexpr const char* kTag = "KRP_Zip";
 constexpr size_t kBufferSize = 64 * 1024;
 
 // A name the archive may use for a file or folder below the destination: a
-// relative path of ordinary components. A trailing "/" marks a folder.
+// relative path of plain names. A trailing "/" marks a folder.
 bool IsPlainRelativeName(const std::string& name, bool& isFolder)
 {
-    if (name.empty() || name.size() > static_cast<size_t>(CZipImplement::kMaxNameLength) || name[0] == '/')
+    if (name.empty() || name.size() > static_cast<size_t>(CZipImplement::kMaxNameLength))
         return false;
     isFolder = name.back() == '/';
-    std::string body = isFolder ? name.substr(0, name.size() - 1) : name;
-    if (body.empty())
-        return false;
-    for (unsigned char c : body) {
-        // A backslash is a separator to other systems; control characters
-        // have no place in a file name.
-        if (c == '\\' || c < 0x20 || c == 0x7F)
-            return false;
-    }
-    size_t start = 0;
+    std::string_view body(name.data(), name.size() - (isFolder ? 1 : 0));
     for (;;) {
-        size_t slash = body.find('/', start);
-        std::string part = body.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (part.empty() || part == "." || part == "..")
+        size_t slash = body.find('/');
+        if (!kr::IsPlainOsFileName(body.substr(0, slash)))
             return false;
-        if (slash == std::string::npos)
+        if (slash == std::string_view::npos)
             return true;
-        start = slash + 1;
+        body.remove_prefix(slash + 1);
     }
 }
 
