@@ -579,7 +579,7 @@ void CCustomDLL::GetOMMin(CString device, CString* out)
         return;
     }
     if (out)
-        *out = "0";
+        *out = CString('0');
 }
 
 BOOL CCustomDLL::IsReadOnly(CString text)
