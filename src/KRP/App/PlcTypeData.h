@@ -3,17 +3,6 @@
 
 #include "CString.h"
 
-// Controller models; the name is the catalogue's element tag and the project's model name.
-enum PLC_MODEL_t : int {
-    PLC_MODEL_NONE = 0,
-    PLC_MODEL_LQ30 = 100,
-    PLC_MODEL_LQ40 = 101,
-    PLC_MODEL_LQ60 = 102,
-    PLC_MODEL_LQ60E = 103,
-    PLC_MODEL_LQ60F = 104,
-    PLC_MODEL_LQ60G = 105,
-};
-
 // One Ethernet, USB, CAN or EtherCAT port of a model.
 struct PortProtocolType {
     int InstallationMode = 0;
@@ -80,7 +69,7 @@ struct PlcTypeData {
 
 // The catalogue record of one model: its data versions in file order.
 struct PlcType {
-    PLC_MODEL_t Model = PLC_MODEL_NONE;
+    int Model = 0;   // the model's code (PLC_MODEL_t, 100 to 105); 0 for an unknown model
     int LatestVer = 0;
     std::vector<PlcTypeData> Data;
 

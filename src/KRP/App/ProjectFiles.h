@@ -19,15 +19,7 @@ inline std::vector<_projfile> DefaultProjFiles()
             {"Task", "Info", 1},  {"Modbus", "prot", 1}, {"Security", "Auth", 1}};
 }
 
-// One entry of a legacy project's function table.
-struct tagFuncInfo {
-    int FuncNo = 0;
-    CString Name;
-    CString Comment;
-
-    friend bool operator==(const tagFuncInfo&, const tagFuncInfo&) = default;
-};
-
+// The function table of a legacy project holds this many tagFuncInfo entries.
 constexpr int kFuncInfoCount = 16;
 
 constexpr int kInterruptCount = 64;

@@ -64,7 +64,7 @@ void ReadPortSection(CXmlReader* xml, PlcType* type, const char* countTag, int& 
     KR_TRACE(kTag);
     if (!xml || !type)
         return;
-    const bool store = type->Model != PLC_MODEL_NONE;
+    const bool store = type->Model != 0;
     ForEachCountedChild(*xml, countTag, count, store, [&] {
         PortProtocolType port;
         if (ReadPort(*xml, port) && store)
@@ -142,7 +142,7 @@ void LoadPlcTypeAnalogIOXml(CXmlReader* xml, PlcType* type, PlcTypeData* data)
     KR_TRACE(kTag);
     if (!xml || !type || !data)
         return;
-    const bool store = type->Model != PLC_MODEL_NONE;
+    const bool store = type->Model != 0;
     ForEachChild(*xml, [&] {
         if (xml->TagEuqal("AnalogInput"))
             ReadAnalog(*xml, "AnalogInputNum", data->AnalogInputNum, data->AnalogInput, store);
@@ -156,7 +156,7 @@ void LoadPlcTypeSerialXml(CXmlReader* xml, PlcType* type, PlcTypeData* data)
     KR_TRACE(kTag);
     if (!xml || !type || !data)
         return;
-    const bool store = type->Model != PLC_MODEL_NONE;
+    const bool store = type->Model != 0;
     ForEachCountedChild(*xml, "SerialNum", data->SerialNum, store, [&] {
         SerialPortType port;
         if (ReadSerialPort(*xml, port) && store)

@@ -17,7 +17,7 @@ int CProjectRecords::SaveKRProj(CString path, int packed)
     CXmlWriter xml(packed);
     bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", kProjectFileVersion) &&
               Open(xml, "Project");
-    ok = ok && Open(xml, "Parameter") && Add(xml, "ProjId", m_DownloadInfo.ProjectIdentity) &&
+    ok = ok && Open(xml, "Parameter") && Add(xml, "ProjId", m_SettingsBlock.ProjectIdentity) &&
          Add(xml, "ProjName", m_ProjTitle) && Add(xml, "ProjType1", m_ProjType1) &&
          Add(xml, "ProjType2", m_ProjType2) && Close(xml);
     ok = ok && Open(xml, "ScanParameter") && Add(xml, "ScanExecuteMode", m_ParamTable.ScanExecuteMode) &&
@@ -51,7 +51,7 @@ int CProjectRecords::InitKrprojInfo(CString path)
 
     // Read into copies; the records change only when the whole file was read.
     int fileVer = m_ProjFileVer;
-    CString projId = m_DownloadInfo.ProjectIdentity;
+    CString projId = m_SettingsBlock.ProjectIdentity;
     bool hasModel = false;
     CString model;
     int projType2 = m_ProjType2;
@@ -120,7 +120,7 @@ int CProjectRecords::InitKrprojInfo(CString path)
     }
 
     m_ProjFileVer = fileVer;
-    m_DownloadInfo.ProjectIdentity = projId;
+    m_SettingsBlock.ProjectIdentity = projId;
     m_ProjType2 = projType2;
     m_ParamTable.ScanExecuteMode = scanMode;
     m_ParamTable.ScanCycTime = scanTime;
@@ -142,7 +142,7 @@ void CProjectRecords::UpdateParameterInfo(CXmlReader& xml)
         return;
     ForEachChild(xml, [&] {
         if (xml.TagEuqal("ProjId"))
-            m_DownloadInfo.ProjectIdentity = Text(xml);
+            m_SettingsBlock.ProjectIdentity = Text(xml);
     });
 }
 
@@ -166,7 +166,7 @@ void CProjectRecords::UpdateFuncInfo(CXmlReader& xml)
         int n = 0;
         ForEachChild(xml, [&] {
             tagFuncInfo entry;
-            entry.FuncNo = n;
+            entry.Number = n;
             ForEachChild(xml, [&] {
                 if (xml.TagEuqal("Name"))
                     entry.Name = Text(xml);
@@ -174,7 +174,7 @@ void CProjectRecords::UpdateFuncInfo(CXmlReader& xml)
                     entry.Comment = Text(xml);
             });
             if (n < kFuncInfoCount)
-                m_FuncInfo.SetAtGrow(n, entry);
+                m_FuncTable.SetAtGrow(n, entry);
             ++n;
         });
     } else if (xml.TagEuqal("FuncInfoLibPath")) {
@@ -202,22 +202,28 @@ int CProjectRecords::ReadLegacyProject(CString path)
 
     // The legacy readers write into the records directly; what they touch is
     // kept aside and put back when the file turns out damaged.
-    const CString projId = m_DownloadInfo.ProjectIdentity;
+    const CString projId = m_SettingsBlock.ProjectIdentity;
     const ProjectParamTable params = m_ParamTable;
-    const CArray<tagFuncInfo> funcInfo = m_FuncInfo;
+    const CArray<tagFuncInfo> funcInfo = m_FuncTable;
     const CString funcLibPath = m_FuncLibPath;
     const std::vector<TaskInfo> tasks = m_TaskList;
     const int maxProgId = m_MaxProgID;
     const CDeviceAreas areas = m_DeviceAreas;
-    const std::vector<tagMEMORY_TABLE> memTable(std::begin(m_DownloadInfo.MemTable),
-                                                std::end(m_DownloadInfo.MemTable));
+    const std::vector<tagMEMORY_TABLE> memTable(std::begin(m_SettingsBlock.MemTable),
+                                                std::end(m_SettingsBlock.MemTable));
 
     // Each child goes to the one reader of its tag. (Offering it to the next
     // reader after one has descended would test the tag of the last child
     // read, which the reader reports once it is back on the element's level.)
-    ForEachChild(xml, [&] {
+    // A "ParamTopOm" cannot be passed over (its children's names hold "_",
+    // which the reader does not take): the reading ends there.
+    bool atTop = false;
+    xml.IntoElem();
+    while (!atTop && xml.NextElem()) {
         const CString tag = xml.GetTagName();
-        if (tag == "Parameter")
+        if (tag == "ParamTopOm")
+            atTop = true;
+        else if (tag == "Parameter")
             UpdateParameterInfo(xml);
         else if (tag == "ScanParameter")
             UpdateScanParameterInfo(xml);
@@ -229,16 +235,16 @@ int CProjectRecords::ReadLegacyProject(CString path)
             UpdateFuncInfo(xml);
         else if (tag == "Program")
             UpdateTaskInfo(xml);
-    });
+    }
     if (ReadFailed(xml)) {
-        m_DownloadInfo.ProjectIdentity = projId;
+        m_SettingsBlock.ProjectIdentity = projId;
         m_ParamTable = params;
-        m_FuncInfo = funcInfo;
+        m_FuncTable = funcInfo;
         m_FuncLibPath = funcLibPath;
         m_TaskList = tasks;
         m_MaxProgID = maxProgId;
         m_DeviceAreas = areas;
-        std::copy(memTable.begin(), memTable.end(), m_DownloadInfo.MemTable);
+        std::copy(memTable.begin(), memTable.end(), m_SettingsBlock.MemTable);
         ReportDamagedPart(path);
         return 0;
     }

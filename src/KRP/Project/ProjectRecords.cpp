@@ -6,14 +6,20 @@ namespace {
 constexpr const char* kTag = "KRP_ProjectRecords";
 }
 
-CProjectRecords::CProjectRecords()
+CProjectRecords::CProjectRecords(DownloadInfo& settingsBlock, CArray<tagFuncInfo>& funcTable)
+    : m_SettingsBlock(settingsBlock), m_FuncTable(funcTable)
+{
+}
+
+void CProjectRecords::AttachRecords()
 {
     KR_TRACE(kTag);
-    m_FuncInfo.SetSize(kFuncInfoCount);
+    if (m_FuncTable.IsEmpty())
+        m_FuncTable.SetSize(kFuncInfoCount);
     // The settings block reaches the project records through its parameter table.
-    m_DeviceAreas.InitDefaultDeviceTable(m_DownloadInfo, m_ParamTable);
-    m_DownloadInfo.Tasks = &m_TaskList;
-    m_DownloadInfo.FuncSettings = &m_FuncInfo;
+    m_DeviceAreas.InitDefaultDeviceTable(m_SettingsBlock, m_ParamTable);
+    m_SettingsBlock.Tasks = &m_TaskList;
+    m_SettingsBlock.FuncSettings = &m_FuncTable;
     m_ParamTable.Ethernet = &m_PlcDev.Ethernet;
     m_ParamTable.LinkObjects = &m_PlcDev.LinkObj;
     m_ParamTable.EthernetModbusMap = &m_EthernetMap;

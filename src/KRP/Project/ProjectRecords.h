@@ -16,6 +16,7 @@
 #include "App/TaskInfo.h"
 #include "Collections.h"
 #include "CString.h"
+#include "KREditor/Model/FuncInfo.h"
 
 class CXmlReader;
 class CXmlWriter;
@@ -36,6 +37,9 @@ struct PlcDevRecords {
 // The application's project records and the part files that store them.
 // The application object is built on this class; the editor library and the
 // plug-in reach the records through the settings block and the node table.
+// The settings block and the function table belong to the application
+// object's shared declaration, so the records refer to them; AttachRecords
+// connects the two once both exist.
 //
 // Every writer answers 1 when the file was saved and 0 when it was not (the
 // previous file then stays as it was).
@@ -46,8 +50,12 @@ struct PlcDevRecords {
 // not reported; the caller decides what its absence means.
 class CProjectRecords {
 public:
-    CProjectRecords();
+    CProjectRecords(DownloadInfo& settingsBlock, CArray<tagFuncInfo>& funcTable);
     virtual ~CProjectRecords();
+
+    // Points the settings block at the records, gives the function table its
+    // 16 entries when it has none and sets up the default device table.
+    void AttachRecords();
     CProjectRecords(const CProjectRecords&) = delete;
     CProjectRecords& operator=(const CProjectRecords&) = delete;
 
@@ -122,7 +130,7 @@ public:
 
     // Settings block with the device table, its parameter table (the scan
     // parameters at its head) and the device-range records behind the rows.
-    DownloadInfo m_DownloadInfo;
+    DownloadInfo& m_SettingsBlock;
     ProjectParamTable m_ParamTable;
     CDeviceAreas m_DeviceAreas;
     InterruptParameter m_Interrupts;
@@ -134,7 +142,7 @@ public:
     CString m_FpgaModelName;       // the model the I/O defaults are taken for
     int m_ProjFileVer = 1002;
     std::vector<_projfile> m_ProjFiles = DefaultProjFiles();
-    CArray<tagFuncInfo> m_FuncInfo;   // legacy projects only; 16 entries
+    CArray<tagFuncInfo>& m_FuncTable;  // filled from legacy projects only; 16 entries
     CString m_FuncLibPath;
 
     // Integrity record.

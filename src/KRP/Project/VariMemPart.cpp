@@ -181,7 +181,7 @@ bool CProjectRecords::ApplyParamOmRange(CXmlReader& xml, bool variMem)
         return false;
     }
     m_DeviceAreas.OmNum = read;
-    m_DeviceAreas.CalcOmTopInfo(m_DownloadInfo.MemTable);
+    m_DeviceAreas.CalcOmTopInfo(m_SettingsBlock.MemTable);
     return true;
 }
 
@@ -205,7 +205,7 @@ bool CProjectRecords::ApplyParamLockOm(CXmlReader& xml)
     }
     m_DeviceAreas.LockOmNum = num;
     m_DeviceAreas.LockOmStart = start;
-    m_DeviceAreas.UpdateDefaultMemTable(m_DownloadInfo.MemTable);
+    m_DeviceAreas.UpdateDefaultMemTable(m_SettingsBlock.MemTable);
     return true;
 }
 
@@ -270,26 +270,38 @@ int CProjectRecords::InitVariMemInfo(CString path)
     const int initValApply = m_InitValApply;
     const DeviceInitValInfo initVal = m_DeviceInitVal;
     const CDeviceAreas areas = m_DeviceAreas;
-    const std::vector<tagMEMORY_TABLE> memTable(std::begin(m_DownloadInfo.MemTable),
-                                                std::end(m_DownloadInfo.MemTable));
-    ForEachChild(xml, [&] {
-        if (xml.TagEuqal("DeviceInitVal")) {
-            UpdateDeviceInitVal(xml);
-        } else if (xml.TagEuqal("Memory")) {
-            ForEachChild(xml, [&] {
-                if (xml.TagEuqal("ParamOmRange"))
-                    ApplyParamOmRange(xml, true);
-                else if (xml.TagEuqal("ParamLockOm"))
-                    ApplyParamLockOm(xml);
-                // "ParamTopOm" is not read: the start addresses follow the counts.
-            });
+    const std::vector<tagMEMORY_TABLE> memTable(std::begin(m_SettingsBlock.MemTable),
+                                                std::end(m_SettingsBlock.MemTable));
+    // "ParamTopOm" is not read: the start addresses follow the counts. Its
+    // children's names hold "_", which the reader does not take for a name
+    // byte, so it cannot be passed over either: the reading ends there, where
+    // every file this part is written as ends.
+    bool atTop = false;
+    if (xml.IntoElem()) {
+        while (!atTop && xml.NextElem()) {
+            if (xml.TagEuqal("DeviceInitVal")) {
+                UpdateDeviceInitVal(xml);
+            } else if (xml.TagEuqal("Memory") && xml.IntoElem()) {
+                while (xml.NextElem()) {
+                    if (xml.TagEuqal("ParamOmRange")) {
+                        ApplyParamOmRange(xml, true);
+                    } else if (xml.TagEuqal("ParamLockOm")) {
+                        ApplyParamLockOm(xml);
+                    } else if (xml.TagEuqal("ParamTopOm")) {
+                        atTop = true;
+                        break;
+                    }
+                }
+                if (!atTop)
+                    xml.OntoElem();
+            }
         }
-    });
+    }
     if (ReadFailed(xml)) {
         m_InitValApply = initValApply;
         m_DeviceInitVal = initVal;
         m_DeviceAreas = areas;
-        std::copy(memTable.begin(), memTable.end(), m_DownloadInfo.MemTable);
+        std::copy(memTable.begin(), memTable.end(), m_SettingsBlock.MemTable);
         ReportDamagedPart(path);
         return 0;
     }
