@@ -156,9 +156,11 @@ TEST(CustomDLL, AModuleThatDoesNotLoadAnswersEveryDefault)
     // Every wrapper of the table is covered (Upload has none).
     int count = 0;
     const char* const* names = CCustomDLL::ExportNames(count);
-    for (int i = 0; i < count; ++i)
-        if (std::string(names[i]) != "Upload")
+    for (int i = 0; i < count; ++i) {
+        if (std::string(names[i]) != "Upload") {
             EXPECT_EQ(covered.count(names[i]), 1u) << names[i];
+        }
+    }
 }
 
 TEST(CustomDLL, APlugInLackingExportsAnswersTheirDefaults)
