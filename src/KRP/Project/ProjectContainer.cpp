@@ -193,9 +193,18 @@ int CProjectContainer::SaveProjXmlFile()
     KR_TRACE(kTag);
     if (m_ProjTitle.IsEmpty())
         return 1;
+    CString workRoot = GetWorkRootPath();
     CString workProject = GetWorkProjectPath();
     CString data = GetProjectDataPath();
-    bool ok = MakeFolderPath(GetWorkRootPath()) && MakeFolderPath(workProject) && MakeFolderPath(data);
+    bool ok = MakeFolderPath(workRoot) && MakeFolderPath(workProject) && MakeFolderPath(data);
+    // A new project's folder becomes this instance's at its first save; one
+    // that another instance holds is not written.
+    if (ok && !(m_WorkLock.IsHeld() && m_WorkLock.GetFolder() == workRoot)) {
+        CWorkFolderLock lock;
+        ok = lock.Acquire(workRoot);
+        if (ok)
+            m_WorkLock = std::move(lock);
+    }
     ok = ok && SaveConfigXmlFile() != 0;
     ok = ok && UpdateDaoDatabase() != 0;
     ok = ok && WriteParts(data, data + kProjectExtension);
@@ -445,6 +454,7 @@ int CProjectContainer::ProjDataInit()
     m_ProjectOpen = 0;
     m_ProgramCodeMap.clear();
     m_PasswordMap.clear();
+    m_ProjFiles = DefaultProjFiles();
     m_ConstantCycleCount = 0;
     return 1;
 }
