@@ -1,8 +1,10 @@
 #include "ZipImplement.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <zlib.h>
 
 #include "FileSystem.h"
 #include "Gbk.h"
@@ -169,49 +172,75 @@ CString CZipImplement::GetRelativeName(const CString& fullPath) const
     return m_BaseName + fullPath.Mid(m_RootFolder.GetLength());
 }
 
-bool CZipImplement::AddFolderEntry(const CString& name, const CString& path)
+// Deflates a whole file into memory (raw deflate, as an entry stores it).
+bool CZipImplement::Compress(PackEntry& entry)
 {
-    struct stat st{};
-    ::stat(kr::ToOsPath(path).c_str(), &st);
-    zip_fileinfo info = FileInfoFor(st.st_mtime, 0x10);
-    CString entry = name + "/";
-    int rc = zipOpenNewFileInZip64(m_Handle, entry.GetString(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0);
-    return rc == ZIP_OK && zipCloseFileInZip(m_Handle) == ZIP_OK;
-}
-
-bool CZipImplement::AddFileEntry(const CString& name, const CString& path)
-{
-    int fd = ::open(kr::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = ::open(kr::ToOsPath(entry.path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         ::close(fd);
         return false;
     }
-    zip_fileinfo info = FileInfoFor(st.st_mtime, 0x20);
-    bool large = static_cast<std::uint64_t>(st.st_size) >= 0xFFFFFFFFull;
-    int rc = zipOpenNewFileInZip64(m_Handle, name.GetString(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                   Z_DEFAULT_COMPRESSION, large ? 1 : 0);
-    bool ok = rc == ZIP_OK;
-    std::vector<char> buffer(kBufferSize);
-    while (ok) {
-        ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    std::vector<char> in(kBufferSize);
+    entry.crc = crc32(0, nullptr, 0);
+    entry.size = 0;
+    bool ok = true;
+    int flush = Z_NO_FLUSH;
+    while (ok && flush != Z_FINISH) {
+        ssize_t n = ::read(fd, in.data(), in.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0) {
             ok = false;
-        if (n <= 0)
             break;
-        ok = zipWriteInFileInZip(m_Handle, buffer.data(), static_cast<unsigned>(n)) == ZIP_OK;
+        }
+        flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+        entry.crc = crc32(entry.crc, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(n));
+        entry.size += static_cast<std::uint64_t>(n);
+        z.next_in = reinterpret_cast<Bytef*>(in.data());
+        z.avail_in = static_cast<uInt>(n);
+        do {
+            size_t used = entry.data.size();
+            entry.data.resize(used + kBufferSize);
+            z.next_out = reinterpret_cast<Bytef*>(entry.data.data() + used);
+            z.avail_out = kBufferSize;
+            int rc = deflate(&z, flush);
+            entry.data.resize(used + kBufferSize - z.avail_out);
+            if (rc == Z_STREAM_ERROR)
+                ok = false;
+        } while (ok && z.avail_out == 0);
     }
+    deflateEnd(&z);
     ::close(fd);
-    if (rc == ZIP_OK && zipCloseFileInZip(m_Handle) != ZIP_OK)
-        ok = false;
     return ok;
 }
 
-bool CZipImplement::AddFolderContent(const CString& folder)
+bool CZipImplement::WriteEntry(const PackEntry& entry)
+{
+    zip_fileinfo info = FileInfoFor(static_cast<time_t>(entry.modified), entry.isFolder ? 0x10 : 0x20);
+    if (entry.isFolder) {
+        CString name = entry.name + "/";
+        return zipOpenNewFileInZip64(m_Handle, name.GetString(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0) ==
+                   ZIP_OK &&
+               zipCloseFileInZip(m_Handle) == ZIP_OK;
+    }
+    // The data is deflated already; the library stores it as it is.
+    bool large = entry.size >= 0xFFFFFFFFull || entry.data.size() >= 0xFFFFFFFFull;
+    if (zipOpenNewFileInZip2_64(m_Handle, entry.name.GetString(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_BEST_SPEED, 1, large ? 1 : 0) != ZIP_OK)
+        return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < entry.data.size();) {
+        unsigned n = static_cast<unsigned>(std::min<size_t>(entry.data.size() - done, 1u << 30));
+        ok = zipWriteInFileInZip(m_Handle, entry.data.data() + done, n) == ZIP_OK;
+        done += n;
+    }
+    return zipCloseFileInZipRaw64(m_Handle, entry.size, entry.crc) == ZIP_OK && ok;
+}
+
+bool CZipImplement::AddFolderContent(const CString& folder, std::vector<PackEntry>& entries)
 {
     KR_TRACE(kTag);
     for (const kr::DirEntry& e : SortedEntries(folder)) {
@@ -219,16 +248,18 @@ bool CZipImplement::AddFolderContent(const CString& folder)
         struct stat st{};
         if (::lstat(kr::ToOsPath(full).c_str(), &st) != 0)
             return false;
-        CString name = GetRelativeName(full);
-        if (S_ISDIR(st.st_mode)) {
-            if (!AddFolderEntry(name, full) || !AddFolderContent(full))
-                return false;
-        } else if (S_ISREG(st.st_mode)) {
-            if (!AddFileEntry(name, full))
-                return false;
-        }
         // Links and special files are not part of a project: a link would
         // carry something from outside the folder into the archive.
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+            continue;
+        PackEntry entry;
+        entry.name = GetRelativeName(full);
+        entry.path = full;
+        entry.isFolder = S_ISDIR(st.st_mode);
+        entry.modified = st.st_mtime;
+        entries.push_back(std::move(entry));
+        if (S_ISDIR(st.st_mode) && !AddFolderContent(full, entries))
+            return false;
     }
     return true;
 }
@@ -261,7 +292,29 @@ int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
         ::unlink(osTemp.c_str());
         return 0;
     }
-    bool ok = AddFolderContent(root);
+    std::vector<PackEntry> entries;
+    bool ok = AddFolderContent(root, entries);
+    // Files are deflated side by side, then written in the walk's order.
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        for (size_t i = next++; i < entries.size() && !failed; i = next++) {
+            if (!entries[i].isFolder && !Compress(entries[i]))
+                failed = true;
+        }
+    };
+    if (ok) {
+        unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        std::vector<std::thread> threads;
+        for (unsigned t = 1; t < workers; ++t)
+            threads.emplace_back(work);
+        work();
+        for (std::thread& t : threads)
+            t.join();
+        ok = !failed;
+    }
+    for (size_t i = 0; ok && i < entries.size(); ++i)
+        ok = WriteEntry(entries[i]);
     if (zipClose(m_Handle, nullptr) != ZIP_OK)
         ok = false;
     m_Handle = nullptr;

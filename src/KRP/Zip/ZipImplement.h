@@ -56,11 +56,22 @@ private:
         std::uint64_t size = 0;
     };
 
-    bool AddFolderContent(const CString& folder);
+    // One entry to be packed: a folder, or a file with its compressed data.
+    struct PackEntry {
+        CString name;
+        CString path;
+        bool isFolder = false;
+        long long modified = 0;
+        std::vector<char> data;
+        unsigned long crc = 0;
+        std::uint64_t size = 0;
+    };
+
+    bool AddFolderContent(const CString& folder, std::vector<PackEntry>& entries);
     static int CreateDirectoryPath(const CString& path);
     CString GetRelativeName(const CString& fullPath) const;
-    bool AddFolderEntry(const CString& name, const CString& path);
-    bool AddFileEntry(const CString& name, const CString& path);
+    static bool Compress(PackEntry& entry);
+    bool WriteEntry(const PackEntry& entry);
 
     bool ReadDirectory(std::vector<Entry>& entries, CString& projectName);
     bool ExtractEntries(const std::vector<Entry>& entries, const std::string& dest,
