@@ -17,6 +17,7 @@ const bool g_registered = [] {
         {IDS_LEFTOVER_WORK_FOLDER,
          "发现上次未正常关闭时留下的工作文件夹：\n%s\n其中可能有未保存的内容。是否删除它并打开工程？\n（选择“否”将保留该文件夹，不打开工程。）"},
         {IDS_PROJECT_SAVE_FAILED, "工程保存失败。原来的工程文件未被改动。"},
+        {IDS_BROWSE_PROJECT_FOLDER, "选择工程文件夹"},
     });
     return true;
 }();

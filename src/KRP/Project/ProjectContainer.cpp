@@ -1,6 +1,9 @@
 #include "ProjectContainer.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileDialog>
 
 #include "App/PlcTypeData.h"
 #include "Common.h"
@@ -121,6 +124,28 @@ void CProjectContainer::SetConfigFilePath()
     m_DataFolderText = data + "/";
     m_DownloadFolderText = data + "/Download/";
     m_DownloadTaskInfoPath = m_DownloadFolderText + kTaskInfo;
+}
+
+CString CProjectContainer::BrowseProjectFolder()
+{
+    KR_TRACE(kTag);
+    static CString folder = [] {
+        char buffer[4096];
+        const char* cwd = ::getcwd(buffer, sizeof buffer);
+        return kr::JoinPath(kr::FromOsPath(cwd ? cwd : "."), "ProjectData");
+    }();
+    CString picked = PickFolder(LoadResString(IDS_BROWSE_PROJECT_FOLDER), folder);
+    if (!picked.IsEmpty())
+        folder = picked;
+    return folder;
+}
+
+CString CProjectContainer::PickFolder(const CString& title, const CString& start)
+{
+    QString picked = QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(title.ToUtf8()),
+                                                       QString::fromStdString(kr::ToOsPath(start)),
+                                                       QFileDialog::ShowDirsOnly);
+    return picked.isEmpty() ? CString() : kr::FromOsPath(picked.toStdString());
 }
 
 // ---- folders ---------------------------------------------------------------

@@ -24,6 +24,7 @@ enum : UINT {
     IDS_MODEL_UNKNOWN = 59517,
     IDS_LEFTOVER_WORK_FOLDER = 59810,   // "%s" is the folder
     IDS_PROJECT_SAVE_FAILED = 59811,
+    IDS_BROWSE_PROJECT_FOLDER = 59178,
 };
 
 // The project container: a project is one ZIP archive "<title>.qvdf2"; while
@@ -63,6 +64,12 @@ public:
     // Sets the project title and the archive name alike.
     void SetProjName(CString name);
     CString GetArchiveName() const { return m_ArchiveName; }
+    void SetProjectId(CString id) { m_SettingsBlock.ProjectIdentity = id; }
+    void SetProjType2(int value) { m_ProjType2 = value; }
+    // The folder the new-project dialog offers: one text for the whole
+    // process, first the current directory's "ProjectData", replaced by the
+    // folder the user picks.
+    CString BrowseProjectFolder();
     CString GetProjectDir() const;
     virtual CString GetWorkRootPath();
     virtual CString GetWorkProjectPath();
@@ -149,6 +156,8 @@ protected:
     virtual void AppendOutputLine(const CString&) {}
     // Reads the variable files of the folder into the parameter pane.
     virtual void ReadVariableFiles(const CString&) {}
+    // Lets the user pick a folder; empty when cancelled.
+    virtual CString PickFolder(const CString& title, const CString& start);
 
 private:
     enum class WorkRootState { Ready, InUse, Kept };

@@ -63,6 +63,12 @@ public:
     void ShowProjectCaption(const CString& text) override { caption = text.Std(); }
     void AppendOutputLine(const CString& line) override { output.push_back(line.Std()); }
     void ReadVariableFiles(const CString& folder) override { variableFolder = folder.Std(); }
+    CString PickFolder(const CString& title, const CString& start) override
+    {
+        pickTitle = title.Std();
+        pickStart = start.Std();
+        return picked;
+    }
 
     CTCoupler* coupler;
     PlcTypeData model;
@@ -77,6 +83,8 @@ public:
     std::string caption;
     std::string variableFolder;
     int paneInits = 0;
+    CString picked;
+    std::string pickTitle, pickStart;
 };
 
 inline TaskInfo Task(int id, const CString& name, int type)

@@ -3,6 +3,7 @@
 #include "FileLimit.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <minizip/zip.h>
 
@@ -475,6 +476,24 @@ TEST_F(ContainerTest, SettingsCheckAndVersionCompatibility)
     EXPECT_EQ(1, c.m_PlcDev.RtuBasic.CommType);
     EXPECT_EQ(1002, c.m_ProjFileVer);
     EXPECT_EQ(2, c.m_PlcDevVer);
+}
+
+TEST_F(ContainerTest, ProjectFolderIsKeptForTheProcess)
+{
+    TestContainer c(s_coupler);
+    char cwd[4096];
+    ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
+    EXPECT_EQ(std::string(cwd) + "/ProjectData", c.BrowseProjectFolder().Std());
+    EXPECT_EQ(std::string(cwd) + "/ProjectData", c.pickStart);
+    EXPECT_EQ(CString::FromUtf8("选择工程文件夹").Std(), c.pickTitle);
+    c.picked = "/chosen";
+    EXPECT_EQ("/chosen", c.BrowseProjectFolder());
+    TestContainer other(s_coupler);
+    EXPECT_EQ("/chosen", other.BrowseProjectFolder());
+    c.SetProjectId("ID-7");
+    c.SetProjType2(3);
+    EXPECT_EQ("ID-7", c.m_SettingsBlock.ProjectIdentity);
+    EXPECT_EQ(3, c.m_ProjType2);
 }
 
 TEST(ContainerFolders, MakeCopyDelete)
