@@ -161,6 +161,12 @@ protected:
         for (size_t i = 0; i < c.m_TaskList.size(); ++i)
             WriteProgram(s_coupler, kr::JoinPath(data, c.m_TaskList[i].ProgName + ".tld"), static_cast<int>(i + 1),
                          c.m_TaskList[i].ProgName == "Secret" ? CString(kSecretDigest) : CString());
+        DeviceMemoryInfo& memory = c.m_DeviceMemory[0];
+        memory.MemoryNo = 1;
+        memory.MemoryName = CString::FromUtf8("配方一");
+        memory.ItemCount = 1;
+        memory.Items = {DeviceMemoryItem{0, "D", 1, {DeviceMemoryData{100, 3, {1, 2, 3}}}}};
+        ASSERT_EQ(0, c.SaveMemoryToFile());
         CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
         ASSERT_NE(0, s_coupler->CreateCommentFile(comments));
         ASSERT_EQ(1, c.OpenDaoDatabase(comments));

@@ -15,8 +15,8 @@ using krtest::Snapshot;
 using krtest::TestContainer;
 using krtest::WriteFileBytes;
 
-const char* const kParts[] = {"Demo.KRProj", "Demo/PLC.dev", "Demo/VariMem.aoc", "Demo/Task.Info",
-                              "Demo/Modbus.prot", "Demo/Security.Auth", "Demo/cannet.prot"};
+const char* const kParts[] = {"Demo.KRProj",      "Demo/PLC.dev",       "Demo/VariMem.aoc", "Demo/Task.Info",
+                              "Demo/Modbus.prot", "Demo/Security.Auth", "Demo/cannet.prot", "Demo/DeviceMemory.dm"};
 
 TEST_F(ContainerTest, SaveThenOpenGivesTheSameProjectBack)
 {
@@ -44,6 +44,9 @@ TEST_F(ContainerTest, SaveThenOpenGivesTheSameProjectBack)
     EXPECT_EQ(saved.m_SerialMap, opened.m_SerialMap);
     EXPECT_EQ(saved.m_EthernetMap, opened.m_EthernetMap);
     EXPECT_EQ(saved.m_CanNet, opened.m_CanNet);
+    for (int i = 0; i < kDeviceMemoryBlocks; ++i)
+        EXPECT_EQ(saved.m_DeviceMemory[i], opened.m_DeviceMemory[i]);
+    EXPECT_EQ(saved.m_ProjFiles, opened.m_ProjFiles);
     EXPECT_EQ(saved.m_ProjType1, opened.m_ProjType1);
     EXPECT_EQ("ID-42", opened.m_SettingsBlock.ProjectIdentity);
     EXPECT_EQ("Demo", opened.m_SettingsBlock.ProjectName);
