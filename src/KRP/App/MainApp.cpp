@@ -29,23 +29,58 @@ CKRMXMainApp::~CKRMXMainApp()
         DeleteFolder(m_TempFolder);
 }
 
-void CKRMXMainApp::FindPlcData(int)
+void CKRMXMainApp::FindPlcData(int model)
 {
+    m_PlcCatalogue.FindPlcData(model);
+}
+
+void CKRMXMainApp::SetPlcModelName(CString name)
+{
+    CProjectContainer::SetPlcModelName(name);
+    CKRMXApp::SetPlcModelName(name);
+    SetPLCNameToStatusBar(m_PlcModelName);
 }
 
 CString CKRMXMainApp::GetProjectDataPath()
 {
-    return CString();
+    return CProjectContainer::GetProjectDataPath();
 }
 
 CString CKRMXMainApp::GetWorkProjectPath()
 {
-    return CString();
+    return CProjectContainer::GetWorkProjectPath();
 }
 
 CString CKRMXMainApp::GetWorkRootPath()
 {
-    return CString();
+    return CProjectContainer::GetWorkRootPath();
+}
+
+void CKRMXMainApp::InitProjectPanes()
+{
+    // The program, parameter and instruction panes have no contents of their
+    // own yet; the output pane starts the project empty.
+    if (m_pMainFrame)
+        m_pMainFrame->GetOutputWnd()->ClearTabs();
+}
+
+void CKRMXMainApp::ShowProjectCaption(const CString& caption)
+{
+    if (!m_pMainFrame)
+        return;
+    m_pMainFrame->setWindowTitle(QString::fromStdString(caption.ToUtf8()));
+    m_pMainFrame->update();
+}
+
+void CKRMXMainApp::AppendOutputLine(const CString& text)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->GetOutputWnd()->AppendTab0Line(text);
+}
+
+void CKRMXMainApp::ReadVariableFiles(const CString& folder)
+{
+    IniVariInfo(folder);
 }
 
 CView* CKRMXMainApp::GetActiveView()
@@ -93,6 +128,7 @@ void CKRMXMainApp::OpenRecentFile(int index)
     KR_TRACE(kTag);
     if (index < 0 || index >= static_cast<int>(m_RecentFiles.size()))
         return;
+    OpenProgramDocument(m_RecentFiles[static_cast<size_t>(index)]);
 }
 
 void CKRMXMainApp::OnHotKeysWnd()

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Frame/CommandTarget.h"
-#include "KRP/Project/ProjectRecords.h"
+#include "KRP/Project/ProjectContainer.h"
 #include "KRP/Shared/KRMXApp.h"
 
 class CMainFrame;
@@ -15,8 +15,8 @@ class QWidget;
 // editor library, the main frame, the user's display settings, the project
 // defaults and shut-down. It completes the application declaration that the
 // editor library and the plug-in are compiled against, on the project's
-// records.
-class CKRMXMainApp : public CKRMXApp, public CProjectRecords, public ICommandTarget {
+// records and their container, for which it supplies the windows.
+class CKRMXMainApp : public CKRMXApp, public CProjectContainer, public ICommandTarget {
 public:
     // The recent-file list holds this many entries.
     static constexpr int kRecentFiles = 4;
@@ -38,6 +38,8 @@ public:
     CDocument* GetActiveDocument() override;
     CView* GetActiveView() override;
     void SetPLCNameToStatusBar(CString modelName) override;
+    // The project's model, for the records and for the catalogue.
+    void SetPlcModelName(CString name) override;
 
     // Brings a window of the program to the front.
     void SetAbsoluteForegroundWindow(QWidget* window);
@@ -52,7 +54,7 @@ public:
     // project in memory before a project is created, opened or uploaded
     // (0 when the user cancelled).
     void InitCreateDocumentType();
-    int ProjDataInit();
+    int ProjDataInit() override;
     int ProjFpgaDataInit();
     // The serial ports' records to their defaults; with the role of the
     // download port or with no roles at all.
@@ -82,6 +84,10 @@ public:
     CPlugIn* GetEditorPlugIn() const { return m_pEditorPlugIn; }
     const CString& GetTempFolder() const { return m_TempFolder; }
 
+    // Saves the open project into a new folder after a fatal fault; 0 when
+    // done, else the system's error code.
+    int BackupOpenProject(const CString& backupFolder);
+
     // Commands the application handles when no view does.
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(CCmdUI& cmdUI) override;
@@ -104,6 +110,16 @@ public:
     CStringArray m_TaskNameList;
     std::vector<CString> m_ProgramNameList;
     int m_TaskDlgCount = 0;
+
+protected:
+    // The windows the project container fills.
+    int IsFirstInstance() override { return m_FirstInstance; }
+    const PlcTypeData* GetCurrentPlcTypeData() override { return GetPlcTypeData(); }
+    CTCoupler* GetProjectCoupler() override { return m_pCoupler; }
+    void InitProjectPanes() override;
+    void ShowProjectCaption(const CString& caption) override;
+    void AppendOutputLine(const CString& text) override;
+    void ReadVariableFiles(const CString& folder) override;
 
 private:
     void OpenRecentFile(int index);

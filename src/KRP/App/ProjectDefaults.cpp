@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kTag = "KRP_ProjectDefaults";
 constexpr int kImageFrameSize = 1024;
-constexpr const char* kCaption = "QVD Forge2  ";
 
 // The settings key of the application's own values.
 CString SettingsKey()
@@ -69,8 +68,10 @@ void CKRMXMainApp::InitCreateDocumentType()
 int CKRMXMainApp::ProjDataInit()
 {
     KR_TRACE(kTag);
-    if (m_pMainFrame)
-        m_pMainFrame->setWindowTitle(QString::fromLatin1(kCaption));
+    ShowProjectCaption(kCaption);
+    // The container's own state: the comment database closed, the project's
+    // place and identity emptied.
+    CProjectContainer::ProjDataInit();
     m_UploadFileFlag = 0;
 
     m_TaskList.clear();
@@ -79,7 +80,6 @@ int CKRMXMainApp::ProjDataInit()
     m_VariInfo.clear();
     m_AutoOmAllocation.clear();
     m_ProgramNameList.clear();
-    m_ProjFiles = DefaultProjFiles();
 
     // The new project's controller address and gateway are the user's settings.
     CString key = SettingsKey();
@@ -97,15 +97,12 @@ int CKRMXMainApp::ProjDataInit()
     m_SerialMap = ModbusTcpMatchOM();
     m_Interrupts = InterruptParameter();
 
-    m_PasswordMap.clear();
-    m_ProjTitle.Empty();
     m_FuncSettings.RemoveAll();
     m_FuncSettings.SetSize(kFuncInfoCount);
     ResetSerialDefaults(true);
     ProjFpgaDataInit();
 
-    if (m_pMainFrame)
-        m_pMainFrame->GetOutputWnd()->ClearTabs();
+    InitProjectPanes();
     if (m_pCoupler)
         m_pCoupler->RemoteMonEntry();
     RemoteDevInitData();

@@ -45,7 +45,7 @@ int PositiveOr(DWORD value, int fallback)
 } // namespace
 
 CKRMXMainApp::CKRMXMainApp(const CString& programFolder)
-    : CKRMXApp("KRP"), CProjectRecords(m_DownloadInfo, m_FuncSettings)
+    : CKRMXApp("KRP"), CProjectContainer(m_DownloadInfo, m_FuncSettings)
 {
     kr::InitModuleLogger();
     KR_TRACE(kTag);
@@ -67,6 +67,9 @@ CKRMXMainApp::CKRMXMainApp(const CString& programFolder)
     m_NodeData.EthernetModbusMap = &m_EthernetMap;
     InitCreateDocumentType();
     ResetSerialDefaults(false);
+    // A catalogue that cannot be read leaves every model without its data;
+    // the project open reports a model it does not know.
+    LoadPlcTypeXml();
     m_PlcModelChanged = 0;
 
     m_commands.On(ID_HOTKEYS_WND, [this] { OnHotKeysWnd(); });
@@ -95,6 +98,7 @@ BOOL CKRMXMainApp::InitInstance(const std::vector<CString>& arguments)
     // itself again with other rights.
     char cwd[4096];
     kr::crash::InstallCrashHandler(m_ProgramFolder, ::getcwd(cwd, sizeof cwd) ? kr::FromOsPath(cwd) : CString("."));
+    kr::crash::SetCrashBackup([this](const CString& folder) { return BackupOpenProject(folder); });
 
     // A second instance starts as well; it only knows it is not the first.
     m_FirstInstance = AcquireStartupLock() ? 1 : 0;
@@ -148,6 +152,8 @@ BOOL CKRMXMainApp::InitInstance(const std::vector<CString>& arguments)
             break;
         }
     m_pMainFrame->ShowFrame();
+    if (!projectFile.IsEmpty())
+        OnFileOpenProject(projectFile);
     m_pMainFrame->update();
     return TRUE;
 }
@@ -228,6 +234,8 @@ void CKRMXMainApp::ReadUserSettings()
 int CKRMXMainApp::ExitInstance()
 {
     KR_TRACE(kTag);
+    // Whatever ended the run, the project is saved.
+    SaveProjXmlFile();
     SetLineBuffer(nullptr);
     // The editor object stays; only the records' own references to the
     // library are dropped.
@@ -242,6 +250,9 @@ int CKRMXMainApp::ExitInstance()
         DeleteFolder(m_TempFolder);
         m_TempFolder.Empty();
     }
+    // The comment database closes and the project's work folder goes; the
+    // archive holds the project now.
+    DeleteWorkFolder();
     return 0;
 }
 

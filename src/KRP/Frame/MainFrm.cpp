@@ -18,6 +18,7 @@
 #include <QWhatsThis>
 
 #include "App/AppResource.h"
+#include "App/MainApp.h"
 #include "ChildFrm.h"
 #include "Common.h"
 #include "FileSystem.h"
@@ -465,4 +466,19 @@ BOOL CMainFrame::OnClose()
         }
     }
     return TRUE;
+}
+
+void CMainFrame::OnSaveProjectRequest()
+{
+    KR_TRACE(kTag);
+    if (auto* app = dynamic_cast<CKRMXMainApp*>(AfxGetApp()))
+        app->SaveProjXmlFile();
+}
+
+void CMainFrame::OnCheckProjectRequest()
+{
+    KR_TRACE(kTag);
+    auto* app = dynamic_cast<CKRMXMainApp*>(AfxGetApp());
+    if (app && app->CheckProjectSettings() != 0)
+        app->m_SettingsFault = 1;
 }

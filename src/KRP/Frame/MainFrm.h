@@ -78,6 +78,12 @@ public:
     void OnViewCustomize();
     void OnWindowManager();
 
+    // Requests of the editor library and the plug-in: save the project, and
+    // check its settings against the model (a fault is kept in the
+    // application for the download to see).
+    void OnSaveProjectRequest();
+    void OnCheckProjectRequest();
+
     // Stores the window placement in the user's settings.
     void OnDestroy();
 

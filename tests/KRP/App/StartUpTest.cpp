@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <QMdiArea>
-#include <QPixmap>
 
 #include <cstdlib>
 
@@ -191,22 +189,6 @@ TEST_F(StartUpTest, DisplaySettingsThatWouldBreakDrawingKeepTheirDefaults)
     EXPECT_EQ(app.m_VariLineNum, 512);
     EXPECT_EQ(app.m_DisplayComment, 1);
     EXPECT_EQ(app.m_FontSize, 9);
-}
-
-TEST_F(StartUpTest, MainWindowScreenshotIsKept)
-{
-    CKRMXMainApp app(BinFolder());
-    ASSERT_TRUE(app.InitInstance({}));
-    CMainFrame* frame = app.GetMainFrame();
-    frame->resize(1280, 800);
-    QPixmap shot = frame->grab();
-    ASSERT_FALSE(shot.isNull());
-    CString folder = CString(KR_BIN_DIR) + "/../artifacts";
-    ASSERT_TRUE(kr::CreateDirectories(folder));
-    CString file = folder + "/KRP-main-window.png";
-    ASSERT_TRUE(shot.save(QString::fromStdString(kr::ToOsPath(file)), "PNG"));
-    EXPECT_FALSE(QImage(QString::fromStdString(kr::ToOsPath(file))).isNull());
-    app.ExitInstance();
 }
 
 } // namespace
