@@ -235,7 +235,7 @@ int CKRMXMainApp::ExitInstance()
 {
     KR_TRACE(kTag);
     // Whatever ended the run, the project is saved.
-    SaveProjXmlFile();
+    bool saved = SaveProjXmlFile() != 0;
     SetLineBuffer(nullptr);
     // The editor object stays; only the records' own references to the
     // library are dropped.
@@ -250,9 +250,13 @@ int CKRMXMainApp::ExitInstance()
         DeleteFolder(m_TempFolder);
         m_TempFolder.Empty();
     }
-    // The comment database closes and the project's work folder goes; the
-    // archive holds the project now.
-    DeleteWorkFolder();
+    // The comment database closes and the project's work folder goes once
+    // the archive holds the project; after a failed save the work folder
+    // stays, and the next open offers what it holds.
+    if (saved)
+        DeleteWorkFolder();
+    else
+        CloseDaoDatabase();
     return 0;
 }
 

@@ -110,6 +110,45 @@ TEST_F(ProjectLifeTest, OpensTheProjectOfTheCommandLineAndSavesItAtTheEnd)
     EXPECT_EQ(m_box.Count(), 0u);
 }
 
+TEST_F(ProjectLifeTest, TheFrameSavesAndChecksTheProjectWhenAsked)
+{
+    CString archive = MakeProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    ASSERT_TRUE(app.InitInstance({archive}));
+    ino_t before = Inode(archive);
+    app.GetMainFrame()->OnSaveProjectRequest();
+    EXPECT_NE(Inode(archive), before);
+
+    app.GetMainFrame()->OnCheckProjectRequest();
+    EXPECT_EQ(app.m_SettingsFault, 0);
+    TaskInfo event;
+    event.ProgType = 3;
+    event.InterNum = app.GetPlcTypeData()->HInputNum;
+    app.m_TaskList.push_back(event);
+    m_box.Expect(IDOK);
+    app.GetMainFrame()->OnCheckProjectRequest();
+    EXPECT_EQ(app.m_SettingsFault, 1);
+    app.m_TaskList.clear();
+    app.ExitInstance();
+}
+
+TEST_F(ProjectLifeTest, AFailedSaveAtTheEndKeepsTheWorkFolder)
+{
+    CString archive = MakeProject();
+    std::string original = krtest::ReadFileBytes(archive);
+    CKRMXMainApp app(KR_BIN_DIR);
+    ASSERT_TRUE(app.InitInstance({archive}));
+    // A part whose place is taken cannot be written.
+    CString taskInfo = kr::JoinPath(app.GetProjectDataPath(), "Task.Info");
+    kr::RemoveFile(taskInfo);
+    ASSERT_TRUE(kr::CreateDirectories(taskInfo));
+    m_box.Expect(IDOK);
+    app.ExitInstance();
+    EXPECT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(krtest::ReadFileBytes(archive), original);
+    EXPECT_TRUE(kr::IsDirectory(kr::JoinPath(m_location, "~$Demo")));
+}
+
 TEST_F(ProjectLifeTest, TheProgramAsAProcessOpensTheProjectAndSavesItWhenAskedToStop)
 {
     CString archive = MakeProject();
