@@ -6,6 +6,7 @@
 #include "Common.h"
 #include "FileSystem.h"
 #include "Frame/ChildFrm.h"
+#include "Frame/CrashHandler.h"
 #include "Frame/DockablePane.h"
 #include "Frame/FrameResource.h"
 #include "Frame/HotkeysWnd.h"
@@ -21,6 +22,8 @@ constexpr const char* kTag = "KRP_App";
 
 CKRMXMainApp::~CKRMXMainApp()
 {
+    // A fault from now on has no project of this object to save.
+    kr::crash::SetCrashBackup(nullptr);
     CloseSplushWindow();
     ReleaseStartupLock();
     for (CPlugIn* plugIn : m_PlugIns)

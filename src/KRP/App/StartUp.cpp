@@ -96,8 +96,9 @@ BOOL CKRMXMainApp::InitInstance(const std::vector<CString>& arguments)
     KR_TRACE(kTag);
     // The program runs with the rights it was started with: it never starts
     // itself again with other rights.
-    char cwd[4096];
-    kr::crash::InstallCrashHandler(m_ProgramFolder, ::getcwd(cwd, sizeof cwd) ? kr::FromOsPath(cwd) : CString("."));
+    char buffer[4096];
+    const CString currentFolder = ::getcwd(buffer, sizeof buffer) ? kr::FromOsPath(buffer) : CString(".");
+    kr::crash::InstallCrashHandler(m_ProgramFolder, currentFolder);
     kr::crash::SetCrashBackup([this](const CString& folder) { return BackupOpenProject(folder); });
 
     // A second instance starts as well; it only knows it is not the first.
@@ -145,10 +146,12 @@ BOOL CKRMXMainApp::InitInstance(const std::vector<CString>& arguments)
     for (size_t i = 0; i < m_CmdFuncList.size(); ++i)
         (i < kFirstHelpListSize ? m_CmdHelpListA : m_CmdHelpListB).push_back(m_CmdFuncList[i]);
 
+    // The first argument that is not an option names the project; a
+    // relative name is taken from the folder the program was started in.
     CString projectFile;
     for (const CString& argument : arguments)
         if (!argument.IsEmpty() && argument[0] != '-') {
-            projectFile = argument;
+            projectFile = argument[0] == '/' ? argument : kr::JoinPath(currentFolder, argument);
             break;
         }
     m_pMainFrame->ShowFrame();

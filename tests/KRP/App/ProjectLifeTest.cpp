@@ -76,7 +76,7 @@ TEST_F(ProjectLifeTest, OpensTheProjectOfTheCommandLineAndSavesItAtTheEnd)
     CString workRoot = kr::JoinPath(m_location, "~$Demo");
     {
         CKRMXMainApp app(KR_BIN_DIR);
-        ASSERT_TRUE(app.InitInstance({"-platform", archive}));
+        ASSERT_TRUE(app.InitInstance({"--unknown-option", archive}));
         EXPECT_EQ(app.m_ProjectOpen, 1);
         EXPECT_TRUE(kr::IsDirectory(workRoot));
         // The catalogue gave the project's model its data, the version
