@@ -132,6 +132,22 @@ TEST_F(ProjectLifeTest, TheFrameSavesAndChecksTheProjectWhenAsked)
     app.ExitInstance();
 }
 
+TEST_F(ProjectLifeTest, ARelativeProjectNameIsTakenFromTheStartFolder)
+{
+    MakeProject();
+    char saved[4096];
+    ASSERT_NE(::getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(::chdir(kr::ToOsPath(m_location).c_str()), 0);
+    {
+        CKRMXMainApp app(KR_BIN_DIR);
+        EXPECT_TRUE(app.InitInstance({"Demo.qvdf2"}));
+        EXPECT_EQ(app.GetProjLocation(), m_location);
+        EXPECT_EQ(app.m_ProjectOpen, 1);
+        app.ExitInstance();
+    }
+    ASSERT_EQ(::chdir(saved), 0);
+}
+
 TEST_F(ProjectLifeTest, AFailedSaveAtTheEndKeepsTheWorkFolder)
 {
     CString archive = MakeProject();
