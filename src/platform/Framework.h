@@ -26,10 +26,22 @@ public:
 };
 
 class KRPLATFORM_API CDocument : public CCmdTarget {
+public:
+    const CString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(const char* title) { m_strTitle = title; }
+    // Saves the document under its path; the main program's documents do
+    // the work, a bare document saves nothing.
+    virtual BOOL DoFileSave() { return FALSE; }
+
+    CString m_strTitle;
 };
 
 class KRPLATFORM_API CWnd : public CCmdTarget {
 public:
+    // Repainting; the main program's windows draw, bare ones have nothing to.
+    virtual void Invalidate(BOOL erase = TRUE) { (void)erase; }
+    virtual void UpdateWindow() {}
+
     HWND m_hWnd = nullptr;
 };
 

@@ -1,12 +1,21 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "ContactMemZone.h"
 #include "FuncInfo.h"
 
 class CCustomDLL;
 class CUndoBuffer;
+class CParseTree;
+class CMnemonic;
+class CMnemonicArray;
 struct tagOmComment;
+struct tagLadderError;
+struct DownloadInfo;
+enum LadderOperation : int;
 
 // One alarm record read from the controller.
 struct tagALARM_INFO {
@@ -172,6 +181,72 @@ public:
     // Numbers the continuation pairs of the document 0, 1, 2, ... in order.
     void RenumContinuationNumber(CKRMXDoc* doc);
 
+    // ---- conversion: ladder blocks ---------------------------------------------
+    int IsContinueToUpper(CKRMXDoc* doc, int row);
+    int IsContinueToLower(CKRMXDoc* doc, int row);
+    int IsEmptyLine(CKRMXDoc* doc, int row);
+    // Offset from first of the first labelled statement of first..last; -1 none.
+    int GetLabelPosition(CKRMXDoc* doc, int first, int last);
+    int CheckLabelPosition(CKRMXDoc* doc, int first, int last, tagLadderError* error);
+    int CheckConnection(CContactMemZoneArray* block, tagLadderError* error);
+    // Brings a copy of a block into its compact normal layout, in place.
+    void CompressCM(CContactMemZoneArray* block);
+    void MoveInlineComment(CKRMXDoc* doc, int first, int last);
+
+    // ---- conversion: ladder to parse tree to instruction list ------------------
+    CParseTree* ConvertDocumentToParseTree(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
+                                           tagLadderError* error);
+    CParseTree* ConvertOr(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
+                          tagLadderError* error, int mustSplit);
+    CParseTree* ConvertAnd(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
+                           tagLadderError* error);
+    int FindBranchToBelow(CContactMemZoneArray* block, CPoint* to, CPoint* from, int* junction,
+                          tagLadderError* error);
+    CMnemonicArray* ConvertParseTreeToMnemonic(LadderOperation mode, CParseTree* node, int* result, CString* text);
+    CString GetMnemonic(int mode, CArray<CContact*, CContact*>* cells);
+    void SetPushPop(CMnemonicArray* lines);
+    void ConvertPopToRead(CMnemonicArray* lines);
+    int CheckContinuousLD(CMnemonicArray* lines);
+    int IsAndEquivarentMnemonic(CMnemonic* line);
+    int IsOutEquivarentMnemonic(CMnemonic* line);
+    // The instruction lines of one block, for the instruction list export.
+    int OutputLadderBlock(CKRMXView* view, int& first, int& last, std::vector<CString>& lines);
+    // The mnemonic of an instruction word; empty when no row has its code.
+    CString GetInstructionString(const DWORD* word);
+
+    // ---- conversion: instruction list to object code ---------------------------
+    int ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CByteArray* code, CString* text);
+    int ConvertInstruction(CKRMXDoc* doc, CStringArray* words, CByteArray* code, CString* text);
+    using CLdrRoot::ConvertOperand;
+    // The operand kind of the object code, its values appended; 0 with the
+    // error set on failure.
+    WORD ConvertOperand(tagOPERAND_INFO* operand, WORD attr, CWordArray* values, int& error);
+    int ConvertLabel(CString text, CByteArray* code);
+    int GetFuncNo(CString name);
+
+    // ---- conversion: driver ------------------------------------------------------
+    int ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLadderError* error);
+    int IsRestModified(CKRMXDoc* doc, int& row, int* removed);
+    void SetModefiedRange(CKRMXDoc* doc, int& first, int& end);
+    // Sends the changed steps to the running controller after asking; 0 when
+    // declined or done, -1 on failure.
+    virtual int DownloadDuringRun(CKRMXView* view, int first, int oldEnd, int newEnd);
+    // The first row of the block after the given row's block; -1 after the last.
+    int GetNextBlockRow(int row, CView* view);
+
+    // ---- conversion: steps, capacity and checksums ------------------------------
+    int GetCurrentCapacity(CKRMXView* view);
+    int GetOtherViewCapacity(CKRMXView* view);
+    DWORD CalcLadderCheckSum(CKRMXDoc* doc);
+    void SetLadderCheckSum(CKRMXDoc* doc);
+    DWORD krCalcLadderCheckSum(DownloadInfo* settings, CString block);
+    void hash_makeCRC32table();
+    DWORD hash_CRC32(const BYTE* bytes, DWORD length);
+
+    // ---- after conversion -----------------------------------------------------
+    int SetDESInstructions(CKRMXDoc* doc);
+    int SaveAfterConversion(CKRMXDoc* doc);
+
     // ---- accessors -----------------------------------------------------------
     CUndoBuffer* GetUndoBuffer() const { return m_pUndoBuffer; }
     void SetUndoBuffer(CUndoBuffer* undo) { m_pUndoBuffer = undo; }
@@ -241,4 +316,23 @@ protected:
     // Scratch operand of the monitoring operations.
     tagOPERAND_INFO m_ParsedOperand;
     int m_JumpStep = -1;
+
+    // ---- working state of the conversion ----------------------------------------
+    // The category of a mnemonic's table row, -1 when none; looked up once per
+    // mnemonic and table.
+    int InstructionCategory(const CString& mnemonic);
+    // The instruction list of a subtree, with the most loads it keeps open
+    // at once and the loads it leaves open.
+    CMnemonicArray* ListOfTree(LadderOperation mode, CParseTree* node, int& open, int& peak, int* result,
+                               CString* text);
+    // Encodes one instruction whose row and operands are chosen already.
+    int EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
+                          CByteArray* code, CString* text);
+    std::unordered_map<std::string, int> m_Categories;
+    const tagINSTRUCTION_TABLE* m_CategoriesOf = nullptr;
+    // Set when the parse of a block is abandoned from inside the recursion.
+    int m_ParseAbandoned = 0;
+    int m_ParseDepth = 0;
+    // Steps of all programs while a conversion runs; -1 outside one.
+    int m_RunCapacity = -1;
 };

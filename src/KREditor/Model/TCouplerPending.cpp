@@ -60,44 +60,12 @@ void CTCoupler::DrawSearchOrder(CView*, int)
 {
 }
 
-int CTCoupler::AnalyzeLadderBlock(CKRMXDoc*, int&, int&, int)
-{
-    return -1;
-}
-
 int CTCoupler::GetRowFromStep(int, CView*)
 {
     return -1;
 }
 
 int CTCoupler::JumpToStep(int, int)
-{
-    return 0;
-}
-
-int CTCoupler::ConvertLadder(CView*)
-{
-    return -1;
-}
-
-void CTCoupler::OutputInsList(CView*)
-{
-}
-
-int CTCoupler::GetAllViewCapacity(CView*)
-{
-    return 0;
-}
-
-void CTCoupler::RenumSteps(CView*)
-{
-}
-
-void CTCoupler::UndoSteps(CView*, int)
-{
-}
-
-int CTCoupler::GetSteps(CView*)
 {
     return 0;
 }

@@ -1,0 +1,51 @@
+#include "ConvertInternal.h"
+#include "KREditor/Binding/EditorStrings.h"
+#include "Resources.h"
+
+namespace {
+
+// Texts of the conversion; they join the editor's string table as the
+// library is loaded.
+struct CConvertStrings {
+    CConvertStrings()
+    {
+        kr::RegisterStringTable(kr::kEditorModule, {
+            {1030, "没有可转换的程序。"},
+            {1106, "指令名或标号不正确。"},
+            {1119, "程序步数超过了PLC的程序容量。"},
+            {1136, "梯形图连接不正确。"},
+            {1140, "操作数不正确。"},
+            {1141, "无法识别的指令：%s"},
+            {1142, "连续的LD指令超过了8个。"},
+            {1143, "梯形图中存在短路或回路结束不正确。"},
+            {1148, "FUNC的调用对象未在函数设置中登记。"},
+            {1152, "指令的操作数过多。"},
+            {1418, "%s %s：是否将修改的程序写入运行中的PLC？"},
+            {4097, "指令行不正确。"},
+            {4098, "该机型不支持此运动控制指令。"},
+            {4100, "脉冲输出的设置不正确。"},
+            {4101, "该指令的操作数组合不正确。"},
+            {59489, "标号的位置不正确。"},
+        });
+    }
+} g_convertStrings;
+
+} // namespace
+
+namespace kr::convert {
+
+CString Message(UINT id)
+{
+    return kr::EditorString(id);
+}
+
+void DeleteRows(CContactMemZoneArray* rows)
+{
+    if (!rows)
+        return;
+    for (CContactMemZone* row : *rows)
+        delete row;
+    rows->RemoveAll();
+}
+
+} // namespace kr::convert
