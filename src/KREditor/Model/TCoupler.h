@@ -12,6 +12,8 @@ class CUndoBuffer;
 class CParseTree;
 class CMnemonic;
 class CMnemonicArray;
+class CTreeStack;
+class CWordStack;
 struct tagOmComment;
 struct tagLadderError;
 struct DownloadInfo;
@@ -160,6 +162,51 @@ public:
                                   CStringArray* numbers);
     void ShiftRungElementsUnderEndLine(CContactMemZoneArray* rows, int outgoing, int endRow, CPoint& point,
                                        int pointBelow);
+
+    // ---- document and view operations ----------------------------------------
+    // Steps the device number of the operand under the cursor by one device
+    // (up when non-zero).
+    void IncrementAndDecrementOM(CKRMXView* view, int up);
+    // Marks the statements of the ladder block around the row as modified;
+    // always 0.
+    int SetModifiedLadderBlock(CKRMXDoc* doc, int row);
+    // Tells the controller what the environment is about to do; 0, or the
+    // failing link or send result.
+    int NotifyWorkingContent(BYTE content);
+    void MoveCursorToOrigin(CKRMXView* view);
+    void MoveCursorToEnd(CKRMXView* view);
+    void MoveScrollbarWithCursor(CKRMXView* view);
+    // Upper-cases a non-empty text in place; always 0.
+    int IsDevice(CString& text);
+    // Drops the view's own statement array (the search result) unless the
+    // view shows it.
+    void SearchResultClear(CKRMXDoc* doc, CKRMXView* view);
+
+    // ---- object code back to ladder ----------------------------------------------
+    // The instruction list of object code, owned by the caller; null for code
+    // that cannot be read, with the reason in the error text when given.
+    CMnemonicArray* ConvertObjectToMnemonic(const CByteArray& code, CString* error = nullptr);
+    // The elements of one instruction line, owned by the caller; null for a
+    // block or branch instruction (the row tells its category) or a line
+    // that is neither an instruction nor a label.
+    CArray<CContact*, CContact*>* MakeContactsFromInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
+                                                              CArray<tagOPERAND_INFO*>* operands);
+    // One parse tree per ladder block, owned by the caller (free it with
+    // DeleteParseTrees); null after a message.
+    CTreeStack* ConvertMnemonicToParseTree(CMnemonicArray* list);
+    // 1 when the line at index (after an output) continues the block.
+    int ContinueLadderBlock(CMnemonicArray* list, int index, int category);
+    int CleanParseTreeStack(CTreeStack* trees, CWordStack* joins);
+    CContactMemZoneArray* ConvertParseTreeToLadderBlock(CKRMXDoc* doc, CTreeStack* trees, CString& label);
+    // Puts the blocks of the trees in front of the document's statements; 1
+    // when every tree was put in.
+    int ConvertParseTreeToLadder(CKRMXDoc* doc, CTreeStack* trees);
+    // Lays the trees out into rows of the array; always 0.
+    int ConvertParseTreeToContactMemZone(CKRMXDoc* doc, CTreeStack* trees, CContactMemZoneArray* rows);
+    // A tree of the reverse conversion together with the elements of its
+    // leaves, which belong to the conversion.
+    static void DeleteParseTree(CParseTree* tree);
+    static void DeleteParseTrees(CTreeStack* trees);
 
     // ---- creation, binding, texts and resources ----------------------------
     // Takes ownership of the binding; one held before is not deleted.

@@ -6,16 +6,6 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "TCoupler.h"
 
-void CTCoupler::InitLadder(CKRMXDoc*, int)
-{
-    InitInsTable();
-}
-
-int CTCoupler::QuerySaveDocument(CKRMXDoc*)
-{
-    return 1;
-}
-
 int CTCoupler::LoadMonFile()
 {
     return 0;
@@ -68,11 +58,6 @@ int CTCoupler::GetRowFromStep(int, CView*)
 int CTCoupler::JumpToStep(int, int)
 {
     return 0;
-}
-
-int CTCoupler::ConvertObject(CKRMXDoc*, CByteArray&)
-{
-    return -1;
 }
 
 void CTCoupler::SetMonitorDevices(CScrollView*)
@@ -149,11 +134,6 @@ CString CTCoupler::GetComment(CString, int)
 
 void CTCoupler::SetComment(CString, CString, int)
 {
-}
-
-int CTCoupler::IsCoveredByOtherWindow(HWND)
-{
-    return 0;
 }
 
 int CTCoupler::CreateCommentFile(CString)
