@@ -144,7 +144,9 @@ CMnemonicArray* CTCoupler::ConvertObjectToMnemonic(const CByteArray& code, CStri
                 words.Add(LOWORD(v));
                 words.Add(HIWORD(v));
             }
-            CString operand = Binding().ObjectToOperand(insCode, &words, kind, k);
+            // The binding passes its arguments through in the export's order: kind,
+            // values, instruction code, operand index.
+            CString operand = Binding().ObjectToOperand(kind, &words, insCode, k);
             if (func && k == 0) {
                 // The call target is stored as its number in the function list.
                 const int number = static_cast<int>(static_cast<DWORD>(words[0]) | static_cast<DWORD>(words[1]) << 16);

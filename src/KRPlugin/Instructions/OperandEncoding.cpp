@@ -77,12 +77,13 @@ bool FloatText(DWORD bits, CString& out)
     return true;
 }
 
-// Bytes of a string operand: the first value counts the operand's 32-bit
-// words, the following values carry the text, low byte first, up to a zero.
+// Bytes of a string operand: the values carry the text, low byte first, up
+// to a zero. The editor hands them over without the word count that leads
+// the operand in the object code.
 CString StringText(const CWordArray& values)
 {
     CString text;
-    for (int i = 1; i < values.GetSize(); ++i) {
+    for (int i = 0; i < values.GetSize(); ++i) {
         WORD w = values[i];
         char lo = static_cast<char>(w & 0xFF);
         char hi = static_cast<char>(w >> 8);

@@ -102,11 +102,12 @@ TEST_F(DefaultTableTest, DecodesStringOperands)
         ObjectToOperand(&out, 15, &values, kMOV, 0);
         return out;
     };
-    // The first value counts the operand's words; the text follows, low byte first.
-    EXPECT_EQ(decode({2, 'A' | ('B' << 8), 'C', 0}), "\"ABC\"");
-    EXPECT_EQ(decode({2, 'A' | ('B' << 8), 'C' | ('D' << 8), 0}), "\"ABCD\"");
-    EXPECT_EQ(decode({1, 0}), "\"\"");
-    EXPECT_EQ(decode({3, 'x' | ('y' << 8)}), "\"xy\"");
+    // The text, low byte first, up to a zero byte or the end of the values;
+    // the word count of the object code is not among them.
+    EXPECT_EQ(decode({'A' | ('B' << 8), 'C', 0}), "\"ABC\"");
+    EXPECT_EQ(decode({'A' | ('B' << 8), 'C' | ('D' << 8), 0}), "\"ABCD\"");
+    EXPECT_EQ(decode({0}), "\"\"");
+    EXPECT_EQ(decode({'x' | ('y' << 8)}), "\"xy\"");
     EXPECT_EQ(decode({}), "\"\"");
 }
 
