@@ -184,4 +184,42 @@ TEST_F(ObjectCode, ARefusedLineEndsTheListWithItsMessage)
     EXPECT_FALSE(text.IsEmpty());
 }
 
+// Reads the operands of the one instruction (of at most three operands) that
+// follows LD X0 back through the plug-in's decoder.
+std::vector<std::string> ReadBack(CCustomDLL* binding, const Words& w)
+{
+    std::vector<std::string> operands;
+    const DWORD word = w.at(2);
+    for (size_t k = 0; k + 3 < w.size(); ++k) {
+        CWordArray values;
+        values.Add(static_cast<WORD>(w[k + 3] & 0xFFFF));
+        values.Add(static_cast<WORD>(w[k + 3] >> 16));
+        const WORD kind = static_cast<WORD>((word >> (20 + 4 * k)) & 0xF);
+        // The binding passes its arguments in the export's order: kind, values, code, index.
+        operands.push_back(binding->ObjectToOperand(kind, &values, static_cast<WORD>(word & 0xFFF),
+                                                    static_cast<int>(k)).Std());
+    }
+    return operands;
+}
+
+TEST_F(ObjectCode, OperandsReadBackAsWritten)
+{
+    const std::vector<std::vector<std::string>> lines = {
+        {"ANI", "X17"},       {"AND", "M21"},      {"AND", "T5"},         {"AND", "C3"},
+        {"AND", "D10.3"},     {"MOV", "K4M16", "D0"}, {"MOV", "D0Z2", "D1"}, {"SET", "M5"},
+        {"CJ", "P3"},         {"MC", "N1", "M0"},   {"EMOV", "E1.5", "D0"}, {"MOV", "H001F", "D2"},
+        {"DMOV", "D0", "D2"}, {"MOV", "K-5", "D0"},
+    };
+    for (const auto& words : lines) {
+        std::string line = words[0];
+        for (size_t k = 1; k < words.size(); ++k)
+            line += " " + words[k];
+        int failure = -1;
+        Words w = Encode({"LD X0", line.c_str()}, &failure);
+        ASSERT_EQ(failure, 0) << line;
+        std::vector<std::string> expected(words.begin() + 1, words.end());
+        EXPECT_EQ(ReadBack(coupler->GetCustomDLL(), w), expected) << line;
+    }
+}
+
 } // namespace
