@@ -2,6 +2,7 @@
 
 #include <log4cplus/fileappender.h>
 #include <log4cplus/initializer.h>
+#include <log4cplus/helpers/loglog.h>
 #include <log4cplus/layout.h>
 
 #include <memory>
@@ -21,9 +22,19 @@ std::unique_ptr<log4cplus::Logger> g_logger;
 class CSmallRollingFileAppender : public log4cplus::RollingFileAppender {
 public:
     CSmallRollingFileAppender(const log4cplus::tstring& path, long maxSize, int backups)
-        : RollingFileAppender(path, maxSize, backups, true, true)
+        : RollingFileAppender(Quiet(path), maxSize, backups, true, true)
     {
         maxFileSize = maxSize;
+        log4cplus::helpers::LogLog::getLogLog()->setQuietMode(false);
+    }
+
+private:
+    // The library warns about the small size on standard error before we
+    // can set it; keep that warning out of the program's output.
+    static const log4cplus::tstring& Quiet(const log4cplus::tstring& path)
+    {
+        log4cplus::helpers::LogLog::getLogLog()->setQuietMode(true);
+        return path;
     }
 };
 

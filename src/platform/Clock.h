@@ -16,6 +16,11 @@ public:
     virtual void Sleep(DWORD ms) = 0;
     // Wall-clock time (seconds since the epoch).
     virtual std::time_t Now() = 0;
+    // Waits until the descriptor is ready for the poll() events or ms
+    // milliseconds have passed on this clock, so that I/O time-outs follow
+    // the clock like every other wait. Answers as poll() does: above 0 ready,
+    // 0 time-out, below 0 error.
+    virtual int WaitForDescriptor(int fd, short events, DWORD ms);
 };
 
 KRPLATFORM_API IClock& GetClock();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 
 #include <atomic>
 #include <cerrno>
@@ -277,6 +278,18 @@ std::atomic<IClock*> g_clock{&g_systemClock};
 
 } // namespace
 
+int IClock::WaitForDescriptor(int fd, short events, DWORD ms)
+{
+    pollfd p{fd, events, 0};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        int r = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        if (r >= 0 || errno != EINTR)
+            return r;
+    }
+}
+
 IClock& GetClock() { return *g_clock.load(); }
 IClock* SetClock(IClock* clock) { return g_clock.exchange(clock ? clock : &g_systemClock); }
 
@@ -528,6 +541,22 @@ CString CreateUniqueFolder(const CString& folder, const CString& prefix)
     if (!::mkdtemp(templ.data()))
         return CString();
     return FromOsPath(templ);
+}
+
+bool IsPlainOsFileName(std::string_view name)
+{
+    if (name.empty() || name.size() > 255 || name == "." || name == "..")
+        return false;
+    for (unsigned char c : name) {
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool IsPlainFileName(const CString& name)
+{
+    return IsPlainOsFileName(ToOsPath(name));
 }
 
 CString JoinPath(const CString& a, const CString& b)

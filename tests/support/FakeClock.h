@@ -18,7 +18,17 @@ public:
         m_slept += ms;
     }
     std::time_t Now() override { return m_wall + static_cast<std::time_t>(m_now.load() / 1000); }
+    // Peers in tests are local and answer at once: they get a short real
+    // grace, after which the whole wait passes on this clock at once.
+    int WaitForDescriptor(int fd, short events, DWORD ms) override
+    {
+        int r = kr::IClock::WaitForDescriptor(fd, events, ms < kRealGraceMs ? ms : kRealGraceMs);
+        if (r == 0)
+            m_now += ms;
+        return r;
+    }
     void Advance(std::uint64_t ms) { m_now += ms; }
+    static constexpr DWORD kRealGraceMs = 100;
     std::uint64_t Slept() const { return m_slept.load(); }
     void SetWallClock(std::time_t t) { m_wall = t; }
 

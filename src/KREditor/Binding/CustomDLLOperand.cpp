@@ -4,6 +4,7 @@
 
 #include "CustomDLL.h"
 #include "EditorStrings.h"
+#include "KREditor/Edit/ProjectVariables.h"
 #include "KREditor/Model/TCoupler.h"
 #include "KRP/Shared/KRMXApp.h"
 #include "Logger.h"
@@ -12,13 +13,6 @@
 namespace {
 
 constexpr const char* kTag = "EDR_CustomDLL";
-
-// Devices standing in for a variable that has none assigned. A 32-bit value
-// takes the same data register: the instruction's D form makes it the pair
-// D5000/D5001, as the operand language has no 32-bit register name.
-constexpr const char* kBoolPlaceholder = "M5000";
-constexpr const char* kWordPlaceholder = "D5000";
-constexpr const char* kDwordPlaceholder = "D5000";
 
 constexpr std::array<std::string_view, 13> kDNotDouble = {
     "DIV", "DIVP", "DEC", "DECP", "DECO", "DECOP", "DIS", "DISP", "DABIN", "DABINP", "DUTY", "DI", "DSW"};
@@ -46,30 +40,19 @@ char CharAt(const CString& text, int i)
 }
 
 // The device a project variable stands for, or nothing when the text names
-// no variable. Files in key order, variables in number order.
+// no variable. A variable of a data type without a placeholder keeps its name.
 bool ResolveVariable(const CString& operand, CString& device)
 {
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
-    if (!app)
+    const tagVariInfo* v = kr::FindProjectVariable(operand);
+    if (!v)
         return false;
-    for (const auto& [file, variables] : app->m_VariInfo) {
-        for (const auto& [number, v] : variables) {
-            if (v.VariLNAME != operand)
-                continue;
-            if (!v.VariOM.IsEmpty())
-                device = v.VariOM;
-            else if (v.VariDATA == "BOOL")
-                device = kBoolPlaceholder;
-            else if (v.VariDATA == "WORD")
-                device = kWordPlaceholder;
-            else if (v.VariDATA == "DWORD")
-                device = kDwordPlaceholder;
-            else
-                device = v.VariLNAME;
-            return true;
-        }
-    }
-    return false;
+    if (!v->VariOM.IsEmpty())
+        device = v->VariOM;
+    else if (CString placeholder = kr::VariablePlaceholder(v->VariDATA); !placeholder.IsEmpty())
+        device = placeholder;
+    else
+        device = v->VariLNAME;
+    return true;
 }
 
 void ShowProductMessage(CKRMXApp* app, UINT id, UINT type)

@@ -437,8 +437,12 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
             tagOPERAND_INFO info;
             if (ConvertOperand(t) == 0 || Binding().AnalyseOperand(t, &info, CString()) != 0 || !InRange(&info))
                 return fail(kBadOperand, kBadOperand);
-        } else if (const int c = CheckInstruction(t)) {
-            return fail(c, CheckMessage(c));
+        } else {
+            // The check brings its copy into canonical form; the line is
+            // encoded as written, so that a FUNC target keeps its name.
+            CString checked = t;
+            if (const int c = CheckInstruction(checked))
+                return fail(c, CheckMessage(c));
         }
         CStringArray words;
         AnalyzeInstruction(words, t);

@@ -90,10 +90,16 @@ public:
     int IsCoveredByOtherWindow(HWND window) override;
 
     // ---- further operations of the editor object ---------------------------
+    // Replaces rows first..last of the document (from the cursor where
+    // negative; from row 0 without a view) by the rows, wrapped into bands of
+    // the column count; 0, or the message id of the refusal.
     virtual int AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZoneArray* rows, CPoint& position,
-                                     CStringArray* numbers, int mode, int first, int last);
+                                     CStringArray* numbers, int rowAbove, int first, int last);
+    // Copies the block around rows first..last (from the cursor where
+    // negative) into the rows with its continuation pairs joined; the
+    // document stays as it is. 0, or the message id of the refusal.
     virtual int RemoveContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZoneArray* rows, CPoint& position,
-                                        CStringArray* numbers, int mode, int skipEmpty, int first, int last);
+                                        CStringArray* numbers, int rowAbove, int checkModified, int first, int last);
     virtual void InsertLineAt(CContactMemZoneArray* rows, int index, int count);
     virtual int CreateCommentFile(CString path);
     // The string id of the message for a failed link opening.
@@ -101,6 +107,9 @@ public:
     virtual int GetAllComment(CString pattern, CArray<tagOmComment>* comments);
     virtual void SetAllComment(CString pattern, CStringArray* comments);
     virtual void ClearComment();
+    // The canonical text of an operand (the key of its device comment); the
+    // text unchanged when it is empty or does not parse.
+    CString ExtractOM(CString operand);
     virtual int GetStepFromRow(int row, CView* view);
     virtual int GetIndexFromList(CListCtrl* list);
     virtual int IsTesting() { return m_Testing; }
@@ -116,12 +125,44 @@ public:
     // records that the caller deletes; 0 with a message id when refused.
     int IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
                       int* message = nullptr);
+    int GetInstructionColumns(CStringArray& words);
+    // Makes timer and counter operands of non-contact rows name their current value.
+    void CheckAddress(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands);
     // 0 with the line in canonical form, else a message id or a model-limit code.
     int CheckInstruction(CString& line);
+    int CheckCombination(CStringArray* words);
+    int CheckInstructionPropriety(CKRMXView* view, CString operand);
+    int CheckDataInstruction(CKRMXView* view, CStringArray& words);
+    int CheckFpgaInstruction(CStringArray* words);
+    int CheckMotionControlInstruction(CStringArray* words);
+    // -1 when the operand is a project variable of the wrong width for the mnemonic.
+    int CheckVariOM(CString operand, CString mnemonic);
+    int CheckInstructionVariOM(CString line);
+    // The element under the view's cursor as a kind (its entry command) and a
+    // line; moves the cursor to the first cell of a box.
+    int QueryElement(CKRMXView* view, int& kind, CString& text, int row, int column);
 
     // ---- grid primitives -----------------------------------------------------
+    void InsertColumnAt(CContactMemZoneArray* rows, CPoint point);
+    void InsertColumnSecurely(CContactMemZoneArray* rows, CPoint point, int columns);
+    void ShiftCompareIns(CContactMemZoneArray* rows, int columns);
     void MoveOutputToNextRPR(CContactMemZoneArray* rows, int columns);
+    CContact* GetMostRightElement(CContactMemZone* row, int& start, int& end);
+    int ShouldPlaceNextToRPR(int symbol);
+    void ConnectVerticalLine(CContactMemZoneArray* rows, int row);
     int IsBlankLine(CContactMemZone* row);
+    void ClearContact(CContactMemZoneArray* rows, CPoint point);
+    void CopyLadderBlock(CContactMemZoneArray* destination, int at, CContactMemZoneArray* source, int from,
+                         int count);
+
+    // ---- continuation rows ----------------------------------------------------
+    int HasContinuationLines(CContactMemZoneArray* rows, int first = -1, int last = -1);
+    void GetParametersToShift(CContactMemZoneArray* rows, int& outgoing, int& endRow, int checkModified);
+    void AdjustShiftingLines(CContactMemZoneArray* rows, int outgoing, int& endRow, CPoint& point);
+    int ClearContinuationLineNext(CKRMXDoc* doc, CContactMemZoneArray* rows, int outgoing, int& endRow,
+                                  CStringArray* numbers);
+    void ShiftRungElementsUnderEndLine(CContactMemZoneArray* rows, int outgoing, int endRow, CPoint& point,
+                                       int pointBelow);
 
     // ---- creation, binding, texts and resources ----------------------------
     // Takes ownership of the binding; one held before is not deleted.
@@ -227,6 +268,9 @@ public:
     void OnCommandViewFuncToolBar(CMenu* menu);
     void OnUpdateViewFuncToolBar(CCmdUI* ui);
 
+    // Copy of the application's input mode (1 insert, 0 overwrite) for the
+    // running element entry.
+    int m_InputMode = 0;
     // Set by the project conversion; the view reports the model change on
     // its conversion key and clears it.
     int m_ModelConvertRequest = 0;
@@ -245,6 +289,12 @@ public:
 protected:
     // The binding, or an unbound one that answers every call with its default.
     CCustomDLL& Binding();
+    // The first row of the mnemonic with that operand count.
+    const tagINSTRUCTION_TABLE* FindInstructionRow(const CString& mnemonic, int operandCount);
+    // An operand as the device it names: a project variable's device, upper case.
+    CString OperandDevice(const CString& operand);
+    // The block rows an edit at the cursor starts from, where not given.
+    void BlockRowsAtCursor(CKRMXView* view, int rowAbove, int& first, int& last);
 
     CString m_Texts[2];
     CByteArray m_Bytes;

@@ -11,16 +11,6 @@ void CTCoupler::InitLadder(CKRMXDoc*, int)
     InitInsTable();
 }
 
-CString CTCoupler::PreAllocationOM(CString)
-{
-    return CString();
-}
-
-int CTCoupler::isVariLabel(CString)
-{
-    return 0;
-}
-
 int CTCoupler::QuerySaveDocument(CKRMXDoc*)
 {
     return 1;
@@ -47,11 +37,6 @@ void CTCoupler::OnChar(CView*, UINT, UINT, UINT)
 
 void CTCoupler::CutBuffer(CView*, int)
 {
-}
-
-void CTCoupler::SetDaoPointer(CDaoDatabase* db)
-{
-    m_pCommentDB = db;
 }
 
 void CTCoupler::OnLButtonDblClk(CView*, UINT, CPoint)
@@ -152,40 +137,9 @@ int CTCoupler::GetBreakStep(CView*)
     return -1;
 }
 
-CString CTCoupler::GetComment(CString, int)
-{
-    return CString();
-}
-
-void CTCoupler::SetComment(CString, CString, int)
-{
-}
-
 int CTCoupler::IsCoveredByOtherWindow(HWND)
 {
     return 0;
-}
-
-void CTCoupler::InsertLineAt(CContactMemZoneArray*, int, int)
-{
-}
-
-int CTCoupler::CreateCommentFile(CString)
-{
-    return 0;
-}
-
-int CTCoupler::GetAllComment(CString, CArray<tagOmComment>*)
-{
-    return 0;
-}
-
-void CTCoupler::SetAllComment(CString, CStringArray*)
-{
-}
-
-void CTCoupler::ClearComment()
-{
 }
 
 int CTCoupler::GetStepFromRow(int, CView*)

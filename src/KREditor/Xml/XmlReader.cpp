@@ -61,6 +61,7 @@ int CXmlReader::Load(const char* file, const char* root, int packed)
         return 0;
     }
     m_pos = m_buffer.Start();
+    m_error = 0;
     CXmlElement element;
     if (m_buffer.End() - m_pos < 3 || !_FindElem(element) || (root && element.m_strTagName != root)) {
         Close();
@@ -124,6 +125,11 @@ int CXmlReader::OntoElem()
     m_stack.pop_back();
     m_toSkip.insert(m_toSkip.begin(), m_element.m_strXmlTagName.Std());
     return 1;
+}
+
+int CXmlReader::GetLastError()
+{
+    return m_error;
 }
 
 int CXmlReader::TagEuqal(const char* name)
@@ -403,10 +409,16 @@ int CXmlReader::_FindElem(CXmlElement& element)
     case LabelEnd:
         // The enclosing element ends here; the next read meets its end tag again.
         m_pos = labelStart;
+        if (!m_stack.empty() && endName != m_stack.back().Std())
+            m_error = 1;
         return 0;
     case LabelStart:
-        return _ParseLabel(label, element) && _FindData(element.m_strDataTxt) ? 1 : 0;
+        if (_ParseLabel(label, element) && _FindData(element.m_strDataTxt))
+            return 1;
+        m_error = 1;
+        return 0;
     default:
+        m_error = 1;
         return 0;
     }
 }
@@ -428,16 +440,21 @@ int CXmlReader::_OverElems(std::vector<std::string> open)
         CXmlElement child;
         switch (NextTag(label, endName, labelStart)) {
         case LabelStart:
-            if (!_ParseLabel(label, child))
+            if (!_ParseLabel(label, child)) {
+                m_error = 1;
                 return 0;
+            }
             open.push_back(child.m_strXmlTagName.Std());
             break;
         case LabelEnd:
-            if (endName != open.back())
+            if (endName != open.back()) {
+                m_error = 1;
                 return 0;
+            }
             open.pop_back();
             break;
         default:
+            m_error = 1;
             return 0;
         }
     }

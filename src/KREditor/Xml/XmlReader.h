@@ -49,6 +49,11 @@ public:
     const char* GetAttribTagName(int index);
     int GetAttribInt(int index);
 
+    // 1 once a read met malformed input, an end tag that closes another
+    // element than the one entered, or the end of the file; then a 0 from
+    // NextElem did not mean the end of the level. Cleared by Load.
+    int GetLastError();
+
     // The whole text, whatever its length; false for an empty input.
     static bool UTF8ToMB(CString& out, CString in);
 
@@ -82,6 +87,7 @@ private:
     // first: NextElem passes over their rest before it reads on.
     std::vector<std::string> m_toSkip;
     int m_packed = 0;
+    int m_error = 0;
     size_t m_pos = 0;
     bool m_dataConverted = false;
     CString m_attribName; // what GetAttribTagName hands out

@@ -4,6 +4,7 @@
 
 #include "CutBuffer.h"
 #include "KRP/App/DownloadInfo.h"
+#include "KRP/App/PlcCatalogue.h"
 #include "KREditor/Model/FuncInfo.h"
 #include "MultiMonitorManage.h"
 
@@ -16,7 +17,6 @@ struct ModbusRtuBasicInfo;
 struct ModbusRtuInnateInfo;
 struct ProtocolRepeatInfo;
 struct ModbusTcpMatchOM;
-struct PlcTypeData;
 
 // One project variable, as its variable file holds it.
 struct tagVariInfo {
@@ -68,6 +68,7 @@ enum PLC_MODEL_t : int {
     PLC_LQ60F = 104,
     PLC_LQ60G = 105,
 };
+static_assert(PLC_LQ30 == kFirstPlcModelCode && PLC_LQ60G - PLC_LQ30 + 1 == kPlcModelCount);
 
 // The application object. The main program's application implements the
 // operations; the editor library reaches it as the process's application
@@ -98,10 +99,9 @@ public:
     // The model's name; empty for a code outside 100..105.
     static CString GetPlcModelName(int model)
     {
-        static const char* const names[] = {"LQ30", "LQ40", "LQ60", "LQ60E", "LQ60F", "LQ60G"};
         if (model < PLC_LQ30 || model > PLC_LQ60G)
             return CString();
-        return CString(names[model - PLC_LQ30]);
+        return CString(kPlcModelNames[model - PLC_LQ30]);
     }
     void ChangePlcModel(int model)
     {
@@ -110,6 +110,20 @@ public:
         SetPlcModel(model);
         FindPlcData(model);
     }
+    // The project's model by its name ("LQ60E" for an empty name), and the
+    // catalogue's data of that model made current.
+    void SetPlcModelName(CString name);
+    // The code of a model name; an unknown name leaves the code as it was.
+    void SetPlcModelCode(CString name);
+    // Reads the catalogue beside the program; 0 when it cannot be read.
+    int LoadPlcTypeXml();
+    // The current model's catalogue record; none before one was found.
+    PlcTypeData* GetPlcTypeData() { return m_PlcCatalogue.GetPlcTypeData(); }
+    // Reads every variable file of the project data folder into the variable
+    // table; the number of files named like the default variable file.
+    unsigned IniVariInfo(CString folder);
+    // Writes each file of the variable table into the folder; 1 when all were written.
+    int SaveVariXmlFile(CString folder);
     int IsPlcModelChanged() const { return m_PlcModelChanged; }
     void SetPlcModelChanged(int flag) { m_PlcModelChanged = flag; }
     CContactMemZone* GetLineBuffer() const { return m_pLineBuffer; }
@@ -151,6 +165,7 @@ public:
     COLORREF m_MonitorOnColor = 0xFF0000;
     COLORREF m_ForeColor = 0x000000;
 
+    CPlcCatalogue m_PlcCatalogue;
     VariInfoMap m_VariInfo;
     AutoOmAllocationMap m_AutoOmAllocation;
     // Document title -> that program's object code.

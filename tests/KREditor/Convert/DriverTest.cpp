@@ -131,8 +131,9 @@ TEST_F(Driver, ReportsEachErrorAtItsPlace)
         {"gap", {"[X0] . [X1] ~ d(Y0)", "[X2] [X3] [X4] ~ u."}, 1136, 1, 0},
         {"output without condition", {"~ (Y0)"}, 1144, 1, 0},
         {"unknown function", {"[X0] ~ {FUNC Nope}"}, 1148, 1, 0},
-        {"pointer out of range", {"[X0] ~ {CJ P2000}"}, 1140, 1, 0},
-        {"line of no instruction", {"[X0] ~ {MOV K1}"}, 1141, 1, 0},
+        {"pointer out of range", {"[X0] ~ {CJ P2000}"}, 1137, 1, 0},
+        {"operand missing", {"[X0] ~ {MOV K1}"}, 1138, 1, 0},
+        {"no such axis", {"[X0] ~ {MOVEJOG K1 D0 M0}"}, -137, 1, 0},
     };
     for (const ErrorCase& c : cases) {
         SetProgram({"[X7] ~ (Y7)"});

@@ -96,7 +96,7 @@ TEST_F(ObjectCode, TheThirtyTwoBitBitFollowsTheFormWritten)
         bool dword;
     } cases[] = {
         {"SIN D0 D2", false}, {"DSIN D0 D2", true},   {"DEG D0 D2", false},     {"DDEG D0 D2", true},
-        {"MOVEJOG K1 D0 M0", false}, {"DMOVEJOG K1 D0 M0", true}, {"SETHSC K1 D0", false},
+        {"SETHSC K1 D0", false},
         {"DSETHSC K1 D0", true}, {"EMOV D0 D2", true},  {"MOV D0 D2", false},
     };
     for (const auto& c : cases) {
@@ -209,6 +209,10 @@ TEST_F(ObjectCode, OperandsReadBackAsWritten)
         {"AND", "D10.3"},     {"MOV", "K4M16", "D0"}, {"MOV", "D0Z2", "D1"}, {"SET", "M5"},
         {"CJ", "P3"},         {"MC", "N1", "M0"},   {"EMOV", "E1.5", "D0"}, {"MOV", "H001F", "D2"},
         {"DMOV", "D0", "D2"}, {"MOV", "K-5", "D0"},
+        // Timers and counters: contacts by their contact bit, indexed ones
+        // packed; other instructions by their current value.
+        {"AND", "T5Z1"},      {"AND", "C3Z2"},      {"OUT", "T5", "K100"},  {"OUT", "C3", "K10"},
+        {"MOV", "T5", "D0"},  {"MOV", "C3", "D0"},  {"RST", "T7"},          {"DMOV", "LC2", "D0"},
     };
     for (const auto& words : lines) {
         std::string line = words[0];

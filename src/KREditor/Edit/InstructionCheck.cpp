@@ -1,0 +1,204 @@
+// Instruction checks of the editor object: a line as a whole against the
+// instruction table, the device table, the model's limits and the plug-in's
+// own syntax check, and the replacement of one operand of a box.
+#include <array>
+#include <string_view>
+
+#include "EditInternal.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Model/TCoupler.h"
+#include "KRP/Shared/KRMXView.h"
+#include "Logger.h"
+
+namespace {
+
+constexpr const char* kTag = "EDR_InstructionCheck";
+
+constexpr DWORD kWordKinds = 0xFFE000;   // D to LZ and the constants
+constexpr DWORD kBitKinds = 0x1FF;       // X to SM
+constexpr DWORD kInputKindBit = 0x1;     // X
+
+// Instructions that take a single bit where their operand mask also takes words.
+constexpr std::array<std::string_view, 16> kBitInWordPlace = {
+    "RST", "ENCO", "ENCOP", "DECO", "DECOP", "FUNC", "ADPRW", "ADPRWP",
+    "ZRST", "ZRSTP", "COMRD", "COMRDP", "SFTR", "SFTRP", "SFTL", "SFTLP"};
+constexpr std::array<const char*, 3> kBitInWordPlaceParts = {"MOVEJOG", "MCJOG", "HSCEN"};
+
+// The refusal of one operand against its place in the row, or 0.
+int CheckOperandPlace(const CString& mnemonic, const tagINSTRUCTION_TABLE& row, int k, const tagOPERAND_INFO& info)
+{
+    const tagMEMORY_TABLE* device = info.TableItem;
+    const DWORD mask = row.OperandMask[k - 1];
+    const DWORD bit = 1u << (k - 1);
+    const bool bitDevice = device->Kind == MemKindBit;
+    const bool wordDevice = device->Kind == MemKindWord;
+    if (device->Kind != MemKindConstant &&
+        (info.Number < device->Low || static_cast<long long>(info.Number) > static_cast<long long>(info.MaxNumber)))
+        return 1137;
+    bool kindTaken = (mask & device->KindBit) != 0 || ((mask & kKindBitDigitGroup) && bitDevice && info.Bits > 1) ||
+                     ((mask & kKindBitWordBit) && wordDevice && info.BitNo != -1);
+    if (!kindTaken)
+        return 1103;
+    if (info.IsDouble && !(row.DoubleMask & bit))
+        return 1103;
+    if ((mask & kWordKinds) && bitDevice && info.Bits == 1 && !kr::edit::IsOneOf(mnemonic, kBitInWordPlace) &&
+        std::none_of(kBitInWordPlaceParts.begin(), kBitInWordPlaceParts.end(),
+                     [&](const char* part) { return mnemonic.Find(part) >= 0; }))
+        return 1103;
+    if ((row.DestMask & bit) && (device->KindBit & kInputKindBit))
+        return 1103;
+    if (!(mask & kWordKinds) && bitDevice && info.Bits > 1)
+        return 1103;
+    if (!(mask & kBitKinds) && wordDevice && info.BitNo != -1)
+        return 1103;
+    return 0;
+}
+
+} // namespace
+
+int CTCoupler::CheckInstruction(CString& line)
+{
+    KR_TRACE(kTag);
+    line = Binding().MakeUpperExceptStrParam(line);
+    CStringArray words;
+    // A string operand that is not closed, or glued to its neighbour, is a
+    // syntax error: the words found up to it are not the line.
+    if (AnalyzeInstruction(words, line) != 0)
+        return 1102;
+    if (int result = CheckCombination(&words))
+        return result;
+    if (int result = CheckFpgaInstruction(&words))
+        return result;
+    if (int result = CheckMotionControlInstruction(&words))
+        return result;
+    switch (Binding().CheckInstructionString(line)) {
+    case 0:
+        break;
+    case -2:
+        return 59493;
+    case -3:
+        return 1138;
+    case -100:
+        return -100;
+    default:
+        return 1102;
+    }
+
+    CString rebuilt;
+    auto append = [&](const CString& word) {
+        if (!rebuilt.IsEmpty())
+            rebuilt += ' ';
+        rebuilt += word;
+    };
+    for (int i = 0; i < words.GetSize(); ++i) {
+        const CString word = words[i];
+        if (i == 0 && (word == "BCD" || word == "MC")) {
+            append(word);
+        } else if (i == 0 && word == "FUNC") {
+            // The function name stays as typed.
+            append(Binding().GetCanonicalForm(word));
+            if (i + 1 < words.GetSize())
+                append(words[++i]);
+        } else {
+            append(Binding().GetCanonicalForm(word));
+        }
+    }
+
+    CStringArray canonical;
+    AnalyzeInstruction(canonical, rebuilt);
+    if (canonical.GetSize() >= 2 && canonical[0].Left(4) == "CALL") {
+        tagOPERAND_INFO pointer;
+        if (Binding().AnalyseOperand(canonical[1], &pointer, CString()) == 0 &&
+            static_cast<long long>(pointer.Number) > static_cast<long long>(pointer.MaxNumber))
+            return 1102;
+    }
+    line = rebuilt;
+    return 0;
+}
+
+int CTCoupler::CheckCombination(CStringArray* words)
+{
+    tagINSTRUCTION_TABLE row{};
+    CArray<tagOPERAND_INFO*> operands;
+    int message = 0;
+    if (!IsInstruction(words, &row, &operands, &message))
+        return message;
+    const CString mnemonic = words->GetAt(0);
+    int result = 0;
+    for (int k = 1; k <= operands.GetSize() && result == 0; ++k) {
+        const tagOPERAND_INFO* info = operands[k - 1];
+        if (info->TableItem)
+            result = CheckOperandPlace(mnemonic, row, k, *info);
+    }
+    for (int i = 0; i < operands.GetSize(); ++i)
+        delete operands[i];
+    return result;
+}
+
+int CTCoupler::CheckInstructionPropriety(CKRMXView* view, CString operand)
+{
+    KR_TRACE(kTag);
+    if (!view)
+        return 0;
+    const int savedColumn = view->m_CursorColumn;
+    int result = 1;
+    int kind = 0;
+    CString text;
+    if (!QueryElement(view, kind, text, view->m_CursorRow, view->m_CursorColumn)) {
+        result = 0;
+    } else if (kind == 2010) {
+        const int row = view->m_CursorRow;
+        const int first = view->m_CursorColumn;
+        CContactMemZone* statement = GetContactMemZone(view, row);
+        CContact* head = GetContact(view, row, first);
+        CString line;
+        if (!statement || !head) {
+            result = 0;
+        } else {
+            line = head->GetOperand() + " ";
+            for (int column = first + 1; column <= statement->GetSize(); ++column) {
+                CContact* cell = GetContact(view, row, column);
+                if (!cell) {
+                    result = 0;
+                    break;
+                }
+                if (column == savedColumn)
+                    line += operand;
+                else if (cell->IsContinueToLeft())
+                    line += cell->GetOperand();
+                else
+                    break;
+                line += " ";
+            }
+        }
+        if (result) {
+            line.TrimRight(' ');
+            result = CheckInstruction(line) == 0 ? 1 : 0;
+        }
+    }
+    view->m_CursorColumn = savedColumn;
+    return result;
+}
+
+int CTCoupler::CheckDataInstruction(CKRMXView* view, CStringArray& words)
+{
+    if (!view || words.GetSize() == 0 || words[0].FindOneOf("=<>") >= 0)
+        return 0;
+    CContactMemZone* statement = GetContactMemZone(view, view->m_CursorRow);
+    if (!statement)
+        return 0;
+    int answer = 0;
+    for (int i = 0; i < words.GetSize(); ++i) {
+        const int column = view->m_CursorColumn + i;
+        if (column >= statement->GetSize() - 1)
+            break;
+        CContact* cell = GetContact(view, view->m_CursorRow, column);
+        if (!cell)
+            return 0;
+        if (cell->GetLadderSymbol() == SymbolBox)
+            answer = 1;
+        else if (cell->GetLadderSymbol() == SymbolBoxLast)
+            answer = 0;
+    }
+    return answer;
+}

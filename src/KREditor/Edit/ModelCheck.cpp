@@ -1,0 +1,185 @@
+// Checks of the instructions that name hardware of the controller by number
+// against what the current controller model has.
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "EditInternal.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Binding/EditorStrings.h"
+#include "KREditor/Model/TCoupler.h"
+#include "KRP/App/PlcTypeData.h"
+#include "KRP/Shared/KRMXApp.h"
+#include "Logger.h"
+#include "MessageBox.h"
+#include "Resources.h"
+
+namespace {
+
+constexpr const char* kTag = "EDR_ModelCheck";
+constexpr int kModelWithFewerCompareTargets = 104;
+constexpr UINT kHardwareSetupWarning = 4212;
+
+// The limits of the current model. Without a catalogue record every count
+// is 0, so instructions naming hardware are refused rather than let through
+// unchecked.
+struct ModelLimits {
+    int serial = 0;
+    int axes = 0;
+    int counters = 0;
+    int pwm = 0;
+    int model = 0;
+};
+
+ModelLimits CurrentLimits()
+{
+    ModelLimits limits;
+    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    if (!app)
+        return limits;
+    limits.model = app->GetPlcModel();
+    if (const PlcTypeData* data = app->GetPlcTypeData()) {
+        limits.serial = data->SerialNum;
+        limits.axes = data->LocalAxisNum;
+        limits.counters = data->HighSpeedCounterNum;
+        limits.pwm = data->PwmNum;
+    }
+    return limits;
+}
+
+// The parsed operands of a line, owned for the length of one check.
+struct ParsedOperands {
+    std::vector<std::unique_ptr<tagOPERAND_INFO>> items;
+    // Operand k (1-based), or none when the line has fewer.
+    const tagOPERAND_INFO* operator()(int k) const
+    {
+        return k >= 1 && k <= static_cast<int>(items.size()) ? items[k - 1].get() : nullptr;
+    }
+};
+
+// Parses every operand of the line; the first parse result that is not 0.
+int ParseAll(CCustomDLL& binding, const CStringArray& words, ParsedOperands& out)
+{
+    for (int i = 1; i < words.GetSize(); ++i) {
+        auto info = std::make_unique<tagOPERAND_INFO>();
+        if (int result = binding.AnalyseOperand(words[i], info.get(), CString()))
+            return result;
+        out.items.push_back(std::move(info));
+    }
+    return 0;
+}
+
+bool IsConstant(const tagOPERAND_INFO* info)
+{
+    return info && (info->Device == "K" || info->Device == "H");
+}
+
+// Only a constant operand is limited; a device holding the number passes.
+bool ConstantOutside(const tagOPERAND_INFO* info, long long low, long long high)
+{
+    return IsConstant(info) && (info->Number < low || info->Number > high);
+}
+
+// Numbers of the special data registers that configure the positioning and
+// high-speed hardware.
+bool IsHardwareSetupNumber(int number)
+{
+    for (int k = 0; k <= 12; ++k) {
+        if (number == 1600 + 30 * k || number == 5500 + 40 * k)
+            return true;
+    }
+    return false;
+}
+
+bool IsPositioningInstruction(const CString& mnemonic)
+{
+    static constexpr std::array<std::string_view, 6> kBase = {"MOVEHOME", "MOVEINC", "MOVEABS",
+                                                              "MOVEINT", "MOVEJOG", "MOVEVEL"};
+    CString base = mnemonic;
+    if (base.Left(1) == "D")
+        base = base.Mid(1);
+    if (kr::edit::IsOneOf(base, kBase))
+        return true;
+    return base.Right(1) == "P" && kr::edit::IsOneOf(base.Left(base.GetLength() - 1), kBase);
+}
+
+} // namespace
+
+int CTCoupler::CheckFpgaInstruction(CStringArray* words)
+{
+    KR_TRACE(kTag);
+    if (!words || words->GetSize() == 0)
+        return 0;
+    const CString mnemonic = words->GetAt(0);
+    if (mnemonic == "FUNC")
+        return 0;
+    ParsedOperands op;
+    if (int result = ParseAll(Binding(), *words, op))
+        return result;
+    const ModelLimits limits = CurrentLimits();
+    using kr::edit::IsOneOf;
+
+    static constexpr std::array<std::string_view, 4> kSendRec = {"SEND", "SENDP", "REC", "RECP"};
+    static constexpr std::array<std::string_view, 2> kRls = {"RLS", "RLSP"};
+    static constexpr std::array<std::string_view, 4> kMov = {"MOV", "MOVP", "DMOV", "DMOVP"};
+    static constexpr std::array<std::string_view, 4> kHsc = {"HSCS", "DHSCS", "HSCR", "DHSCR"};
+    static constexpr std::array<std::string_view, 2> kSpd = {"SPD", "DSPD"};
+    static constexpr std::array<std::string_view, 2> kPwm = {"PWM", "DPWM"};
+
+    if (IsOneOf(mnemonic, kSendRec) && ConstantOutside(op(3), 1, limits.serial))
+        return -1;
+    if (IsOneOf(mnemonic, kRls) && ConstantOutside(op(1), 1, limits.serial))
+        return -1;
+    if (IsOneOf(mnemonic, kMov) && ((op(1) && op(1)->Device == "SD") || (op(2) && op(2)->Device == "SD"))) {
+        // Moving into these registers reconfigures hardware: worth a warning,
+        // never a refusal.
+        for (int k = 1; k <= 2; ++k) {
+            if (op(k) && IsHardwareSetupNumber(op(k)->Number)) {
+                kr::CResourceModuleGuard resources(kr::kEditorModule);
+                AfxMessageBox(kHardwareSetupWarning, MB_ICONEXCLAMATION);
+            }
+        }
+    }
+    if (IsPositioningInstruction(mnemonic) && ConstantOutside(op(1), 1, limits.axes))
+        return -137;
+    if (IsOneOf(mnemonic, kHsc)) {
+        if (ConstantOutside(op(2), 1, limits.counters))
+            return -110;
+        const int targets = limits.model == kModelWithFewerCompareTargets ? 16 : 32;
+        if (IsConstant(op(3)) && op(3)->Number >= targets)
+            return -111;
+    }
+    if (IsOneOf(mnemonic, kSpd) && ConstantOutside(op(1), 1, limits.counters))
+        return -110;
+    if (IsOneOf(mnemonic, kPwm) && op(3) && op(3)->Device == "Y" && op(3)->Number >= limits.pwm)
+        return -120;
+    if (mnemonic.GetLength() >= 5 && mnemonic.Left(4) == "MOVE" && ConstantOutside(op(1), 1, limits.counters))
+        return -130;
+    return 0;
+}
+
+int CTCoupler::CheckMotionControlInstruction(CStringArray* words)
+{
+    KR_TRACE(kTag);
+    if (!words || words->GetSize() == 0)
+        return 0;
+    const CString mnemonic = words->GetAt(0);
+    // A function call names its function, which is no operand to parse; no
+    // motion-control rule concerns it.
+    if (mnemonic == "FUNC")
+        return 0;
+    ParsedOperands op;
+    if (int result = ParseAll(Binding(), *words, op))
+        return result;
+    static constexpr std::array<const char*, 4> kInterpolation = {"MCLIN", "MCCRT", "MCCCA", "MCCMT"};
+    bool interpolation = std::any_of(kInterpolation.begin(), kInterpolation.end(),
+                                     [&](const char* name) { return mnemonic.Find(name) >= 0; });
+    if (interpolation) {
+        if (ConstantOutside(op(2), 701, 708))
+            return -201;
+    } else if (mnemonic.Find("MC") >= 0 && mnemonic.GetLength() > 4) {
+        if (ConstantOutside(op(1), 101, 116))
+            return -200;
+    }
+    return 0;
+}

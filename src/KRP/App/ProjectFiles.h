@@ -1,0 +1,39 @@
+#pragma once
+#include <vector>
+
+#include "CString.h"
+
+// One entry of the project's part-file list.
+struct _projfile {
+    CString Name;
+    CString TYPE;   // extension without the dot
+    int DL = 1;     // 1: the part goes to the controller with a download
+
+    friend bool operator==(const _projfile&, const _projfile&) = default;
+};
+
+// The part files every project has, in the order a project reset lists them.
+inline std::vector<_projfile> DefaultProjFiles()
+{
+    return {{"LdrCmt", "tdb", 1}, {"cannet", "prot", 1}, {"PLC", "dev", 1}, {"VariMem", "aoc", 1},
+            {"Task", "Info", 1},  {"Modbus", "prot", 1}, {"Security", "Auth", 1}};
+}
+
+// The function table of a legacy project holds this many tagFuncInfo entries.
+constexpr int kFuncInfoCount = 16;
+
+constexpr int kInterruptCount = 64;
+
+// Interrupt parameters: the multiple-interrupt switch and the priority of
+// interrupts 0 to 63.
+struct InterruptParameter {
+    int MultiInterruptSet = 0;
+    int Priority[kInterruptCount];
+
+    InterruptParameter()
+    {
+        for (int& p : Priority)
+            p = 3;
+    }
+    friend bool operator==(const InterruptParameter&, const InterruptParameter&) = default;
+};

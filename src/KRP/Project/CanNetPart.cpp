@@ -1,0 +1,344 @@
+#include "FileSystem.h"
+#include "Logger.h"
+#include "PartXml.h"
+#include "ProjectRecords.h"
+
+using namespace kr::part;
+
+namespace {
+
+constexpr const char* kTag = "KRP_CanNet";
+
+// ---- reading ----
+
+void UpdateTransmitXPoint(CXmlReader& xml, XPoint_t& point)
+{
+    ForEachChild(xml, [&] {
+        if (xml.TagEuqal("Name"))
+            point.Name = Text(xml);
+        else if (xml.TagEuqal("Value"))
+            point.Value = static_cast<WORD>(Int(xml));
+    });
+}
+
+// "Instruction" carries the type as well; whichever comes later counts.
+void UpdateTransmitPosStatus(CXmlReader& xml, AxisPosStatus_t& pos)
+{
+    ForEachChild(xml, [&] {
+        if (xml.TagEuqal("Type") || xml.TagEuqal("Instruction"))
+            pos.Type = static_cast<WORD>(Int(xml));
+        else if (xml.TagEuqal("No"))
+            pos.No = Text(xml);
+    });
+}
+
+void UpdateTransmitRunStatus(CXmlReader& xml, AxisRunStatus_t& run)
+{
+    ForEachChild(xml, [&] {
+        if (xml.TagEuqal("Type") || xml.TagEuqal("Instruction"))
+            run.Type = static_cast<WORD>(Int(xml));
+        else if (xml.TagEuqal("No"))
+            run.No = Int(xml);
+    });
+}
+
+void UpdateTransmitAxisInfo(CXmlReader& xml, CanNetConfig& cfg)
+{
+    int n = 0;
+    ForEachChild(xml, [&] {
+        if (n >= kCanAxes)
+            return;
+        AxisInfo& a = cfg.Axis[n++];
+        ForEachChild(xml, [&] {
+            if (xml.TagEuqal("AxisNo"))
+                a.AxisNo = static_cast<WORD>(Int(xml));
+            else if (xml.TagEuqal("AxisEnable"))
+                a.AxisEnable = static_cast<BYTE>(Int(xml));
+            else if (xml.TagEuqal("Den"))
+                a.Den = static_cast<DWORD>(Int(xml));
+            else if (xml.TagEuqal("Num"))
+                a.Num = static_cast<DWORD>(Int(xml));
+            else if (xml.TagEuqal("UnitType"))
+                a.UnitType = static_cast<BYTE>(Int(xml));
+            else if (xml.TagEuqal("CurveType"))
+                a.CurveType = static_cast<BYTE>(Int(xml));
+            else if (xml.TagEuqal("SetJerkTime"))
+                a.SetJerkTime = static_cast<WORD>(Int(xml));
+            else if (xml.TagEuqal("HomeDir"))
+                a.HomeDir = static_cast<BYTE>(Int(xml));
+            else if (xml.TagEuqal("HomeStopMode"))
+                a.HomeStopMode = static_cast<BYTE>(Int(xml));
+            else if (xml.TagEuqal("DOGPot"))
+                UpdateTransmitXPoint(xml, a.DOGPot);
+            else if (xml.TagEuqal("ForLimit"))
+                UpdateTransmitXPoint(xml, a.ForLimit);
+            else if (xml.TagEuqal("RevLimit"))
+                UpdateTransmitXPoint(xml, a.RevLimit);
+            else if (xml.TagEuqal("HomeSpeedH"))
+                a.HomeSpeedH = static_cast<DWORD>(Int(xml));
+            else if (xml.TagEuqal("HomeSpeedL"))
+                a.HomeSpeedL = static_cast<DWORD>(Int(xml));
+        });
+    });
+}
+
+void UpdateTransmitAxisGropInfo(CXmlReader& xml, CanNetConfig& cfg)
+{
+    int n = 0;
+    ForEachChild(xml, [&] {
+        if (n >= kCanAxisGroups)
+            return;
+        AxisGroupInfo& g = cfg.Group[n++];
+        ForEachChild(xml, [&] {
+            if (xml.TagEuqal("GrpNo"))
+                g.GrpNo = static_cast<WORD>(Int(xml));
+            else if (xml.TagEuqal("AxisGropEnable"))
+                g.AxisGropEnable = static_cast<WORD>(Int(xml));
+            else if (xml.TagEuqal("AxisX"))
+                g.AxisX = static_cast<WORD>(Int(xml));
+            else if (xml.TagEuqal("AxisY"))
+                g.AxisY = static_cast<WORD>(Int(xml));
+            else if (xml.TagEuqal("InterpMode"))
+                g.InterpMode = static_cast<WORD>(Int(xml));
+        });
+    });
+}
+
+void UpdateTransmitMcNumInfo(CXmlReader& xml, CanNetConfig& cfg)
+{
+    ForEachChild(xml, [&] {
+        if (xml.TagEuqal("MCLIN"))
+            cfg.Mclin.Count = Int(xml);
+        else if (xml.TagEuqal("MCCRT"))
+            cfg.Mccrt.Count = Int(xml);
+        else if (xml.TagEuqal("MCCCA"))
+            cfg.Mccca.Count = Int(xml);
+        else if (xml.TagEuqal("MCCMT"))
+            cfg.Mccmt.Count = Int(xml);
+    });
+}
+
+// The fields an interpolation item of either kind shares.
+template <typename Item>
+bool UpdateTransmitCommon(CXmlReader& xml, Item& item)
+{
+    if (xml.TagEuqal("No"))
+        item.No = static_cast<WORD>(Int(xml));
+    else if (xml.TagEuqal("GrpNo"))
+        item.GrpNo = static_cast<WORD>(Int(xml));
+    else if (xml.TagEuqal("GrpVelocity"))
+        item.GrpVelocity = static_cast<decltype(item.GrpVelocity)>(Int(xml));
+    else if (xml.TagEuqal("GrpSetACCTime"))
+        item.GrpSetACCTime = static_cast<WORD>(Int(xml));
+    else if (xml.TagEuqal("GrpSetDCCTime"))
+        item.GrpSetDCCTime = static_cast<WORD>(Int(xml));
+    else if (xml.TagEuqal("GrpSetJerkTime"))
+        item.GrpSetJerkTime = static_cast<WORD>(Int(xml));
+    else if (xml.TagEuqal("GrpSetPosX"))
+        UpdateTransmitPosStatus(xml, item.GrpSetPosX);
+    else if (xml.TagEuqal("GrpSetPosY"))
+        UpdateTransmitPosStatus(xml, item.GrpSetPosY);
+    else if (xml.TagEuqal("Complete"))
+        UpdateTransmitRunStatus(xml, item.Complete);
+    else if (xml.TagEuqal("Busy"))
+        UpdateTransmitRunStatus(xml, item.Busy);
+    else if (xml.TagEuqal("ErrCode"))
+        UpdateTransmitRunStatus(xml, item.ErrCode);
+    else
+        return false;
+    return true;
+}
+
+void UpdateTransmitMcLinInfo(CXmlReader& xml, McLinAxis_t& lin)
+{
+    ForEachChild(xml, [&] {
+        AxisGroupMclin_t item;
+        ForEachChild(xml, [&] { UpdateTransmitCommon(xml, item); });
+        lin.Items.push_back(item);
+    });
+}
+
+void UpdateTransmitMccItem(CXmlReader& xml, MccAxis_t& mcc)
+{
+    ForEachChild(xml, [&] {
+        AxisGroupMcc_t item;
+        ForEachChild(xml, [&] {
+            if (UpdateTransmitCommon(xml, item))
+                return;
+            if (xml.TagEuqal("CircMode"))
+                item.CircMode = static_cast<BYTE>(Int(xml));
+            else if (xml.TagEuqal("CirDir"))
+                item.CirDir = static_cast<BYTE>(Int(xml));
+            else if (xml.TagEuqal("CirAngle"))
+                UpdateTransmitPosStatus(xml, item.CirAngle);
+            else if (xml.TagEuqal("Radius"))
+                UpdateTransmitPosStatus(xml, item.Radius);
+            else if (xml.TagEuqal("CirCenterX"))
+                UpdateTransmitPosStatus(xml, item.CirCenterX);
+            else if (xml.TagEuqal("CirCenterY"))
+                UpdateTransmitPosStatus(xml, item.CirCenterY);
+            else if (xml.TagEuqal("MidPointX"))
+                UpdateTransmitPosStatus(xml, item.MidPointX);
+            else if (xml.TagEuqal("MidPointY"))
+                UpdateTransmitPosStatus(xml, item.MidPointY);
+        });
+        mcc.Items.push_back(item);
+    });
+}
+
+// ---- writing ----
+
+bool SaveConfigXPoint(CXmlWriter& xml, const char* name, const XPoint_t& point)
+{
+    return Open(xml, name) && Add(xml, "Name", point.Name) && Add(xml, "Value", point.Value) && Close(xml);
+}
+
+bool SaveConfigPos(CXmlWriter& xml, const char* name, const AxisPosStatus_t& pos)
+{
+    return Open(xml, name) && Add(xml, "Type", pos.Type) && Add(xml, "No", pos.No) &&
+           Add(xml, "Instruction", pos.Type) && Close(xml);
+}
+
+bool SaveConfigOm(CXmlWriter& xml, const char* name, const AxisRunStatus_t& run)
+{
+    return Open(xml, name) && Add(xml, "Type", run.Type) && Add(xml, "No", run.No) &&
+           Add(xml, "Instruction", run.Type) && Close(xml);
+}
+
+bool SaveAxis(CXmlWriter& xml, const AxisInfo& a)
+{
+    return Open(xml, "AXIS") && Add(xml, "AxisNo", a.AxisNo) && Add(xml, "AxisEnable", a.AxisEnable) &&
+           Add(xml, "Den", static_cast<int>(a.Den)) && Add(xml, "Num", static_cast<int>(a.Num)) &&
+           Add(xml, "UnitType", a.UnitType) && Add(xml, "CurveType", a.CurveType) &&
+           Add(xml, "SetJerkTime", a.SetJerkTime) && Add(xml, "HomeDir", a.HomeDir) &&
+           Add(xml, "HomeStopMode", a.HomeStopMode) && SaveConfigXPoint(xml, "DOGPot", a.DOGPot) &&
+           SaveConfigXPoint(xml, "ForLimit", a.ForLimit) && SaveConfigXPoint(xml, "RevLimit", a.RevLimit) &&
+           Add(xml, "HomeSpeedH", static_cast<int>(a.HomeSpeedH)) &&
+           Add(xml, "HomeSpeedL", static_cast<int>(a.HomeSpeedL)) && Close(xml);
+}
+
+bool SaveGroup(CXmlWriter& xml, const AxisGroupInfo& g)
+{
+    return Open(xml, "AXISGROP") && Add(xml, "GrpNo", g.GrpNo) && Add(xml, "AxisGropEnable", g.AxisGropEnable) &&
+           Add(xml, "AxisX", g.AxisX) && Add(xml, "AxisY", g.AxisY) && Add(xml, "InterpMode", g.InterpMode) &&
+           Close(xml);
+}
+
+bool SaveMcLin(CXmlWriter& xml, const AxisGroupMclin_t& i)
+{
+    return Open(xml, "MCLINE") && Add(xml, "No", i.No) && Add(xml, "GrpNo", i.GrpNo) &&
+           SaveConfigPos(xml, "GrpSetPosX", i.GrpSetPosX) && SaveConfigPos(xml, "GrpSetPosY", i.GrpSetPosY) &&
+           Add(xml, "GrpVelocity", static_cast<int>(i.GrpVelocity)) && Add(xml, "GrpSetACCTime", i.GrpSetACCTime) &&
+           Add(xml, "GrpSetDCCTime", i.GrpSetDCCTime) && Add(xml, "GrpSetJerkTime", i.GrpSetJerkTime) &&
+           SaveConfigOm(xml, "Complete", i.Complete) && SaveConfigOm(xml, "Busy", i.Busy) &&
+           SaveConfigOm(xml, "ErrCode", i.ErrCode) && Close(xml);
+}
+
+bool SaveConfigMcMccItem(CXmlWriter& xml, const AxisGroupMcc_t& i)
+{
+    return Open(xml, "MCC") && Add(xml, "No", i.No) && Add(xml, "GrpNo", i.GrpNo) &&
+           SaveConfigPos(xml, "GrpSetPosX", i.GrpSetPosX) && SaveConfigPos(xml, "GrpSetPosY", i.GrpSetPosY) &&
+           Add(xml, "CircMode", i.CircMode) && Add(xml, "CirDir", i.CirDir) &&
+           SaveConfigPos(xml, "CirAngle", i.CirAngle) && SaveConfigPos(xml, "Radius", i.Radius) &&
+           SaveConfigPos(xml, "CirCenterX", i.CirCenterX) && SaveConfigPos(xml, "CirCenterY", i.CirCenterY) &&
+           SaveConfigPos(xml, "MidPointX", i.MidPointX) && SaveConfigPos(xml, "MidPointY", i.MidPointY) &&
+           Add(xml, "GrpVelocity", i.GrpVelocity) && Add(xml, "GrpSetACCTime", i.GrpSetACCTime) &&
+           Add(xml, "GrpSetDCCTime", i.GrpSetDCCTime) && Add(xml, "GrpSetJerkTime", i.GrpSetJerkTime) &&
+           SaveConfigOm(xml, "Complete", i.Complete) && SaveConfigOm(xml, "Busy", i.Busy) &&
+           SaveConfigOm(xml, "ErrCode", i.ErrCode) && Close(xml);
+}
+
+bool SaveMccList(CXmlWriter& xml, const char* name, const MccAxis_t& list)
+{
+    bool ok = Open(xml, name);
+    for (size_t k = 0; ok && k < list.Items.size(); ++k)
+        ok = SaveConfigMcMccItem(xml, list.Items[k]);
+    return ok && Close(xml);
+}
+
+} // namespace
+
+CString CProjectRecords::GetConfigFilePath()
+{
+    return kr::JoinPath(GetProjectDataPath(), "cannet.prot");
+}
+
+int CProjectRecords::InitConfigXmlFile(int mode)
+{
+    KR_TRACE(kTag);
+    if (mode == 1) {
+        m_CanNet = CanNetConfig();
+        return 1;
+    }
+    const CString path = GetConfigFilePath();
+    CXmlReader xml;
+    LoadResult loaded = LoadPart(xml, path, 1);
+    if (loaded != LoadResult::Loaded) {
+        if (loaded == LoadResult::Damaged)
+            ReportDamagedPart(path);
+        return 0;
+    }
+    if (!xml.TagEuqal("CONFIG"))
+        return 1;
+    // The item lists are the file's alone: reading a part again, or the part
+    // of another project, must not add to what an earlier one left.
+    CanNetConfig cfg = m_CanNet;
+    cfg.Mclin = McLinAxis_t();
+    cfg.Mccrt = cfg.Mccca = cfg.Mccmt = MccAxis_t();
+    ForEachChild(xml, [&] {
+        if (xml.TagEuqal("CAN")) {
+            ForEachChild(xml, [&] {
+                if (!xml.TagEuqal("CANNET"))
+                    return;
+                ForEachChild(xml, [&] {
+                    if (xml.TagEuqal("AXISINFO"))
+                        UpdateTransmitAxisInfo(xml, cfg);
+                    else if (xml.TagEuqal("AXISGROPINFO"))
+                        UpdateTransmitAxisGropInfo(xml, cfg);
+                });
+            });
+        } else if (xml.TagEuqal("MOTIONCONTROL")) {
+            ForEachChild(xml, [&] {
+                if (xml.TagEuqal("MCNUMINFO"))
+                    UpdateTransmitMcNumInfo(xml, cfg);
+                else if (xml.TagEuqal("MCLININFO"))
+                    UpdateTransmitMcLinInfo(xml, cfg.Mclin);
+                else if (xml.TagEuqal("MCCRTINFO"))
+                    UpdateTransmitMccItem(xml, cfg.Mccrt);
+                else if (xml.TagEuqal("MCCCAINFO"))
+                    UpdateTransmitMccItem(xml, cfg.Mccca);
+                else if (xml.TagEuqal("MCCMTINFO"))
+                    UpdateTransmitMccItem(xml, cfg.Mccmt);
+            });
+        }
+    });
+    if (ReadFailed(xml)) {
+        ReportDamagedPart(path);
+        return 0;
+    }
+    m_CanNet = std::move(cfg);
+    return 1;
+}
+
+int CProjectRecords::SaveConfigXmlFile()
+{
+    KR_TRACE(kTag);
+    const CanNetConfig& cfg = m_CanNet;
+    CXmlWriter xml(1);
+    bool ok = xml.Open(GetConfigFilePath()) && Open(xml, "CONFIG") && Open(xml, "CAN") && Open(xml, "CANNET") &&
+              Open(xml, "AXISINFO");
+    for (int i = 0; ok && i < kCanAxes; ++i)
+        ok = SaveAxis(xml, cfg.Axis[i]);
+    ok = ok && Close(xml) && Open(xml, "AXISGROPINFO");
+    for (int i = 0; ok && i < kCanAxisGroups; ++i)
+        ok = SaveGroup(xml, cfg.Group[i]);
+    ok = ok && Close(xml) && Close(xml) && Add(xml, "CANOPEN", CString()) && Close(xml);
+    ok = ok && Open(xml, "MOTIONCONTROL") && Open(xml, "MCNUMINFO") && Add(xml, "MCLIN", cfg.Mclin.Count) &&
+         Add(xml, "MCCRT", cfg.Mccrt.Count) && Add(xml, "MCCCA", cfg.Mccca.Count) &&
+         Add(xml, "MCCMT", cfg.Mccmt.Count) && Close(xml) && Open(xml, "MCLININFO");
+    for (size_t k = 0; ok && k < cfg.Mclin.Items.size(); ++k)
+        ok = SaveMcLin(xml, cfg.Mclin.Items[k]);
+    ok = ok && Close(xml) && SaveMccList(xml, "MCCRTINFO", cfg.Mccrt) && SaveMccList(xml, "MCCCAINFO", cfg.Mccca) &&
+         SaveMccList(xml, "MCCMTINFO", cfg.Mccmt) && Close(xml) && Close(xml);
+    return Finish(xml, ok);
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include <utility>
+
+#include "CString.h"
+#include "Xml/XmlReader.h"
+#include "Xml/XmlWriter.h"
+
+// Helpers shared by the readers and writers of the project's XML parts.
+namespace kr::part {
+
+// String ids of the main program's messages about part files.
+enum : UINT {
+    IDS_PART_DAMAGED = 59800,   // "%s" is the file name
+    IDS_OM_OVER_MEMORY = 1137,
+};
+
+enum class LoadResult { Loaded, Missing, Damaged };
+
+// Loads a part file. A file that is not there is Missing; one that is there
+// but cannot be loaded is Damaged.
+LoadResult LoadPart(CXmlReader& xml, const CString& path, int packed);
+
+// True when the reader met malformed input since it was loaded.
+bool ReadFailed(CXmlReader& xml);
+
+// Tells the engineer that a part file could not be read and was left out.
+void ReportDamagedPart(const CString& path);
+
+// Visits the children of the current element. The loop always runs to the
+// element's end, so that the caller's own loop can go on with the next
+// sibling afterwards; fn may read and descend into the child it is given.
+template <typename F>
+void ForEachChild(CXmlReader& xml, F&& fn)
+{
+    if (!xml.IntoElem())
+        return;
+    while (xml.NextElem())
+        fn();
+    xml.OntoElem();
+}
+
+inline CString Text(CXmlReader& xml) { return CString(xml.GetDataTxt()); }
+inline int Int(CXmlReader& xml) { return xml.GetDataInt(); }
+// A signed 64-bit decimal; a text that is not one leaves the value as it was.
+void ReadInt64(CXmlReader& xml, LONGLONG& value);
+
+// Writes one element and answers whether the writer still stands.
+bool Add(CXmlWriter& xml, const char* name, const CString& text);
+bool Add(CXmlWriter& xml, const char* name, int value);
+bool AddInt64(CXmlWriter& xml, const char* name, LONGLONG value);
+// Adds a container element and enters it.
+bool Open(CXmlWriter& xml, const char* name);
+bool Close(CXmlWriter& xml);
+
+// Saves the document when every write went through; 1 saved, 0 not (the
+// previous file then stays as it was).
+int Finish(CXmlWriter& xml, bool ok);
+
+} // namespace kr::part

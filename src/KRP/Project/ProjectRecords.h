@@ -1,0 +1,194 @@
+#pragma once
+#include <map>
+#include <vector>
+
+#include "App/CanNetConfig.h"
+#include "App/DefaultMemTable.h"
+#include "App/DeviceInitVal.h"
+#include "App/DeviceMemory.h"
+#include "App/DownloadInfo.h"
+#include "App/EthernetInfo.h"
+#include "App/IOBasicInfo.h"
+#include "App/LoadInfo.h"
+#include "App/ModbusMap.h"
+#include "App/ProjectFiles.h"
+#include "App/SerialInfo.h"
+#include "App/TaskInfo.h"
+#include "Collections.h"
+#include "CString.h"
+#include "KREditor/Model/FuncInfo.h"
+
+class CXmlReader;
+class CXmlWriter;
+
+// The records "PLC.dev" holds: the controller's Ethernet, serial and
+// high-speed I/O settings. The plug-in's settings dialogs edit them in place.
+struct PlcDevRecords {
+    EthernetBasicInfo Ethernet;
+    LinkObjInfo LinkObj;
+    ModbusRtuBasicInfo RtuBasic;
+    ModbusRtuInnateInfo RtuInnate;
+    ProtocolRepeatInfo Repeat[2];   // committed and working copy
+    IOBasicInfo IO;
+
+    friend bool operator==(const PlcDevRecords&, const PlcDevRecords&) = default;
+};
+
+// The application's project records and the part files that store them.
+// The application object is built on this class; the editor library and the
+// plug-in reach the records through the settings block and the node table.
+// The settings block and the function table belong to the application
+// object's shared declaration, so the records refer to them; AttachRecords
+// connects the two once both exist.
+//
+// Every writer answers 1 when the file was saved and 0 when it was not (the
+// previous file then stays as it was).
+//
+// Every reader changes the records only when the whole file was read: a file
+// that exists but cannot be read to its end is reported by a message naming
+// it, and leaves the records as they were. A file that does not exist is
+// not reported; the caller decides what its absence means.
+class CProjectRecords {
+public:
+    CProjectRecords(DownloadInfo& settingsBlock, CArray<tagFuncInfo>& funcTable);
+    virtual ~CProjectRecords();
+
+    // Points the settings block at the records, gives the function table its
+    // 16 entries when it has none and sets up the default device table.
+    void AttachRecords();
+    CProjectRecords(const CProjectRecords&) = delete;
+    CProjectRecords& operator=(const CProjectRecords&) = delete;
+
+    // Folder of the open project's part files.
+    virtual CString GetProjectDataPath();
+    // Takes the project's model (the catalogue's part of the application).
+    virtual void SetPlcModelName(CString name);
+
+    // Integrity record "Security.Auth".
+    CString CalcAuthString(const CString& projectFile, const CString& dataFolder);
+    int SaveSecur(CString path, int packed);
+    CString GetAuthString(CString path);
+
+    // Project part ".KRProj" and the legacy single-file project.
+    int SaveKRProj(CString path, int packed);
+    int InitKrprojInfo(CString path);
+    void UpdateParameterInfo(CXmlReader& xml);
+    void UpdateScanParameterInfo(CXmlReader& xml);
+    void UpdateFuncInfo(CXmlReader& xml);
+    // Reads a legacy project file (root "Project"): every child goes through
+    // the legacy readers of the project, task and device-range parts.
+    int ReadLegacyProject(CString path);
+
+    // Task part "Task.Info".
+    int SaveProg(CString path, int packed);
+    int InitTaskInfo(CString path, int upload);
+    void UpdateTaskInfo(CXmlReader& xml);
+
+    // Modbus mapping part "Modbus.prot" and the factory mapping.
+    int SaveMdb(CString path, int packed);
+    int InitMdbMapInfo(CString path);
+    void InitTcpOMMapDefault();
+    void InitRtuOMMapDefault();
+
+    // Controller settings part "PLC.dev" and the conversions between the
+    // older and the newer layout of its settings.
+    int SavePlcDev(CString path, int packed);
+    int InitPlcDevInfo(CString path);
+    void loadOldSerialPortPropertyByNewProperty(int version, CString section);
+    void loadOldFpgaPropertyByNewProperty(int version, CString section);
+    void saveNewFpgaPropertyByOldProperty(int version);
+    void loadNewPropertyData(CXmlReader& xml, CString section);
+    void saveNewPropertyData(CXmlWriter& xml, CString section);
+
+    // Device ranges part "VariMem.aoc".
+    int SaveVariMem(CString path, int packed);
+    int InitVariMemInfo(CString path);
+    void UpdateDeviceInitVal(CXmlReader& xml);
+    void UpdateParamOmRangeInfo(CXmlReader& xml);
+    void UpdateParamLockOmInfo(CXmlReader& xml);
+    int IsCheckParamOmInfo();
+    int IsCheckParamLockOmInfo();
+
+    // Motion-control configuration part "cannet.prot".
+    CString GetConfigFilePath();
+    int InitConfigXmlFile(int mode);
+    int SaveConfigXmlFile();
+
+    // Device-memory file "DeviceMemory.dm".
+    int SaveMemoryToFile();
+    int ReadDmFileToMemory();
+    void RemoteDevInitData();
+
+    // Version record "INFO.DQV".
+    int IniLoadInfo(CString path);
+    int IniVersionInfo(CString path, CXmlReader& xml);
+    int IniBootInfo(CString path, CXmlReader& xml);
+    int IniFirmwareUpgradeInfo(CString path, CXmlReader& xml);
+    int IniCmdHelpInfo(CString path, CXmlReader& xml);
+
+    // ---- the records ----
+
+    // Settings block with the device table, its parameter table (the scan
+    // parameters at its head) and the device-range records behind the rows.
+    DownloadInfo& m_SettingsBlock;
+    ProjectParamTable m_ParamTable;
+    CDeviceAreas m_DeviceAreas;
+    InterruptParameter m_Interrupts;
+
+    // Project part.
+    CString m_ProjTitle;           // written as "ProjName"; the open takes it from the archive name
+    CString m_ProjType1;           // model name
+    int m_ProjType2 = 0;           // the model's catalogue data version at creation
+    CString m_FpgaModelName;       // the model the I/O defaults are taken for
+    int m_ProjFileVer = 1002;
+    std::vector<_projfile> m_ProjFiles = DefaultProjFiles();
+    CArray<tagFuncInfo>& m_FuncTable;  // filled from legacy projects only; 16 entries
+    CString m_FuncLibPath;
+
+    // Integrity record.
+    CString m_DigestText;
+    int m_ProjPullNot = 0;                       // upload forbidden
+    std::map<CString, CString> m_PasswordMap;    // program name -> password digest
+
+    // Task part.
+    std::vector<TaskInfo> m_TaskList;
+    std::vector<TaskInfo> m_UploadTaskList;
+    int m_TaskInfoVer = 0;
+    int m_MaxProgID = 0;
+
+    // Modbus mapping part.
+    ModbusTcpMatchOM m_EthernetMap;
+    ModbusTcpMatchOM m_SerialMap;
+
+    // Controller settings part.
+    PlcDevRecords m_PlcDev;
+    int m_PlcDevVer = 4;
+
+    // Device ranges part.
+    int m_InitValApply = 0;
+    DeviceInitValInfo m_DeviceInitVal;
+
+    // Device memory.
+    DeviceMemoryInfo m_DeviceMemory[kDeviceMemoryBlocks];
+
+    // Motion-control configuration.
+    CanNetConfig m_CanNet;
+
+    // Version record and the instruction palette's command tables.
+    LoadInfo m_LoadInfo;
+    std::vector<CmdFuncItem> m_CmdFuncList;
+    CmdHelpMap m_CmdHelpMap;
+
+private:
+    void ReadEthernet(CXmlReader& xml);
+    void ReadSerial(CXmlReader& xml);
+    void ReadMdbUse(CXmlReader& xml);
+    void ReadSio(CXmlReader& xml);
+    bool WriteEthernet(CXmlWriter& xml);
+    bool WriteSerial(CXmlWriter& xml);
+    bool WriteMdbUse(CXmlWriter& xml);
+    bool WriteSio(CXmlWriter& xml);
+    void DeriveOldSerialLayout();
+    bool ApplyParamOmRange(CXmlReader& xml, bool variMem);
+    bool ApplyParamLockOm(CXmlReader& xml);
+};

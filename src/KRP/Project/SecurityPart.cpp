@@ -1,0 +1,105 @@
+#include <cstring>
+
+#include "FileSystem.h"
+#include "Logger.h"
+#include "Md5/Md5.h"
+#include "PartXml.h"
+#include "ProjectRecords.h"
+
+using namespace kr::part;
+
+namespace {
+
+constexpr const char* kTag = "KRP_Security";
+
+// The parts the digest covers, after the project file itself. The last one
+// is hashed but takes no part in the text.
+constexpr const char* kCoveredParts[] = {"PLC.dev", "VariMem.aoc", "Task.Info", "Modbus.prot"};
+constexpr int kDigests = 5;
+constexpr int kDigestsInText = 4;
+
+} // namespace
+
+// One context serves all files and is initialised once: every digest after
+// the first starts from the all-zero state MD5Final leaves. Stored projects
+// hold texts made this way, so the digest is reproduced exactly.
+CString CProjectRecords::CalcAuthString(const CString& projectFile, const CString& dataFolder)
+{
+    KR_TRACE(kTag);
+    unsigned char buffer[128] = {};
+    MD5_CTX context;
+    MD5Init(&context);
+    CString files[kDigests] = {projectFile};
+    for (int k = 1; k < kDigests; ++k)
+        files[k] = kr::JoinPath(dataFolder, kCoveredParts[k - 1]);
+    for (int k = 0; k < kDigests; ++k) {
+        MD5UpdateFile(&context, files[k]);
+        MD5Final(&context, buffer + 16 * k);
+    }
+    // Each byte in lower-case hexadecimal without a leading zero; the text
+    // is only ever compared whole.
+    CString text;
+    for (int i = 0; i < 16 * kDigestsInText; ++i)
+        text.AppendFormat("%x", buffer[i]);
+    return text;
+}
+
+int CProjectRecords::SaveSecur(CString path, int packed)
+{
+    KR_TRACE(kTag);
+    CXmlWriter xml(packed);
+    bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", CString("0001")) &&
+              Open(xml, "Security") && Add(xml, "ProjVerify", m_DigestText) && Close(xml) &&
+              Add(xml, "ProjPullNot", m_ProjPullNot) && Close(xml);
+    return Finish(xml, ok);
+}
+
+CString CProjectRecords::GetAuthString(CString path)
+{
+    KR_TRACE(kTag);
+    CXmlReader xml;
+    LoadResult loaded = LoadPart(xml, path, 1);
+    if (loaded != LoadResult::Loaded) {
+        if (loaded == LoadResult::Damaged)
+            ReportDamagedPart(path);
+        return CString();
+    }
+    CString result;
+    if (!xml.TagEuqal("KRP"))
+        return result;
+    int pullNot = m_ProjPullNot;
+    std::map<CString, CString> passwords = m_PasswordMap;
+    ForEachChild(xml, [&] {
+        if (xml.TagEuqal("Security")) {
+            ForEachChild(xml, [&] {
+                if (xml.TagEuqal("ProjVerify"))
+                    result = Text(xml);
+            });
+        } else if (xml.TagEuqal("SecurityProg")) {
+            CString program;
+            int secu[4] = {};
+            ForEachChild(xml, [&] {
+                static constexpr const char* kSecu[4] = {"SECU0", "SECU1", "SECU2", "SECU3"};
+                if (xml.TagEuqal("Prog"))
+                    program = Text(xml);
+                for (int i = 0; i < 4; ++i)
+                    if (xml.TagEuqal(kSecu[i]))
+                        secu[i] = Int(xml);
+            });
+            char bytes[17] = {};
+            for (int i = 0; i < 4; ++i)
+                for (int b = 0; b < 4; ++b)
+                    bytes[4 * i + b] = static_cast<char>((static_cast<unsigned>(secu[i]) >> (8 * b)) & 0xFF);
+            passwords.emplace(program, CString(bytes));
+        } else if (xml.TagEuqal("ProjPullNot")) {
+            pullNot = Int(xml);
+        }
+    });
+    if (ReadFailed(xml)) {
+        ReportDamagedPart(path);
+        return CString();
+    }
+    m_ProjPullNot = pullNot;
+    m_PasswordMap = std::move(passwords);
+    return result;
+}

@@ -1,0 +1,131 @@
+#include "Logger.h"
+#include "PartXml.h"
+#include "ProjectRecords.h"
+
+using namespace kr::part;
+
+namespace {
+
+constexpr const char* kTag = "KRP_TaskPart";
+
+struct IntField {
+    const char* tag;
+    int TaskInfo::*field;
+};
+
+// The integer fields after "ProgName", in the order they are written;
+// "EvnBitName" (text) comes before the last one.
+constexpr IntField kIntFields[] = {
+    {"ExecuteOrder", &TaskInfo::ExecuteOrder}, {"Priority", &TaskInfo::Priority},
+    {"ProgType", &TaskInfo::ProgType},         {"CycTime", &TaskInfo::CycTime},
+    {"Language", &TaskInfo::Language},         {"ProgDataID", &TaskInfo::ProgDataID},
+    {"PreDelayTime", &TaskInfo::PreDelayTime}, {"AftDelayTime", &TaskInfo::AftDelayTime},
+    {"CntCycTime", &TaskInfo::CntCycTime},     {"ExecuteMode", &TaskInfo::ExecuteMode},
+    {"EventType", &TaskInfo::EventType},       {"InterNum", &TaskInfo::InterNum},
+};
+
+// One task element: its children by tag into a fresh entry.
+TaskInfo ReadTask(CXmlReader& xml, int& maxProgId)
+{
+    TaskInfo task;
+    ForEachChild(xml, [&] {
+        if (xml.TagEuqal("ProgID")) {
+            task.ProgID = Int(xml);
+            if (task.ProgID > maxProgId)
+                maxProgId = task.ProgID;
+        } else if (xml.TagEuqal("ProgName")) {
+            task.ProgName = Text(xml);
+        } else if (xml.TagEuqal("EvnBitName")) {
+            task.EvnBitName = Text(xml);
+        } else if (xml.TagEuqal("EvnBitNameObj")) {
+            task.EvnBitNameObj = Int(xml);
+        } else if (xml.TagEuqal("Extend")) {
+            ForEachChild(xml, [&] {
+                if (xml.TagEuqal("Type"))
+                    task.Extend.push_back(Text(xml));
+            });
+        } else {
+            for (const IntField& f : kIntFields)
+                if (xml.TagEuqal(f.tag)) {
+                    task.*f.field = Int(xml);
+                    break;
+                }
+        }
+    });
+    return task;
+}
+
+} // namespace
+
+int CProjectRecords::SaveProg(CString path, int packed)
+{
+    KR_TRACE(kTag);
+    CXmlWriter xml(packed);
+    bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", CString("0002")) && Open(xml, "Program");
+    for (TaskInfo& task : m_TaskList) {
+        if (!ok)
+            break;
+        ok = Open(xml, "Task") && Add(xml, "ProgID", task.ProgID) && Add(xml, "ProgName", task.ProgName);
+        for (int i = 0; ok && i < 12; ++i)
+            ok = Add(xml, kIntFields[i].tag, task.*kIntFields[i].field);
+        ok = ok && Add(xml, "EvnBitName", task.EvnBitName) && Add(xml, "EvnBitNameObj", task.EvnBitNameObj);
+        // Programs of older projects carry the instance and comment kinds;
+        // they are given them here, in the list itself, once.
+        if (task.Extend.empty() && m_TaskInfoVer <= 2) {
+            task.Extend.push_back("i");
+            task.Extend.push_back("lcmt");
+        }
+        ok = ok && Open(xml, "Extend");
+        for (size_t i = 0; ok && i < task.Extend.size(); ++i)
+            ok = Add(xml, "Type", task.Extend[i]);
+        ok = ok && Close(xml) && Close(xml);
+    }
+    ok = ok && Close(xml) && Close(xml);
+    return Finish(xml, ok);
+}
+
+int CProjectRecords::InitTaskInfo(CString path, int upload)
+{
+    KR_TRACE(kTag);
+    CXmlReader xml;
+    LoadResult loaded = LoadPart(xml, path, 1);
+    if (loaded != LoadResult::Loaded) {
+        if (loaded == LoadResult::Damaged)
+            ReportDamagedPart(path);
+        return 0;
+    }
+    if (!xml.TagEuqal("KRP"))
+        return 1;
+    std::vector<TaskInfo>& target = upload ? m_UploadTaskList : m_TaskList;
+    std::vector<TaskInfo> read;
+    int version = m_TaskInfoVer;
+    int maxProgId = m_MaxProgID;
+    ForEachChild(xml, [&] {
+        if (xml.TagEuqal("FileVer")) {
+            version = Int(xml);
+        } else if (xml.TagEuqal("Program")) {
+            ForEachChild(xml, [&] {
+                if (xml.TagEuqal("Task"))
+                    read.push_back(ReadTask(xml, maxProgId));
+            });
+        }
+    });
+    if (ReadFailed(xml)) {
+        ReportDamagedPart(path);
+        return 0;
+    }
+    // Entries are appended; the open empties the list before.
+    target.insert(target.end(), read.begin(), read.end());
+    m_TaskInfoVer = version;
+    m_MaxProgID = maxProgId;
+    return 1;
+}
+
+void CProjectRecords::UpdateTaskInfo(CXmlReader& xml)
+{
+    KR_TRACE(kTag);
+    if (!xml.TagEuqal("Program"))
+        return;
+    // A legacy project holds one child per task, whatever its tag.
+    ForEachChild(xml, [&] { m_TaskList.push_back(ReadTask(xml, m_MaxProgID)); });
+}

@@ -1,0 +1,147 @@
+// Variable files: one ".vri" file per set of project variables, read into the
+// application's variable table and written back from it.
+#include "Common.h"
+#include "FileSystem.h"
+#include "KRP/Shared/KRMXApp.h"
+#include "Logger.h"
+#include "PartXml.h"
+#include "Resources.h"
+
+using namespace kr::part;
+
+namespace {
+
+constexpr const char* kTag = "KRP_VariFiles";
+constexpr const char* kExtension = ".vri";
+// The default name of a variable file; files named so count as numbered
+// variable files of the project.
+constexpr UINT IDS_DEFAULT_VARI_FILE = 59237;
+
+const bool g_registered = [] {
+    kr::RegisterStringTable("KRP", {
+        {IDS_DEFAULT_VARI_FILE, "变量"},
+    });
+    return true;
+}();
+
+struct VariField {
+    const char* tag;
+    CString tagVariInfo::*field;
+};
+constexpr VariField kFields[] = {
+    {"VariCLASS", &tagVariInfo::VariCLASS}, {"VariLNAME", &tagVariInfo::VariLNAME},
+    {"VariDATA", &tagVariInfo::VariDATA},   {"VariCONST", &tagVariInfo::VariCONST},
+    {"VariOM", &tagVariInfo::VariOM},       {"VariCOMM", &tagVariInfo::VariCOMM},
+};
+
+// The files hold UTF-8; the table holds the texts in GBK like every text.
+CString ReadText(CXmlReader& xml)
+{
+    CString text;
+    return CXmlReader::UTF8ToMB(text, xml.GetDataTxt()) ? text : CString();
+}
+
+// A title names a file in the folder: it must not lead out of it.
+bool IsSafeTitle(const CString& title)
+{
+    return !title.IsEmpty() && title != "." && title != ".." && title.Find('/') < 0 && title.Find('\\') < 0;
+}
+
+// The variables of one file; false when the file cannot be read or is no
+// variable file.
+bool ReadVariFile(const CString& path, std::map<int, tagVariInfo>& variables)
+{
+    CXmlReader xml;
+    if (!xml.Load(path, nullptr, 0))
+        return false;
+    if (!xml.TagEuqal("Memo")) {
+        xml.Close();
+        return false;
+    }
+    // A variable without its number writes into the one read last.
+    int number = 0;
+    ForEachChild(xml, [&] {
+        ForEachChild(xml, [&] {
+            if (xml.TagEuqal("VariNO")) {
+                number = Int(xml);
+                return;
+            }
+            for (const VariField& f : kFields) {
+                if (xml.TagEuqal(f.tag)) {
+                    variables[number].*f.field = ReadText(xml);
+                    return;
+                }
+            }
+        });
+    });
+    const bool damaged = ReadFailed(xml);
+    xml.Close();
+    return !damaged;
+}
+
+bool WriteVariFile(const CString& path, const std::map<int, tagVariInfo>& variables)
+{
+    CXmlWriter xml(0);
+    if (!xml.Open(path))
+        return false;
+    bool ok = Open(xml, "Memo");
+    for (const auto& [number, v] : variables) {
+        if (!ok)
+            break;
+        // A variable without class, name or data type is not kept.
+        if (v.VariCLASS.IsEmpty() || v.VariLNAME.IsEmpty() || v.VariDATA.IsEmpty())
+            continue;
+        ok = Open(xml, "Variable") && Add(xml, "VariNO", number);
+        for (const VariField& f : kFields)
+            ok = ok && Add(xml, f.tag, v.*f.field);
+        ok = ok && Close(xml);
+    }
+    ok = ok && Close(xml);
+    return Finish(xml, ok) == 1;
+}
+
+} // namespace
+
+unsigned CKRMXApp::IniVariInfo(CString folder)
+{
+    KR_TRACE(kTag);
+    // The files are looked up in the folder itself, whether or not its name
+    // ends with a separator.
+    std::vector<kr::DirEntry> entries = kr::ListDirectory(folder, CString("*") + kExtension);
+    const CString defaultName = LoadResString(IDS_DEFAULT_VARI_FILE);
+    unsigned count = 0;
+    for (const kr::DirEntry& entry : entries) {
+        if (entry.isDirectory)
+            continue;
+        if (entry.name.Left(4) == defaultName)
+            ++count;
+        std::map<int, tagVariInfo> variables;
+        if (!ReadVariFile(kr::JoinPath(folder, entry.name), variables)) {
+            KR_LOG_INFO(kTag, "variable file not read: " << entry.name.GetString());
+            continue;
+        }
+        const int dot = entry.name.ReverseFind('.');
+        const CString title = dot >= 0 ? entry.name.Left(dot) : entry.name;
+        // A title read before keeps its variables.
+        m_VariInfo.emplace(title, std::move(variables));
+    }
+    return count;
+}
+
+int CKRMXApp::SaveVariXmlFile(CString folder)
+{
+    KR_TRACE(kTag);
+    int allWritten = 1;
+    for (const auto& [title, variables] : m_VariInfo) {
+        if (!IsSafeTitle(title)) {
+            KR_LOG_INFO(kTag, "variable file title refused: " << title.GetString());
+            allWritten = 0;
+            continue;
+        }
+        if (!WriteVariFile(kr::JoinPath(folder, title + kExtension), variables)) {
+            KR_LOG_INFO(kTag, "variable file not written: " << title.GetString());
+            allWritten = 0;
+        }
+    }
+    return allWritten;
+}

@@ -1,0 +1,309 @@
+#include <iterator>
+
+#include "Logger.h"
+#include "MessageBox.h"
+#include "PartXml.h"
+#include "ProjectRecords.h"
+
+using namespace kr::part;
+
+namespace {
+
+constexpr const char* kTag = "KRP_VariMem";
+
+// "ParamOmRange" holds the counts of entries 0 to 19 under these tags, then I.
+constexpr const char* kOmNumTags[20] = {"OmNumX",  "OmNumY",  "OmNumM",  "OmNumB",  "OmNumSB", "OmNumF",  "OmNumS",
+                                        "OmNumL",  "OmNumSM", "OmNumT",  "OmNumST", "OmNumC",  "OmNumLC", "OmNumD",
+                                        "OmNumSD", "OmNumR",  "OmNumW",  "OmNumSW", "OmNumZ",  "OmNumLZ"};
+constexpr const char* kLockNames[kLockCount] = {"M", "B", "F", "S", "T", "ST", "C", "LC", "D"};
+
+// "ParamTopOm" in the order written, with the start address each tag holds.
+struct TopTag {
+    const char* tag;
+    int index;
+};
+constexpr TopTag kTopTags[] = {
+    {"om_top_X", OmX},     {"om_top_Y", OmY},     {"om_top_M", OmM},     {"om_top_B", OmB},
+    {"om_top_SB", OmSB},   {"om_top_F", OmF},     {"om_top_S", OmS},     {"om_top_L", OmL},
+    {"om_top_TS", OmTS},   {"om_top_TC", OmTC},   {"om_top_TV", OmTV},   {"om_top_TP", OmTP},
+    {"om_top_STS", OmSTS}, {"om_top_STC", OmSTC}, {"om_top_STV", OmSTV}, {"om_top_STP", OmSTP},
+    {"om_top_CS", OmCS},   {"om_top_CC", OmCC},   {"om_top_CV", OmCV},   {"om_top_CP", OmCP},
+    {"om_top_LCS", OmLCS}, {"om_top_LCC", OmLCC}, {"om_top_LCV", OmLCV}, {"om_top_LCP", OmLCP},
+    {"om_top_D", OmD},     {"om_top_Z", OmZ},     {"om_top_LZ", OmLZ},   {"om_top_R", OmR},
+    {"om_top_W", OmW},     {"om_top_SW", OmSW},   {"om_top_SM", OmSM},   {"om_top_SD", OmSD},
+    {"om_top_I", TopI},
+};
+
+constexpr unsigned long long kMainBlockWords = 12288;
+constexpr unsigned long long kRegisterBlockWords = 32768;
+constexpr unsigned long long kIndexWords = 16;
+
+// Sums are taken wide, so that no count can wrap the total below the limit.
+using Words = unsigned long long;
+
+Words TimerWords(DWORD n) { return 2 * Words(n / 16) + 2 * Words(n); }
+
+bool OmNumFits(const ParamOmNumInfo& info)
+{
+    const DWORD* n = info.Num;
+    Words main = 0;
+    for (int i = OmX; i <= OmL; ++i)
+        main += n[i] / 16;
+    main += TimerWords(n[OmT]) + TimerWords(n[OmST]) + TimerWords(n[OmC]);
+    main += 2 * Words(n[OmLC] / 16) + 4 * Words(n[OmLC]) + n[OmD];
+    const Words registers = Words(n[OmR]) + n[OmW] + n[OmSW];
+    const Words index = Words(n[OmZ]) + 2 * Words(n[OmLZ]);
+    return main <= kMainBlockWords && registers <= kRegisterBlockWords && index <= kIndexWords;
+}
+
+bool LockNumFits(const ParamLockOmNumInfo& info)
+{
+    const DWORD* l = info.Num;
+    Words sum = Words(l[LockM] / 16) + l[LockB] / 16 + l[LockF] / 16 + l[LockS] / 16;
+    sum += TimerWords(l[LockT]) + TimerWords(l[LockST]) + TimerWords(l[LockC]);
+    sum += 2 * Words(l[LockLC] / 16) + 4 * Words(l[LockLC]) + l[LockD];
+    return sum <= kMainBlockWords;
+}
+
+void RefuseOverMemory()
+{
+    AfxMessageBox(IDS_OM_OVER_MEMORY, MB_OK | MB_ICONWARNING);
+}
+
+DeviceData ReadRange(CXmlReader& xml)
+{
+    DeviceData range;
+    ForEachChild(xml, [&] {
+        if (xml.TagEuqal("RangeNo"))
+            range.RangeNo = Int(xml);
+        else if (xml.TagEuqal("RangeStart"))
+            range.RangeStart = Text(xml);
+        else if (xml.TagEuqal("RangeEnd"))
+            range.RangeEnd = Text(xml);
+        else if (xml.TagEuqal("RangeCount"))
+            range.RangeCount = Int(xml);
+        else if (xml.TagEuqal("RangeDataCmt"))
+            range.RangeDataCmt = Text(xml);
+    });
+    return range;
+}
+
+} // namespace
+
+int CProjectRecords::SaveVariMem(CString path, int packed)
+{
+    KR_TRACE(kTag);
+    const DeviceInitValInfo& init = m_DeviceInitVal;
+    CXmlWriter xml(packed);
+    bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", CString("0001")) &&
+              Open(xml, "DeviceInitVal") && Add(xml, "InitValApply", m_InitValApply) && Open(xml, "InitVal") &&
+              Add(xml, "InitValNo", init.InitValNo) && Add(xml, "InitValName", init.InitValName) &&
+              Add(xml, "CurSelMemoryNo", init.CurSelMemoryNo) && Add(xml, "RangeDataNum", init.RangeDataNum);
+    for (size_t i = 0; ok && i < init.Ranges.size(); ++i) {
+        const DeviceData& r = init.Ranges[i];
+        ok = Open(xml, "RangeData") && Add(xml, "RangeNo", r.RangeNo) && Add(xml, "RangeStart", r.RangeStart) &&
+             Add(xml, "RangeEnd", r.RangeEnd) && Add(xml, "RangeCount", r.RangeCount) &&
+             Add(xml, "RangeDataCmt", r.RangeDataCmt) && Close(xml);
+    }
+    ok = ok && Close(xml) && Close(xml) && Open(xml, "Memory") && Open(xml, "ParamOmRange");
+    const DWORD* n = m_DeviceAreas.OmNum.Num;
+    for (int i = 0; ok && i < 20; ++i)
+        ok = Add(xml, kOmNumTags[i], static_cast<int>(n[i]));
+    ok = ok && Add(xml, "OmNumI", static_cast<int>(n[OmI])) && Close(xml) && Open(xml, "ParamLockOm");
+    CString tag;
+    for (int i = 0; ok && i < kLockCount; ++i) {
+        tag.Format("LockOmNum%s", kLockNames[i]);
+        ok = Add(xml, tag, static_cast<int>(m_DeviceAreas.LockOmNum.Num[i]));
+    }
+    for (int i = 0; ok && i < kLockCount; ++i) {
+        tag.Format("LockOmStart%s", kLockNames[i]);
+        ok = Add(xml, tag, static_cast<int>(m_DeviceAreas.LockOmStart.Start[i]));
+    }
+    ok = ok && Close(xml) && Open(xml, "ParamTopOm");
+    for (const TopTag& t : kTopTags)
+        ok = ok && Add(xml, t.tag, static_cast<int>(m_DeviceAreas.OmTop.Top[t.index]));
+    ok = ok && Close(xml) && Close(xml) && Close(xml);
+    return Finish(xml, ok);
+}
+
+int CProjectRecords::IsCheckParamOmInfo()
+{
+    KR_TRACE(kTag);
+    return OmNumFits(m_DeviceAreas.OmNum) ? 1 : 0;
+}
+
+int CProjectRecords::IsCheckParamLockOmInfo()
+{
+    KR_TRACE(kTag);
+    return LockNumFits(m_DeviceAreas.LockOmNum) ? 1 : 0;
+}
+
+// The range rule. Counts that do not fit the controller's memory are
+// refused whole: the message is shown and the counts stay as they were.
+bool CProjectRecords::ApplyParamOmRange(CXmlReader& xml, bool variMem)
+{
+    ParamOmNumInfo read = m_DeviceAreas.OmNum;
+    DWORD* n = read.Num;
+    ForEachChild(xml, [&] {
+        const CString tag = xml.GetTagName();
+        const DWORD value = static_cast<DWORD>(Int(xml));
+        int index = -1;
+        for (int i = 0; i < 20; ++i)
+            if (tag == kOmNumTags[i])
+                index = i;
+        switch (index) {
+        case -1:
+            if (tag == "OmNumI")
+                n[OmI] = value == 0 && variMem ? 256 : value;
+            break;
+        case OmSM:
+        case OmSD:
+            n[index] = 12288;   // fixed by the controller
+            break;
+        case OmT:
+            n[OmT] = n[OmTC] = n[OmTS] = n[OmTV] = n[OmTP] = value;
+            break;
+        case OmST:
+            n[OmST] = n[OmSTC] = n[OmSTS] = n[OmSTV] = n[OmSTP] = value;
+            break;
+        case OmC:
+            n[OmC] = n[OmCC] = n[OmCS] = n[OmCV] = n[OmCP] = value;
+            break;
+        case OmLC:
+            n[OmLC] = n[OmLCC] = n[OmLCS] = n[OmLCV] = n[OmLCP] = value;
+            break;
+        default:
+            n[index] = value;
+        }
+    });
+    if (!OmNumFits(read)) {
+        RefuseOverMemory();
+        return false;
+    }
+    m_DeviceAreas.OmNum = read;
+    m_DeviceAreas.CalcOmTopInfo(m_SettingsBlock.MemTable);
+    return true;
+}
+
+// The latch rule, refused whole like the counts.
+bool CProjectRecords::ApplyParamLockOm(CXmlReader& xml)
+{
+    ParamLockOmNumInfo num = m_DeviceAreas.LockOmNum;
+    ParamLockOmStartInfo start = m_DeviceAreas.LockOmStart;
+    ForEachChild(xml, [&] {
+        const CString tag = xml.GetTagName();
+        for (int i = 0; i < kLockCount; ++i) {
+            if (tag == CString("LockOmNum") + kLockNames[i])
+                num.Num[i] = static_cast<DWORD>(Int(xml));
+            else if (tag == CString("LockOmStart") + kLockNames[i])
+                start.Start[i] = static_cast<DWORD>(Int(xml));
+        }
+    });
+    if (!LockNumFits(num)) {
+        RefuseOverMemory();
+        return false;
+    }
+    m_DeviceAreas.LockOmNum = num;
+    m_DeviceAreas.LockOmStart = start;
+    m_DeviceAreas.UpdateDefaultMemTable(m_SettingsBlock.MemTable);
+    return true;
+}
+
+void CProjectRecords::UpdateParamOmRangeInfo(CXmlReader& xml)
+{
+    KR_TRACE(kTag);
+    if (xml.TagEuqal("ParamOmRange"))
+        ApplyParamOmRange(xml, false);
+}
+
+void CProjectRecords::UpdateParamLockOmInfo(CXmlReader& xml)
+{
+    KR_TRACE(kTag);
+    if (xml.TagEuqal("ParamLockOm"))
+        ApplyParamLockOm(xml);
+}
+
+void CProjectRecords::UpdateDeviceInitVal(CXmlReader& xml)
+{
+    KR_TRACE(kTag);
+    if (!xml.TagEuqal("DeviceInitVal") || !xml.IntoElem())
+        return;
+    // The first child is the apply switch when it is one, and is used up
+    // either way; the next one is the record, whatever its tag.
+    if (xml.NextElem()) {
+        if (xml.TagEuqal("InitValApply"))
+            m_InitValApply = Int(xml);
+        if (xml.NextElem()) {
+            DeviceInitValInfo record;
+            ForEachChild(xml, [&] {
+                if (xml.TagEuqal("InitValNo"))
+                    record.InitValNo = Int(xml);
+                else if (xml.TagEuqal("InitValName"))
+                    record.InitValName = Text(xml);
+                else if (xml.TagEuqal("CurSelMemoryNo"))
+                    record.CurSelMemoryNo = Int(xml);
+                else if (xml.TagEuqal("RangeDataNum"))
+                    record.RangeDataNum = Int(xml);
+                else if (xml.TagEuqal("RangeData"))
+                    record.Ranges.push_back(ReadRange(xml));
+            });
+            m_DeviceInitVal = std::move(record);
+            while (xml.NextElem()) {
+            }
+        }
+    }
+    xml.OntoElem();
+}
+
+int CProjectRecords::InitVariMemInfo(CString path)
+{
+    KR_TRACE(kTag);
+    CXmlReader xml;
+    LoadResult loaded = LoadPart(xml, path, 1);
+    if (loaded != LoadResult::Loaded) {
+        if (loaded == LoadResult::Damaged)
+            ReportDamagedPart(path);
+        return 0;
+    }
+    if (!xml.TagEuqal("KRP"))
+        return 1;
+    const int initValApply = m_InitValApply;
+    const DeviceInitValInfo initVal = m_DeviceInitVal;
+    const CDeviceAreas areas = m_DeviceAreas;
+    const std::vector<tagMEMORY_TABLE> memTable(std::begin(m_SettingsBlock.MemTable),
+                                                std::end(m_SettingsBlock.MemTable));
+    // "ParamTopOm" is not read: the start addresses follow the counts. Its
+    // children's names hold "_", which the reader does not take for a name
+    // byte, so it cannot be passed over either: the reading ends there, where
+    // every file this part is written as ends.
+    bool atTop = false;
+    if (xml.IntoElem()) {
+        while (!atTop && xml.NextElem()) {
+            if (xml.TagEuqal("DeviceInitVal")) {
+                UpdateDeviceInitVal(xml);
+            } else if (xml.TagEuqal("Memory") && xml.IntoElem()) {
+                while (xml.NextElem()) {
+                    if (xml.TagEuqal("ParamOmRange")) {
+                        ApplyParamOmRange(xml, true);
+                    } else if (xml.TagEuqal("ParamLockOm")) {
+                        ApplyParamLockOm(xml);
+                    } else if (xml.TagEuqal("ParamTopOm")) {
+                        atTop = true;
+                        break;
+                    }
+                }
+                if (!atTop)
+                    xml.OntoElem();
+            }
+        }
+    }
+    if (ReadFailed(xml)) {
+        m_InitValApply = initValApply;
+        m_DeviceInitVal = initVal;
+        m_DeviceAreas = areas;
+        std::copy(memTable.begin(), memTable.end(), m_SettingsBlock.MemTable);
+        ReportDamagedPart(path);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,180 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Collections.h"
+#include "CString.h"
+#include "KRPluginExport.h"
+
+// The controller link: transport selection, the three transports (USB HID,
+// serial port, TCP), the byte and word frames and their acknowledgements.
+// Results are 0 for success and negative codes for failures; requests add
+// the controller's own positive error codes.
+
+class CLdrRoot;
+
+// Communication settings written by the communication settings dialog.
+inline constexpr const char* kCommKey = "Software\\KR\\KRPLC\\CustomDLL\\Zo";
+// Device paths of serial ports by port number ("3" -> "/dev/ttyUSB0"); a port
+// without an entry is "/dev/ttyS<n-1>", as COM1 is the first port.
+inline constexpr const char* kSerialDevicesKey = "Software\\KR\\KRPLC\\CustomDLL\\Zo\\SerialDevices";
+
+enum TransportKind : int { TransportUsb = 0, TransportSerial = 1, TransportTcp = 2 };
+
+// ---- transport selection and settings ---------------------------------------
+
+int getTransimitsType();
+// Reads "IPAddr" into the held address (at most 15 characters) and "IPPort"
+// into the held port; 0, or 2 (not found) when the key or "IPPort" is missing.
+int getIpAndPort(char* address, int* port);
+bool isIPAddressValid(const CString& text);
+bool StringSplit(const CString& text, CStringArray& parts, char separator);
+// The serial device path of a port number; empty when there is none.
+CString SerialDevicePath(int port);
+
+// ---- USB HID device ------------------------------------------------------------
+
+// One open HID device, in the report form the link works with: every report
+// starts with its report id.
+class IHidDevice {
+public:
+    virtual ~IHidDevice() = default;
+    // Output report length including the report id byte.
+    virtual int OutputReportLength() = 0;
+    // Writes one report; the number of bytes written, 0 when nothing was
+    // written, -1 on an error.
+    virtual int WriteReport(const BYTE* data, int length) = 0;
+    // Reads one report (report id first) into data; the byte count, 0 for an
+    // empty report, -1 on an error, -2 when the wait ended without a report.
+    virtual int ReadReport(BYTE* data, int length, DWORD timeoutMs) = 0;
+};
+
+struct HidDeviceInfo {
+    CString Path;
+    WORD VendorId = 0;
+    WORD ProductId = 0;
+};
+
+// Lists and opens HID devices; hidapi in the program, a fake in tests.
+class IHidBackend {
+public:
+    virtual ~IHidBackend() = default;
+    // False when the device list cannot be had.
+    virtual bool Enumerate(std::vector<HidDeviceInfo>& devices) = 0;
+    virtual std::unique_ptr<IHidDevice> Open(const CString& path) = 0;
+};
+
+IHidBackend& GetHidBackend();
+// Installs a backend (nullptr: hidapi again); returns the previous one.
+IHidBackend* SetHidBackend(IHidBackend* backend);
+
+// The two vendor/product id pairs that identify the controller.
+struct UsbIdPair {
+    WORD VendorId;
+    WORD ProductId;
+};
+void GetUsbIdPairs(UsbIdPair pairs[2]);
+// Output report length from a HID report descriptor (report id byte
+// included); 0 when it declares no output report.
+int OutputReportLengthFromDescriptor(const BYTE* descriptor, int length);
+
+// ---- link state ---------------------------------------------------------------
+
+// What the link holds for one editor object while a link is open.
+struct CSerialLink {
+    int Port = 0;
+    int Fd = -1;
+};
+
+inline constexpr int kUsbStagingCapacity = 2046;
+
+struct CLinkWords {
+    std::unique_ptr<CSerialLink> Serial;
+    std::unique_ptr<IHidDevice> Hid;
+    // USB receive staging buffer; present only while a frame is received.
+    std::unique_ptr<std::vector<BYTE>> Staging;
+};
+
+// The link words of an editor object (created empty on first use).
+CLinkWords& LinkWordsOf(CLdrRoot* root);
+
+// Long operations (firmware update) wait longer for the controller.
+void SetLongOperation(bool on);
+bool IsLongOperation();
+
+// One exchange at a time: requests and transfer sequences hold the link for
+// their whole run, so a monitor tick on another thread waits until they are
+// done. The lock is recursive for the thread that holds it. When the
+// outermost request ends, an exchange it left open is ended; the link's own
+// primitives hold it with request false, only for their call.
+class CLinkLock {
+public:
+    explicit CLinkLock(bool request = true);
+    ~CLinkLock();
+    CLinkLock(const CLinkLock&) = delete;
+    CLinkLock& operator=(const CLinkLock&) = delete;
+    // False when the link stayed busy beyond the wait; the caller then
+    // fails as a failed send.
+    bool Held() const { return m_held; }
+
+private:
+    bool m_held;
+    bool m_request;
+};
+
+// An exchange begins with a frame sent and ends with ClearRecvBuff; the
+// link is held from one to the other.
+bool BeginExchange(CLdrRoot* root);
+void EndExchange();
+
+// ---- transports -----------------------------------------------------------------
+
+int CommUsbConnection(CLdrRoot* root);
+int CommUsbDisconnect(CLdrRoot* root);
+int networkOpen(CLdrRoot* root);
+int networkConnect();
+int networkRecvEnd(CLdrRoot* root);
+// The held address and port are usable for a connection.
+bool networkHeldAddressValid();
+int sendPacketUsb(CLdrRoot* root, CByteArray& bytes);
+int sendPacketComm(CLdrRoot* root, CByteArray& bytes);
+int sendPacketNetwork(CLdrRoot* root, CByteArray& bytes);
+int krRecvDataUsb(CLdrRoot* root, BYTE* buffer, int count);
+int krRecvDataComm(CLdrRoot* root, BYTE* buffer, int count);
+int krRecvDataNetwork(CLdrRoot* root, BYTE* buffer, int count);
+int krRecvData(CLdrRoot* root, BYTE* buffer, int count);
+// Writes all bytes to a descriptor, consuming them from the front; a pass
+// that writes nothing is followed by the pause, and a second one in a row
+// fails. 0 or -1.
+int WriteAll(int fd, CByteArray& bytes, DWORD waitMs, DWORD emptyPauseMs, bool socket);
+// The open serial port of an editor object; null when there is none.
+CSerialLink* SerialOf(CLdrRoot* root);
+
+// ---- frames ---------------------------------------------------------------------
+
+WORD krCheckSum(const CByteArray& bytes);
+// Waits for the reply of a request: 0 accepted, the controller's error code
+// when refused, -2 unexpected reply, -3 no reply. The array keeps the reply's
+// payload.
+int krRecvAck(CLdrRoot* root, short tries, short pauseMs, CByteArray& payload);
+void ChangeSendData(CByteArray& out, const CWordArray& words);
+int SendData(CLdrRoot* root, const WORD* words, int count);
+int RecvData(CLdrRoot* root, WORD* buffer, int byteCount);
+int RecvAck(CLdrRoot* root, short tries, short pauseMs, CWordArray& words);
+
+// Largest payload a received byte frame may announce: the receiver counts
+// the payload and its checksum in 16 bits.
+inline constexpr int kMaxFramePayload = 65533;
+
+// Exports of the plug-in interface.
+KRPLUGIN_API int DeviceOpen(CLdrRoot* root);
+KRPLUGIN_API int DeviceClose(CLdrRoot* root);
+KRPLUGIN_API int IsValid(CLdrRoot* root);
+KRPLUGIN_API int CommOpen(CLdrRoot* root);
+KRPLUGIN_API int CommClose(CLdrRoot* root);
+KRPLUGIN_API void ClearRecvBuff(CLdrRoot* root);
+KRPLUGIN_API int krSendPacket(CLdrRoot* root, CByteArray* payload);
+KRPLUGIN_API int krRecvPacket(CLdrRoot* root, CByteArray* payload);
+KRPLUGIN_API int SendPacket(CLdrRoot* root, CWordArray* words);
+KRPLUGIN_API int RecvPacket(CLdrRoot* root, CWordArray* words);

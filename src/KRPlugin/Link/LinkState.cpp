@@ -1,0 +1,81 @@
+// What the link holds between calls: the link words of each editor object,
+// the long-operation flag and the lock that keeps exchanges apart.
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+
+#include "Link.h"
+#include "Logger.h"
+
+namespace {
+
+std::mutex g_wordsMutex;
+std::map<CLdrRoot*, CLinkWords> g_words;
+
+std::atomic<bool> g_longOperation{false};
+
+// A transfer of a whole project can hold the link for a long time; a caller
+// on another thread gives up after this wait rather than hang for ever.
+constexpr auto kLinkWait = std::chrono::seconds(60);
+
+std::recursive_timed_mutex g_link;
+thread_local int t_requestDepth = 0;
+thread_local bool t_exchangeOpen = false;
+thread_local CLdrRoot* t_exchangeRoot = nullptr;
+
+} // namespace
+
+CLinkWords& LinkWordsOf(CLdrRoot* root)
+{
+    // std::map keeps the address of an entry stable while others are added.
+    std::lock_guard<std::mutex> lock(g_wordsMutex);
+    return g_words[root];
+}
+
+void SetLongOperation(bool on) { g_longOperation = on; }
+bool IsLongOperation() { return g_longOperation; }
+
+CLinkLock::CLinkLock(bool request) : m_held(g_link.try_lock_for(kLinkWait)), m_request(request)
+{
+    if (m_held && m_request)
+        ++t_requestDepth;
+    if (!m_held)
+        KR_LOG_INFO("PLI_Link", "link busy: call given up");
+}
+
+CLinkLock::~CLinkLock()
+{
+    if (!m_held)
+        return;
+    if (m_request && --t_requestDepth == 0 && t_exchangeOpen) {
+        // A request that failed between send and receive leaves its exchange
+        // open; end it here so the connection is not left to the next caller.
+        ClearRecvBuff(t_exchangeRoot);
+    }
+    g_link.unlock();
+}
+
+bool BeginExchange(CLdrRoot* root)
+{
+    if (t_exchangeOpen) {
+        t_exchangeRoot = root;
+        return true;
+    }
+    if (!g_link.try_lock_for(kLinkWait)) {
+        KR_LOG_INFO("PLI_Link", "link busy: exchange given up");
+        return false;
+    }
+    t_exchangeOpen = true;
+    t_exchangeRoot = root;
+    return true;
+}
+
+void EndExchange()
+{
+    if (!t_exchangeOpen)
+        return;
+    t_exchangeOpen = false;
+    t_exchangeRoot = nullptr;
+    g_link.unlock();
+}

@@ -1,0 +1,140 @@
+#include "PartTestSupport.h"
+
+namespace krtest {
+namespace {
+
+class CanNetPartTest : public PartTest {
+protected:
+    void Write(const std::string& body) { WritePackedPart(records.GetConfigFilePath(), body); }
+    CanNetConfig& cfg = records.m_CanNet;
+};
+
+AxisPosStatus_t Pos(WORD type, const char* no) { return {type, no, 77}; }
+AxisRunStatus_t Status(WORD type, int no) { return {type, no, 0}; }
+
+TEST_F(CanNetPartTest, DefaultsOfANewProject)
+{
+    cfg.Axis[2].HomeDir = 0;
+    cfg.Mclin.Count = 4;
+    cfg.Mccca.Items.resize(2);
+    EXPECT_EQ(records.InitConfigXmlFile(1), 1);
+    const AxisInfo& a = cfg.Axis[2];
+    EXPECT_EQ(a.AxisNo, 103);
+    EXPECT_EQ(a.HomeDir, 1);
+    EXPECT_EQ(a.HomeStopMode, 1);
+    EXPECT_EQ(a.HomeSpeedH, 10000u);
+    EXPECT_EQ(a.HomeSpeedL, 500u);
+    EXPECT_EQ(cfg.Axis[15].AxisNo, 116);
+    EXPECT_EQ(cfg.Group[1].GrpNo, 702);
+    EXPECT_EQ(cfg.Mclin.Count, 0);
+    EXPECT_TRUE(cfg.Mccca.Items.empty());
+}
+
+TEST_F(CanNetPartTest, WritesAndReadsTheConfiguration)
+{
+    cfg.Axis[0] = {101, 1, 4000000000u, 3, 1, 1, 20, 0, {"10", 0}, 2, {"11", 0}, {"12", 0}, 9000, 300};
+    cfg.Group[7] = {708, 1, 101, 102, 1};
+    AxisGroupMclin_t lin;
+    lin.No = 1;
+    lin.GrpNo = 701;
+    lin.GrpVelocity = 70000;
+    lin.GrpSetACCTime = 5;
+    lin.GrpSetPosX = Pos(2, "100");
+    lin.GrpSetPosY = Pos(0, "-5");
+    lin.Complete = Status(0, 10);
+    lin.ErrCode = Status(1, 20);
+    cfg.Mclin = {1, {lin}};
+    AxisGroupMcc_t mcc;
+    mcc.No = 2;
+    mcc.CircMode = 1;
+    mcc.CirDir = 1;
+    mcc.CirAngle = Pos(1, "5A");
+    mcc.CirCenterX = Pos(3, "7");
+    mcc.Radius = Pos(5, "50");
+    cfg.Mccca = {3, {mcc, mcc}};
+    const std::string text = RoundTrip(
+        "cannet.prot", [](CProjectRecords& r, CString p) {
+            // The part lives at its fixed place in the data folder.
+            kr::RemoveFile(r.GetConfigFilePath());
+            int saved = r.SaveConfigXmlFile();
+            kr::MoveFileReplace(r.GetConfigFilePath(), p);
+            return saved;
+        },
+        [](CProjectRecords& r, CString p) {
+            kr::CopyFileTo(p, r.GetConfigFilePath());
+            return r.InitConfigXmlFile(0);
+        });
+    ExpectGolden(text, "parts/cannet.prot.xml");
+
+    kr::CopyFileTo(File("cannet.prot.1"), records.GetConfigFilePath());
+    TestRecords fresh(m_dir.Path());
+    ASSERT_EQ(fresh.InitConfigXmlFile(0), 1);
+    const CanNetConfig& got = fresh.m_CanNet;
+    EXPECT_EQ(got.Axis[0], cfg.Axis[0]);
+    EXPECT_EQ(got.Group[7], cfg.Group[7]);
+    EXPECT_EQ(got.Mccca.Count, 3) << "counts are stored as they stand";
+    ASSERT_EQ(got.Mccca.Items.size(), 2u);
+    const AxisGroupMcc_t& back = got.Mccca.Items[0];
+    EXPECT_EQ(back.CirAngle.Type, 1);
+    EXPECT_EQ(back.CirAngle.No, CString("5A"));
+    EXPECT_EQ(back.CirCenterX.Type, 3) << "angle and centre stay apart";
+    EXPECT_EQ(back.CirCenterX.No, CString("7"));
+    EXPECT_EQ(back.Radius.Type, 5);
+    EXPECT_EQ(back.CirAngle.Reserved, 0u) << "the third field is not stored";
+    ASSERT_EQ(got.Mclin.Items.size(), 1u);
+    EXPECT_EQ(got.Mclin.Items[0].GrpSetPosY.No, CString("-5"));
+    EXPECT_EQ(got.Mclin.Items[0].ErrCode.No, 20);
+    EXPECT_TRUE(got.Mccrt.Items.empty());
+}
+
+TEST_F(CanNetPartTest, ReadingReplacesTheItemListsAndKeepsAbsentValues)
+{
+    std::string axes;
+    for (int i = 0; i < 17; ++i)
+        axes += "<AXIS><AxisNo>" + std::to_string(201 + i) + "</AxisNo></AXIS>";
+    const std::string body = "<CONFIG><CAN><CANNET><AXISINFO>" + axes +
+                             "</AXISINFO><AXISGROPINFO><Grp><AxisX>105</AxisX></Grp></AXISGROPINFO></CANNET>"
+                             "<CANOPEN><AXIS><AxisNo>1</AxisNo></AXIS></CANOPEN></CAN>"
+                             "<MOTIONCONTROL><MCNUMINFO><MCLIN>1</MCLIN></MCNUMINFO>"
+                             "<MCLININFO><Any><No>4</No><GrpSetPosX><Type>2</Type><Instruction>3</Instruction>"
+                             "</GrpSetPosX><Busy><Instruction>1</Instruction><Type>0</Type></Busy></Any></MCLININFO>"
+                             "</MOTIONCONTROL></CONFIG>";
+    Write(body);
+    cfg.Mccrt = {1, {AxisGroupMcc_t{}}};
+    ASSERT_EQ(records.InitConfigXmlFile(0), 1);
+    ASSERT_EQ(records.InitConfigXmlFile(0), 1);
+    EXPECT_EQ(cfg.Axis[0].AxisNo, 201);
+    EXPECT_EQ(cfg.Axis[15].AxisNo, 216) << "the seventeenth axis is passed over";
+    EXPECT_EQ(cfg.Axis[0].HomeSpeedH, 10000u) << "an absent field keeps its value";
+    EXPECT_EQ(cfg.Group[0].AxisX, 105);
+    EXPECT_EQ(cfg.Group[0].GrpNo, 701);
+    ASSERT_EQ(cfg.Mclin.Items.size(), 1u) << "reading twice does not double the items";
+    EXPECT_EQ(cfg.Mclin.Items[0].No, 4);
+    EXPECT_EQ(cfg.Mclin.Items[0].GrpSetPosX.Type, 3) << "the later of Type and Instruction counts";
+    EXPECT_EQ(cfg.Mclin.Items[0].Busy.Type, 0);
+    EXPECT_TRUE(cfg.Mccrt.Items.empty()) << "items of an earlier project do not stay";
+    EXPECT_EQ(cfg.Mccrt.Count, 0);
+    EXPECT_EQ(cfg.Mclin.Count, 1);
+
+    Write("<KRP><MOTIONCONTROL><MCNUMINFO><MCLIN>5</MCLIN></MCNUMINFO></MOTIONCONTROL></KRP>");
+    EXPECT_EQ(records.InitConfigXmlFile(0), 1);
+    EXPECT_EQ(cfg.Mclin.Count, 1) << "another root: nothing is read";
+}
+
+TEST_F(CanNetPartTest, MissingOrDamagedPartChangesNothing)
+{
+    cfg.Mclin = {1, {AxisGroupMclin_t{}}};
+    const CanNetConfig before = cfg;
+    EXPECT_EQ(records.InitConfigXmlFile(0), 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    boxes.Expect(IDOK);
+    DamagePart(records.GetConfigFilePath(), "<CONFIG><CAN><CANNET><AXISINFO><AXIS><AxisNo>1</AxisNo></AXIS>"
+                                            "<AXIS><AxisNo>2</AxisNo></AXIS></AXISINFO></CANNET></CAN></CONFIG>");
+    EXPECT_EQ(records.InitConfigXmlFile(0), 0);
+    EXPECT_EQ(boxes.Last().stringId, 59800u);
+    EXPECT_NE(boxes.Last().text.find("cannet.prot"), std::string::npos);
+    EXPECT_EQ(cfg, before);
+}
+
+} // namespace
+} // namespace krtest

@@ -1,0 +1,202 @@
+#pragma once
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Link/Link.h"
+#include "Registry.h"
+#include "Settings.h"
+
+namespace linktest {
+
+inline std::string Bytes(const CByteArray& a) { return std::string(a.begin(), a.end()); }
+inline CByteArray Array(const std::string& s)
+{
+    CByteArray a;
+    for (char c : s)
+        a.Add(static_cast<BYTE>(c));
+    return a;
+}
+
+// A byte frame around the payload, as the controller sends it.
+inline std::string Framed(const std::string& payload)
+{
+    unsigned sum = 0;
+    for (unsigned char c : payload)
+        sum += c;
+    std::string f("\xFF\x00", 2);
+    f += static_cast<char>(payload.size() & 0xFF);
+    f += static_cast<char>((payload.size() >> 8) & 0xFF);
+    f += payload;
+    f += static_cast<char>(sum & 0xFF);
+    f += static_cast<char>((sum >> 8) & 0xFF);
+    return f;
+}
+
+// A clean settings store and an editor object stand-in for each test: the
+// link only keeps its words under the object's address.
+class LinkTest : public ::testing::Test {
+protected:
+    LinkTest() : m_previous(kr::SetSettingsStore(&m_store)) {}
+    ~LinkTest() override
+    {
+        ClearRecvBuff(Root());
+        DeviceClose(Root());
+        CommClose(Root());
+        kr::SetSettingsStore(m_previous);
+    }
+    CLdrRoot* Root() { return reinterpret_cast<CLdrRoot*>(m_rootStorage); }
+    void Set(const char* name, const char* value) { WriteRegString(HKEY_CURRENT_USER, kCommKey, name, value); }
+    void UseTcp(int port)
+    {
+        Set("CommType", "2");
+        Set("IPAddr", "127.0.0.1");
+        Set("IPPort", std::to_string(port).c_str());
+    }
+    // Sends a request frame to a peer that answers with reply (with hold it
+    // keeps the connection open); the link then waits for the answer.
+    CByteArray SendTo(class RawPeer& peer, const std::string& reply, bool hold = false);
+
+    kr::CMemorySettingsStore m_store;
+    kr::ISettingsStore* m_previous;
+    alignas(16) unsigned char m_rootStorage[64] = {};
+};
+
+// A TCP peer on 127.0.0.1 that takes one connection, records the frame it
+// receives and answers with scripted bytes.
+class RawPeer {
+public:
+    explicit RawPeer(int backlog = 4)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_listen, backlog);
+        socklen_t n = sizeof a;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &n);
+        m_port = ntohs(a.sin_port);
+    }
+    ~RawPeer()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_listen);
+    }
+    int Port() const { return m_port; }
+    // Answers the next connection with reply; with hold the connection stays
+    // open until the link closes it.
+    void Serve(std::string reply, bool hold = false)
+    {
+        m_thread = std::thread([this, reply, hold] {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0)
+                return;
+            int c = ::accept(m_listen, nullptr, nullptr);
+            std::string got = ReadFrame(c);
+            m_received = got;
+            if (!reply.empty())
+                ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+            if (hold) {
+                pollfd q{c, POLLIN, 0};
+                char b[64];
+                while (::poll(&q, 1, 10000) > 0 && ::recv(c, b, sizeof b, 0) > 0) {
+                }
+            }
+            ::close(c);
+        });
+    }
+    std::string Received()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_received;
+    }
+
+private:
+    static std::string ReadFrame(int c)
+    {
+        std::string got;
+        char b[4096];
+        size_t want = 4;
+        pollfd p{c, POLLIN, 0};
+        while (got.size() < want && ::poll(&p, 1, 5000) > 0) {
+            ssize_t r = ::recv(c, b, sizeof b, 0);
+            if (r <= 0)
+                break;
+            got.append(b, static_cast<size_t>(r));
+            if (got.size() >= 4)
+                want = 4 + (static_cast<unsigned char>(got[2]) | (static_cast<unsigned char>(got[3]) << 8)) + 2;
+        }
+        return got;
+    }
+    int m_listen = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    std::string m_received;
+};
+
+// A pseudo-terminal pair standing in for a serial line: the link opens the
+// slave side, the test plays the controller on the master side.
+class PtyPair {
+public:
+    PtyPair()
+    {
+        char name[256] = {};
+        ::openpty(&m_master, &m_slave, name, nullptr, nullptr);
+        m_name = name;
+        termios t{};
+        ::tcgetattr(m_master, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(m_master, TCSANOW, &t);
+        ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    }
+    ~PtyPair()
+    {
+        ::close(m_master);
+        ::close(m_slave);
+    }
+    const std::string& SlaveName() const { return m_name; }
+    void Write(const std::string& bytes) { ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    std::string Read(size_t count)
+    {
+        std::string got;
+        char b[256];
+        pollfd p{m_master, POLLIN, 0};
+        while (got.size() < count && ::poll(&p, 1, 2000) > 0) {
+            ssize_t r = ::read(m_master, b, std::min(sizeof b, count - got.size()));
+            if (r <= 0)
+                break;
+            got.append(b, static_cast<size_t>(r));
+        }
+        return got;
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_name;
+};
+
+inline CByteArray LinkTest::SendTo(RawPeer& peer, const std::string& reply, bool hold)
+{
+    UseTcp(peer.Port());
+    peer.Serve(reply, hold);
+    CByteArray bytes = Array("\x0E\x01\x06");
+    EXPECT_EQ(krSendPacket(Root(), &bytes), 0);
+    return bytes;
+}
+
+} // namespace linktest
