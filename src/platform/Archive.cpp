@@ -54,6 +54,7 @@ bool CArchive::Fill()
     UINT n = m_file->Read(m_buf.data(), kBufferSize);
     m_buf.resize(n);
     m_bufPos = 0;
+    m_filePos += n;
     return n > 0;
 }
 
@@ -92,10 +93,13 @@ void CArchive::Write(const void* buffer, UINT count)
 
 ULONGLONG CArchive::Remaining() const
 {
+    if (!m_extentKnown) {
+        m_fileLength = m_file->GetLength();
+        m_filePos = m_file->GetPosition(); // Fill() keeps it from here on
+        m_extentKnown = true;
+    }
     ULONGLONG buffered = m_bufPos < m_buf.size() ? m_buf.size() - m_bufPos : 0;
-    ULONGLONG len = m_file->GetLength();
-    ULONGLONG pos = m_file->GetPosition();
-    return buffered + (len > pos ? len - pos : 0);
+    return buffered + (m_fileLength > m_filePos ? m_fileLength - m_filePos : 0);
 }
 
 bool CArchive::ReadString(CString& line)

@@ -77,4 +77,9 @@ private:
     bool m_closed = false;
     std::vector<BYTE> m_buf;
     size_t m_bufPos = 0;
+    // Loading: the file's length and our read position in it, taken once so
+    // that size checks before every record cost no system calls.
+    mutable bool m_extentKnown = false;
+    mutable ULONGLONG m_fileLength = 0;
+    mutable ULONGLONG m_filePos = 0;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "CString.h"
@@ -37,6 +38,13 @@ KRPLATFORM_API CString CreateUniqueFile(const CString& folder, const CString& pr
 // A new, empty folder with a unique name under the folder (mkdtemp); empty on failure.
 KRPLATFORM_API CString CreateUniqueFolder(const CString& folder, const CString& prefix);
 KRPLATFORM_API CString GetTempFolder();
+
+// Whether a name from outside (an archive, a part file, the controller) may
+// name a file or folder inside a folder: not empty, not "." or "..", no
+// separator ('/' or '\\'), no control character, at most 255 bytes in the
+// file system's form. The second form takes that form (UTF-8) directly.
+KRPLATFORM_API bool IsPlainFileName(const CString& name);
+KRPLATFORM_API bool IsPlainOsFileName(std::string_view name);
 
 // Joins two path pieces with one separator.
 KRPLATFORM_API CString JoinPath(const CString& a, const CString& b);

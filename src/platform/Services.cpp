@@ -543,6 +543,22 @@ CString CreateUniqueFolder(const CString& folder, const CString& prefix)
     return FromOsPath(templ);
 }
 
+bool IsPlainOsFileName(std::string_view name)
+{
+    if (name.empty() || name.size() > 255 || name == "." || name == "..")
+        return false;
+    for (unsigned char c : name) {
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool IsPlainFileName(const CString& name)
+{
+    return IsPlainOsFileName(ToOsPath(name));
+}
+
 CString JoinPath(const CString& a, const CString& b)
 {
     if (a.IsEmpty())

@@ -129,3 +129,14 @@ TEST(Collections, BoundsAreChecked)
 }
 
 } // namespace
+
+TEST(PlainFileName, OnlyASingleOrdinaryName)
+{
+    for (const char* ok : {"Proj1", "~$Proj1", "a.b", "..a", "LdrCmt.tdb"})
+        EXPECT_TRUE(kr::IsPlainFileName(ok)) << ok;
+    EXPECT_TRUE(kr::IsPlainFileName(CString::FromUtf8("主程序")));
+    for (const char* bad : {"", ".", "..", "a/b", "/a", "a\\b", "a\nb", "a\tb", "\x7f"})
+        EXPECT_FALSE(kr::IsPlainFileName(bad)) << bad;
+    EXPECT_FALSE(kr::IsPlainFileName(CString('n', 256)));
+    EXPECT_TRUE(kr::IsPlainFileName(CString('n', 255)));
+}

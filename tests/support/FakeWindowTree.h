@@ -65,7 +65,7 @@ public:
         *rect = m_windows[w].rect;
         return true;
     }
-    DWORD GetStyle(HWND w) override { return Find(w) && m_windows[w].child ? WS_CHILD : 0; }
+    DWORD GetStyle(HWND w) override { return Find(w) && m_windows[w].child ? static_cast<DWORD>(WS_CHILD) : 0u; }
     bool IsWindowVisible(HWND w) override { return Find(w) && m_windows[w].visible; }
 
 private:

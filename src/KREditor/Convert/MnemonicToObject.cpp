@@ -151,6 +151,15 @@ bool IsLabelLine(const CString& t)
     return true;
 }
 
+// Pointer, nesting and interrupt numbers are not range-checked by the
+// parser; a number past the device's range would be written cut to its
+// field and name another label.
+bool InRange(const tagOPERAND_INFO* op)
+{
+    const tagMEMORY_TABLE* row = op->TableItem;
+    return !row || (op->Number >= row->Low && op->Number <= row->High && op->Number <= 0xFFF);
+}
+
 bool StartsWithStackOrEdge(const CString& word)
 {
     return word == "M-PUSH" || word == "M-READ" || word == "M-POP" || word == "MEP" || word == "MEF" ||
@@ -196,6 +205,10 @@ WORD CTCoupler::ConvertOperand(tagOPERAND_INFO* op, WORD attr, CWordArray* value
             return 10;
         }
         if (kind == MemKindInterrupt) {
+            if (!InRange(op)) {
+                error = kBadOperand;
+                return 0;
+            }
             PutNumber(values, n);
             return 11;
         }
@@ -263,6 +276,10 @@ WORD CTCoupler::ConvertOperand(tagOPERAND_INFO* op, WORD attr, CWordArray* value
         return 3;
 
     default:
+        if ((attr == AttrPointer || attr == AttrNesting) && !InRange(op)) {
+            error = kBadOperand;
+            return 0;
+        }
         PutNumber(values, n);
         return attr;
     }
@@ -417,10 +434,15 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
         const int before = code->GetSize();
         const bool label = IsLabelLine(t);
         if (label) {
-            if (ConvertOperand(t) == 0)
+            tagOPERAND_INFO info;
+            if (ConvertOperand(t) == 0 || Binding().AnalyseOperand(t, &info, CString()) != 0 || !InRange(&info))
                 return fail(kBadOperand, kBadOperand);
-        } else if (const int c = CheckInstruction(t)) {
-            return fail(c, CheckMessage(c));
+        } else {
+            // The check brings its copy into canonical form; the line is
+            // encoded as written, so that a FUNC target keeps its name.
+            CString checked = t;
+            if (const int c = CheckInstruction(checked))
+                return fail(c, CheckMessage(c));
         }
         CStringArray words;
         AnalyzeInstruction(words, t);

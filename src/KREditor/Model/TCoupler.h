@@ -109,6 +109,9 @@ public:
     virtual int GetAllComment(CString pattern, CArray<tagOmComment>* comments);
     virtual void SetAllComment(CString pattern, CStringArray* comments);
     virtual void ClearComment();
+    // The canonical text of an operand (the key of its device comment); the
+    // text unchanged when it is empty or does not parse.
+    CString ExtractOM(CString operand);
     virtual int GetStepFromRow(int row, CView* view);
     virtual int GetIndexFromList(CListCtrl* list);
     virtual int IsTesting() { return m_Testing; }

@@ -29,11 +29,6 @@ void CTCoupler::CutBuffer(CView*, int)
 {
 }
 
-void CTCoupler::SetDaoPointer(CDaoDatabase* db)
-{
-    m_pCommentDB = db;
-}
-
 void CTCoupler::OnLButtonDblClk(CView*, UINT, CPoint)
 {
 }
@@ -125,33 +120,6 @@ void CTCoupler::UpdateMonitorStatus(CView*)
 int CTCoupler::GetBreakStep(CView*)
 {
     return -1;
-}
-
-CString CTCoupler::GetComment(CString, int)
-{
-    return CString();
-}
-
-void CTCoupler::SetComment(CString, CString, int)
-{
-}
-
-int CTCoupler::CreateCommentFile(CString)
-{
-    return 0;
-}
-
-int CTCoupler::GetAllComment(CString, CArray<tagOmComment>*)
-{
-    return 0;
-}
-
-void CTCoupler::SetAllComment(CString, CStringArray*)
-{
-}
-
-void CTCoupler::ClearComment()
-{
 }
 
 int CTCoupler::GetStepFromRow(int, CView*)

@@ -169,8 +169,15 @@ bool DecodeDevice(tagOPERAND_INFO& info, WORD kind, DWORD v, const tagINSTRUCTIO
         break;
     case MemKindTimer:
     case MemKindCounter:
-        // Contacts address the coil bits; the others skip the two bit areas.
-        number = code < 18 ? offset : offset - (mem->Count / 16) * 2;
+        // A contact (bit access) names its timer or counter by the word and
+        // bit of its contact, as the object code packs an indexed contact;
+        // the other instructions address the current value, past the two
+        // bit areas.
+        if (bitAccess) {
+            number = offset * 16 + nibble24;
+            break;
+        }
+        number = offset - (mem->Count / 16) * 2;
         if (info.Device == "LC")
             number /= 2;
         break;

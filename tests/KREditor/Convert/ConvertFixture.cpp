@@ -200,7 +200,7 @@ std::vector<DWORD> Words(const CByteArray& code)
     return out;
 }
 
-ConvertTest::ConvertTest() : coupler(new CTCoupler), doc(coupler), view(&doc)
+ConvertTest::ConvertTest() : coupler(new RecordingCoupler), doc(coupler), view(&doc)
 {
     auto* binding = new CCustomDLL(CString(KR_BIN_DIR) + "/KRPlugin.krp");
     binding->InitLibrary(&Settings().info, coupler, nullptr);

@@ -11,6 +11,7 @@
 #include "KREditor/Convert/Mnemonic.h"
 #include "KREditor/Convert/ParseTree.h"
 #include "KRP/App/DefaultMemTable.h"
+#include "KREditor/Model/TCoupler.h"
 #include "ScriptedMessageBox.h"
 
 namespace krtest {
@@ -50,6 +51,18 @@ std::vector<std::string> Lines(const CMnemonicArray* list);
 // The code as 32-bit words.
 std::vector<DWORD> Words(const CByteArray& code);
 
+// The editor object with the download to a running controller recorded
+// instead of made.
+class RecordingCoupler : public CTCoupler {
+public:
+    int DownloadDuringRun(CKRMXView*, int first, int oldEnd, int newEnd) override
+    {
+        downloads.push_back({first, oldEnd, newEnd});
+        return 0;
+    }
+    std::vector<std::vector<int>> downloads;
+};
+
 // The editor object bound to the real controller-model plug-in, over the
 // default device table, with an application, a program document and its view.
 class ConvertTest : public ::testing::Test {
@@ -68,7 +81,7 @@ protected:
     int Convert();
 
     TestApp app;
-    CTCoupler* coupler;
+    RecordingCoupler* coupler;
     TestDoc doc;
     TestView view;
     ScriptedMessageBox boxes;

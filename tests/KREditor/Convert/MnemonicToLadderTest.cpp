@@ -199,8 +199,9 @@ TEST_F(MnemonicToLadder, ListsThatDoNotHangTogetherAreRefused)
             list->Add(CString(l));
         EXPECT_EQ(coupler->ConvertMnemonicToParseTree(list.get()), nullptr) << c.lines.size();
         EXPECT_EQ(Messages(), c.messages) << c.lines.size();
-        if (c.text)
+        if (c.text) {
             EXPECT_NE(boxes.Last().text.find(c.text), std::string::npos) << boxes.Last().text;
+        }
     }
 }
 

@@ -66,7 +66,9 @@ TEST_F(DefaultTableTest, DecodesObjectCodeOperands)
         {2, 2492 + 5, kMOV, 0, "C5"},
         {2, 3012 + 10, kMOV, 0, "LC5"},
         {2, 1304 + 64 + 7, kMOV, 0, "T7"},
-        {2, 1304 + 1, kLD, 0, "T1"},
+        // A contact packs its timer as the word and bit of the contact.
+        {2, 1304 + 1 + (5u << 24), kLD, 0, "T21"},
+        {2, 0x40000000u | (1u << 20) | (5u << 24) | 1304, kLD, 0, "T5Z1"},
         {2, 32 + 1 + (1u << 28), kMOV, 0, "M20"},
         {2, 32 + 1 + (4u << 24), kMOV, 0, "K4M16"},
         {2, 32 + 1 + (3u << 24), 21, 0, "M19"},

@@ -1,0 +1,25 @@
+#include "ProjectContainer.h"
+#include "Resources.h"
+
+namespace {
+
+// Texts of the project container's messages.
+const bool g_registered = [] {
+    kr::RegisterStringTable("KRP", {
+        {IDS_COMMENT_DB_OPEN_FAILED, "无法打开注释数据库。"},
+        {IDS_OTHER_INSTANCE, "已有另一个程序实例在运行。"},
+        {IDS_PROJECT_IN_USE, "该工程已经打开，或正被其他程序实例使用。"},
+        {IDS_PROJECT_OPEN_FAILED, "无法打开工程文件。"},
+        {IDS_PROJECT_OPENED, " 工程已打开。"},
+        {IDS_PROJECT_DIGEST_DIFFERS, "工程文件校验失败，文件可能已被修改。"},
+        {IDS_ARCHIVE_EXISTS, "工程“%s”的文件“%s.qvdf2”已存在。\n是否用工程“%s”的文件重新生成？"},
+        {IDS_MODEL_UNKNOWN, "工程中的PLC机型不存在。"},
+        {IDS_LEFTOVER_WORK_FOLDER,
+         "发现上次未正常关闭时留下的工作文件夹：\n%s\n其中可能有未保存的内容。是否删除它并打开工程？\n（选择“否”将保留该文件夹，不打开工程。）"},
+        {IDS_PROJECT_SAVE_FAILED, "工程保存失败。原来的工程文件未被改动。"},
+        {IDS_BROWSE_PROJECT_FOLDER, "选择工程文件夹"},
+    });
+    return true;
+}();
+
+} // namespace

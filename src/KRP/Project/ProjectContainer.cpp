@@ -1,0 +1,604 @@
+#include "ProjectContainer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileDialog>
+
+#include "App/PlcTypeData.h"
+#include "Common.h"
+#include "FileSystem.h"
+#include "KREditor/Model/TCoupler.h"
+#include "KRP/Shared/KRMXDoc.h"
+#include "Logger.h"
+#include "MessageBox.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_Container";
+
+// The parts the integrity record covers, and the record itself.
+constexpr const char* kPlcDev = "PLC.dev";
+constexpr const char* kVariMem = "VariMem.aoc";
+constexpr const char* kTaskInfo = "Task.Info";
+constexpr const char* kModbus = "Modbus.prot";
+constexpr const char* kSecurity = "Security.Auth";
+
+bool Exists(const CString& path)
+{
+    struct stat st{};
+    return ::lstat(kr::ToOsPath(path).c_str(), &st) == 0;
+}
+
+struct SplitName {
+    CString folder;      // before the last separator
+    CString title;       // file name without its extension
+    CString extension;   // from the last "." of the file name
+};
+
+SplitName Split(const CString& path)
+{
+    SplitName s;
+    int slash = path.ReverseFind('/');
+    s.folder = slash >= 0 ? path.Left(slash) : CString();
+    CString file = path.Mid(slash + 1);
+    int dot = file.ReverseFind('.');
+    s.title = dot >= 0 ? file.Left(dot) : file;
+    s.extension = dot >= 0 ? file.Mid(dot) : CString();
+    return s;
+}
+
+CString Formatted(UINT id, const CString& a, const CString& b = CString(), const CString& c = CString())
+{
+    CString text;
+    text.Format(LoadResString(id).GetString(), a.GetString(), b.GetString(), c.GetString());
+    return text;
+}
+
+} // namespace
+
+CProjectContainer::CProjectContainer(DownloadInfo& settingsBlock, CArray<tagFuncInfo>& funcTable)
+    : CProjectRecords(settingsBlock, funcTable)
+{
+}
+
+CProjectContainer::~CProjectContainer() = default;
+
+// ---- paths ---------------------------------------------------------------
+
+void CProjectContainer::SetProjLocation(CString path)
+{
+    if (path.GetLength() > 1 && path.Right(1) == "/")
+        path = path.Left(path.GetLength() - 1);
+    m_ProjLocation = path;
+}
+
+void CProjectContainer::SetProjName(CString name)
+{
+    m_ProjTitle = name;
+    m_ArchiveName = name;
+}
+
+CString CProjectContainer::GetProjectDir() const
+{
+    return kr::JoinPath(m_ProjLocation, "~$" + m_ProjTitle);
+}
+
+CString CProjectContainer::GetWorkRootPath()
+{
+    return GetProjectDir();
+}
+
+CString CProjectContainer::GetWorkProjectPath()
+{
+    return kr::JoinPath(GetWorkRootPath(), "~$" + m_ArchiveName);
+}
+
+CString CProjectContainer::GetProjectDataPath()
+{
+    return kr::JoinPath(GetWorkProjectPath(), m_ArchiveName);
+}
+
+CString CProjectContainer::GetArchivePath() const
+{
+    return kr::JoinPath(m_ProjLocation, m_ProjTitle + kArchiveExtension);
+}
+
+CString CProjectContainer::GetDeviceMemoryFilePath()
+{
+    return kr::JoinPath(GetProjectDataPath(), "DeviceMemory.dm");
+}
+
+CString CProjectContainer::GetDeviceInitValFilePath()
+{
+    return kr::JoinPath(GetProjectDataPath(), "DeviceInitVal.iv");
+}
+
+void CProjectContainer::SetConfigFilePath()
+{
+    KR_TRACE(kTag);
+    CString data = GetProjectDataPath();
+    m_ConfigFilePath = GetConfigFilePath();
+    m_ProjectFilePath = data + kProjectExtension;
+    m_ProjectTitleText = m_ProjTitle;
+    m_DataFolderText = data + "/";
+    m_DownloadFolderText = data + "/Download/";
+    m_DownloadTaskInfoPath = m_DownloadFolderText + kTaskInfo;
+}
+
+CString CProjectContainer::BrowseProjectFolder()
+{
+    KR_TRACE(kTag);
+    static CString folder = [] {
+        char buffer[4096];
+        const char* cwd = ::getcwd(buffer, sizeof buffer);
+        return kr::JoinPath(kr::FromOsPath(cwd ? cwd : "."), "ProjectData");
+    }();
+    CString picked = PickFolder(LoadResString(IDS_BROWSE_PROJECT_FOLDER), folder);
+    if (!picked.IsEmpty())
+        folder = picked;
+    return folder;
+}
+
+CString CProjectContainer::PickFolder(const CString& title, const CString& start)
+{
+    QString picked = QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(title.ToUtf8()),
+                                                       QString::fromStdString(kr::ToOsPath(start)),
+                                                       QFileDialog::ShowDirsOnly);
+    return picked.isEmpty() ? CString() : kr::FromOsPath(picked.toStdString());
+}
+
+// ---- folders ---------------------------------------------------------------
+
+int CProjectContainer::DeleteDir(CString& folder)
+{
+    KR_TRACE(kTag);
+    return DeleteFolder(folder);
+}
+
+int CProjectContainer::MakeFolderPath(CString path)
+{
+    KR_TRACE(kTag);
+    return kr::CreateDirectories(path) ? 1 : 0;
+}
+
+BOOL CProjectContainer::CopyFolder(CString from, CString to)
+{
+    KR_TRACE(kTag);
+    kr::CreateDirectories(to);
+    BOOL result = FALSE;
+    for (const kr::DirEntry& e : kr::ListDirectory(from)) {
+        if (e.isDirectory || e.name.Find(kWorkingCopy) >= 0 || e.name.Find(kEngineLockFile) >= 0)
+            continue;
+        result = kr::CopyFileTo(kr::JoinPath(from, e.name), kr::JoinPath(to, e.name)) ? TRUE : FALSE;
+    }
+    return result;
+}
+
+// ---- save ------------------------------------------------------------------
+
+bool CProjectContainer::WriteParts(const CString& dataFolder, const CString& projectFile)
+{
+    // The parts are written to a folder of their own first and moved into the
+    // data folder only when all of them, and the integrity record over them,
+    // were written: a failure leaves the parts and their record as they were.
+    CString stage = kr::CreateUniqueFolder(GetWorkRootPath(), ".save");
+    if (stage.IsEmpty())
+        return false;
+    CString stagedProject = kr::JoinPath(stage, Split(projectFile).title + kProjectExtension);
+    auto staged = [&](const char* name) { return kr::JoinPath(stage, name); };
+    const CString previousDigest = m_DigestText;
+    bool ok = SaveKRProj(stagedProject, 1) && SavePlcDev(staged(kPlcDev), 1) && SaveVariMem(staged(kVariMem), 1) &&
+              SaveProg(staged(kTaskInfo), 1) && SaveMdb(staged(kModbus), 1);
+    if (ok) {
+        m_DigestText = CalcAuthString(stagedProject, stage);
+        ok = SaveSecur(staged(kSecurity), 1) != 0;
+    }
+    const std::pair<CString, CString> moves[] = {
+        {stagedProject, projectFile},
+        {staged(kPlcDev), kr::JoinPath(dataFolder, kPlcDev)},
+        {staged(kVariMem), kr::JoinPath(dataFolder, kVariMem)},
+        {staged(kTaskInfo), kr::JoinPath(dataFolder, kTaskInfo)},
+        {staged(kModbus), kr::JoinPath(dataFolder, kModbus)},
+        {staged(kSecurity), kr::JoinPath(dataFolder, kSecurity)},
+    };
+    // A place taken by a folder would stop the moves half-way.
+    for (const auto& m : moves)
+        ok = ok && !kr::IsDirectory(m.second);
+    for (const auto& m : moves)
+        ok = ok && kr::MoveFileReplace(m.first, m.second);
+    if (!ok)
+        m_DigestText = previousDigest;
+    DeleteFolder(stage);
+    return ok;
+}
+
+int CProjectContainer::SaveProjXmlFile()
+{
+    KR_TRACE(kTag);
+    if (m_ProjTitle.IsEmpty())
+        return 1;
+    CString workRoot = GetWorkRootPath();
+    CString workProject = GetWorkProjectPath();
+    CString data = GetProjectDataPath();
+    bool ok = MakeFolderPath(workRoot) && MakeFolderPath(workProject) && MakeFolderPath(data);
+    // A new project's folder becomes this instance's at its first save; one
+    // that another instance holds is not written.
+    if (ok && !(m_WorkLock.IsHeld() && m_WorkLock.GetFolder() == workRoot)) {
+        CWorkFolderLock lock;
+        ok = lock.Acquire(workRoot);
+        if (ok)
+            m_WorkLock = std::move(lock);
+    }
+    ok = ok && SaveConfigXmlFile() != 0;
+    ok = ok && UpdateDaoDatabase() != 0;
+    ok = ok && WriteParts(data, data + kProjectExtension);
+    CString archive = GetArchivePath();
+    ok = ok && m_Zip.Zip_PackFiles(workProject, archive) != 0;
+    if (!ok) {
+        KR_LOG_INFO(kTag, "project save failed: " << archive.GetString());
+        AfxMessageBox(IDS_PROJECT_SAVE_FAILED, MB_ICONERROR);
+    }
+    return ok ? 1 : 0;
+}
+
+// ---- open ------------------------------------------------------------------
+
+CProjectContainer::WorkRootState CProjectContainer::ClearWorkRoot(const CString& workRoot)
+{
+    if (!Exists(workRoot))
+        return WorkRootState::Ready;
+    // A running instance has the project open: its folder is never touched.
+    if (CWorkFolderLock::IsInUse(workRoot))
+        return WorkRootState::InUse;
+    // Left behind by an instance that ended without closing the project; it
+    // may hold work that was never saved, so only the user deletes it.
+    int answer = AfxMessageBox(Formatted(IDS_LEFTOVER_WORK_FOLDER, workRoot), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    if (answer != IDYES)
+        return WorkRootState::Kept;
+    if (!DeleteExistProject(workRoot)) {
+        AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
+        return WorkRootState::Kept;
+    }
+    return WorkRootState::Ready;
+}
+
+int CProjectContainer::FailOpen(CWorkFolderLock& lock, UINT message)
+{
+    // The folder was made by this open and holds nothing but the archive's copy.
+    CString folder = lock.GetFolder();
+    lock.Release();
+    if (!folder.IsEmpty())
+        DeleteExistProject(folder);
+    if (message)
+        AfxMessageBox(message, MB_ICONERROR);
+    return 0;
+}
+
+int CProjectContainer::OpenLooseProject(const CString& path, const CString& folder, const CString& title)
+{
+    KR_TRACE(kTag);
+    CString archive = kr::JoinPath(folder, title + kArchiveExtension);
+    if (kr::PathExists(archive) &&
+        AfxMessageBox(Formatted(IDS_ARCHIVE_EXISTS, title, title, title), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return 0;
+    CString workRoot = kr::JoinPath(folder, "~$" + title);
+    CString copy = kr::JoinPath(workRoot, title);
+    int packed = 0;
+    if (MakeFolderPath(copy)) {
+        if (CopyFolder(kr::JoinPath(folder, title), copy) == TRUE)
+            kr::CopyFileTo(path, copy + kProjectExtension);
+        packed = m_Zip.Zip_PackFiles(workRoot, archive);
+    }
+    // The archive now holds it all; the open below unpacks it afresh.
+    DeleteExistProject(workRoot);
+    if (!packed) {
+        AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
+        return 0;
+    }
+    if (m_UploadedProject == 1) {
+        DeleteExistProject(kr::JoinPath(folder, title));
+        kr::RemoveFile(path);
+        m_UploadedProject = 0;
+    }
+    return OnFileOpenProject(archive);
+}
+
+int CProjectContainer::OpenPrograms()
+{
+    m_ConstantCycleCount = 0;
+    CString data = GetProjectDataPath();
+    for (const TaskInfo& task : m_TaskList) {
+        // Program names come from the project file: one that would lead out
+        // of the data folder opens nothing.
+        if (!kr::IsPlainFileName(task.ProgName)) {
+            AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
+            return 0;
+        }
+        CKRMXDoc* doc = OpenProgramDocument(kr::JoinPath(data, task.ProgName + ".tld"));
+        if (!doc)
+            return 0;
+        std::vector<BYTE> code;
+        for (int i = 0; i < doc->GetContactMemZoneSize(); ++i) {
+            const CByteArray* bytes = doc->GetContactMemZone(i)->GetCode();
+            if (bytes)
+                code.insert(code.end(), bytes->GetData(), bytes->GetData() + bytes->GetSize());
+        }
+        SetProgramDocumentTitle(doc, task.ProgName);
+        m_ProgramCodeMap[task.ProgName] = std::move(code);
+        AddProgramNode(static_cast<BYTE>(task.ProgType), task.ProgName);
+        if (task.ProgType == 2)
+            ++m_ConstantCycleCount;
+        CString digest = doc->GetPwdMd5();
+        m_PasswordMap.emplace(task.ProgName, digest);
+        // Protected programs are not left open.
+        if (!digest.IsEmpty())
+            CloseProgramDocument(doc);
+    }
+    return 1;
+}
+
+int CProjectContainer::OnFileOpenProject(CString path)
+{
+    KR_TRACE(kTag);
+    if (path.IsEmpty())
+        return 0;
+    m_CaptionText = kCaption;
+    SplitName name = Split(path);
+    if (name.folder == m_ProjLocation && name.title == m_ProjTitle) {
+        AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR);
+        return 0;
+    }
+    // Anything else than the two forms fails before the open project is touched.
+    if (name.folder.IsEmpty() || name.title.IsEmpty() ||
+        (name.extension != kArchiveExtension && name.extension != kProjectExtension)) {
+        AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
+        return 0;
+    }
+    CString workRoot = kr::JoinPath(name.folder, "~$" + name.title);
+    switch (ClearWorkRoot(workRoot)) {
+    case WorkRootState::InUse:
+        AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR);
+        return 0;
+    case WorkRootState::Kept:
+        return 0;
+    case WorkRootState::Ready:
+        break;
+    }
+    if (name.extension == kProjectExtension)
+        return OpenLooseProject(path, name.folder, name.title);
+
+    // The archive is unpacked and checked before anything of the open
+    // project changes: a damaged or hostile archive leaves it as it was.
+    CWorkFolderLock lock;
+    if (!MakeFolderPath(workRoot) || !lock.Acquire(workRoot)) {
+        DeleteExistProject(workRoot);
+        AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
+        return 0;
+    }
+    CString archiveName;
+    CString dest = workRoot + "/";
+    if (!m_Zip.Zip_UnPackFiles(path, dest, archiveName) || !kr::IsPlainFileName(archiveName))
+        return FailOpen(lock, IDS_PROJECT_OPEN_FAILED);
+
+    if (!IsFirstInstance()) {
+        m_CaptionText = "[#] " + m_CaptionText;
+        AfxMessageBox(IDS_OTHER_INSTANCE, MB_ICONEXCLAMATION | MB_OK);
+    }
+    CString newData = kr::JoinPath(kr::JoinPath(workRoot, "~$" + archiveName), archiveName);
+    CString working = kr::JoinPath(newData, kWorkingCopy);
+    if (Exists(working) && !kr::RemoveFile(working))
+        return FailOpen(lock, IDS_PROJECT_IN_USE);
+
+    // From here on the open project is replaced; its work root goes at the
+    // very end, once the new project is open.
+    const CString oldLocation = m_ProjLocation, oldTitle = m_ProjTitle, oldArchive = m_ArchiveName;
+    SetProjLocation(name.folder);
+    m_ProjTitle = name.title;
+    if (!ProjDataInit()) {
+        // Cancelled: the open project keeps its own place, so that its next
+        // save does not go into the archive that was to be opened.
+        m_ProjLocation = oldLocation;
+        m_ProjTitle = oldTitle;
+        m_ArchiveName = oldArchive;
+        return FailOpen(lock, 0);
+    }
+    CWorkFolderLock previous = std::move(m_WorkLock);
+    SetProjLocation(name.folder);
+    m_ProjTitle = name.title;
+    m_ArchiveName = archiveName;
+
+    if (!IniProjInfo(kr::JoinPath(GetWorkProjectPath(), archiveName + kProjectExtension))) {
+        AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
+        m_ProjLocation.Empty();
+        m_ProjTitle.Empty();
+        return FailOpen(lock, 0);
+    }
+    m_SettingsBlock.ProjectName = m_ProjTitle;
+    CloseDaoDatabase();
+    CTCoupler* coupler = GetProjectCoupler();
+    if (coupler)
+        coupler->LoadMonFile();
+    if (kr::IsFile(GetDeviceInitValFilePath()))
+        m_ProjFiles.push_back({"DeviceInitVal", "iv", 1});
+    if (kr::IsFile(GetDeviceMemoryFilePath())) {
+        m_ProjFiles.push_back({"DeviceMemory", "dm", 1});
+        ReadDmFileToMemory();
+    }
+    CString data = GetProjectDataPath();
+    CString commentFile = kr::JoinPath(data, kCommentFile);
+    if (!Exists(commentFile)) {
+        DeleteDataFolderCommentFiles(data);
+        if (coupler)
+            coupler->CreateCommentFile(commentFile);
+        m_NewCommentDb = 1;
+    }
+    // The project's place is set: this folder is the open project's now.
+    m_WorkLock = std::move(lock);
+    if (!OpenDaoDatabase(commentFile))
+        return 0;
+    VerCompatibility();
+    InitProjectPanes();
+    if (!OpenPrograms()) {
+        m_ProjectOpen = 0;
+        ProjDataInit();
+        return FailOpen(m_WorkLock, 0);
+    }
+    m_ProjectOpen = 1;
+    m_CaptionText += m_ProjTitle;
+    ShowProjectCaption(m_CaptionText);
+    SetConfigFilePath();
+    AppendOutputLine(m_ProjTitle + LoadResString(IDS_PROJECT_OPENED));
+    ReadVariableFiles(data);
+    ProjBackup();
+    if (previous.IsHeld()) {
+        CString old = previous.GetFolder();
+        previous.Release();
+        DeleteDir(old);
+    }
+    return 1;
+}
+
+void CProjectContainer::DeleteDataFolderCommentFiles(const CString& dataFolder)
+{
+    // Stale comment files of this project only: the files beside the data
+    // folder belong to others.
+    for (const kr::DirEntry& e : kr::ListDirectory(dataFolder, "*.tdb")) {
+        if (!e.isDirectory)
+            kr::RemoveFile(kr::JoinPath(dataFolder, e.name));
+    }
+}
+
+int CProjectContainer::ProjDataInit()
+{
+    KR_TRACE(kTag);
+    CloseDaoDatabase();
+    m_ProjLocation.Empty();
+    m_ProjTitle.Empty();
+    m_ArchiveName.Empty();
+    m_ProjectOpen = 0;
+    m_ProgramCodeMap.clear();
+    m_PasswordMap.clear();
+    m_ProjFiles = DefaultProjFiles();
+    m_ConstantCycleCount = 0;
+    return 1;
+}
+
+void CProjectContainer::DeleteWorkFolder()
+{
+    KR_TRACE(kTag);
+    CloseDaoDatabase();
+    if (!m_WorkLock.IsHeld())
+        return;
+    CString folder = m_WorkLock.GetFolder();
+    m_WorkLock.Release();
+    DeleteDir(folder);
+}
+
+// ---- parts -----------------------------------------------------------------
+
+int CProjectContainer::IniProjInfo(CString projectFile)
+{
+    KR_TRACE(kTag);
+    if (projectFile.IsEmpty())
+        return 0;
+    SplitName name = Split(projectFile);
+    CString parts = kr::JoinPath(name.folder, name.title);
+    if (kr::PathExists(kr::JoinPath(parts, kPlcDev))) {
+        if (CalcAuthString(projectFile, parts) != GetAuthString(kr::JoinPath(parts, kSecurity))) {
+            AfxMessageBox(IDS_PROJECT_DIGEST_DIFFERS, MB_ICONERROR);
+            return 0;
+        }
+        if (!InitKrprojInfo(projectFile))
+            return 0;
+        if (!GetCurrentPlcTypeData()) {
+            AfxMessageBox(IDS_MODEL_UNKNOWN, MB_ICONERROR);
+            return 0;
+        }
+        InitPlcDevInfo(kr::JoinPath(parts, kPlcDev));
+        InitTaskInfo(kr::JoinPath(parts, kTaskInfo), 0);
+        InitVariMemInfo(kr::JoinPath(parts, kVariMem));
+        InitMdbMapInfo(kr::JoinPath(parts, kModbus));
+        if (!kr::PathExists(GetDeviceInitValFilePath()))
+            m_InitValApply = 0;
+        InitConfigXmlFile(0);
+        return 1;
+    }
+    m_ProjFileVer = 0;
+    if (!ReadLegacyProject(projectFile))
+        return 0;
+    InitConfigXmlFile(0);
+    return 1;
+}
+
+void CProjectContainer::ProjBackup()
+{
+    KR_TRACE(kTag);
+    CString data = GetProjectDataPath();
+    CString backup = kr::JoinPath(data, "backup");
+    CString target = kr::JoinPath(backup, m_ProjTitle);
+    MakeFolderPath(target);
+    if (CopyFolder(data, target) == TRUE)
+        kr::CopyFileTo(data + kProjectExtension, target + kProjectExtension);
+}
+
+int CProjectContainer::VerCompatibility()
+{
+    KR_TRACE(kTag);
+    if (m_ProjFileVer < 1002) {
+        for (const TaskInfo& task : m_TaskList) {
+            if (task.ProgType == 2) {
+                AfxMessageBox(CString::FromUtf8("提示：打开的工程为旧版本工程。\n如使用了恒定周期程序，请重新设置它的中断号。"),
+                              MB_ICONINFORMATION | MB_OK);
+                break;
+            }
+        }
+    }
+    if (!(m_ProjFileVer >= 1002 && m_PlcDevVer >= 2))
+        m_PlcDev.RtuBasic.CommType = 1;
+    m_ProjFileVer = 1002;
+    m_PlcDevVer = 2;
+    return 0;
+}
+
+int CProjectContainer::CheckProjectSettings()
+{
+    KR_TRACE(kTag);
+    const PlcTypeData* model = GetCurrentPlcTypeData();
+    if (!model)
+        return 0;
+    for (const TaskInfo& task : m_TaskList) {
+        if (task.ProgType == 3 && task.EventType == 0 && task.InterNum >= model->HInputNum) {
+            AfxMessageBox(CString::FromUtf8("事件中断型梯形图的中断I编号超过可设定范围。"), MB_ICONERROR | MB_OK);
+            return -1;
+        }
+    }
+    struct Signal {
+        int AxisParam::*enabled;
+        int AxisParam::*device;
+        const char* text;
+        int result;
+    };
+    static const Signal kSignals[] = {
+        {&AxisParam::DogSignStartOrForbid, &AxisParam::DogSignSoftComponentsNum,
+         "轴%d的近点DOG信号的使用端子超出可设定范围。", -2},
+        {&AxisParam::StopSignalStartOrForbid, &AxisParam::StopSignalSoftComponentsNum,
+         "轴%d的紧急停止STOP信号的使用端子超出可设定范围。", -3},
+        {&AxisParam::IntFixedLengthStartOrForbid, &AxisParam::IntFixedLengthSoftComponentsNum,
+         "轴%d的中断定长信号的使用端子超出可设定范围。", -4},
+        {&AxisParam::PgSignStartOrForbid, &AxisParam::PgSignSoftComponentsNum,
+         "轴%d的零点PG(Z相)信号的使用端子超出可设定范围。", -5},
+    };
+    for (int axis = 1; axis <= model->LocalAxisNum && axis <= kNewAxes; ++axis) {
+        const AxisParam& record = m_PlcDev.IO.NewAxis[axis - 1];
+        for (const Signal& s : kSignals) {
+            if (record.*s.enabled != 0 && record.*s.device >= model->HInputNum) {
+                CString text;
+                text.Format(CString::FromUtf8(s.text).GetString(), axis);
+                AfxMessageBox(text, MB_ICONERROR | MB_OK);
+                return s.result;
+            }
+        }
+    }
+    return 0;
+}

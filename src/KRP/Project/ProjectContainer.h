@@ -1,0 +1,173 @@
+#pragma once
+#include <initializer_list>
+#include <map>
+#include <vector>
+
+#include "KREditor/Comment/DaoDatabase.h"
+#include "ProjectRecords.h"
+#include "WorkFolderLock.h"
+#include "Zip/ZipImplement.h"
+
+class CTCoupler;
+class CKRMXDoc;
+struct PlcTypeData;
+
+// String ids of the container's messages (main program's table).
+enum : UINT {
+    IDS_COMMENT_DB_OPEN_FAILED = 1023,
+    IDS_OTHER_INSTANCE = 59180,
+    IDS_PROJECT_IN_USE = 59225,
+    IDS_PROJECT_OPEN_FAILED = 59226,
+    IDS_PROJECT_OPENED = 59227,
+    IDS_PROJECT_DIGEST_DIFFERS = 59240,
+    IDS_ARCHIVE_EXISTS = 59261,   // three "%s", each the project title
+    IDS_MODEL_UNKNOWN = 59517,
+    IDS_LEFTOVER_WORK_FOLDER = 59810,   // "%s" is the folder
+    IDS_PROJECT_SAVE_FAILED = 59811,
+    IDS_BROWSE_PROJECT_FOLDER = 59178,
+};
+
+// The project container: a project is one ZIP archive "<title>.qvdf2"; while
+// it is open the application works on its unpacked copy, the work folder,
+// beside it:
+//
+//   L/T.qvdf2          the archive
+//   L/~$T              work root (holds the instance's lock file)
+//   L/~$T/~$N          work project folder: what the archive holds
+//   L/~$T/~$N/N.KRProj project file
+//   L/~$T/~$N/N        project data folder: part files, comment database,
+//                      program files
+//
+// with L the project location, T the project title and N the name stored
+// inside the archive (the title of the archive it was first saved as).
+//
+// The application object derives from this class and supplies the windows,
+// documents and catalogue through the operations under "the application's
+// part"; each has a neutral default so that the container runs without them.
+class CProjectContainer : public CProjectRecords {
+public:
+    static constexpr const char* kArchiveExtension = ".qvdf2";
+    static constexpr const char* kProjectExtension = ".KRProj";
+    static constexpr const char* kCommentFile = "LdrCmt.tdb";
+    static constexpr const char* kWorkingCopy = "LdrDb.~tmp";
+    static constexpr const char* kEngineLockFile = "LdrDb.ldb";
+    static constexpr const char* kCaption = "QVD Forge2  ";
+
+    // The settings block and the function table are the application object's.
+    CProjectContainer(DownloadInfo& settingsBlock, CArray<tagFuncInfo>& funcTable);
+    ~CProjectContainer() override;
+
+    // ---- paths -------------------------------------------------------------
+    // Stores the folder that holds the archive, without a trailing separator.
+    void SetProjLocation(CString path);
+    CString GetProjLocation() const { return m_ProjLocation; }
+    // Sets the project title and the archive name alike.
+    void SetProjName(CString name);
+    CString GetArchiveName() const { return m_ArchiveName; }
+    void SetProjectId(CString id) { m_SettingsBlock.ProjectIdentity = id; }
+    void SetProjType2(int value) { m_ProjType2 = value; }
+    // The folder the new-project dialog offers: one text for the whole
+    // process, first the current directory's "ProjectData", replaced by the
+    // folder the user picks.
+    CString BrowseProjectFolder();
+    CString GetProjectDir() const;
+    virtual CString GetWorkRootPath();
+    virtual CString GetWorkProjectPath();
+    CString GetProjectDataPath() override;
+    CString GetArchivePath() const;
+    CString GetDeviceMemoryFilePath();
+    CString GetDeviceInitValFilePath();
+    void SetConfigFilePath();
+
+    // ---- save and open -----------------------------------------------------
+    // Writes every part and packs the archive. 1 saved (or no project to
+    // save); 0 when anything failed, reported to the user, with the archive
+    // and the part files as they were.
+    int SaveProjXmlFile();
+    // Opens an archive (".qvdf2") or a loose project (".KRProj"); 1 when the
+    // project is open afterwards.
+    int OnFileOpenProject(CString path);
+    int IniProjInfo(CString projectFile);
+    void ProjBackup();
+    int VerCompatibility();
+    int CheckProjectSettings();
+    // Ends the open project's work folder: the comment database closed, the
+    // lock given up and the work root deleted. The shut-down calls it after
+    // the last save.
+    void DeleteWorkFolder();
+
+    static int DeleteDir(CString& folder);
+    static int MakeFolderPath(CString path);
+    static BOOL CopyFolder(CString from, CString to);
+
+    // ---- comment database file ---------------------------------------------
+    int OpenDaoDatabase(CString commentFile);
+    void CloseDaoDatabase();
+    // Packs the working copy into the comment file and deletes the working
+    // copy; 0 when packing failed (the working copy then stays).
+    int SaveDaoDatabase();
+    // Packs the working copy into the comment file and opens it again; 0 when
+    // packing or the reopening failed.
+    int UpdateDaoDatabase();
+    void InitDaoDatabase(CDaoDatabase* db);
+    // Rows of a query (texts bound to its "?"); -1 without an open database
+    // or for a query shorter than 5 characters.
+    int IsExistenceRecordset(CDaoDatabase* db, const char* query, std::initializer_list<CString> params = {});
+
+    // ---- the container's records -------------------------------------------
+    CString m_ProjLocation;
+    CString m_ArchiveName;
+    int m_ProjectOpen = 0;
+    int m_UploadedProject = 0;
+    int m_SettingsFault = 0;
+    // Object code of every program as it was opened, by program name.
+    std::map<CString, std::vector<BYTE>> m_ProgramCodeMap;
+    int m_ConstantCycleCount = 0;
+    int m_NewCommentDb = 0;
+    CDaoDatabase m_DaoDatabase;
+    CString m_CaptionText;
+    // Kept by SetConfigFilePath.
+    CString m_ConfigFilePath;
+    CString m_ProjectFilePath;
+    CString m_ProjectTitleText;
+    CString m_DataFolderText;
+    CString m_DownloadFolderText;
+    CString m_DownloadTaskInfoPath;
+
+protected:
+    // ---- the application's part ----------------------------------------------
+    // Resets the project data to a new project's; 0 when the user cancelled.
+    // The application also closes its documents and resets its records; it
+    // calls this one for the container's own state.
+    virtual int ProjDataInit();
+    virtual int IsFirstInstance() { return 1; }
+    // The catalogue record of the project's model; null when there is none.
+    virtual const PlcTypeData* GetCurrentPlcTypeData() { return nullptr; }
+    virtual CTCoupler* GetProjectCoupler() { return nullptr; }
+    // Opens a program file as a document; null when it cannot be opened.
+    virtual CKRMXDoc* OpenProgramDocument(const CString&) { return nullptr; }
+    virtual void SetProgramDocumentTitle(CKRMXDoc*, const CString&) {}
+    virtual void CloseProgramDocument(CKRMXDoc*) {}
+    // Program, parameter and instruction panes filled, output pane emptied.
+    virtual void InitProjectPanes() {}
+    virtual void AddProgramNode(BYTE, const CString&) {}
+    // The main window's text (and a repaint).
+    virtual void ShowProjectCaption(const CString&) {}
+    virtual void AppendOutputLine(const CString&) {}
+    // Reads the variable files of the folder into the parameter pane.
+    virtual void ReadVariableFiles(const CString&) {}
+    // Lets the user pick a folder; empty when cancelled.
+    virtual CString PickFolder(const CString& title, const CString& start);
+
+private:
+    enum class WorkRootState { Ready, InUse, Kept };
+    WorkRootState ClearWorkRoot(const CString& workRoot);
+    int OpenLooseProject(const CString& path, const CString& folder, const CString& title);
+    int FailOpen(CWorkFolderLock& lock, UINT message);
+    int OpenPrograms();
+    bool WriteParts(const CString& dataFolder, const CString& projectFile);
+    void DeleteDataFolderCommentFiles(const CString& dataFolder);
+
+    CZipImplement m_Zip;
+    CWorkFolderLock m_WorkLock;
+};

@@ -1,0 +1,481 @@
+#include "ZipImplement.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include "FileSystem.h"
+#include "Gbk.h"
+#include "Logger.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_Zip";
+constexpr size_t kBufferSize = 64 * 1024;
+
+// A name the archive may use for a file or folder below the destination: a
+// relative path of plain names. A trailing "/" marks a folder.
+bool IsPlainRelativeName(const std::string& name, bool& isFolder)
+{
+    if (name.empty() || name.size() > static_cast<size_t>(CZipImplement::kMaxNameLength))
+        return false;
+    isFolder = name.back() == '/';
+    std::string_view body(name.data(), name.size() - (isFolder ? 1 : 0));
+    for (;;) {
+        size_t slash = body.find('/');
+        if (!kr::IsPlainOsFileName(body.substr(0, slash)))
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        body.remove_prefix(slash + 1);
+    }
+}
+
+std::string TopFolder(const std::string& name)
+{
+    size_t slash = name.find('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
+bool IsRealDirectory(const std::string& path)
+{
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Creates the folders of a relative path below base one by one, refusing to
+// pass through anything but a real folder (a link planted in the way would
+// lead outside).
+bool MakeFoldersBelow(const std::string& base, const std::string& relative, std::vector<std::string>& created)
+{
+    size_t start = 0;
+    while (start < relative.size()) {
+        size_t slash = relative.find('/', start);
+        size_t end = slash == std::string::npos ? relative.size() : slash;
+        std::string path = base + "/" + relative.substr(0, end);
+        if (::mkdir(path.c_str(), 0755) == 0)
+            created.push_back(path);
+        else if (errno != EEXIST || !IsRealDirectory(path))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The archive of an empty folder is its end record alone, which the library
+// does not open.
+bool IsEmptyArchive(const CString& path)
+{
+    int fd = ::open(kr::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[23];
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    static const char kEnd[] = "PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0";
+    return n == 22 && std::equal(buffer, buffer + 22, kEnd);
+}
+
+// Creates the missing levels of a folder path, noting each one it made.
+bool MakeFolderPath(const std::string& path, std::vector<std::string>& created)
+{
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/')
+            continue;
+        std::string part = path.substr(0, i);
+        if (::mkdir(part.c_str(), 0755) == 0)
+            created.push_back(part);
+        else if (errno != EEXIST)
+            return false;
+    }
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void RemoveCreated(std::vector<std::string>& created)
+{
+    for (auto it = created.rbegin(); it != created.rend(); ++it) {
+        if (IsRealDirectory(*it))
+            ::rmdir(it->c_str());
+        else
+            ::unlink(it->c_str());
+    }
+    created.clear();
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+zip_fileinfo FileInfoFor(time_t when, unsigned long attributes)
+{
+    zip_fileinfo info{};
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    info.tmz_date.tm_sec = local.tm_sec;
+    info.tmz_date.tm_min = local.tm_min;
+    info.tmz_date.tm_hour = local.tm_hour;
+    info.tmz_date.tm_mday = local.tm_mday;
+    info.tmz_date.tm_mon = local.tm_mon;
+    info.tmz_date.tm_year = local.tm_year + 1900;
+    info.external_fa = attributes;
+    return info;
+}
+
+// Entries of a folder in name order, so that an archive's layout does not
+// depend on the order the file system happens to keep.
+std::vector<kr::DirEntry> SortedEntries(const CString& folder)
+{
+    std::vector<kr::DirEntry> entries = kr::ListDirectory(folder);
+    std::sort(entries.begin(), entries.end(),
+              [](const kr::DirEntry& a, const kr::DirEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+} // namespace
+
+int CZipImplement::IsFolder(const CString& path)
+{
+    KR_TRACE(kTag);
+    return kr::IsDirectory(path) ? 1 : 0;
+}
+
+int CZipImplement::CreateDirectoryPath(const CString& path)
+{
+    KR_TRACE(kTag);
+    return kr::CreateDirectories(path) ? 1 : 0;
+}
+
+CString CZipImplement::GetRelativeName(const CString& fullPath) const
+{
+    return m_BaseName + fullPath.Mid(m_RootFolder.GetLength());
+}
+
+// Deflates a whole file into memory (raw deflate, as an entry stores it).
+bool CZipImplement::Compress(PackEntry& entry)
+{
+    int fd = ::open(kr::ToOsPath(entry.path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<char> in(kBufferSize);
+    entry.crc = crc32(0, nullptr, 0);
+    entry.size = 0;
+    bool ok = true;
+    int flush = Z_NO_FLUSH;
+    while (ok && flush != Z_FINISH) {
+        ssize_t n = ::read(fd, in.data(), in.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+        entry.crc = crc32(entry.crc, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(n));
+        entry.size += static_cast<std::uint64_t>(n);
+        z.next_in = reinterpret_cast<Bytef*>(in.data());
+        z.avail_in = static_cast<uInt>(n);
+        do {
+            size_t used = entry.data.size();
+            entry.data.resize(used + kBufferSize);
+            z.next_out = reinterpret_cast<Bytef*>(entry.data.data() + used);
+            z.avail_out = kBufferSize;
+            int rc = deflate(&z, flush);
+            entry.data.resize(used + kBufferSize - z.avail_out);
+            if (rc == Z_STREAM_ERROR)
+                ok = false;
+        } while (ok && z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    ::close(fd);
+    return ok;
+}
+
+bool CZipImplement::WriteEntry(const PackEntry& entry)
+{
+    zip_fileinfo info = FileInfoFor(static_cast<time_t>(entry.modified), entry.isFolder ? 0x10 : 0x20);
+    if (entry.isFolder) {
+        CString name = entry.name + "/";
+        return zipOpenNewFileInZip64(m_Handle, name.GetString(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0) ==
+                   ZIP_OK &&
+               zipCloseFileInZip(m_Handle) == ZIP_OK;
+    }
+    // The data is deflated already; the library stores it as it is.
+    bool large = entry.size >= 0xFFFFFFFFull || entry.data.size() >= 0xFFFFFFFFull;
+    if (zipOpenNewFileInZip2_64(m_Handle, entry.name.GetString(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_BEST_SPEED, 1, large ? 1 : 0) != ZIP_OK)
+        return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < entry.data.size();) {
+        unsigned n = static_cast<unsigned>(std::min<size_t>(entry.data.size() - done, 1u << 30));
+        ok = zipWriteInFileInZip(m_Handle, entry.data.data() + done, n) == ZIP_OK;
+        done += n;
+    }
+    return zipCloseFileInZipRaw64(m_Handle, entry.size, entry.crc) == ZIP_OK && ok;
+}
+
+bool CZipImplement::AddFolderContent(const CString& folder, std::vector<PackEntry>& entries)
+{
+    KR_TRACE(kTag);
+    for (const kr::DirEntry& e : SortedEntries(folder)) {
+        CString full = kr::JoinPath(folder, e.name);
+        struct stat st{};
+        if (::lstat(kr::ToOsPath(full).c_str(), &st) != 0)
+            return false;
+        // Links and special files are not part of a project: a link would
+        // carry something from outside the folder into the archive.
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+            continue;
+        PackEntry entry;
+        entry.name = GetRelativeName(full);
+        entry.path = full;
+        entry.isFolder = S_ISDIR(st.st_mode);
+        entry.modified = st.st_mtime;
+        entries.push_back(std::move(entry));
+        if (S_ISDIR(st.st_mode) && !AddFolderContent(full, entries))
+            return false;
+    }
+    return true;
+}
+
+int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
+{
+    KR_TRACE(kTag);
+    if (folder.IsEmpty() || zipPath.IsEmpty())
+        return 0;
+    CString root = folder;
+    if (root.GetLength() > 1 && root.Right(1) == "/")
+        root = root.Left(root.GetLength() - 1);
+    if (!IsFolder(root))
+        return 0;
+    int slash = zipPath.ReverseFind('/');
+    if (slash < 0 || slash == zipPath.GetLength() - 1)
+        return 0;
+    CString zipFolder = zipPath.Left(slash + 1);
+    if (!CreateDirectoryPath(zipFolder))
+        return 0;
+    m_RootFolder = root;
+    m_BaseName = root.Mid(root.ReverseFind('/') + 1);
+
+    CString temp = kr::CreateUniqueFile(zipFolder, "." + zipPath.Mid(slash + 1) + ".");
+    if (temp.IsEmpty())
+        return 0;
+    std::string osTemp = kr::ToOsPath(temp);
+    m_Handle = zipOpen64(osTemp.c_str(), APPEND_STATUS_CREATE);
+    if (!m_Handle) {
+        ::unlink(osTemp.c_str());
+        return 0;
+    }
+    std::vector<PackEntry> entries;
+    bool ok = AddFolderContent(root, entries);
+    // Files are deflated side by side, then written in the walk's order.
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        for (size_t i = next++; i < entries.size() && !failed; i = next++) {
+            if (!entries[i].isFolder && !Compress(entries[i]))
+                failed = true;
+        }
+    };
+    if (ok) {
+        unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        std::vector<std::thread> threads;
+        for (unsigned t = 1; t < workers; ++t)
+            threads.emplace_back(work);
+        work();
+        for (std::thread& t : threads)
+            t.join();
+        ok = !failed;
+    }
+    for (size_t i = 0; ok && i < entries.size(); ++i)
+        ok = WriteEntry(entries[i]);
+    if (zipClose(m_Handle, nullptr) != ZIP_OK)
+        ok = false;
+    m_Handle = nullptr;
+    if (ok) {
+        // The archive must be on disk before it takes the old one's place.
+        int fd = ::open(osTemp.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = fd >= 0 && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (!ok || !kr::MoveFileReplace(temp, zipPath)) {
+        ::unlink(osTemp.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+bool CZipImplement::ReadDirectory(std::vector<Entry>& entries, CString& projectName)
+{
+    unz_global_info64 global{};
+    m_LastResult = unzGetGlobalInfo64(m_Handle, &global);
+    if (m_LastResult != UNZ_OK || global.number_entry > kMaxEntries)
+        return false;
+    std::uint64_t total = 0;
+    std::string top;
+    std::vector<char> nameBuffer(kMaxNameLength + 1);
+    for (std::uint64_t i = 0; i < global.number_entry; ++i) {
+        m_LastResult = i == 0 ? unzGoToFirstFile(m_Handle) : unzGoToNextFile(m_Handle);
+        if (m_LastResult != UNZ_OK)
+            return false;
+        unz_file_info64 info{};
+        m_LastResult = unzGetCurrentFileInfo64(m_Handle, &info, nameBuffer.data(), nameBuffer.size(), nullptr, 0,
+                                               nullptr, 0);
+        if (m_LastResult != UNZ_OK || info.size_filename > static_cast<uLong>(kMaxNameLength))
+            return false;
+        Entry entry;
+        entry.name = kr::GbkToUtf8(std::string(nameBuffer.data(), info.size_filename));
+        if (!IsPlainRelativeName(entry.name, entry.isFolder))
+            return false;
+        bool unixLink = (info.version >> 8) == 3 && ((info.external_fa >> 16) & S_IFMT) == S_IFLNK;
+        bool encrypted = (info.flag & 1) != 0;
+        if (unixLink || encrypted)
+            return false;
+        entry.size = info.uncompressed_size;
+        if (entry.size > kMaxEntrySize)
+            return false;
+        total += entry.size;
+        if (total > kMaxTotalSize)
+            return false;
+        if (i == 0) {
+            top = TopFolder(entry.name);
+            size_t dollar = top.find('$');
+            std::string name = dollar == std::string::npos ? top : top.substr(dollar + 1);
+            if (name == "." || name == "..")
+                return false;
+            projectName = CString(kr::Utf8ToGbk(name));
+        } else if (!top.empty() && entry.name.compare(0, top.size() + 1, top + "/") != 0) {
+            // Everything of a project lies in its one top folder.
+            return false;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool CZipImplement::ExtractFile(const Entry& entry, const std::string& path, std::vector<std::string>& created)
+{
+    m_LastResult = unzOpenCurrentFile(m_Handle);
+    if (m_LastResult != UNZ_OK)
+        return false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        unzCloseCurrentFile(m_Handle);
+        return false;
+    }
+    created.push_back(path);
+    std::vector<char> buffer(kBufferSize);
+    std::uint64_t written = 0;
+    bool ok = true;
+    for (;;) {
+        int n = unzReadCurrentFile(m_Handle, buffer.data(), static_cast<unsigned>(buffer.size()));
+        if (n < 0) {
+            m_LastResult = n;
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        written += static_cast<std::uint64_t>(n);
+        // The directory's size was checked against the caps; data beyond it
+        // means the entry lies about itself.
+        if (written > entry.size || !WriteAll(fd, buffer.data(), static_cast<size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
+    if (::close(fd) != 0)
+        ok = false;
+    // Closing after the whole entry was read checks its CRC.
+    int rc = unzCloseCurrentFile(m_Handle);
+    if (ok && rc != UNZ_OK) {
+        m_LastResult = rc;
+        ok = false;
+    }
+    return ok && written == entry.size;
+}
+
+bool CZipImplement::ExtractEntries(const std::vector<Entry>& entries, const std::string& dest,
+                                   std::vector<std::string>& created)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        m_LastResult = i == 0 ? unzGoToFirstFile(m_Handle) : unzGoToNextFile(m_Handle);
+        if (m_LastResult != UNZ_OK)
+            return false;
+        if (entry.isFolder) {
+            if (!MakeFoldersBelow(dest, entry.name.substr(0, entry.name.size() - 1), created))
+                return false;
+            continue;
+        }
+        size_t slash = entry.name.rfind('/');
+        if (slash != std::string::npos && !MakeFoldersBelow(dest, entry.name.substr(0, slash), created))
+            return false;
+        if (!ExtractFile(entry, dest + "/" + entry.name, created))
+            return false;
+    }
+    return true;
+}
+
+int CZipImplement::Zip_UnPackFiles(CString& zipPath, CString& destFolder, CString& projectName)
+{
+    KR_TRACE(kTag);
+    if (zipPath.IsEmpty() || destFolder.IsEmpty() || !kr::IsFile(zipPath))
+        return 0;
+    std::vector<Entry> entries;
+    CString name;
+    bool ok = true;
+    m_Handle = unzOpen64(kr::ToOsPath(zipPath).c_str());
+    if (m_Handle)
+        ok = ReadDirectory(entries, name);
+    else if (!IsEmptyArchive(zipPath))
+        return 0;
+
+    std::vector<std::string> created;
+    std::string dest;
+    if (ok) {
+        CString folder = destFolder;
+        if (folder.GetLength() > 1 && folder.Right(1) == "/")
+            folder = folder.Left(folder.GetLength() - 1);
+        dest = kr::ToOsPath(folder);
+        ok = MakeFolderPath(dest, created);
+    }
+    if (ok)
+        ok = ExtractEntries(entries, dest, created);
+    if (m_Handle)
+        unzClose(m_Handle);
+    m_Handle = nullptr;
+    if (!ok) {
+        RemoveCreated(created);
+        return 0;
+    }
+    projectName = name;
+    return 1;
+}

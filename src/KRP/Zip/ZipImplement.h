@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CString.h"
+
+// The project container's archive: a folder with everything below it packed
+// into one ZIP file, and such a file unpacked into a folder.
+//
+// Entry names are the packed folder's own name followed by the path below it
+// ("~$Proj1/Proj1/PLC.dev"), in GBK like every text of the system.
+//
+// Archives come from anyone, so unpacking first reads the whole directory of
+// the archive and refuses it, writing nothing, unless every entry is a plain
+// relative name below one top folder (no "..", no absolute path, no
+// backslash, no link, no encryption) and the entry count and sizes stay
+// within the caps below. A failure while writing removes what the unpacking
+// had created.
+//
+// Packing writes the new archive under a unique name beside the target and
+// renames it over the target only when every entry was added, so a failed
+// pack leaves the previous archive as it was.
+class CZipImplement {
+public:
+    static constexpr unsigned kMaxEntries = 20000;
+    static constexpr int kMaxNameLength = 1024;
+    static constexpr std::uint64_t kMaxEntrySize = 256ull << 20;
+    static constexpr std::uint64_t kMaxTotalSize = 1ull << 30;
+
+    CZipImplement() = default;
+    ~CZipImplement() = default;
+    CZipImplement(const CZipImplement&) = delete;
+    CZipImplement& operator=(const CZipImplement&) = delete;
+
+    // 1 when the folder was packed completely into the archive (which then
+    // replaces a file at zipPath); 0 otherwise, zipPath untouched.
+    int Zip_PackFiles(CString& folder, CString& zipPath);
+    // 1 when every entry was written below destFolder; projectName then holds
+    // the name from the first entry (the text after the first "$" of its top
+    // folder; empty when the first entry lies in no folder). 0 otherwise, with
+    // nothing left behind and projectName unchanged.
+    int Zip_UnPackFiles(CString& zipPath, CString& destFolder, CString& projectName);
+
+    // 1 when the path names an existing folder.
+    static int IsFolder(const CString& path);
+
+    // Result code of the last library call of an unpacking (0 success).
+    int GetLastResult() const { return m_LastResult; }
+
+private:
+    // Entry of the archive's directory that passed the checks.
+    struct Entry {
+        std::string name;   // file-system form (UTF-8), relative
+        bool isFolder = false;
+        std::uint64_t size = 0;
+    };
+
+    // One entry to be packed: a folder, or a file with its compressed data.
+    struct PackEntry {
+        CString name;
+        CString path;
+        bool isFolder = false;
+        long long modified = 0;
+        std::vector<char> data;
+        unsigned long crc = 0;
+        std::uint64_t size = 0;
+    };
+
+    bool AddFolderContent(const CString& folder, std::vector<PackEntry>& entries);
+    static int CreateDirectoryPath(const CString& path);
+    CString GetRelativeName(const CString& fullPath) const;
+    static bool Compress(PackEntry& entry);
+    bool WriteEntry(const PackEntry& entry);
+
+    bool ReadDirectory(std::vector<Entry>& entries, CString& projectName);
+    bool ExtractEntries(const std::vector<Entry>& entries, const std::string& dest,
+                        std::vector<std::string>& created);
+    bool ExtractFile(const Entry& entry, const std::string& path, std::vector<std::string>& created);
+
+    void* m_Handle = nullptr;
+    int m_LastResult = 0;
+    CString m_RootFolder;
+    CString m_BaseName;
+};

@@ -1,0 +1,518 @@
+#include "ContainerFixture.h"
+#include "Common.h"
+#include "FileLimit.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <minizip/zip.h>
+
+namespace {
+
+using krtest::ContainerTest;
+using krtest::ReadFileBytes;
+using krtest::Snapshot;
+using krtest::TestContainer;
+using krtest::WriteFileBytes;
+
+const char* const kParts[] = {"Demo.KRProj",      "Demo/PLC.dev",       "Demo/VariMem.aoc", "Demo/Task.Info",
+                              "Demo/Modbus.prot", "Demo/Security.Auth", "Demo/cannet.prot", "Demo/DeviceMemory.dm"};
+
+TEST_F(ContainerTest, SaveThenOpenGivesTheSameProjectBack)
+{
+    TestContainer saved(s_coupler);
+    BuildProject(saved);
+    auto before = Snapshot(saved.GetWorkProjectPath());
+    saved.DeleteWorkFolder();
+    EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Demo")));
+
+    TestContainer opened(s_coupler);
+    ASSERT_EQ(1, opened.OnFileOpenProject(Archive()));
+    EXPECT_EQ(0u, m_boxes.Count());
+    EXPECT_EQ(m_tmp.File("P/~$Demo/~$Demo/Demo").Std(), opened.GetProjectDataPath().Std());
+    EXPECT_EQ(1, opened.m_ProjectOpen);
+
+    // The records, part by part.
+    EXPECT_EQ(saved.m_TaskList, opened.m_TaskList);
+    EXPECT_EQ(saved.m_PlcDev.Ethernet, opened.m_PlcDev.Ethernet);
+    EXPECT_EQ(saved.m_PlcDev.LinkObj, opened.m_PlcDev.LinkObj);
+    EXPECT_EQ(saved.m_PlcDev.RtuBasic, opened.m_PlcDev.RtuBasic);
+    for (int i = 0; i < kNewAxes; ++i)
+        EXPECT_EQ(saved.m_PlcDev.IO.NewAxis[i], opened.m_PlcDev.IO.NewAxis[i]);
+    // The layouts derived on reading are checked by writing again (below).
+    EXPECT_EQ(saved.m_Interrupts, opened.m_Interrupts);
+    EXPECT_EQ(saved.m_SerialMap, opened.m_SerialMap);
+    EXPECT_EQ(saved.m_EthernetMap, opened.m_EthernetMap);
+    EXPECT_EQ(saved.m_CanNet, opened.m_CanNet);
+    for (int i = 0; i < kDeviceMemoryBlocks; ++i)
+        EXPECT_EQ(saved.m_DeviceMemory[i], opened.m_DeviceMemory[i]);
+    EXPECT_EQ(saved.m_ProjFiles, opened.m_ProjFiles);
+    EXPECT_EQ(saved.m_ProjType1, opened.m_ProjType1);
+    EXPECT_EQ("ID-42", opened.m_SettingsBlock.ProjectIdentity);
+    EXPECT_EQ("Demo", opened.m_SettingsBlock.ProjectName);
+    EXPECT_EQ(krtest::kSecretDigest, opened.m_PasswordMap["Secret"]);
+
+    // The programs: every one opened, the protected one closed again.
+    ASSERT_EQ(4u, opened.docs.size());
+    EXPECT_EQ((std::vector<std::string>{"0Main", "2" + CString::FromUtf8("子程序").Std(), "2Timed", "0Secret"}),
+              opened.nodes);
+    EXPECT_EQ((std::vector<std::string>{"Secret"}), opened.closed);
+    EXPECT_EQ(2, opened.m_ConstantCycleCount);
+    EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0, 0x0F, 0, 0, 0}), opened.m_ProgramCodeMap["Main"]);
+    EXPECT_EQ(CString::FromUtf8("第2段"), opened.docs[1]->GetContactMemZone(0)->GetInlineComment());
+    EXPECT_EQ("P3", opened.docs[2]->GetContactMemZone(0)->GetKeyString());
+
+    // The comments.
+    EXPECT_EQ(CString::FromUtf8("启动按钮"), s_coupler->GetComment("X0", 1));
+    EXPECT_EQ(CString::FromUtf8("速度设定"), s_coupler->GetComment("D100", 1));
+    EXPECT_EQ(CString::FromUtf8("循环开始"), s_coupler->GetComment("P1", 0));
+
+    // The windows and the backup.
+    EXPECT_EQ("QVD Forge2  Demo", opened.caption);
+    EXPECT_EQ((std::vector<std::string>{"Demo" + CString::FromUtf8(" 工程已打开。").Std()}), opened.output);
+    EXPECT_EQ(opened.GetProjectDataPath().Std(), opened.variableFolder);
+    EXPECT_EQ(1, opened.paneInits);
+    EXPECT_TRUE(kr::IsFile(kr::JoinPath(opened.GetProjectDataPath(), "backup/Demo/PLC.dev")));
+    EXPECT_TRUE(kr::IsFile(kr::JoinPath(opened.GetProjectDataPath(), "backup/Demo.KRProj")));
+
+    // Every part and program file came through the archive, and writing the
+    // opened project again gives the same parts.
+    auto after = Snapshot(opened.GetWorkProjectPath());
+    for (const char* name : {"Demo/Main.tld", "Demo/Secret.tld", "Demo/Timed.tld"})
+        EXPECT_EQ(before[name], after[name]) << name;
+    ASSERT_EQ(1, opened.SaveProjXmlFile());
+    after = Snapshot(opened.GetWorkProjectPath());
+    for (const char* name : kParts)
+        EXPECT_EQ(before[name], after[name]) << name;
+}
+
+TEST_F(ContainerTest, RenamedArchiveKeepsItsInnerName)
+{
+    {
+        TestContainer saved(s_coupler);
+        BuildProject(saved);
+        saved.DeleteWorkFolder();
+    }
+    ASSERT_TRUE(kr::MoveFileReplace(Archive(), Archive("Other")));
+    TestContainer c(s_coupler);
+    ASSERT_EQ(1, c.OnFileOpenProject(Archive("Other")));
+    EXPECT_EQ("Other", c.m_ProjTitle);
+    EXPECT_EQ("Demo", c.GetArchiveName());
+    EXPECT_EQ(m_tmp.File("P/~$Other/~$Demo/Demo").Std(), c.GetProjectDataPath().Std());
+    ASSERT_EQ(1, c.SaveProjXmlFile());
+    CString unpacked = m_tmp.File("check"), name;
+    CZipImplement zip;
+    CString other = Archive("Other");
+    ASSERT_EQ(1, zip.Zip_UnPackFiles(other, unpacked, name));
+    EXPECT_EQ("Demo", name);
+    EXPECT_TRUE(kr::IsFile(unpacked + "/~$Demo/Demo.KRProj"));
+}
+
+TEST_F(ContainerTest, PathsOfTheWorkFolder)
+{
+    TestContainer c(s_coupler);
+    for (const char* location : {"/P", "/P/"}) {
+        c.SetProjLocation(location);
+        c.SetProjName("Demo");
+        EXPECT_EQ("/P", c.GetProjLocation());
+        EXPECT_EQ("/P/~$Demo", c.GetProjectDir());
+        EXPECT_EQ("/P/~$Demo/~$Demo", c.GetWorkProjectPath());
+        EXPECT_EQ("/P/~$Demo/~$Demo/Demo", c.GetProjectDataPath());
+        EXPECT_EQ("/P/Demo.qvdf2", c.GetArchivePath());
+        EXPECT_EQ("/P/~$Demo/~$Demo/Demo/DeviceMemory.dm", c.GetDeviceMemoryFilePath());
+        EXPECT_EQ("/P/~$Demo/~$Demo/Demo/DeviceInitVal.iv", c.GetDeviceInitValFilePath());
+    }
+    c.SetConfigFilePath();
+    EXPECT_EQ("/P/~$Demo/~$Demo/Demo/cannet.prot", c.m_ConfigFilePath);
+    EXPECT_EQ("/P/~$Demo/~$Demo/Demo.KRProj", c.m_ProjectFilePath);
+    EXPECT_EQ("/P/~$Demo/~$Demo/Demo/Download/Task.Info", c.m_DownloadTaskInfoPath);
+    // Saving without a title writes nothing.
+    TestContainer empty(s_coupler);
+    EXPECT_EQ(1, empty.SaveProjXmlFile());
+}
+
+TEST_F(ContainerTest, OpenRefusalsChangeNothing)
+{
+    TestContainer c(s_coupler);
+    BuildProject(c);
+    auto folder = Snapshot(m_location);
+    struct Case {
+        CString path;
+        UINT message;
+    } const cases[] = {
+        {Archive(), IDS_PROJECT_IN_USE},                                   // the open project itself
+        {kr::JoinPath(m_location, "Demo.zip"), IDS_PROJECT_IN_USE},         // folder and title decide
+        {kr::JoinPath(m_location, "Other.QVDF2"), IDS_PROJECT_OPEN_FAILED}, // extension compared exactly
+        {kr::JoinPath(m_location, "Other.krproj"), IDS_PROJECT_OPEN_FAILED},
+        {m_tmp.File("missing.qvdf2"), IDS_PROJECT_OPEN_FAILED},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path.GetString());
+        m_boxes.Expect(IDOK);
+        EXPECT_EQ(0, c.OnFileOpenProject(k.path));
+        EXPECT_EQ(k.message, m_boxes.Last().stringId);
+        EXPECT_EQ("Demo", c.m_ProjTitle);
+        EXPECT_EQ(m_location, c.GetProjLocation());
+    }
+    EXPECT_EQ(folder, Snapshot(m_location));
+    EXPECT_FALSE(kr::PathExists(m_tmp.File("~$missing")));
+}
+
+// An archive from anyone: entries leading out of the work folder. Nothing
+// is written outside, the open project stays open.
+TEST_F(ContainerTest, HostileArchiveIsRefusedBeforeTheOpenProjectChanges)
+{
+    TestContainer c(s_coupler);
+    BuildProject(c);
+    CString hostile = m_tmp.File("In/Evil.qvdf2");
+    kr::CreateDirectories(m_tmp.File("In"));
+    zipFile z = zipOpen64(kr::ToOsPath(hostile).c_str(), APPEND_STATUS_CREATE);
+    for (const char* name : {"~$Evil/Evil.KRProj", "~$Evil/../../escaped.txt"}) {
+        zip_fileinfo info{};
+        zipOpenNewFileInZip64(z, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0);
+        zipWriteInFileInZip(z, "x", 1);
+        zipCloseFileInZip(z);
+    }
+    zipClose(z, nullptr);
+    auto before = Snapshot(m_tmp.Path());
+
+    m_boxes.Expect(IDOK);
+    EXPECT_EQ(0, c.OnFileOpenProject(hostile));
+    EXPECT_EQ(IDS_PROJECT_OPEN_FAILED, m_boxes.Last().stringId);
+    EXPECT_EQ(before, Snapshot(m_tmp.Path()));
+    EXPECT_FALSE(kr::PathExists(m_tmp.File("escaped.txt")));
+    EXPECT_EQ("Demo", c.m_ProjTitle);
+    EXPECT_TRUE(c.m_DaoDatabase.IsOpen());
+}
+
+TEST_F(ContainerTest, ProgramNamesCannotLeadOutOfTheDataFolder)
+{
+    {
+        TestContainer saved(s_coupler);
+        BuildProject(saved);
+        saved.m_TaskList.push_back(krtest::Task(5, "../../../Outside", 0));
+        ASSERT_EQ(1, saved.SaveProjXmlFile());
+        saved.DeleteWorkFolder();
+    }
+    krtest::WriteProgram(s_coupler, m_tmp.File("Outside.tld"), 9, "");
+    TestContainer c(s_coupler);
+    m_boxes.Expect(IDOK);
+    EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
+    EXPECT_EQ(IDS_PROJECT_OPEN_FAILED, m_boxes.Last().stringId);
+    for (const std::string& path : c.opened)
+        EXPECT_EQ(std::string::npos, path.find("Outside")) << path;
+    EXPECT_EQ(0, c.m_ProjectOpen);
+    // The folder of the failed open is gone.
+    EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Demo")));
+}
+
+TEST_F(ContainerTest, AFailedSaveLeavesTheArchiveAndTheWorkFolder)
+{
+    TestContainer c(s_coupler);
+    BuildProject(c);
+    // A file that does not compress makes the archive larger than the limit
+    // below, while every part stays within it.
+    std::string noise(300000, '\0');
+    unsigned x = 1;
+    for (char& ch : noise)
+        ch = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+    WriteFileBytes(kr::JoinPath(c.GetProjectDataPath(), "noise.bin"), noise);
+    ASSERT_EQ(1, c.SaveProjXmlFile());
+    c.m_PlcDev.Ethernet.IpAddr = "10.0.0.1";
+    std::string archive = ReadFileBytes(Archive());
+    auto work = Snapshot(c.GetWorkRootPath());
+
+    // The archive cannot be written whole.
+    int result = krtest::RunWithFileSizeLimit(200000, [&] {
+        krtest::ScriptedMessageBox boxes;
+        boxes.AllowUnscripted();
+        int saved = c.SaveProjXmlFile();
+        return saved == 0 && boxes.Count() == 1 && boxes.Last().stringId == IDS_PROJECT_SAVE_FAILED ? 7 : 1;
+    });
+    EXPECT_EQ(7, result);
+    EXPECT_EQ(archive, ReadFileBytes(Archive()));
+    // The work folder holds the parts as they are now, consistent with their
+    // integrity record; nothing else in it changed.
+    auto now = Snapshot(c.GetWorkRootPath());
+    for (const char* changed : {"~$Demo/Demo/PLC.dev", "~$Demo/Demo/Security.Auth"}) {
+        EXPECT_NE(work[changed], now[changed]);
+        work.erase(changed);
+        now.erase(changed);
+    }
+    EXPECT_TRUE(work == now);
+    CString data = c.GetProjectDataPath();
+    EXPECT_EQ(c.CalcAuthString(data + ".KRProj", data), c.GetAuthString(data + "/Security.Auth"));
+    EXPECT_EQ(2u, kr::ListDirectory(m_location).size()) << "nothing left beside the archive";
+
+    // A part that cannot be written fails the save: its place is taken.
+    CString taskInfo = kr::JoinPath(c.GetProjectDataPath(), "Task.Info");
+    std::string plcDev = ReadFileBytes(kr::JoinPath(c.GetProjectDataPath(), "PLC.dev"));
+    kr::RemoveFile(taskInfo);
+    kr::CreateDirectories(taskInfo);
+    m_boxes.Expect(IDOK);
+    EXPECT_EQ(0, c.SaveProjXmlFile());
+    EXPECT_EQ(IDS_PROJECT_SAVE_FAILED, m_boxes.Last().stringId);
+    EXPECT_EQ(plcDev, ReadFileBytes(kr::JoinPath(c.GetProjectDataPath(), "PLC.dev")));
+    EXPECT_EQ(archive, ReadFileBytes(Archive()));
+}
+
+TEST_F(ContainerTest, WorkFolderOfALiveInstanceIsNeverTouched)
+{
+    {
+        TestContainer saved(s_coupler);
+        BuildProject(saved);
+        saved.DeleteWorkFolder();
+    }
+    CString workRoot = m_tmp.File("P/~$Demo");
+    kr::CreateDirectories(workRoot);
+    WriteFileBytes(workRoot + "/unsaved.txt", "work");
+    {
+        // Another instance holds it.
+        CWorkFolderLock other;
+        ASSERT_TRUE(other.Acquire(workRoot));
+        TestContainer c(s_coupler);
+        m_boxes.Expect(IDOK);
+        EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
+        EXPECT_EQ(IDS_PROJECT_IN_USE, m_boxes.Last().stringId);
+    }
+    // A leftover of a crash: kept unless the user lets it go.
+    TestContainer c(s_coupler);
+    m_boxes.Expect(IDNO);
+    EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
+    EXPECT_NE(std::string::npos, m_boxes.Last().text.find("~$Demo"));
+    EXPECT_EQ("work", ReadFileBytes(workRoot + "/unsaved.txt"));
+    m_boxes.Expect(IDYES);
+    EXPECT_EQ(1, c.OnFileOpenProject(Archive()));
+    EXPECT_FALSE(kr::PathExists(workRoot + "/unsaved.txt"));
+    EXPECT_TRUE(CWorkFolderLock::IsInUse(workRoot));
+}
+
+TEST_F(ContainerTest, OpeningAnotherProjectDeletesThePreviousWorkFolderAtTheEnd)
+{
+    {
+        TestContainer saved(s_coupler);
+        BuildProject(saved, "Second");
+        saved.DeleteWorkFolder();
+    }
+    TestContainer c(s_coupler);
+    BuildProject(c);
+    ASSERT_TRUE(kr::PathExists(m_tmp.File("P/~$Demo")));
+    ASSERT_EQ(1, c.OnFileOpenProject(Archive("Second")));
+    EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Demo")));
+    EXPECT_TRUE(CWorkFolderLock::IsInUse(m_tmp.File("P/~$Second")));
+    // A cancelled reset keeps the open project where it was.
+    struct Refusing : TestContainer {
+        using TestContainer::TestContainer;
+        int ProjDataInit() override { return 0; }
+    } refusing(s_coupler);
+    refusing.SetProjLocation("/elsewhere");
+    refusing.SetProjName("Kept");
+    c.DeleteWorkFolder();
+    EXPECT_EQ(0, refusing.OnFileOpenProject(Archive("Second")));
+    EXPECT_EQ("/elsewhere", refusing.GetProjLocation());
+    EXPECT_EQ("Kept", refusing.m_ProjTitle);
+    EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Second")));
+}
+
+// Changes one part inside the archive.
+void ChangePart(const CString& archive, const char* part, const char* bytes)
+{
+    krtest::TempDir tmp;
+    CZipImplement zip;
+    CString a = archive, dest = tmp.File("x"), name;
+    ASSERT_EQ(1, zip.Zip_UnPackFiles(a, dest, name));
+    CString file = dest + "/~$" + name + "/" + name + "/" + part;
+    WriteFileBytes(file, ReadFileBytes(file) + bytes);
+    CString folder = dest + "/~$" + name;
+    ASSERT_EQ(1, zip.Zip_PackFiles(folder, a));
+}
+
+TEST_F(ContainerTest, IntegrityModelAndCommentFileAtOpen)
+{
+    {
+        TestContainer saved(s_coupler);
+        BuildProject(saved);
+        saved.DeleteWorkFolder();
+    }
+    std::string original = ReadFileBytes(Archive());
+    // "Task.Info" is covered by the integrity record, "Modbus.prot" is not.
+    ChangePart(Archive(), "Task.Info", "x");
+    {
+        TestContainer c(s_coupler);
+        m_boxes.Expect(IDOK);
+        m_boxes.Expect(IDOK);
+        EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
+        ASSERT_EQ(2u, m_boxes.Count());
+        EXPECT_EQ(IDS_PROJECT_DIGEST_DIFFERS, m_boxes.All()[0].stringId);
+        EXPECT_EQ(IDS_PROJECT_OPEN_FAILED, m_boxes.All()[1].stringId);
+        EXPECT_EQ("", c.m_ProjTitle);
+        EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Demo")));
+    }
+    m_boxes.Clear();
+    WriteFileBytes(Archive(), original);
+    ChangePart(Archive(), "Modbus.prot", "");
+    {
+        TestContainer c(s_coupler);
+        c.knownModel = false;
+        m_boxes.Expect(IDOK);
+        m_boxes.Expect(IDOK);
+        EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
+        EXPECT_EQ(IDS_MODEL_UNKNOWN, m_boxes.All()[0].stringId);
+    }
+    // Without a comment file the data folder's own stale ones go and a new
+    // one is made; files beside the data folder are not the project's.
+    WriteFileBytes(m_tmp.File("P/~$Demo/~$Demo/Demo.tdb"), "beside");
+    {
+        krtest::TempDir tmp;
+        CZipImplement zip;
+        CString a = Archive(), dest = tmp.File("x"), name;
+        ASSERT_EQ(1, zip.Zip_UnPackFiles(a, dest, name));
+        CString data = dest + "/~$Demo/Demo/";
+        kr::RemoveFile(data + "LdrCmt.tdb");
+        kr::RemoveFile(data + "LdrDb.~tmp");
+        WriteFileBytes(data + "stale.tdb", "stale");
+        WriteFileBytes(dest + "/~$Demo/Demo.tdb", "beside");
+        CString folder = dest + "/~$Demo";
+        ASSERT_EQ(1, zip.Zip_PackFiles(folder, a));
+    }
+    kr::RemoveFile(m_tmp.File("P/~$Demo/~$Demo/Demo.tdb"));
+    DeleteExistProject(m_tmp.File("P/~$Demo"));
+    TestContainer c(s_coupler);
+    ASSERT_EQ(1, c.OnFileOpenProject(Archive()));
+    EXPECT_EQ(1, c.m_NewCommentDb);
+    EXPECT_FALSE(kr::PathExists(kr::JoinPath(c.GetProjectDataPath(), "stale.tdb")));
+    EXPECT_EQ("beside", ReadFileBytes(kr::JoinPath(c.GetWorkProjectPath(), "Demo.tdb")));
+    EXPECT_TRUE(kr::IsFile(kr::JoinPath(c.GetProjectDataPath(), "LdrCmt.tdb")));
+    EXPECT_EQ("", s_coupler->GetComment("X0", 1));
+}
+
+TEST_F(ContainerTest, LooseProjectBecomesAnArchive)
+{
+    {
+        TestContainer saved(s_coupler);
+        BuildProject(saved);
+        // The loose form: the project file and its data folder side by side.
+        CString loose = m_tmp.File("L");
+        kr::CreateDirectories(loose + "/Demo");
+        CProjectContainer::CopyFolder(saved.GetProjectDataPath(), loose + "/Demo");
+        kr::CopyFileTo(saved.GetProjectDataPath() + ".KRProj", loose + "/Demo.KRProj");
+        saved.DeleteWorkFolder();
+    }
+    TestContainer c(s_coupler);
+    c.m_UploadedProject = 1;
+    ASSERT_EQ(1, c.OnFileOpenProject(m_tmp.File("L/Demo.KRProj")));
+    EXPECT_TRUE(kr::IsFile(m_tmp.File("L/Demo.qvdf2")));
+    EXPECT_EQ(m_tmp.File("L/~$Demo/~$Demo/Demo").Std(), c.GetProjectDataPath().Std());
+    EXPECT_EQ(4u, c.docs.size());
+    // An uploaded project's loose files go once the archive holds them.
+    EXPECT_FALSE(kr::PathExists(m_tmp.File("L/Demo.KRProj")));
+    EXPECT_EQ(0, c.m_UploadedProject);
+    c.DeleteWorkFolder();
+
+    // With the archive there, the user is asked first.
+    kr::CreateDirectories(m_tmp.File("L/Demo"));
+    WriteFileBytes(m_tmp.File("L/Demo.KRProj"), "loose");
+    std::string archive = ReadFileBytes(m_tmp.File("L/Demo.qvdf2"));
+    TestContainer d(s_coupler);
+    m_boxes.Expect(IDCANCEL);
+    EXPECT_EQ(0, d.OnFileOpenProject(m_tmp.File("L/Demo.KRProj")));
+    EXPECT_NE(std::string::npos, m_boxes.Last().text.find("Demo.qvdf2"));
+    EXPECT_EQ(archive, ReadFileBytes(m_tmp.File("L/Demo.qvdf2")));
+}
+
+TEST_F(ContainerTest, NotFirstInstanceMarksTheCaption)
+{
+    {
+        TestContainer saved(s_coupler);
+        BuildProject(saved);
+        saved.DeleteWorkFolder();
+    }
+    TestContainer c(s_coupler);
+    c.firstInstance = 0;
+    m_boxes.Expect(IDOK);
+    ASSERT_EQ(1, c.OnFileOpenProject(Archive()));
+    EXPECT_EQ(IDS_OTHER_INSTANCE, m_boxes.Last().stringId);
+    EXPECT_EQ("[#] QVD Forge2  Demo", c.caption);
+}
+
+TEST_F(ContainerTest, SettingsCheckAndVersionCompatibility)
+{
+    TestContainer c(s_coupler);
+    EXPECT_EQ(0, c.CheckProjectSettings());
+    c.m_TaskList = {krtest::Task(1, "Ev", 3)};
+    c.m_TaskList[0].InterNum = 16;   // equal to HInputNum
+    m_boxes.Expect(IDOK);
+    EXPECT_EQ(-1, c.CheckProjectSettings());
+    c.m_TaskList[0].InterNum = 15;
+    struct {
+        int AxisParam::*enabled;
+        int AxisParam::*device;
+        int result;
+    } const signals[] = {
+        {&AxisParam::DogSignStartOrForbid, &AxisParam::DogSignSoftComponentsNum, -2},
+        {&AxisParam::StopSignalStartOrForbid, &AxisParam::StopSignalSoftComponentsNum, -3},
+        {&AxisParam::IntFixedLengthStartOrForbid, &AxisParam::IntFixedLengthSoftComponentsNum, -4},
+        {&AxisParam::PgSignStartOrForbid, &AxisParam::PgSignSoftComponentsNum, -5},
+    };
+    for (const auto& s : signals) {
+        AxisParam& axis = c.m_PlcDev.IO.NewAxis[1];
+        axis = AxisParam();
+        axis.*s.enabled = 1;
+        axis.*s.device = 16;
+        m_boxes.Expect(IDOK);
+        EXPECT_EQ(s.result, c.CheckProjectSettings());
+        EXPECT_NE(std::string::npos, m_boxes.Last().text.find("轴2"));
+        axis.*s.enabled = 0;   // disabled signals are not checked
+        EXPECT_EQ(0, c.CheckProjectSettings());
+    }
+    // Axes beyond the model's are not examined.
+    c.m_PlcDev.IO.NewAxis[5].StopSignalStartOrForbid = 1;
+    c.m_PlcDev.IO.NewAxis[5].StopSignalSoftComponentsNum = 99;
+    EXPECT_EQ(0, c.CheckProjectSettings());
+
+    c.m_ProjFileVer = 1001;
+    c.m_TaskList = {krtest::Task(1, "Cyc", 2)};
+    c.m_PlcDev.RtuBasic.CommType = 0;
+    m_boxes.Expect(IDOK);
+    EXPECT_EQ(0, c.VerCompatibility());
+    EXPECT_NE(std::string::npos, m_boxes.Last().text.find("恒定周期"));
+    EXPECT_EQ(1, c.m_PlcDev.RtuBasic.CommType);
+    EXPECT_EQ(1002, c.m_ProjFileVer);
+    EXPECT_EQ(2, c.m_PlcDevVer);
+}
+
+TEST_F(ContainerTest, ProjectFolderIsKeptForTheProcess)
+{
+    TestContainer c(s_coupler);
+    char cwd[4096];
+    ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
+    EXPECT_EQ(std::string(cwd) + "/ProjectData", c.BrowseProjectFolder().Std());
+    EXPECT_EQ(std::string(cwd) + "/ProjectData", c.pickStart);
+    EXPECT_EQ(CString::FromUtf8("选择工程文件夹").Std(), c.pickTitle);
+    c.picked = "/chosen";
+    EXPECT_EQ("/chosen", c.BrowseProjectFolder());
+    TestContainer other(s_coupler);
+    EXPECT_EQ("/chosen", other.BrowseProjectFolder());
+    c.SetProjectId("ID-7");
+    c.SetProjType2(3);
+    EXPECT_EQ("ID-7", c.m_SettingsBlock.ProjectIdentity);
+    EXPECT_EQ(3, c.m_ProjType2);
+}
+
+TEST(ContainerFolders, MakeCopyDelete)
+{
+    krtest::TempDir tmp;
+    EXPECT_EQ(1, CProjectContainer::MakeFolderPath(tmp.File("A/B/C")));
+    EXPECT_TRUE(kr::IsDirectory(tmp.File("A/B/C")));
+    WriteFileBytes(tmp.File("A/a.txt"), "a");
+    WriteFileBytes(tmp.File("A/LdrDb.~tmp"), "working copy");
+    WriteFileBytes(tmp.File("A/LdrDb.ldb"), "lock");
+    EXPECT_EQ(TRUE, CProjectContainer::CopyFolder(tmp.File("A"), tmp.File("Copy")));
+    EXPECT_EQ((std::map<std::string, std::string>{{"a.txt", "a"}}), Snapshot(tmp.File("Copy")));
+    EXPECT_EQ(FALSE, CProjectContainer::CopyFolder(tmp.File("A/B"), tmp.File("Copy2")));
+    CString a = tmp.File("A");
+    EXPECT_EQ(1, CProjectContainer::DeleteDir(a));
+    EXPECT_FALSE(kr::PathExists(a));
+}
+
+} // namespace

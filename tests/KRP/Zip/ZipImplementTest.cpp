@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include "FileLimit.h"
+#include "FileSystem.h"
+#include "TempDir.h"
+#include "Zip/ZipImplement.h"
+
+namespace fs = std::filesystem;
+using krtest::ReadFileBytes;
+using krtest::TempDir;
+using krtest::WriteFileBytes;
+
+namespace {
+
+// Entry names of an archive in their stored order (raw bytes).
+std::vector<std::string> EntryNames(const CString& zipPath)
+{
+    std::vector<std::string> names;
+    unzFile z = unzOpen64(kr::ToOsPath(zipPath).c_str());
+    if (!z)
+        return names;
+    for (int rc = unzGoToFirstFile(z); rc == UNZ_OK; rc = unzGoToNextFile(z)) {
+        char name[1100];
+        unz_file_info64 info{};
+        unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        names.emplace_back(name, info.size_filename);
+    }
+    unzClose(z);
+    return names;
+}
+
+// Every path below a folder, relative to it, sorted.
+std::vector<std::string> Tree(const CString& folder)
+{
+    std::vector<std::string> out;
+    std::error_code ec;
+    fs::path root = kr::ToOsPath(folder);
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        out.push_back(fs::relative(it->path(), root).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A hand-made archive, for names and headers the packer never writes.
+class RawZip {
+public:
+    explicit RawZip(const CString& path) : m_z(zipOpen64(kr::ToOsPath(path).c_str(), APPEND_STATUS_CREATE)) {}
+    ~RawZip() { Close(); }
+    void Close()
+    {
+        if (m_z)
+            zipClose(m_z, nullptr);
+        m_z = nullptr;
+    }
+    void File(const std::string& name, const std::string& data, uLong versionMadeBy = 0, uLong attributes = 0,
+              const char* password = nullptr, int method = Z_DEFLATED)
+    {
+        zip_fileinfo info{};
+        info.external_fa = attributes;
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+        ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip4_64(m_z, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                                  method, 6, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                                  password, crc, versionMadeBy, 0, 0));
+        zipWriteInFileInZip(m_z, data.data(), static_cast<unsigned>(data.size()));
+        zipCloseFileInZip(m_z);
+    }
+    // Stored data with a directory that claims another size.
+    void Lying(const std::string& name, const std::string& data, ZPOS64_T claimedSize)
+    {
+        zip_fileinfo info{};
+        ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip2_64(m_z, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0,
+                                                  1, claimedSize >= 0xFFFFFFFFull));
+        zipWriteInFileInZip(m_z, data.data(), static_cast<unsigned>(data.size()));
+        zipCloseFileInZipRaw64(m_z, claimedSize,
+                               crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+    }
+
+private:
+    zipFile m_z;
+};
+
+class ZipTest : public ::testing::Test {
+protected:
+    // tmp/w/~$Proj1 holding a sub folder with files, Chinese names among them.
+    CString MakeProject()
+    {
+        CString root = m_tmp.File("w/~$Proj1");
+        kr::CreateDirectories(root + "/Proj1/backup");
+        WriteFileBytes(root + "/Proj1.KRProj", "project");
+        WriteFileBytes(root + "/Proj1/PLC.dev", std::string("\x00\x01\x02\xFF", 4));
+        WriteFileBytes(root + "/Proj1/" + CString::FromUtf8("主程序.tld"), m_program);
+        WriteFileBytes(root + "/Proj1/backup/a.txt", "");
+        return root;
+    }
+
+    TempDir m_tmp;
+    CZipImplement m_zip;
+    // Data that does not compress, so that the archive is as large as it.
+    std::string m_program = [] {
+        std::mt19937 random(7);
+        std::string s(100000, '\0');
+        for (char& c : s)
+            c = static_cast<char>(random());
+        return s;
+    }();
+};
+
+TEST_F(ZipTest, PackAndUnpackGiveTheFolderAndTheProjectNameBack)
+{
+    CString root = MakeProject();
+    for (CString folder : {root, root + "/"}) {
+        CString archive = m_tmp.File("out/Proj1.qvdf2");
+        ASSERT_EQ(1, m_zip.Zip_PackFiles(folder, archive));
+        std::string chinese = CString::FromUtf8("主程序.tld").Std();   // stored in GBK
+        EXPECT_EQ((std::vector<std::string>{"~$Proj1/Proj1/", "~$Proj1/Proj1/PLC.dev", "~$Proj1/Proj1/backup/",
+                                            "~$Proj1/Proj1/backup/a.txt", "~$Proj1/Proj1/" + chinese,
+                                            "~$Proj1/Proj1.KRProj"}),
+                  EntryNames(archive));
+
+        CString dest = m_tmp.File("unpacked/~$Proj1");
+        CString name = "old";
+        ASSERT_EQ(1, m_zip.Zip_UnPackFiles(archive, dest, name));
+        EXPECT_EQ("Proj1", name);
+        EXPECT_EQ(Tree(m_tmp.File("w")), Tree(dest));
+        EXPECT_EQ(m_program, ReadFileBytes(dest + "/~$Proj1/Proj1/" + CString::FromUtf8("主程序.tld")));
+        EXPECT_EQ(std::string("\x00\x01\x02\xFF", 4), ReadFileBytes(dest + "/~$Proj1/Proj1/PLC.dev"));
+        kr::RemoveFile(archive);
+        fs::remove_all(kr::ToOsPath(m_tmp.File("unpacked")));
+    }
+    // Packing leaves no work file beside the archive.
+    EXPECT_EQ(std::vector<std::string>{}, Tree(m_tmp.File("out")));
+}
+
+TEST_F(ZipTest, PackCreatesTheArchiveFolderAndPacksAnEmptyFolder)
+{
+    CString empty = m_tmp.File("empty");
+    kr::CreateDirectories(empty);
+    CString archive = m_tmp.File("new/deep/a.qvdf2");
+    ASSERT_EQ(1, m_zip.Zip_PackFiles(empty, archive));
+    EXPECT_TRUE(EntryNames(archive).empty());
+    CString dest = m_tmp.File("d");
+    CString name = "x";
+    EXPECT_EQ(1, m_zip.Zip_UnPackFiles(archive, dest, name));
+    EXPECT_EQ("", name);
+}
+
+TEST_F(ZipTest, PackRefusesWhatItCannotDo)
+{
+    CString root = MakeProject();
+    CString none, noFolder = "a.qvdf2", missing = m_tmp.File("missing"), archive = m_tmp.File("a.qvdf2");
+    EXPECT_EQ(0, m_zip.Zip_PackFiles(root, none));
+    EXPECT_EQ(0, m_zip.Zip_PackFiles(root, noFolder));
+    EXPECT_EQ(0, m_zip.Zip_PackFiles(missing, archive));
+    EXPECT_EQ(0, m_zip.Zip_PackFiles(none, archive));
+    EXPECT_FALSE(kr::PathExists(archive));
+    EXPECT_FALSE(kr::PathExists(noFolder));
+}
+
+TEST_F(ZipTest, PackSkipsLinksSoNothingFromOutsideGetsIn)
+{
+    CString root = MakeProject();
+    WriteFileBytes(m_tmp.File("secret"), "secret");
+    ASSERT_EQ(0, ::symlink(m_tmp.Utf8("secret").c_str(), kr::ToOsPath(root + "/Proj1/link").c_str()));
+    CString archive = m_tmp.File("a.qvdf2");
+    ASSERT_EQ(1, m_zip.Zip_PackFiles(root, archive));
+    for (const std::string& n : EntryNames(archive))
+        EXPECT_EQ(std::string::npos, n.find("link"));
+}
+
+TEST_F(ZipTest, FailedPackLeavesThePreviousArchive)
+{
+    CString root = MakeProject();
+    CString archive = m_tmp.File("Proj1.qvdf2");
+    WriteFileBytes(archive, "previous archive");
+    // The new archive cannot be written whole: the file size limit stops it.
+    int result = krtest::RunWithFileSizeLimit(4096, [&] { return m_zip.Zip_PackFiles(root, archive); });
+    EXPECT_EQ(0, result);
+    EXPECT_EQ("previous archive", ReadFileBytes(archive));
+    std::vector<std::string> top;
+    for (const kr::DirEntry& e : kr::ListDirectory(m_tmp.Path()))
+        top.push_back(e.name.Std());
+    std::sort(top.begin(), top.end());
+    EXPECT_EQ((std::vector<std::string>{"Proj1.qvdf2", "w"}), top);
+}
+
+TEST_F(ZipTest, UnpackWithoutFolderInTheFirstEntryGivesAnEmptyName)
+{
+    CString archive = m_tmp.File("a.zip");
+    {
+        RawZip z(archive);
+        z.File("top.txt", "a");
+        z.File("~$P/b.txt", "b");
+    }
+    CString dest = m_tmp.File("d"), name = "x";
+    EXPECT_EQ(1, m_zip.Zip_UnPackFiles(archive, dest, name));
+    EXPECT_EQ("", name);
+    EXPECT_EQ("b", ReadFileBytes(dest + "/~$P/b.txt"));
+}
+
+// Archives from anyone: each holds one good entry first, then the hostile
+// one. Nothing of it may be written, inside the destination or outside.
+TEST_F(ZipTest, HostileArchiveWritesNothingAnywhere)
+{
+    std::string outside = m_tmp.Utf8("outside.txt");
+    struct Case {
+        const char* what;
+        std::function<void(RawZip&)> write;
+    };
+    const Case cases[] = {
+        {"parent folder", [](RawZip& z) { z.File("~$P/../../outside.txt", "x"); }},
+        {"parent at the top", [](RawZip& z) { z.File("../outside.txt", "x"); }},
+        {"absolute path", [&](RawZip& z) { z.File(outside, "x"); }},
+        {"backslash", [](RawZip& z) { z.File("~$P\\..\\..\\outside.txt", "x"); }},
+        {"dot folder", [](RawZip& z) { z.File("~$P/./a", "x"); }},
+        {"empty component", [](RawZip& z) { z.File("~$P//a", "x"); }},
+        {"control character", [](RawZip& z) { z.File("~$P/a\nb", "x"); }},
+        {"another top folder", [](RawZip& z) { z.File("~$Q/a", "x"); }},
+        {"link", [&](RawZip& z) { z.File("~$P/link", outside, 3 << 8, static_cast<uLong>(S_IFLNK | 0777) << 16); }},
+        {"encrypted", [](RawZip& z) { z.File("~$P/enc", "secret data", 0, 0, "password"); }},
+        {"entry too large", [](RawZip& z) { z.Lying("~$P/big", "x", CZipImplement::kMaxEntrySize + 1); }},
+        {"lying about its size", [](RawZip& z) { z.Lying("~$P/lie", std::string(5000, 'y'), 10); }},
+        {"total too large",
+         [](RawZip& z) {
+             for (int i = 0; i < 5; ++i)
+                 z.Lying("~$P/part" + std::to_string(i), "x", CZipImplement::kMaxEntrySize);
+         }},
+        {"name too long", [](RawZip& z) { z.File("~$P/" + std::string(CZipImplement::kMaxNameLength, 'n'), "x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CString archive = m_tmp.File("hostile.zip");
+        {
+            RawZip z(archive);
+            z.File("~$P/good.txt", "good");
+            c.write(z);
+        }
+        CString dest = m_tmp.File("work/~$P"), name = "before";
+        EXPECT_EQ(0, m_zip.Zip_UnPackFiles(archive, dest, name));
+        EXPECT_EQ("before", name);
+        EXPECT_EQ((std::vector<std::string>{"hostile.zip"}), Tree(m_tmp.Path()));
+        kr::RemoveFile(archive);
+    }
+}
+
+TEST_F(ZipTest, HostileProjectNameAndTooManyEntriesAreRefused)
+{
+    CString archive = m_tmp.File("a.zip");
+    {
+        RawZip z(archive);
+        z.File("~$../x", "x");
+    }
+    CString dest = m_tmp.File("d"), name;
+    EXPECT_EQ(0, m_zip.Zip_UnPackFiles(archive, dest, name));
+    {
+        RawZip z(archive);
+        for (unsigned i = 0; i <= CZipImplement::kMaxEntries; ++i)
+            z.File("~$P/" + std::to_string(i), "", 0, 0, nullptr, 0);
+    }
+    EXPECT_EQ(0, m_zip.Zip_UnPackFiles(archive, dest, name));
+    EXPECT_FALSE(kr::PathExists(dest));
+}
+
+TEST_F(ZipTest, DamagedArchiveLeavesNothingBehind)
+{
+    CString root = MakeProject();
+    CString archive = m_tmp.File("a.qvdf2");
+    ASSERT_EQ(1, m_zip.Zip_PackFiles(root, archive));
+    std::string bytes = ReadFileBytes(archive);
+    // Damage the compressed data of the large entry, well inside it.
+    size_t at = bytes.find(".tld") + 5000;
+    for (size_t i = at; i < at + 40; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    WriteFileBytes(archive, bytes);
+
+    CString dest = m_tmp.File("d"), name;
+    EXPECT_EQ(0, m_zip.Zip_UnPackFiles(archive, dest, name));
+    EXPECT_FALSE(kr::PathExists(dest));
+    CString notThere = m_tmp.File("none.zip");
+    EXPECT_EQ(0, m_zip.Zip_UnPackFiles(notThere, dest, name));
+    WriteFileBytes(notThere, "not a zip at all");
+    EXPECT_EQ(0, m_zip.Zip_UnPackFiles(notThere, dest, name));
+}
+
+TEST_F(ZipTest, UnpackDoesNotFollowALinkInTheDestination)
+{
+    CString archive = m_tmp.File("a.zip");
+    {
+        RawZip z(archive);
+        z.File("~$P/sub/file.txt", "x");
+    }
+    CString dest = m_tmp.File("d");
+    kr::CreateDirectories(dest + "/~$P");
+    kr::CreateDirectories(m_tmp.File("elsewhere"));
+    ASSERT_EQ(0, ::symlink(m_tmp.Utf8("elsewhere").c_str(), kr::ToOsPath(dest + "/~$P/sub").c_str()));
+    CString name;
+    EXPECT_EQ(0, m_zip.Zip_UnPackFiles(archive, dest, name));
+    EXPECT_TRUE(Tree(m_tmp.File("elsewhere")).empty());
+}
+
+} // namespace
