@@ -81,6 +81,31 @@ bool IsAnyMarker(const CParseTree* tree)
     return IsMarker(tree, LadderPush) || IsMarker(tree, LadderRead);
 }
 
+// Joins a tree in series with what stands on the stack: at once onto a
+// load, or as a pending join (series after a branch point that feeds plain
+// conditions, parallel after outputs). The stack takes the tree; false when
+// a branch point has nothing below it.
+bool JoinInSeries(CTreeStack& trees, CWordStack& joins, CParseTree* tree)
+{
+    CParseTree* top = trees.Top();
+    if (IsMarker(top, LadderPush)) {
+        CParseTree* marker = trees.Pop();
+        CParseTree* below = trees.Top();
+        trees.Push(marker);
+        trees.Push(tree);
+        if (!below)
+            return false;
+        joins.Push(below->AllOutEquivalent() ? LadderOr : LadderAnd);
+    } else if (top && top->AllLoadEquivalent()) {
+        trees.Pop();
+        trees.Push(new CParseTree(LadderAnd, top, tree));
+    } else {
+        trees.Push(tree);
+        joins.Push(LadderOr);
+    }
+    return true;
+}
+
 // One line of the list made into elements, with the row that classifies it.
 struct CLine {
     CLine() = default;
@@ -310,30 +335,10 @@ CTreeStack* CTCoupler::ConvertMnemonicToParseTree(CMnemonicArray* list)
         case CategoryLoad:
             trees->Push(line.TakeLeaf());
             break;
-        case CategorySeries: {
-            CParseTree* top = trees->Top();
-            if (!top) {
+        case CategorySeries:
+            if (trees->IsEmpty() || !JoinInSeries(*trees, joins, line.TakeLeaf()))
                 stopped = true;
-            } else if (IsMarker(top, LadderPush)) {
-                CParseTree* marker = trees->Pop();
-                CParseTree* below = trees->Top();
-                trees->Push(marker);
-                if (!below) {
-                    stopped = true;
-                    break;
-                }
-                const bool outputs = below->AllOutEquivalent() != 0;
-                trees->Push(line.TakeLeaf());
-                joins.Push(outputs ? LadderOr : LadderAnd);
-            } else if (top->AllLoadEquivalent()) {
-                trees->Pop();
-                trees->Push(new CParseTree(LadderAnd, top, line.TakeLeaf()));
-            } else {
-                trees->Push(line.TakeLeaf());
-                joins.Push(LadderOr);
-            }
             break;
-        }
         case CategoryParallel: {
             CParseTree* top = trees->Top();
             if (top && top->AllLoadEquivalent()) {
@@ -393,32 +398,10 @@ CTreeStack* CTCoupler::ConvertMnemonicToParseTree(CMnemonicArray* list)
                 return discard();
             trees->Push(line.TakeLeaf());
             break;
-        case CategoryBlockSeries: {
-            if (trees->GetSize() < 2) {
+        case CategoryBlockSeries:
+            if (trees->GetSize() < 2 || !JoinInSeries(*trees, joins, trees->Pop()))
                 stopped = true;
-                break;
-            }
-            CParseTree* right = trees->Pop();
-            CParseTree* top = trees->Top();
-            if (IsMarker(top, LadderPush)) {
-                CParseTree* marker = trees->Pop();
-                CParseTree* below = trees->Top();
-                trees->Push(marker);
-                trees->Push(right);
-                if (!below) {
-                    stopped = true;
-                    break;
-                }
-                joins.Push(below->AllOutEquivalent() ? LadderOr : LadderAnd);
-            } else if (top->AllLoadEquivalent()) {
-                trees->Pop();
-                trees->Push(new CParseTree(LadderAnd, top, right));
-            } else {
-                trees->Push(right);
-                joins.Push(LadderOr);
-            }
             break;
-        }
         case CategoryBlockParallel: {
             if (trees->GetSize() < 2) {
                 stopped = true;
