@@ -110,7 +110,7 @@ void CTCoupler::InitLadder(CKRMXDoc* doc, int)
     CString text;
     ConvertInstruction(doc, &words, &code, &text);
     statement->GetCode()->Append(code);
-    doc->m_StepCount = statement->GetOccupation();
+    doc->m_StepCount = code.GetSize() / 4;
     statement->SetStep(0);
 
     const CString& path = doc->m_ProgramPath;
