@@ -6,6 +6,7 @@
 #include <log4cplus/hierarchy.h>
 #include <log4cplus/logger.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,16 @@ CContactMemZone* Row(CKRMXDoc* doc, std::vector<Cell> left, std::vector<Cell> ou
     return row;
 }
 
+std::string Octal(int n)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%o", n);
+    return text;
+}
+
 Cell X(int n, UINT branch = 0)
 {
-    return {SymbolContact, "X" + std::to_string(n % 8), branch};
+    return {SymbolContact, "X" + Octal(n % 256), branch};
 }
 Cell M(int n, UINT branch = 0)
 {
@@ -72,7 +80,7 @@ Cell M(int n, UINT branch = 0)
 }
 Cell Y(int n, UINT branch = 0)
 {
-    return {SymbolOut, "Y" + std::to_string(n % 8), branch};
+    return {SymbolOut, "Y" + Octal(n % 256), branch};
 }
 Cell Box(const std::string& text)
 {
@@ -87,8 +95,8 @@ int AddBlock(CKRMXDoc* doc, CContactMemZoneArray& rows, int shape, int n)
         rows.Add(Row(doc, {X(n), X(n + 1), M(n)}, {{SymbolOut, "M" + std::to_string(n % 7000)}}));
         return 8;
     case 1:  // self-holding: LD, OR, ANI, OUT
-        rows.Add(Row(doc, {X(n), {SymbolContactNot, "X" + std::to_string((n + 2) % 8), 2}}, {Y(n)}));
-        rows.Add(Row(doc, {{SymbolContact, "Y" + std::to_string(n % 8)}, {SymbolNone, "", 1}}, {}));
+        rows.Add(Row(doc, {X(n), {SymbolContactNot, "X" + Octal((n + 2) % 256), 2}}, {Y(n)}));
+        rows.Add(Row(doc, {{SymbolContact, "Y" + Octal(n % 256)}, {SymbolNone, "", 1}}, {}));
         return 8;
     case 2:  // timer: LD, OUT T K
         rows.Add(Row(doc, {M(n)}, {{SymbolOut, "T" + std::to_string(n % 500), 0, "K100"}}));
