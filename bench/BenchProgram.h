@@ -4,6 +4,7 @@
 // moves, compares, output branches and parallel blocks) up to a given number
 // of steps, and the editor object bound to the shipped plug-in that converts
 // it.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,9 +61,16 @@ inline CContactMemZone* Row(CKRMXDoc* doc, std::vector<Cell> left, std::vector<C
     return row;
 }
 
+inline std::string Octal(int n)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%o", n);
+    return text;
+}
+
 inline Cell X(int n, UINT branch = 0)
 {
-    return {SymbolContact, "X" + std::to_string(n % 8), branch};
+    return {SymbolContact, "X" + Octal(n % 256), branch};
 }
 inline Cell M(int n, UINT branch = 0)
 {
@@ -70,7 +78,7 @@ inline Cell M(int n, UINT branch = 0)
 }
 inline Cell Y(int n, UINT branch = 0)
 {
-    return {SymbolOut, "Y" + std::to_string(n % 8), branch};
+    return {SymbolOut, "Y" + Octal(n % 256), branch};
 }
 inline Cell Box(const std::string& text)
 {
@@ -85,8 +93,8 @@ inline int AddBlock(CKRMXDoc* doc, CContactMemZoneArray& rows, int shape, int n)
         rows.Add(Row(doc, {X(n), X(n + 1), M(n)}, {{SymbolOut, "M" + std::to_string(n % 7000)}}));
         return 8;
     case 1:  // self-holding: LD, OR, ANI, OUT
-        rows.Add(Row(doc, {X(n), {SymbolContactNot, "X" + std::to_string((n + 2) % 8), 2}}, {Y(n)}));
-        rows.Add(Row(doc, {{SymbolContact, "Y" + std::to_string(n % 8)}, {SymbolNone, "", 1}}, {}));
+        rows.Add(Row(doc, {X(n), {SymbolContactNot, "X" + Octal((n + 2) % 256), 2}}, {Y(n)}));
+        rows.Add(Row(doc, {{SymbolContact, "Y" + Octal(n % 256)}, {SymbolNone, "", 1}}, {}));
         return 8;
     case 2:  // timer: LD, OUT T K
         rows.Add(Row(doc, {M(n)}, {{SymbolOut, "T" + std::to_string(n % 500), 0, "K100"}}));

@@ -74,16 +74,28 @@ void ApplyAllocation(CContactMemZoneArray* block, const CString& program)
     }
 }
 
-// Holds the running program size for the length of one conversion.
-class CRunCapacity {
+// The working state of one conversion: dropped however the conversion ends.
+template <typename Lines>
+class CRunState {
 public:
-    explicit CRunCapacity(int& capacity) : m_capacity(capacity) {}
-    ~CRunCapacity() { m_capacity = -1; }
-    CRunCapacity(const CRunCapacity&) = delete;
-    CRunCapacity& operator=(const CRunCapacity&) = delete;
+    CRunState(int& capacity, Lines& lines, bool& linesOn) : m_capacity(capacity), m_lines(lines), m_linesOn(linesOn)
+    {
+        m_lines.clear();
+        m_linesOn = true;
+    }
+    ~CRunState()
+    {
+        m_capacity = -1;
+        m_lines.clear();
+        m_linesOn = false;
+    }
+    CRunState(const CRunState&) = delete;
+    CRunState& operator=(const CRunState&) = delete;
 
 private:
     int& m_capacity;
+    Lines& m_lines;
+    bool& m_linesOn;
 };
 
 } // namespace
@@ -287,7 +299,7 @@ int CTCoupler::ConvertLadder(CView* v)
     // The size of all programs is counted once and then kept up to date
     // block by block, so that a long program does not count itself again
     // for every block.
-    CRunCapacity running(m_RunCapacity);
+    CRunState running(m_RunCapacity, m_RunLines, m_RunLinesOn);
     m_RunCapacity = GetAllViewCapacity(view);
 
     CContactMemZoneArray* rows = GetContactMemZoneArray(doc);

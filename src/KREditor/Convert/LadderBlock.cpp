@@ -1,5 +1,7 @@
 // Where a ladder block begins and ends, and the rules its cells must keep
 // before it can be converted.
+#include <algorithm>
+
 #include "ConvertInternal.h"
 #include "ConvertTypes.h"
 #include "KREditor/Model/TCoupler.h"
@@ -35,11 +37,18 @@ int CTCoupler::IsContinueToUpper(CKRMXDoc* doc, int row)
 {
     if (!doc || row <= 0)
         return 0;
-    if (SymbolOf(GetContact(doc, row, 1)) == SymbolRowContinue)
+    const CContactMemZone* here = GetContactMemZone(doc, row);
+    const CContactMemZone* above = GetContactMemZone(doc, row - 1);
+    if (!here || here->GetSize() == 0)
+        return 0;
+    if (here->GetAt(0)->GetLadderSymbol() == SymbolRowContinue)
         return 1;
-    const int columns = GetColumns(doc);
-    for (int c = 2; c <= columns; ++c)
-        if (HasUp(GetContact(doc, row, c)) && HasDown(GetContact(doc, row - 1, c)))
+    if (!above)
+        return 0;
+    // Column 1 is the rail: its bits join nothing.
+    const int columns = std::min({GetColumns(doc), static_cast<int>(here->GetSize()), static_cast<int>(above->GetSize())});
+    for (int c = 1; c < columns; ++c)
+        if (HasUp(here->GetAt(c)) && HasDown(above->GetAt(c)))
             return 1;
     return 0;
 }

@@ -432,6 +432,56 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
         CMnemonic* line = lines->GetAt(i);
         CString t = line->Text;
         const int before = code->GetSize();
+        if (i == 0)
+            firstIsLabel = t.Find(' ') < 0;
+        if (i == 0 || (i == 1 && firstIsLabel)) {
+            const CString head = t.Find(' ') >= 0 ? t.Left(t.Find(' ')) : t;
+            if (StartsWithStackOrEdge(head))
+                return fail(kNoCondition, kNoCondition);
+        }
+        // A line met before in this conversion is encoded as it was then.
+        if (m_RunLinesOn) {
+            auto known = m_RunLines.find(t.Std());
+            if (known != m_RunLines.end()) {
+                if (known->second.Result != 0) {
+                    if (text)
+                        *text = known->second.Text;
+                    return known->second.Result;
+                }
+                code->Append(known->second.Code);
+                line->ObjectCode.Copy(known->second.Code);
+                continue;
+            }
+        }
+        CString message;
+        const int r = EncodeLine(doc, t, code, &message);
+        if (m_RunLinesOn) {
+            CEncodedLine& remembered = m_RunLines[t.Std()];
+            remembered.Result = r;
+            remembered.Text = message;
+            for (int k = before; k < code->GetSize(); ++k)
+                remembered.Code.Add(code->GetAt(k));
+        }
+        if (r != 0) {
+            if (text)
+                *text = message;
+            return r;
+        }
+        line->ObjectCode.RemoveAll();
+        for (int k = before; k < code->GetSize(); ++k)
+            line->ObjectCode.Add(code->GetAt(k));
+    }
+    return 0;
+}
+
+int CTCoupler::EncodeLine(CKRMXDoc* doc, const CString& t, CByteArray* code, CString* text)
+{
+    auto fail = [&](int failure, int id) {
+        if (text)
+            *text = id > 0 ? Message(static_cast<UINT>(id)) : CString();
+        return failure;
+    };
+    {
         const bool label = IsLabelLine(t);
         if (label) {
             tagOPERAND_INFO info;
@@ -448,10 +498,6 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
         AnalyzeInstruction(words, t);
         if (words.GetSize() == 0)
             return fail(kUnknownLine, 0);
-        if (i == 0)
-            firstIsLabel = words.GetSize() == 1;
-        if ((i == 0 || (i == 1 && firstIsLabel)) && StartsWithStackOrEdge(words[0]))
-            return fail(kNoCondition, kNoCondition);
 
         tagINSTRUCTION_TABLE row{};
         COperandList operands;
@@ -476,9 +522,6 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
                 *text = message;
             return kUnknownLine;
         }
-        line->ObjectCode.RemoveAll();
-        for (int k = before; k < code->GetSize(); ++k)
-            line->ObjectCode.Add(code->GetAt(k));
     }
     return 0;
 }

@@ -375,14 +375,30 @@ protected:
     // at once and the loads it leaves open.
     CMnemonicArray* ListOfTree(LadderOperation mode, CParseTree* node, int& open, int& peak, int* result,
                                CString* text);
+    // Checks and encodes one line of an instruction list.
+    int EncodeLine(CKRMXDoc* doc, const CString& line, CByteArray* code, CString* text);
     // Encodes one instruction whose row and operands are chosen already.
     int EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
                           CByteArray* code, CString* text);
     std::unordered_map<std::string, int> m_Categories;
+    // The written forms of the instruction table's rows: row index and the
+    // condition of the form.
+    std::unordered_map<std::string, std::vector<std::pair<int, int>>> m_RowForms;
+    const tagINSTRUCTION_TABLE* m_RowFormsOf = nullptr;
     const tagINSTRUCTION_TABLE* m_CategoriesOf = nullptr;
     // Set when the parse of a block is abandoned from inside the recursion.
     int m_ParseAbandoned = 0;
     int m_ParseDepth = 0;
     // Steps of all programs while a conversion runs; -1 outside one.
     int m_RunCapacity = -1;
+    // What each distinct instruction line came to while a conversion runs:
+    // its result, message text and code. The tables, the model and the
+    // function list stay as they are for the length of a conversion.
+    struct CEncodedLine {
+        int Result = 0;
+        CString Text;
+        CByteArray Code;
+    };
+    std::unordered_map<std::string, CEncodedLine> m_RunLines;
+    bool m_RunLinesOn = false;
 };

@@ -307,4 +307,29 @@ TEST_F(Driver, AllocatedDevicesReplaceVariablesBeforeCodeIsMade)
     EXPECT_EQ(Words(*Statement(0)->GetCode())[1], Op(kAddrX, 1u << 5));
 }
 
+TEST_F(Driver, ContinuationRowsConvertAsOneRung)
+{
+    SetProgram({"[X0] [X1] [X2] [X3] [X4] >5", "<5 [X5] [X6] ~ (Y0)", "[X7] ~ (Y1)"});
+    ASSERT_EQ(Convert(), 0);
+    EXPECT_EQ(BlockLines(0),
+              (Strings{"LD X0", "AND X1", "AND X2", "AND X3", "AND X4", "AND X5", "AND X6", "OUT Y0"}));
+    WordList words{Ins(0, 1, 1), Op(0, 1)};
+    for (DWORD bit = 1; bit <= 6; ++bit) {
+        words.push_back(Ins(2, 1, 1));
+        words.push_back(Op(0, 1u << bit));
+    }
+    words.push_back(Ins(26, 1, 1));
+    words.push_back(Op(kAddrY, 1));
+    EXPECT_EQ(Words(*Statement(0)->GetCode()), words);
+    // Laid out again over continuation rows, the pair numbered from 0.
+    ASSERT_EQ(Statements(), 4);
+    EXPECT_EQ(Statement(0)->GetAt(5)->GetLadderSymbol(), SymbolContinue);
+    EXPECT_EQ(Statement(1)->GetAt(0)->GetLadderSymbol(), SymbolContinueFirst);
+    EXPECT_EQ(Statement(0)->GetAt(5)->GetOperand(), "0");
+    EXPECT_EQ(Statement(1)->GetAt(0)->GetOperand(), "0");
+    EXPECT_EQ(doc.m_ContinuationCount, 1);
+    EXPECT_EQ(Statement(1)->GetCode()->GetSize(), 0);
+    EXPECT_EQ(Statement(2)->GetStep(), 16);
+}
+
 } // namespace
