@@ -40,4 +40,8 @@ inline bool IsEmptyCell(const CContact* c)
 
 void DeleteRows(CContactMemZoneArray* rows);
 
+// The message of a refusal of the instruction check: the model-limit codes
+// have messages of their own, a message id is its own message.
+int CheckMessage(int code);
+
 } // namespace kr::convert

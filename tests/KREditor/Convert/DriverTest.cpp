@@ -130,6 +130,7 @@ TEST_F(Driver, ReportsEachErrorAtItsPlace)
     const ErrorCase cases[] = {
         {"gap", {"[X0] . [X1] ~ d(Y0)", "[X2] [X3] [X4] ~ u."}, 1136, 1, 0},
         {"output without condition", {"~ (Y0)"}, 1144, 1, 0},
+        {"branch of lines only", {"[X0] [X1] ~ d(Y0)", "- - - - - u."}, 1143, 0, 1},
         {"unknown function", {"[X0] ~ {FUNC Nope}"}, 1148, 1, 0},
         {"pointer out of range", {"[X0] ~ {CJ P2000}"}, 1137, 1, 0},
         {"operand missing", {"[X0] ~ {MOV K1}"}, 1138, 1, 0},
