@@ -1,6 +1,7 @@
 // Conversion of a program view: every modified ladder block is checked,
 // turned into a parse tree, an instruction list and object code, and the
 // program is numbered, checksummed and finished afterwards.
+#include <algorithm>
 #include <memory>
 
 #include "ConvertInternal.h"
@@ -362,7 +363,7 @@ int CTCoupler::ConvertLadder(CView* v)
 
     RenumContinuationNumber(doc);
     if (view->m_CursorRow >= rows->GetSize())
-        view->m_CursorRow = rows->GetSize() - 1;
+        view->m_CursorRow = std::max(0, static_cast<int>(rows->GetSize()) - 1);
 
     doc->m_ProgramCode.RemoveAll();
     for (CContactMemZone* s : *rows)
