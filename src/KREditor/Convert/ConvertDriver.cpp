@@ -214,6 +214,10 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
             error->Text = Message(kConnection);
             return atStart(kConnection);
         }
+        if (IsTooLarge(&block)) {
+            error->Text = TooLargeText();
+            return atStart(kOverCapacity);
+        }
         if ((r = CheckConnection(&block, error)) != 0)
             return false;
         for (int i = first; i <= last && i < rows->GetSize(); ++i)

@@ -48,6 +48,24 @@ void DeleteRows(CContactMemZoneArray* rows)
     rows->RemoveAll();
 }
 
+bool IsTooLarge(const CContactMemZoneArray* block)
+{
+    int elements = 0;
+    for (const CContactMemZone* row : *block)
+        for (const CContact* cell : *row)
+            if (cell->GetLadderSymbol() != SymbolNone && cell->GetLadderSymbol() != SymbolLine &&
+                ++elements > kMaxBlockElements)
+                return true;
+    return false;
+}
+
+CString TooLargeText()
+{
+    CString text;
+    text.Format(CString::FromUtf8("梯形图块的元素超过%d个，无法转换。").GetString(), kMaxBlockElements);
+    return text;
+}
+
 int CheckMessage(int code)
 {
     switch (code) {

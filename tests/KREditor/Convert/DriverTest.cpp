@@ -355,4 +355,22 @@ TEST_F(Driver, DownloadDuringRunAsksFirstAndReportsAFailedLink)
     EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
 }
 
+TEST_F(Driver, AnOversizedRungIsRefusedNotRead)
+{
+    // One rung of more elements than any drawn rung: refused before it is
+    // read as a circuit, as it was.
+    SetProgram({});
+    doc.m_Columns = 8200;
+    std::string row = "[X0]";
+    for (int i = 0; i < 8192; ++i)
+        row += " [X1]";
+    row += " (Y0)";
+    doc.m_pContactMemZoneArray->InsertAt(0, MakeRow(row, doc.m_Columns, &doc));
+    EXPECT_EQ(Convert(), -1);
+    ASSERT_NE(FirstError(), nullptr);
+    EXPECT_EQ(FirstError()->m_MessageId, 1119);
+    EXPECT_FALSE(FirstError()->m_Text.IsEmpty());
+    EXPECT_TRUE(Statement(0)->IsConvertError());
+}
+
 } // namespace
