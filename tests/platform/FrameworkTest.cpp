@@ -18,6 +18,15 @@ TEST(Framework, TheApplicationObjectIsFoundWhileItLives)
     EXPECT_EQ(AfxGetApp(), nullptr);
 }
 
+TEST(Framework, ABareDocumentKeepsItsTitleAndSavesNothing)
+{
+    CDocument doc;
+    EXPECT_EQ(doc.GetTitle(), "");
+    doc.SetTitle("MAIN");
+    EXPECT_EQ(doc.GetTitle(), "MAIN");
+    EXPECT_FALSE(doc.DoFileSave());
+}
+
 TEST(Menu, LoadsFromTheCurrentModuleThenAlongTheChain)
 {
     kr::RegisterMenu("KRPlugin", 7001, {

@@ -1,6 +1,7 @@
 // Conversion of a program view: every modified ladder block is checked,
 // turned into a parse tree, an instruction list and object code, and the
 // program is numbered, checksummed and finished afterwards.
+#include <algorithm>
 #include <memory>
 
 #include "ConvertInternal.h"
@@ -213,6 +214,10 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
             error->Text = Message(kConnection);
             return atStart(kConnection);
         }
+        if (IsTooLarge(&block)) {
+            error->Text = TooLargeText();
+            return atStart(kOverCapacity);
+        }
         if ((r = CheckConnection(&block, error)) != 0)
             return false;
         for (int i = first; i <= last && i < rows->GetSize(); ++i)
@@ -362,7 +367,7 @@ int CTCoupler::ConvertLadder(CView* v)
 
     RenumContinuationNumber(doc);
     if (view->m_CursorRow >= rows->GetSize())
-        view->m_CursorRow = rows->GetSize() - 1;
+        view->m_CursorRow = std::max(0, static_cast<int>(rows->GetSize()) - 1);
 
     doc->m_ProgramCode.RemoveAll();
     for (CContactMemZone* s : *rows)

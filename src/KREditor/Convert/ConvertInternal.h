@@ -40,4 +40,16 @@ inline bool IsEmptyCell(const CContact* c)
 
 void DeleteRows(CContactMemZoneArray* rows);
 
+// A block with more elements than this is refused before it is read as a
+// circuit: far beyond any rung an engineer draws, and its reading recurses
+// once per element.
+constexpr int kMaxBlockElements = 8192;
+bool IsTooLarge(const CContactMemZoneArray* block);
+// The refusal text of such a block.
+CString TooLargeText();
+
+// The message of a refusal of the instruction check: the model-limit codes
+// have messages of their own, a message id is its own message.
+int CheckMessage(int code);
+
 } // namespace kr::convert

@@ -48,4 +48,51 @@ void DeleteRows(CContactMemZoneArray* rows)
     rows->RemoveAll();
 }
 
+bool IsTooLarge(const CContactMemZoneArray* block)
+{
+    int elements = 0;
+    for (const CContactMemZone* row : *block)
+        for (const CContact* cell : *row)
+            if (cell->GetLadderSymbol() != SymbolNone && cell->GetLadderSymbol() != SymbolLine &&
+                ++elements > kMaxBlockElements)
+                return true;
+    return false;
+}
+
+CString TooLargeText()
+{
+    CString text;
+    text.Format(CString::FromUtf8("梯形图块的元素超过%d个，无法转换。").GetString(), kMaxBlockElements);
+    return text;
+}
+
+int CheckMessage(int code)
+{
+    switch (code) {
+    case -1:
+        return 4102;
+    case -120:
+        return 4095;
+    case -100:
+        return 4097;
+    case -133:
+        return 4098;
+    case -131:
+    case -130:
+        return 4099;
+    case -135:
+        return 4100;
+    case -136:
+        return 4101;
+    case -137:
+        return 4211;
+    case -200:
+        return 4125;
+    case -201:
+        return 4126;
+    default:
+        return code >= -119 && code <= -110 ? 4096 : code;
+    }
+}
+
 } // namespace kr::convert

@@ -107,35 +107,6 @@ bool IsCompareHead(const CString& head)
     return head == "LDD" || head == "ANDD" || head == "ORD";
 }
 
-int CheckMessage(int code)
-{
-    switch (code) {
-    case -1:
-        return 4102;
-    case -120:
-        return 4095;
-    case -100:
-        return 4097;
-    case -133:
-        return 4098;
-    case -131:
-    case -130:
-        return 4099;
-    case -135:
-        return 4100;
-    case -136:
-        return 4101;
-    case -137:
-        return 4211;
-    case -200:
-        return 4125;
-    case -201:
-        return 4126;
-    default:
-        return code >= -119 && code <= -110 ? 4096 : code;
-    }
-}
-
 bool IsLabelLine(const CString& t)
 {
     if (t.IsEmpty() || t.Find(' ') >= 0)

@@ -152,13 +152,18 @@ void CParseTree::RemoveAll()
     delete this;
 }
 
+bool CParseTree::AnyLeafBegins(bool (*test)(LadderSymbol)) const
+{
+    if (m_pLeft && m_pLeft->AnyLeafBegins(test))
+        return true;
+    if (m_pRight && m_pRight->AnyLeafBegins(test))
+        return true;
+    return m_pContacts && m_pContacts->GetSize() > 0 && test(FirstSymbol());
+}
+
 int CParseTree::HasOutEquivalent() const
 {
-    if (m_pLeft && m_pLeft->HasOutEquivalent())
-        return 1;
-    if (m_pRight && m_pRight->HasOutEquivalent())
-        return 1;
-    return m_pContacts && m_pContacts->GetSize() > 0 && IsOutputLike(FirstSymbol()) ? 1 : 0;
+    return AnyLeafBegins(IsOutputLike) ? 1 : 0;
 }
 
 int CParseTree::AllOutEquivalent() const
@@ -174,11 +179,7 @@ int CParseTree::AllOutEquivalent() const
 
 int CParseTree::HasAndEquivalent() const
 {
-    if (m_pLeft && m_pLeft->HasAndEquivalent())
-        return 1;
-    if (m_pRight && m_pRight->HasAndEquivalent())
-        return 1;
-    return m_pContacts && m_pContacts->GetSize() > 0 && IsContactLike(FirstSymbol()) ? 1 : 0;
+    return AnyLeafBegins(IsContactLike) ? 1 : 0;
 }
 
 int CParseTree::AllLoadEquivalent() const

@@ -64,6 +64,8 @@ public:
 
 private:
     bool IsEmptyNode() const;
+    // Whether a leaf of the tree begins with an element that passes the test.
+    bool AnyLeafBegins(bool (*test)(LadderSymbol)) const;
     LadderSymbol FirstSymbol() const;
 
     LadderOperation m_Operation = LadderNone;

@@ -338,6 +338,8 @@ int CTCoupler::OutputLadderBlock(CKRMXView* view, int& first, int& last, std::ve
         CompressCM(&block);
         if (block.GetSize() == 0)
             result = kConnection;
+        else if (IsTooLarge(&block))
+            result = kOverCapacity;
     }
     if (result == 0)
         result = CheckConnection(&block, &error);

@@ -58,6 +58,10 @@ TEST_F(Driver, ConvertsBlocksToListsAndCode)
         {"FUNC target", {"[X0] ~ {FUNC Mix}"}, {"LD X0", "FUNC Mix"},
          {Ins(0, 1, 1), Op(0, 1), Ins(367, 1, 8), Op(1, 0)}},
         {"jump", {"[X0] ~ {CJ P3}"}, {"LD X0", "CJ P3"}, {Ins(0, 1, 1), Op(0, 1), Ins(64, 1, 13), Op(3, 0)}},
+        {"four operands", {"[X0] {ZCP K10 K20 D0 M0}"}, {"LD X0", "ZCP K10 K20 D0 M0"},
+         {Ins(0, 1, 1), Op(0, 1), Ins(75, 5, 4, 4, 2), 1u, Op(10, 0), Op(20, 0), Op(kAddrD, 0), Op(kAddrM, 0)}},
+        {"pulse and 32-bit forms", {"[X0] ~ {DMOVP D0 D2}"}, {"LD X0", "DMOVP D0 D2"},
+         {Ins(0, 1, 1), Op(0, 1), Ins(76, 2, 2, 2, 0, true, true), Op(kAddrD, 0x8000), Op(kAddrD + 2, 0x8000)}},
     };
     for (const ProgramCase& c : cases) {
         SetProgram({});
@@ -130,6 +134,7 @@ TEST_F(Driver, ReportsEachErrorAtItsPlace)
     const ErrorCase cases[] = {
         {"gap", {"[X0] . [X1] ~ d(Y0)", "[X2] [X3] [X4] ~ u."}, 1136, 1, 0},
         {"output without condition", {"~ (Y0)"}, 1144, 1, 0},
+        {"branch of lines only", {"[X0] [X1] ~ d(Y0)", "- - - - - u."}, 1143, 0, 1},
         {"unknown function", {"[X0] ~ {FUNC Nope}"}, 1148, 1, 0},
         {"pointer out of range", {"[X0] ~ {CJ P2000}"}, 1137, 1, 0},
         {"operand missing", {"[X0] ~ {MOV K1}"}, 1138, 1, 0},
@@ -330,6 +335,42 @@ TEST_F(Driver, ContinuationRowsConvertAsOneRung)
     EXPECT_EQ(doc.m_ContinuationCount, 1);
     EXPECT_EQ(Statement(1)->GetCode()->GetSize(), 0);
     EXPECT_EQ(Statement(2)->GetStep(), 16);
+}
+
+TEST_F(Driver, DownloadDuringRunAsksFirstAndReportsAFailedLink)
+{
+    // A binding without the link functions: the link cannot be opened.
+    CCustomDLL* bound = coupler->GetCustomDLL();
+    coupler->SetCustomDLL(new CCustomDLL);
+    delete bound;
+    SetProgram({"[X0] ~ (Y0)"});
+    boxes.Expect(IDNO);
+    EXPECT_EQ(coupler->CTCoupler::DownloadDuringRun(&view, 0, 4, 4), 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+    boxes.Expect(IDYES);
+    boxes.Expect(IDOK);
+    EXPECT_EQ(coupler->CTCoupler::DownloadDuringRun(&view, 0, 4, 4), -1);
+    ASSERT_EQ(boxes.Count(), 3u);
+    EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+}
+
+TEST_F(Driver, AnOversizedRungIsRefusedNotRead)
+{
+    // One rung of more elements than any drawn rung: refused before it is
+    // read as a circuit, as it was.
+    SetProgram({});
+    doc.m_Columns = 8200;
+    std::string row = "[X0]";
+    for (int i = 0; i < 8192; ++i)
+        row += " [X1]";
+    row += " (Y0)";
+    doc.m_pContactMemZoneArray->InsertAt(0, MakeRow(row, doc.m_Columns, &doc));
+    EXPECT_EQ(Convert(), -1);
+    ASSERT_NE(FirstError(), nullptr);
+    EXPECT_EQ(FirstError()->m_MessageId, 1119);
+    EXPECT_FALSE(FirstError()->m_Text.IsEmpty());
+    EXPECT_TRUE(Statement(0)->IsConvertError());
 }
 
 } // namespace

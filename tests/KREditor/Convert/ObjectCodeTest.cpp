@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ConvertFixture.h"
+#include "KREditor/Convert/ConvertInternal.h"
 #include "KREditor/Model/TCoupler.h"
 
 namespace {
@@ -224,6 +225,17 @@ TEST_F(ObjectCode, OperandsReadBackAsWritten)
         std::vector<std::string> expected(words.begin() + 1, words.end());
         EXPECT_EQ(ReadBack(coupler->GetCustomDLL(), w), expected) << line;
     }
+}
+
+TEST(CheckMessages, EachRefusalOfTheCheckHasItsMessage)
+{
+    const std::pair<int, int> cases[] = {
+        {-1, 4102},   {-120, 4095}, {-119, 4096}, {-110, 4096}, {-111, 4096}, {-100, 4097}, {-133, 4098},
+        {-131, 4099}, {-130, 4099}, {-135, 4100}, {-136, 4101}, {-137, 4211}, {-200, 4125}, {-201, 4126},
+        {1138, 1138}, {-121, -121},
+    };
+    for (auto [code, message] : cases)
+        EXPECT_EQ(kr::convert::CheckMessage(code), message) << code;
 }
 
 } // namespace
