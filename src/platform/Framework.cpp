@@ -23,3 +23,28 @@ CWinApp* AfxGetApp()
 {
     return g_app.load();
 }
+
+int CWnd::GetScrollPos(int bar) const
+{
+    return bar == SB_HORZ || bar == SB_VERT ? m_ScrollPos[bar] : 0;
+}
+
+int CWnd::SetScrollPos(int bar, int pos, BOOL)
+{
+    if (bar != SB_HORZ && bar != SB_VERT)
+        return 0;
+    int previous = m_ScrollPos[bar];
+    m_ScrollPos[bar] = pos;
+    return previous;
+}
+
+void CWnd::GetClientRect(CRect* rect) const
+{
+    if (rect)
+        *rect = m_ClientRect;
+}
+
+LRESULT CWnd::SendMessage(UINT, WPARAM, LPARAM)
+{
+    return 0;
+}

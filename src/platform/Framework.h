@@ -1,5 +1,6 @@
 #pragma once
 #include "CString.h"
+#include "Geometry.h"
 
 // The application, document and window classes that the deliverables share
 // by pointer. They carry no behaviour of their own here: the main program's
@@ -14,6 +15,8 @@ public:
 class KRPLATFORM_API CCmdTarget : public CObject {
 };
 
+class CWnd;
+
 // Registers itself as the process's application object while it lives.
 class KRPLATFORM_API CWinApp : public CCmdTarget {
 public:
@@ -23,20 +26,58 @@ public:
     CWinApp& operator=(const CWinApp&) = delete;
 
     CString m_pszAppName;
+    // The main window, once the program has made it.
+    CWnd* m_pMainWnd = nullptr;
 };
 
 class KRPLATFORM_API CDocument : public CCmdTarget {
+public:
+    const CString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(const char* title) { m_strTitle = title; }
+    // Saves the document under its path; the main program's documents do
+    // the work, a bare document saves nothing.
+    virtual BOOL DoFileSave() { return FALSE; }
+
+    CString m_strTitle;
 };
+
+// Scroll bars of a window.
+enum : int { SB_HORZ = 0, SB_VERT = 1 };
 
 class KRPLATFORM_API CWnd : public CCmdTarget {
 public:
+    // Repainting; the main program's windows draw, bare ones have nothing to.
+    virtual void Invalidate(BOOL erase = TRUE) { (void)erase; }
+    virtual void UpdateWindow() {}
+
+    // Scroll positions and the client area. A bare window keeps them itself,
+    // so that what is set can be read back; the main program's windows
+    // answer from their widgets.
+    virtual int GetScrollPos(int bar) const;
+    // The previous position.
+    virtual int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+    virtual void GetClientRect(CRect* rect) const;
+    // A message the window handles directly; 0 from a window without a
+    // handler for it.
+    virtual LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
     HWND m_hWnd = nullptr;
+
+protected:
+    int m_ScrollPos[2] = {0, 0};
+    CRect m_ClientRect;
 };
 
 class KRPLATFORM_API CView : public CWnd {
 };
 
 class KRPLATFORM_API CScrollView : public CView {
+public:
+    // The size of the whole scrolled area.
+    virtual CSize GetTotalSize() const { return m_TotalSize; }
+
+protected:
+    CSize m_TotalSize;
 };
 
 // Only passed through by pointer between the deliverables.

@@ -3,6 +3,7 @@
 #include "Framework.h"
 #include "Menu.h"
 #include "Resources.h"
+#include "Window.h"
 
 namespace {
 
@@ -15,6 +16,15 @@ TEST(Framework, TheApplicationObjectIsFoundWhileItLives)
         EXPECT_EQ(app.m_pszAppName, "KRP");
     }
     EXPECT_EQ(AfxGetApp(), nullptr);
+}
+
+TEST(Framework, ABareDocumentKeepsItsTitleAndSavesNothing)
+{
+    CDocument doc;
+    EXPECT_EQ(doc.GetTitle(), "");
+    doc.SetTitle("MAIN");
+    EXPECT_EQ(doc.GetTitle(), "MAIN");
+    EXPECT_FALSE(doc.DoFileSave());
 }
 
 TEST(Menu, LoadsFromTheCurrentModuleThenAlongTheChain)
@@ -71,6 +81,36 @@ TEST(Menu, BuiltByHand)
     EXPECT_EQ(menu.GetSubMenu(0)->GetMenuItemID(0), 11u);
     EXPECT_TRUE(menu.DestroyMenu());
     EXPECT_EQ(menu.GetMenuItemCount(), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Window, BareWindowsKeepTheirScrollPositions)
+{
+    CScrollView view;
+    EXPECT_EQ(view.SetScrollPos(SB_VERT, 120), 0);
+    EXPECT_EQ(view.SetScrollPos(SB_VERT, 40), 120);
+    EXPECT_EQ(view.GetScrollPos(SB_VERT), 40);
+    EXPECT_EQ(view.GetScrollPos(SB_HORZ), 0);
+    EXPECT_EQ(view.SetScrollPos(7, 5), 0);
+    EXPECT_EQ(view.GetScrollPos(7), 0);
+    EXPECT_EQ(view.SendMessage(WM_USER + 2, 3, 0), 0);
+    EXPECT_EQ(view.GetTotalSize(), CSize(0, 0));
+}
+
+TEST(Window, WithoutATreeNoWindowIsKnown)
+{
+    int something = 0;
+    HWND w = &something;
+    CRect rect(1, 2, 3, 4);
+    EXPECT_EQ(GetDesktopWindow(), nullptr);
+    EXPECT_FALSE(GetWindowRect(w, &rect));
+    EXPECT_EQ(rect, CRect(1, 2, 3, 4));
+    EXPECT_EQ(GetWindow(w, GW_HWNDPREV), nullptr);
+    EXPECT_EQ(GetWindowLong(w, GWL_STYLE), 0);
+    EXPECT_FALSE(IsWindowVisible(w));
 }
 
 } // namespace

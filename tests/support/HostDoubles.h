@@ -25,6 +25,12 @@ public:
     CDocument* GetActiveDocument() override { return activeDoc; }
     CView* GetActiveView() override { return activeView; }
     void SetPLCNameToStatusBar(CString name) override { statusBarName = name; }
+    void GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents) override
+    {
+        documents.RemoveAll();
+        for (CKRMXDoc* d : programDocuments)
+            documents.Add(d);
+    }
 
     CString appName = "QVD";
     CString appSubName = "KR";
@@ -32,6 +38,7 @@ public:
     CString statusBarName;
     CDocument* activeDoc = nullptr;
     CView* activeView = nullptr;
+    std::vector<CKRMXDoc*> programDocuments;
 };
 
 class TestUndo : public CUndoBuffer {
@@ -144,11 +151,18 @@ public:
             m_TempFiles.Add(path);
     }
     void SetModifiedFlag(int flag) override { modified = flag; }
+    BOOL DoFileSave() override
+    {
+        ++saves;
+        SetTitle("saved as");
+        return TRUE;
+    }
 
     CTCoupler* coupler;
     CString pwdMd5;
     int pwdPass = 0;
     int modified = 0;
+    int saves = 0;
     CView* firstView = nullptr;
 };
 

@@ -74,6 +74,31 @@ void DeleteRows(CContactMemZoneArray* rows, int first, int count)
     }
 }
 
+// Puts copies of the rows in place of count statements from first. The
+// statements are exchanged in place as far as the counts agree, so that a
+// block whose height stays moves none of the statements after it.
+void ReplaceRows(CContactMemZoneArray* document, int first, int count, const CContactMemZoneArray* rows)
+{
+    first = std::clamp(first, 0, static_cast<int>(document->GetSize()));
+    count = std::clamp(count, 0, static_cast<int>(document->GetSize()) - first);
+    const int n = rows->GetSize();
+    const int common = std::min(count, n);
+    for (int i = 0; i < common; ++i) {
+        delete document->GetAt(first + i);
+        document->SetAt(first + i, rows->GetAt(i)->DupContactMemZone(-1));
+    }
+    if (count > n) {
+        for (int i = n; i < count; ++i)
+            delete document->GetAt(first + i);
+        document->RemoveAt(first + n, count - n);
+    } else if (n > count) {
+        CContactMemZoneArray added;
+        for (int i = count; i < n; ++i)
+            added.Add(rows->GetAt(i)->DupContactMemZone(-1));
+        document->InsertAt(first + count, &added);
+    }
+}
+
 } // namespace
 
 void CTCoupler::BlockRowsAtCursor(CKRMXView* view, int rowAbove, int& first, int& last)
@@ -285,8 +310,8 @@ int CTCoupler::AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZ
     }
     if (rows->GetSize() == 0)
         return 0;
-    if (view)
-        DeleteRows(document, first, last - first + 1);
+    // The statements first .. last give way to the rows at the end.
+    const int replaced = view ? last - first + 1 : 0;
 
     const int columns = GetColumns(doc);
     ShiftCompareIns(rows, columns);
@@ -298,12 +323,12 @@ int CTCoupler::AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZ
 
     if (rows->GetAt(0)->GetSize() <= columns || columns < 3) {
         for (int i = 0; i < rows->GetSize(); ++i) {
-            CopyLadderBlock(document, first + i, rows, i, 1);
             if (view && point.y == i) {
                 view->m_CursorColumn = point.x + 1;
                 view->m_CursorRow = first + i;
             }
         }
+        ReplaceRows(document, first, replaced, rows);
         return 0;
     }
 
@@ -374,6 +399,6 @@ int CTCoupler::AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZ
     DeleteRows(rows, 0, sources);
     while (rows->GetSize() > 1 && IsBlankLine(rows->GetAt(rows->GetSize() - 1)))
         DeleteRows(rows, rows->GetSize() - 1, 1);
-    CopyLadderBlock(document, first, rows, 0, rows->GetSize());
+    ReplaceRows(document, first, replaced, rows);
     return 0;
 }

@@ -208,30 +208,53 @@ const tagINSTRUCTION_TABLE* CTCoupler::FindInstructionRow(const CString& mnemoni
     const tagINSTRUCTION_TABLE* table = GetInstructionTable();
     if (!table)
         return nullptr;
-    const bool typedDword = Binding().IsDoubleWordInstruction(mnemonic) != 0;
+    // Every written form of every row, built once per table: the plain
+    // name, its pulse form and its 32-bit forms, each with the condition
+    // under which it counts. Lists keep the table's row order.
+    enum Condition { Always, Dword, DwordWithHead, DwordWithoutHead };
+    if (m_RowFormsOf != table) {
+        m_RowForms.clear();
+        m_RowFormsOf = table;
+        for (const tagINSTRUCTION_TABLE* r = table; r->MnemonicText && *r->MnemonicText; ++r) {
+            const int index = static_cast<int>(r - table);
+            const CString name(r->MnemonicText);
+            auto add = [&](const CString& form, int condition) {
+                m_RowForms[form.Std()].push_back({index, condition});
+                if (r->PulseForm != 0)
+                    m_RowForms[(form + "P").Std()].push_back({index, condition});
+            };
+            add(name, Always);
+            if (r->DoubleMask == 0)
+                continue;
+            if (name.FindOneOf("=<>") >= 0) {
+                CString inserted = name;
+                inserted.Insert(2, 'D');
+                add(inserted, DwordWithHead);
+                add("D" + name, DwordWithoutHead);
+            } else {
+                add("D" + name, Dword);
+            }
+        }
+    }
+    auto found = m_RowForms.find(mnemonic.Std());
+    if (found == m_RowForms.end())
+        return nullptr;
+    int typedDword = -1;
     const bool typedCompareHead =
         mnemonic.Find("LD") >= 0 || mnemonic.Find("AND") >= 0 || mnemonic.Find("OR") >= 0;
-    for (const tagINSTRUCTION_TABLE* r = table; r->MnemonicText && *r->MnemonicText; ++r) {
-        const CString name(r->MnemonicText);
-        CString forms[4];
-        forms[0] = name;
-        if (r->PulseForm != 0)
-            forms[1] = name + "P";
-        if (typedDword && r->DoubleMask != 0) {
-            CString dword = name;
-            if (name.FindOneOf("=<>") >= 0 && typedCompareHead)
-                dword.Insert(2, 'D');
-            else
-                dword = "D" + name;
-            forms[2] = dword;
-            if (r->PulseForm != 0)
-                forms[3] = dword + "P";
-        }
-        bool matched = std::any_of(std::begin(forms), std::end(forms),
-                                   [&](const CString& f) { return !f.IsEmpty() && f == mnemonic; });
+    for (const auto& [index, condition] : found->second) {
+        const tagINSTRUCTION_TABLE* r = table + index;
         // Rows of one mnemonic differ in their operand count.
-        if (matched && static_cast<int>(r->OperandCount & 0xFFFF) == operandCount)
-            return r;
+        if (static_cast<int>(r->OperandCount & 0xFFFF) != operandCount)
+            continue;
+        if (condition != Always) {
+            if (typedDword < 0)
+                typedDword = Binding().IsDoubleWordInstruction(mnemonic) != 0 ? 1 : 0;
+            if (!typedDword || (condition == DwordWithHead && !typedCompareHead) ||
+                (condition == DwordWithoutHead && typedCompareHead))
+                continue;
+        }
+        return r;
     }
     return nullptr;
 }

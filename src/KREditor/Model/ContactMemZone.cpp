@@ -92,7 +92,9 @@ CContactMemZone& CContactMemZone::operator+=(CContactMemZone* other)
 CContactMemZone* CContactMemZone::DupContactMemZone(int count) const
 {
     KR_TRACE(kTag);
-    auto* dup = new CContactMemZone(m_pDocument);
+    // Made without the document so that no row of empty cells is built
+    // only to be thrown away; the document is set below.
+    auto* dup = new CContactMemZone;
     dup->m_KeyString = m_KeyString;
     dup->m_Modified = m_Modified;
     dup->m_ConvertError = m_ConvertError;
@@ -100,9 +102,6 @@ CContactMemZone* CContactMemZone::DupContactMemZone(int count) const
     dup->m_Step = m_Step;
     dup->m_TopPosition = m_TopPosition;
     dup->m_Reserved = m_Reserved;
-    for (CContact* c : *dup)
-        delete c;
-    dup->RemoveAll();
     dup->m_InlineComment = m_InlineComment;
     int n = count >= 0 && count <= GetSize() ? count : GetSize();
     for (int i = 0; i < n; ++i)

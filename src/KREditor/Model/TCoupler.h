@@ -1,12 +1,23 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "ContactMemZone.h"
 #include "FuncInfo.h"
 
 class CCustomDLL;
 class CUndoBuffer;
+class CParseTree;
+class CMnemonic;
+class CMnemonicArray;
+class CTreeStack;
+class CWordStack;
 struct tagOmComment;
+struct tagLadderError;
+struct DownloadInfo;
+enum LadderOperation : int;
 
 // One alarm record read from the controller.
 struct tagALARM_INFO {
@@ -155,6 +166,51 @@ public:
     void ShiftRungElementsUnderEndLine(CContactMemZoneArray* rows, int outgoing, int endRow, CPoint& point,
                                        int pointBelow);
 
+    // ---- document and view operations ----------------------------------------
+    // Steps the device number of the operand under the cursor by one device
+    // (up when non-zero).
+    void IncrementAndDecrementOM(CKRMXView* view, int up);
+    // Marks the statements of the ladder block around the row as modified;
+    // always 0.
+    int SetModifiedLadderBlock(CKRMXDoc* doc, int row);
+    // Tells the controller what the environment is about to do; 0, or the
+    // failing link or send result.
+    int NotifyWorkingContent(BYTE content);
+    void MoveCursorToOrigin(CKRMXView* view);
+    void MoveCursorToEnd(CKRMXView* view);
+    void MoveScrollbarWithCursor(CKRMXView* view);
+    // Upper-cases a non-empty text in place; always 0.
+    int IsDevice(CString& text);
+    // Drops the view's own statement array (the search result) unless the
+    // view shows it.
+    void SearchResultClear(CKRMXDoc* doc, CKRMXView* view);
+
+    // ---- object code back to ladder ----------------------------------------------
+    // The instruction list of object code, owned by the caller; null for code
+    // that cannot be read, with the reason in the error text when given.
+    CMnemonicArray* ConvertObjectToMnemonic(const CByteArray& code, CString* error = nullptr);
+    // The elements of one instruction line, owned by the caller; null for a
+    // block or branch instruction (the row tells its category) or a line
+    // that is neither an instruction nor a label.
+    CArray<CContact*, CContact*>* MakeContactsFromInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
+                                                              CArray<tagOPERAND_INFO*>* operands);
+    // One parse tree per ladder block, owned by the caller (free it with
+    // DeleteParseTrees); null after a message.
+    CTreeStack* ConvertMnemonicToParseTree(CMnemonicArray* list);
+    // 1 when the line at index (after an output) continues the block.
+    int ContinueLadderBlock(CMnemonicArray* list, int index, int category);
+    int CleanParseTreeStack(CTreeStack* trees, CWordStack* joins);
+    CContactMemZoneArray* ConvertParseTreeToLadderBlock(CKRMXDoc* doc, CTreeStack* trees, CString& label);
+    // Puts the blocks of the trees in front of the document's statements; 1
+    // when every tree was put in.
+    int ConvertParseTreeToLadder(CKRMXDoc* doc, CTreeStack* trees);
+    // Lays the trees out into rows of the array; always 0.
+    int ConvertParseTreeToContactMemZone(CKRMXDoc* doc, CTreeStack* trees, CContactMemZoneArray* rows);
+    // A tree of the reverse conversion together with the elements of its
+    // leaves, which belong to the conversion.
+    static void DeleteParseTree(CParseTree* tree);
+    static void DeleteParseTrees(CTreeStack* trees);
+
     // ---- creation, binding, texts and resources ----------------------------
     // Takes ownership of the binding; one held before is not deleted.
     void SetCustomDLL(CCustomDLL* binding) { m_pCustomDLL = binding; }
@@ -174,6 +230,72 @@ public:
     int LoadOldParameter(CKRMXDoc* doc, CString path);
     // Numbers the continuation pairs of the document 0, 1, 2, ... in order.
     void RenumContinuationNumber(CKRMXDoc* doc);
+
+    // ---- conversion: ladder blocks ---------------------------------------------
+    int IsContinueToUpper(CKRMXDoc* doc, int row);
+    int IsContinueToLower(CKRMXDoc* doc, int row);
+    int IsEmptyLine(CKRMXDoc* doc, int row);
+    // Offset from first of the first labelled statement of first..last; -1 none.
+    int GetLabelPosition(CKRMXDoc* doc, int first, int last);
+    int CheckLabelPosition(CKRMXDoc* doc, int first, int last, tagLadderError* error);
+    int CheckConnection(CContactMemZoneArray* block, tagLadderError* error);
+    // Brings a copy of a block into its compact normal layout, in place.
+    void CompressCM(CContactMemZoneArray* block);
+    void MoveInlineComment(CKRMXDoc* doc, int first, int last);
+
+    // ---- conversion: ladder to parse tree to instruction list ------------------
+    CParseTree* ConvertDocumentToParseTree(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
+                                           tagLadderError* error);
+    CParseTree* ConvertOr(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
+                          tagLadderError* error, int mustSplit);
+    CParseTree* ConvertAnd(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
+                           tagLadderError* error);
+    int FindBranchToBelow(CContactMemZoneArray* block, CPoint* to, CPoint* from, int* junction,
+                          tagLadderError* error);
+    CMnemonicArray* ConvertParseTreeToMnemonic(LadderOperation mode, CParseTree* node, int* result, CString* text);
+    CString GetMnemonic(int mode, CArray<CContact*, CContact*>* cells);
+    void SetPushPop(CMnemonicArray* lines);
+    void ConvertPopToRead(CMnemonicArray* lines);
+    int CheckContinuousLD(CMnemonicArray* lines);
+    int IsAndEquivarentMnemonic(CMnemonic* line);
+    int IsOutEquivarentMnemonic(CMnemonic* line);
+    // The instruction lines of one block, for the instruction list export.
+    int OutputLadderBlock(CKRMXView* view, int& first, int& last, std::vector<CString>& lines);
+    // The mnemonic of an instruction word; empty when no row has its code.
+    CString GetInstructionString(const DWORD* word);
+
+    // ---- conversion: instruction list to object code ---------------------------
+    int ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CByteArray* code, CString* text);
+    int ConvertInstruction(CKRMXDoc* doc, CStringArray* words, CByteArray* code, CString* text);
+    using CLdrRoot::ConvertOperand;
+    // The operand kind of the object code, its values appended; 0 with the
+    // error set on failure.
+    WORD ConvertOperand(tagOPERAND_INFO* operand, WORD attr, CWordArray* values, int& error);
+    int ConvertLabel(CString text, CByteArray* code);
+    int GetFuncNo(CString name);
+
+    // ---- conversion: driver ------------------------------------------------------
+    int ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLadderError* error);
+    int IsRestModified(CKRMXDoc* doc, int& row, int* removed);
+    void SetModefiedRange(CKRMXDoc* doc, int& first, int& end);
+    // Sends the changed steps to the running controller after asking; 0 when
+    // declined or done, -1 on failure.
+    virtual int DownloadDuringRun(CKRMXView* view, int first, int oldEnd, int newEnd);
+    // The first row of the block after the given row's block; -1 after the last.
+    int GetNextBlockRow(int row, CView* view);
+
+    // ---- conversion: steps, capacity and checksums ------------------------------
+    int GetCurrentCapacity(CKRMXView* view);
+    int GetOtherViewCapacity(CKRMXView* view);
+    DWORD CalcLadderCheckSum(CKRMXDoc* doc);
+    void SetLadderCheckSum(CKRMXDoc* doc);
+    DWORD krCalcLadderCheckSum(DownloadInfo* settings, CString block);
+    void hash_makeCRC32table();
+    DWORD hash_CRC32(const BYTE* bytes, DWORD length);
+
+    // ---- after conversion -----------------------------------------------------
+    int SetDESInstructions(CKRMXDoc* doc);
+    int SaveAfterConversion(CKRMXDoc* doc);
 
     // ---- accessors -----------------------------------------------------------
     CUndoBuffer* GetUndoBuffer() const { return m_pUndoBuffer; }
@@ -244,4 +366,39 @@ protected:
     // Scratch operand of the monitoring operations.
     tagOPERAND_INFO m_ParsedOperand;
     int m_JumpStep = -1;
+
+    // ---- working state of the conversion ----------------------------------------
+    // The category of a mnemonic's table row, -1 when none; looked up once per
+    // mnemonic and table.
+    int InstructionCategory(const CString& mnemonic);
+    // The instruction list of a subtree, with the most loads it keeps open
+    // at once and the loads it leaves open.
+    CMnemonicArray* ListOfTree(LadderOperation mode, CParseTree* node, int& open, int& peak, int* result,
+                               CString* text);
+    // Checks and encodes one line of an instruction list.
+    int EncodeLine(CKRMXDoc* doc, const CString& line, CByteArray* code, CString* text);
+    // Encodes one instruction whose row and operands are chosen already.
+    int EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
+                          CByteArray* code, CString* text);
+    std::unordered_map<std::string, int> m_Categories;
+    // The written forms of the instruction table's rows: row index and the
+    // condition of the form.
+    std::unordered_map<std::string, std::vector<std::pair<int, int>>> m_RowForms;
+    const tagINSTRUCTION_TABLE* m_RowFormsOf = nullptr;
+    const tagINSTRUCTION_TABLE* m_CategoriesOf = nullptr;
+    // Set when the parse of a block is abandoned from inside the recursion.
+    int m_ParseAbandoned = 0;
+    int m_ParseDepth = 0;
+    // Steps of all programs while a conversion runs; -1 outside one.
+    int m_RunCapacity = -1;
+    // What each distinct instruction line came to while a conversion runs:
+    // its result, message text and code. The tables, the model and the
+    // function list stay as they are for the length of a conversion.
+    struct CEncodedLine {
+        int Result = 0;
+        CString Text;
+        CByteArray Code;
+    };
+    std::unordered_map<std::string, CEncodedLine> m_RunLines;
+    bool m_RunLinesOn = false;
 };

@@ -6,16 +6,6 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "TCoupler.h"
 
-void CTCoupler::InitLadder(CKRMXDoc*, int)
-{
-    InitInsTable();
-}
-
-int CTCoupler::QuerySaveDocument(CKRMXDoc*)
-{
-    return 1;
-}
-
 int CTCoupler::LoadMonFile()
 {
     return 0;
@@ -55,11 +45,6 @@ void CTCoupler::DrawSearchOrder(CView*, int)
 {
 }
 
-int CTCoupler::AnalyzeLadderBlock(CKRMXDoc*, int&, int&, int)
-{
-    return -1;
-}
-
 int CTCoupler::GetRowFromStep(int, CView*)
 {
     return -1;
@@ -68,38 +53,6 @@ int CTCoupler::GetRowFromStep(int, CView*)
 int CTCoupler::JumpToStep(int, int)
 {
     return 0;
-}
-
-int CTCoupler::ConvertLadder(CView*)
-{
-    return -1;
-}
-
-void CTCoupler::OutputInsList(CView*)
-{
-}
-
-int CTCoupler::GetAllViewCapacity(CView*)
-{
-    return 0;
-}
-
-void CTCoupler::RenumSteps(CView*)
-{
-}
-
-void CTCoupler::UndoSteps(CView*, int)
-{
-}
-
-int CTCoupler::GetSteps(CView*)
-{
-    return 0;
-}
-
-int CTCoupler::ConvertObject(CKRMXDoc*, CByteArray&)
-{
-    return -1;
 }
 
 void CTCoupler::SetMonitorDevices(CScrollView*)
@@ -167,11 +120,6 @@ void CTCoupler::UpdateMonitorStatus(CView*)
 int CTCoupler::GetBreakStep(CView*)
 {
     return -1;
-}
-
-int CTCoupler::IsCoveredByOtherWindow(HWND)
-{
-    return 0;
 }
 
 int CTCoupler::GetStepFromRow(int, CView*)

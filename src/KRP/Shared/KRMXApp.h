@@ -9,6 +9,7 @@
 #include "MultiMonitorManage.h"
 
 class CTCoupler;
+class CKRMXDoc;
 struct EthernetBasicInfo;
 struct LinkObjInfo;
 struct IOBasicInfo;
@@ -90,6 +91,8 @@ public:
     virtual CDocument* GetActiveDocument() = 0;
     virtual CView* GetActiveView() = 0;
     virtual void SetPLCNameToStatusBar(CString modelName) = 0;
+    // The open ladder program documents, in the order of their template.
+    virtual void GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents) { documents.RemoveAll(); }
 
     int GetPlcModel() const { return m_PlcModel; }
     void SetPlcModel(int model) { m_PlcModel = model; }

@@ -34,6 +34,9 @@ public:
     virtual void SetMonitorEntryFlag(int flag) = 0;
     virtual int GetMonitorFrameNo() = 0;
     virtual void ResetMonitorFrameNo() = 0;
+    // Shows the view's frame window on top of the others, keeping its place
+    // and size.
+    virtual void BringFrameToTop() {}
 
     // 0 the document's statements, 1 the view's own (the search order).
     int GetLadderViewKind() const { return m_ViewKind; }

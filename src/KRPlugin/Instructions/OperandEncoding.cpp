@@ -77,12 +77,13 @@ bool FloatText(DWORD bits, CString& out)
     return true;
 }
 
-// Bytes of a string operand: the first value counts the operand's 32-bit
-// words, the following values carry the text, low byte first, up to a zero.
+// Bytes of a string operand: the values carry the text, low byte first, up
+// to a zero. The editor hands them over without the word count that leads
+// the operand in the object code.
 CString StringText(const CWordArray& values)
 {
     CString text;
-    for (int i = 1; i < values.GetSize(); ++i) {
+    for (int i = 0; i < values.GetSize(); ++i) {
         WORD w = values[i];
         char lo = static_cast<char>(w & 0xFF);
         char hi = static_cast<char>(w >> 8);
@@ -168,8 +169,15 @@ bool DecodeDevice(tagOPERAND_INFO& info, WORD kind, DWORD v, const tagINSTRUCTIO
         break;
     case MemKindTimer:
     case MemKindCounter:
-        // Contacts address the coil bits; the others skip the two bit areas.
-        number = code < 18 ? offset : offset - (mem->Count / 16) * 2;
+        // A contact (bit access) names its timer or counter by the word and
+        // bit of its contact, as the object code packs an indexed contact;
+        // the other instructions address the current value, past the two
+        // bit areas.
+        if (bitAccess) {
+            number = offset * 16 + nibble24;
+            break;
+        }
+        number = offset - (mem->Count / 16) * 2;
         if (info.Device == "LC")
             number /= 2;
         break;

@@ -66,7 +66,9 @@ TEST_F(DefaultTableTest, DecodesObjectCodeOperands)
         {2, 2492 + 5, kMOV, 0, "C5"},
         {2, 3012 + 10, kMOV, 0, "LC5"},
         {2, 1304 + 64 + 7, kMOV, 0, "T7"},
-        {2, 1304 + 1, kLD, 0, "T1"},
+        // A contact packs its timer as the word and bit of the contact.
+        {2, 1304 + 1 + (5u << 24), kLD, 0, "T21"},
+        {2, 0x40000000u | (1u << 20) | (5u << 24) | 1304, kLD, 0, "T5Z1"},
         {2, 32 + 1 + (1u << 28), kMOV, 0, "M20"},
         {2, 32 + 1 + (4u << 24), kMOV, 0, "K4M16"},
         {2, 32 + 1 + (3u << 24), 21, 0, "M19"},
@@ -102,11 +104,12 @@ TEST_F(DefaultTableTest, DecodesStringOperands)
         ObjectToOperand(&out, 15, &values, kMOV, 0);
         return out;
     };
-    // The first value counts the operand's words; the text follows, low byte first.
-    EXPECT_EQ(decode({2, 'A' | ('B' << 8), 'C', 0}), "\"ABC\"");
-    EXPECT_EQ(decode({2, 'A' | ('B' << 8), 'C' | ('D' << 8), 0}), "\"ABCD\"");
-    EXPECT_EQ(decode({1, 0}), "\"\"");
-    EXPECT_EQ(decode({3, 'x' | ('y' << 8)}), "\"xy\"");
+    // The text, low byte first, up to a zero byte or the end of the values;
+    // the word count of the object code is not among them.
+    EXPECT_EQ(decode({'A' | ('B' << 8), 'C', 0}), "\"ABC\"");
+    EXPECT_EQ(decode({'A' | ('B' << 8), 'C' | ('D' << 8), 0}), "\"ABCD\"");
+    EXPECT_EQ(decode({0}), "\"\"");
+    EXPECT_EQ(decode({'x' | ('y' << 8)}), "\"xy\"");
     EXPECT_EQ(decode({}), "\"\"");
 }
 

@@ -1,0 +1,106 @@
+// Reading a program at the controller's capacity (65535 steps) back from its
+// object code: to the instruction list, to the parse trees, and the whole
+// way to ladder in a program document, as an upload does.
+#include <benchmark/benchmark.h>
+#include <log4cplus/hierarchy.h>
+#include <log4cplus/logger.h>
+
+#include <memory>
+
+#include "BenchProgram.h"
+#include "KREditor/Convert/Mnemonic.h"
+#include "KREditor/Convert/ParseTree.h"
+
+namespace {
+
+constexpr int kCapacity = 65535;
+
+// The object code of the conversion bench's program at full capacity.
+struct CFullProgram {
+    CFullProgram()
+    {
+        log4cplus::Logger::getDefaultHierarchy().disable(log4cplus::INFO_LOG_LEVEL);
+        krbench::BuildProgram(bench.doc, kCapacity);
+        converted = bench.coupler->ConvertLadder(&bench.view) == 0 && bench.doc.m_StepCount == kCapacity;
+        for (const CContactMemZone* row : *bench.doc.m_pContactMemZoneArray)
+            code.Append(*row->GetCode());
+    }
+
+    krbench::CConversionBench bench;
+    bool converted = false;
+    CByteArray code;
+};
+
+CFullProgram& Program()
+{
+    static CFullProgram program;
+    return program;
+}
+
+void ObjectToMnemonic(benchmark::State& state)
+{
+    CFullProgram& p = Program();
+    if (!p.converted) {
+        state.SkipWithError("the program did not convert");
+        return;
+    }
+    for (auto _ : state) {
+        std::unique_ptr<CMnemonicArray> list(p.bench.coupler->ConvertObjectToMnemonic(p.code));
+        benchmark::DoNotOptimize(list.get());
+    }
+    state.counters["steps"] = kCapacity;
+}
+
+void MnemonicToTrees(benchmark::State& state)
+{
+    CFullProgram& p = Program();
+    std::unique_ptr<CMnemonicArray> list(p.bench.coupler->ConvertObjectToMnemonic(p.code));
+    if (!p.converted || !list) {
+        state.SkipWithError("the program did not convert");
+        return;
+    }
+    for (auto _ : state) {
+        std::unique_ptr<CTreeStack> trees(p.bench.coupler->ConvertMnemonicToParseTree(list.get()));
+        state.PauseTiming();
+        CTCoupler::DeleteParseTrees(trees.get());
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = list->GetSize();
+}
+
+// The whole reading back into an empty program document.
+void ObjectToLadder(benchmark::State& state)
+{
+    CFullProgram& p = Program();
+    if (!p.converted) {
+        state.SkipWithError("the program did not convert");
+        return;
+    }
+    int statements = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<krtest::TestDoc>(p.bench.coupler);
+        doc->m_Columns = krbench::kColumns;
+        CByteArray code = p.code;
+        state.ResumeTiming();
+        const int result = p.bench.coupler->ConvertObject(doc.get(), code);
+        state.PauseTiming();
+        statements = doc->GetContactMemZoneSize();
+        doc.reset();
+        state.ResumeTiming();
+        if (result != 0) {
+            state.SkipWithError("the code did not read back");
+            break;
+        }
+    }
+    state.counters["steps"] = kCapacity;
+    state.counters["statements"] = statements;
+}
+
+BENCHMARK(ObjectToMnemonic)->Unit(benchmark::kMillisecond);
+BENCHMARK(MnemonicToTrees)->Unit(benchmark::kMillisecond);
+BENCHMARK(ObjectToLadder)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

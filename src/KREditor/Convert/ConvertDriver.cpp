@@ -1,0 +1,432 @@
+// Conversion of a program view: every modified ladder block is checked,
+// turned into a parse tree, an instruction list and object code, and the
+// program is numbered, checksummed and finished afterwards.
+#include <algorithm>
+#include <memory>
+
+#include "ConvertInternal.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Binding/EditorStrings.h"
+#include "KREditor/Model/TCoupler.h"
+#include "KRP/Shared/KRMXApp.h"
+#include "KRP/Shared/KRMXDoc.h"
+#include "KRP/Shared/KRMXView.h"
+#include "Logger.h"
+#include "MessageBox.h"
+#include "Mnemonic.h"
+#include "ParseTree.h"
+
+using namespace kr::convert;
+
+namespace {
+
+constexpr const char* kTag = "EDR_Convert";
+
+CKRMXApp* App()
+{
+    return static_cast<CKRMXApp*>(AfxGetApp());
+}
+
+// Steps the statements of a range hold while they count for the program's
+// size: converted ones only.
+int CountedSteps(CContactMemZoneArray* rows, int first, int last)
+{
+    int steps = 0;
+    for (int i = first; i <= last && i < rows->GetSize(); ++i) {
+        CContactMemZone* s = rows->GetAt(i);
+        if (i >= 0 && !s->IsModified())
+            steps += s->GetOccupation();
+    }
+    return steps;
+}
+
+// The inline comments of a block gather on its first row.
+void GatherInlineComments(CContactMemZoneArray* rows, int first, int last)
+{
+    if (!rows || first < 0 || first >= rows->GetSize())
+        return;
+    CContactMemZone* head = rows->GetAt(first);
+    for (int i = first + 1; i <= last && i < rows->GetSize(); ++i) {
+        CContactMemZone* s = rows->GetAt(i);
+        if (head->GetInlineComment().IsEmpty() && !s->GetInlineComment().IsEmpty())
+            head->SetInlineComment(s->GetInlineComment());
+        s->SetInlineComment(CString());
+    }
+}
+
+// Operands typed as variables take the devices that automatic allocation
+// gave them, before code is made from them.
+void ApplyAllocation(CContactMemZoneArray* block, const CString& program)
+{
+    CKRMXApp* app = App();
+    if (!app)
+        return;
+    auto names = app->m_AutoOmAllocation.find(program);
+    if (names == app->m_AutoOmAllocation.end())
+        return;
+    for (CContactMemZone* row : *block) {
+        for (CContact* cell : *row) {
+            if (cell->GetOperandVL().IsEmpty())
+                continue;
+            auto device = names->second.find(cell->GetOperandVL());
+            if (device != names->second.end() && !device->second.IsEmpty())
+                cell->SetOperand(device->second);
+        }
+    }
+}
+
+// The working state of one conversion: dropped however the conversion ends.
+template <typename Lines>
+class CRunState {
+public:
+    CRunState(int& capacity, Lines& lines, bool& linesOn) : m_capacity(capacity), m_lines(lines), m_linesOn(linesOn)
+    {
+        m_lines.clear();
+        m_linesOn = true;
+    }
+    ~CRunState()
+    {
+        m_capacity = -1;
+        m_lines.clear();
+        m_linesOn = false;
+    }
+    CRunState(const CRunState&) = delete;
+    CRunState& operator=(const CRunState&) = delete;
+
+private:
+    int& m_capacity;
+    Lines& m_lines;
+    bool& m_linesOn;
+};
+
+} // namespace
+
+void CTCoupler::MoveInlineComment(CKRMXDoc* doc, int first, int last)
+{
+    GatherInlineComments(GetContactMemZoneArray(doc), first, last);
+}
+
+int CTCoupler::IsRestModified(CKRMXDoc* doc, int& row, int* removed)
+{
+    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    if (!rows || row < 0)
+        return 0;
+    while (row < rows->GetSize()) {
+        CContactMemZone* s = rows->GetAt(row);
+        const bool blank = IsBlankLine(s) != 0;
+        if (s->IsModified() && !blank)
+            return 1;
+        if (blank) {
+            if (m_RunCapacity >= 0)
+                m_RunCapacity -= CountedSteps(rows, row, row);
+            rows->RemoveAt(row);
+            delete s;
+            if (removed)
+                *removed = 1;
+            doc->SetModifiedFlag(1);
+        } else {
+            ++row;
+        }
+    }
+    return 0;
+}
+
+void CTCoupler::SetModefiedRange(CKRMXDoc* doc, int& first, int& end)
+{
+    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    first = 0;
+    end = doc ? doc->m_StepCount : 0;
+    if (!rows)
+        return;
+    int stop = 0;
+    for (; stop < rows->GetSize(); ++stop) {
+        CContactMemZone* s = rows->GetAt(stop);
+        if (s->IsModified() || s->GetStep() > first)
+            break;
+        first += s->GetOccupation();
+    }
+    if (stop >= rows->GetSize()) {
+        first = end = doc->m_StepCount;
+        return;
+    }
+    for (int j = rows->GetSize() - 1; j >= stop;) {
+        int blockFirst = j, blockLast = j;
+        if (AnalyzeLadderBlock(doc, blockFirst, blockLast, 0) != 0)
+            break;
+        int sum = 0;
+        bool modified = false;
+        for (int k = blockFirst; k <= blockLast && !modified; ++k) {
+            modified = rows->GetAt(k)->IsModified() != 0;
+            sum += rows->GetAt(k)->GetOccupation();
+        }
+        if (modified || rows->GetAt(blockFirst)->GetStep() != end - sum)
+            break;
+        end -= sum;
+        j = blockFirst - 1;
+    }
+}
+
+int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLadderError* error)
+{
+    KR_TRACE(kTag);
+    if (!view)
+        return kNoDocument;
+    CKRMXDoc* doc = view->GetDocument();
+    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    if (!rows || !error)
+        return kNoDocument;
+    *error = tagLadderError();
+
+    if (CheckLabelPosition(doc, first, last, error) != 0)
+        return error->MessageId;
+
+    // The block is converted on copies: the statements change only when the
+    // whole block has made its code.
+    CContactMemZoneArray block;
+    CStringArray numbers;
+    view->m_CursorColumn = 1;
+    view->m_CursorRow = first;
+    CPoint position(1, first);
+    int r = RemoveContinuationLines(view, doc, &block, position, &numbers, 0, 0, first, last);
+    if (r != 0) {
+        error->Column = 1;
+        error->Row = 0;
+        error->Text = Message(static_cast<UINT>(r));
+        DeleteRows(&block);
+        return r;
+    }
+    GatherInlineComments(&block, 0, block.GetSize() - 1);
+    ApplyAllocation(&block, doc->m_ProgramName);
+
+    const int countedBefore = CountedSteps(rows, first, last);
+    CByteArray code;
+    int delta = 0;
+    auto atStart = [&](int failure) {
+        error->Column = 1;
+        error->Row = 0;
+        r = failure;
+        return false;
+    };
+    const bool converted = [&]() -> bool {
+        CompressCM(&block);
+        if (block.GetSize() == 0) {
+            error->MessageId = kConnection;
+            error->Text = Message(kConnection);
+            return atStart(kConnection);
+        }
+        if (IsTooLarge(&block)) {
+            error->Text = TooLargeText();
+            return atStart(kOverCapacity);
+        }
+        if ((r = CheckConnection(&block, error)) != 0)
+            return false;
+        for (int i = first; i <= last && i < rows->GetSize(); ++i)
+            rows->GetAt(i)->GetCode()->RemoveAll();
+
+        CPoint from(0, 0);
+        CPoint to(block.GetAt(0)->GetSize(), block.GetSize() - 1);
+        std::unique_ptr<CParseTree> tree(ConvertDocumentToParseTree(&block, from, to, &r, error));
+        if (!tree)
+            return false;
+        std::unique_ptr<CMnemonicArray> list(ConvertParseTreeToMnemonic(LadderLoad, tree.get(), &r, &error->Text));
+        tree.reset();
+        if (!list)
+            return atStart(r);
+        const CString label = rows->GetAt(first)->GetKeyString();
+        if (!label.IsEmpty())
+            list->InsertAt(0, new CMnemonic(label));
+        const int encoded = ConvertMnemonicToObject(doc, list.get(), &code, &error->Text);
+        if (encoded != 0)
+            return atStart(encoded);
+        // The block's statements hold no code now, so what counts is every
+        // other converted statement of every program.
+        const int others = m_RunCapacity >= 0 ? m_RunCapacity - countedBefore : GetAllViewCapacity(view);
+        if (code.GetSize() / 4 + others > GetProgramCapacity())
+            return atStart(kOverCapacity);
+        const int before = rows->GetSize();
+        CPoint end(block.GetAt(block.GetSize() - 1)->GetSize() - 1, block.GetSize() - 1);
+        if (const int added = AddContinuationLines(view, doc, &block, end, &numbers, 0, first, last)) {
+            error->Text = Message(static_cast<UINT>(added));
+            return atStart(added);
+        }
+        delta = rows->GetSize() - before;
+        rows->GetAt(first)->GetCode()->Append(code);
+        return true;
+    }();
+
+    if (!converted) {
+        if (error->Column < 0 || error->Column > GetColumns(doc))
+            error->Column = 1;
+        if (error->Row < 0 || error->Row > rows->GetSize() - 1)
+            error->Row = 0;
+        if (r == 0)
+            r = error->MessageId;
+        // A failure never reads as success, whatever its source left unsaid.
+        if (r == 0)
+            r = kConnection;
+    }
+    DeleteRows(&block);
+    for (int i = first; i <= last + delta && i < rows->GetSize(); ++i) {
+        rows->GetAt(i)->SetModified(r != 0 ? 1 : 0);
+        rows->GetAt(i)->SetConvertError(r != 0 ? 1 : 0);
+    }
+    if (m_RunCapacity >= 0)
+        m_RunCapacity += CountedSteps(rows, first, last + delta) - countedBefore;
+    return r;
+}
+
+int CTCoupler::ConvertLadder(CView* v)
+{
+    KR_TRACE(kTag);
+    auto* view = static_cast<CKRMXView*>(v);
+    if (!view || !view->GetDocument())
+        return -1;
+    DrawSearchOrder(view, 0);
+    CKRMXDoc* doc = view->GetDocument();
+    view->m_SelectStartColumn = view->m_SelectStartRow = 0;
+    view->m_SelectEndColumn = view->m_SelectEndRow = 0;
+    view->m_DragAnchorColumn = view->m_DragAnchorRow = 0;
+
+    for (CError* e : *m_pConversionError)
+        delete e;
+    m_pConversionError->RemoveAll();
+    auto record = [this](int column, int row, int id, const CString& text) {
+        m_pConversionError->Add(new CError(column, row, id, text));
+    };
+
+    int first = 0;
+    int end = doc->m_StepCount;
+    int steps = -1;
+    const bool downloadAfter = QueryDownloadingAfterConversion(doc) != 0;
+    if (downloadAfter)
+        SetModefiedRange(doc, first, end);
+
+    // The size of all programs is counted once and then kept up to date
+    // block by block, so that a long program does not count itself again
+    // for every block.
+    CRunState running(m_RunCapacity, m_RunLines, m_RunLinesOn);
+    m_RunCapacity = GetAllViewCapacity(view);
+
+    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    int row = 0;
+    int removed = 0;
+    bool found = false;
+    int summedTo = 0;
+    int summed = 0;
+    tagLadderError error;
+    while (IsRestModified(doc, row, &removed) == 1) {
+        found = true;
+        if (row > 0) {
+            int above = row - 1;
+            int aboveLast = row - 1;
+            const int result = AnalyzeLadderBlock(doc, above, aboveLast, 1);
+            if (result != 0 || aboveLast >= row) {
+                record(GetColumns(doc), above, kBlockNotClosed, CString());
+                break;
+            }
+        }
+        int last = row;
+        if (AnalyzeLadderBlock(doc, row, last, 1) != 0) {
+            record(1, row, kBlockNotClosed, CString());
+            break;
+        }
+        const int count = rows->GetSize();
+        doc->SetModifiedFlag(1);
+        const int r = ConvertLadderBlock(view, row, last, &error);
+        if (r != 0)
+            record(error.Column, error.Row + row, r, error.Text);
+        const int delta = rows->GetSize() - count;
+        row = last + 1 + delta;
+        if (r == 0) {
+            // The step just after the block, summed on from where the last
+            // block left off.
+            if (summedTo > row) {
+                summedTo = 0;
+                summed = 0;
+            }
+            for (; summedTo < row && summedTo < rows->GetSize(); ++summedTo) {
+                const int occupation = rows->GetAt(summedTo)->GetOccupation();
+                if (occupation > 0)
+                    summed += occupation;
+            }
+            steps = summed;
+        }
+    }
+    if (!found && !removed)
+        doc->RemoveUndoBuffer();
+
+    const int n = rows->GetSize();
+    if (n > 0 && rows->GetAt(n - 1)->GetCode()->GetSize() == 0) {
+        doc->SetModifiedFlag(1);
+        int endFirst = n - 1;
+        int endLast = n - 1;
+        const int r = ConvertLadderBlock(view, endFirst, endLast, &error);
+        if (r != 0)
+            record(error.Column, n - 1, r, error.Text);
+    }
+
+    RenumContinuationNumber(doc);
+    if (view->m_CursorRow >= rows->GetSize())
+        view->m_CursorRow = std::max(0, static_cast<int>(rows->GetSize()) - 1);
+
+    doc->m_ProgramCode.RemoveAll();
+    for (CContactMemZone* s : *rows)
+        doc->m_ProgramCode.Append(*s->GetCode());
+    SetDESInstructions(doc);
+
+    if (m_pConversionError->GetSize() > 0) {
+        view->BringFrameToTop();
+        view->Invalidate();
+        int column = 0, errorRow = 0, id = 0;
+        CString text;
+        m_pConversionError->GetAt(0)->GetErrorInfo(column, errorRow, id, text);
+        view->m_CursorColumn = column;
+        view->m_CursorRow = errorRow;
+        view->Invalidate();
+        view->UpdateWindow();
+        if (!text.IsEmpty())
+            AfxMessageBox(text, MB_ICONSTOP);
+        else if (id > 0 && !Message(static_cast<UINT>(id)).IsEmpty())
+            AfxMessageBox(static_cast<UINT>(id), MB_ICONSTOP);
+        else
+            AfxMessageBox(Message(kNoInstruction), MB_ICONSTOP);
+        return -1;
+    }
+
+    RenumSteps(view);
+    view->Invalidate();
+    if (downloadAfter && steps >= 0)
+        DownloadDuringRun(view, first, end, steps);
+    SetLadderCheckSum(doc);
+    SaveAfterConversion(doc);
+    if (CKRMXApp* app = App()) {
+        CByteArray program;
+        for (CContactMemZone* s : *view->GetContactMemZoneArray(view->GetLadderViewKind()))
+            program.Append(*s->GetCode());
+        app->m_ProgramObjects[doc->GetTitle()] = program;
+    }
+    return 0;
+}
+
+int CTCoupler::DownloadDuringRun(CKRMXView* view, int first, int oldEnd, int newEnd)
+{
+    KR_TRACE(kTag);
+    CKRMXApp* app = App();
+    if (AfxMessageBox(kr::FormatEditorMessage(kDownloadQuestion, app), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return 0;
+    CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
+    CCustomDLL& binding = Binding();
+    int result = -1;
+    if (doc && binding.CommOpen(this) == 0 && binding.Verify(this, doc->GetLadderCheckSum()) == 0) {
+        CByteArray steps;
+        for (CContactMemZone* s : *GetContactMemZoneArray(doc))
+            if (s->GetStep() >= first && s->GetStep() < newEnd)
+                steps.Append(*s->GetCode());
+        if (binding.DownloadDuringRun(this, &steps, first, oldEnd) == 0)
+            result = 0;
+    }
+    binding.CommClose(this);
+    if (result != 0)
+        AfxMessageBox(kr::FormatEditorMessage(1210, app), MB_ICONSTOP);
+    return result;
+}

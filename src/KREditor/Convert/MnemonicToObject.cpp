@@ -1,0 +1,498 @@
+// An instruction list encoded as the controller's object code: one
+// instruction word per instruction, an extension word past three operands,
+// then each operand's 16-bit values.
+#include <cstring>
+#include <memory>
+
+#include "ConvertInternal.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Model/TCoupler.h"
+#include "KRP/Shared/KRMXApp.h"
+#include "Mnemonic.h"
+
+using namespace kr::convert;
+
+namespace {
+
+constexpr DWORD kDoubleBit = 1u << 18;
+constexpr DWORD kPulseBit = 1u << 19;
+constexpr WORD kDoubleFlag = 0x8000;
+constexpr WORD kIndexFlag = 0x4000;
+constexpr int kMaxFollowingWords = 15;
+constexpr int kMaxEncodedOperands = 11;
+
+// Deletes the parsed operands whatever way the encoding ends.
+struct COperandList {
+    CArray<tagOPERAND_INFO*> items;
+    ~COperandList()
+    {
+        for (tagOPERAND_INFO* info : items)
+            delete info;
+    }
+};
+
+int RowKind(const tagOPERAND_INFO* op)
+{
+    return op->TableItem ? op->TableItem->Kind : -1;
+}
+
+// The low 16 bits of the operand's base address plus an offset, kept within
+// 16 bits; the area nibble above them is written apart.
+WORD Address(const tagOPERAND_INFO* op, long long offset)
+{
+    return static_cast<WORD>(((op->BaseAddress & 0xFFFF) + offset) & 0xFFFF);
+}
+
+WORD Area(const tagOPERAND_INFO* op)
+{
+    return static_cast<WORD>((op->BaseAddress >> 16) & 0xF);
+}
+
+WORD Indexed(const tagOPERAND_INFO* op)
+{
+    return op->Index != -1 ? static_cast<WORD>(op->Index * 16 + kIndexFlag) : 0;
+}
+
+// Rows of two words per device.
+bool TwoWords(const tagOPERAND_INFO* op)
+{
+    return op->Device == "LCV" || op->Device == "LZ" || RowKind(op) == MemKindDoubleWord;
+}
+
+void Put(CWordArray* values, DWORD low, DWORD high)
+{
+    values->Add(static_cast<WORD>(low & 0xFFFF));
+    values->Add(static_cast<WORD>(high & 0xFFFF));
+}
+
+void PutNumber(CWordArray* values, int number)
+{
+    const DWORD v = static_cast<DWORD>(number);
+    Put(values, v & 0xFFFF, v >> 16);
+}
+
+// A string constant: its word count, its bytes in pairs, then padding to
+// whole words.
+void PutString(CWordArray* values, const CString& text)
+{
+    const int length = text.GetLength();
+    const int words = (length + 2) / 4 + 1;
+    values->Add(static_cast<WORD>(words));
+    for (int i = 0; i < length; i += 2) {
+        const BYTE lo = static_cast<BYTE>(text[i]);
+        const BYTE hi = i + 1 < length ? static_cast<BYTE>(text[i + 1]) : 0;
+        values->Add(static_cast<WORD>(lo | (hi << 8)));
+    }
+    int padding = 0;
+    if (length == 0)
+        padding = 1;
+    else if (length % 4 == 0 || length % 4 == 3)
+        padding = 1;
+    else if (length % 4 == 2)
+        padding = 2;
+    for (int i = 0; i < padding; ++i)
+        values->Add(0);
+}
+
+WORD PutConstant(const tagOPERAND_INFO* op, CWordArray* values)
+{
+    PutNumber(values, op->Number);
+    if (op->Device == "H")
+        return op->IsDouble ? 9 : 5;
+    return op->IsDouble ? 8 : 4;
+}
+
+bool IsCompareHead(const CString& head)
+{
+    return head == "LDD" || head == "ANDD" || head == "ORD";
+}
+
+bool IsLabelLine(const CString& t)
+{
+    if (t.IsEmpty() || t.Find(' ') >= 0)
+        return false;
+    if (t[0] == 'P')
+        return true;
+    // An interrupt label: I and its number.
+    if (t[0] != 'I' || t.GetLength() < 2)
+        return false;
+    for (int i = 1; i < t.GetLength(); ++i)
+        if (t[i] < '0' || t[i] > '9')
+            return false;
+    return true;
+}
+
+// Pointer, nesting and interrupt numbers are not range-checked by the
+// parser; a number past the device's range would be written cut to its
+// field and name another label.
+bool InRange(const tagOPERAND_INFO* op)
+{
+    const tagMEMORY_TABLE* row = op->TableItem;
+    return !row || (op->Number >= row->Low && op->Number <= row->High && op->Number <= 0xFFF);
+}
+
+bool StartsWithStackOrEdge(const CString& word)
+{
+    return word == "M-PUSH" || word == "M-READ" || word == "M-POP" || word == "MEP" || word == "MEF" ||
+           word == "INV";
+}
+
+} // namespace
+
+int CTCoupler::GetFuncNo(CString name)
+{
+    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    if (!app)
+        return -1;
+    for (int i = 0; i < app->m_FuncSettings.GetSize(); ++i)
+        if (app->m_FuncSettings[i].Name == name)
+            return i;
+    return -1;
+}
+
+WORD CTCoupler::ConvertOperand(tagOPERAND_INFO* op, WORD attr, CWordArray* values, int& error)
+{
+    error = 0;
+    if (!op || !values) {
+        error = kBadOperand;
+        return 0;
+    }
+    if (attr == AttrBit && op->Index != -1)
+        attr = AttrWord;
+    const int kind = RowKind(op);
+    const int n = op->Number;
+    const int q = n / 16;
+    const int b = n % 16;
+    const WORD bitShift = static_cast<WORD>(b * 256);
+
+    switch (attr) {
+    case AttrBit:
+        if (kind == MemKindBit || kind == MemKindTimer || kind == MemKindCounter) {
+            Put(values, Address(op, q), 1u << b);
+            return 1;
+        }
+        if (kind == MemKindWord && op->BitNo >= 0) {
+            Put(values, Address(op, n), static_cast<DWORD>(op->BitNo) * 256);
+            return 10;
+        }
+        if (kind == MemKindInterrupt) {
+            if (!InRange(op)) {
+                error = kBadOperand;
+                return 0;
+            }
+            PutNumber(values, n);
+            return 11;
+        }
+        error = kBadOperand;
+        return 0;
+
+    case AttrWord:
+    case AttrAnyDevice:
+        if (kind == MemKindBit) {
+            if (op->Bits == 1) {
+                Put(values, Address(op, q),
+                    Area(op) + (op->IsDouble ? kDoubleFlag : 0) + Indexed(op) + bitShift);
+                return 1;
+            }
+            const WORD index = op->Index != -1 ? static_cast<WORD>(op->Index + kDoubleFlag) : 0;
+            Put(values, Address(op, q), index + static_cast<WORD>((op->Bits / 4) * 16) + bitShift);
+            return 10;
+        }
+        if (kind == MemKindTimer || kind == MemKindCounter) {
+            Put(values, Address(op, q), Area(op) + (op->IsDouble ? kDoubleFlag : 0) + Indexed(op) + bitShift);
+            return 2;
+        }
+        if (kind == MemKindConstant) {
+            if (op->TableItem->Radix == RadixString) {
+                PutString(values, op->StringText);
+                return 15;
+            }
+            return PutConstant(op, values);
+        }
+        if (op->BitNo >= 0) {
+            Put(values, Address(op, n), static_cast<DWORD>(op->BitNo) * 256);
+            return 10;
+        }
+        Put(values, Address(op, TwoWords(op) ? 2LL * n : n), Area(op) + (op->IsDouble ? kDoubleFlag : 0) + Indexed(op));
+        return 2;
+
+    case AttrCoilNumber:
+        if (op->Device == "LCV" || op->Device == "CV" || op->Device == "TV" || op->Device == "STV") {
+            Put(values, Address(op, op->Device == "LCV" ? 2LL * n : n), Area(op) + Indexed(op));
+            return 2;
+        }
+        Put(values, Address(op, q), 1u << b);
+        return 1;
+
+    case AttrFuncTarget: {
+        const int number = GetFuncNo(op->Device);
+        if (number < 0) {
+            error = kUnknownFunction;
+            return 0;
+        }
+        PutNumber(values, number);
+        return 8;
+    }
+
+    case AttrFloat:
+        if (op->Device == "K" || op->Device == "H")
+            return PutConstant(op, values);
+        if (op->Device == "E") {
+            DWORD bits = 0;
+            std::memcpy(&bits, &op->FloatValue, sizeof bits);
+            Put(values, bits & 0xFFFF, bits >> 16);
+            return kind == MemKindConstant ? 12 : 3;
+        }
+        Put(values, Address(op, TwoWords(op) ? 2LL * n : n), Area(op) + kDoubleFlag + Indexed(op));
+        return 3;
+
+    default:
+        if ((attr == AttrPointer || attr == AttrNesting) && !InRange(op)) {
+            error = kBadOperand;
+            return 0;
+        }
+        PutNumber(values, n);
+        return attr;
+    }
+}
+
+int CTCoupler::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
+                                 CArray<tagOPERAND_INFO*>* operands, CByteArray* code, CString* text)
+{
+    auto fail = [&](int id) {
+        if (text)
+            *text = id > 0 ? Message(static_cast<UINT>(id)) : CString();
+        return id;
+    };
+    const CString word0 = words->GetAt(0);
+    const CString mnemonic(row->MnemonicText);
+    int pos = word0.Find(mnemonic);
+    bool dForm = pos == 1 && word0[0] == 'D';
+    if (pos < 0) {
+        // The 32-bit form of a compare contact: LDD=, ANDD<, ORD<> ...
+        const int p = word0.FindOneOf("=<>");
+        CString head = p > 0 ? word0.Left(p) : CString();
+        head.MakeUpper();
+        if (p <= 0 || word0.Find("BKCMP") >= 0 || !IsCompareHead(head))
+            return fail(kBadMnemonic);
+        CString single = word0;
+        single.Delete(p - 1);
+        pos = single.Find(mnemonic);
+        if (pos < 0)
+            return fail(kBadMnemonic);
+        dForm = true;
+    }
+
+    DWORD instruction = row->InsCode & 0xFFF;
+    if (word0.GetLength() == pos + mnemonic.GetLength() + 1 && word0[word0.GetLength() - 1] == 'P')
+        instruction |= kPulseBit;
+    // The 32-bit bit follows the form that was written: a mnemonic that only
+    // looks like a 32-bit form (SIN, DEG, MOVEJOG) keeps it clear, so that it
+    // reads back as written. The floating-point family named with E is
+    // 32-bit by nature and reads back without a D.
+    const bool naturallyDouble = mnemonic.GetLength() > 0 && mnemonic[0] == 'E' &&
+                                 CCustomDLL::IsFloatInstruction(mnemonic);
+    if ((dForm || naturallyDouble) && Binding().IsDoubleWordInstruction(word0))
+        instruction |= kDoubleBit;
+
+    const int count = static_cast<int>(row->OperandCount & 0xFFFF);
+    if (count > kMaxEncodedOperands || count > operands->GetSize() || count > kMaxOperands)
+        return fail(-1);
+    DWORD extension = 0;
+    CWordArray values;
+    for (int j = 0; j < count; ++j) {
+        tagOPERAND_INFO* op = operands->GetAt(j);
+        int error = 0;
+        WORD kind = ConvertOperand(op, row->OperandAttr[j], &values, error);
+        if (error)
+            return fail(error);
+        const DWORD category = row->Category;
+        if (kind == 1 && op->Index != -1 &&
+            ((category >= CategoryLoad && category <= CategoryStandAlone) || category == CategoryRead ||
+             category == CategoryPop || category == CategoryLabel))
+            kind = 2;
+        if (j < 3)
+            instruction |= static_cast<DWORD>(kind & 0xF) << (20 + 4 * j);
+        else
+            extension |= static_cast<DWORD>(kind & 0xF) << (4 * (j - 3));
+    }
+    if (values.GetSize() % 2 != 0)
+        return fail(-1);
+    const int following = values.GetSize() / 2 + (count + 4) / 8;
+    // The count has four bits in the instruction word; more could not be read back.
+    if (following > kMaxFollowingWords)
+        return fail(kTooManyWords);
+    instruction |= static_cast<DWORD>(following) << 12;
+
+    auto put32 = [code](DWORD w) {
+        for (int i = 0; i < 4; ++i)
+            code->Add(static_cast<BYTE>((w >> (8 * i)) & 0xFF));
+    };
+    put32(instruction);
+    if (count >= 4)
+        put32(extension);
+    for (WORD v : values) {
+        code->Add(static_cast<BYTE>(v & 0xFF));
+        code->Add(static_cast<BYTE>(v >> 8));
+    }
+    return 0;
+}
+
+int CTCoupler::ConvertInstruction(CKRMXDoc*, CStringArray* words, CByteArray* code, CString* text)
+{
+    if (!words || !code || words->GetSize() == 0)
+        return kNoInstruction;
+    tagINSTRUCTION_TABLE row{};
+    COperandList operands;
+    if (!IsInstruction(words, &row, &operands.items, nullptr)) {
+        if (text)
+            *text = Message(kNoInstruction);
+        return kNoInstruction;
+    }
+    return EncodeInstruction(words, &row, &operands.items, code, text);
+}
+
+int CTCoupler::ConvertLabel(CString text, CByteArray* code)
+{
+    tagOPERAND_INFO info;
+    if (!code || Binding().AnalyseOperand(text, &info, CString()) != 0 || !info.TableItem)
+        return kBadMnemonic;
+    WORD labelCode = 0;
+    const char* rowName = nullptr;
+    if (info.TableItem->Kind == MemKindPointer) {
+        labelCode = Binding().GetLabelInstructionCode(const_cast<tagMEMORY_TABLE*>(info.TableItem));
+        rowName = "Label";
+    } else if (info.TableItem->Kind == MemKindInterrupt) {
+        rowName = "LabelI";
+    } else {
+        return kBadMnemonic;
+    }
+    // The code must be the table's own label row: a missing answer (0) would
+    // write LD, and a model without interrupt labels has no code for them.
+    const tagINSTRUCTION_TABLE* table = GetInstructionTable();
+    const tagINSTRUCTION_TABLE* labelRow = nullptr;
+    for (const tagINSTRUCTION_TABLE* r = table; r && r->MnemonicText && *r->MnemonicText; ++r) {
+        if (CString(r->MnemonicText) == rowName && r->Category == CategoryLabel) {
+            labelRow = r;
+            break;
+        }
+    }
+    if (!labelRow)
+        return kBadMnemonic;
+    if (info.TableItem->Kind == MemKindInterrupt)
+        labelCode = static_cast<WORD>(labelRow->InsCode);
+    else if ((labelCode & 0xFFF) != (labelRow->InsCode & 0xFFF))
+        return kBadMnemonic;
+    const DWORD word = (labelCode & 0xFFFu) | ((static_cast<DWORD>(info.Number) & 0xFFFu) << 20);
+    for (int i = 0; i < 4; ++i)
+        code->Add(static_cast<BYTE>((word >> (8 * i)) & 0xFF));
+    return 0;
+}
+
+int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CByteArray* code, CString* text)
+{
+    if (!lines || !code)
+        return kNoInstruction;
+    auto fail = [&](int failure, int id) {
+        if (text)
+            *text = id > 0 ? Message(static_cast<UINT>(id)) : CString();
+        return failure;
+    };
+    bool firstIsLabel = false;
+    for (int i = 0; i < lines->GetSize(); ++i) {
+        CMnemonic* line = lines->GetAt(i);
+        CString t = line->Text;
+        const int before = code->GetSize();
+        if (i == 0)
+            firstIsLabel = t.Find(' ') < 0;
+        if (i == 0 || (i == 1 && firstIsLabel)) {
+            const CString head = t.Find(' ') >= 0 ? t.Left(t.Find(' ')) : t;
+            if (StartsWithStackOrEdge(head))
+                return fail(kNoCondition, kNoCondition);
+        }
+        // A line met before in this conversion is encoded as it was then.
+        if (m_RunLinesOn) {
+            auto known = m_RunLines.find(t.Std());
+            if (known != m_RunLines.end()) {
+                if (known->second.Result != 0) {
+                    if (text)
+                        *text = known->second.Text;
+                    return known->second.Result;
+                }
+                code->Append(known->second.Code);
+                line->ObjectCode.Copy(known->second.Code);
+                continue;
+            }
+        }
+        CString message;
+        const int r = EncodeLine(doc, t, code, &message);
+        if (m_RunLinesOn) {
+            CEncodedLine& remembered = m_RunLines[t.Std()];
+            remembered.Result = r;
+            remembered.Text = message;
+            for (int k = before; k < code->GetSize(); ++k)
+                remembered.Code.Add(code->GetAt(k));
+        }
+        if (r != 0) {
+            if (text)
+                *text = message;
+            return r;
+        }
+        line->ObjectCode.RemoveAll();
+        for (int k = before; k < code->GetSize(); ++k)
+            line->ObjectCode.Add(code->GetAt(k));
+    }
+    return 0;
+}
+
+int CTCoupler::EncodeLine(CKRMXDoc* doc, const CString& t, CByteArray* code, CString* text)
+{
+    auto fail = [&](int failure, int id) {
+        if (text)
+            *text = id > 0 ? Message(static_cast<UINT>(id)) : CString();
+        return failure;
+    };
+    {
+        const bool label = IsLabelLine(t);
+        if (label) {
+            tagOPERAND_INFO info;
+            if (ConvertOperand(t) == 0 || Binding().AnalyseOperand(t, &info, CString()) != 0 || !InRange(&info))
+                return fail(kBadOperand, kBadOperand);
+        } else {
+            // The check brings its copy into canonical form; the line is
+            // encoded as written, so that a FUNC target keeps its name.
+            CString checked = t;
+            if (const int c = CheckInstruction(checked))
+                return fail(c, CheckMessage(c));
+        }
+        CStringArray words;
+        AnalyzeInstruction(words, t);
+        if (words.GetSize() == 0)
+            return fail(kUnknownLine, 0);
+
+        tagINSTRUCTION_TABLE row{};
+        COperandList operands;
+        int r = 0;
+        if (IsInstruction(&words, &row, &operands.items, nullptr)) {
+            r = EncodeInstruction(&words, &row, &operands.items, code, text);
+            if (r)
+                return r;
+        } else if (words.GetSize() == 1) {
+            if ((r = ConvertLabel(t, code)) != 0)
+                return fail(r, r);
+        } else if (InstructionCategory(words[1]) >= 0) {
+            CString second = words[1];
+            words.RemoveAt(1);
+            words.InsertAt(0, second);
+            if ((r = ConvertInstruction(doc, &words, code, text)) != 0)
+                return r;
+        } else {
+            CString message;
+            message.Format(Message(kUnknownLine), t.GetString());
+            if (text)
+                *text = message;
+            return kUnknownLine;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,377 @@
+#include "ParseTree.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "Mnemonic.h"
+
+namespace {
+
+bool IsOutputLike(LadderSymbol s)
+{
+    return s == SymbolNone || s == SymbolOut || s == SymbolOutH || s == SymbolOutHS || s == SymbolOneCell ||
+           s == SymbolBox || s == SymbolOutBox;
+}
+
+bool IsContactLike(LadderSymbol s)
+{
+    return (s >= SymbolContact && s <= SymbolMef) || s == SymbolCompare;
+}
+
+void DeleteBlock(CContactMemZoneArray* block)
+{
+    if (!block)
+        return;
+    for (CContactMemZone* row : *block)
+        delete row;
+    delete block;
+}
+
+int RowWidth(const CContactMemZoneArray* block)
+{
+    return block->GetSize() > 0 ? block->GetAt(0)->GetSize() : 0;
+}
+
+CContact* CellAt(CContactMemZoneArray* rows, int row, int column)
+{
+    if (row < 0 || row >= rows->GetSize() || column < 0)
+        return nullptr;
+    CContactMemZone* r = rows->GetAt(row);
+    return column < r->GetSize() ? r->GetAt(column) : nullptr;
+}
+
+// Fills a row up with count elements: lines when the row ends in an
+// element, empty cells when it ends empty.
+void FillRow(CContactMemZone* row, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        auto* filler = new CContact;
+        if (row->GetSize() > 0 && row->GetAt(row->GetSize() - 1)->GetLadderSymbol() != SymbolNone)
+            filler->SetLadderSymbol(SymbolLine);
+        row->Add(filler);
+    }
+}
+
+} // namespace
+
+// ---- CParseTree -----------------------------------------------------------
+
+CParseTree::CParseTree(CContactArray* contacts) : m_pContacts(contacts)
+{
+}
+
+CParseTree::CParseTree(LadderOperation operation, CParseTree* left, CParseTree* right)
+    : m_Operation(operation), m_pRight(right), m_pLeft(left)
+{
+    if (left)
+        left->m_pParent = this;
+    if (right)
+        right->m_pParent = this;
+}
+
+CParseTree::~CParseTree()
+{
+    if (m_pContacts) {
+        m_pContacts->RemoveAll();
+        delete m_pContacts;
+    }
+    delete m_pRight;
+    delete m_pLeft;
+}
+
+bool CParseTree::IsEmptyNode() const
+{
+    return (!m_pContacts || m_pContacts->GetSize() == 0) && !m_pLeft && !m_pRight;
+}
+
+LadderSymbol CParseTree::FirstSymbol() const
+{
+    return m_pContacts->GetAt(0)->GetLadderSymbol();
+}
+
+void CParseTree::RemoveRightTree()
+{
+    delete m_pRight;
+    m_pRight = nullptr;
+}
+
+void CParseTree::RemoveLeftTree()
+{
+    delete m_pLeft;
+    m_pLeft = nullptr;
+}
+
+int CParseTree::AddContact(CContact* element)
+{
+    if (!element)
+        return -1;
+    if (!m_pContacts)
+        m_pContacts = new CContactArray;
+    return m_pContacts->Add(element);
+}
+
+CParseTree* CParseTree::Convine(LadderOperation operation, CContact* element)
+{
+    if (!element)
+        return nullptr;
+    if (IsEmptyNode() || operation == LadderNone) {
+        AddContact(element);
+        return this;
+    }
+    auto* leaf = new CParseTree;
+    leaf->AddContact(element);
+    return new CParseTree(operation, this, leaf);
+}
+
+CParseTree* CParseTree::Convine(LadderOperation operation, CParseTree* tree)
+{
+    if (IsEmptyNode()) {
+        delete this;
+        return tree;
+    }
+    return new CParseTree(operation, this, tree);
+}
+
+void CParseTree::Flush()
+{
+    if (m_pContacts) {
+        m_pContacts->RemoveAll();
+        delete m_pContacts;
+    }
+    delete m_pRight;
+    delete m_pLeft;
+    m_Operation = LadderNone;
+    m_pContacts = nullptr;
+    m_pRight = nullptr;
+    m_pLeft = nullptr;
+    m_pParent = nullptr;
+}
+
+void CParseTree::RemoveAll()
+{
+    delete this;
+}
+
+bool CParseTree::AnyLeafBegins(bool (*test)(LadderSymbol)) const
+{
+    if (m_pLeft && m_pLeft->AnyLeafBegins(test))
+        return true;
+    if (m_pRight && m_pRight->AnyLeafBegins(test))
+        return true;
+    return m_pContacts && m_pContacts->GetSize() > 0 && test(FirstSymbol());
+}
+
+int CParseTree::HasOutEquivalent() const
+{
+    return AnyLeafBegins(IsOutputLike) ? 1 : 0;
+}
+
+int CParseTree::AllOutEquivalent() const
+{
+    if (m_pLeft && !m_pLeft->AllOutEquivalent())
+        return 0;
+    if (m_pRight && !m_pRight->AllOutEquivalent())
+        return 0;
+    if (!m_pContacts || m_pContacts->GetSize() == 0)
+        return 0;
+    return IsOutputLike(FirstSymbol()) ? 1 : 0;
+}
+
+int CParseTree::HasAndEquivalent() const
+{
+    return AnyLeafBegins(IsContactLike) ? 1 : 0;
+}
+
+int CParseTree::AllLoadEquivalent() const
+{
+    return !HasOutEquivalent() && m_Operation != LadderPush && m_Operation != LadderRead &&
+                   m_Operation != LadderPop
+               ? 1
+               : 0;
+}
+
+CContactMemZoneArray* CParseTree::MakeLadderBlock(CString& errorText) const
+{
+    if (m_pLeft && m_pRight) {
+        CContactMemZoneArray* left = m_pLeft->MakeLadderBlock(errorText);
+        if (!left)
+            return nullptr;
+        CContactMemZoneArray* right = m_pRight->MakeLadderBlock(errorText);
+        if (!right) {
+            DeleteBlock(left);
+            return nullptr;
+        }
+        return AddContactMemZoneArray(m_Operation, left, right);
+    }
+    if (m_pLeft || m_pRight || !m_pContacts || m_pContacts->GetSize() == 0) {
+        errorText.Empty();
+        return nullptr;
+    }
+    if (FirstSymbol() == SymbolNone) {
+        errorText = m_pContacts->GetAt(0)->GetOperand();
+        return nullptr;
+    }
+    auto* row = new CContactMemZone;
+    for (CContact* element : *m_pContacts)
+        row->Add(element->DupContact());
+    auto* block = new CContactMemZoneArray;
+    block->Add(row);
+    return block;
+}
+
+CContactMemZoneArray* CParseTree::AddContactMemZoneArray(int operation, CContactMemZoneArray* first,
+                                                         CContactMemZoneArray* second)
+{
+    if (!first || !second)
+        return nullptr;
+    const int ra = first->GetSize();
+    const int rb = second->GetSize();
+    const int wa = RowWidth(first);
+    const int wb = RowWidth(second);
+    auto* result = new CContactMemZoneArray;
+
+    if (operation == LadderAnd) {
+        for (int i = 0; i < ra; ++i) {
+            CContactMemZone* row = first->GetAt(i);
+            const int start = row->GetSize();
+            if (i < rb) {
+                CContactMemZone* other = second->GetAt(i);
+                for (CContact* c : *other)
+                    row->Add(c->DupContact());
+                delete other;
+                second->SetAt(i, nullptr);
+            }
+            while (row->GetSize() < start + wb)
+                row->Add(new CContact);
+            result->Add(row);
+        }
+        for (int i = ra; i < rb; ++i) {
+            auto* row = new CContactMemZone;
+            row->GrowAt(wa);
+            CContactMemZone* other = second->GetAt(i);
+            for (CContact* c : *other)
+                row->Add(c->DupContact());
+            delete other;
+            second->SetAt(i, nullptr);
+            result->Add(row);
+        }
+        AddContactSetBranch(wa, ra, rb, result);
+    } else {
+        for (int i = 0; i < ra; ++i) {
+            CContactMemZone* row = first->GetAt(i);
+            if (wb > wa)
+                FillRow(row, wb - wa);
+            if (row->GetSize() > 0) {
+                CContact* c = row->GetAt(0);
+                c->SetBranch(c->GetBranch() | (i > 0 ? 1u : 0u) | 2u);
+            }
+            result->Add(row);
+        }
+        for (int i = 0; i < rb; ++i) {
+            CContactMemZone* row = second->GetAt(i);
+            if (wa > wb)
+                FillRow(row, wa - wb);
+            if (i == 0 && row->GetSize() > 0)
+                row->GetAt(0)->SetBranch(row->GetAt(0)->GetBranch() | 1u);
+            result->Add(row);
+        }
+    }
+    delete first;
+    delete second;
+    return result;
+}
+
+void CParseTree::AddContactSetBranch(int column, int firstRows, int secondRows, CContactMemZoneArray* rows)
+{
+    if (!rows)
+        return;
+    int n = 0;
+    for (int r = secondRows - 1; r >= 0; --r) {
+        CContact* c = CellAt(rows, r, column);
+        if (c && c->GetLadderSymbol() != SymbolNone) {
+            n = r + 1;
+            break;
+        }
+    }
+    if (n == 0)
+        return;
+    bool started = false;
+    for (int r = firstRows - 1; r >= n - 1; --r) {
+        CContact* at = CellAt(rows, r, column);
+        if (!started) {
+            CContact* before = CellAt(rows, r, column - 1);
+            if (r > n - 1 && before && before->GetLadderSymbol() != SymbolNone) {
+                started = true;
+                if (at)
+                    at->SetBranch(at->GetBranch() | 1u);
+            }
+            continue;
+        }
+        if (!at)
+            continue;
+        UINT bits = at->GetBranch();
+        if (r > n - 1)
+            bits |= 1u;
+        if (r < firstRows - 1)
+            bits |= 2u;
+        at->SetBranch(bits);
+    }
+}
+
+// ---- stacks -----------------------------------------------------------------
+
+CTreeStack::~CTreeStack()
+{
+    for (CParseTree* tree : *this)
+        delete tree;
+    RemoveAll();
+}
+
+CParseTree* CTreeStack::Pop()
+{
+    if (GetSize() == 0)
+        return nullptr;
+    CParseTree* top = GetAt(GetSize() - 1);
+    RemoveAt(GetSize() - 1);
+    return top;
+}
+
+CParseTree* CTreeStack::Top() const
+{
+    return GetSize() == 0 ? nullptr : GetAt(GetSize() - 1);
+}
+
+WORD CWordStack::Pop()
+{
+    if (GetSize() == 0)
+        throw std::invalid_argument("CWordStack::Pop");
+    WORD top = GetAt(GetSize() - 1);
+    RemoveAt(GetSize() - 1);
+    return top;
+}
+
+// ---- instruction list -------------------------------------------------------
+
+int CMnemonic::IsLoadInstruction() const
+{
+    return Text.GetLength() >= 2 && Text[0] == 'L' && Text[1] == 'D' ? 1 : 0;
+}
+
+CMnemonicArray::~CMnemonicArray()
+{
+    for (CMnemonic* line : *this)
+        delete line;
+    RemoveAll();
+}
+
+int CMnemonicArray::Append(CMnemonicArray* other)
+{
+    if (other == this)
+        throw std::invalid_argument("CMnemonicArray::Append");
+    const int first = GetSize();
+    if (!other)
+        return first;
+    Std().insert(Std().end(), other->Std().begin(), other->Std().end());
+    other->RemoveAll();
+    return first;
+}

@@ -1,0 +1,176 @@
+// Step numbers, program sizes and the two program checksums.
+#include "ConvertInternal.h"
+#include "KREditor/Model/TCoupler.h"
+#include "KRP/Shared/KRMXApp.h"
+#include "KRP/Shared/KRMXDoc.h"
+#include "KRP/Shared/KRMXView.h"
+#include "Logger.h"
+
+namespace {
+
+constexpr const char* kTag = "EDR_Convert";
+
+DWORD WordAt(const CByteArray& bytes, int i)
+{
+    return static_cast<DWORD>(bytes[i]) | (static_cast<DWORD>(bytes[i + 1]) << 8) |
+           (static_cast<DWORD>(bytes[i + 2]) << 16) | (static_cast<DWORD>(bytes[i + 3]) << 24);
+}
+
+DWORD WordSum(const CByteArray& bytes)
+{
+    DWORD sum = 0;
+    for (int i = 0; i + 4 <= bytes.GetSize(); i += 4)
+        sum += WordAt(bytes, i);
+    return sum;
+}
+
+CKRMXView* AsView(CView* view)
+{
+    return static_cast<CKRMXView*>(view);
+}
+
+} // namespace
+
+int CTCoupler::GetCurrentCapacity(CKRMXView* view)
+{
+    CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
+    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    if (!rows)
+        return 0;
+    int step = 0;
+    for (CContactMemZone* s : *rows) {
+        if (!s)
+            continue;
+        const int steps = s->GetOccupation();
+        if (steps == 0 || s->IsModified()) {
+            s->SetStep(-1);
+            continue;
+        }
+        s->SetStep(step);
+        step += steps;
+    }
+    return step;
+}
+
+void CTCoupler::RenumSteps(CView* view)
+{
+    if (!view || !AsView(view)->GetDocument())
+        return;
+    AsView(view)->GetDocument()->m_StepCount = GetCurrentCapacity(AsView(view));
+    AsView(view)->m_StatusRefresh = 1;
+}
+
+int CTCoupler::GetSteps(CView* view)
+{
+    if (!view || !AsView(view)->GetDocument())
+        return -1;
+    return AsView(view)->GetDocument()->m_StepCount;
+}
+
+void CTCoupler::UndoSteps(CView* view, int steps)
+{
+    if (!view || !AsView(view)->GetDocument())
+        return;
+    AsView(view)->GetDocument()->m_StepCount = steps;
+    AsView(view)->m_StatusRefresh = 1;
+}
+
+int CTCoupler::GetAllViewCapacity(CView* view)
+{
+    KR_TRACE(kTag);
+    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    CArray<CKRMXDoc*, CKRMXDoc*> documents;
+    if (app)
+        app->GetProgramDocuments(documents);
+    CKRMXDoc* own = view ? AsView(view)->GetDocument() : nullptr;
+    bool ownCounted = false;
+    int sum = 0;
+    for (CKRMXDoc* doc : documents) {
+        if (!doc)
+            return -1;
+        if (doc == own) {
+            RenumSteps(view);
+            ownCounted = true;
+        } else if (CView* first = doc->GetFirstView()) {
+            RenumSteps(first);
+        }
+        sum += doc->m_StepCount;
+    }
+    // The view's own program counts even where the host lists no documents.
+    if (own && !ownCounted) {
+        RenumSteps(view);
+        sum += own->m_StepCount;
+    }
+    return sum;
+}
+
+int CTCoupler::GetOtherViewCapacity(CKRMXView* view)
+{
+    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    CKRMXDoc* own = view ? view->GetDocument() : nullptr;
+    CArray<CKRMXDoc*, CKRMXDoc*> documents;
+    if (app)
+        app->GetProgramDocuments(documents);
+    int sum = 0;
+    for (CKRMXDoc* doc : documents) {
+        if (!doc)
+            return -1;
+        if (!own || doc->m_ProgramPath != own->m_ProgramPath)
+            sum += doc->m_StepCount;
+    }
+    return sum;
+}
+
+DWORD CTCoupler::CalcLadderCheckSum(CKRMXDoc* doc)
+{
+    if (!doc)
+        return 0;
+    DWORD sum = 0;
+    const int n = doc->GetContactMemZoneSize();
+    for (int i = 0; i < n; ++i)
+        sum += WordSum(*doc->GetContactMemZone(i)->GetCode());
+    return sum;
+}
+
+void CTCoupler::SetLadderCheckSum(CKRMXDoc* doc)
+{
+    if (doc)
+        doc->SetLadderCheckSum(CalcLadderCheckSum(doc));
+}
+
+void CTCoupler::hash_makeCRC32table()
+{
+    for (DWORD n = 0; n < 256; ++n) {
+        DWORD c = n;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        m_CrcTable[n] = c;
+    }
+}
+
+DWORD CTCoupler::hash_CRC32(const BYTE* bytes, DWORD length)
+{
+    if (m_CrcTable[1] == 0)
+        hash_makeCRC32table();
+    // The register starts with the byte count and is not inverted at the
+    // end: the controller computes it so.
+    DWORD reg = length;
+    for (DWORD i = 0; bytes && i < length; ++i)
+        reg = (reg >> 8) ^ m_CrcTable[(reg ^ bytes[i]) & 0xFF];
+    return reg;
+}
+
+DWORD CTCoupler::krCalcLadderCheckSum(DownloadInfo* settings, CString block)
+{
+    KR_TRACE(kTag);
+    hash_makeCRC32table();
+    if (!settings || !settings->ProjectMap)
+        return 0;
+    auto found = settings->ProjectMap->find(block);
+    if (found == settings->ProjectMap->end())
+        return 0;
+    const CByteArray& bytes = found->second;
+    // The CRC runs over the block's bytes as they stand, so a block of any
+    // length is summed without a bounded copy.
+    return WordSum(bytes) + hash_CRC32(bytes.GetData(), static_cast<DWORD>(bytes.GetSize()));
+}

@@ -1,0 +1,368 @@
+// A block's parse tree written as the controller's instruction list, with
+// the block and branch-stack instructions where results meet.
+#include <algorithm>
+#include <memory>
+
+#include "ConvertInternal.h"
+#include "KREditor/Model/TCoupler.h"
+#include "KRP/Shared/KRMXDoc.h"
+#include "KRP/Shared/KRMXView.h"
+#include "Logger.h"
+#include "Mnemonic.h"
+#include "ParseTree.h"
+
+using namespace kr::convert;
+
+namespace {
+
+constexpr const char* kTag = "EDR_Convert";
+constexpr const char* kAndBlock = "AND-BLK";
+constexpr const char* kOrBlock = "OR-BLK";
+constexpr const char* kPush = "M-PUSH";
+constexpr const char* kRead = "M-READ";
+constexpr const char* kPop = "M-POP";
+constexpr int kMaxOpenLoads = 8;
+
+// The first word of an instruction line.
+CString FirstWord(const CString& line)
+{
+    const int space = line.Find(' ');
+    return space > 0 ? line.Left(space) : line;
+}
+
+const char* ContactPrefix(LadderSymbol s, int mode)
+{
+    static const char* const prefixes[6][3] = {
+        {"LD ", "AND ", "OR "},       {"LDI ", "ANI ", "ORI "},     {"LDP ", "ANDP ", "ORP "},
+        {"LDPI ", "ANDPI ", "ORPI "}, {"LDF ", "ANDF ", "ORF "},    {"LDFI ", "ANDFI ", "ORFI "},
+    };
+    const int column = mode == LadderAnd ? 1 : mode == LadderOr ? 2 : 0;
+    return prefixes[s - SymbolContact][column];
+}
+
+} // namespace
+
+CString CTCoupler::GetMnemonic(int mode, CArray<CContact*, CContact*>* cells)
+{
+    CString line;
+    if (!cells || cells->GetSize() == 0)
+        return line;
+    CContact* first = cells->GetAt(0);
+    const LadderSymbol s = first->GetLadderSymbol();
+    const int n = cells->GetSize();
+    switch (s) {
+    case SymbolContact:
+    case SymbolContactNot:
+    case SymbolRising:
+    case SymbolRisingNot:
+    case SymbolFalling:
+    case SymbolFallingNot:
+        line = ContactPrefix(s, mode) + first->GetOperand();
+        break;
+    case SymbolInv:
+        line = "INV " + first->GetOperand();
+        break;
+    case SymbolMep:
+        line = "MEP " + first->GetOperand();
+        break;
+    case SymbolMef:
+        line = "MEF " + first->GetOperand();
+        break;
+    case SymbolOut:
+    case SymbolOutH:
+    case SymbolOutHS:
+        line = (s == SymbolOut ? "OUT " : s == SymbolOutH ? "OUTH " : "OUTHS ") + first->GetOperand();
+        if (!first->GetSubString().IsEmpty())
+            line += " " + first->GetSubString();
+        break;
+    case SymbolOneCell:
+        line = first->GetOperand();
+        break;
+    case SymbolBox:
+    case SymbolBoxMiddle:
+    case SymbolBoxLast:
+        line = first->GetOperand();
+        for (int k = 1; k < n && cells->GetAt(k - 1)->GetLadderSymbol() != SymbolBoxLast; ++k)
+            line += " " + cells->GetAt(k)->GetOperand();
+        break;
+    case SymbolCompare:
+    case SymbolCompareMiddle:
+    case SymbolCompareLast: {
+        const char* head = mode == LadderAnd ? "AND" : mode == LadderOr ? "OR" : "LD";
+        for (int k = 0; k < n; ++k) {
+            CString text = cells->GetAt(k)->GetOperand();
+            if (text.FindOneOf("=<>") >= 0)
+                text = head + text;
+            if (k > 0)
+                line += " ";
+            line += text;
+            if (cells->GetAt(k)->GetLadderSymbol() == SymbolCompareLast)
+                break;
+        }
+        break;
+    }
+    case SymbolOutBox:
+        line = first->GetOperand() + " " + first->GetSubString();
+        break;
+    default:
+        break;
+    }
+    return line;
+}
+
+CMnemonicArray* CTCoupler::ListOfTree(LadderOperation mode, CParseTree* node, int& open, int& peak, int* result,
+                                      CString* text)
+{
+    if (!node)
+        return nullptr;
+    open = 0;
+    peak = 0;
+    std::unique_ptr<CMnemonicArray> left;
+    int leftOpen = 0, leftPeak = 0;
+    if (CParseTree* l = node->GetLeft()) {
+        LadderOperation lm = mode;
+        if (mode == LadderOr) {
+            CParseTree* parent = node->GetParent();
+            lm = parent && parent->GetLeft() && parent->GetLeft()->HasOutEquivalent() ? LadderAnd : LadderLoad;
+        }
+        bool closeWithBlock = false;
+        if (lm == LadderAnd && !l->HasOutEquivalent() && l->GetOperation() == LadderOr) {
+            lm = LadderLoad;
+            closeWithBlock = true;
+        }
+        left.reset(ListOfTree(lm, l, leftOpen, leftPeak, result, text));
+        if (!left)
+            return nullptr;
+        if (closeWithBlock) {
+            left->Add(CString(kAndBlock));
+            --leftOpen;
+        }
+        if (node->GetOperation() == LadderOr && l->HasAndEquivalent() && l->HasOutEquivalent())
+            SetPushPop(left.get());
+    }
+    std::unique_ptr<CMnemonicArray> right;
+    int rightOpen = 0, rightPeak = 0;
+    if (CParseTree* r = node->GetRight()) {
+        LadderOperation rm = node->GetOperation();
+        if (rm == LadderAnd && r->GetOperation() == LadderOr && !r->HasOutEquivalent())
+            rm = LadderLoad;
+        right.reset(ListOfTree(rm, r, rightOpen, rightPeak, result, text));
+        if (!right)
+            return nullptr;
+    }
+
+    std::unique_ptr<CMnemonicArray> list;
+    if (left && right) {
+        const bool block = !node->GetRight()->HasOutEquivalent() && right->GetSize() > 1 &&
+                           right->GetAt(0)->IsLoadInstruction();
+        left->Append(right.get());
+        list = std::move(left);
+        open = leftOpen + rightOpen;
+        peak = std::max(leftPeak, leftOpen + rightPeak);
+        if (block) {
+            list->Add(CString(node->GetOperation() == LadderAnd ? kAndBlock : kOrBlock));
+            --open;
+        }
+    } else if (left || right) {
+        // A node with one operand only is not made by the parse; its
+        // operand's list stands for it.
+        open = left ? leftOpen : rightOpen;
+        peak = left ? leftPeak : rightPeak;
+        list = left ? std::move(left) : std::move(right);
+    } else {
+        list = std::make_unique<CMnemonicArray>();
+        if (node->GetContacts() && node->GetContacts()->GetSize() > 0) {
+            CString line = GetMnemonic(mode, node->GetContacts());
+            list->Add(line);
+            if (InstructionCategory(FirstWord(line)) == CategoryLoad) {
+                open = 1;
+                peak = 1;
+            }
+        }
+    }
+    if (peak > kMaxOpenLoads) {
+        if (result)
+            *result = kTooManyLoads;
+        if (text)
+            *text = Message(kTooManyLoads);
+        return nullptr;
+    }
+    return list.release();
+}
+
+CMnemonicArray* CTCoupler::ConvertParseTreeToMnemonic(LadderOperation mode, CParseTree* node, int* result,
+                                                      CString* text)
+{
+    int open = 0, peak = 0;
+    return ListOfTree(mode, node, open, peak, result, text);
+}
+
+void CTCoupler::SetPushPop(CMnemonicArray* lines)
+{
+    if (!lines)
+        return;
+    for (int i = 0; i < lines->GetSize(); ++i) {
+        CMnemonic* line = lines->GetAt(i);
+        if (line->Text == kPush) {
+            ConvertPopToRead(lines);
+            return;
+        }
+        if (IsAndEquivarentMnemonic(line)) {
+            lines->InsertAt(i, new CMnemonic(kPush));
+            lines->Add(CString(kPop));
+            return;
+        }
+    }
+}
+
+void CTCoupler::ConvertPopToRead(CMnemonicArray* lines)
+{
+    if (!lines)
+        return;
+    int depth = -1;
+    int pop = -1;
+    for (int i = 0; i < lines->GetSize() && pop < 0; ++i) {
+        const CString& t = lines->GetAt(i)->Text;
+        if (t == kPush)
+            ++depth;
+        else if (t == kPop && depth == 0)
+            pop = i;
+        else if (t == kPop)
+            --depth;
+    }
+    if (pop < 0)
+        return;
+    depth = 0;
+    for (int i = pop + 1; i < lines->GetSize(); ++i) {
+        CMnemonic* line = lines->GetAt(i);
+        if (line->Text == kPush) {
+            ++depth;
+        } else if (line->Text == kPop) {
+            --depth;
+        } else if (depth == 0 && IsAndEquivarentMnemonic(line)) {
+            lines->GetAt(pop)->Text = kRead;
+            lines->Add(CString(kPop));
+            return;
+        }
+    }
+}
+
+int CTCoupler::CheckContinuousLD(CMnemonicArray* lines)
+{
+    if (!lines)
+        return 0;
+    int count = 0;
+    for (CMnemonic* line : *lines) {
+        CStringArray words;
+        AnalyzeInstruction(words, line->Text);
+        if (words.GetSize() == 0)
+            continue;
+        const int category = InstructionCategory(words[0]);
+        if (category == CategoryLoad && ++count > kMaxOpenLoads)
+            return -1;
+        if (category == CategoryBlockSeries || category == CategoryBlockParallel)
+            --count;
+    }
+    return 0;
+}
+
+int CTCoupler::IsAndEquivarentMnemonic(CMnemonic* line)
+{
+    if (!line)
+        return 0;
+    const int category = InstructionCategory(FirstWord(line->Text));
+    return category == CategoryLoad || category == CategorySeries || category == CategoryParallel ? 1 : 0;
+}
+
+int CTCoupler::IsOutEquivarentMnemonic(CMnemonic* line)
+{
+    if (!line)
+        return 0;
+    const int category = InstructionCategory(FirstWord(line->Text));
+    return category == CategoryCoil || category == CategoryApplication || category == CategoryStandAlone ? 1 : 0;
+}
+
+CString CTCoupler::GetInstructionString(const DWORD* word)
+{
+    const tagINSTRUCTION_TABLE* table = GetInstructionTable();
+    if (!word || !table)
+        return CString();
+    const DWORD w = *word;
+    const tagINSTRUCTION_TABLE* row = table;
+    for (; row->MnemonicText && *row->MnemonicText; ++row)
+        if ((row->InsCode & 0xFFF) == (w & 0xFFF))
+            break;
+    if (!row->MnemonicText || !*row->MnemonicText)
+        return CString();
+    CString name(row->MnemonicText);
+    if (w & (1u << 18)) {
+        const bool floating = name.GetLength() > 0 && name[0] == 'E' && name != "EI" && name != "EXTR" &&
+                              name != "END" && name != "ENDS" && name != "ENCO";
+        if (!floating) {
+            const int op = name.FindOneOf("=<>");
+            CString head = op >= 0 ? name.Left(op) : CString();
+            head.MakeUpper();
+            if (op >= 0 && name.Find("BKCMP") < 0 && (head == "LD" || head == "AND" || head == "OR"))
+                name.Insert(op, 'D');
+            else
+                name = "D" + name;
+        }
+    }
+    CString number;
+    number.Format("%u", static_cast<unsigned>(w >> 20));
+    if (name == "Label")
+        return "P" + number;
+    if (name == "LabelI")
+        return "I" + number;
+    if (w & (1u << 19))
+        name += "P";
+    return name;
+}
+
+int CTCoupler::OutputLadderBlock(CKRMXView* view, int& first, int& last, std::vector<CString>& lines)
+{
+    KR_TRACE(kTag);
+    if (!view)
+        return kNoDocument;
+    CKRMXDoc* doc = view->GetDocument();
+    tagLadderError error;
+    if (CheckLabelPosition(doc, first, last, &error) != 0)
+        return kLabelPosition;
+    view->m_CursorColumn = 1;
+    view->m_CursorRow = first;
+    CContactMemZoneArray block;
+    CStringArray numbers;
+    CPoint position(1, first);
+    int result = RemoveContinuationLines(view, doc, &block, position, &numbers, 0, 0, first, last);
+    if (result == 0) {
+        CompressCM(&block);
+        if (block.GetSize() == 0)
+            result = kConnection;
+        else if (IsTooLarge(&block))
+            result = kOverCapacity;
+    }
+    if (result == 0)
+        result = CheckConnection(&block, &error);
+    std::unique_ptr<CMnemonicArray> list;
+    if (result == 0) {
+        CPoint from(0, 0);
+        CPoint to(block.GetAt(0)->GetSize(), block.GetSize() - 1);
+        std::unique_ptr<CParseTree> tree(ConvertDocumentToParseTree(&block, from, to, &result, &error));
+        if (!tree && result == 0)
+            result = error.MessageId ? error.MessageId : kConnection;
+        if (tree) {
+            list.reset(ConvertParseTreeToMnemonic(LadderLoad, tree.get(), &result, &error.Text));
+            if (!list && result == 0)
+                result = kTooManyLoads;
+        }
+    }
+    if (list) {
+        for (CMnemonic* line : *list)
+            lines.push_back(line->Text);
+        CContactMemZone* head = GetContactMemZone(doc, first);
+        if (head && !head->GetKeyString().IsEmpty())
+            lines.push_back(head->GetKeyString());
+    }
+    DeleteRows(&block);
+    return result;
+}

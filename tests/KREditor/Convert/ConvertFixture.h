@@ -1,0 +1,90 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HostDoubles.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Convert/ConvertTypes.h"
+#include "KREditor/Convert/Mnemonic.h"
+#include "KREditor/Convert/ParseTree.h"
+#include "KRP/App/DefaultMemTable.h"
+#include "KREditor/Model/TCoupler.h"
+#include "ScriptedMessageBox.h"
+
+namespace krtest {
+
+// Word addresses of the default device table's areas.
+constexpr DWORD kAddrX = 0, kAddrY = 16, kAddrM = 32, kAddrT = 1304, kAddrC = 2460, kAddrCV = 2492,
+                kAddrD = 3268;
+
+// An instruction word: code, following words, operand kinds, 32-bit and pulse bits.
+constexpr DWORD Ins(DWORD code, DWORD following, DWORD k1 = 0, DWORD k2 = 0, DWORD k3 = 0, bool dword = false,
+                    bool pulse = false)
+{
+    return code | (following << 12) | (dword ? 1u << 18 : 0) | (pulse ? 1u << 19 : 0) | (k1 << 20) | (k2 << 24) |
+           (k3 << 28);
+}
+constexpr DWORD Op(DWORD low, DWORD high)
+{
+    return (low & 0xFFFF) | (high << 16);
+}
+
+// Cells from a compact text, one token per cell:
+//   .  empty   -  line   [X0] contact   [/X0] closed contact   [+X0] rising
+//   (Y0) coil, (T0 K100) coil with set value   {MOV K10 D0} box, one cell per word
+//   ?{= D0 K10} compare contact   #{END} one-cell instruction   >5 <5 continuation marks
+//   ~  lines up to the row's last cell (only in rows of a given width)
+// A token may begin with u (line up), d (line down) or b (both) for its left edge.
+std::vector<CContact*> ParseCells(const std::string& text, int width = 0);
+// A statement of the cells; the first cell also carries the left rail.
+CContactMemZone* MakeRow(const std::string& text, int width = 0, CKRMXDoc* doc = nullptr);
+// A block array of rows, the caller owning them.
+std::unique_ptr<CContactMemZoneArray, void (*)(CContactMemZoneArray*)> MakeBlock(
+    std::initializer_list<std::string> rows);
+// The row as a token text, for comparisons.
+std::string RowText(const CContactMemZone* row);
+std::vector<std::string> BlockText(const CContactMemZoneArray* rows);
+std::vector<std::string> Lines(const CMnemonicArray* list);
+// The code as 32-bit words.
+std::vector<DWORD> Words(const CByteArray& code);
+
+// The editor object with the download to a running controller recorded
+// instead of made.
+class RecordingCoupler : public CTCoupler {
+public:
+    int DownloadDuringRun(CKRMXView*, int first, int oldEnd, int newEnd) override
+    {
+        downloads.push_back({first, oldEnd, newEnd});
+        return 0;
+    }
+    std::vector<std::vector<int>> downloads;
+};
+
+// The editor object bound to the real controller-model plug-in, over the
+// default device table, with an application, a program document and its view.
+class ConvertTest : public ::testing::Test {
+protected:
+    ConvertTest();
+    ~ConvertTest() override;
+
+    // Replaces the document's statements: the given rows at the document's
+    // width, then the END statement. All are marked modified.
+    void SetProgram(std::initializer_list<std::string> rows);
+    CContactMemZone* Statement(int i) { return doc.m_pContactMemZoneArray->GetAt(i); }
+    int Statements() { return doc.m_pContactMemZoneArray->GetSize(); }
+    // The instruction lines of the block at a row, through the export.
+    std::vector<std::string> BlockLines(int row = 0);
+    // Converts the program; the first error's message box is answered.
+    int Convert();
+
+    TestApp app;
+    RecordingCoupler* coupler;
+    TestDoc doc;
+    TestView view;
+    ScriptedMessageBox boxes;
+};
+
+} // namespace krtest

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ConvertFixture.h"
+#include "KREditor/Convert/ConvertInternal.h"
+#include "KREditor/Model/TCoupler.h"
+
+namespace {
+
+using krtest::Ins;
+using krtest::Op;
+using Words = std::vector<DWORD>;
+using namespace krtest;
+
+class ObjectCode : public krtest::ConvertTest {
+protected:
+    // Encodes the lines; the words, or the failure code with its text.
+    Words Encode(std::initializer_list<const char*> lines, int* failure = nullptr, CString* text = nullptr)
+    {
+        CMnemonicArray list;
+        for (const char* l : lines)
+            list.Add(CString(l));
+        CByteArray code;
+        CString message;
+        const int r = coupler->ConvertMnemonicToObject(&doc, &list, &code, &message);
+        if (failure)
+            *failure = r;
+        if (text)
+            *text = message;
+        return r == 0 ? krtest::Words(code) : Words{};
+    }
+};
+
+struct CodeCase {
+    const char* line;
+    Words words;
+};
+
+DWORD FloatBits(float f)
+{
+    DWORD bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+TEST_F(ObjectCode, InstructionsBecomeWords)
+{
+    const CodeCase cases[] = {
+        // Bit operands: the word holding the bit and the bit's mask.
+        {"LD X0", {Ins(0, 1, 1), Op(kAddrX, 1)}},
+        {"ANI X17", {Ins(3, 1, 1), Op(kAddrX + 0, 1u << 15)}},
+        {"OUT Y0", {Ins(26, 1, 1), Op(kAddrY, 1)}},
+        {"LD M21", {Ins(0, 1, 1), Op(kAddrM + 1, 1u << 5)}},
+        {"LD T5", {Ins(0, 1, 1), Op(kAddrT, 1u << 5)}},
+        // Bit of a word.
+        {"LD D10.3", {Ins(0, 1, 10), Op(kAddrD + 10, 3 * 256)}},
+        // Pulse form, constant and word device.
+        {"MOVP K10 D0", {Ins(76, 2, 4, 2, 0, false, true), Op(10, 0), Op(kAddrD, 0)}},
+        {"MOV H1F D2", {Ins(76, 2, 5, 2), Op(0x1F, 0), Op(kAddrD + 2, 0)}},
+        {"MOV K-5 D0", {Ins(76, 2, 4, 2), Op(0xFFFB, 0xFFFF), Op(kAddrD, 0)}},
+        // The 32-bit form: bit 18 and the 32-bit flag of the operands.
+        {"DMOV D0 D2", {Ins(76, 2, 2, 2, 0, true), Op(kAddrD, 0x8000), Op(kAddrD + 2, 0x8000)}},
+        // A digit group, indexed word and packed bit operands.
+        {"MOV K4M16 D0", {Ins(76, 2, 10, 2), Op(kAddrM + 1, 4 * 16), Op(kAddrD, 0)}},
+        {"MOV D0Z2 D1", {Ins(76, 2, 2, 2), Op(kAddrD, 2 * 16 + 0x4000), Op(kAddrD + 1, 0)}},
+        {"SET M5", {Ins(36, 1, 1), Op(kAddrM, 5 * 256)}},
+        // Four operands: an extension word with operand 4's kind.
+        {"ZCP K10 K20 D0 M0", {Ins(75, 5, 4, 4, 2), 1u, Op(10, 0), Op(20, 0), Op(kAddrD, 0), Op(kAddrM, 0)}},
+        // Pointer, nesting and float constant operands.
+        {"CJ P3", {Ins(64, 1, 13), Op(3, 0)}},
+        {"MC N1 M0", {Ins(46, 2, 14, 1), Op(1, 0), Op(kAddrM, 0)}},
+        {"EMOV E1.5 D0", {Ins(176, 2, 12, 3, 0, true), FloatBits(1.5f), Op(kAddrD, 0x8000)}},
+        // Labels and block instructions.
+        {"P10", {364u | (10u << 20)}},
+        {"END", {Ins(366, 0)}},
+    };
+    for (const CodeCase& c : cases) {
+        int failure = -1;
+        CString text;
+        Words expected{Ins(0, 1, 1), Op(kAddrX, 1)};
+        expected.insert(expected.end(), c.words.begin(), c.words.end());
+        EXPECT_EQ(Encode({"LD X0", c.line}, &failure, &text), expected)
+            << c.line << " " << failure << " " << text.ToUtf8();
+    }
+    EXPECT_EQ(Encode({"LD X0", "LD X1", "AND-BLK", "M-PUSH", "M-READ", "M-POP"}),
+              (Words{Ins(0, 1, 1), Op(0, 1), Ins(0, 1, 1), Op(0, 2), Ins(18, 0), Ins(20, 0), Ins(21, 0),
+                     Ins(22, 0)}));
+}
+
+TEST_F(ObjectCode, TheThirtyTwoBitBitFollowsTheFormWritten)
+{
+    // Mnemonics that merely look like a 32-bit form keep bit 18 clear, so
+    // that they read back as written; their D forms set it.
+    const struct {
+        const char* line;
+        bool dword;
+    } cases[] = {
+        {"SIN D0 D2", false}, {"DSIN D0 D2", true},   {"DEG D0 D2", false},     {"DDEG D0 D2", true},
+        {"SETHSC K1 D0", false},
+        {"DSETHSC K1 D0", true}, {"EMOV D0 D2", true},  {"MOV D0 D2", false},
+    };
+    for (const auto& c : cases) {
+        int failure = -1;
+        Words w = Encode({"LD X0", c.line}, &failure);
+        ASSERT_EQ(failure, 0) << c.line;
+        EXPECT_EQ((w.at(2) >> 18) & 1u, c.dword ? 1u : 0u) << c.line;
+        // Named back as written.
+        const DWORD word = w.at(2);
+        CString name = coupler->GetInstructionString(&word);
+        CString mnemonic = CString(c.line).Left(CString(c.line).Find(' '));
+        EXPECT_EQ(name, mnemonic) << c.line;
+    }
+}
+
+TEST_F(ObjectCode, FuncTargetsAndStrings)
+{
+    app.m_FuncSettings.SetSize(3);
+    app.m_FuncSettings[2].Name = "Mix";
+    EXPECT_EQ(Encode({"LD X0", "FUNC Mix"}), (Words{Ins(0, 1, 1), Op(0, 1), Ins(367, 1, 8), Op(2, 0)}));
+    int failure = 0;
+    EXPECT_TRUE(Encode({"LD X0", "FUNC Missing"}, &failure).empty());
+    EXPECT_EQ(failure, 1148);
+}
+
+TEST_F(ObjectCode, StringOperandsArePackedInWholeWords)
+{
+    auto pack = [&](const char* text) {
+        tagOPERAND_INFO info;
+        EXPECT_EQ(coupler->GetCustomDLL()->AnalyseOperand(text, &info, ""), 0) << text;
+        CWordArray values;
+        int error = 0;
+        WORD kind = coupler->ConvertOperand(&info, AttrWord, &values, error);
+        EXPECT_EQ(kind, 15);
+        return std::vector<WORD>(values.begin(), values.end());
+    };
+    EXPECT_EQ(pack("\"\""), (std::vector<WORD>{1, 0}));
+    EXPECT_EQ(pack("\"A\""), (std::vector<WORD>{1, 'A'}));
+    EXPECT_EQ(pack("\"AB\""), (std::vector<WORD>{2, 'A' | 'B' << 8, 0, 0}));
+    EXPECT_EQ(pack("\"ABC\""), (std::vector<WORD>{2, 'A' | 'B' << 8, 'C', 0}));
+    EXPECT_EQ(pack("\"ABCD\""), (std::vector<WORD>{2, 'A' | 'B' << 8, 'C' | 'D' << 8, 0}));
+    EXPECT_EQ(pack("\"ABCDE\""), (std::vector<WORD>{2, 'A' | 'B' << 8, 'C' | 'D' << 8, 'E'}));
+}
+
+struct RefusalCase {
+    std::vector<const char*> lines;
+    int failure;
+};
+
+TEST_F(ObjectCode, RefusesWhatCannotBeEncoded)
+{
+    const RefusalCase cases[] = {
+        {{"P99999"}, 1140},
+        {{"INV"}, 1144},
+        {{"P1", "M-PUSH"}, 1144},
+        {{"MEP"}, 1144},
+        // An interrupt label: this model's table has no code for it.
+        {{"I5"}, 1106},
+    };
+    for (const RefusalCase& c : cases) {
+        CMnemonicArray list;
+        for (const char* l : c.lines)
+            list.Add(CString(l));
+        CByteArray code;
+        CString text;
+        EXPECT_EQ(coupler->ConvertMnemonicToObject(&doc, &list, &code, &text), c.failure) << c.lines[0];
+        EXPECT_FALSE(text.IsEmpty()) << c.lines[0];
+    }
+    // A label is written with the table's label row only.
+    CByteArray code;
+    EXPECT_EQ(coupler->ConvertLabel("D0", &code), 1106);
+    EXPECT_EQ(coupler->ConvertLabel("P", &code), 1106);
+    EXPECT_EQ(code.GetSize(), 0);
+    EXPECT_EQ(coupler->ConvertLabel("P7", &code), 0);
+    EXPECT_EQ(krtest::Words(code), (Words{364u | (7u << 20)}));
+}
+
+TEST_F(ObjectCode, ARefusedLineEndsTheListWithItsMessage)
+{
+    int failure = 0;
+    CString text;
+    // Not an instruction: refused by the line check with its message.
+    Encode({"LD X0", "NOSUCH X1"}, &failure, &text);
+    EXPECT_NE(failure, 0);
+    EXPECT_FALSE(text.IsEmpty());
+}
+
+// Reads the operands of the one instruction (of at most three operands) that
+// follows LD X0 back through the plug-in's decoder.
+std::vector<std::string> ReadBack(CCustomDLL* binding, const Words& w)
+{
+    std::vector<std::string> operands;
+    const DWORD word = w.at(2);
+    for (size_t k = 0; k + 3 < w.size(); ++k) {
+        CWordArray values;
+        values.Add(static_cast<WORD>(w[k + 3] & 0xFFFF));
+        values.Add(static_cast<WORD>(w[k + 3] >> 16));
+        const WORD kind = static_cast<WORD>((word >> (20 + 4 * k)) & 0xF);
+        // The binding passes its arguments in the export's order: kind, values, code, index.
+        operands.push_back(binding->ObjectToOperand(kind, &values, static_cast<WORD>(word & 0xFFF),
+                                                    static_cast<int>(k)).Std());
+    }
+    return operands;
+}
+
+TEST_F(ObjectCode, OperandsReadBackAsWritten)
+{
+    const std::vector<std::vector<std::string>> lines = {
+        {"ANI", "X17"},       {"AND", "M21"},      {"AND", "T5"},         {"AND", "C3"},
+        {"AND", "D10.3"},     {"MOV", "K4M16", "D0"}, {"MOV", "D0Z2", "D1"}, {"SET", "M5"},
+        {"CJ", "P3"},         {"MC", "N1", "M0"},   {"EMOV", "E1.5", "D0"}, {"MOV", "H001F", "D2"},
+        {"DMOV", "D0", "D2"}, {"MOV", "K-5", "D0"},
+        // Timers and counters: contacts by their contact bit, indexed ones
+        // packed; other instructions by their current value.
+        {"AND", "T5Z1"},      {"AND", "C3Z2"},      {"OUT", "T5", "K100"},  {"OUT", "C3", "K10"},
+        {"MOV", "T5", "D0"},  {"MOV", "C3", "D0"},  {"RST", "T7"},          {"DMOV", "LC2", "D0"},
+    };
+    for (const auto& words : lines) {
+        std::string line = words[0];
+        for (size_t k = 1; k < words.size(); ++k)
+            line += " " + words[k];
+        int failure = -1;
+        Words w = Encode({"LD X0", line.c_str()}, &failure);
+        ASSERT_EQ(failure, 0) << line;
+        std::vector<std::string> expected(words.begin() + 1, words.end());
+        EXPECT_EQ(ReadBack(coupler->GetCustomDLL(), w), expected) << line;
+    }
+}
+
+TEST(CheckMessages, EachRefusalOfTheCheckHasItsMessage)
+{
+    const std::pair<int, int> cases[] = {
+        {-1, 4102},   {-120, 4095}, {-119, 4096}, {-110, 4096}, {-111, 4096}, {-100, 4097}, {-133, 4098},
+        {-131, 4099}, {-130, 4099}, {-135, 4100}, {-136, 4101}, {-137, 4211}, {-200, 4125}, {-201, 4126},
+        {1138, 1138}, {-121, -121},
+    };
+    for (auto [code, message] : cases)
+        EXPECT_EQ(kr::convert::CheckMessage(code), message) << code;
+}
+
+} // namespace
