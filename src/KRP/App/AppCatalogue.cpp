@@ -14,7 +14,8 @@ constexpr const char* kDefaultModel = "LQ60E";
 int CKRMXApp::LoadPlcTypeXml()
 {
     KR_TRACE(kTag);
-    return m_PlcCatalogue.LoadPlcTypeXml(kr::JoinPath(kr::GetProgramFolder(), CPlcCatalogue::kFileName));
+    CString folder = m_ProgramFolder.IsEmpty() ? kr::GetProgramFolder() : m_ProgramFolder;
+    return m_PlcCatalogue.LoadPlcTypeXml(kr::JoinPath(folder, CPlcCatalogue::kFileName));
 }
 
 void CKRMXApp::SetPlcModelCode(CString name)

@@ -1,0 +1,15 @@
+#pragma once
+#include "Types.h"
+
+// Resource ids of the application object.
+enum : UINT {
+    IDS_REGISTRY_KEY = 130,        // the per-user settings key, then the sub-key 131
+    IDS_REGISTRY_SUBKEY = 131,
+    IDS_SAVE_QUESTION = 144,       // "%s" is the document's title
+    IDS_PLC_MODEL_PREFIX = 1507,
+    IDS_APP_NAME = 4008,
+    IDS_APP_SUBNAME = 4009,
+    IDS_EDITOR_NOT_LOADED = 59160, // "%s" is the library's path
+    IDR_LADDER_TYPE = 129,
+    IDR_VARIABLE_TYPE = 130,
+};

@@ -1,0 +1,21 @@
+#include "AppResource.h"
+#include "Resources.h"
+
+namespace {
+
+// Texts of the application object. The settings key is the one the editor
+// library seeds its view settings under.
+const bool g_registered = [] {
+    kr::RegisterStringTable("KRP", {
+        {IDS_REGISTRY_KEY, "Software\\KR\\KRPLC\\"},
+        {IDS_REGISTRY_SUBKEY, "Settings"},
+        {IDS_SAVE_QUESTION, "程序“%s”已修改。\n是否保存修改？"},
+        {IDS_PLC_MODEL_PREFIX, "PLC型号："},
+        {IDS_APP_NAME, "QVD"},
+        {IDS_APP_SUBNAME, "Forge2"},
+        {IDS_EDITOR_NOT_LOADED, "无法加载编辑器库“%s”，程序无法启动。\n请重新安装本程序。"},
+    });
+    return true;
+}();
+
+} // namespace

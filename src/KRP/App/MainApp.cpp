@@ -1,0 +1,178 @@
+#include "MainApp.h"
+
+#include <QApplication>
+
+#include "AppResource.h"
+#include "Common.h"
+#include "FileSystem.h"
+#include "Frame/ChildFrm.h"
+#include "Frame/CrashHandler.h"
+#include "Frame/DockablePane.h"
+#include "Frame/FrameResource.h"
+#include "Frame/HotkeysWnd.h"
+#include "Frame/MainFrm.h"
+#include "Frame/OutputWnd.h"
+#include "KRP/Binding/PlugIn.h"
+#include "Logger.h"
+#include "Resources.h"
+
+namespace {
+constexpr const char* kTag = "KRP_App";
+}
+
+CKRMXMainApp::~CKRMXMainApp()
+{
+    // A fault from now on has no project of this object to save.
+    kr::crash::SetCrashBackup(nullptr);
+    CloseSplushWindow();
+    ReleaseStartupLock();
+    for (CPlugIn* plugIn : m_PlugIns)
+        delete plugIn;
+    if (!m_TempFolder.IsEmpty())
+        DeleteFolder(m_TempFolder);
+}
+
+void CKRMXMainApp::FindPlcData(int model)
+{
+    m_PlcCatalogue.FindPlcData(model);
+}
+
+void CKRMXMainApp::SetPlcModelName(CString name)
+{
+    CProjectContainer::SetPlcModelName(name);
+    CKRMXApp::SetPlcModelName(name);
+    SetPLCNameToStatusBar(m_PlcModelName);
+}
+
+CString CKRMXMainApp::GetProjectDataPath()
+{
+    return CProjectContainer::GetProjectDataPath();
+}
+
+CString CKRMXMainApp::GetWorkProjectPath()
+{
+    return CProjectContainer::GetWorkProjectPath();
+}
+
+CString CKRMXMainApp::GetWorkRootPath()
+{
+    return CProjectContainer::GetWorkRootPath();
+}
+
+void CKRMXMainApp::InitProjectPanes()
+{
+    // The program, parameter and instruction panes have no contents of their
+    // own yet; the output pane starts the project empty.
+    if (m_pMainFrame)
+        m_pMainFrame->GetOutputWnd()->ClearTabs();
+}
+
+void CKRMXMainApp::ShowProjectCaption(const CString& caption)
+{
+    if (!m_pMainFrame)
+        return;
+    m_pMainFrame->setWindowTitle(QString::fromStdString(caption.ToUtf8()));
+    m_pMainFrame->update();
+}
+
+void CKRMXMainApp::AppendOutputLine(const CString& text)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->GetOutputWnd()->AppendTab0Line(text);
+}
+
+void CKRMXMainApp::ReadVariableFiles(const CString& folder)
+{
+    IniVariInfo(folder);
+}
+
+CView* CKRMXMainApp::GetActiveView()
+{
+    CChildFrame* child = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr;
+    return child ? child->GetActiveView() : nullptr;
+}
+
+CDocument* CKRMXMainApp::GetActiveDocument()
+{
+    CChildFrame* child = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr;
+    return child && child->GetActiveView() ? child->GetActiveDocument() : nullptr;
+}
+
+void CKRMXMainApp::SetPLCNameToStatusBar(CString modelName)
+{
+    KR_TRACE(kTag);
+    kr::CResourceModuleGuard guard(m_hResource ? m_hResource : "KRP");
+    if (m_pMainFrame)
+        m_pMainFrame->SetStatusBar(ID_INDICATOR_MODEL, LoadResString(IDS_PLC_MODEL_PREFIX) + modelName);
+}
+
+void CKRMXMainApp::SetAbsoluteForegroundWindow(QWidget* window)
+{
+    // The window manager decides about the foreground; the program only asks.
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void CKRMXMainApp::AddToRecentFileList(const CString& path)
+{
+    auto it = std::find(m_RecentFiles.begin(), m_RecentFiles.end(), path);
+    if (it != m_RecentFiles.end())
+        m_RecentFiles.erase(it);
+    m_RecentFiles.insert(m_RecentFiles.begin(), path);
+    if (m_RecentFiles.size() > kRecentFiles)
+        m_RecentFiles.resize(kRecentFiles);
+}
+
+void CKRMXMainApp::OpenRecentFile(int index)
+{
+    KR_TRACE(kTag);
+    if (index < 0 || index >= static_cast<int>(m_RecentFiles.size()))
+        return;
+    OpenProgramDocument(m_RecentFiles[static_cast<size_t>(index)]);
+}
+
+void CKRMXMainApp::OnHotKeysWnd()
+{
+    KR_TRACE(kTag);
+    CHotkeysWnd dialog(m_pMainFrame.get());
+    dialog.exec();
+}
+
+void CKRMXMainApp::TogglePane(PaneFlag pane)
+{
+    m_PaneVisible[pane] = m_PaneVisible[pane] ? 0 : 1;
+    BOOL show = m_PaneVisible[pane];
+    switch (pane) {
+    case PaneParameter: m_pMainFrame->ShowParameterView(show); break;
+    case PaneProgram: m_pMainFrame->ShowProgramView(show); break;
+    case PaneOutput: m_pMainFrame->ShowOutputView(show); break;
+    case PaneProperties: m_pMainFrame->ShowPropertiesView(show); break;
+    case PaneMonitor: m_pMainFrame->ShowMonitorView(show); break;
+    default: break;
+    }
+}
+
+void CKRMXMainApp::UpdatePane(PaneFlag pane, CCmdUI& cmdUI)
+{
+    // The check mark follows the pane itself, so that a pane closed by its
+    // own button is shown again by the next command.
+    CDockablePane* panes[PaneCount] = {m_pMainFrame->GetParameterView(), m_pMainFrame->GetProgramView(),
+                                       m_pMainFrame->GetOutputWnd(),
+                                       m_pMainFrame->GetPropertiesWnd(), m_pMainFrame->GetMonitorView()};
+    m_PaneVisible[pane] = panes[pane]->IsPaneVisible();
+    cmdUI.Enable(TRUE);
+    cmdUI.SetCheck(m_PaneVisible[pane]);
+}
+
+bool CKRMXMainApp::OnCommand(UINT id)
+{
+    return m_commands.OnCommand(id);
+}
+
+bool CKRMXMainApp::OnUpdateCommand(CCmdUI& cmdUI)
+{
+    return m_commands.OnUpdateCommand(cmdUI);
+}

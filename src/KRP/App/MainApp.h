@@ -1,0 +1,142 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "Frame/CommandTarget.h"
+#include "KRP/Project/ProjectContainer.h"
+#include "KRP/Shared/KRMXApp.h"
+
+class CMainFrame;
+class CPlugIn;
+class CSplushWindow;
+class QWidget;
+
+// The main program's application object: start-up, the binding of the
+// editor library, the main frame, the user's display settings, the project
+// defaults and shut-down. It completes the application declaration that the
+// editor library and the plug-in are compiled against, on the project's
+// records and their container, for which it supplies the windows.
+class CKRMXMainApp : public CKRMXApp, public CProjectContainer, public ICommandTarget {
+public:
+    // The recent-file list holds this many entries.
+    static constexpr int kRecentFiles = 4;
+    // Command help records shown in the first list; the rest go to the second.
+    static constexpr size_t kFirstHelpListSize = 34;
+
+    // The program's folder is the executable's unless one is given (tests
+    // run the start-up against the built libraries and data files).
+    explicit CKRMXMainApp(const CString& programFolder = CString());
+    ~CKRMXMainApp() override;
+
+    // Operations the editor library and the plug-in call.
+    void FindPlcData(int model) override;
+    CString GetAppName() override { return m_AppName; }
+    CString GetAppSubName() override { return m_AppSubName; }
+    CString GetProjectDataPath() override;
+    CString GetWorkProjectPath() override;
+    CString GetWorkRootPath() override;
+    CDocument* GetActiveDocument() override;
+    CView* GetActiveView() override;
+    void SetPLCNameToStatusBar(CString modelName) override;
+    // The project's model, for the records and for the catalogue.
+    void SetPlcModelName(CString name) override;
+
+    // Brings a window of the program to the front.
+    void SetAbsoluteForegroundWindow(QWidget* window);
+    void OnOpenRecentFile1() { OpenRecentFile(0); }
+    void OnOpenRecentFile2() { OpenRecentFile(1); }
+    void OnOpenRecentFile3() { OpenRecentFile(2); }
+    void OnOpenRecentFile4() { OpenRecentFile(3); }
+    void AddToRecentFileList(const CString& path);
+    const std::vector<CString>& GetRecentFileList() const { return m_RecentFiles; }
+
+    // Project defaults: the settings block's fields, and the reset of the
+    // project in memory before a project is created, opened or uploaded
+    // (0 when the user cancelled).
+    void InitCreateDocumentType();
+    int ProjDataInit() override;
+    int ProjFpgaDataInit();
+    // The serial ports' records to their defaults; with the role of the
+    // download port or with no roles at all.
+    void ResetSerialDefaults(bool downloadRole);
+    // Removes the first part-file entry of that name; 1 when one was removed.
+    int DelFileVec(_projfile entry);
+    int IncTaskDlgCount() { return ++m_TaskDlgCount; }
+    int SearchOpenedFile(CString name);
+    // Renames a folder that is not there under the new name; 1 when done.
+    int ReNameFolder(const char* from, const char* to);
+
+    // Start-up and shut-down. The arguments are the program's command line
+    // without the program itself.
+    BOOL InitInstance(const std::vector<CString>& arguments);
+    int ExitInstance();
+    void LoadPlugInLibrary();
+    void SetPlugInInformation(CString path);
+    CPlugIn* GetPlugIn(CString name);
+    void OpenSplushWindow();
+    void CloseSplushWindow();
+    // Reads the user's display settings.
+    void ReadUserSettings();
+
+    // The module whose texts are the application's (its resource handle).
+    const char* GetResourceHandle() const { return m_hResource; }
+    CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
+    CPlugIn* GetEditorPlugIn() const { return m_pEditorPlugIn; }
+    const CString& GetTempFolder() const { return m_TempFolder; }
+
+    // Saves the open project into a new folder after a fatal fault; 0 when
+    // done, else the system's error code.
+    int BackupOpenProject(const CString& backupFolder);
+
+    // Commands the application handles when no view does.
+    bool OnCommand(UINT id) override;
+    bool OnUpdateCommand(CCmdUI& cmdUI) override;
+    void OnHotKeysWnd();
+
+    // Pane visibility flags: parameter, program, output, properties, monitor.
+    enum PaneFlag { PaneParameter = 0, PaneProgram, PaneOutput, PaneProperties, PaneMonitor, PaneCount };
+    int m_PaneVisible[PaneCount] = {1, 1, 1, 1, 0};
+
+    // Device-comment, note and statement-comment entry modes; at most one is set.
+    int m_CommentEntryMode[3] = {0, 0, 0};
+    int m_VariLineNum = 512;      // rows of a variable table; never 0 or less
+    int m_UpperTextLines = 1;
+    // 1: the next program load reads the uploaded object code.
+    int m_UploadFileFlag = 0;
+    void SetUploadFileFlag(int flag) { m_UploadFileFlag = flag; }
+    // The instruction palette's command lists, from the version record.
+    std::vector<CmdFuncItem> m_CmdHelpListA;
+    std::vector<CmdFuncItem> m_CmdHelpListB;
+    CStringArray m_TaskNameList;
+    std::vector<CString> m_ProgramNameList;
+    int m_TaskDlgCount = 0;
+
+protected:
+    // The windows the project container fills.
+    int IsFirstInstance() override { return m_FirstInstance; }
+    const PlcTypeData* GetCurrentPlcTypeData() override { return GetPlcTypeData(); }
+    CTCoupler* GetProjectCoupler() override { return m_pCoupler; }
+    void InitProjectPanes() override;
+    void ShowProjectCaption(const CString& caption) override;
+    void AppendOutputLine(const CString& text) override;
+    void ReadVariableFiles(const CString& folder) override;
+
+private:
+    void OpenRecentFile(int index);
+    void TogglePane(PaneFlag pane);
+    void UpdatePane(PaneFlag pane, CCmdUI& cmdUI);
+    bool AcquireStartupLock();
+    void ReleaseStartupLock();
+
+    CString m_AppName;
+    CString m_AppSubName;
+    CString m_TempFolder;         // private to this process, with a trailing separator
+    const char* m_hResource = nullptr;
+    CArray<CPlugIn*, CPlugIn*> m_PlugIns;
+    CPlugIn* m_pEditorPlugIn = nullptr;
+    CSplushWindow* m_pSplushWindow = nullptr;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::vector<CString> m_RecentFiles;
+    int m_StartupLock = -1;
+    CCommandMap m_commands;
+};

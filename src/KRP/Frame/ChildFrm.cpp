@@ -1,0 +1,97 @@
+#include "ChildFrm.h"
+
+#include <QCloseEvent>
+#include <QMoveEvent>
+
+#include "FrameResource.h"
+#include "KREditor/Model/TCoupler.h"
+#include "KRP/Shared/KRMXApp.h"
+#include "KRP/Shared/KRMXDoc.h"
+#include "KRP/Shared/KRMXView.h"
+#include "Logger.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_ChildFrm";
+// The editor's command that ends the monitoring of one view.
+constexpr UINT kMonitorOffCommand = 2901;
+
+} // namespace
+
+CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_commands.OnUpdate(ID_MONITOR_MODE_ONLY, [this](CCmdUI& ui) {
+        auto* view = dynamic_cast<CKRMXView*>(m_pView);
+        ui.Enable(view && view->GetViewMode() != 0);
+    });
+}
+
+void CChildFrame::SetView(QWidget* widget, CView* view, CDocument* document, ICommandTarget* viewTarget)
+{
+    KR_TRACE(kTag);
+    setWidget(widget);
+    m_pView = view;
+    m_pDocument = document;
+    m_pViewTarget = viewTarget;
+}
+
+BOOL CChildFrame::GetEditorCommandText(UINT id, CString& text) const
+{
+    auto* doc = dynamic_cast<CKRMXDoc*>(m_pDocument);
+    CTCoupler* coupler = doc ? doc->GetCoupler() : nullptr;
+    if (!coupler)
+        return FALSE;
+    text = coupler->LoadMessageString(id);
+    return TRUE;
+}
+
+bool CChildFrame::OnCommand(UINT id)
+{
+    if (m_pViewTarget && m_pViewTarget->OnCommand(id))
+        return true;
+    return m_commands.OnCommand(id);
+}
+
+bool CChildFrame::OnUpdateCommand(CCmdUI& cmdUI)
+{
+    if (m_pViewTarget && m_pViewTarget->OnUpdateCommand(cmdUI))
+        return true;
+    return m_commands.OnUpdateCommand(cmdUI);
+}
+
+void CChildFrame::OnClose()
+{
+    KR_TRACE(kTag);
+    auto* view = dynamic_cast<CKRMXView*>(m_pView);
+    if (view && view->GetViewMode() == 1 && m_pViewTarget)
+        m_pViewTarget->OnCommand(kMonitorOffCommand);
+    hide();
+}
+
+void CChildFrame::OnMove()
+{
+    auto* app = dynamic_cast<CKRMXApp*>(AfxGetApp());
+    if (!app)
+        return;
+    for (CView* listed : app->m_MultiMonitor.m_MonitorViews) {
+        auto* view = dynamic_cast<CKRMXView*>(listed);
+        CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
+        CTCoupler* coupler = doc ? doc->GetCoupler() : nullptr;
+        if (coupler)
+            coupler->SetMonitorDevices(view);
+    }
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    // Closing hides the window; the document and its view stay.
+    OnClose();
+    event->ignore();
+}
+
+void CChildFrame::moveEvent(QMoveEvent* event)
+{
+    QMdiSubWindow::moveEvent(event);
+    OnMove();
+}

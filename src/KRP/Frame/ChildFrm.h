@@ -1,0 +1,40 @@
+#pragma once
+#include <QMdiSubWindow>
+
+#include "CommandTarget.h"
+#include "Framework.h"
+
+// The window of one program inside the main frame. Closing it stops the
+// monitoring of its view and only hides it: its document and view stay and
+// the program opens again in the same window. Moving it lets every
+// monitored view collect again the devices it shows.
+class CChildFrame : public QMdiSubWindow, public ICommandTarget {
+    Q_OBJECT
+public:
+    explicit CChildFrame(QWidget* parent = nullptr);
+
+    // The view the window holds: its widget, the view object the editor
+    // knows, its document and the view's command handlers.
+    void SetView(QWidget* widget, CView* view, CDocument* document, ICommandTarget* viewTarget);
+    CView* GetActiveView() const { return m_pView; }
+    CDocument* GetActiveDocument() const { return m_pDocument; }
+
+    // The editor's text of a command when the window holds a ladder
+    // program; FALSE otherwise.
+    BOOL GetEditorCommandText(UINT id, CString& text) const;
+
+    void OnClose();
+    void OnMove();
+    bool OnCommand(UINT id) override;
+    bool OnUpdateCommand(CCmdUI& cmdUI) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    CView* m_pView = nullptr;
+    CDocument* m_pDocument = nullptr;
+    ICommandTarget* m_pViewTarget = nullptr;
+    CCommandMap m_commands;
+};

@@ -1,0 +1,484 @@
+#include "MainFrm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+
+#include "App/AppResource.h"
+#include "App/MainApp.h"
+#include "ChildFrm.h"
+#include "Common.h"
+#include "FileSystem.h"
+#include "FrameResource.h"
+#include "KRP/Shared/KRMXApp.h"
+#include "Logger.h"
+#include "MessageBox.h"
+#include "OutputWnd.h"
+#include "Registry.h"
+#include "RibbonBar.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_MainFrm";
+constexpr int kIdleUpdateMs = 250;
+// The editor's command that ends the monitoring of every view.
+constexpr UINT kMonitorAllOffCommand = 2909;
+
+QString Q(const CString& gbk)
+{
+    return QString::fromStdString(gbk.ToUtf8());
+}
+
+// Indicators of the status bar panes 1 to 4; pane 0 shows the prompts.
+constexpr UINT kIndicators[4] = {ID_INDICATOR_MODEL, ID_INDICATOR_STATE, ID_INDICATOR_OVR, ID_INDICATOR_DOWNLOAD};
+
+int PaneOfIndicator(int indicator)
+{
+    for (int i = 0; i < 4; ++i)
+        if (static_cast<UINT>(indicator) == kIndicators[i])
+            return i;
+    return -1;
+}
+
+// The part of a text before its first line feed (empty without one), or after it.
+CString BeforeLineFeed(const CString& text)
+{
+    int lf = text.Find('\n');
+    return lf < 0 ? CString() : text.Left(lf);
+}
+CString AfterLineFeed(const CString& text)
+{
+    int lf = text.Find('\n');
+    return lf < 0 ? text : text.Mid(lf + 1);
+}
+
+// Cuts a GBK text to at most max bytes without splitting a double-byte character.
+CString CutToBytes(const CString& text, int max)
+{
+    if (text.GetLength() <= max)
+        return text;
+    int end = 0;
+    while (end < max) {
+        int width = (static_cast<unsigned char>(text[end]) >= 0x81 && end + 1 < text.GetLength()) ? 2 : 1;
+        if (end + width > max)
+            break;
+        end += width;
+    }
+    return text.Left(end);
+}
+
+} // namespace
+
+CMainFrame::CMainFrame()
+{
+    // The frame's window class name in the system; kept as the object's name.
+    setObjectName("VantrelV4Class");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+CMainFrame::~CMainFrame() = default;
+
+CString CMainFrame::SettingsKey()
+{
+    return LoadResString(IDS_REGISTRY_KEY) + LoadResString(IDS_REGISTRY_SUBKEY);
+}
+
+CString CMainFrame::CommandString(UINT id)
+{
+    return LoadResString(id);
+}
+
+BOOL CMainFrame::LoadFrame(UINT resourceId)
+{
+    KR_TRACE(kTag);
+    setWindowTitle(Q(LoadResString(IDS_APP_NAME) + " " + LoadResString(IDS_APP_SUBNAME)));
+    setProperty("resourceId", resourceId);
+    if (OnCreate() != 0)
+        return FALSE;
+    return TRUE;
+}
+
+int CMainFrame::OnCreate()
+{
+    KR_TRACE(kTag);
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setViewMode(QMdiArea::SubWindowView);
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdiArea);
+
+    m_wndRibbonBar = new CKrRibbonBar(this);
+    m_wndRibbonBar->LoadFromLayout(GetRibbonLayout());
+    setMenuWidget(m_wndRibbonBar);
+    connect(m_wndRibbonBar, &CKrRibbonBar::commandTriggered, this, [this](UINT id) {
+        RouteCommand(id);
+        UpdateCommandUI();
+    });
+    connect(m_wndRibbonBar, &CKrRibbonBar::commandHovered, this, [this](UINT id) { ShowPrompt(id); });
+    m_wndRibbonBar->SetToolTipSource([this](UINT id) { return GetToolTipText(id); });
+
+    m_wndStatusBar = new QStatusBar(this);
+    m_wndStatusBar->setObjectName("statusBar");
+    for (int i = 0; i < 4; ++i) {
+        m_statusPanes[i] = new QLabel(m_wndStatusBar);
+        m_statusPanes[i]->setObjectName(QString("indicator%1").arg(kIndicators[i], 0, 16));
+        m_statusPanes[i]->setMinimumWidth(80);
+        m_statusPanes[i]->setFrameShape(QFrame::StyledPanel);
+        m_wndStatusBar->addPermanentWidget(m_statusPanes[i]);
+    }
+    setStatusBar(m_wndStatusBar);
+
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+    if (!CreateDockingWindows())
+        return -1;
+    addDockWidget(Qt::LeftDockWidgetArea, m_wndParameterView);
+    splitDockWidget(m_wndParameterView, m_wndProgramView, Qt::Vertical);
+    addDockWidget(Qt::BottomDockWidgetArea, m_wndOutput);
+    addDockWidget(Qt::BottomDockWidgetArea, m_wndMonitorView);
+    addDockWidget(Qt::RightDockWidgetArea, m_wndProperties);
+    for (CDockablePane* pane : {m_wndParameterView, m_wndProgramView, m_wndProperties})
+        resizeDocks({pane}, {pane->sizeHint().width()}, Qt::Horizontal);
+    resizeDocks({m_wndOutput}, {m_wndOutput->sizeHint().height()}, Qt::Vertical);
+    m_wndMonitorView->ShowPane(FALSE);
+
+    m_commands.OnUpdate(ID_VIEW_TOOLBAR, [](CCmdUI& ui) { ui.SetCheck(0); });
+    for (UINT id : {ID_HELP_FINDER, ID_HELP_USING, ID_HELP})
+        m_commands.On(id, [this] { InvokeHelp(QGuiApplication::keyboardModifiers()); },
+                      [](CCmdUI& ui) { ui.Enable(TRUE); });
+    m_commands.On(ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
+    m_commands.On(ID_VIEW_CUSTOMIZE, [this] { OnViewCustomize(); });
+    m_commands.On(ID_WINDOW_MANAGER, [this] { OnWindowManager(); });
+    m_commands.On(ID_WINDOW_CASCADE_KR, [this] { m_mdiArea->cascadeSubWindows(); });
+    m_commands.On(ID_WINDOW_TILE_KR, [this] { m_mdiArea->tileSubWindows(); });
+    m_commands.On(ID_VIEW_STATUS_BAR, [this] { m_wndStatusBar->setVisible(m_wndStatusBar->isHidden()); },
+                  [this](CCmdUI& ui) { ui.SetCheck(m_wndStatusBar->isHidden() ? 0 : 1); });
+    m_commands.On(ID_APP_EXIT, [this] { close(); });
+
+    RestorePlacement();
+    QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull())
+        setWindowIcon(icon);
+
+    // Command states follow the program's state while it is idle, as menus did.
+    m_idleUpdate = new QTimer(this);
+    connect(m_idleUpdate, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            UpdateCommandUI();
+    });
+    m_idleUpdate->start(kIdleUpdateMs);
+    return 0;
+}
+
+BOOL CMainFrame::CreateDockingWindows()
+{
+    KR_TRACE(kTag);
+    m_wndProgramView = new CDockablePane(this);
+    if (!m_wndProgramView->Create(IDS_PROGRAM_VIEW, this, 200, 200, ID_PROGRAM_VIEW))
+        return FALSE;
+    m_wndParameterView = new CDockablePane(this);
+    if (!m_wndParameterView->Create(IDS_PARAMETER_VIEW, this, 200, 200, ID_PARAMETER_VIEW))
+        return FALSE;
+    m_wndOutput = new COutputWnd(this);
+    if (!m_wndOutput->Create(IDS_OUTPUT_WND, this, 100, 100, ID_OUTPUT_WND))
+        return FALSE;
+    m_wndMonitorView = new CDockablePane(this);
+    if (!m_wndMonitorView->Create(IDS_MONITOR_VIEW, this, 200, 200, ID_MONITOR_VIEW))
+        return FALSE;
+    m_wndProperties = new CDockablePane(this);
+    if (!m_wndProperties->Create(IDS_PROPERTIES_WND, this, 200, 200, ID_PROPERTIES_WND))
+        return FALSE;
+    return TRUE;
+}
+
+void CMainFrame::RestorePlacement()
+{
+    KR_TRACE(kTag);
+    CString key = SettingsKey();
+    DWORD length = ReadRegDword(HKEY_CURRENT_USER, key, "WinFrmLen");
+    DWORD showCmd = ReadRegDword(HKEY_CURRENT_USER, key, "WinFrmShowCmd");
+    // Positions may lie left of or above the first screen: the words are signed.
+    int left = static_cast<int>(ReadRegDword(HKEY_CURRENT_USER, key, "WinFrmLeft"));
+    int top = static_cast<int>(ReadRegDword(HKEY_CURRENT_USER, key, "WinFrmTop"));
+    int right = static_cast<int>(ReadRegDword(HKEY_CURRENT_USER, key, "WinFrmRight"));
+    int bottom = static_cast<int>(ReadRegDword(HKEY_CURRENT_USER, key, "WinFrmBottom"));
+    if (length == 0)
+        return;
+    m_restoreShowCmd = showCmd == kShowMaximized ? kShowMaximized : kShowNormal;
+    // A rectangle without area is not a placement: the frame keeps its size.
+    if (right > left && bottom > top)
+        setGeometry(left, top, right - left, bottom - top);
+}
+
+void CMainFrame::ShowFrame()
+{
+    if (m_restoreShowCmd == kShowMaximized)
+        showMaximized();
+    else
+        show();
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnDestroy()
+{
+    KR_TRACE(kTag);
+    if (m_placementStored)
+        return;
+    m_placementStored = true;
+    CString key = SettingsKey();
+    QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    DWORD showCmd = isMaximized() ? kShowMaximized : (isMinimized() ? kShowMinimized : kShowNormal);
+    // A value that cannot be written is skipped; the others are still tried.
+    WriteRegDword(HKEY_CURRENT_USER, key, "WinFrmLeft", static_cast<DWORD>(normal.left()));
+    WriteRegDword(HKEY_CURRENT_USER, key, "WinFrmTop", static_cast<DWORD>(normal.top()));
+    WriteRegDword(HKEY_CURRENT_USER, key, "WinFrmRight", static_cast<DWORD>(normal.left() + normal.width()));
+    WriteRegDword(HKEY_CURRENT_USER, key, "WinFrmBottom", static_cast<DWORD>(normal.top() + normal.height()));
+    WriteRegDword(HKEY_CURRENT_USER, key, "WinFrmShowCmd", showCmd);
+    WriteRegDword(HKEY_CURRENT_USER, key, "WinFrmLen", kPlacementLength);
+}
+
+void CMainFrame::SetStatusBar(int indicator, CString text)
+{
+    int pane = PaneOfIndicator(indicator);
+    if (pane >= 0 && m_statusPanes[pane])
+        m_statusPanes[pane]->setText(Q(text));
+}
+
+CString CMainFrame::GetStatusBarText(int indicator) const
+{
+    int pane = PaneOfIndicator(indicator);
+    if (pane < 0 || !m_statusPanes[pane])
+        return CString();
+    return CString::FromUtf8(m_statusPanes[pane]->text().toStdString());
+}
+
+BOOL CMainFrame::AttachCoupler(void*, int)
+{
+    return TRUE;
+}
+
+void CMainFrame::ShowParameterView(BOOL show)
+{
+    m_wndParameterView->ShowPane(show);
+}
+
+void CMainFrame::ShowProgramView(BOOL show)
+{
+    m_wndProgramView->ShowPane(show);
+}
+
+void CMainFrame::ShowOutputView(BOOL show)
+{
+    m_wndOutput->ShowPane(show);
+}
+
+void CMainFrame::ShowPropertiesView(BOOL show)
+{
+    m_wndProperties->ShowPane(show);
+}
+
+void CMainFrame::ShowMonitorView(BOOL show)
+{
+    m_wndMonitorView->ShowPane(show);
+}
+
+CChildFrame* CMainFrame::MDIGetActive() const
+{
+    return m_mdiArea ? qobject_cast<CChildFrame*>(m_mdiArea->activeSubWindow()) : nullptr;
+}
+
+void CMainFrame::AddChildFrame(CChildFrame* child)
+{
+    m_mdiArea->addSubWindow(child);
+    child->show();
+    m_mdiArea->setActiveSubWindow(child);
+}
+
+BOOL CMainFrame::RouteCommand(UINT id)
+{
+    KR_TRACE(kTag);
+    return ::RouteCommand({MDIGetActive(), this, m_appTarget}, id) ? TRUE : FALSE;
+}
+
+void CMainFrame::RouteUpdate(CCmdUI& cmdUI)
+{
+    ::RouteUpdate({MDIGetActive(), this, m_appTarget}, cmdUI);
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    m_wndRibbonBar->UpdateCommands([this](CCmdUI& ui) { RouteUpdate(ui); });
+}
+
+bool CMainFrame::OnCommand(UINT id)
+{
+    return m_commands.OnCommand(id);
+}
+
+bool CMainFrame::OnUpdateCommand(CCmdUI& cmdUI)
+{
+    return m_commands.OnUpdateCommand(cmdUI);
+}
+
+BOOL CMainFrame::GetMessageString(UINT id, CString& message)
+{
+    CString editorText;
+    if (CChildFrame* child = MDIGetActive(); child && child->GetEditorCommandText(id, editorText)) {
+        CString prompt = BeforeLineFeed(editorText);
+        if (!prompt.IsEmpty()) {
+            message = prompt;
+            return TRUE;
+        }
+    }
+    // The program's own prompt: its text up to a line feed, or all of it.
+    CString own = CommandString(id);
+    int lf = own.Find('\n');
+    message = lf < 0 ? own : own.Left(lf);
+    return message.IsEmpty() ? FALSE : TRUE;
+}
+
+CString CMainFrame::GetToolTipText(UINT id)
+{
+    CString text;
+    CChildFrame* child = MDIGetActive();
+    if (id == 0 || !child || !child->GetEditorCommandText(id, text))
+        text = CommandString(id);
+    return CutToBytes(AfterLineFeed(text), kToolTipBuffer - 1);
+}
+
+void CMainFrame::ShowPrompt(UINT id)
+{
+    CString prompt;
+    if (GetMessageString(id, prompt))
+        m_wndStatusBar->showMessage(Q(prompt));
+    else
+        m_wndStatusBar->clearMessage();
+}
+
+void CMainFrame::InvokeHelp(Qt::KeyboardModifiers modifiers)
+{
+    KR_TRACE(kTag);
+    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier))
+        return;
+    OpenDocumentWithShell(kr::JoinPath(kr::GetProgramFolder(), "HELP.chm"));
+}
+
+bool CMainFrame::OpenDocumentWithShell(const CString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(kr::ToOsPath(path))));
+}
+
+void CMainFrame::OnViewCustomize()
+{
+    KR_TRACE(kTag);
+    // The ribbon's categories, each shown or hidden.
+    QDialog dialog(this);
+    dialog.setWindowTitle(Q(LoadResString(IDS_CUSTOMIZE)));
+    auto* layout = new QVBoxLayout(&dialog);
+    std::vector<QCheckBox*> boxes;
+    for (int i = 0; i < m_wndRibbonBar->count(); ++i) {
+        auto* box = new QCheckBox(m_wndRibbonBar->tabText(i), &dialog);
+        box->setChecked(m_wndRibbonBar->isTabVisible(i));
+        layout->addWidget(box);
+        boxes.push_back(box);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (int i = 0; i < static_cast<int>(boxes.size()); ++i)
+        m_wndRibbonBar->setTabVisible(i, boxes[i]->isChecked());
+}
+
+void CMainFrame::OnWindowManager()
+{
+    KR_TRACE(kTag);
+    // The open program windows: activate one or close the chosen ones.
+    QDialog dialog(this);
+    dialog.setWindowTitle(QString::fromUtf8("窗口"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget(&dialog);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    for (QMdiSubWindow* w : windows)
+        list->addItem(w->windowTitle());
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* activate = buttons->addButton(QString::fromUtf8("激活"), QDialogButtonBox::AcceptRole);
+    QPushButton* closeButton = buttons->addButton(QString::fromUtf8("关闭窗口"), QDialogButtonBox::ActionRole);
+    buttons->addButton(QDialogButtonBox::Close);
+    connect(activate, &QPushButton::clicked, &dialog, [&] {
+        int row = list->currentRow();
+        if (row >= 0 && row < windows.size())
+            m_mdiArea->setActiveSubWindow(windows[row]);
+        dialog.accept();
+    });
+    connect(closeButton, &QPushButton::clicked, &dialog, [&] {
+        for (QListWidgetItem* item : list->selectedItems())
+            windows[list->row(item)]->close();
+        dialog.accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.exec();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!OnClose()) {
+        event->ignore();
+        return;
+    }
+    OnDestroy();
+    event->accept();
+}
+
+BOOL CMainFrame::OnClose()
+{
+    KR_TRACE(kTag);
+    auto* app = dynamic_cast<CKRMXApp*>(AfxGetApp());
+    if (!app || app->m_MultiMonitor.GetSizeMultiMonitorView() < 1)
+        return TRUE;
+    if (AfxMessageBox(IDS_STOP_MONITOR_TO_CLOSE, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return FALSE;
+    // A monitored view's frame sends the stop to the editor, which ends
+    // the monitoring of every view.
+    CView* monitored = app->m_MultiMonitor.m_MonitorViews[0];
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
+        auto* child = qobject_cast<CChildFrame*>(window);
+        if (child && child->GetActiveView() == monitored) {
+            child->OnCommand(kMonitorAllOffCommand);
+            break;
+        }
+    }
+    return TRUE;
+}
+
+void CMainFrame::OnSaveProjectRequest()
+{
+    KR_TRACE(kTag);
+    if (auto* app = dynamic_cast<CKRMXMainApp*>(AfxGetApp()))
+        app->SaveProjXmlFile();
+}
+
+void CMainFrame::OnCheckProjectRequest()
+{
+    KR_TRACE(kTag);
+    auto* app = dynamic_cast<CKRMXMainApp*>(AfxGetApp());
+    if (app && app->CheckProjectSettings() != 0)
+        app->m_SettingsFault = 1;
+}

@@ -1,0 +1,120 @@
+#pragma once
+#include <QMainWindow>
+
+#include "CommandTarget.h"
+#include "CString.h"
+
+class QLabel;
+class QMdiArea;
+class QTimer;
+class CChildFrame;
+class CDockablePane;
+class COutputWnd;
+class CKrRibbonBar;
+
+// The main program's MDI frame: the ribbon, the status bar, the five
+// docking panes and the area of the program windows. It keeps its window
+// placement in the user's settings and shows the editor's prompts and tool
+// tips for the commands of a ladder program.
+class CMainFrame : public QMainWindow, public ICommandTarget {
+    Q_OBJECT
+public:
+    // Length of the stored placement record; 0 means none is stored.
+    static constexpr DWORD kPlacementLength = 44;
+    // Show states of the stored placement.
+    static constexpr DWORD kShowNormal = 1;
+    static constexpr DWORD kShowMinimized = 2;
+    static constexpr DWORD kShowMaximized = 3;
+    // Longest tool tip, terminator included.
+    static constexpr int kToolTipBuffer = 80;
+
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Creates the frame with its bars and panes; FALSE when that fails.
+    BOOL LoadFrame(UINT resourceId);
+    // Shows the frame as the stored placement left it (maximised or normal).
+    void ShowFrame();
+
+    virtual void SetStatusBar(int indicator, CString text);
+    CString GetStatusBarText(int indicator) const;
+    BOOL AttachCoupler(void* coupler, int value);
+
+    COutputWnd* GetOutputWnd() { return m_wndOutput; }
+    CDockablePane* GetProgramView() { return m_wndProgramView; }
+    CDockablePane* GetParameterView() { return m_wndParameterView; }
+    CDockablePane* GetPropertiesWnd() { return m_wndProperties; }
+    CDockablePane* GetMonitorView() { return m_wndMonitorView; }
+    CKrRibbonBar* GetRibbonBar() { return m_wndRibbonBar; }
+    QMdiArea* GetMdiArea() { return m_mdiArea; }
+
+    void ShowParameterView(BOOL show);
+    void ShowProgramView(BOOL show);
+    void ShowOutputView(BOOL show);
+    void ShowPropertiesView(BOOL show);
+    void ShowMonitorView(BOOL show);
+
+    // The active program window, null when none is open.
+    CChildFrame* MDIGetActive() const;
+    // Adds a program window to the frame and shows it.
+    void AddChildFrame(CChildFrame* child);
+
+    // Command routing: the active program window, the frame, the application.
+    void SetAppCommandTarget(ICommandTarget* target) { m_appTarget = target; }
+    BOOL RouteCommand(UINT id);
+    void RouteUpdate(CCmdUI& cmdUI);
+    // Brings every ribbon command's state up to date.
+    void UpdateCommandUI();
+    bool OnCommand(UINT id) override;
+    bool OnUpdateCommand(CCmdUI& cmdUI) override;
+
+    // The status bar prompt of a command; FALSE when it has none.
+    BOOL GetMessageString(UINT id, CString& message);
+    // The tool tip of a command, at most kToolTipBuffer - 1 bytes.
+    CString GetToolTipText(UINT id);
+
+    // Opens the help file, unless Shift or Ctrl is held down.
+    void InvokeHelp(Qt::KeyboardModifiers modifiers);
+    void OnViewCustomize();
+    void OnWindowManager();
+
+    // Requests of the editor library and the plug-in: save the project, and
+    // check its settings against the model (a fault is kept in the
+    // application for the download to see).
+    void OnSaveProjectRequest();
+    void OnCheckProjectRequest();
+
+    // Stores the window placement in the user's settings.
+    void OnDestroy();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Asks before closing while programs are monitored; TRUE to close.
+    BOOL OnClose();
+    // Opens a document with the desktop's program for it; tests watch it.
+    virtual bool OpenDocumentWithShell(const CString& path);
+    virtual int OnCreate();
+    BOOL CreateDockingWindows();
+
+private:
+    void RestorePlacement();
+    void ShowPrompt(UINT id);
+    static CString SettingsKey();
+    static CString CommandString(UINT id);
+
+    int m_nReserved = 0;
+    CDockablePane* m_wndMonitorView = nullptr;
+    QStatusBar* m_wndStatusBar = nullptr;
+    QLabel* m_statusPanes[4] = {};
+    CDockablePane* m_wndParameterView = nullptr;
+    CDockablePane* m_wndProgramView = nullptr;
+    COutputWnd* m_wndOutput = nullptr;
+    CDockablePane* m_wndProperties = nullptr;
+    CKrRibbonBar* m_wndRibbonBar = nullptr;
+    QMdiArea* m_mdiArea = nullptr;
+    QTimer* m_idleUpdate = nullptr;
+    CCommandMap m_commands;
+    ICommandTarget* m_appTarget = nullptr;
+    DWORD m_restoreShowCmd = 0;
+    bool m_placementStored = false;
+};

@@ -1,0 +1,183 @@
+#include "OutputWnd.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QMenu>
+#include <QTabWidget>
+
+#include <ctime>
+
+#include "Clock.h"
+#include "Common.h"
+#include "FrameResource.h"
+#include "Logger.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_OutputWnd";
+
+QString Q(const CString& gbk)
+{
+    return QString::fromStdString(gbk.ToUtf8());
+}
+
+// The local date and time as the platform's "%c" writes it.
+CString LocalTimeText()
+{
+    std::time_t now = kr::GetClock().Now();
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[128];
+    size_t n = std::strftime(buf, sizeof buf, "%c", &local);
+    return CString::FromUtf8(std::string(buf, n));
+}
+
+} // namespace
+
+COutputList::COutputList(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setUniformItemSizes(true);
+    m_commands.On(ID_EDIT_COPY, [this] { OnEditCopy(); }, [this](CCmdUI& ui) {
+        ui.Enable(m_nKind != kReadOnlyKind && currentRow() >= 0);
+    });
+    m_commands.On(ID_EDIT_CLEAR, [this] { OnEditClear(); }, [this](CCmdUI& ui) {
+        ui.Enable(m_nKind != kReadOnlyKind && currentRow() >= 0);
+    });
+    m_commands.On(ID_EDIT_CLEAR_ALL, [this] { OnEditClearAll(); }, [this](CCmdUI& ui) {
+        ui.Enable(m_nKind != kReadOnlyKind && count() > 0);
+    });
+}
+
+bool COutputList::OnCommand(UINT id)
+{
+    return m_commands.OnCommand(id);
+}
+
+bool COutputList::OnUpdateCommand(CCmdUI& cmdUI)
+{
+    return m_commands.OnUpdateCommand(cmdUI);
+}
+
+void COutputList::OnEditCopy()
+{
+    QListWidgetItem* line = currentItem();
+    if (!line)
+        return;
+    if (QClipboard* clipboard = QApplication::clipboard())
+        clipboard->setText(line->text());
+}
+
+void COutputList::OnEditClear()
+{
+    if (m_nKind == kReadOnlyKind)
+        return;
+    int row = currentRow();
+    if (row >= 0)
+        delete takeItem(row);
+}
+
+void COutputList::OnEditClearAll()
+{
+    if (m_nKind == kReadOnlyKind)
+        return;
+    clear();
+}
+
+void COutputList::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The pane's context menu: copy, delete, delete all.
+    QMenu menu(this);
+    const std::pair<UINT, const char*> items[] = {
+        {ID_EDIT_COPY, "复制(&C)"}, {ID_EDIT_CLEAR, "删除(&D)"}, {ID_EDIT_CLEAR_ALL, "全部删除(&A)"}};
+    for (const auto& [id, text] : items) {
+        CCmdUI ui(id);
+        RouteUpdate({this}, ui);
+        QAction* action = menu.addAction(QString::fromUtf8(text));
+        action->setEnabled(ui.IsEnabled());
+        connect(action, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
+    }
+    menu.exec(event->globalPos());
+    setFocus();
+}
+
+COutputWnd::COutputWnd(QWidget* parent) : CDockablePane(parent)
+{
+}
+
+int COutputWnd::OnCreate()
+{
+    KR_TRACE(kTag);
+    m_wndTabs = new QTabWidget(this);
+    m_wndTabs->setTabPosition(QTabWidget::South);
+    m_wndTabs->setDocumentMode(true);
+    const UINT captions[4] = {IDS_OUTPUT_TAB0, IDS_OUTPUT_TAB1, IDS_OUTPUT_TAB2, IDS_OUTPUT_TAB3};
+    for (int i = 0; i < 4; ++i) {
+        m_lists[i] = new COutputList(m_wndTabs);
+        m_lists[i]->setObjectName(QString("outputList%1").arg(i));
+        m_wndTabs->addTab(m_lists[i], Q(LoadResString(captions[i])));
+    }
+    // The help tab is refilled by the program; its lines are not the user's to delete.
+    m_lists[3]->m_nKind = COutputList::kReadOnlyKind;
+    setWidget(m_wndTabs);
+    UpdateFonts();
+    return 0;
+}
+
+void COutputWnd::UpdateFonts()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (COutputList* list : m_lists)
+        if (list)
+            list->setFont(font);
+}
+
+void COutputWnd::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ApplicationFontChange)
+        UpdateFonts();
+    CDockablePane::changeEvent(event);
+}
+
+void COutputWnd::AppendStampedLine(int tab, const CString& text)
+{
+    m_wndTabs->setCurrentIndex(tab);
+    CString line = " " + LocalTimeText() + ">>" + text;
+    m_lists[tab]->addItem(Q(line));
+    m_lists[tab]->scrollToBottom();
+}
+
+void COutputWnd::AppendTab0Line(CString text)
+{
+    KR_TRACE(kTag);
+    AppendStampedLine(0, text);
+}
+
+void COutputWnd::AppendTab1Line(CString text)
+{
+    KR_TRACE(kTag);
+    AppendStampedLine(1, text);
+}
+
+void COutputWnd::AppendTab3Line(CString name)
+{
+    KR_TRACE(kTag);
+    m_wndTabs->setCurrentIndex(3);
+    COutputList* list = m_lists[3];
+    list->clear();
+    list->addItem(Q(LoadResString(IDS_COMMAND_HELP_HEAD) + name));
+    if (m_helpSource)
+        for (const CString& line : m_helpSource(name))
+            list->addItem(Q(line));
+}
+
+void COutputWnd::ClearTabs()
+{
+    KR_TRACE(kTag);
+    for (int i = 0; i < 3; ++i)
+        m_lists[i]->clear();
+}

@@ -1,0 +1,299 @@
+#include <QLabel>
+#include <QMdiArea>
+
+#include "Frame/ChildFrm.h"
+#include "Frame/DockablePane.h"
+#include "Frame/FrameResource.h"
+#include "Frame/MainFrm.h"
+#include "Frame/OutputWnd.h"
+#include "FrameFixture.h"
+#include "HostDoubles.h"
+#include "Registry.h"
+#include "ScriptedMessageBox.h"
+#include "Settings.h"
+#include "TempDir.h"
+
+namespace {
+
+const CString kKey = "Software\\KR\\KRPLC\\Settings";
+
+// An editor object whose command texts and device collection the tests set and count.
+class TextCoupler : public CTCoupler {
+public:
+    CString LoadMessageString(UINT id) override { return texts.count(id) ? texts[id] : CString(); }
+    void SetMonitorDevices(CScrollView*) override { ++collected; }
+    std::map<UINT, CString> texts;
+    int collected = 0;
+};
+
+// A frame whose help opening is watched instead of done.
+class WatchedFrame : public CMainFrame {
+public:
+    std::vector<std::string> opened;
+
+protected:
+    bool OpenDocumentWithShell(const CString& path) override
+    {
+        opened.push_back(path.ToUtf8());
+        return true;
+    }
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_saved = kr::SetSettingsStore(&m_store); }
+    void TearDown() override { kr::SetSettingsStore(m_saved); }
+
+    // A program window holding a ladder view of a document of the coupler.
+    CChildFrame* AddLadderWindow(WatchedFrame& frame, krtest::TestView& view, CCommandMap& target)
+    {
+        auto* child = new CChildFrame;
+        child->SetView(new QWidget, &view, view.doc, &target);
+        frame.AddChildFrame(child);
+        return child;
+    }
+
+    kr::CMemorySettingsStore m_store;
+    kr::ISettingsStore* m_saved = nullptr;
+    krtest::ScriptedMessageBox m_box;
+};
+
+TEST_F(MainFrameTest, PanesAreCaptionedWithTheMonitorPaneHidden)
+{
+    WatchedFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    struct Pane {
+        CDockablePane* pane;
+        const char* caption;
+        UINT id;
+        bool shown;
+    };
+    for (const Pane& p : {Pane{frame.GetProgramView(), "工程", ID_PROGRAM_VIEW, true},
+                          Pane{frame.GetParameterView(), "参数", ID_PARAMETER_VIEW, true},
+                          Pane{frame.GetOutputWnd(), "输出", ID_OUTPUT_WND, true},
+                          Pane{frame.GetMonitorView(), "监视", ID_MONITOR_VIEW, false},
+                          Pane{frame.GetPropertiesWnd(), "指令列表", ID_PROPERTIES_WND, true}}) {
+        EXPECT_EQ(U8(p.pane->windowTitle()), p.caption);
+        EXPECT_EQ(p.pane->GetDlgCtrlID(), p.id);
+        EXPECT_EQ(p.pane->IsPaneVisible() != FALSE, p.shown) << p.caption;
+    }
+    EXPECT_EQ(frame.dockWidgetArea(frame.GetParameterView()), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(frame.dockWidgetArea(frame.GetOutputWnd()), Qt::BottomDockWidgetArea);
+    EXPECT_EQ(frame.dockWidgetArea(frame.GetPropertiesWnd()), Qt::RightDockWidgetArea);
+    frame.ShowMonitorView(TRUE);
+    frame.ShowOutputView(FALSE);
+    EXPECT_TRUE(frame.GetMonitorView()->IsPaneVisible());
+    EXPECT_FALSE(frame.GetOutputWnd()->IsPaneVisible());
+}
+
+TEST_F(MainFrameTest, StatusBarPanesByIndicator)
+{
+    WatchedFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    for (UINT id : {ID_INDICATOR_MODEL, ID_INDICATOR_STATE, ID_INDICATOR_OVR, ID_INDICATOR_DOWNLOAD}) {
+        CString text;
+        text.Format("pane %u", id);
+        frame.SetStatusBar(static_cast<int>(id), text);
+    }
+    frame.SetStatusBar(59146, "nowhere");
+    EXPECT_EQ(frame.GetStatusBarText(ID_INDICATOR_MODEL), "pane 59144");
+    EXPECT_EQ(frame.GetStatusBarText(ID_INDICATOR_STATE), "pane 59145");
+    EXPECT_EQ(frame.GetStatusBarText(ID_INDICATOR_OVR), "pane 59140");
+    EXPECT_EQ(frame.GetStatusBarText(ID_INDICATOR_DOWNLOAD), "pane 59147");
+    EXPECT_EQ(frame.GetStatusBarText(59146), "");
+    for (QLabel* label : frame.findChildren<QLabel*>())
+        EXPECT_NE(U8(label->text()), "nowhere");
+}
+
+TEST_F(MainFrameTest, PlacementIsKeptInTheUsersSettings)
+{
+    {
+        // First start: nothing stored, the frame keeps the size it was given.
+        WatchedFrame frame;
+        frame.resize(900, 600);
+        ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+        EXPECT_EQ(frame.size(), QSize(900, 600));
+        frame.setGeometry(120, 80, 1000, 700);
+        frame.OnDestroy();
+    }
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLen"), CMainFrame::kPlacementLength);
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmShowCmd"), CMainFrame::kShowNormal);
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLeft"), 120u);
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmRight"), 1120u);
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmBottom"), 780u);
+    {
+        WatchedFrame frame;
+        ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+        EXPECT_EQ(frame.geometry(), QRect(120, 80, 1000, 700));
+    }
+    // A run that ended maximised starts maximised, restoring to the stored rectangle.
+    WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmShowCmd", CMainFrame::kShowMaximized);
+    WatchedFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    frame.ShowFrame();
+    EXPECT_TRUE(frame.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(frame.normalGeometry(), QRect(120, 80, 1000, 700));
+}
+
+TEST_F(MainFrameTest, PlacementWithoutAreaOrUnwritableSettingsChangesNothing)
+{
+    WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLen", 44);
+    WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLeft", 500);
+    WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmRight", 100);
+    WatchedFrame frame;
+    frame.resize(640, 480);
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    EXPECT_EQ(frame.size(), QSize(640, 480));
+    m_store.SetReadOnly(true);
+    frame.OnDestroy();
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLeft"), 500u);
+}
+
+TEST_F(MainFrameTest, PromptsAndToolTipsComeFromTheLadderEditor)
+{
+    WatchedFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    CString prompt;
+    // Without a program window: the program's own texts.
+    ASSERT_TRUE(frame.GetMessageString(ID_FILE_OPEN, prompt));
+    EXPECT_EQ(prompt.ToUtf8(), "打开已有的项目");
+    EXPECT_EQ(frame.GetToolTipText(ID_FILE_OPEN).ToUtf8(), "打开");
+
+    TextCoupler coupler;
+    krtest::TestDoc doc(&coupler);
+    krtest::TestView view(&doc);
+    CCommandMap target;
+    AddLadderWindow(frame, view, target);
+    coupler.texts[2005] = CString::FromUtf8("输入常开触点\n常开触点");
+    coupler.texts[2006] = "no line feed";
+    coupler.texts[2007] = CString('x', 100) + "\n" + CString::FromUtf8("常开") + CString('y', 74) + CString::FromUtf8("触点");
+    ASSERT_TRUE(frame.GetMessageString(2005, prompt));
+    EXPECT_EQ(prompt.ToUtf8(), "输入常开触点");
+    EXPECT_EQ(frame.GetToolTipText(2005).ToUtf8(), "常开触点");
+    // No line feed: no prompt from the editor, a tool tip of the whole text.
+    prompt.Empty();
+    EXPECT_FALSE(frame.GetMessageString(2006, prompt));
+    EXPECT_EQ(frame.GetToolTipText(2006), "no line feed");
+    // A tool tip is cut to 79 bytes, never inside a character.
+    CString tip = frame.GetToolTipText(2007);
+    EXPECT_EQ(tip.GetLength(), 78);
+    EXPECT_EQ(tip.Right(1), "y");
+}
+
+TEST_F(MainFrameTest, HelpOpensUnlessShiftOrCtrlIsHeld)
+{
+    WatchedFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    frame.InvokeHelp(Qt::ShiftModifier);
+    frame.InvokeHelp(Qt::ControlModifier);
+    EXPECT_TRUE(frame.opened.empty());
+    frame.InvokeHelp(Qt::NoModifier);
+    ASSERT_EQ(frame.opened.size(), 1u);
+    EXPECT_EQ(frame.opened[0].substr(frame.opened[0].size() - 9), "/HELP.chm");
+}
+
+TEST_F(MainFrameTest, ClosingWhileMonitoringAsksOnceAndStopsEveryView)
+{
+    krtest::TestApp app;
+    TextCoupler coupler;
+    krtest::TestDoc doc(&coupler);
+    krtest::TestView view(&doc);
+    view.m_ViewMode = 1;
+    app.m_MultiMonitor.m_MonitorViews.Add(&view);
+    std::vector<UINT> sent;
+    CCommandMap target;
+    target.OnRange(2000, 3999, [&](UINT id) { sent.push_back(id); });
+
+    WatchedFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    AddLadderWindow(frame, view, target);
+    frame.show();
+    m_box.Expect(IDCANCEL);
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_STOP_MONITOR_TO_CLOSE));
+    m_box.Expect(IDOK);
+    EXPECT_TRUE(frame.close());
+    EXPECT_EQ(sent, std::vector<UINT>{2909});
+    EXPECT_EQ(m_box.Count(), 2u);
+}
+
+TEST_F(MainFrameTest, ProgramWindowHidesOnCloseAndStopsItsMonitoring)
+{
+    krtest::TestApp app;
+    TextCoupler coupler;
+    krtest::TestDoc doc(&coupler);
+    krtest::TestView view(&doc);
+    std::vector<UINT> sent;
+    CCommandMap target;
+    target.OnRange(2000, 3999, [&](UINT id) { sent.push_back(id); });
+    WatchedFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    frame.show();
+    CChildFrame* child = AddLadderWindow(frame, view, target);
+
+    CCmdUI ui(ID_MONITOR_MODE_ONLY);
+    frame.RouteUpdate(ui);
+    EXPECT_FALSE(ui.IsEnabled());
+    child->close();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(child->isHidden());
+
+    child->show();
+    view.m_ViewMode = 1;
+    CCmdUI monitoring(ID_MONITOR_MODE_ONLY);
+    frame.RouteUpdate(monitoring);
+    EXPECT_TRUE(monitoring.IsEnabled());
+    child->close();
+    EXPECT_EQ(sent, std::vector<UINT>{2901});
+    EXPECT_TRUE(child->isHidden());
+    // Its document and view stay: it shows again as it was.
+    child->show();
+    EXPECT_EQ(child->GetActiveView(), &view);
+}
+
+TEST_F(MainFrameTest, MovingAProgramWindowRecollectsEveryMonitoredView)
+{
+    krtest::TestApp app;
+    TextCoupler coupler;
+    krtest::TestDoc doc(&coupler);
+    krtest::TestView views[3] = {krtest::TestView(&doc), krtest::TestView(&doc), krtest::TestView(&doc)};
+    for (auto& v : views)
+        app.m_MultiMonitor.m_MonitorViews.Add(&v);
+    CCommandMap target;
+    WatchedFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    CChildFrame* child = AddLadderWindow(frame, views[0], target);
+    coupler.collected = 0;
+    child->OnMove();
+    EXPECT_EQ(coupler.collected, 3);
+}
+
+TEST_F(MainFrameTest, CommandsGoToTheViewThenTheFrameThenTheApplication)
+{
+    WatchedFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    std::vector<std::string> ran;
+    CCommandMap app;
+    app.On(ID_FILE_NEW, [&] { ran.push_back("app new"); });
+    app.On(2005, [&] { ran.push_back("app 2005"); });
+    frame.SetAppCommandTarget(&app);
+    TextCoupler coupler;
+    krtest::TestDoc doc(&coupler);
+    krtest::TestView view(&doc);
+    CCommandMap target;
+    target.On(2005, [&] { ran.push_back("view 2005"); });
+    EXPECT_TRUE(frame.RouteCommand(2005));
+    AddLadderWindow(frame, view, target);
+    EXPECT_TRUE(frame.RouteCommand(2005));
+    EXPECT_TRUE(frame.RouteCommand(ID_FILE_NEW));
+    EXPECT_FALSE(frame.RouteCommand(2990));
+    EXPECT_EQ(ran, (std::vector<std::string>{"app 2005", "view 2005", "app new"}));
+    // The frame's own status bar command.
+    EXPECT_TRUE(frame.RouteCommand(ID_VIEW_STATUS_BAR));
+    CCmdUI ui(ID_VIEW_STATUS_BAR);
+    frame.RouteUpdate(ui);
+    EXPECT_EQ(ui.GetCheck(), 0);
+}
+
+} // namespace

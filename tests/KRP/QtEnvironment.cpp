@@ -1,0 +1,22 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+namespace {
+
+// Widgets need the process's one application object before any is made.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_krp";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+};
+
+const auto* g_environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+} // namespace
