@@ -4,13 +4,13 @@
 
 namespace {
 
-struct DocFieldSpec {
+struct DocFieldDef {
     uint32_t id;
     const char* name;
     uint32_t valueType;
 };
 
-struct DocTypeSpec {
+struct DocTypeDef {
     uint32_t id;
     const char* name;
     uint32_t fieldIds[17];
@@ -18,7 +18,7 @@ struct DocTypeSpec {
 
 // Field dictionary: a field name has the same id and value type in every
 // document type that carries it.
-const DocFieldSpec kFields[] = {
+const DocFieldDef kFields[] = {
     {1, "COMM_COMMAND", 0},
     {5, "COMM_DLDATA_ID", 0},
     {6, "COMM_STATUS", 0},
@@ -139,7 +139,7 @@ const DocFieldSpec kFields[] = {
 
 // Document types in the order they are defined; fields by id, in the order
 // they are added to each type.
-const DocTypeSpec kTypes[] = {
+const DocTypeDef kTypes[] = {
     {1, "DOCTYPE_REQUEST", {1, 5, 33, 34, 202}},
     {2, "DOCTYPE_RESPONSE", {1}},
     {3, "DOCTYPE_SENDDATA", {1, 20, 21, 22, 23, 24, 25, 5}},
@@ -206,9 +206,9 @@ const DocTypeSpec kTypes[] = {
     {87, "DOCTYPE_REQ_UPLOAD_FILE", {1, 157, 150, 151, 159}},
 };
 
-const DocFieldSpec* FindFieldSpec(uint32_t id)
+const DocFieldDef* FindFieldDef(uint32_t id)
 {
-    for (const DocFieldSpec& field : kFields)
+    for (const DocFieldDef& field : kFields)
         if (field.id == id)
             return &field;
     return nullptr;
@@ -218,15 +218,15 @@ const DocFieldSpec* FindFieldSpec(uint32_t id)
 
 void docDefineAllTypes()
 {
-    for (const DocTypeSpec& spec : kTypes) {
-        document_type* type = docTypeDefine(spec.name, spec.id);
+    for (const DocTypeDef& def : kTypes) {
+        document_type* type = docTypeDefine(def.name, def.id);
         if (!type)
             return;
         // Every type starts with the command field (id 1); a 0 ends the list.
-        for (uint32_t fieldId : spec.fieldIds) {
+        for (uint32_t fieldId : def.fieldIds) {
             if (fieldId == 0)
                 break;
-            const DocFieldSpec* field = FindFieldSpec(fieldId);
+            const DocFieldDef* field = FindFieldDef(fieldId);
             if (field)
                 docTypeAddField(type, field->name, field->valueType, field->id);
         }
