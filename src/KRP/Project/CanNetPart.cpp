@@ -272,12 +272,8 @@ int CProjectRecords::InitConfigXmlFile(int mode)
     }
     const CString path = GetConfigFilePath();
     CXmlReader xml;
-    LoadResult loaded = LoadPart(xml, path, 1);
-    if (loaded != LoadResult::Loaded) {
-        if (loaded == LoadResult::Damaged)
-            ReportDamagedPart(path);
+    if (!OpenPart(xml, path, 1))
         return 0;
-    }
     if (!xml.TagEuqal("CONFIG"))
         return 1;
     // The item lists are the file's alone: reading a part again, or the part

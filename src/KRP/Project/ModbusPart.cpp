@@ -94,12 +94,8 @@ int CProjectRecords::InitMdbMapInfo(CString path)
 {
     KR_TRACE(kTag);
     CXmlReader xml;
-    LoadResult loaded = LoadPart(xml, path, 1);
-    if (loaded != LoadResult::Loaded) {
-        if (loaded == LoadResult::Damaged)
-            ReportDamagedPart(path);
+    if (!OpenPart(xml, path, 1))
         return 0;
-    }
     if (!xml.TagEuqal("KRP"))
         return 1;
     ModbusTcpMatchOM ethernet = m_EthernetMap;

@@ -20,6 +20,14 @@ LoadResult LoadPart(CXmlReader& xml, const CString& path, int packed)
     return LoadResult::Damaged;
 }
 
+bool OpenPart(CXmlReader& xml, const CString& path, int packed)
+{
+    LoadResult loaded = LoadPart(xml, path, packed);
+    if (loaded == LoadResult::Damaged)
+        ReportDamagedPart(path);
+    return loaded == LoadResult::Loaded;
+}
+
 bool ReadFailed(CXmlReader& xml)
 {
     return xml.GetLastError() != 0;

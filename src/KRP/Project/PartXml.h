@@ -20,6 +20,10 @@ enum class LoadResult { Loaded, Missing, Damaged };
 // but cannot be loaded is Damaged.
 LoadResult LoadPart(CXmlReader& xml, const CString& path, int packed);
 
+// Loads a part file for reading; a damaged one is reported to the engineer.
+// False when there is nothing to read.
+bool OpenPart(CXmlReader& xml, const CString& path, int packed);
+
 // True when the reader met malformed input since it was loaded.
 bool ReadFailed(CXmlReader& xml);
 

@@ -484,12 +484,8 @@ int CProjectRecords::InitPlcDevInfo(CString path)
 {
     KR_TRACE(kTag);
     CXmlReader xml;
-    LoadResult loaded = LoadPart(xml, path, 1);
-    if (loaded != LoadResult::Loaded) {
-        if (loaded == LoadResult::Damaged)
-            ReportDamagedPart(path);
+    if (!OpenPart(xml, path, 1))
         return 0;
-    }
     if (!xml.TagEuqal("KRP"))
         return 1;
     // The sections are read into the records themselves, the conversions

@@ -40,12 +40,8 @@ int CProjectRecords::InitKrprojInfo(CString path)
 {
     KR_TRACE(kTag);
     CXmlReader xml;
-    LoadResult loaded = LoadPart(xml, path, 1);
-    if (loaded != LoadResult::Loaded) {
-        if (loaded == LoadResult::Damaged)
-            ReportDamagedPart(path);
+    if (!OpenPart(xml, path, 1))
         return 0;
-    }
     if (!xml.TagEuqal("KRP"))
         return 1;
 
@@ -189,12 +185,8 @@ int CProjectRecords::ReadLegacyProject(CString path)
 {
     KR_TRACE(kTag);
     CXmlReader xml;
-    LoadResult loaded = LoadPart(xml, path, 0);
-    if (loaded != LoadResult::Loaded) {
-        if (loaded == LoadResult::Damaged)
-            ReportDamagedPart(path);
+    if (!OpenPart(xml, path, 0))
         return 0;
-    }
     if (!xml.TagEuqal("Project")) {
         m_ProjFileVer = 0;
         return 1;

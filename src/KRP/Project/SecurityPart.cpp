@@ -58,12 +58,8 @@ CString CProjectRecords::GetAuthString(CString path)
 {
     KR_TRACE(kTag);
     CXmlReader xml;
-    LoadResult loaded = LoadPart(xml, path, 1);
-    if (loaded != LoadResult::Loaded) {
-        if (loaded == LoadResult::Damaged)
-            ReportDamagedPart(path);
+    if (!OpenPart(xml, path, 1))
         return CString();
-    }
     CString result;
     if (!xml.TagEuqal("KRP"))
         return result;

@@ -88,12 +88,8 @@ int CProjectRecords::InitTaskInfo(CString path, int upload)
 {
     KR_TRACE(kTag);
     CXmlReader xml;
-    LoadResult loaded = LoadPart(xml, path, 1);
-    if (loaded != LoadResult::Loaded) {
-        if (loaded == LoadResult::Damaged)
-            ReportDamagedPart(path);
+    if (!OpenPart(xml, path, 1))
         return 0;
-    }
     if (!xml.TagEuqal("KRP"))
         return 1;
     std::vector<TaskInfo>& target = upload ? m_UploadTaskList : m_TaskList;

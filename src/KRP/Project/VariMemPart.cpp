@@ -259,12 +259,8 @@ int CProjectRecords::InitVariMemInfo(CString path)
 {
     KR_TRACE(kTag);
     CXmlReader xml;
-    LoadResult loaded = LoadPart(xml, path, 1);
-    if (loaded != LoadResult::Loaded) {
-        if (loaded == LoadResult::Damaged)
-            ReportDamagedPart(path);
+    if (!OpenPart(xml, path, 1))
         return 0;
-    }
     if (!xml.TagEuqal("KRP"))
         return 1;
     const int initValApply = m_InitValApply;

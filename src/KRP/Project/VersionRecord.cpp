@@ -12,12 +12,8 @@ int CProjectRecords::IniLoadInfo(CString path)
 {
     KR_TRACE(kTag);
     CXmlReader xml;
-    LoadResult loaded = LoadPart(xml, path, 0);
-    if (loaded != LoadResult::Loaded) {
-        if (loaded == LoadResult::Damaged)
-            ReportDamagedPart(path);
+    if (!OpenPart(xml, path, 0))
         return 0;
-    }
     if (!xml.TagEuqal("Info"))
         return 1;
     const LoadInfo info = m_LoadInfo;
