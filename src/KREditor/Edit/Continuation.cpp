@@ -74,10 +74,13 @@ void DeleteRows(CContactMemZoneArray* rows, int first, int count)
     }
 }
 
-// Puts copies of the rows in place of count statements from first. The
-// statements are exchanged in place as far as the counts agree, so that a
-// block whose height stays moves none of the statements after it.
-void ReplaceRows(CContactMemZoneArray* document, int first, int count, const CContactMemZoneArray* rows)
+// Puts the rows in place of count statements from first and leaves rows
+// empty: the rows are already the caller's own copies, made for the edit or
+// the conversion, so they move into the program rather than being copied a
+// second time. The statements are exchanged in place as far as the counts
+// agree, so that a block whose height stays moves none of the statements
+// after it.
+void ReplaceRows(CContactMemZoneArray* document, int first, int count, CContactMemZoneArray* rows)
 {
     first = std::clamp(first, 0, static_cast<int>(document->GetSize()));
     count = std::clamp(count, 0, static_cast<int>(document->GetSize()) - first);
@@ -85,7 +88,7 @@ void ReplaceRows(CContactMemZoneArray* document, int first, int count, const CCo
     const int common = std::min(count, n);
     for (int i = 0; i < common; ++i) {
         delete document->GetAt(first + i);
-        document->SetAt(first + i, rows->GetAt(i)->DupContactMemZone(-1));
+        document->SetAt(first + i, rows->GetAt(i));
     }
     if (count > n) {
         for (int i = n; i < count; ++i)
@@ -94,9 +97,10 @@ void ReplaceRows(CContactMemZoneArray* document, int first, int count, const CCo
     } else if (n > count) {
         CContactMemZoneArray added;
         for (int i = count; i < n; ++i)
-            added.Add(rows->GetAt(i)->DupContactMemZone(-1));
+            added.Add(rows->GetAt(i));
         document->InsertAt(first + count, &added);
     }
+    rows->RemoveAll();
 }
 
 } // namespace

@@ -94,7 +94,8 @@ public:
     // ---- further operations of the editor object ---------------------------
     // Replaces rows first..last of the document (from the cursor where
     // negative; from row 0 without a view) by the rows, wrapped into bands of
-    // the column count; 0, or the message id of the refusal.
+    // the column count; 0, or the message id of the refusal. On success the
+    // rows have moved into the document and the array is left empty.
     virtual int AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZoneArray* rows, CPoint& position,
                                      CStringArray* numbers, int rowAbove, int first, int last);
     // Copies the block around rows first..last (from the cursor where
