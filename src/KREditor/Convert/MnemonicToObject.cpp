@@ -411,9 +411,13 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
                 return fail(kNoCondition, kNoCondition);
         }
         // A line met before in this conversion is encoded as it was then.
+        // The entry is made by the same look-up that misses, so that a new
+        // line is hashed once; the map's entries stay where they are while
+        // it grows.
+        CEncodedLine* remembered = nullptr;
         if (m_RunLinesOn) {
-            auto known = m_RunLines.find(t.Std());
-            if (known != m_RunLines.end()) {
+            auto [known, added] = m_RunLines.try_emplace(t.Std());
+            if (!added) {
                 if (known->second.Result != 0) {
                     if (text)
                         *text = known->second.Text;
@@ -423,15 +427,15 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
                 line->ObjectCode.Copy(known->second.Code);
                 continue;
             }
+            remembered = &known->second;
         }
         CString message;
         const int r = EncodeLine(doc, t, code, &message);
-        if (m_RunLinesOn) {
-            CEncodedLine& remembered = m_RunLines[t.Std()];
-            remembered.Result = r;
-            remembered.Text = message;
+        if (remembered) {
+            remembered->Result = r;
+            remembered->Text = message;
             for (int k = before; k < code->GetSize(); ++k)
-                remembered.Code.Add(code->GetAt(k));
+                remembered->Code.Add(code->GetAt(k));
         }
         if (r != 0) {
             if (text)
