@@ -7,6 +7,9 @@
 
 namespace {
 constexpr size_t kBufferSize = 4096;
+// Loading reads ahead further: program files run to megabytes, and each
+// refill is a system call.
+constexpr size_t kLoadBufferSize = 64 * 1024;
 }
 
 CArchive::CArchive(CFile* file, UINT mode) : m_file(file), m_loading((mode & load) != 0)
@@ -45,13 +48,14 @@ void CArchive::Close()
 void CArchive::Abort()
 {
     m_buf.clear();
+    m_bufPos = 0;
     m_closed = true;
 }
 
 bool CArchive::Fill()
 {
-    m_buf.resize(kBufferSize);
-    UINT n = m_file->Read(m_buf.data(), kBufferSize);
+    m_buf.resize(kLoadBufferSize);
+    UINT n = m_file->Read(m_buf.data(), static_cast<UINT>(kLoadBufferSize));
     m_buf.resize(n);
     m_bufPos = 0;
     m_filePos += n;
@@ -75,7 +79,7 @@ UINT CArchive::Read(void* buffer, UINT count)
     return done;
 }
 
-void CArchive::ReadExact(void* buffer, UINT count)
+void CArchive::ReadExactSlow(void* buffer, UINT count)
 {
     if (Read(buffer, count) != count)
         throw CArchiveException(CArchiveException::endOfFile, m_file ? m_file->GetFilePath() : CString());
@@ -98,8 +102,7 @@ ULONGLONG CArchive::Remaining() const
         m_filePos = m_file->GetPosition(); // Fill() keeps it from here on
         m_extentKnown = true;
     }
-    ULONGLONG buffered = m_bufPos < m_buf.size() ? m_buf.size() - m_bufPos : 0;
-    return buffered + (m_fileLength > m_filePos ? m_fileLength - m_filePos : 0);
+    return Buffered() + (m_fileLength > m_filePos ? m_fileLength - m_filePos : 0);
 }
 
 bool CArchive::ReadString(CString& line)
@@ -203,109 +206,6 @@ CArchive& CArchive::operator<<(const CString& v)
     return *this;
 }
 
-CArchive& CArchive::operator>>(BYTE& v)
-{
-    ReadExact(&v, 1);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(char& v)
-{
-    BYTE b;
-    *this >> b;
-    v = static_cast<char>(b);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(signed char& v)
-{
-    BYTE b;
-    *this >> b;
-    v = static_cast<signed char>(b);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(WORD& v)
-{
-    BYTE b[2];
-    ReadExact(b, 2);
-    v = static_cast<WORD>(b[0] | (b[1] << 8));
-    return *this;
-}
-
-CArchive& CArchive::operator>>(short& v)
-{
-    WORD w;
-    *this >> w;
-    v = static_cast<short>(w);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(DWORD& v)
-{
-    BYTE b[4];
-    ReadExact(b, 4);
-    v = static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) | (static_cast<DWORD>(b[2]) << 16) |
-        (static_cast<DWORD>(b[3]) << 24);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(int& v)
-{
-    DWORD d;
-    *this >> d;
-    v = static_cast<int>(d);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(long& v)
-{
-    DWORD d;
-    *this >> d;
-    v = static_cast<long>(static_cast<std::int32_t>(d));
-    return *this;
-}
-
-CArchive& CArchive::operator>>(unsigned long& v)
-{
-    DWORD d;
-    *this >> d;
-    v = d;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(ULONGLONG& v)
-{
-    DWORD lo, hi;
-    *this >> lo >> hi;
-    v = static_cast<ULONGLONG>(lo) | (static_cast<ULONGLONG>(hi) << 32);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(LONGLONG& v)
-{
-    ULONGLONG q;
-    *this >> q;
-    v = static_cast<LONGLONG>(q);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(float& v)
-{
-    DWORD d;
-    *this >> d;
-    std::memcpy(&v, &d, 4);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(double& v)
-{
-    ULONGLONG q;
-    *this >> q;
-    std::memcpy(&v, &q, 8);
-    return *this;
-}
-
 DWORD CArchive::ReadTextLength(bool& wide)
 {
     wide = false;
@@ -339,6 +239,12 @@ CArchive& CArchive::operator>>(CString& v)
     ULONGLONG bytes = wide ? static_cast<ULONGLONG>(len) * 2 : len;
     // Read in pieces so that a damaged length cannot size an allocation
     // beyond what the data really holds.
+    if (!wide && bytes <= Buffered()) {
+        // Reuses the storage the text already has.
+        v.Std().assign(reinterpret_cast<const char*>(m_buf.data() + m_bufPos), static_cast<size_t>(bytes));
+        m_bufPos += static_cast<size_t>(bytes);
+        return *this;
+    }
     std::string data;
     constexpr size_t kPiece = 65536;
     while (data.size() < bytes) {

@@ -430,6 +430,16 @@ bool CopyFileTo(const CString& from, const CString& to)
         ::close(in);
         return false;
     }
+    // The kernel copies without passing the bytes through us where it can;
+    // whatever it leaves (an end it cannot see, a file system that does not
+    // support it, an error) the plain loop below takes on from the same offset.
+    for (;;) {
+        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+    }
     char buf[65536];
     bool ok = true;
     for (;;) {

@@ -88,6 +88,36 @@ TEST(Archive, IntegersAreLittleEndianAndRoundTrip)
     EXPECT_EQ(ar.ReadCount(), 0x12345u);
 }
 
+TEST(Archive, ValuesAcrossReadBufferRefills)
+{
+    // Several read buffers' worth of odd-sized records, so that numbers and
+    // texts straddle every refill boundary.
+    constexpr int kRecords = 40000;
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        for (int i = 0; i < kRecords; ++i)
+            ar << static_cast<BYTE>(i) << CString(std::to_string(i)) << static_cast<DWORD>(i * 7) << static_cast<WORD>(i);
+        ar.Close();
+    }
+    const ULONGLONG total = f.GetLength();
+    f.SeekToBegin();
+    CArchive ar(&f, CArchive::load);
+    ULONGLONG consumed = 0;
+    for (int i = 0; i < kRecords; ++i) {
+        BYTE b; CString s; DWORD d; WORD w;
+        ar >> b >> s >> d >> w;
+        consumed += 1 + 1 + static_cast<ULONGLONG>(s.GetLength()) + 4 + 2;
+        ASSERT_EQ(b, static_cast<BYTE>(i));
+        ASSERT_EQ(s, CString(std::to_string(i)));
+        ASSERT_EQ(d, static_cast<DWORD>(i * 7));
+        ASSERT_EQ(w, static_cast<WORD>(i));
+        ASSERT_EQ(ar.Remaining(), total - consumed);
+    }
+    BYTE past;
+    EXPECT_THROW(ar >> past, CArchiveException);
+}
+
 TEST(Archive, DamagedInputThrowsInsteadOfReadingOn)
 {
     // Truncated integer, truncated text, and a text length far beyond the data.
