@@ -11,8 +11,8 @@
 #include "FileSystem.h"
 #include "HostDoubles.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/App/DefaultMemTable.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KRP/Project/DefaultMemTable.h"
 
 namespace krbench {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Lzw/XmlLzw.h"
+#include "KREditor/Lzw/XmlLzw.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // loopback: one request and its acknowledgement, and one monitor-sized read.
 #include <benchmark/benchmark.h>
 
-#include "Document/Document.h"
-#include "KRP/App/DefaultMemTable.h"
-#include "KRPluginApi.h"
-#include "Link/Link.h"
-#include "Link/LinkDocs.h"
-#include "Link/Requests.h"
+#include "KREditor/LinkMessage/Document.h"
+#include "KRP/Project/DefaultMemTable.h"
+#include "KRPlugin/KRPluginApi.h"
+#include "KRPlugin/Link/Link.h"
+#include "KRPlugin/Link/LinkDocs.h"
+#include "KRPlugin/Link/Requests.h"
 #include "Registry.h"
 #include "Settings.h"
 #include "Simulator.h"

@@ -21,3 +21,17 @@ function(kr_add_test_dir name dir)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
+
+# An include folder that holds only the named source folders, so that a
+# library sees the layers below it and nothing above: the folder
+# build/include/<name> gets one link per source folder, included as
+# "<folder>/...".
+function(kr_include_root name)
+  set(_root ${CMAKE_BINARY_DIR}/include/${name})
+  file(MAKE_DIRECTORY ${_root})
+  foreach(_dir ${ARGN})
+    get_filename_component(_leaf ${_dir} NAME)
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${_dir} ${_root}/${_leaf} SYMBOLIC)
+  endforeach()
+  set(KR_INCLUDE_ROOT_${name} ${_root} PARENT_SCOPE)
+endfunction()

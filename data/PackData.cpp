@@ -5,8 +5,8 @@
 //   kr_packdata <source.xml> <packed file> [root element]
 #include <cstdio>
 
-#include "Lzw/XmlLzw.h"
-#include "Xml/XmlReader.h"
+#include "KREditor/Lzw/XmlLzw.h"
+#include "KREditor/Xml/XmlReader.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <map>
 
-#include "Document/Document.h"
-#include "Link/LinkDocs.h"
+#include "KREditor/LinkMessage/Document.h"
+#include "KRPlugin/Link/LinkDocs.h"
 #include "Simulator.h"
 
 namespace krsim {

@@ -13,8 +13,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "Document/Document.h"
-#include "Link/LinkDocs.h"
+#include "KREditor/LinkMessage/Document.h"
+#include "KRPlugin/Link/LinkDocs.h"
 
 namespace krsim {
 

@@ -2,7 +2,7 @@
 #include "Collections.h"
 #include "CString.h"
 #include "KRPluginExport.h"
-#include "Instructions/InstructionTypes.h"
+#include "Interface/InstructionTypes.h"
 
 // The exported C interface of the controller-model plug-in: instruction
 // table, operand parsing, checking and formatting, operand encodings and the

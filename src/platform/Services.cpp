@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "Clock.h"
+#include "DialogService.h"
 #include "FileSystem.h"
 #include "Gbk.h"
 #include "Library.h"
@@ -49,6 +50,30 @@ std::mutex g_appNameMutex;
 CString g_appName = "QVD";
 
 } // namespace
+
+// ---- dialogs ---------------------------------------------------------------
+
+namespace {
+
+class CHeadlessDialogs : public IDialogService {
+public:
+    CString PickFolder(const CString&, const CString&) override { return CString(); }
+    CString PickOpenFile(const CString&, const CString&, const CString&) override { return CString(); }
+    CString PickSaveFile(const CString&, const CString&, const CString&) override { return CString(); }
+    HWND GetOwnerWindow() override { return nullptr; }
+};
+
+CHeadlessDialogs g_headlessDialogs;
+std::atomic<IDialogService*> g_dialogs{&g_headlessDialogs};
+
+} // namespace
+
+IDialogService* GetDialogService() { return g_dialogs.load(); }
+
+IDialogService* SetDialogService(IDialogService* service)
+{
+    return g_dialogs.exchange(service ? service : &g_headlessDialogs);
+}
 
 IMessageBoxService* GetMessageBoxService() { return g_messageBox.load(); }
 

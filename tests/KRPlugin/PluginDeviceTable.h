@@ -1,9 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "Instructions/Instruction.h"
-#include "KRP/App/DefaultMemTable.h"
-#include "KRPluginApi.h"
+#include "KRPlugin/Instructions/Instruction.h"
+#include "KRP/Project/DefaultMemTable.h"
+#include "KRPlugin/KRPluginApi.h"
 
 // The settings block the main program hands the plug-in at start-up, with
 // the default device table at its head.

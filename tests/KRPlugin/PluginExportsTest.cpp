@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "KRPluginApi.h"
+#include "KRPlugin/KRPluginApi.h"
 #include "Library.h"
 #include "PluginDeviceTable.h"
 

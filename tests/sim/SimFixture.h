@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "../KRPlugin/PluginDeviceTable.h"
-#include "Document/Document.h"
-#include "Link/Link.h"
-#include "Link/LinkDocs.h"
-#include "Link/Requests.h"
+#include "KREditor/LinkMessage/Document.h"
+#include "KRPlugin/Link/Link.h"
+#include "KRPlugin/Link/LinkDocs.h"
+#include "KRPlugin/Link/Requests.h"
 #include "Registry.h"
 #include "Settings.h"
 #include "Simulator.h"

@@ -1,6 +1,6 @@
 // Verify against what the simulated controller holds.
 #include "FakeClock.h"
-#include "KRP/App/TaskInfo.h"
+#include "Interface/TaskInfo.h"
 #include "SimFixture.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXApp.h"
-#include "KRP/Shared/KRMXDoc.h"
-#include "KRP/Shared/KRMXView.h"
-#include "KRP/Shared/UndoBuffer.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXApp.h"
+#include "Interface/KRMXDoc.h"
+#include "Interface/KRMXView.h"
+#include "Interface/UndoBuffer.h"
 
 namespace krtest {
 

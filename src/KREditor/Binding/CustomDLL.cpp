@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "KRP/Shared/KRMXApp.h"
+#include "Interface/KRMXApp.h"
 #include "Library.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "CString.h"
 #include "Framework.h"
 #include "KREditor/KREditorExport.h"
-#include "KRPlugin/Instructions/InstructionTypes.h"
+#include "Interface/InstructionTypes.h"
 #include "KREditor/Model/LdrRoot.h"
 
 class CKRMXApp;

@@ -5,8 +5,8 @@
 #include "CustomDLL.h"
 #include "EditorStrings.h"
 #include "KREditor/Edit/ProjectVariables.h"
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXApp.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXApp.h"
 #include "Logger.h"
 #include "MessageBox.h"
 

@@ -1,5 +1,5 @@
 #include "EditorStrings.h"
-#include "KRP/Shared/KRMXApp.h"
+#include "Interface/KRMXApp.h"
 #include "Menu.h"
 #include "Resources.h"
 

@@ -2,8 +2,8 @@
 
 #include "CustomDLL.h"
 #include "EditorStrings.h"
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXApp.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXApp.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Registry.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CString.h"
-#include "KREditorExport.h"
+#include "KREditor/KREditorExport.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

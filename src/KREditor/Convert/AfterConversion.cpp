@@ -10,9 +10,9 @@
 #include "File.h"
 #include "FileSystem.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXDoc.h"
-#include "KRP/Shared/KRMXView.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXDoc.h"
+#include "Interface/KRMXView.h"
 #include "Logger.h"
 #include "MessageBox.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "ConvertInternal.h"
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXDoc.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXDoc.h"
 #include "Logger.h"
 
 using namespace kr::convert;

@@ -4,8 +4,8 @@
 
 #include "ConvertInternal.h"
 #include "ConvertTypes.h"
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXDoc.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXDoc.h"
 #include "Logger.h"
 
 using namespace kr::convert;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "ConvertInternal.h"
-#include "KREditor/Model/TCoupler.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Mnemonic.h"
 #include "ParseTree.h"
 

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "ConvertInternal.h"
-#include "KREditor/Model/TCoupler.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Binding/EntryPoints.h"
-#include "KRP/Shared/KRMXDoc.h"
+#include "Interface/KRMXDoc.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Mnemonic.h"

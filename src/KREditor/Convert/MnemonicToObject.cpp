@@ -6,8 +6,8 @@
 
 #include "ConvertInternal.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXApp.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXApp.h"
 #include "Mnemonic.h"
 
 using namespace kr::convert;

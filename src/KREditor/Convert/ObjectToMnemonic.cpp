@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "ConvertInternal.h"
-#include "KREditor/Model/TCoupler.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
-#include "KRP/Shared/KRMXApp.h"
-#include "KRP/Shared/KRMXDoc.h"
+#include "Interface/KRMXApp.h"
+#include "Interface/KRMXDoc.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Mnemonic.h"

@@ -1,9 +1,9 @@
 // Step numbers, program sizes and the two program checksums.
 #include "ConvertInternal.h"
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXApp.h"
-#include "KRP/Shared/KRMXDoc.h"
-#include "KRP/Shared/KRMXView.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXApp.h"
+#include "Interface/KRMXDoc.h"
+#include "Interface/KRMXView.h"
 #include "Logger.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXDoc.h"
-#include "KRP/Shared/KRMXView.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXDoc.h"
+#include "Interface/KRMXView.h"
 #include "Logger.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Reading the element under the cursor back as one instruction line.
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXView.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXView.h"
 
 namespace {
 

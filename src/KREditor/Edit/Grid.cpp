@@ -2,7 +2,7 @@
 // moved against the right rail, compare contacts kept whole at the wrap cuts.
 #include <algorithm>
 
-#include "KREditor/Model/TCoupler.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "EditInternal.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Model/TCoupler.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
 namespace {

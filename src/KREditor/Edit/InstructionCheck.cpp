@@ -6,8 +6,8 @@
 
 #include "EditInternal.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXView.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXView.h"
 #include "Logger.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include "ProjectVariables.h"
 
 #include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXApp.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXApp.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "CString.h"
-#include "KREditorExport.h"
+#include "KREditor/KREditorExport.h"
 
 // The 12-bit LZW code the system packs its own files with: the comment
 // database, the controller catalogue and most project part files.

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "KREditorExport.h"
+#include "KREditor/KREditorExport.h"
 
 // The MD5 message digest (RFC 1321): program passwords, files chosen for
 // download and the project's integrity record.

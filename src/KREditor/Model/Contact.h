@@ -4,7 +4,7 @@
 #include "Framework.h"
 #include "Geometry.h"
 #include "KREditor/KREditorExport.h"
-#include "KRPlugin/Instructions/InstructionTypes.h"
+#include "Interface/InstructionTypes.h"
 
 // One cell of the ladder grid. Every element lives on the heap and belongs to
 // a statement, to the editor object's monitor entries or to the cut buffer.

@@ -1,7 +1,6 @@
 #include "ContactMemZone.h"
 
-#include "KRP/Shared/KRMXDoc.h"
-#include "TCoupler.h"
+#include "Interface/KRMXDoc.h"
 #include "Logger.h"
 
 namespace {
@@ -70,7 +69,7 @@ int CContactMemZone::IsInlineCommentExist()
         return 1;
     if (m_KeyString.IsEmpty() || !m_pDocument)
         return 0;
-    CLdrRoot* coupler = m_pDocument->GetCoupler();
+    CLdrRoot* coupler = AsLdrRoot(m_pDocument->GetCoupler());
     return coupler && !coupler->GetComment(m_KeyString, 0).IsEmpty() ? 1 : 0;
 }
 
@@ -177,4 +176,14 @@ ULONGLONG CContactMemZone::MinRecordSize(int version)
     if (version == kVersionStatementNote)
         size += 1;
     return size;
+}
+
+void DeleteLadderStatement(CContactMemZone* statement)
+{
+    delete statement;
+}
+
+void DeleteLadderElement(CContact* element)
+{
+    delete element;
 }

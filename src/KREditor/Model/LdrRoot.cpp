@@ -1,8 +1,8 @@
 #include "LdrRoot.h"
 
 #include "ContactMemZone.h"
-#include "KRP/Shared/KRMXDoc.h"
-#include "KRP/Shared/KRMXView.h"
+#include "Interface/KRMXDoc.h"
+#include "Interface/KRMXView.h"
 #include "Logger.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "Geometry.h"
 #include "KREditor/KREditorExport.h"
 #include "Menu.h"
+#include "Interface/LadderTypes.h"
 
 class CContact;
 class CContactMemZone;
@@ -16,7 +17,6 @@ class CDaoDatabase;
 // The kind of a device-table row, as the monitoring operations report it.
 enum OmKind : int;
 
-using CContactMemZoneArray = CArray<CContactMemZone*, CContactMemZone*>;
 
 // One conversion error: where it is and what to say.
 class KREDITOR_API CError {
@@ -38,11 +38,6 @@ public:
     int m_Row = 0;        // statement index from 0
     int m_MessageId = 0;  // string id of the message
     CString m_Text;       // shown instead of the string when not empty
-};
-
-// The program parameters a document keeps; the first 14 bytes are the
-// parameter file.
-class CParameter : public CByteArray {
 };
 
 // The editor object as the main program and the plug-in see it: the
@@ -135,3 +130,6 @@ public:
 protected:
     CArray<CError*, CError*>* m_pConversionError;
 };
+
+// The editor object a document returns, as the model classes see it.
+KREDITOR_API CLdrRoot* AsLdrRoot(CTCoupler* coupler);

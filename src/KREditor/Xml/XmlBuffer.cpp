@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "Lzw/XmlLzw.h"
+#include "KREditor/Lzw/XmlLzw.h"
 
 namespace {
 

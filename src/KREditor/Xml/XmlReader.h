@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "KREditorExport.h"
+#include "KREditor/KREditorExport.h"
 #include "XmlBuffer.h"
 #include "XmlElement.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Exceptions.h"
-#include "KREditorExport.h"
+#include "KREditor/KREditorExport.h"
 #include "XmlBuffer.h"
 #include "XmlElement.h"
 

@@ -1,7 +1,7 @@
 // The application's side of the controller catalogue: reading it beside the
 // program and choosing the project model's data from it.
 #include "FileSystem.h"
-#include "KRP/Shared/KRMXApp.h"
+#include "Interface/KRMXApp.h"
 #include "Logger.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <memory>
 #include <vector>
 
-#include "Frame/CommandTarget.h"
+#include "KRP/Frame/CommandTarget.h"
 #include "KRP/Project/ProjectContainer.h"
-#include "KRP/Shared/KRMXApp.h"
+#include "Interface/KRMXApp.h"
 
 class CMainFrame;
 class CPlugIn;

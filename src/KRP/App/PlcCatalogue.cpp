@@ -1,10 +1,10 @@
-#include "PlcCatalogue.h"
+#include "Interface/PlcCatalogue.h"
 
 #include <iterator>
 
 #include "Logger.h"
-#include "Project/PartXml.h"
-#include "Project/PlcTypeSections.h"
+#include "KRP/Project/PartXml.h"
+#include "KRP/Project/PlcTypeSections.h"
 
 using kr::part::ForEachChild;
 using kr::part::Int;

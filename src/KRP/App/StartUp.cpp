@@ -8,12 +8,12 @@
 #include "Clock.h"
 #include "Common.h"
 #include "FileSystem.h"
-#include "Frame/CrashHandler.h"
-#include "Frame/FrameResource.h"
-#include "Frame/MainFrm.h"
-#include "Frame/OutputWnd.h"
-#include "Frame/SplushWindow.h"
-#include "KREditor/Model/TCoupler.h"
+#include "KRP/Frame/CrashHandler.h"
+#include "KRP/Frame/FrameResource.h"
+#include "KRP/Frame/MainFrm.h"
+#include "KRP/Frame/OutputWnd.h"
+#include "KRP/Frame/SplushWindow.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Binding/PlugIn.h"
 #include "Library.h"
 #include "Logger.h"
@@ -23,6 +23,7 @@
 #include "Registry.h"
 #include "Resources.h"
 #include "Settings.h"
+#include "qt/QtPlatform.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ BOOL CKRMXMainApp::InitInstance(const std::vector<CString>& arguments)
     if (!m_pMainFrame->LoadFrame(IDR_MAINFRAME))
         return FALSE;
     m_pMainFrame->SetAppCommandTarget(this);
+    kr::SetMainWindow(m_pMainFrame.get());
     m_pMainFrame->GetOutputWnd()->SetHelpSource([this](const CString& name) { return m_CmdHelpMap[name].Txt; });
 
     // The version record fills the record the plug-in was handed; a missing

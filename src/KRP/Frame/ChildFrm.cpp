@@ -4,10 +4,10 @@
 #include <QMoveEvent>
 
 #include "FrameResource.h"
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXApp.h"
-#include "KRP/Shared/KRMXDoc.h"
-#include "KRP/Shared/KRMXView.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXApp.h"
+#include "Interface/KRMXDoc.h"
+#include "Interface/KRMXView.h"
 #include "Logger.h"
 
 namespace {

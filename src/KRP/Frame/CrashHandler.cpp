@@ -13,7 +13,7 @@
 #include <ctime>
 #include <string>
 
-#include "App/AppResource.h"
+#include "KRP/App/AppResource.h"
 #include "Common.h"
 #include "FileSystem.h"
 #include "FrameResource.h"

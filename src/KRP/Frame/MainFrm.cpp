@@ -17,13 +17,13 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
-#include "App/AppResource.h"
-#include "App/MainApp.h"
+#include "KRP/App/AppResource.h"
+#include "KRP/App/MainApp.h"
 #include "ChildFrm.h"
 #include "Common.h"
 #include "FileSystem.h"
 #include "FrameResource.h"
-#include "KRP/Shared/KRMXApp.h"
+#include "Interface/KRMXApp.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "OutputWnd.h"

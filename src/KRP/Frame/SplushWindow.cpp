@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "App/AppResource.h"
+#include "KRP/App/AppResource.h"
 #include "Common.h"
 #include "FrameResource.h"
 #include "Logger.h"

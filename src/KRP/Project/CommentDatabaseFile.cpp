@@ -6,7 +6,7 @@
 #include "Common.h"
 #include "FileSystem.h"
 #include "KREditor/Lzw/XmlLzw.h"
-#include "KREditor/Model/TCoupler.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "ProjectContainer.h"

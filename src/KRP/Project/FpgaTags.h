@@ -1,5 +1,5 @@
 #pragma once
-#include "App/IOBasicInfo.h"
+#include "Interface/IOBasicInfo.h"
 #include "CString.h"
 
 class CXmlReader;

@@ -2,8 +2,8 @@
 #include <utility>
 
 #include "CString.h"
-#include "Xml/XmlReader.h"
-#include "Xml/XmlWriter.h"
+#include "KREditor/Xml/XmlReader.h"
+#include "KREditor/Xml/XmlWriter.h"
 
 // Helpers shared by the readers and writers of the project's XML parts.
 namespace kr::part {

@@ -1,5 +1,5 @@
 #pragma once
-#include "App/PlcTypeData.h"
+#include "Interface/PlcTypeData.h"
 #include "CString.h"
 
 class CXmlReader;

@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFileDialog>
 
-#include "App/PlcTypeData.h"
+#include "Interface/PlcTypeData.h"
 #include "Common.h"
+#include "DialogService.h"
 #include "FileSystem.h"
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXDoc.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXDoc.h"
 #include "Logger.h"
 #include "MessageBox.h"
 
@@ -142,10 +142,7 @@ CString CProjectContainer::BrowseProjectFolder()
 
 CString CProjectContainer::PickFolder(const CString& title, const CString& start)
 {
-    QString picked = QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(title.ToUtf8()),
-                                                       QString::fromStdString(kr::ToOsPath(start)),
-                                                       QFileDialog::ShowDirsOnly);
-    return picked.isEmpty() ? CString() : kr::FromOsPath(picked.toStdString());
+    return kr::GetDialogService()->PickFolder(title, start);
 }
 
 // ---- folders ---------------------------------------------------------------

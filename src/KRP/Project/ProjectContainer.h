@@ -6,7 +6,7 @@
 #include "KREditor/Comment/DaoDatabase.h"
 #include "ProjectRecords.h"
 #include "WorkFolderLock.h"
-#include "Zip/ZipImplement.h"
+#include "KRP/Zip/ZipImplement.h"
 
 class CTCoupler;
 class CKRMXDoc;

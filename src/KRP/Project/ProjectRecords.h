@@ -2,21 +2,21 @@
 #include <map>
 #include <vector>
 
-#include "App/CanNetConfig.h"
-#include "App/DefaultMemTable.h"
-#include "App/DeviceInitVal.h"
-#include "App/DeviceMemory.h"
-#include "App/DownloadInfo.h"
-#include "App/EthernetInfo.h"
-#include "App/IOBasicInfo.h"
-#include "App/LoadInfo.h"
-#include "App/ModbusMap.h"
-#include "App/ProjectFiles.h"
-#include "App/SerialInfo.h"
-#include "App/TaskInfo.h"
+#include "KRP/Project/CanNetConfig.h"
+#include "KRP/Project/DefaultMemTable.h"
+#include "KRP/Project/DeviceInitVal.h"
+#include "KRP/Project/DeviceMemory.h"
+#include "Interface/DownloadInfo.h"
+#include "Interface/EthernetInfo.h"
+#include "Interface/IOBasicInfo.h"
+#include "Interface/LoadInfo.h"
+#include "Interface/ModbusMap.h"
+#include "KRP/Project/ProjectFiles.h"
+#include "Interface/SerialInfo.h"
+#include "Interface/TaskInfo.h"
 #include "Collections.h"
 #include "CString.h"
-#include "KREditor/Model/FuncInfo.h"
+#include "Interface/FuncInfo.h"
 
 class CXmlReader;
 class CXmlWriter;

@@ -2,7 +2,7 @@
 
 #include "FileSystem.h"
 #include "Logger.h"
-#include "Md5/Md5.h"
+#include "KREditor/Md5/Md5.h"
 #include "PartXml.h"
 #include "ProjectRecords.h"
 

@@ -2,7 +2,7 @@
 // application's variable table and written back from it.
 #include "Common.h"
 #include "FileSystem.h"
-#include "KRP/Shared/KRMXApp.h"
+#include "Interface/KRMXApp.h"
 #include "Logger.h"
 #include "PartXml.h"
 #include "Resources.h"

@@ -1,9 +1,9 @@
-#include "Custom/Custom.h"
+#include "KRPlugin/Custom/Custom.h"
 
 #include <dlfcn.h>
 
-#include "Instructions/Instruction.h"
-#include "KRPluginApi.h"
+#include "KRPlugin/Instructions/Instruction.h"
+#include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
 #include "ModuleInfo.h"
 #include "Resources.h"

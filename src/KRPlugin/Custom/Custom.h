@@ -1,5 +1,5 @@
 #pragma once
-#include "KRP/App/DownloadInfo.h"
+#include "Interface/DownloadInfo.h"
 
 class CLdrRoot;
 struct LoadInfo;

@@ -1,7 +1,7 @@
 #pragma once
 #include "Collections.h"
 #include "CString.h"
-#include "Instructions/InstructionTypes.h"
+#include "Interface/InstructionTypes.h"
 
 // Functions of the instruction and operand code that stay inside the plug-in.
 

@@ -1,8 +1,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "Instructions/Instruction.h"
-#include "KRPluginApi.h"
+#include "KRPlugin/Instructions/Instruction.h"
+#include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
 
 using kr::plugin::IsOneOf;

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "Instructions/Instruction.h"
-#include "KRPluginApi.h"
+#include "KRPlugin/Instructions/Instruction.h"
+#include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
 
 using kr::plugin::kInstructionTag;

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "Instructions/Instruction.h"
-#include "KRPluginApi.h"
+#include "KRPlugin/Instructions/Instruction.h"
+#include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
 
 using kr::plugin::kInstructionTag;

@@ -5,7 +5,7 @@
 
 #include "Collections.h"
 #include "CString.h"
-#include "KRPluginExport.h"
+#include "KRPlugin/KRPluginExport.h"
 
 // The controller link: transport selection, the three transports (USB HID,
 // serial port, TCP), the byte and word frames and their acknowledgements.

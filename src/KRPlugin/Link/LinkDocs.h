@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Collections.h"
-#include "Document/Document.h"
+#include "KREditor/LinkMessage/Document.h"
 
 // Small typed access to message documents for the link and for its peer,
 // the controller simulator.

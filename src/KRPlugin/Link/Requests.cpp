@@ -3,8 +3,8 @@
 #include <ctime>
 
 #include "Clock.h"
-#include "Instructions/Instruction.h"
-#include "KRPluginApi.h"
+#include "KRPlugin/Instructions/Instruction.h"
+#include "KRPlugin/KRPluginApi.h"
 #include "Link.h"
 #include "LinkDocs.h"
 #include "Logger.h"

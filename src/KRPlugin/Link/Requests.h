@@ -1,8 +1,8 @@
 #pragma once
 #include "Collections.h"
 #include "CString.h"
-#include "KRP/App/DownloadInfo.h"
-#include "KRPluginExport.h"
+#include "Interface/DownloadInfo.h"
+#include "KRPlugin/KRPluginExport.h"
 #include "LinkDocs.h"
 
 // Single requests of the plug-in interface: each sends one message document

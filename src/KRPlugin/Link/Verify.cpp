@@ -2,7 +2,7 @@
 // with the same checksum, task and device areas.
 #include <cstring>
 
-#include "KRP/App/TaskInfo.h"
+#include "Interface/TaskInfo.h"
 #include "Link.h"
 #include "Logger.h"
 #include "Requests.h"

@@ -1,4 +1,4 @@
-#include "Parameter/Parameter.h"
+#include "KRPlugin/Parameter/Parameter.h"
 
 #include <algorithm>
 #include <vector>
@@ -7,8 +7,8 @@
 #include "Common.h"
 #include "FileSystem.h"
 #include "Gbk.h"
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/Shared/KRMXDoc.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXDoc.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "CString.h"
-#include "KRPluginExport.h"
+#include "KRPlugin/KRPluginExport.h"
 
 class CDocument;
 class CKRMXDoc;

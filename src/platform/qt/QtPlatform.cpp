@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
@@ -10,6 +11,8 @@
 #include <map>
 #include <memory>
 
+#include "../DialogService.h"
+#include "../FileSystem.h"
 #include "../MessageBox.h"
 #include "../Settings.h"
 #include "../UiThread.h"
@@ -179,10 +182,36 @@ private:
     std::map<std::pair<const void*, UINT>, std::unique_ptr<QTimer>> m_timers;
 };
 
+class CQtDialogs : public IDialogService {
+public:
+    CString PickFolder(const CString& title, const CString& start) override
+    {
+        QString picked = QFileDialog::getExistingDirectory(Owner(), Q(title), Os(start), QFileDialog::ShowDirsOnly);
+        return Gbk(picked);
+    }
+    CString PickOpenFile(const CString& title, const CString& start, const CString& filter) override
+    {
+        return Gbk(QFileDialog::getOpenFileName(Owner(), Q(title), Os(start), Q(filter)));
+    }
+    CString PickSaveFile(const CString& title, const CString& start, const CString& filter) override
+    {
+        return Gbk(QFileDialog::getSaveFileName(Owner(), Q(title), Os(start), Q(filter)));
+    }
+    HWND GetOwnerWindow() override { return Owner(); }
+
+    QPointer<QWidget> m_mainWindow;
+
+private:
+    QWidget* Owner() const { return m_mainWindow.data(); }
+    static QString Os(const CString& path) { return QString::fromStdString(ToOsPath(path)); }
+    static CString Gbk(const QString& path) { return path.isEmpty() ? CString() : FromOsPath(path.toStdString()); }
+};
+
 std::unique_ptr<CQtMessageBox> g_box;
 std::unique_ptr<CQtSettingsStore> g_store;
 std::unique_ptr<CQtDispatcher> g_dispatcher;
 std::unique_ptr<CQtTimers> g_timers;
+std::unique_ptr<CQtDialogs> g_dialogs;
 
 } // namespace
 
@@ -192,10 +221,12 @@ void InstallQtPlatform(const char* organization, const char* application)
     g_store = std::make_unique<CQtSettingsStore>(organization, application);
     g_dispatcher = std::make_unique<CQtDispatcher>();
     g_timers = std::make_unique<CQtTimers>();
+    g_dialogs = std::make_unique<CQtDialogs>();
     SetMessageBoxService(g_box.get());
     SetSettingsStore(g_store.get());
     SetUiDispatcher(g_dispatcher.get());
     SetTimerService(g_timers.get());
+    SetDialogService(g_dialogs.get());
 }
 
 void UninstallQtPlatform()
@@ -204,10 +235,18 @@ void UninstallQtPlatform()
     SetSettingsStore(nullptr);
     SetUiDispatcher(nullptr);
     SetTimerService(nullptr);
+    SetDialogService(nullptr);
+    g_dialogs.reset();
     g_timers.reset();
     g_dispatcher.reset();
     g_store.reset();
     g_box.reset();
+}
+
+void SetMainWindow(QWidget* window)
+{
+    if (g_dialogs)
+        g_dialogs->m_mainWindow = window;
 }
 
 } // namespace kr

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "Comment/DaoDatabase.h"
+#include "KREditor/Comment/DaoDatabase.h"
 #include "FileSystem.h"
 #include "TempDir.h"
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "KREditor/Model/TCoupler.h"
+#include "KREditor/Coupler/TCoupler.h"
 
 namespace krtest {
 

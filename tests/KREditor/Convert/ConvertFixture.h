@@ -10,8 +10,8 @@
 #include "KREditor/Convert/ConvertTypes.h"
 #include "KREditor/Convert/Mnemonic.h"
 #include "KREditor/Convert/ParseTree.h"
-#include "KRP/App/DefaultMemTable.h"
-#include "KREditor/Model/TCoupler.h"
+#include "KRP/Project/DefaultMemTable.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "ScriptedMessageBox.h"
 
 namespace krtest {

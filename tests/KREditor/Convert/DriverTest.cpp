@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ConvertFixture.h"
-#include "KREditor/Model/TCoupler.h"
+#include "KREditor/Coupler/TCoupler.h"
 
 namespace {
 

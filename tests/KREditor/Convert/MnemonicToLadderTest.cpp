@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "ConvertFixture.h"
-#include "KREditor/Model/TCoupler.h"
+#include "KREditor/Coupler/TCoupler.h"
 
 namespace {
 

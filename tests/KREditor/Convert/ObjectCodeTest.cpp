@@ -4,7 +4,7 @@
 
 #include "ConvertFixture.h"
 #include "KREditor/Convert/ConvertInternal.h"
-#include "KREditor/Model/TCoupler.h"
+#include "KREditor/Coupler/TCoupler.h"
 
 namespace {
 

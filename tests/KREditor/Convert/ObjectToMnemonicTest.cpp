@@ -2,7 +2,7 @@
 
 #include "ConvertFixture.h"
 #include "KREditor/Binding/EditorStrings.h"
-#include "KREditor/Model/TCoupler.h"
+#include "KREditor/Coupler/TCoupler.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "ConvertFixture.h"
 #include "FileSystem.h"
 #include "File.h"
-#include "KREditor/Model/TCoupler.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Settings.h"
 #include "TempDir.h"
 

@@ -6,7 +6,7 @@
 
 #include "HostDoubles.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KRP/App/DefaultMemTable.h"
+#include "KRP/Project/DefaultMemTable.h"
 
 // The editor object bound to the shipped plug-in, which parses operands
 // against the default device table of the settings block.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "KREditor/Model/TCoupler.h"
+#include "KREditor/Coupler/TCoupler.h"
 
 // Ladder rows written out cell by cell, and read back as text, for tests of
 // the grid operations.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FileSystem.h"
-#include "Lzw/XmlLzw.h"
+#include "KREditor/Lzw/XmlLzw.h"
 #include "TempDir.h"
 
 namespace {

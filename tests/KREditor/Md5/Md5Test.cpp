@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "Md5/Md5.h"
+#include "KREditor/Md5/Md5.h"
 #include "TempDir.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "TempDir.h"
-#include "Xml/XmlReader.h"
-#include "Xml/XmlWriter.h"
+#include "KREditor/Xml/XmlReader.h"
+#include "KREditor/Xml/XmlWriter.h"
 
 // A temporary folder for XML files, with what the tests of both sides need.
 class XmlFixture : public ::testing::Test {

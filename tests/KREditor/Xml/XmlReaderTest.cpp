@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "FileSystem.h"
-#include "Lzw/XmlLzw.h"
+#include "KREditor/Lzw/XmlLzw.h"
 #include "XmlFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FileSystem.h"
-#include "Lzw/XmlLzw.h"
+#include "KREditor/Lzw/XmlLzw.h"
 #include "XmlFixture.h"
 
 namespace {

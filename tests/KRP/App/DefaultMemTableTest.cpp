@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "KRP/App/DefaultMemTable.h"
+#include "KRP/Project/DefaultMemTable.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "FileSystem.h"
 #include "HostDoubles.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KRP/App/DefaultMemTable.h"
+#include "KRP/Project/DefaultMemTable.h"
 #include "ScriptedMessageBox.h"
 
 namespace {

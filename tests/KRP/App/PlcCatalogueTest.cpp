@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "App/PlcCatalogue.h"
-#include "KRP/Shared/KRMXApp.h"
+#include "Interface/PlcCatalogue.h"
+#include "Interface/KRMXApp.h"
 #include "FileSystem.h"
-#include "KRP/App/DefaultMemTable.h"
-#include "Lzw/XmlLzw.h"
+#include "KRP/Project/DefaultMemTable.h"
+#include "KREditor/Lzw/XmlLzw.h"
 #include "TempDir.h"
 
 namespace {

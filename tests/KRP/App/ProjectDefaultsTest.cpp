@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "App/MainApp.h"
+#include "KRP/App/MainApp.h"
 #include "FileSystem.h"
 #include "Registry.h"
 #include "Settings.h"

@@ -6,14 +6,14 @@
 
 #include <cstdlib>
 
-#include "App/MainApp.h"
+#include "KRP/App/MainApp.h"
 #include "FakeClock.h"
 #include "FileSystem.h"
-#include "Frame/FrameResource.h"
-#include "Frame/MainFrm.h"
-#include "Frame/OutputWnd.h"
+#include "KRP/Frame/FrameResource.h"
+#include "KRP/Frame/MainFrm.h"
+#include "KRP/Frame/OutputWnd.h"
 #include "ProgramProcess.h"
-#include "KREditor/Model/TCoupler.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
 #include "TempDir.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "App/CanNetConfig.h"
-#include "App/EthernetInfo.h"
-#include "App/IOBasicInfo.h"
-#include "App/ProjectFiles.h"
-#include "App/SerialInfo.h"
+#include "KRP/Project/CanNetConfig.h"
+#include "Interface/EthernetInfo.h"
+#include "Interface/IOBasicInfo.h"
+#include "KRP/Project/ProjectFiles.h"
+#include "Interface/SerialInfo.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 
 #include <cstdlib>
 
-#include "App/MainApp.h"
+#include "KRP/App/MainApp.h"
 #include "FakeClock.h"
 #include "FileSystem.h"
 #include "HostDoubles.h"
-#include "Frame/ChildFrm.h"
-#include "Frame/DockablePane.h"
-#include "Frame/FrameResource.h"
-#include "Frame/MainFrm.h"
-#include "Frame/OutputWnd.h"
-#include "KREditor/Model/TCoupler.h"
+#include "KRP/Frame/ChildFrm.h"
+#include "KRP/Frame/DockablePane.h"
+#include "KRP/Frame/FrameResource.h"
+#include "KRP/Frame/MainFrm.h"
+#include "KRP/Frame/OutputWnd.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Binding/PlugIn.h"
 #include "Registry.h"
 #include "ScriptedMessageBox.h"

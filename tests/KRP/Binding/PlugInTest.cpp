@@ -2,7 +2,7 @@
 
 #include "HostDoubles.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KRP/App/DefaultMemTable.h"
+#include "KRP/Project/DefaultMemTable.h"
 #include "KRP/Binding/PlugIn.h"
 #include "Library.h"
 #include "MiniPlugin.h"

@@ -1,4 +1,4 @@
-#include "Frame/CommandTarget.h"
+#include "KRP/Frame/CommandTarget.h"
 #include "FrameFixture.h"
 
 namespace {

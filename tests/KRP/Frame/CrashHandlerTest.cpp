@@ -3,7 +3,7 @@
 #include <csignal>
 
 #include "FileSystem.h"
-#include "Frame/CrashHandler.h"
+#include "KRP/Frame/CrashHandler.h"
 #include "TempDir.h"
 
 namespace {

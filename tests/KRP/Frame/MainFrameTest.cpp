@@ -1,11 +1,11 @@
 #include <QLabel>
 #include <QMdiArea>
 
-#include "Frame/ChildFrm.h"
-#include "Frame/DockablePane.h"
-#include "Frame/FrameResource.h"
-#include "Frame/MainFrm.h"
-#include "Frame/OutputWnd.h"
+#include "KRP/Frame/ChildFrm.h"
+#include "KRP/Frame/DockablePane.h"
+#include "KRP/Frame/FrameResource.h"
+#include "KRP/Frame/MainFrm.h"
+#include "KRP/Frame/OutputWnd.h"
 #include "FrameFixture.h"
 #include "HostDoubles.h"
 #include "Registry.h"

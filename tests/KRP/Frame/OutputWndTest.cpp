@@ -4,8 +4,8 @@
 #include <QTabWidget>
 
 #include "FakeClock.h"
-#include "Frame/FrameResource.h"
-#include "Frame/OutputWnd.h"
+#include "KRP/Frame/FrameResource.h"
+#include "KRP/Frame/OutputWnd.h"
 #include "FrameFixture.h"
 
 namespace {

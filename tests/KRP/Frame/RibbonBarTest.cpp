@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "Frame/FrameResource.h"
-#include "Frame/RibbonBar.h"
+#include "KRP/Frame/FrameResource.h"
+#include "KRP/Frame/RibbonBar.h"
 #include "FrameFixture.h"
 
 namespace {

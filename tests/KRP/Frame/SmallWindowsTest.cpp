@@ -1,8 +1,8 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
-#include "Frame/HotkeysWnd.h"
-#include "Frame/SplushWindow.h"
+#include "KRP/Frame/HotkeysWnd.h"
+#include "KRP/Frame/SplushWindow.h"
 #include "FrameFixture.h"
 
 namespace {

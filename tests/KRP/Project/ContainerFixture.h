@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "App/PlcTypeData.h"
+#include "Interface/PlcTypeData.h"
 #include "ByteBuilder.h"
 #include "FileSystem.h"
 #include "HostDoubles.h"
 #include "KREditor/Binding/EntryPoints.h"
-#include "KRP/App/DefaultMemTable.h"
-#include "Project/ProjectContainer.h"
+#include "KRP/Project/DefaultMemTable.h"
+#include "KRP/Project/ProjectContainer.h"
 #include "ScriptedMessageBox.h"
 #include "TempDir.h"
 

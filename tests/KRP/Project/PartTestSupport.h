@@ -5,8 +5,8 @@
 #include <string>
 
 #include "FileSystem.h"
-#include "Lzw/XmlLzw.h"
-#include "Project/ProjectRecords.h"
+#include "KREditor/Lzw/XmlLzw.h"
+#include "KRP/Project/ProjectRecords.h"
 #include "ScriptedMessageBox.h"
 #include "TempDir.h"
 

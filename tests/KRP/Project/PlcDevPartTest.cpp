@@ -1,5 +1,5 @@
 #include "PartTestSupport.h"
-#include "Project/PlcDevCodes.h"
+#include "KRP/Project/PlcDevCodes.h"
 
 namespace krtest {
 namespace {

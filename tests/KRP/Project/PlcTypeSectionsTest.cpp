@@ -1,6 +1,6 @@
 #include "PartTestSupport.h"
-#include "Project/PlcTypeSections.h"
-#include "Xml/XmlReader.h"
+#include "KRP/Project/PlcTypeSections.h"
+#include "KREditor/Xml/XmlReader.h"
 
 namespace krtest {
 namespace {

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "FileSystem.h"
-#include "Project/WorkFolderLock.h"
+#include "KRP/Project/WorkFolderLock.h"
 #include "TempDir.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "FileLimit.h"
 #include "FileSystem.h"
 #include "TempDir.h"
-#include "Zip/ZipImplement.h"
+#include "KRP/Zip/ZipImplement.h"
 
 namespace fs = std::filesystem;
 using krtest::ReadFileBytes;

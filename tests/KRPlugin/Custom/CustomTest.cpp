@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "Custom/Custom.h"
-#include "Instructions/Instruction.h"
+#include "KRPlugin/Custom/Custom.h"
+#include "KRPlugin/Instructions/Instruction.h"
 #include "PluginDeviceTable.h"
 #include "Resources.h"
 

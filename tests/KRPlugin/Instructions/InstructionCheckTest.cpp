@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Instructions/Instruction.h"
+#include "KRPlugin/Instructions/Instruction.h"
 #include "PluginDeviceTable.h"
 
 namespace {

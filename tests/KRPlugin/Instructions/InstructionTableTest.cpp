@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Instructions/Instruction.h"
-#include "KRPluginApi.h"
+#include "KRPlugin/Instructions/Instruction.h"
+#include "KRPlugin/KRPluginApi.h"
 
 namespace {
 

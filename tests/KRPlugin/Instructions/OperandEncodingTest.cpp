@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Instructions/Instruction.h"
+#include "KRPlugin/Instructions/Instruction.h"
 #include "PluginDeviceTable.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <optional>
 
-#include "Instructions/Instruction.h"
+#include "KRPlugin/Instructions/Instruction.h"
 #include "PluginDeviceTable.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // anything else is an unexpected reply.
 #include "FakeClock.h"
 #include "LinkFixture.h"
-#include "Link/LinkDocs.h"
+#include "KRPlugin/Link/LinkDocs.h"
 
 using namespace linktest;
 

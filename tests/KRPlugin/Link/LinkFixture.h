@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Link/Link.h"
+#include "KRPlugin/Link/Link.h"
 #include "Registry.h"
 #include "Settings.h"
 

@@ -3,8 +3,8 @@
 // refused.
 #include "../PluginDeviceTable.h"
 #include "LinkFixture.h"
-#include "Link/LinkDocs.h"
-#include "Link/Requests.h"
+#include "KRPlugin/Link/LinkDocs.h"
+#include "KRPlugin/Link/Requests.h"
 
 using namespace linktest;
 

@@ -5,7 +5,7 @@
 #include "FileSystem.h"
 #include "HostDoubles.h"
 #include "Library.h"
-#include "Parameter/Parameter.h"
+#include "KRPlugin/Parameter/Parameter.h"
 #include "Registry.h"
 #include "ScriptedMessageBox.h"
 #include "Settings.h"

@@ -3,9 +3,9 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Binding/EntryPoints.h"
-#include "KRP/Shared/KRMXApp.h"
-#include "KRP/Shared/KRMXDoc.h"
-#include "KRP/Shared/KRMXView.h"
+#include "Interface/KRMXApp.h"
+#include "Interface/KRMXDoc.h"
+#include "Interface/KRMXView.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Resources.h"
@@ -42,6 +42,11 @@ DownloadInfo* AppSettings()
 }
 
 } // namespace
+
+CLdrRoot* AsLdrRoot(CTCoupler* coupler)
+{
+    return coupler;
+}
 
 CTCoupler::CTCoupler()
     : m_CheckSumBuffer(std::make_unique<DWORD[]>(kCheckSumWords)), m_pContextMenu(new CMenu),

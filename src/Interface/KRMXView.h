@@ -1,5 +1,6 @@
 #pragma once
-#include "KREditor/Model/LdrRoot.h"
+#include "CString.h"
+#include "Interface/LadderTypes.h"
 
 class CKRMXDoc;
 class CMonitorStatusDlg;

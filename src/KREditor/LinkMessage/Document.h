@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "KREditorExport.h"
+#include "KREditor/KREditorExport.h"
 
 // Message documents of the controller link: every request and reply is one
 // document of a registered type, holding numbered, typed fields.

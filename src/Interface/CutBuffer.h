@@ -1,5 +1,6 @@
 #pragma once
-#include "KREditor/Model/ContactMemZone.h"
+#include "CString.h"
+#include "Interface/LadderTypes.h"
 
 // The application's one buffer of copied ladder content: statements or
 // elements with the header words of the copied block and the device comments
@@ -13,10 +14,10 @@ public:
     virtual void RemoveAll()
     {
         for (CContactMemZone* s : m_Statements)
-            delete s;
+            DeleteLadderStatement(s);
         m_Statements.RemoveAll();
         for (CContact* c : m_Elements)
-            delete c;
+            DeleteLadderElement(c);
         m_Elements.RemoveAll();
         m_Empty = 1;
         m_CommentFlag = 0;

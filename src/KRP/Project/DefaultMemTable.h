@@ -1,7 +1,7 @@
 #pragma once
 #include <cstring>
 
-#include "DownloadInfo.h"
+#include "Interface/DownloadInfo.h"
 #include "Logger.h"
 
 // The default device table and the device areas behind it. Header-only: the

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "Comment/DaoDatabase.h"
+#include "KREditor/Comment/DaoDatabase.h"
 #include "FileSystem.h"
 #include "HostDoubles.h"
 #include "KREditor/Binding/EntryPoints.h"
 #include "KREditor/Lzw/XmlLzw.h"
-#include "KRP/App/DefaultMemTable.h"
+#include "KRP/Project/DefaultMemTable.h"
 #include "TempDir.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "CString.h"
-#include "KRP/App/PlcTypeData.h"
+#include "Interface/PlcTypeData.h"
 
 // Model names in the order of their codes (PLC_MODEL_t), from the first code on.
 inline constexpr int kFirstPlcModelCode = 100;

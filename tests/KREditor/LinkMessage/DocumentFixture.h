@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Document/Document.h"
+#include "KREditor/LinkMessage/Document.h"
 
 using Bytes = std::vector<unsigned char>;
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "CString.h"
-#include "KRP/App/DownloadInfo.h"
+#include "Interface/DownloadInfo.h"
 
 // Types that cross the boundary between the editor library and the
 // controller-model plug-in. Both are built from these declarations, so the

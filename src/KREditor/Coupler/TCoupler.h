@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ContactMemZone.h"
-#include "FuncInfo.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "Interface/FuncInfo.h"
 
 class CCustomDLL;
 class CUndoBuffer;

@@ -2,11 +2,11 @@
 #include <map>
 #include <vector>
 
-#include "CutBuffer.h"
-#include "KRP/App/DownloadInfo.h"
-#include "KRP/App/PlcCatalogue.h"
-#include "KREditor/Model/FuncInfo.h"
-#include "MultiMonitorManage.h"
+#include "Interface/CutBuffer.h"
+#include "Interface/DownloadInfo.h"
+#include "Interface/PlcCatalogue.h"
+#include "Interface/FuncInfo.h"
+#include "Interface/MultiMonitorManage.h"
 
 class CTCoupler;
 class CKRMXDoc;
@@ -79,7 +79,7 @@ public:
     {
         m_NodeData.SettingsChanged = m_SettingsChanged;
     }
-    ~CKRMXApp() override { delete m_pLineBuffer; }
+    ~CKRMXApp() override { DeleteLadderStatement(m_pLineBuffer); }
 
     virtual void FindPlcData(int model) = 0;
     // The product name and the second product text.
@@ -131,7 +131,7 @@ public:
     void SetLineBuffer(CContactMemZone* statement)
     {
         if (statement != m_pLineBuffer)
-            delete m_pLineBuffer;
+            DeleteLadderStatement(m_pLineBuffer);
         m_pLineBuffer = statement;
     }
 

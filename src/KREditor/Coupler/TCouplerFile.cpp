@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "KREditor/Binding/CustomDLL.h"
-#include "KRP/Shared/KRMXDoc.h"
+#include "Interface/KRMXDoc.h"
 #include "Logger.h"
 #include "TCoupler.h"
 

@@ -1,13 +1,13 @@
 // The editor object's comment operations: device comments in the table Cmt,
 // label comments (pointers P and interrupts I) in LblCmt, each keyed by the
 // operand's canonical text.
-#include "DaoDatabase.h"
+#include "KREditor/Comment/DaoDatabase.h"
 #include "FileSystem.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Lzw/XmlLzw.h"
-#include "KREditor/Model/TCoupler.h"
-#include "KRP/App/DownloadInfo.h"
-#include "KRPlugin/Instructions/InstructionTypes.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/DownloadInfo.h"
+#include "Interface/InstructionTypes.h"
 #include "Logger.h"
 
 namespace {

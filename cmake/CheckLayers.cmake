@@ -1,0 +1,63 @@
+# Checks the include rules between the layers of a source tree:
+#   cmake -DSRC=<folder holding platform, KRCommon, Interface, KREditor, KRPlugin, KRP> -P CheckLayers.cmake
+# The editor library and the plug-in are loaded into the main program and
+# call it only through the shared declarations, so they never include its
+# headers; the shared declarations stand below both libraries. Logic folders
+# are tested without a display and never include Qt; only the main program's
+# widgets, the Qt half of the platform and the libraries' Dialogs folders do.
+if(NOT SRC)
+  message(FATAL_ERROR "CheckLayers: SRC is not set")
+endif()
+
+# Folders (relative to SRC) and the include prefixes each may not use.
+set(_below_krp platform KRCommon Interface KREditor KRPlugin)
+set(_qt_free platform KRCommon Interface KREditor KRPlugin KRP/Document KRP/View KRP/Project KRP/Zip KRP/Binding)
+set(_qt_allowed platform/qt KREditor/Dialogs KRPlugin/Dialogs)
+
+file(GLOB_RECURSE _files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.hpp ${SRC}/*.cpp ${SRC}/*.c)
+set(_faults "")
+foreach(_rel ${_files})
+  set(_in_lower FALSE)
+  foreach(_d ${_below_krp})
+    if(_rel MATCHES "^${_d}/")
+      set(_in_lower TRUE)
+    endif()
+  endforeach()
+  set(_qt_checked FALSE)
+  foreach(_d ${_qt_free})
+    if(_rel MATCHES "^${_d}/")
+      set(_qt_checked TRUE)
+    endif()
+  endforeach()
+  foreach(_d ${_qt_allowed})
+    if(_rel MATCHES "^${_d}/")
+      set(_qt_checked FALSE)
+    endif()
+  endforeach()
+  if(NOT _in_lower AND NOT _qt_checked)
+    continue()
+  endif()
+  file(STRINGS ${SRC}/${_rel} _lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(_line ${_lines})
+    if(_in_lower AND _line MATCHES "[\"<](\\.\\./)*KRP/")
+      list(APPEND _faults "${_rel}: includes a main-program header: ${_line}")
+    endif()
+    if(_rel MATCHES "^(Interface|platform|KRCommon)/" AND _line MATCHES "[\"<](\\.\\./)*(KREditor|KRPlugin)/")
+      list(APPEND _faults "${_rel}: includes a library above it: ${_line}")
+    endif()
+    if(_rel MATCHES "^KREditor/" AND _line MATCHES "[\"<](\\.\\./)*KRPlugin/")
+      list(APPEND _faults "${_rel}: the editor library includes a plug-in header: ${_line}")
+    endif()
+    if(_qt_checked AND _line MATCHES "<Q[A-Za-z0-9_/]*(\\.h)?>")
+      list(APPEND _faults "${_rel}: a logic folder includes a Qt header: ${_line}")
+    endif()
+  endforeach()
+endforeach()
+
+if(_faults)
+  string(REPLACE ";" "\n  " _text "${_faults}")
+  message(FATAL_ERROR "Layer rules broken:\n  ${_text}")
+endif()
+if(STAMP)
+  file(TOUCH ${STAMP})
+endif()
