@@ -27,9 +27,8 @@ struct Settings {
 
 struct Cell {
     Cell(LadderSymbol s, std::string text, UINT bits = 0, std::string setValue = std::string())
-        : symbol(s), operand(std::move(text)), branch(bits), sub(std::move(setValue))
-    {
-    }
+            : symbol(s), operand(std::move(text)), branch(bits), sub(std::move(setValue))
+    { }
     LadderSymbol symbol;
     std::string operand;
     UINT branch;
@@ -68,53 +67,42 @@ inline std::string Octal(int n)
     return text;
 }
 
-inline Cell X(int n, UINT branch = 0)
-{
-    return {SymbolContact, "X" + Octal(n % 256), branch};
-}
-inline Cell M(int n, UINT branch = 0)
-{
-    return {SymbolContact, "M" + std::to_string(n % 7000), branch};
-}
-inline Cell Y(int n, UINT branch = 0)
-{
-    return {SymbolOut, "Y" + Octal(n % 256), branch};
-}
-inline Cell Box(const std::string& text)
-{
-    return {SymbolBox, text};
-}
+inline Cell X(int n, UINT branch = 0) { return {SymbolContact, "X" + Octal(n % 256), branch}; }
+inline Cell M(int n, UINT branch = 0) { return {SymbolContact, "M" + std::to_string(n % 7000), branch}; }
+inline Cell Y(int n, UINT branch = 0) { return {SymbolOut, "Y" + Octal(n % 256), branch}; }
+inline Cell Box(const std::string& text) { return {SymbolBox, text}; }
 
 // Appends one block of the given shape; its steps.
 inline int AddBlock(CKRMXDoc* doc, CContactMemZoneArray& rows, int shape, int n)
 {
     switch (shape) {
-    case 0:  // LD, AND, AND, OUT
+    case 0: // LD, AND, AND, OUT
         rows.Add(Row(doc, {X(n), X(n + 1), M(n)}, {{SymbolOut, "M" + std::to_string(n % 7000)}}));
         return 8;
-    case 1:  // self-holding: LD, OR, ANI, OUT
+    case 1: // self-holding: LD, OR, ANI, OUT
         rows.Add(Row(doc, {X(n), {SymbolContactNot, "X" + Octal((n + 2) % 256), 2}}, {Y(n)}));
         rows.Add(Row(doc, {{SymbolContact, "Y" + Octal(n % 256)}, {SymbolNone, "", 1}}, {}));
         return 8;
-    case 2:  // timer: LD, OUT T K
+    case 2: // timer: LD, OUT T K
         rows.Add(Row(doc, {M(n)}, {{SymbolOut, "T" + std::to_string(n % 500), 0, "K100"}}));
         return 5;
-    case 3:  // data move: LD, MOV
+    case 3: // data move: LD, MOV
         rows.Add(Row(doc, {M(n)}, {Box("MOV"), Box("K10"), Box("D" + std::to_string(n % 7000))}));
         rows.GetAt(rows.GetSize() - 1)->GetAt(kColumns - 2)->SetLadderSymbol(SymbolBoxMiddle);
         rows.GetAt(rows.GetSize() - 1)->GetAt(kColumns - 1)->SetLadderSymbol(SymbolBoxLast);
         return 5;
-    case 4: {  // compare: LD=, OUT
-        rows.Add(Row(doc, {{SymbolCompare, "="}, {SymbolCompareMiddle, "D" + std::to_string(n % 7000)},
-                           {SymbolCompareLast, "K5"}},
-                     {{SymbolOut, "M" + std::to_string((n + 1) % 7000)}}));
+    case 4: { // compare: LD=, OUT
+        rows.Add(Row(
+            doc,
+            {{SymbolCompare, "="}, {SymbolCompareMiddle, "D" + std::to_string(n % 7000)}, {SymbolCompareLast, "K5"}},
+            {{SymbolOut, "M" + std::to_string((n + 1) % 7000)}}));
         return 5;
     }
-    case 5:  // two output branches: LD, M-PUSH, AND, OUT, M-POP, AND, OUT
+    case 5: // two output branches: LD, M-PUSH, AND, OUT, M-POP, AND, OUT
         rows.Add(Row(doc, {X(n), X(n + 1, 2)}, {Y(n)}));
         rows.Add(Row(doc, {{SymbolNone, ""}, X(n + 2, 1)}, {Y(n + 1)}));
         return 12;
-    default:  // parallel block in series: LD, LD, OR, AND-BLK, OUT
+    default: // parallel block in series: LD, LD, OR, AND-BLK, OUT
         rows.Add(Row(doc, {X(n), X(n + 1, 2), {SymbolLine, "", 2}}, {Y(n)}));
         rows.Add(Row(doc, {{SymbolNone, ""}, X(n + 3, 1), {SymbolNone, "", 1}}, {}));
         return 9;

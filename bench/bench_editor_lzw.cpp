@@ -23,10 +23,10 @@ const std::string& XmlText(size_t size)
     text = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<KRP>\r\n\t<FileVer>0002</FileVer>";
     while (text.size() < size) {
         text += "\r\n\t<Var>\r\n\t\t<Name>V" + std::to_string(rng() % 20000) + "</Name>\r\n\t\t<Device>D" +
-                std::to_string(rng() % 8000) + "</Device>\r\n\t\t<Type>" + std::to_string(rng() % 6) +
-                "</Type>\r\n\t\t<Comment>" + kComments[rng() % 5] + " " + std::to_string(rng() % 100) +
-                "</Comment>\r\n\t\t<Init>" + std::to_string(static_cast<int>(rng() % 65536) - 32768) +
-                "</Init>\r\n\t</Var>";
+            std::to_string(rng() % 8000) + "</Device>\r\n\t\t<Type>" + std::to_string(rng() % 6) +
+            "</Type>\r\n\t\t<Comment>" + kComments[rng() % 5] + " " + std::to_string(rng() % 100) +
+            "</Comment>\r\n\t\t<Init>" + std::to_string(static_cast<int>(rng() % 65536) - 32768) +
+            "</Init>\r\n\t</Var>";
     }
     text.resize(size);
     return text;
@@ -40,7 +40,8 @@ void LzwPack(benchmark::State& state)
     std::vector<BYTE> out(text.size() * 2);
     unsigned n = 0;
     for (auto _ : state) {
-        n = XmlMemtoLzwMem(Data(text), static_cast<unsigned>(text.size()), out.data(), static_cast<unsigned>(out.size()));
+        n = XmlMemtoLzwMem(Data(text), static_cast<unsigned>(text.size()), out.data(),
+                           static_cast<unsigned>(out.size()));
         benchmark::DoNotOptimize(n);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

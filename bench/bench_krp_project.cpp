@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Interface/PlcTypeData.h"
 #include "ByteBuilder.h"
 #include "Common.h"
 #include "FileSystem.h"
 #include "HostDoubles.h"
+#include "Interface/PlcTypeData.h"
 #include "KREditor/Binding/EntryPoints.h"
 #include "KRP/Project/DefaultMemTable.h"
 #include "KRP/Project/ProjectContainer.h"
@@ -31,10 +31,7 @@ struct Holder {
 
 class BenchContainer : private Holder, public CProjectContainer {
 public:
-    explicit BenchContainer(CTCoupler* coupler) : CProjectContainer(block, funcs), coupler(coupler)
-    {
-        AttachRecords();
-    }
+    explicit BenchContainer(CTCoupler* coupler) : CProjectContainer(block, funcs), coupler(coupler) { AttachRecords(); }
     ~BenchContainer() override { CloseDaoDatabase(); }
     const PlcTypeData* GetCurrentPlcTypeData() override { return &model; }
     CTCoupler* GetProjectCoupler() override { return coupler; }

@@ -82,8 +82,7 @@ void BM_MonitorFrameRead(benchmark::State& state)
         CByteArray copy = request;
         CByteArray second;
         document* reply = nullptr;
-        if (SendMonitorRequest(b.Root(), &copy, &second, &reply) != 0 ||
-            docGetFieldCount(reply, "R_MFE_OM") != 200)
+        if (SendMonitorRequest(b.Root(), &copy, &second, &reply) != 0 || docGetFieldCount(reply, "R_MFE_OM") != 200)
             state.SkipWithError("monitor request failed");
         docFree(reply);
     }

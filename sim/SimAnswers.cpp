@@ -18,18 +18,17 @@ using kr::DocSetU32;
 
 // The command each request type must carry.
 const std::map<DWORD, DWORD> kCommands = {
-    {19, 1},  {12, 2},  {13, 3},  {43, 8},  {14, 6},  {16, 14}, {50, 17}, {17, 34}, {23, 35},
-    {24, 49}, {70, 4},  {45, 68}, {5, 43},  {6, 47},  {7, 48},  {9, 15},  {11, 16},
+    {19, 1},  {12, 2}, {13, 3},  {43, 8}, {14, 6}, {16, 14}, {50, 17}, {17, 34}, {23, 35},
+    {24, 49}, {70, 4}, {45, 68}, {5, 43}, {6, 47}, {7, 48},  {9, 15},  {11, 16},
 };
 
-const char* const kDebugFields[10] = {"S_DEBUG_BITMEMTYPE",  "S_DEBUG_BITNO",         "S_DEBUG_BITADDRESS",
-                                      "S_DEBUG_BITMASK",     "S_DEBUG_BITCONDITION",  "S_DEBUG_WORDMEMTYPE",
-                                      "S_DEBUG_WORDNO",      "S_DEBUG_WORDADDRESS",   "S_DEBUG_WORDCONDITION",
-                                      "S_DEBUG_WORDVAL"};
+const char* const kDebugFields[10] = {
+    "S_DEBUG_BITMEMTYPE",  "S_DEBUG_BITNO",  "S_DEBUG_BITADDRESS",  "S_DEBUG_BITMASK",       "S_DEBUG_BITCONDITION",
+    "S_DEBUG_WORDMEMTYPE", "S_DEBUG_WORDNO", "S_DEBUG_WORDADDRESS", "S_DEBUG_WORDCONDITION", "S_DEBUG_WORDVAL"};
 
-const char* const kTaskFields[10] = {"R_DP_EXECUTEORDER",  "R_DP_PRIORITY",      "R_DP_PROGTYPE", "R_DP_CYCTIME",
-                                     "R_DP_PROGDATAID",    "R_DP_PREDELAY_TIME", "R_DP_AFTDELAY_TIME",
-                                     "R_DP_INTERNUM",      "R_DP_EXECUTE_MODE",  "R_DP_EVENTYPE"};
+const char* const kTaskFields[10] = {"R_DP_EXECUTEORDER", "R_DP_PRIORITY",      "R_DP_PROGTYPE",      "R_DP_CYCTIME",
+                                     "R_DP_PROGDATAID",   "R_DP_PREDELAY_TIME", "R_DP_AFTDELAY_TIME", "R_DP_INTERNUM",
+                                     "R_DP_EXECUTE_MODE", "R_DP_EVENTYPE"};
 
 document* Accepted(DWORD type = 2)
 {
@@ -50,8 +49,7 @@ DWORD Address(DWORD a) { return a & (kWordSpace - 1); }
 
 bool IsSingleBit(DWORD v) { return v != 0 && (v & (v - 1)) == 0; }
 
-template <typename T>
-std::vector<T> Records(const document* doc, const char* name, size_t size)
+template <typename T> std::vector<T> Records(const document* doc, const char* name, size_t size)
 {
     std::vector<T> out;
     const BYTE* p = static_cast<const BYTE*>(docGetField(doc, name));
@@ -195,8 +193,8 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
             if (p.ProgId != id)
                 continue;
             same = p.Checksum == checksum && project && p.ProjectId == project && bitName && p.EvnBitName == bitName &&
-                   omTop && docGetFieldCount(request, "R_DP_SYS_OM_TOP") == 1 &&
-                   std::memcmp(omTop, p.OmTop.data(), sizeof p.OmTop) == 0;
+                omTop && docGetFieldCount(request, "R_DP_SYS_OM_TOP") == 1 &&
+                std::memcmp(omTop, p.OmTop.data(), sizeof p.OmTop) == 0;
             for (int i = 0; i < 10 && same; ++i) {
                 DWORD v = 0;
                 same = DocGetU32(request, kTaskFields[i], v) && v == p.Task[static_cast<size_t>(i)];
@@ -279,22 +277,70 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
     }
 }
 
-void CControllerSim::SetRunMode(DWORD mode) { Locked([&] { m_runMode = mode; }); }
-DWORD CControllerSim::RunMode() { return Locked([&] { return m_runMode; }); }
-DWORD CControllerSim::RunProgramId() { return Locked([&] { return m_runProgramId; }); }
-void CControllerSim::SetVersion(const std::vector<DWORD>& items) { Locked([&] { m_version = items; }); }
-void CControllerSim::SetWord(DWORD address, WORD value) { Locked([&] { m_words[Address(address)] = value; }); }
-WORD CControllerSim::Word(DWORD address) { return Locked([&] { return m_words[Address(address)]; }); }
-void CControllerSim::SetScan(DWORD scan) { Locked([&] { m_scan = scan; }); }
-void CControllerSim::AddAlarm(const SimAlarm& alarm) { Locked([&] { m_alarms.push_back(alarm); }); }
-std::vector<SimAlarm> CControllerSim::Alarms() { return Locked([&] { return m_alarms; }); }
-void CControllerSim::SetDebugTable(const SimDebugTable& table) { Locked([&] { m_debug = table; }); }
-SimDebugTable CControllerSim::DebugTable() { return Locked([&] { return m_debug; }); }
-std::vector<int32_t> CControllerSim::Clock() { return Locked([&] { return m_clock; }); }
-void CControllerSim::AddProgram(const SimProgram& program) { Locked([&] { m_programs.push_back(program); }); }
-int CControllerSim::Resets() { return Locked([&] { return m_resets; }); }
-int CControllerSim::Steps() { return Locked([&] { return m_steps; }); }
-DWORD CControllerSim::BreakStep() { return Locked([&] { return m_breakStep; }); }
+void CControllerSim::SetRunMode(DWORD mode)
+{
+    Locked([&] { m_runMode = mode; });
+}
+DWORD CControllerSim::RunMode()
+{
+    return Locked([&] { return m_runMode; });
+}
+DWORD CControllerSim::RunProgramId()
+{
+    return Locked([&] { return m_runProgramId; });
+}
+void CControllerSim::SetVersion(const std::vector<DWORD>& items)
+{
+    Locked([&] { m_version = items; });
+}
+void CControllerSim::SetWord(DWORD address, WORD value)
+{
+    Locked([&] { m_words[Address(address)] = value; });
+}
+WORD CControllerSim::Word(DWORD address)
+{
+    return Locked([&] { return m_words[Address(address)]; });
+}
+void CControllerSim::SetScan(DWORD scan)
+{
+    Locked([&] { m_scan = scan; });
+}
+void CControllerSim::AddAlarm(const SimAlarm& alarm)
+{
+    Locked([&] { m_alarms.push_back(alarm); });
+}
+std::vector<SimAlarm> CControllerSim::Alarms()
+{
+    return Locked([&] { return m_alarms; });
+}
+void CControllerSim::SetDebugTable(const SimDebugTable& table)
+{
+    Locked([&] { m_debug = table; });
+}
+SimDebugTable CControllerSim::DebugTable()
+{
+    return Locked([&] { return m_debug; });
+}
+std::vector<int32_t> CControllerSim::Clock()
+{
+    return Locked([&] { return m_clock; });
+}
+void CControllerSim::AddProgram(const SimProgram& program)
+{
+    Locked([&] { m_programs.push_back(program); });
+}
+int CControllerSim::Resets()
+{
+    return Locked([&] { return m_resets; });
+}
+int CControllerSim::Steps()
+{
+    return Locked([&] { return m_steps; });
+}
+DWORD CControllerSim::BreakStep()
+{
+    return Locked([&] { return m_breakStep; });
+}
 
 std::vector<DWORD> CControllerSim::MonitorFrame(int frame)
 {

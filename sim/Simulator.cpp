@@ -38,7 +38,8 @@ bool ReadExactly(int fd, int wake, BYTE* out, size_t count, int waitMs)
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     size_t got = 0;
     while (got < count) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return false;
         pollfd p[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
@@ -105,8 +106,8 @@ int CControllerSim::Start(int port)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<uint16_t>(port));
     socklen_t length = sizeof address;
-    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listen, 8) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listen, 8) != 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
         ::pipe2(m_wake, O_CLOEXEC) != 0) {
         CloseFd(m_listen);
         return -1;
@@ -222,7 +223,8 @@ void CControllerSim::WaitForClose(int connection, int maxMs)
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
     char buffer[256];
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0)
             return;
         pollfd p[2] = {{connection, POLLIN, 0}, {m_wake[0], POLLIN, 0}};

@@ -124,8 +124,7 @@ private:
     bool SendReply(int connection, const document* reply, FaultKind corruption);
     void WaitForClose(int connection, int maxMs);
     Fault TakeFault();
-    template <typename F>
-    auto Locked(F f)
+    template <typename F> auto Locked(F f)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return f();

@@ -48,21 +48,27 @@ public:
     }
     void AddCommentText(CString text) { m_CommentTexts.Add(text); }
     int GetCommentCount() const { return m_CommentDevices.GetSize(); }
-    CString GetCommentDevice(int n) const { return n >= 0 && n < m_CommentDevices.GetSize() ? m_CommentDevices[n] : CString(); }
-    CString GetCommentText(int n) const { return n >= 0 && n < m_CommentTexts.GetSize() ? m_CommentTexts[n] : CString(); }
+    CString GetCommentDevice(int n) const
+    {
+        return n >= 0 && n < m_CommentDevices.GetSize() ? m_CommentDevices[n] : CString();
+    }
+    CString GetCommentText(int n) const
+    {
+        return n >= 0 && n < m_CommentTexts.GetSize() ? m_CommentTexts[n] : CString();
+    }
     int GetCommentFlag() const { return m_CommentFlag; }
     void SetCommentFlag(int flag) { m_CommentFlag = flag; }
     CDocument* GetCommentDoc() const { return m_pCommentDoc; }
     void SetCommentDoc(CDocument* doc) { m_pCommentDoc = doc; }
 
-    int m_WholeStatements = 0;   // header word 0
-    int m_Width = 0;             // header word 1
-    int m_Height = 0;            // header word 2
+    int m_WholeStatements = 0; // header word 0
+    int m_Width = 0;           // header word 1
+    int m_Height = 0;          // header word 2
     CContactMemZoneArray m_Statements;
     CArray<CContact*, CContact*> m_Elements;
-    int m_Empty = 1;             // header word 3
-    int m_HasOutput = 0;         // header word 4
-    int m_HasContinuation = 0;   // header word 5
+    int m_Empty = 1;           // header word 3
+    int m_HasOutput = 0;       // header word 4
+    int m_HasContinuation = 0; // header word 5
     int m_CommentFlag = 0;
     CDocument* m_pCommentDoc = nullptr;
     CStringArray m_CommentDevices;

@@ -10,16 +10,16 @@ struct EthernetBasicInfo {
     CString IpAddr = kDefaultControllerIp;
     CString SubnetMask = "255.255.255.0";
     CString DefaultGateway = kDefaultGateway;
-    int CommDataCode = 0;   // 0 binary, 1 ASCII with octal X/Y, 2 ASCII with hexadecimal X/Y
+    int CommDataCode = 0; // 0 binary, 1 ASCII with octal X/Y, 2 ASCII with hexadecimal X/Y
 
     friend bool operator==(const EthernetBasicInfo&, const EthernetBasicInfo&) = default;
 };
 
 // One Ethernet link object; an empty text stands for no value.
 struct LinkObject {
-    CString DevType;      // "MODBUS/TCP DEV" or "ACTIVE DEV"
-    CString CommType;     // "MODBUS/TCP" or "Socket Link"
-    CString Protocol;     // "TCP"
+    CString DevType;  // "MODBUS/TCP DEV" or "ACTIVE DEV"
+    CString CommType; // "MODBUS/TCP" or "Socket Link"
+    CString Protocol; // "TCP"
     CString LocalPort;
     CString LinkIpAddr;
     CString LinkPort;

@@ -4,7 +4,7 @@
 // One high-speed counter.
 struct CounterInfo {
     int Mode = 0;
-    int OutY = 0;                      // output selection ("CounterAOUTY" and its like)
+    int OutY = 0; // output selection ("CounterAOUTY" and its like)
     LONGLONG MinValue = -2147483648LL;
     LONGLONG MaxValue = 2147483647LL;
     CString Name;
@@ -38,7 +38,7 @@ struct AxisParam {
     int PgSignLogic = 0;
     int PgSignCountStart = 0;
     int Reserved1 = 0;
-    int DirectionTerminal = 0;   // 0 none, n: output index n - 1
+    int DirectionTerminal = 0; // 0 none, n: output index n - 1
     int SignalLogic = 0;
     int OriginReturnMode = 0;
     int Reserved2 = 0;
@@ -49,18 +49,22 @@ struct AxisParam {
 constexpr int kOldIoPoints = 8;
 constexpr int kOldCounters = 4;
 constexpr int kOldAxes = 4;
-constexpr int kNewInputs = 24;     // X0..X7, X10..X17, X20..X27
-constexpr int kNewOutputs = 12;    // Y0..Y7, Y10..Y13
+constexpr int kNewInputs = 24;  // X0..X7, X10..X17, X20..X27
+constexpr int kNewOutputs = 12; // Y0..Y7, Y10..Y13
 constexpr int kNewCounters = 12;
 constexpr int kNewAxes = 12;
 
 // Output kinds.
-enum OutputKind : int { OutputOrdinary = 0, OutputAxis = 1, OutputPwm = 2 };
+enum OutputKind : int {
+    OutputOrdinary = 0,
+    OutputAxis = 1,
+    OutputPwm = 2
+};
 
 // High-speed I/O settings: the older layout (eight inputs and outputs, four
 // counters and axes), then the newer one.
 struct IOBasicInfo {
-    CString Texts1[kOldIoPoints];   // kept for the settings dialogs; no part stores them
+    CString Texts1[kOldIoPoints]; // kept for the settings dialogs; no part stores them
     CString Texts2[kOldIoPoints];
     int InterType[kOldIoPoints] = {};
     CounterInfo Counter[kOldCounters];

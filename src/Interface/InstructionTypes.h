@@ -8,33 +8,33 @@
 
 // The kind of a ladder cell; stored as a signed 32-bit value in files.
 enum LadderSymbol : int {
-    SymbolNone = 0,          // empty cell; rows without a cell of their own
-    SymbolContact = 1,       // LD, AND, OR
-    SymbolContactNot = 2,    // LDI, ANI, ORI
-    SymbolRising = 3,        // LDP, ANDP, ORP
-    SymbolRisingNot = 4,     // LDPI, ANDPI, ORPI
-    SymbolFalling = 5,       // LDF, ANDF, ORF
-    SymbolFallingNot = 6,    // LDFI, ANDFI, ORFI
+    SymbolNone = 0,       // empty cell; rows without a cell of their own
+    SymbolContact = 1,    // LD, AND, OR
+    SymbolContactNot = 2, // LDI, ANI, ORI
+    SymbolRising = 3,     // LDP, ANDP, ORP
+    SymbolRisingNot = 4,  // LDPI, ANDPI, ORPI
+    SymbolFalling = 5,    // LDF, ANDF, ORF
+    SymbolFallingNot = 6, // LDFI, ANDFI, ORFI
     SymbolInv = 7,
     SymbolMep = 8,
     SymbolMef = 9,
     SymbolOut = 10,
     SymbolOutH = 11,
     SymbolOutHS = 12,
-    SymbolOneCell = 13,      // the operand holds the whole instruction text
-    SymbolBox = 14,          // first cell of an instruction box
+    SymbolOneCell = 13, // the operand holds the whole instruction text
+    SymbolBox = 14,     // first cell of an instruction box
     SymbolBoxMiddle = 15,
     SymbolBoxLast = 16,
     SymbolReserved17 = 17,
     SymbolLine = 18,
     SymbolReserved19 = 19,
-    SymbolContinue = 20,     // continuation mark in a column other than the first
+    SymbolContinue = 20, // continuation mark in a column other than the first
     SymbolContinueFirst = 21,
     SymbolRowContinue = 22,
-    SymbolCompare = 23,      // first cell of a compare contact
+    SymbolCompare = 23, // first cell of a compare contact
     SymbolCompareMiddle = 24,
     SymbolCompareLast = 25,
-    SymbolOutBox = 26,       // first cell of an output box
+    SymbolOutBox = 26, // first cell of an output box
     SymbolOutBoxInner = 27,
     SymbolOutBoxClosing = 28,
     SymbolOutBoxLast = 29,
@@ -73,43 +73,43 @@ enum InstructionCategory : DWORD {
 };
 
 // Operand-mask bits beyond the device-table kind bits.
-constexpr DWORD kKindBitConstant = 0x100000;    // K and H integer constants
-constexpr DWORD kKindBitFloat = 0x200000;       // E constants
-constexpr DWORD kKindBitString = 0x800000;      // quoted strings
+constexpr DWORD kKindBitConstant = 0x100000; // K and H integer constants
+constexpr DWORD kKindBitFloat = 0x200000;    // E constants
+constexpr DWORD kKindBitString = 0x800000;   // quoted strings
 constexpr DWORD kKindBitDigitGroup = 0x10000000;
 constexpr DWORD kKindBitWordBit = 0x20000000;
 
 // One instruction of the controller model. Bit i of the operand-wise masks
 // stands for operand i + 1.
 struct tagINSTRUCTION_TABLE {
-    const char* MnemonicText;  // NULL in the terminating row
-    DWORD InsCode;             // 16-bit code; the upper half is 0
+    const char* MnemonicText; // NULL in the terminating row
+    DWORD InsCode;            // 16-bit code; the upper half is 0
     LadderSymbol Symbol;
-    DWORD DoubleMask;          // operands that are 32-bit in the D form
-    DWORD FloatMask;           // operands holding floating-point values
+    DWORD DoubleMask; // operands that are 32-bit in the D form
+    DWORD FloatMask;  // operands holding floating-point values
     DWORD AltDisplayMask;
-    DWORD PulseForm;           // 1: a "P" form exists
-    DWORD OperandCount;        // readers use the low 16 bits
+    DWORD PulseForm;    // 1: a "P" form exists
+    DWORD OperandCount; // readers use the low 16 bits
     DWORD OperandMask[kMaxOperands];
     WORD OperandAttr[kMaxOperands];
     DWORD Category;
-    DWORD DestMask;            // operands written by the instruction
+    DWORD DestMask; // operands written by the instruction
 };
 
 // One parsed operand. Construction leaves the numeric fields to the parser;
 // they start from neutral values here so an unfilled record never holds
 // garbage.
 struct tagOPERAND_INFO {
-    CString Device;            // row name: "D", "X", "K", "H", "E" or the quote
-    int Number = 0;            // device number, or the value of an integer constant
-    int Index = -1;            // word offset of the index register, -1 none
+    CString Device; // row name: "D", "X", "K", "H", "E" or the quote
+    int Number = 0; // device number, or the value of an integer constant
+    int Index = -1; // word offset of the index register, -1 none
     int IsDouble = 0;
-    int Bits = 1;              // 1, or 4 x n for a digit group Kn
+    int Bits = 1; // 1, or 4 x n for a digit group Kn
     float FloatValue = 0.0f;
     CString FloatText;
     CString StringText;
     const tagMEMORY_TABLE* TableItem = nullptr;
-    DWORD MaxNumber = 0;       // the row's High at parsing time
-    DWORD BaseAddress = 0;     // the row's Address at parsing time
-    int BitNo = -1;            // bit 0..15 of a word device, -1 none
+    DWORD MaxNumber = 0;   // the row's High at parsing time
+    DWORD BaseAddress = 0; // the row's Address at parsing time
+    int BitNo = -1;        // bit 0..15 of a word device, -1 none
 };

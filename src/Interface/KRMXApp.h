@@ -4,9 +4,9 @@
 
 #include "Interface/CutBuffer.h"
 #include "Interface/DownloadInfo.h"
-#include "Interface/PlcCatalogue.h"
 #include "Interface/FuncInfo.h"
 #include "Interface/MultiMonitorManage.h"
+#include "Interface/PlcCatalogue.h"
 
 class CTCoupler;
 class CKRMXDoc;
@@ -21,10 +21,10 @@ struct ModbusTcpMatchOM;
 // One project variable, as its variable file holds it.
 struct tagVariInfo {
     CString VariCLASS;
-    CString VariLNAME;   // the name written in operands
-    CString VariDATA;    // data type: "BOOL", "WORD", "DWORD", ...
+    CString VariLNAME; // the name written in operands
+    CString VariDATA;  // data type: "BOOL", "WORD", "DWORD", ...
     CString VariCONST;
-    CString VariOM;      // the assigned device; empty while none is
+    CString VariOM; // the assigned device; empty while none is
     CString VariCOMM;
 };
 // Variable file title -> variable number -> variable, both in key order.
@@ -46,7 +46,7 @@ struct tagUploadProgram {
 // The table of pointers to the project's settings records that the settings
 // dialogs edit in place.
 struct ProjectNodeData {
-    BYTE* SettingsChanged = nullptr;      // three bytes
+    BYTE* SettingsChanged = nullptr; // three bytes
     EthernetBasicInfo* Ethernet = nullptr;
     LinkObjInfo* LinkObjects = nullptr;
     IOBasicInfo* IOModule = nullptr;
@@ -144,9 +144,9 @@ public:
     int m_PlcModel = PLC_LQ60;
     int m_PlcModelChanged = 0;
     CContactMemZone* m_pLineBuffer = nullptr;
-    int m_InsertMode = 0;          // 1 insert, 0 overwrite
+    int m_InsertMode = 0; // 1 insert, 0 overwrite
     int m_FirstInstance = 1;
-    CString m_ProgramFolder;       // with a trailing separator
+    CString m_ProgramFolder; // with a trailing separator
     CString m_ProjectTitle;
 
     int m_ColumnWidth = 65;

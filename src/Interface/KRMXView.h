@@ -37,14 +37,14 @@ public:
     virtual void ResetMonitorFrameNo() = 0;
     // Shows the view's frame window on top of the others, keeping its place
     // and size.
-    virtual void BringFrameToTop() {}
+    virtual void BringFrameToTop() { }
 
     // 0 the document's statements, 1 the view's own (the search order).
     int GetLadderViewKind() const { return m_ViewKind; }
     CContactMemZoneArray* GetLadderViewZoneArray() const { return m_pViewZoneArray; }
 
     int m_CharHeight = 0;
-    int m_CursorColumn = 1;   // 0 is the label column left of the rail
+    int m_CursorColumn = 1; // 0 is the label column left of the rail
     int m_CursorRow = 0;
     int m_KeyState = 0;
     int m_ViewMode = 0;

@@ -20,5 +20,4 @@ __attribute__((visibility("default"))) void DeleteLadderElement(CContact* elemen
 
 // The program parameters a document keeps; the first 14 bytes are the
 // parameter file.
-class CParameter : public CByteArray {
-};
+class CParameter : public CByteArray { };

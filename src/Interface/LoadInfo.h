@@ -7,10 +7,10 @@
 // The installed software's version record, read from "INFO.DQV" at start-up.
 struct LoadInfo {
     CString VersionHead;
-    CString VersionNum;     // also names the firmware folder on the update server
+    CString VersionNum; // also names the firmware folder on the update server
     CString VersionType;
-    int DownloadBoot = 0;   // boot state announced during a firmware update
-    int UpgradeMode = 0;    // bit 0 runtime image, bit 1 FPGA image
+    int DownloadBoot = 0; // boot state announced during a firmware update
+    int UpgradeMode = 0;  // bit 0 runtime image, bit 1 FPGA image
 
     friend bool operator==(const LoadInfo&, const LoadInfo&) = default;
 };

@@ -11,7 +11,12 @@ struct ModbusMatchRow {
     friend bool operator==(const ModbusMatchRow&, const ModbusMatchRow&) = default;
 };
 
-enum ModbusTableKind : int { MdbCoils = 0, MdbDiscInput = 1, MdbRegiInput = 2, MdbRegiHolding = 3 };
+enum ModbusTableKind : int {
+    MdbCoils = 0,
+    MdbDiscInput = 1,
+    MdbRegiInput = 2,
+    MdbRegiHolding = 3
+};
 constexpr int kModbusTables = 4;
 constexpr int kModbusRows = 16;
 

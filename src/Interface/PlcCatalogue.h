@@ -31,8 +31,9 @@ public:
     // The current model data, or none while no model has been found.
     PlcTypeData* GetPlcTypeData()
     {
-        return m_CurrentType >= 0 ? &m_PlcTypes[static_cast<size_t>(m_CurrentType)].Data[static_cast<size_t>(m_CurrentData)]
-                                  : nullptr;
+        return m_CurrentType >= 0
+            ? &m_PlcTypes[static_cast<size_t>(m_CurrentType)].Data[static_cast<size_t>(m_CurrentData)]
+            : nullptr;
     }
     int GetCurrentDataVer() const { return m_CurrentDataVer; }
     int GetFileVer() const { return m_FileVer; }

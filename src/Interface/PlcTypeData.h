@@ -7,7 +7,7 @@
 struct PortProtocolType {
     int InstallationMode = 0;
     int ProtocolNum = 0;
-    std::vector<int> Protocol;   // "Protocol1", "Protocol2", ... in number order
+    std::vector<int> Protocol; // "Protocol1", "Protocol2", ... in number order
 
     friend bool operator==(const PortProtocolType&, const PortProtocolType&) = default;
 };
@@ -15,9 +15,9 @@ struct PortProtocolType {
 // One interface of a serial port.
 struct SerialInterfaceType {
     int RsType = 0;
-    int Default = 0;             // default protocol
+    int Default = 0; // default protocol
     int ProtocolNum = 0;
-    std::vector<int> Select;     // "Select1", "Select2", ... in number order
+    std::vector<int> Select; // "Select1", "Select2", ... in number order
 
     friend bool operator==(const SerialInterfaceType&, const SerialInterfaceType&) = default;
 };
@@ -26,8 +26,8 @@ struct SerialInterfaceType {
 struct SerialPortType {
     int InstallationMode = 0;
     int RsNum = 0;
-    int Default = 0;             // default interface
-    std::vector<SerialInterfaceType> Rs;   // "RS1", "RS2", ... in number order
+    int Default = 0;                     // default interface
+    std::vector<SerialInterfaceType> Rs; // "RS1", "RS2", ... in number order
 
     friend bool operator==(const SerialPortType&, const SerialPortType&) = default;
 };
@@ -50,7 +50,7 @@ struct PlcTypeData {
     int PwmNum = 0;
     int AnalogInputNum = 0;
     int AnalogOutputNum = 0;
-    std::vector<int> AnalogInput;    // installation mode of each module
+    std::vector<int> AnalogInput; // installation mode of each module
     std::vector<int> AnalogOutput;
     int SerialNum = 0;
     std::vector<SerialPortType> Serial;
@@ -69,7 +69,7 @@ struct PlcTypeData {
 
 // The catalogue record of one model: its data versions in file order.
 struct PlcType {
-    int Model = 0;   // the model's code (PLC_MODEL_t, 100 to 105); 0 for an unknown model
+    int Model = 0; // the model's code (PLC_MODEL_t, 100 to 105); 0 for an unknown model
     int LatestVer = 0;
     std::vector<PlcTypeData> Data;
 

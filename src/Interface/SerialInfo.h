@@ -29,7 +29,7 @@ struct SerialPortRecord {
 
 // Serial-port settings: the older two-port layout, then one record per port.
 struct ModbusRtuBasicInfo {
-    int CommType = 0;     // old common role: 1 slave on port 1 and master on port 2
+    int CommType = 0; // old common role: 1 slave on port 1 and master on port 2
     int OECheck1 = 1;
     int StopBit1 = 0;
     int BaudRate1 = 4;
@@ -80,7 +80,11 @@ struct ModbusRtuInnateInfo {
 };
 
 // Which roles the serial ports carry, so that one role is refused on a second port.
-enum ProtocolRepeatFlag : int { RepeatMaster = 0, RepeatSlave = 1, RepeatDownload = 2 };
+enum ProtocolRepeatFlag : int {
+    RepeatMaster = 0,
+    RepeatSlave = 1,
+    RepeatDownload = 2
+};
 
 struct ProtocolRepeatInfo {
     BYTE Flag[kSerialPorts][3] = {};

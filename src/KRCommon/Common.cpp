@@ -63,10 +63,7 @@ int IsHexDigit(char c)
 }
 
 // There is no input-method context to switch on this platform.
-void ImeOn(HWND, int)
-{
-    KR_TRACE(kTag);
-}
+void ImeOn(HWND, int) { KR_TRACE(kTag); }
 
 int IsImeOn(HWND)
 {
@@ -182,7 +179,7 @@ int ReadCsvRecord(CStringArray& fields, CArchive& ar)
 int DeleteExistProject(CString path)
 {
     KR_TRACE(kTag);
-    struct stat st{};
+    struct stat st { };
     if (::lstat(kr::ToOsPath(path).c_str(), &st) != 0)
         return 0;
     if (S_ISDIR(st.st_mode))
@@ -234,7 +231,4 @@ int IsAppRunningAsAdminMode()
     return 1;
 }
 
-void SetAppRunningAsAdminMode()
-{
-    KR_TRACE(kTag);
-}
+void SetAppRunningAsAdminMode() { KR_TRACE(kTag); }

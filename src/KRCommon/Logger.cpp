@@ -1,8 +1,8 @@
 #include "Logger.h"
 
 #include <log4cplus/fileappender.h>
-#include <log4cplus/initializer.h>
 #include <log4cplus/helpers/loglog.h>
+#include <log4cplus/initializer.h>
 #include <log4cplus/layout.h>
 
 #include <memory>
@@ -22,7 +22,7 @@ std::unique_ptr<log4cplus::Logger> g_logger;
 class CSmallRollingFileAppender : public log4cplus::RollingFileAppender {
 public:
     CSmallRollingFileAppender(const log4cplus::tstring& path, long maxSize, int backups)
-        : RollingFileAppender(Quiet(path), maxSize, backups, true, true)
+            : RollingFileAppender(Quiet(path), maxSize, backups, true, true)
     {
         maxFileSize = maxSize;
         log4cplus::helpers::LogLog::getLogLog()->setQuietMode(false);
@@ -40,10 +40,7 @@ private:
 
 } // namespace
 
-log4cplus::Logger* ModuleLogger()
-{
-    return g_logger.get();
-}
+log4cplus::Logger* ModuleLogger() { return g_logger.get(); }
 
 CString ChooseLogFolder(const CString& programFolder)
 {
@@ -53,15 +50,9 @@ CString ChooseLogFolder(const CString& programFolder)
     return JoinPath(GetUserDataFolder(), "LOG");
 }
 
-CString GetLogFilePath(const char* fileName)
-{
-    return JoinPath(ChooseLogFolder(GetProgramFolder()), fileName);
-}
+CString GetLogFilePath(const char* fileName) { return JoinPath(ChooseLogFolder(GetProgramFolder()), fileName); }
 
-void InitModuleLogger()
-{
-    ::InitLogger(GetLogFilePath(LogFileName()).Std());
-}
+void InitModuleLogger() { ::InitLogger(GetLogFilePath(LogFileName()).Std()); }
 
 } // namespace kr
 

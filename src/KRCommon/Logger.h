@@ -20,16 +20,15 @@ void InitModuleLogger();
 
 void InitLogger(const std::string& path);
 
-#define KR_LOG_INFO(tag, text)                                                                      \
-    do {                                                                                            \
-        if (log4cplus::Logger* kr_logger_ = kr::ModuleLogger())                                     \
-            LOG4CPLUS_INFO(*kr_logger_, tag << " " << __FILE__ << " " << __PRETTY_FUNCTION__ << " " \
-                                            << text);                                               \
+#define KR_LOG_INFO(tag, text)                                                                                         \
+    do {                                                                                                               \
+        if (log4cplus::Logger* kr_logger_ = kr::ModuleLogger())                                                        \
+            LOG4CPLUS_INFO(*kr_logger_, tag << " " << __FILE__ << " " << __PRETTY_FUNCTION__ << " " << text);          \
     } while (0)
 
 // The entry trace most functions begin with.
-#define KR_TRACE(tag)                                                                               \
-    do {                                                                                            \
-        if (log4cplus::Logger* kr_logger_ = kr::ModuleLogger())                                     \
-            LOG4CPLUS_INFO(*kr_logger_, tag << " " << __FILE__ << " " << __PRETTY_FUNCTION__);      \
+#define KR_TRACE(tag)                                                                                                  \
+    do {                                                                                                               \
+        if (log4cplus::Logger* kr_logger_ = kr::ModuleLogger())                                                        \
+            LOG4CPLUS_INFO(*kr_logger_, tag << " " << __FILE__ << " " << __PRETTY_FUNCTION__);                         \
     } while (0)

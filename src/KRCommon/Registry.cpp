@@ -4,7 +4,7 @@
 
 namespace {
 constexpr size_t kMaxStringValue = 256;
-}
+} // namespace
 
 DWORD ReadRegDword(HKEY root, const char* key, const char* name)
 {

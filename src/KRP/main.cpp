@@ -43,7 +43,7 @@ void EndOnStopSignals(CKRMXMainApp& app)
             frame->OnDestroy();
         QApplication::quit();
     });
-    struct sigaction action{};
+    struct sigaction action { };
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

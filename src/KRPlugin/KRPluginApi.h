@@ -1,8 +1,8 @@
 #pragma once
 #include "Collections.h"
 #include "CString.h"
-#include "KRPluginExport.h"
 #include "Interface/InstructionTypes.h"
+#include "KRPluginExport.h"
 
 // The exported C interface of the controller-model plug-in: instruction
 // table, operand parsing, checking and formatting, operand encodings and the

@@ -10,7 +10,7 @@ constexpr size_t kBufferSize = 4096;
 // Loading reads ahead further: program files run to megabytes, and each
 // refill is a system call.
 constexpr size_t kLoadBufferSize = 64 * 1024;
-}
+} // namespace
 
 CArchive::CArchive(CFile* file, UINT mode) : m_file(file), m_loading((mode & load) != 0)
 {
@@ -163,7 +163,8 @@ CArchive& CArchive::operator<<(WORD v)
 
 CArchive& CArchive::operator<<(DWORD v)
 {
-    BYTE b[4] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 24)};
+    BYTE b[4] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v >> 16),
+                 static_cast<BYTE>(v >> 24)};
     Write(b, 4);
     return *this;
 }

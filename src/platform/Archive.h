@@ -10,7 +10,11 @@
 // throws CArchiveException; nothing is allocated beyond what the data holds.
 class KRPLATFORM_API CArchive {
 public:
-    enum Mode { store = 0, load = 1, bNoFlushOnDelete = 2 };
+    enum Mode {
+        store = 0,
+        load = 1,
+        bNoFlushOnDelete = 2
+    };
 
     CArchive(CFile* file, UINT mode);
     ~CArchive();
@@ -113,8 +117,7 @@ public:
     ULONGLONG Remaining() const;
 
 private:
-    template <typename Raw, typename T>
-    CArchive& ReadAs(T& v)
+    template <typename Raw, typename T> CArchive& ReadAs(T& v)
     {
         Raw raw;
         *this >> raw;

@@ -10,8 +10,7 @@
 namespace {
 
 // Marks every byte that is the trail of a double-byte character.
-template <typename F>
-void ForEachChar(const std::string& s, F&& f)
+template <typename F> void ForEachChar(const std::string& s, F&& f)
 {
     for (size_t i = 0; i < s.size();) {
         size_t len = (kr::IsGbkLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
@@ -21,15 +20,9 @@ void ForEachChar(const std::string& s, F&& f)
     }
 }
 
-bool InSet(char c, const char* set)
-{
-    return set && c != '\0' && std::strchr(set, c) != nullptr;
-}
+bool InSet(char c, const char* set) { return set && c != '\0' && std::strchr(set, c) != nullptr; }
 
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 } // namespace
 
@@ -307,8 +300,7 @@ CString& CString::TrimLeft(const char* set)
 
 // Trailing removal walks characters from the front so that the trail byte of
 // a double-byte character is never taken for a blank or a set member.
-template <typename Pred>
-static void TrimRightIf(std::string& s, Pred pred)
+template <typename Pred> static void TrimRightIf(std::string& s, Pred pred)
 {
     size_t keep = 0;
     ForEachChar(s, [&](size_t i, size_t len) {

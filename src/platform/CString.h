@@ -12,12 +12,14 @@
 class KRPLATFORM_API CString {
 public:
     CString() = default;
-    CString(const char* text) : m_s(text ? text : "") {}
-    CString(const char* text, int length) : m_s(text ? std::string(text, length > 0 ? static_cast<size_t>(length) : 0) : std::string()) {}
-    CString(char ch, int repeat = 1) : m_s(repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) {}
-    CString(const std::string& s) : m_s(s) {}
-    CString(std::string&& s) : m_s(std::move(s)) {}
-    CString(std::string_view s) : m_s(s) {}
+    CString(const char* text) : m_s(text ? text : "") { }
+    CString(const char* text, int length)
+            : m_s(text ? std::string(text, length > 0 ? static_cast<size_t>(length) : 0) : std::string())
+    { }
+    CString(char ch, int repeat = 1) : m_s(repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) { }
+    CString(const std::string& s) : m_s(s) { }
+    CString(std::string&& s) : m_s(std::move(s)) { }
+    CString(std::string_view s) : m_s(s) { }
 
     static CString FromUtf8(std::string_view utf8);
     std::string ToUtf8() const;
@@ -81,12 +83,37 @@ public:
 
     CString Tokenize(const char* delimiters, int& start) const;
 
-    CString& operator=(const char* text) { m_s = text ? text : ""; return *this; }
-    CString& operator=(char ch) { m_s.assign(1, ch); return *this; }
-    CString& operator+=(const CString& other) { m_s += other.m_s; return *this; }
-    CString& operator+=(const char* text) { if (text) m_s += text; return *this; }
-    CString& operator+=(char ch) { m_s += ch; return *this; }
-    void Append(const char* text, int length) { if (text && length > 0) m_s.append(text, static_cast<size_t>(length)); }
+    CString& operator=(const char* text)
+    {
+        m_s = text ? text : "";
+        return *this;
+    }
+    CString& operator=(char ch)
+    {
+        m_s.assign(1, ch);
+        return *this;
+    }
+    CString& operator+=(const CString& other)
+    {
+        m_s += other.m_s;
+        return *this;
+    }
+    CString& operator+=(const char* text)
+    {
+        if (text)
+            m_s += text;
+        return *this;
+    }
+    CString& operator+=(char ch)
+    {
+        m_s += ch;
+        return *this;
+    }
+    void Append(const char* text, int length)
+    {
+        if (text && length > 0)
+            m_s.append(text, static_cast<size_t>(length));
+    }
     void AppendChar(char ch) { m_s += ch; }
 
     friend CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
@@ -113,7 +140,6 @@ private:
     std::string m_s;
 };
 
-template <>
-struct std::hash<CString> {
+template <> struct std::hash<CString> {
     size_t operator()(const CString& s) const noexcept { return std::hash<std::string>()(s.Std()); }
 };

@@ -8,10 +8,7 @@ void CCmdUI::Enable(BOOL on)
     m_bEnableChanged = TRUE;
 }
 
-void CCmdUI::SetCheck(int check)
-{
-    m_check = check;
-}
+void CCmdUI::SetCheck(int check) { m_check = check; }
 
 void CCmdUI::SetText(const char* text)
 {

@@ -8,7 +8,7 @@
 // the update disables a command that no target handles.
 class KRPLATFORM_API CCmdUI {
 public:
-    explicit CCmdUI(UINT id = 0) : m_nID(id) {}
+    explicit CCmdUI(UINT id = 0) : m_nID(id) { }
     virtual ~CCmdUI();
 
     virtual void Enable(BOOL on = TRUE);

@@ -11,8 +11,7 @@
 
 // MFC-shaped arrays over std::vector. Out-of-range access throws instead of
 // reading beyond the storage.
-template <typename T, typename ARG = const T&>
-class CArray {
+template <typename T, typename ARG = const T&> class CArray {
 public:
     CArray() = default;
     int GetSize() const { return static_cast<int>(m_v.size()); }
@@ -109,7 +108,7 @@ using POSITION = CPositionTag*;
 // first set, so what is written from a map comes out in a stable order.
 class CMapStringToString {
 public:
-    explicit CMapStringToString(int /*blockSize*/ = 10) {}
+    explicit CMapStringToString(int /*blockSize*/ = 10) { }
     int GetCount() const { return static_cast<int>(m_entries.size()); }
     int GetSize() const { return GetCount(); }
     bool IsEmpty() const { return m_entries.empty(); }

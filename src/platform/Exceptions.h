@@ -12,15 +12,29 @@ public:
     virtual CString GetErrorMessage() const { return m_what; }
 
 protected:
-    explicit CException(CString what) : m_what(std::move(what)) {}
+    explicit CException(CString what) : m_what(std::move(what)) { }
     CString m_what;
 };
 
 class KRPLATFORM_API CFileException : public CException {
 public:
-    enum Cause { none = 0, genericException, fileNotFound, badPath, tooManyOpenFiles, accessDenied,
-                 invalidFile, removeCurrentDir, directoryFull, badSeek, hardIO, sharingViolation,
-                 lockViolation, diskFull, endOfFile };
+    enum Cause {
+        none = 0,
+        genericException,
+        fileNotFound,
+        badPath,
+        tooManyOpenFiles,
+        accessDenied,
+        invalidFile,
+        removeCurrentDir,
+        directoryFull,
+        badSeek,
+        hardIO,
+        sharingViolation,
+        lockViolation,
+        diskFull,
+        endOfFile
+    };
     CFileException(int cause = none, int osError = 0, const CString& fileName = CString());
     int m_cause;
     int m_lOsError;
@@ -29,7 +43,16 @@ public:
 
 class KRPLATFORM_API CArchiveException : public CException {
 public:
-    enum Cause { none = 0, genericException, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema };
+    enum Cause {
+        none = 0,
+        genericException,
+        readOnly,
+        endOfFile,
+        writeOnly,
+        badIndex,
+        badClass,
+        badSchema
+    };
     explicit CArchiveException(int cause = none, const CString& fileName = CString());
     int m_cause;
     CString m_strFileName;

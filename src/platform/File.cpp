@@ -2,11 +2,11 @@
 
 #include "FileSystem.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -31,15 +31,14 @@ int CauseFromErrno(int e)
 } // namespace
 
 CFileException::CFileException(int cause, int osError, const CString& fileName)
-    : CException(CString("file error: ") + fileName), m_cause(cause), m_lOsError(osError), m_strFileName(fileName)
-{
-}
+        : CException(CString("file error: ") + fileName), m_cause(cause), m_lOsError(osError), m_strFileName(fileName)
+{ }
 
 CArchiveException::CArchiveException(int cause, const CString& fileName)
-    : CException(cause == endOfFile ? CString("archive: unexpected end of data") : CString("archive: damaged data")),
-      m_cause(cause), m_strFileName(fileName)
-{
-}
+        : CException(cause == endOfFile ? CString("archive: unexpected end of data")
+                                        : CString("archive: damaged data")),
+          m_cause(cause), m_strFileName(fileName)
+{ }
 
 CFile::CFile(const char* path, UINT flags)
 {
@@ -74,7 +73,7 @@ BOOL CFile::Open(const char* path, UINT flags, CFileException* error)
             *error = CFileException(CauseFromErrno(errno), errno, path);
         return FALSE;
     }
-    struct stat st{};
+    struct stat st { };
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         if (error)
@@ -134,7 +133,7 @@ ULONGLONG CFile::Seek(LONGLONG offset, UINT from)
 
 ULONGLONG CFile::GetLength() const
 {
-    struct stat st{};
+    struct stat st { };
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
         throw CFileException(CFileException::genericException, errno, m_path);
     return static_cast<ULONGLONG>(st.st_size);
@@ -205,7 +204,8 @@ void CMemFile::Write(const void* buffer, UINT count)
 
 ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from)
 {
-    LONGLONG base = from == begin ? 0 : (from == current ? static_cast<LONGLONG>(m_pos) : static_cast<LONGLONG>(m_data.size()));
+    LONGLONG base =
+        from == begin ? 0 : (from == current ? static_cast<LONGLONG>(m_pos) : static_cast<LONGLONG>(m_data.size()));
     LONGLONG target = base + offset;
     if (target < 0)
         throw CFileException(CFileException::badSeek);

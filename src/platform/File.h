@@ -23,7 +23,11 @@ public:
         typeText = 0x4000,
         typeBinary = 0x8000,
     };
-    enum SeekPosition { begin = 0, current = 1, end = 2 };
+    enum SeekPosition {
+        begin = 0,
+        current = 1,
+        end = 2
+    };
 
     CFile() = default;
     CFile(const char* path, UINT flags);
@@ -56,8 +60,8 @@ protected:
 class KRPLATFORM_API CMemFile : public CFile {
 public:
     CMemFile() = default;
-    explicit CMemFile(std::vector<BYTE> data) : m_data(std::move(data)) {}
-    CMemFile(const BYTE* data, size_t size) : m_data(data, data + size) {}
+    explicit CMemFile(std::vector<BYTE> data) : m_data(std::move(data)) { }
+    CMemFile(const BYTE* data, size_t size) : m_data(data, data + size) { }
 
     BOOL Open(const char*, UINT, CFileException* = nullptr) override { return FALSE; }
     UINT Read(void* buffer, UINT count) override;
@@ -66,9 +70,9 @@ public:
     ULONGLONG GetLength() const override { return m_data.size(); }
     ULONGLONG GetPosition() const override { return m_pos; }
     void SetLength(ULONGLONG length) override;
-    void Flush() override {}
-    void Close() override {}
-    void Abort() override {}
+    void Flush() override { }
+    void Close() override { }
+    void Abort() override { }
 
     const std::vector<BYTE>& Data() const { return m_data; }
     std::vector<BYTE> Detach()

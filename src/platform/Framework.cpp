@@ -4,14 +4,11 @@
 
 namespace {
 std::atomic<CWinApp*> g_app{nullptr};
-}
+} // namespace
 
 CObject::~CObject() = default;
 
-CWinApp::CWinApp(const char* appName) : m_pszAppName(appName)
-{
-    g_app.store(this);
-}
+CWinApp::CWinApp(const char* appName) : m_pszAppName(appName) { g_app.store(this); }
 
 CWinApp::~CWinApp()
 {
@@ -19,15 +16,9 @@ CWinApp::~CWinApp()
     g_app.compare_exchange_strong(self, nullptr);
 }
 
-CWinApp* AfxGetApp()
-{
-    return g_app.load();
-}
+CWinApp* AfxGetApp() { return g_app.load(); }
 
-int CWnd::GetScrollPos(int bar) const
-{
-    return bar == SB_HORZ || bar == SB_VERT ? m_ScrollPos[bar] : 0;
-}
+int CWnd::GetScrollPos(int bar) const { return bar == SB_HORZ || bar == SB_VERT ? m_ScrollPos[bar] : 0; }
 
 int CWnd::SetScrollPos(int bar, int pos, BOOL)
 {
@@ -44,7 +35,4 @@ void CWnd::GetClientRect(CRect* rect) const
         *rect = m_ClientRect;
 }
 
-LRESULT CWnd::SendMessage(UINT, WPARAM, LPARAM)
-{
-    return 0;
-}
+LRESULT CWnd::SendMessage(UINT, WPARAM, LPARAM) { return 0; }

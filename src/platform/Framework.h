@@ -12,8 +12,7 @@ public:
     virtual ~CObject();
 };
 
-class KRPLATFORM_API CCmdTarget : public CObject {
-};
+class KRPLATFORM_API CCmdTarget : public CObject { };
 
 class CWnd;
 
@@ -42,13 +41,16 @@ public:
 };
 
 // Scroll bars of a window.
-enum : int { SB_HORZ = 0, SB_VERT = 1 };
+enum : int {
+    SB_HORZ = 0,
+    SB_VERT = 1
+};
 
 class KRPLATFORM_API CWnd : public CCmdTarget {
 public:
     // Repainting; the main program's windows draw, bare ones have nothing to.
     virtual void Invalidate(BOOL erase = TRUE) { (void)erase; }
-    virtual void UpdateWindow() {}
+    virtual void UpdateWindow() { }
 
     // Scroll positions and the client area. A bare window keeps them itself,
     // so that what is set can be read back; the main program's windows
@@ -68,8 +70,7 @@ protected:
     CRect m_ClientRect;
 };
 
-class KRPLATFORM_API CView : public CWnd {
-};
+class KRPLATFORM_API CView : public CWnd { };
 
 class KRPLATFORM_API CScrollView : public CView {
 public:

@@ -8,7 +8,11 @@
 namespace kr {
 namespace {
 
-enum class Source { Utf8, Gbk, Utf16 };
+enum class Source {
+    Utf8,
+    Gbk,
+    Utf16
+};
 
 // Length of the character at p in the source encoding, so that an
 // unconvertible character becomes one '?', not one per byte.
@@ -17,19 +21,18 @@ size_t CharLength(Source src, const unsigned char* p, size_t left)
     size_t n = 1;
     switch (src) {
     case Source::Utf8:
-        if (p[0] >= 0xF0 && p[0] <= 0xF7) n = 4;
-        else if (p[0] >= 0xE0) n = p[0] <= 0xEF ? 3 : 1;
-        else if (p[0] >= 0xC0) n = 2;
+        if (p[0] >= 0xF0 && p[0] <= 0xF7)
+            n = 4;
+        else if (p[0] >= 0xE0)
+            n = p[0] <= 0xEF ? 3 : 1;
+        else if (p[0] >= 0xC0)
+            n = 2;
         for (size_t i = 1; i < n && i < left; ++i)
             if ((p[i] & 0xC0) != 0x80)
                 return i;
         break;
-    case Source::Gbk:
-        n = (IsGbkLeadByte(p[0]) && left >= 2) ? 2 : 1;
-        break;
-    case Source::Utf16:
-        n = (left >= 4 && (p[1] & 0xFC) == 0xD8) ? 4 : 2;
-        break;
+    case Source::Gbk: n = (IsGbkLeadByte(p[0]) && left >= 2) ? 2 : 1; break;
+    case Source::Utf16: n = (left >= 4 && (p[1] & 0xFC) == 0xD8) ? 4 : 2; break;
     }
     return n < left ? n : left;
 }

@@ -7,7 +7,7 @@ struct CSize {
     int cx = 0;
     int cy = 0;
     CSize() = default;
-    CSize(int x, int y) : cx(x), cy(y) {}
+    CSize(int x, int y) : cx(x), cy(y) { }
     friend bool operator==(const CSize& a, const CSize& b) { return a.cx == b.cx && a.cy == b.cy; }
 };
 
@@ -15,8 +15,12 @@ struct CPoint {
     int x = 0;
     int y = 0;
     CPoint() = default;
-    CPoint(int px, int py) : x(px), y(py) {}
-    void Offset(int dx, int dy) { x += dx; y += dy; }
+    CPoint(int px, int py) : x(px), y(py) { }
+    void Offset(int dx, int dy)
+    {
+        x += dx;
+        y += dy;
+    }
     friend bool operator==(const CPoint& a, const CPoint& b) { return a.x == b.x && a.y == b.y; }
     friend bool operator!=(const CPoint& a, const CPoint& b) { return !(a == b); }
     friend CPoint operator+(const CPoint& a, const CSize& s) { return CPoint(a.x + s.cx, a.y + s.cy); }
@@ -29,9 +33,9 @@ struct CRect {
     int right = 0;
     int bottom = 0;
     CRect() = default;
-    CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) {}
-    CRect(const CPoint& tl, const CPoint& br) : left(tl.x), top(tl.y), right(br.x), bottom(br.y) {}
-    CRect(const CPoint& tl, const CSize& s) : left(tl.x), top(tl.y), right(tl.x + s.cx), bottom(tl.y + s.cy) {}
+    CRect(int l, int t, int r, int b) : left(l), top(t), right(r), bottom(b) { }
+    CRect(const CPoint& tl, const CPoint& br) : left(tl.x), top(tl.y), right(br.x), bottom(br.y) { }
+    CRect(const CPoint& tl, const CSize& s) : left(tl.x), top(tl.y), right(tl.x + s.cx), bottom(tl.y + s.cy) { }
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     CSize Size() const { return CSize(Width(), Height()); }
@@ -41,15 +45,35 @@ struct CRect {
     bool IsRectEmpty() const { return right <= left || bottom <= top; }
     bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     bool PtInRect(const CPoint& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-    void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    void SetRect(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     void SetRectEmpty() { left = top = right = bottom = 0; }
-    void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
-    void InflateRect(int dx, int dy) { left -= dx; right += dx; top -= dy; bottom += dy; }
+    void OffsetRect(int dx, int dy)
+    {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
+    void InflateRect(int dx, int dy)
+    {
+        left -= dx;
+        right += dx;
+        top -= dy;
+        bottom += dy;
+    }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
     void NormalizeRect()
     {
-        if (left > right) std::swap(left, right);
-        if (top > bottom) std::swap(top, bottom);
+        if (left > right)
+            std::swap(left, right);
+        if (top > bottom)
+            std::swap(top, bottom);
     }
     bool IntersectRect(const CRect& a, const CRect& b)
     {
@@ -65,8 +89,14 @@ struct CRect {
     }
     bool UnionRect(const CRect& a, const CRect& b)
     {
-        if (a.IsRectEmpty()) { *this = b; return !IsRectEmpty(); }
-        if (b.IsRectEmpty()) { *this = a; return !IsRectEmpty(); }
+        if (a.IsRectEmpty()) {
+            *this = b;
+            return !IsRectEmpty();
+        }
+        if (b.IsRectEmpty()) {
+            *this = a;
+            return !IsRectEmpty();
+        }
         left = std::min(a.left, b.left);
         top = std::min(a.top, b.top);
         right = std::max(a.right, b.right);

@@ -9,8 +9,7 @@ KRPLATFORM_API BOOL FreeLibrary(HMODULE module);
 KRPLATFORM_API CString GetLibraryError();
 
 // A function pointer of a given type from a module, or nullptr.
-template <typename Fn>
-Fn GetProc(HMODULE module, const char* name)
+template <typename Fn> Fn GetProc(HMODULE module, const char* name)
 {
     return reinterpret_cast<Fn>(GetProcAddress(module, name));
 }

@@ -143,10 +143,7 @@ BOOL CMenu::DestroyMenu()
     return was ? TRUE : FALSE;
 }
 
-int CMenu::GetMenuItemCount() const
-{
-    return m_created ? static_cast<int>(m_items.size()) : -1;
-}
+int CMenu::GetMenuItemCount() const { return m_created ? static_cast<int>(m_items.size()) : -1; }
 
 UINT CMenu::GetMenuItemID(int pos) const
 {

@@ -28,16 +28,25 @@ enum : UINT {
     MB_TASKMODAL = 0x2000,
     MB_TOPMOST = 0x40000,
 };
-enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7, IDTIMEOUT = 32000 };
+enum : int {
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDABORT = 3,
+    IDRETRY = 4,
+    IDIGNORE = 5,
+    IDYES = 6,
+    IDNO = 7,
+    IDTIMEOUT = 32000
+};
 
 namespace kr {
 
 struct MessageBoxRequest {
-    UINT stringId = 0;      // 0 when the text was given directly
-    CString text;           // GBK
-    CString caption;        // empty: the application's name
-    UINT type = MB_OK;      // buttons | icon | default button
-    DWORD timeoutMs = 0;    // 0: no time-out; otherwise IDTIMEOUT when it runs out
+    UINT stringId = 0;   // 0 when the text was given directly
+    CString text;        // GBK
+    CString caption;     // empty: the application's name
+    UINT type = MB_OK;   // buttons | icon | default button
+    DWORD timeoutMs = 0; // 0: no time-out; otherwise IDTIMEOUT when it runs out
     HWND owner = nullptr;
 };
 

@@ -26,7 +26,7 @@ KRPLATFORM_API const char* SetResourceModule(const char* module);
 // Switches the current resource module for the lifetime of the guard.
 class KRPLATFORM_API CResourceModuleGuard {
 public:
-    explicit CResourceModuleGuard(const char* module) : m_saved(SetResourceModule(module)) {}
+    explicit CResourceModuleGuard(const char* module) : m_saved(SetResourceModule(module)) { }
     ~CResourceModuleGuard() { SetResourceModule(m_saved); }
     CResourceModuleGuard(const CResourceModuleGuard&) = delete;
     CResourceModuleGuard& operator=(const CResourceModuleGuard&) = delete;

@@ -1,12 +1,12 @@
 // Default implementations of the replaceable services and the functions that
 // reach them.
+#include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
 
 #include <atomic>
 #include <cerrno>
@@ -278,10 +278,7 @@ std::atomic<ISettingsStore*> g_settings{&g_memoryStore};
 
 ISettingsStore& GetSettingsStore() { return *g_settings.load(); }
 
-ISettingsStore* SetSettingsStore(ISettingsStore* store)
-{
-    return g_settings.exchange(store ? store : &g_memoryStore);
-}
+ISettingsStore* SetSettingsStore(ISettingsStore* store) { return g_settings.exchange(store ? store : &g_memoryStore); }
 
 // ---- clock ---------------------------------------------------------------
 
@@ -406,19 +403,19 @@ CString FromOsPath(const std::string& path) { return CString(Utf8ToGbk(path)); }
 
 bool PathExists(const CString& path)
 {
-    struct stat st{};
+    struct stat st { };
     return ::stat(ToOsPath(path).c_str(), &st) == 0;
 }
 
 bool IsFile(const CString& path)
 {
-    struct stat st{};
+    struct stat st { };
     return ::stat(ToOsPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool IsDirectory(const CString& path)
 {
-    struct stat st{};
+    struct stat st { };
     return ::stat(ToOsPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -501,10 +498,7 @@ bool IsWritableDirectory(const CString& path)
     return IsDirectory(path) && ::access(ToOsPath(path).c_str(), W_OK | X_OK) == 0;
 }
 
-bool IsReadWritable(const CString& path)
-{
-    return ::access(ToOsPath(path).c_str(), R_OK | W_OK) == 0;
-}
+bool IsReadWritable(const CString& path) { return ::access(ToOsPath(path).c_str(), R_OK | W_OK) == 0; }
 
 std::vector<DirEntry> ListDirectory(const CString& folder, const CString& pattern)
 {
@@ -521,7 +515,7 @@ std::vector<DirEntry> ListDirectory(const CString& folder, const CString& patter
             continue;
         DirEntry entry;
         entry.name = FromOsPath(name);
-        struct stat st{};
+        struct stat st { };
         std::string full = ToOsPath(folder) + "/" + name;
         entry.isDirectory = ::lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
         out.push_back(std::move(entry));
@@ -589,10 +583,7 @@ bool IsPlainOsFileName(std::string_view name)
     return true;
 }
 
-bool IsPlainFileName(const CString& name)
-{
-    return IsPlainOsFileName(ToOsPath(name));
-}
+bool IsPlainFileName(const CString& name) { return IsPlainOsFileName(ToOsPath(name)); }
 
 CString JoinPath(const CString& a, const CString& b)
 {
@@ -628,10 +619,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
     return MessageBoxTimeout(owner, text, caption, type, 0);
 }
 
-int AfxMessageBox(const char* text, UINT type, UINT)
-{
-    return MessageBoxTimeout(nullptr, text, nullptr, type, 0);
-}
+int AfxMessageBox(const char* text, UINT type, UINT) { return MessageBoxTimeout(nullptr, text, nullptr, type, 0); }
 
 int AfxMessageBox(UINT stringId, UINT type, UINT)
 {
@@ -648,7 +636,7 @@ void Sleep(DWORD ms) { kr::GetClock().Sleep(ms); }
 
 namespace {
 thread_local std::string t_libraryError;
-}
+} // namespace
 
 HMODULE LoadLibrary(const char* path)
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 #include "PlatformExport.h"
 
@@ -35,7 +35,10 @@ using HINSTANCE = void*;
 #endif
 
 // Root keys of the registry-shaped settings store.
-enum class HKEY : std::uintptr_t { CurrentUser = 1, LocalMachine = 2 };
+enum class HKEY : std::uintptr_t {
+    CurrentUser = 1,
+    LocalMachine = 2
+};
 inline constexpr HKEY HKEY_CURRENT_USER = HKEY::CurrentUser;
 inline constexpr HKEY HKEY_LOCAL_MACHINE = HKEY::LocalMachine;
 

@@ -22,10 +22,7 @@ std::atomic<IWindowTree*> g_windowTree{&g_noWindows};
 
 } // namespace
 
-IWindowTree* GetWindowTree()
-{
-    return g_windowTree.load();
-}
+IWindowTree* GetWindowTree() { return g_windowTree.load(); }
 
 IWindowTree* SetWindowTree(IWindowTree* tree)
 {
@@ -35,25 +32,16 @@ IWindowTree* SetWindowTree(IWindowTree* tree)
 
 } // namespace kr
 
-HWND GetDesktopWindow()
-{
-    return kr::GetWindowTree()->GetDesktopWindow();
-}
+HWND GetDesktopWindow() { return kr::GetWindowTree()->GetDesktopWindow(); }
 
-HWND GetParent(HWND window)
-{
-    return window ? kr::GetWindowTree()->GetParent(window) : nullptr;
-}
+HWND GetParent(HWND window) { return window ? kr::GetWindowTree()->GetParent(window) : nullptr; }
 
 HWND GetWindow(HWND window, UINT relation)
 {
     return window ? kr::GetWindowTree()->GetWindow(window, relation) : nullptr;
 }
 
-HWND GetTopWindow(HWND window)
-{
-    return GetWindow(window, GW_CHILD);
-}
+HWND GetTopWindow(HWND window) { return GetWindow(window, GW_CHILD); }
 
 BOOL GetWindowRect(HWND window, CRect* rect)
 {
@@ -67,7 +55,4 @@ LONG GetWindowLong(HWND window, int index)
     return static_cast<LONG>(kr::GetWindowTree()->GetStyle(window));
 }
 
-BOOL IsWindowVisible(HWND window)
-{
-    return window && kr::GetWindowTree()->IsWindowVisible(window) ? TRUE : FALSE;
-}
+BOOL IsWindowVisible(HWND window) { return window && kr::GetWindowTree()->IsWindowVisible(window) ? TRUE : FALSE; }

@@ -2,9 +2,20 @@
 #include "Geometry.h"
 
 // Window styles and relations, with the values the system's callers use.
-enum : DWORD { WS_CHILD = 0x40000000 };
-enum : int { GWL_STYLE = -16 };
-enum : UINT { GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDNEXT = 2, GW_HWNDPREV = 3, GW_OWNER = 4, GW_CHILD = 5 };
+enum : DWORD {
+    WS_CHILD = 0x40000000
+};
+enum : int {
+    GWL_STYLE = -16
+};
+enum : UINT {
+    GW_HWNDFIRST = 0,
+    GW_HWNDLAST = 1,
+    GW_HWNDNEXT = 2,
+    GW_HWNDPREV = 3,
+    GW_OWNER = 4,
+    GW_CHILD = 5
+};
 
 namespace kr {
 

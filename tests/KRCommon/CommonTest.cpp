@@ -33,7 +33,11 @@ TEST(Common, PathPieces)
     EXPECT_EQ(ExtractFileName("/p/q/Main.tld"), "Main.tld");
     EXPECT_EQ(ExtractFileName("Main.tld"), "Main.tld");
 
-    struct { const char* path; const char* ext; const char* out; } ext[] = {
+    struct {
+        const char* path;
+        const char* ext;
+        const char* out;
+    } ext[] = {
         {"/p/Main.tld", "il", "/p/Main.il"},
         {"/p/Main.tld", ".il", "/p/Main.il"},
         {"/p/Main.tld", "", "/p/Main"},
@@ -69,7 +73,13 @@ TEST(Common, ReadCsvRecord)
     EXPECT_EQ(Csv("a,,b\r\n"), (V{"a", "", "b"}));
     // A GBK character whose trail byte is a backslash or a comma stays whole,
     // over the whole lead range 0x81-0xFE.
-    EXPECT_EQ(Csv("\xB0\x5C" "x,\xFE\x2C" "y\n"), (V{"\xB0\x5C" "x", "\xFE\x2C" "y"}));
+    EXPECT_EQ(Csv("\xB0\x5C"
+                  "x,\xFE\x2C"
+                  "y\n"),
+              (V{"\xB0\x5C"
+                 "x",
+                 "\xFE\x2C"
+                 "y"}));
     // An escape or a lead byte cut off by the end of the 255-byte line takes
     // nothing beyond it.
     EXPECT_EQ(Csv(std::string(254, 'a') + "\\\n"), (V{std::string(254, 'a')}));

@@ -81,7 +81,8 @@ TEST(Logger, PatternRollingAndOneAppender)
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
     // "MM/DD HH:MM:SS(mmm.uuu) - EDR_Comment <file> <signature>[<line>]"
-    std::regex re(R"(^\d\d/\d\d \d\d:\d\d:\d\d\(\d{3}(\.\d{3})?\) - EDR_Comment \S+RegistryAndLoggerTest\.cpp .*\[\d+\]$)");
+    std::regex re(
+        R"(^\d\d/\d\d \d\d:\d\d:\d\d\(\d{3}(\.\d{3})?\) - EDR_Comment \S+RegistryAndLoggerTest\.cpp .*\[\d+\]$)");
     EXPECT_TRUE(std::regex_match(line, re)) << line;
 
     for (int i = 0; i < 400; ++i)

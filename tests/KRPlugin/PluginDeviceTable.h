@@ -1,8 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "KRPlugin/Instructions/Instruction.h"
 #include "KRP/Project/DefaultMemTable.h"
+#include "KRPlugin/Instructions/Instruction.h"
 #include "KRPlugin/KRPluginApi.h"
 
 // The settings block the main program hands the plug-in at start-up, with

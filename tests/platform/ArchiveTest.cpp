@@ -69,13 +69,19 @@ TEST(Archive, IntegersAreLittleEndianAndRoundTrip)
         ar.WriteCount(0x12345);
         ar.Close();
     }
-    const std::vector<BYTE> expectHead = {0x12, 0x56, 0x34, 0xDE, 0xBC, 0x9A, 0x78, 0xFE, 0xFF, 0xFF, 0xFF,
-                                          0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
+    const std::vector<BYTE> expectHead = {0x12, 0x56, 0x34, 0xDE, 0xBC, 0x9A, 0x78, 0xFE, 0xFF, 0xFF,
+                                          0xFF, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
     ASSERT_GE(f.Data().size(), expectHead.size());
     EXPECT_EQ(std::vector<BYTE>(f.Data().begin(), f.Data().begin() + static_cast<long>(expectHead.size())), expectHead);
     f.SeekToBegin();
     CArchive ar(&f, CArchive::load);
-    BYTE b; WORD w; DWORD d; int i; ULONGLONG q; float fl; double db;
+    BYTE b;
+    WORD w;
+    DWORD d;
+    int i;
+    ULONGLONG q;
+    float fl;
+    double db;
     ar >> b >> w >> d >> i >> q >> fl >> db;
     EXPECT_EQ(b, 0x12);
     EXPECT_EQ(w, 0x3456);
@@ -97,7 +103,8 @@ TEST(Archive, ValuesAcrossReadBufferRefills)
     {
         CArchive ar(&f, CArchive::store);
         for (int i = 0; i < kRecords; ++i)
-            ar << static_cast<BYTE>(i) << CString(std::to_string(i)) << static_cast<DWORD>(i * 7) << static_cast<WORD>(i);
+            ar << static_cast<BYTE>(i) << CString(std::to_string(i)) << static_cast<DWORD>(i * 7)
+               << static_cast<WORD>(i);
         ar.Close();
     }
     const ULONGLONG total = f.GetLength();
@@ -105,7 +112,10 @@ TEST(Archive, ValuesAcrossReadBufferRefills)
     CArchive ar(&f, CArchive::load);
     ULONGLONG consumed = 0;
     for (int i = 0; i < kRecords; ++i) {
-        BYTE b; CString s; DWORD d; WORD w;
+        BYTE b;
+        CString s;
+        DWORD d;
+        WORD w;
         ar >> b >> s >> d >> w;
         consumed += 1 + 1 + static_cast<ULONGLONG>(s.GetLength()) + 4 + 2;
         ASSERT_EQ(b, static_cast<BYTE>(i));
@@ -121,8 +131,14 @@ TEST(Archive, ValuesAcrossReadBufferRefills)
 TEST(Archive, DamagedInputThrowsInsteadOfReadingOn)
 {
     // Truncated integer, truncated text, and a text length far beyond the data.
-    EXPECT_THROW({ CMemFile f(std::vector<BYTE>{0x01, 0x02}); CArchive ar(&f, CArchive::load); DWORD d; ar >> d; },
-                 CArchiveException);
+    EXPECT_THROW(
+        {
+            CMemFile f(std::vector<BYTE>{0x01, 0x02});
+            CArchive ar(&f, CArchive::load);
+            DWORD d;
+            ar >> d;
+        },
+        CArchiveException);
     EXPECT_THROW(Load({0x05, 'a', 'b'}), CArchiveException);
     EXPECT_THROW(Load({0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0x7F, 'x'}), CArchiveException);
     try {
@@ -146,7 +162,8 @@ TEST(Archive, FileRoundTripAndOpenFailure)
     CFile f(path, CFile::modeRead);
     EXPECT_EQ(f.GetLength(), 9u);
     CArchive ar(&f, CArchive::load);
-    CString s; DWORD d;
+    CString s;
+    DWORD d;
     ar >> s >> d;
     EXPECT_EQ(s.ToUtf8(), "中文");
     EXPECT_EQ(d, 7u);

@@ -25,16 +25,21 @@ TEST(CString, UpperAndLowerLeaveDoubleByteCharactersAlone)
 
 TEST(CString, SearchesNeverMatchATrailByte)
 {
-    CString s("\x81\x5C" "a\\b");
+    CString s("\x81\x5C"
+              "a\\b");
     EXPECT_EQ(s.Find('\\'), 3);
     EXPECT_EQ(s.ReverseFind('\\'), 3);
-    CString t("\xB0\x61" "a");
+    CString t("\xB0\x61"
+              "a");
     EXPECT_EQ(t.Find('a'), 2);
     EXPECT_EQ(t.Find("a"), 2);
     CString r = t;
     EXPECT_EQ(r.Replace('a', 'b'), 1);
-    EXPECT_EQ(r.Std(), std::string("\xB0\x61" "b"));
-    CString rr("\xB0\x61" "a");
+    EXPECT_EQ(r.Std(),
+              std::string("\xB0\x61"
+                          "b"));
+    CString rr("\xB0\x61"
+               "a");
     EXPECT_EQ(rr.Remove('a'), 1);
     EXPECT_EQ(rr.Std(), std::string("\xB0\x61"));
 }

@@ -29,14 +29,15 @@ TEST(Framework, ABareDocumentKeepsItsTitleAndSavesNothing)
 
 TEST(Menu, LoadsFromTheCurrentModuleThenAlongTheChain)
 {
-    kr::RegisterMenu("KRPlugin", 7001, {
-        {0, kr::kMenuPopup, "_"},
-        {1, 100, "撤消(&U)"},
-        {1, 0, nullptr},
-        {1, kr::kMenuPopup, "查找(&F)"},
-        {2, 200, "指定命令"},
-        {1, 300, "全选"},
-    });
+    kr::RegisterMenu("KRPlugin", 7001,
+                     {
+                         {0, kr::kMenuPopup, "_"},
+                         {1, 100, "撤消(&U)"},
+                         {1, 0, nullptr},
+                         {1, kr::kMenuPopup, "查找(&F)"},
+                         {2, 200, "指定命令"},
+                         {1, 300, "全选"},
+                     });
     kr::RegisterMenu("KREditor", 7001, {{0, kr::kMenuPopup, "_"}, {1, 999, "editor"}});
 
     CMenu menu;

@@ -5,10 +5,10 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "qt/QtPlatform.h"
 #include "Settings.h"
 #include "TempDir.h"
 #include "UiThread.h"
-#include "qt/QtPlatform.h"
 
 namespace {
 

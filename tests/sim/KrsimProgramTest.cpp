@@ -80,10 +80,9 @@ TEST_F(Program, FaultOptionAppliesToEveryRequest)
 
 TEST_F(Program, BadArgumentsAreRefused)
 {
-    for (std::vector<std::string> args : {std::vector<std::string>{"--version-items", "6"},
-                                          std::vector<std::string>{"--fault", "refuse:0"},
-                                          std::vector<std::string>{"--port", "70000"},
-                                          std::vector<std::string>{"--what"}}) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--version-items", "6"}, std::vector<std::string>{"--fault", "refuse:0"},
+          std::vector<std::string>{"--port", "70000"}, std::vector<std::string>{"--what"}}) {
         EXPECT_EQ(Launch(args), -1);
         int status = Stop();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);

@@ -194,8 +194,9 @@ TEST_F(Requests, ClockIsTheComputersLocalTime)
     std::time_t now = clock.Now();
     std::tm local{};
     localtime_r(&now, &local);
-    EXPECT_EQ(sim.Clock(), (std::vector<int32_t>{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                                 local.tm_min, local.tm_sec, local.tm_wday + 1}));
+    EXPECT_EQ(sim.Clock(),
+              (std::vector<int32_t>{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                    local.tm_sec, local.tm_wday + 1}));
     EXPECT_EQ(U32(LastRequest().get(), "COMM_COMMAND"), 68u);
 }
 

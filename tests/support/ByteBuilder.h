@@ -43,8 +43,7 @@ private:
 };
 
 // What a writer puts into an archive.
-template <typename Writer>
-std::string StoreBytes(Writer write)
+template <typename Writer> std::string StoreBytes(Writer write)
 {
     CMemFile file;
     {
@@ -55,10 +54,7 @@ std::string StoreBytes(Writer write)
     return std::string(file.Data().begin(), file.Data().end());
 }
 
-inline std::vector<BYTE> ToVector(const std::string& bytes)
-{
-    return std::vector<BYTE>(bytes.begin(), bytes.end());
-}
+inline std::vector<BYTE> ToVector(const std::string& bytes) { return std::vector<BYTE>(bytes.begin(), bytes.end()); }
 
 // Hex dump for failure messages.
 inline std::string Hex(const std::string& bytes)

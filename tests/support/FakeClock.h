@@ -9,7 +9,7 @@ namespace krtest {
 // lifetime of the object.
 class FakeClock : public kr::IClock {
 public:
-    FakeClock() : m_previous(kr::SetClock(this)) {}
+    FakeClock() : m_previous(kr::SetClock(this)) { }
     ~FakeClock() override { kr::SetClock(m_previous); }
     std::uint64_t TickCount() override { return m_now.load(); }
     void Sleep(DWORD ms) override

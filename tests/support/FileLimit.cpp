@@ -16,7 +16,7 @@ int RunWithFileSizeLimit(long limit, const std::function<int()>& function)
     if (pid == 0) {
         // A write past the limit then fails with EFBIG instead of ending the process.
         ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl{};
+        struct rlimit rl { };
         ::getrlimit(RLIMIT_FSIZE, &rl);
         rl.rlim_cur = static_cast<rlim_t>(limit);
         ::setrlimit(RLIMIT_FSIZE, &rl);

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "Interface/UndoBuffer.h"
+#include "KREditor/Coupler/TCoupler.h"
 
 namespace krtest {
 
 class TestApp : public CKRMXApp {
 public:
-    TestApp() : CKRMXApp("KRP") {}
+    TestApp() : CKRMXApp("KRP") { }
     void FindPlcData(int model) override { foundModel = model; }
     CString GetAppName() override { return appName; }
     CString GetAppSubName() override { return appSubName; }
@@ -43,7 +43,7 @@ public:
 
 class TestUndo : public CUndoBuffer {
 public:
-    void RemoveAll() override {}
+    void RemoveAll() override { }
     int UndoData(CDocument*, CView*) override { return 1; }
     int SetElementChange(CDocument*, CView*, int, int, int, int) override { return Record("ElementChange"); }
     int SetElementDelete(CDocument*, CView*, int, int, int, int) override { return Record("ElementDelete"); }
@@ -69,7 +69,10 @@ private:
 // A program document with its statements in memory; no file behind it.
 class TestDoc : public CKRMXDoc {
 public:
-    explicit TestDoc(CTCoupler* coupler = nullptr) : coupler(coupler) { m_pContactMemZoneArray = new CContactMemZoneArray; }
+    explicit TestDoc(CTCoupler* coupler = nullptr) : coupler(coupler)
+    {
+        m_pContactMemZoneArray = new CContactMemZoneArray;
+    }
     ~TestDoc() override
     {
         for (CContactMemZone* s : *m_pContactMemZoneArray)
@@ -99,7 +102,7 @@ public:
             m_UndoBuffers.RemoveAt(m_UndoBuffers.GetSize() - 1);
         }
     }
-    void SetInsertedLinesToUndoBuffer(int, int) override {}
+    void SetInsertedLinesToUndoBuffer(int, int) override { }
     CString GetPwdMd5() override { return pwdMd5; }
     void SetPwdMd5(CString digest) override
     {
@@ -117,10 +120,10 @@ public:
     CString GetProjLocation() override { return CString(); }
     CString GetProjFileTitle() override { return CString(); }
     int SearchOpenedFile(CString) override { return 0; }
-    void SetScanExecuteMode(int) override {}
-    void SetScanCycTime(int) override {}
-    void SetParamOmNumInfo(ParamOmNumInfo) override {}
-    void SetParamLockOmInfo(ParamLockOmNumInfo, ParamLockOmStartInfo) override {}
+    void SetScanExecuteMode(int) override { }
+    void SetScanCycTime(int) override { }
+    void SetParamOmNumInfo(ParamOmNumInfo) override { }
+    void SetParamLockOmInfo(ParamLockOmNumInfo, ParamLockOmStartInfo) override { }
     CTCoupler* GetCoupler() override { return coupler; }
     int GetColumns() override { return m_Columns; }
     int GetContactMemZoneSize() override { return m_pContactMemZoneArray->GetSize(); }
@@ -137,10 +140,10 @@ public:
         CContactMemZone* s = m_pContactMemZoneArray->GetAt(row);
         return column >= 1 && column <= s->GetSize() ? s->GetAt(column - 1) : nullptr;
     }
-    void SetStatusBar(int) override {}
+    void SetStatusBar(int) override { }
     DWORD GetLadderCheckSum() override { return m_LadderCheckSum; }
     void SetLadderCheckSum(DWORD sum) override { m_LadderCheckSum = sum; }
-    void SetIOModuleFlag(int) override {}
+    void SetIOModuleFlag(int) override { }
     int GetIOModuleFlag() override { return 0; }
     int SetCalcFlag(int, int) override { return 0; }
     int GetEmptyCalcNo() override { return 0; }
@@ -176,8 +179,8 @@ public:
             delete s;
     }
     CKRMXDoc* GetDocument() override { return doc; }
-    void CloseBatchMonitor() override {}
-    void DrawSelectRange(CDC*) override {}
+    void CloseBatchMonitor() override { }
+    void DrawSelectRange(CDC*) override { }
     CContactMemZoneArray* GetContactMemZoneArray(int ownArray) override
     {
         return ownArray ? &own : doc->m_pContactMemZoneArray;
@@ -191,22 +194,22 @@ public:
         return rows->GetAt(n);
     }
     CContact* GetContactForView(int, int) override { return nullptr; }
-    void ResetViewSize() override {}
+    void ResetViewSize() override { }
     int GetColumnWidth() override { return 65; }
     int GetLineHeight(int) override { return 45; }
     int GetTopStatement() override { return 0; }
-    void SetVScrollToStatement(int) override {}
+    void SetVScrollToStatement(int) override { }
     int GetStatementsHeight(int) override { return 0; }
-    void OnChangeWindowTop() override {}
-    void ResetScrollSize(int, int) override {}
-    void DrawCursor(CDC*) override {}
+    void OnChangeWindowTop() override { }
+    void ResetScrollSize(int, int) override { }
+    void DrawCursor(CDC*) override { }
     int GetViewMode() override { return m_ViewMode; }
-    void ShowMonEntry(int) override {}
-    void ShowOutInfo(int) override {}
+    void ShowMonEntry(int) override { }
+    void ShowOutInfo(int) override { }
     int GetMonitorEntryFlag() override { return 0; }
-    void SetMonitorEntryFlag(int) override {}
+    void SetMonitorEntryFlag(int) override { }
     int GetMonitorFrameNo() override { return -1; }
-    void ResetMonitorFrameNo() override {}
+    void ResetMonitorFrameNo() override { }
 
     TestDoc* doc;
     CContactMemZoneArray own;

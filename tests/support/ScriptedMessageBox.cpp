@@ -4,12 +4,9 @@
 
 namespace krtest {
 
-ScriptedMessageBox::ScriptedMessageBox() : m_previous(kr::SetMessageBoxService(this)) {}
+ScriptedMessageBox::ScriptedMessageBox() : m_previous(kr::SetMessageBoxService(this)) { }
 
-ScriptedMessageBox::~ScriptedMessageBox()
-{
-    kr::SetMessageBoxService(m_previous);
-}
+ScriptedMessageBox::~ScriptedMessageBox() { kr::SetMessageBoxService(m_previous); }
 
 int ScriptedMessageBox::Show(const kr::MessageBoxRequest& r)
 {

@@ -14,7 +14,7 @@ class ScriptedMessageBox : public kr::IMessageBoxService {
 public:
     struct Shown {
         UINT stringId;
-        std::string text;   // UTF-8
+        std::string text;    // UTF-8
         std::string caption; // UTF-8
         UINT type;
         DWORD timeoutMs;
@@ -31,7 +31,11 @@ public:
     size_t Count() const { return m_shown.size(); }
     const Shown& Last() const { return m_shown.back(); }
     bool ScriptDone() const { return m_script.empty(); }
-    void Clear() { m_shown.clear(); m_script.clear(); }
+    void Clear()
+    {
+        m_shown.clear();
+        m_script.clear();
+    }
 
 private:
     kr::IMessageBoxService* m_previous;

@@ -22,15 +22,9 @@ TempDir::~TempDir()
     std::filesystem::remove_all(kr::ToOsPath(m_path), ec);
 }
 
-CString TempDir::File(const char* name) const
-{
-    return kr::JoinPath(m_path, name);
-}
+CString TempDir::File(const char* name) const { return kr::JoinPath(m_path, name); }
 
-std::string TempDir::Utf8(const char* name) const
-{
-    return kr::ToOsPath(File(name));
-}
+std::string TempDir::Utf8(const char* name) const { return kr::ToOsPath(File(name)); }
 
 std::string ReadFileBytes(const CString& path)
 {

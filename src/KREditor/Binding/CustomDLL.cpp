@@ -18,8 +18,8 @@ const char* const kExportNames[] = {
 } // namespace
 
 #define KR_FORWARD(name, fallback, ...) return m_pfn##name ? m_pfn##name(__VA_ARGS__) : (fallback)
-#define KR_FORWARD_VOID(name, ...)                                                                     \
-    if (m_pfn##name)                                                                                   \
+#define KR_FORWARD_VOID(name, ...)                                                                                     \
+    if (m_pfn##name)                                                                                                   \
     m_pfn##name(__VA_ARGS__)
 
 // A plug-in that does not load is not reported: the binding then answers
@@ -48,8 +48,8 @@ const char* const* CCustomDLL::ExportNames(int& count)
 
 bool CCustomDLL::IsBound(const char* name) const
 {
-#define KR_CUSTOMDLL_BOUND(n, result, params)                                                          \
-    if (std::strcmp(name, #n) == 0)                                                                    \
+#define KR_CUSTOMDLL_BOUND(n, result, params)                                                                          \
+    if (std::strcmp(name, #n) == 0)                                                                                    \
         return m_pfn##n != nullptr;
     KR_CUSTOMDLL_EXPORTS(KR_CUSTOMDLL_BOUND)
 #undef KR_CUSTOMDLL_BOUND
@@ -61,45 +61,24 @@ void CCustomDLL::InitLibrary(DownloadInfo* settings, CLdrRoot* coupler, LoadInfo
     KR_FORWARD_VOID(InitLibrary, settings, coupler, version);
 }
 
-void CCustomDLL::UpdataMemTable(DownloadInfo* settings)
-{
-    KR_FORWARD_VOID(UpdataMemTable, settings);
-}
+void CCustomDLL::UpdataMemTable(DownloadInfo* settings) { KR_FORWARD_VOID(UpdataMemTable, settings); }
 
-tagMEMORY_TABLE* CCustomDLL::GetMemTableItem(CString device)
-{
-    KR_FORWARD(GetMemTableItem, nullptr, device);
-}
+tagMEMORY_TABLE* CCustomDLL::GetMemTableItem(CString device) { KR_FORWARD(GetMemTableItem, nullptr, device); }
 
-int CCustomDLL::GetProgramCapacity()
-{
-    KR_FORWARD(GetProgramCapacity, 65535);
-}
+int CCustomDLL::GetProgramCapacity() { KR_FORWARD(GetProgramCapacity, 65535); }
 
-BOOL CCustomDLL::IsBigEndian()
-{
-    KR_FORWARD(IsBigEndian, FALSE);
-}
+BOOL CCustomDLL::IsBigEndian() { KR_FORWARD(IsBigEndian, FALSE); }
 
 const tagINSTRUCTION_TABLE* CCustomDLL::GetInstructionTable(void* unused)
 {
     KR_FORWARD(GetInstructionTable, nullptr, unused);
 }
 
-tagMEMORY_TABLE* CCustomDLL::GetOperandTable(void* unused)
-{
-    KR_FORWARD(GetOperandTable, nullptr, unused);
-}
+tagMEMORY_TABLE* CCustomDLL::GetOperandTable(void* unused) { KR_FORWARD(GetOperandTable, nullptr, unused); }
 
-int CCustomDLL::CheckInstructionString(CString line)
-{
-    KR_FORWARD(CheckInstructionString, 0, line);
-}
+int CCustomDLL::CheckInstructionString(CString line) { KR_FORWARD(CheckInstructionString, 0, line); }
 
-int CCustomDLL::CheckOperandString(CString operand)
-{
-    KR_FORWARD(CheckOperandString, 0, operand);
-}
+int CCustomDLL::CheckOperandString(CString operand) { KR_FORWARD(CheckOperandString, 0, operand); }
 
 CString CCustomDLL::GetCanonicalForm(CString operand)
 {
@@ -139,10 +118,7 @@ int CCustomDLL::MakeOperandString(CString* out, CString device, LONG number)
     KR_FORWARD(MakeOperandString, -1, out, device, number);
 }
 
-WORD CCustomDLL::GetLabelInstructionCode(tagMEMORY_TABLE* row)
-{
-    KR_FORWARD(GetLabelInstructionCode, 0, row);
-}
+WORD CCustomDLL::GetLabelInstructionCode(tagMEMORY_TABLE* row) { KR_FORWARD(GetLabelInstructionCode, 0, row); }
 
 CString CCustomDLL::IncreaseOperand(CString operand)
 {
@@ -187,25 +163,13 @@ CString CCustomDLL::ObjectToOperand(WORD code, CWordArray* words, WORD kind, int
     return text;
 }
 
-DWORD CCustomDLL::GetOperandAddress(CString operand)
-{
-    KR_FORWARD(GetOperandAddress, 0, operand);
-}
+DWORD CCustomDLL::GetOperandAddress(CString operand) { KR_FORWARD(GetOperandAddress, 0, operand); }
 
-BOOL CCustomDLL::IsStringOperand(CString mnemonic, int index)
-{
-    KR_FORWARD(IsStringOperand, FALSE, mnemonic, index);
-}
+BOOL CCustomDLL::IsStringOperand(CString mnemonic, int index) { KR_FORWARD(IsStringOperand, FALSE, mnemonic, index); }
 
-BOOL CCustomDLL::IsSpecifiedTcArea(CString operand)
-{
-    KR_FORWARD(IsSpecifiedTcArea, FALSE, operand);
-}
+BOOL CCustomDLL::IsSpecifiedTcArea(CString operand) { KR_FORWARD(IsSpecifiedTcArea, FALSE, operand); }
 
-BOOL CCustomDLL::IsValid(CLdrRoot* coupler)
-{
-    KR_FORWARD(IsValid, FALSE, coupler);
-}
+BOOL CCustomDLL::IsValid(CLdrRoot* coupler) { KR_FORWARD(IsValid, FALSE, coupler); }
 
 int CCustomDLL::OperandRead(CLdrRoot* coupler, DownloadInfo* settings, CString operand, int count, CWordArray* values)
 {
@@ -243,55 +207,25 @@ int CCustomDLL::DelAlarmInfo(CLdrRoot* coupler, DownloadInfo* settings, short co
     KR_FORWARD(DelAlarmInfo, -1, coupler, settings, code, all);
 }
 
-BOOL CCustomDLL::IsBitOperand(CString operand)
-{
-    KR_FORWARD(IsBitOperand, FALSE, operand);
-}
+BOOL CCustomDLL::IsBitOperand(CString operand) { KR_FORWARD(IsBitOperand, FALSE, operand); }
 
-int CCustomDLL::DeviceOpen(CLdrRoot* coupler)
-{
-    KR_FORWARD(DeviceOpen, -1, coupler);
-}
+int CCustomDLL::DeviceOpen(CLdrRoot* coupler) { KR_FORWARD(DeviceOpen, -1, coupler); }
 
-int CCustomDLL::DeviceClose(CLdrRoot* coupler)
-{
-    KR_FORWARD(DeviceClose, -1, coupler);
-}
+int CCustomDLL::DeviceClose(CLdrRoot* coupler) { KR_FORWARD(DeviceClose, -1, coupler); }
 
-int CCustomDLL::CommOpen(CLdrRoot* coupler)
-{
-    KR_FORWARD(CommOpen, -1, coupler);
-}
+int CCustomDLL::CommOpen(CLdrRoot* coupler) { KR_FORWARD(CommOpen, -1, coupler); }
 
-int CCustomDLL::CommClose(CLdrRoot* coupler)
-{
-    KR_FORWARD(CommClose, -1, coupler);
-}
+int CCustomDLL::CommClose(CLdrRoot* coupler) { KR_FORWARD(CommClose, -1, coupler); }
 
-int CCustomDLL::SendPacket(CLdrRoot* coupler, CWordArray* words)
-{
-    KR_FORWARD(SendPacket, -1, coupler, words);
-}
+int CCustomDLL::SendPacket(CLdrRoot* coupler, CWordArray* words) { KR_FORWARD(SendPacket, -1, coupler, words); }
 
-int CCustomDLL::krSendPacket(CLdrRoot* coupler, CByteArray* payload)
-{
-    KR_FORWARD(krSendPacket, -1, coupler, payload);
-}
+int CCustomDLL::krSendPacket(CLdrRoot* coupler, CByteArray* payload) { KR_FORWARD(krSendPacket, -1, coupler, payload); }
 
-int CCustomDLL::RecvPacket(CLdrRoot* coupler, CWordArray* words)
-{
-    KR_FORWARD(RecvPacket, -1, coupler, words);
-}
+int CCustomDLL::RecvPacket(CLdrRoot* coupler, CWordArray* words) { KR_FORWARD(RecvPacket, -1, coupler, words); }
 
-int CCustomDLL::krRecvPacket(CLdrRoot* coupler, CByteArray* payload)
-{
-    KR_FORWARD(krRecvPacket, -1, coupler, payload);
-}
+int CCustomDLL::krRecvPacket(CLdrRoot* coupler, CByteArray* payload) { KR_FORWARD(krRecvPacket, -1, coupler, payload); }
 
-void CCustomDLL::ClearRecvBuff(CLdrRoot* coupler)
-{
-    KR_FORWARD_VOID(ClearRecvBuff, coupler);
-}
+void CCustomDLL::ClearRecvBuff(CLdrRoot* coupler) { KR_FORWARD_VOID(ClearRecvBuff, coupler); }
 
 int CCustomDLL::SendMonitorEntry(CLdrRoot* coupler, CByteArray* entry)
 {
@@ -308,20 +242,14 @@ int CCustomDLL::SendTcSetPacket(CLdrRoot* coupler, CByteArray* data, CString tex
     KR_FORWARD(SendTcSetPacket, -1, coupler, data, text);
 }
 
-int CCustomDLL::Reset(CLdrRoot* coupler, DownloadInfo* settings)
-{
-    KR_FORWARD(Reset, -1, coupler, settings);
-}
+int CCustomDLL::Reset(CLdrRoot* coupler, DownloadInfo* settings) { KR_FORWARD(Reset, -1, coupler, settings); }
 
 int CCustomDLL::GoStepTo(CLdrRoot* coupler, int step, DownloadInfo* settings)
 {
     KR_FORWARD(GoStepTo, -1, coupler, step, settings);
 }
 
-int CCustomDLL::GoOneStep(CLdrRoot* coupler, DownloadInfo* settings)
-{
-    KR_FORWARD(GoOneStep, -1, coupler, settings);
-}
+int CCustomDLL::GoOneStep(CLdrRoot* coupler, DownloadInfo* settings) { KR_FORWARD(GoOneStep, -1, coupler, settings); }
 
 int CCustomDLL::Download(CLdrRoot* coupler, CByteArray* a, CByteArray* b, CByteArray* c, int* n, CString text,
                          CKRMXDoc* doc, CKRMXView* view, HWND progress)
@@ -364,35 +292,20 @@ int CCustomDLL::DownloadFunc(CLdrRoot* coupler, CByteArray* data, HWND progress)
     KR_FORWARD(DownloadFunc, -1, coupler, data, progress);
 }
 
-int CCustomDLL::LoadParameterFile(CKRMXDoc* doc, CString path)
-{
-    KR_FORWARD(LoadParameterFile, -1, doc, path);
-}
+int CCustomDLL::LoadParameterFile(CKRMXDoc* doc, CString path) { KR_FORWARD(LoadParameterFile, -1, doc, path); }
 
-int CCustomDLL::LoadOptionFile(CKRMXDoc* doc, CString path)
-{
-    KR_FORWARD(LoadOptionFile, -1, doc, path);
-}
+int CCustomDLL::LoadOptionFile(CKRMXDoc* doc, CString path) { KR_FORWARD(LoadOptionFile, -1, doc, path); }
 
-int CCustomDLL::SaveParameterFile(CKRMXDoc* doc, CString path)
-{
-    KR_FORWARD(SaveParameterFile, -1, doc, path);
-}
+int CCustomDLL::SaveParameterFile(CKRMXDoc* doc, CString path) { KR_FORWARD(SaveParameterFile, -1, doc, path); }
 
-int CCustomDLL::SaveOptionFile(CKRMXDoc* doc, CString path)
-{
-    KR_FORWARD(SaveOptionFile, -1, doc, path);
-}
+int CCustomDLL::SaveOptionFile(CKRMXDoc* doc, CString path) { KR_FORWARD(SaveOptionFile, -1, doc, path); }
 
 int CCustomDLL::InvokeMenuCommand(int id, CDocument* doc, CView* view, CMenu* menu, ProjectNodeData* nodes)
 {
     KR_FORWARD(InvokeMenuCommand, 0, id, doc, view, menu, nodes);
 }
 
-int CCustomDLL::InvokeMenuUpdate(CCmdUI* ui, CView* view)
-{
-    KR_FORWARD(InvokeMenuUpdate, 0, ui, view);
-}
+int CCustomDLL::InvokeMenuUpdate(CCmdUI* ui, CView* view) { KR_FORWARD(InvokeMenuUpdate, 0, ui, view); }
 
 int CCustomDLL::InvokePropCommand(int id, CDocument* doc, CView* view, int value)
 {
@@ -405,20 +318,11 @@ int CCustomDLL::InvokeProjectTreeNodeCommand(CDocument* doc, CView* view, CTreeC
     KR_FORWARD(InvokeProjectTreeNodeCommand, 0, doc, view, tree, nodes, nodeType, plc);
 }
 
-int CCustomDLL::OnAppAbout(CLdrRoot* coupler)
-{
-    KR_FORWARD(OnAppAbout, 0, coupler);
-}
+int CCustomDLL::OnAppAbout(CLdrRoot* coupler) { KR_FORWARD(OnAppAbout, 0, coupler); }
 
-BOOL CCustomDLL::QuerySavingAfterConversion()
-{
-    KR_FORWARD(QuerySavingAfterConversion, FALSE);
-}
+BOOL CCustomDLL::QuerySavingAfterConversion() { KR_FORWARD(QuerySavingAfterConversion, FALSE); }
 
-BOOL CCustomDLL::QueryEditAllLdrConv()
-{
-    KR_FORWARD(QueryEditAllLdrConv, FALSE);
-}
+BOOL CCustomDLL::QueryEditAllLdrConv() { KR_FORWARD(QueryEditAllLdrConv, FALSE); }
 
 BOOL CCustomDLL::QueryDownloadingAfterConversion(CDocument* doc)
 {
@@ -442,10 +346,7 @@ void CCustomDLL::KrOnlineSetting()
     m_pfnKrOnlineSetting(&app->m_NodeData);
 }
 
-void CCustomDLL::SetDownloadingAfterConversion(CDocument* doc)
-{
-    KR_FORWARD_VOID(SetDownloadingAfterConversion, doc);
-}
+void CCustomDLL::SetDownloadingAfterConversion(CDocument* doc) { KR_FORWARD_VOID(SetDownloadingAfterConversion, doc); }
 
 // Without the plug-in's transfer no debug table reached or left the
 // controller: the answer is a failure, not the success value.
@@ -476,10 +377,7 @@ OmKind CCustomDLL::GetOperandTypeForDebug(CString operand, long* type, long* num
 
 // Without the plug-in's verify nothing has confirmed that the controller
 // holds the program, so the answer is a failure, never the success value.
-int CCustomDLL::Verify(CLdrRoot* coupler, unsigned long checksum)
-{
-    KR_FORWARD(Verify, -1, coupler, checksum);
-}
+int CCustomDLL::Verify(CLdrRoot* coupler, unsigned long checksum) { KR_FORWARD(Verify, -1, coupler, checksum); }
 
 int CCustomDLL::krVerify(CLdrRoot* coupler, DownloadInfo* settings, unsigned programId, unsigned long checksum)
 {
@@ -491,20 +389,14 @@ int CCustomDLL::DownloadDuringRun(CLdrRoot* coupler, CByteArray* steps, int firs
     KR_FORWARD(DownloadDuringRun, -1, coupler, steps, first, end);
 }
 
-BOOL CCustomDLL::IsTimerIndirectOM(CString operand)
-{
-    KR_FORWARD(IsTimerIndirectOM, FALSE, operand);
-}
+BOOL CCustomDLL::IsTimerIndirectOM(CString operand) { KR_FORWARD(IsTimerIndirectOM, FALSE, operand); }
 
 void CCustomDLL::GetTimerInfo(float* resolution, CString* unit, LadderSymbol symbol)
 {
     KR_FORWARD_VOID(GetTimerInfo, resolution, unit, symbol);
 }
 
-int CCustomDLL::QueMemWrite(CDocument* doc)
-{
-    KR_FORWARD(QueMemWrite, 1, doc);
-}
+int CCustomDLL::QueMemWrite(CDocument* doc) { KR_FORWARD(QueMemWrite, 1, doc); }
 
 CString CCustomDLL::LoadMessageString(UINT id)
 {
@@ -514,10 +406,7 @@ CString CCustomDLL::LoadMessageString(UINT id)
     return text;
 }
 
-HINSTANCE CCustomDLL::GetCustomResource()
-{
-    KR_FORWARD(GetCustomResource, nullptr);
-}
+HINSTANCE CCustomDLL::GetCustomResource() { KR_FORWARD(GetCustomResource, nullptr); }
 
 void CCustomDLL::GetCommentStringLimit(int* a, int* b, int* c, int* d)
 {
@@ -551,15 +440,9 @@ void CCustomDLL::GetCommentLineLimit(int* a)
         *a = -1;
 }
 
-BOOL CCustomDLL::CheckInputComment(void* comment)
-{
-    KR_FORWARD(CheckInputComment, TRUE, comment);
-}
+BOOL CCustomDLL::CheckInputComment(void* comment) { KR_FORWARD(CheckInputComment, TRUE, comment); }
 
-BOOL CCustomDLL::IsUniCode()
-{
-    KR_FORWARD(IsUniCode, FALSE);
-}
+BOOL CCustomDLL::IsUniCode() { KR_FORWARD(IsUniCode, FALSE); }
 
 void CCustomDLL::GetCommentHeadSize(int* a, int* b, int* c, int* d, int* e, int* f, int* g)
 {
@@ -582,50 +465,23 @@ void CCustomDLL::GetOMMin(CString device, CString* out)
         *out = CString('0');
 }
 
-BOOL CCustomDLL::IsReadOnly(CString text)
-{
-    KR_FORWARD(IsReadOnly, FALSE, text);
-}
+BOOL CCustomDLL::IsReadOnly(CString text) { KR_FORWARD(IsReadOnly, FALSE, text); }
 
-BOOL CCustomDLL::GetCommentFlag(int index)
-{
-    KR_FORWARD(GetCommentFlag, FALSE, index);
-}
+BOOL CCustomDLL::GetCommentFlag(int index) { KR_FORWARD(GetCommentFlag, FALSE, index); }
 
-BOOL CCustomDLL::GetDownloadFlag(int index)
-{
-    KR_FORWARD(GetDownloadFlag, FALSE, index);
-}
+BOOL CCustomDLL::GetDownloadFlag(int index) { KR_FORWARD(GetDownloadFlag, FALSE, index); }
 
-BOOL CCustomDLL::GetUploadFlag(int index)
-{
-    KR_FORWARD(GetUploadFlag, FALSE, index);
-}
+BOOL CCustomDLL::GetUploadFlag(int index) { KR_FORWARD(GetUploadFlag, FALSE, index); }
 
-BOOL CCustomDLL::GetMonitorFlag(int index)
-{
-    KR_FORWARD(GetMonitorFlag, FALSE, index);
-}
+BOOL CCustomDLL::GetMonitorFlag(int index) { KR_FORWARD(GetMonitorFlag, FALSE, index); }
 
-BOOL CCustomDLL::GetCommunicationFlag(int index)
-{
-    KR_FORWARD(GetCommunicationFlag, FALSE, index);
-}
+BOOL CCustomDLL::GetCommunicationFlag(int index) { KR_FORWARD(GetCommunicationFlag, FALSE, index); }
 
-BOOL CCustomDLL::GetConversionFlag(int index)
-{
-    KR_FORWARD(GetConversionFlag, FALSE, index);
-}
+BOOL CCustomDLL::GetConversionFlag(int index) { KR_FORWARD(GetConversionFlag, FALSE, index); }
 
-BOOL CCustomDLL::GetFuncFlag(int index)
-{
-    KR_FORWARD(GetFuncFlag, FALSE, index);
-}
+BOOL CCustomDLL::GetFuncFlag(int index) { KR_FORWARD(GetFuncFlag, FALSE, index); }
 
-BOOL CCustomDLL::GetDialogFlag(int index)
-{
-    KR_FORWARD(GetDialogFlag, FALSE, index);
-}
+BOOL CCustomDLL::GetDialogFlag(int index) { KR_FORWARD(GetDialogFlag, FALSE, index); }
 
 int CCustomDLL::krNotifyWorkingContent(CLdrRoot* coupler, DownloadInfo* settings, BYTE content)
 {

@@ -2,8 +2,8 @@
 #include "Collections.h"
 #include "CString.h"
 #include "Framework.h"
-#include "KREditor/KREditorExport.h"
 #include "Interface/InstructionTypes.h"
+#include "KREditor/KREditorExport.h"
 #include "KREditor/Model/LdrRoot.h"
 
 class CKRMXApp;
@@ -20,6 +20,7 @@ struct UploadData;
 
 // The plug-in's exports as the binding calls them, in lookup order:
 // X(name, result, (parameters)).
+// clang-format off
 #define KR_CUSTOMDLL_EXPORTS(X)                                                                        \
     X(InitLibrary, void, (DownloadInfo*, CLdrRoot*, LoadInfo*))                                        \
     X(UpdataMemTable, void, (DownloadInfo*))                                                           \
@@ -124,6 +125,7 @@ struct UploadData;
     X(GetFuncFlag, BOOL, (int))                                                                        \
     X(GetDialogFlag, BOOL, (int))                                                                      \
     X(krNotifyWorkingContent, int, (CLdrRoot*, DownloadInfo*, BYTE))
+// clang-format on
 
 // The editor's proxy of the controller-model plug-in: the module loaded by
 // path, each export looked up by name once, and one member per export that
@@ -190,8 +192,8 @@ public:
     int Reset(CLdrRoot* coupler, DownloadInfo* settings);
     int GoStepTo(CLdrRoot* coupler, int step, DownloadInfo* settings);
     int GoOneStep(CLdrRoot* coupler, DownloadInfo* settings);
-    int Download(CLdrRoot* coupler, CByteArray* a, CByteArray* b, CByteArray* c, int* n, CString text,
-                 CKRMXDoc* doc, CKRMXView* view, HWND progress);
+    int Download(CLdrRoot* coupler, CByteArray* a, CByteArray* b, CByteArray* c, int* n, CString text, CKRMXDoc* doc,
+                 CKRMXView* view, HWND progress);
     int krDownload(CLdrRoot* coupler, DownloadInfo* settings, HWND progress);
     int krDownloadFirmware(CLdrRoot* coupler, DownloadInfo* settings, HWND progress);
     int krDownloadTimeData(CLdrRoot* coupler, DownloadInfo* settings);
@@ -206,8 +208,8 @@ public:
     int InvokeMenuCommand(int id, CDocument* doc, CView* view, CMenu* menu, ProjectNodeData* nodes);
     int InvokeMenuUpdate(CCmdUI* ui, CView* view);
     int InvokePropCommand(int id, CDocument* doc, CView* view, int value);
-    int InvokeProjectTreeNodeCommand(CDocument* doc, CView* view, CTreeCtrl* tree, ProjectNodeData* nodes,
-                                     int nodeType, PlcTypeData* plc);
+    int InvokeProjectTreeNodeCommand(CDocument* doc, CView* view, CTreeCtrl* tree, ProjectNodeData* nodes, int nodeType,
+                                     PlcTypeData* plc);
     int OnAppAbout(CLdrRoot* coupler);
     BOOL QuerySavingAfterConversion();
     BOOL QueryEditAllLdrConv();

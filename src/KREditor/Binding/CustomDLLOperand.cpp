@@ -4,9 +4,9 @@
 
 #include "CustomDLL.h"
 #include "EditorStrings.h"
-#include "KREditor/Edit/ProjectVariables.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/KRMXApp.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Edit/ProjectVariables.h"
 #include "Logger.h"
 #include "MessageBox.h"
 
@@ -14,30 +14,26 @@ namespace {
 
 constexpr const char* kTag = "EDR_CustomDLL";
 
-constexpr std::array<std::string_view, 13> kDNotDouble = {
-    "DIV", "DIVP", "DEC", "DECP", "DECO", "DECOP", "DIS", "DISP", "DABIN", "DABINP", "DUTY", "DI", "DSW"};
-constexpr std::array<std::string_view, 14> kDoubleByName = {
-    "MOVEJOG", "MOVEJOGP", "MOVEHOME", "MOVEHOMEP", "MOVEABS", "MOVEABSP", "MOVEINC",
-    "MOVEINCP", "MOVEINT", "MOVEINTP", "MOVEVEL", "MOVEVELP", "SETHSC", "SETHSCP"};
+constexpr std::array<std::string_view, 13> kDNotDouble = {"DIV",  "DIVP",  "DEC",    "DECP", "DECO", "DECOP", "DIS",
+                                                          "DISP", "DABIN", "DABINP", "DUTY", "DI",   "DSW"};
+constexpr std::array<std::string_view, 14> kDoubleByName = {"MOVEJOG",  "MOVEJOGP", "MOVEHOME", "MOVEHOMEP", "MOVEABS",
+                                                            "MOVEABSP", "MOVEINC",  "MOVEINCP", "MOVEINT",   "MOVEINTP",
+                                                            "MOVEVEL",  "MOVEVELP", "SETHSC",   "SETHSCP"};
 constexpr std::array<std::string_view, 4> kSingleFloat = {"FLT", "FLTP", "INT", "INTP"};
 constexpr std::array<std::string_view, 4> kDeNotFloat = {"DEC", "DECP", "DECO", "DECOP"};
 constexpr std::array<std::string_view, 6> kENotFloat = {"EI", "EXTR", "END", "ENDS", "ENCO", "ENCOP"};
 constexpr std::array<std::string_view, 48> kFloatByName = {
-    "LOGE", "LOGEP", "DLOGE", "DLOGEP", "LOG10", "LOG10P", "DLOG10", "DLOG10P", "INT", "INTP", "DINT", "DINTP",
-    "SIN", "SINP", "DSIN", "DSINP", "COS", "COSP", "DCOS", "DCOSP", "TAN", "TANP", "DTAN", "DTANP",
-    "ASIN", "ASINP", "DASIN", "DASINP", "ACOS", "ACOSP", "DACOS", "DACOSP", "ATAN", "ATANP", "DATAN", "DATANP",
-    "RAD", "RADP", "DRAD", "DRADP", "DEG", "DEGP", "DDEG", "DDEGP", "FLT", "FLTP", "DFLT", "DFLTP"};
+    "LOGE", "LOGEP", "DLOGE", "DLOGEP", "LOG10", "LOG10P", "DLOG10", "DLOG10P", "INT",  "INTP",  "DINT",  "DINTP",
+    "SIN",  "SINP",  "DSIN",  "DSINP",  "COS",   "COSP",   "DCOS",   "DCOSP",   "TAN",  "TANP",  "DTAN",  "DTANP",
+    "ASIN", "ASINP", "DASIN", "DASINP", "ACOS",  "ACOSP",  "DACOS",  "DACOSP",  "ATAN", "ATANP", "DATAN", "DATANP",
+    "RAD",  "RADP",  "DRAD",  "DRADP",  "DEG",   "DEGP",   "DDEG",   "DDEGP",   "FLT",  "FLTP",  "DFLT",  "DFLTP"};
 
-template <size_t N>
-bool IsOneOf(const CString& text, const std::array<std::string_view, N>& list)
+template <size_t N> bool IsOneOf(const CString& text, const std::array<std::string_view, N>& list)
 {
     return std::find(list.begin(), list.end(), std::string_view(text.Std())) != list.end();
 }
 
-char CharAt(const CString& text, int i)
-{
-    return i < text.GetLength() ? text[i] : '\0';
-}
+char CharAt(const CString& text, int i) { return i < text.GetLength() ? text[i] : '\0'; }
 
 // The device a project variable stands for, or nothing when the text names
 // no variable. A variable of a data type without a placeholder keeps its name.
@@ -55,10 +51,7 @@ bool ResolveVariable(const CString& operand, CString& device)
     return true;
 }
 
-void ShowProductMessage(CKRMXApp* app, UINT id, UINT type)
-{
-    AfxMessageBox(kr::FormatEditorMessage(id, app), type);
-}
+void ShowProductMessage(CKRMXApp* app, UINT id, UINT type) { AfxMessageBox(kr::FormatEditorMessage(id, app), type); }
 
 } // namespace
 

@@ -2,8 +2,8 @@
 
 #include "CustomDLL.h"
 #include "EditorStrings.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/KRMXApp.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Registry.h"
@@ -14,10 +14,7 @@ namespace {
 constexpr const char* kTag = "EDR_DllFunctions";
 constexpr int kVersionWords = 8;
 
-CKRMXApp* App()
-{
-    return static_cast<CKRMXApp*>(AfxGetApp());
-}
+CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
 
 CCustomDLL* AppBinding()
 {
@@ -37,14 +34,9 @@ bool IsNewerController(const unsigned* v)
 
 } // namespace
 
-CDllResourceGuard::CDllResourceGuard() : m_saved(kr::SetResourceModule(kr::kEditorModule))
-{
-}
+CDllResourceGuard::CDllResourceGuard() : m_saved(kr::SetResourceModule(kr::kEditorModule)) { }
 
-CDllResourceGuard::~CDllResourceGuard()
-{
-    kr::SetResourceModule(m_saved);
-}
+CDllResourceGuard::~CDllResourceGuard() { kr::SetResourceModule(m_saved); }
 
 void InitPlugIn()
 {
@@ -120,6 +112,4 @@ int MakeOperandString(CString* out, CString device, LONG number)
     return binding ? binding->MakeOperandString(out, device, number) : -1;
 }
 
-void SupportPLC()
-{
-}
+void SupportPLC() { }

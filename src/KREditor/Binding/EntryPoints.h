@@ -17,27 +17,26 @@ struct tagOPERAND_INFO;
 // name, in the main program's lookup order: X(name, result, (parameters)).
 // LoadOriginalAccelerators is looked up although the library exports no
 // function of that name.
-#define KR_EDITOR_ENTRY_POINTS(X)                                                                      \
-    X(InitPlugIn, void, ())                                                                            \
-    X(LoadOriginalAccelerators, void, ())                                                              \
-    X(NewPLC, CTCoupler*, (CString, DownloadInfo*, LoadInfo*))                                         \
-    X(DeletePLC, void, (CLdrRoot*))                                                                    \
-    X(InvokeMenuCommand, int, (int, CDocument*, CView*, CMenu*, ProjectNodeData*))                     \
-    X(InvokeMenuUpdate, int, (CCmdUI*, CView*))                                                        \
-    X(InvokePropCommand, int, (int, CDocument*, CView*, int))                                          \
-    X(MakeOperandString, int, (CString*, CString, LONG))                                               \
-    X(InvokeProjectTreeNodeCommand, int, (CDocument*, CView*, CTreeCtrl*, ProjectNodeData*, int,       \
-                                          PlcTypeData*))                                               \
-    X(OnAppAbout, int, (CTCoupler*))                                                                   \
-    X(LoadComment, int, (CByteArray*, CDocument*))                                                     \
-    X(GetUploadFlagLadder, int, (int, CDocument*))                                                     \
-    X(KrUploadProgram, int, (void*))                                                                   \
-    X(KrTimeUpdate, int, (CLdrRoot*))                                                                  \
-    X(GetVer, int, (CLdrRoot*))                                                                        \
-    X(AnalyseOperand, int, (CString, tagOPERAND_INFO*))                                                \
-    X(KrFirmwareUpdate, int, ())                                                                       \
-    X(KrRemoteReset, int, ())                                                                          \
-    X(KrOnlineSetting, int, (CLdrRoot*))                                                               \
+#define KR_EDITOR_ENTRY_POINTS(X)                                                                                      \
+    X(InitPlugIn, void, ())                                                                                            \
+    X(LoadOriginalAccelerators, void, ())                                                                              \
+    X(NewPLC, CTCoupler*, (CString, DownloadInfo*, LoadInfo*))                                                         \
+    X(DeletePLC, void, (CLdrRoot*))                                                                                    \
+    X(InvokeMenuCommand, int, (int, CDocument*, CView*, CMenu*, ProjectNodeData*))                                     \
+    X(InvokeMenuUpdate, int, (CCmdUI*, CView*))                                                                        \
+    X(InvokePropCommand, int, (int, CDocument*, CView*, int))                                                          \
+    X(MakeOperandString, int, (CString*, CString, LONG))                                                               \
+    X(InvokeProjectTreeNodeCommand, int, (CDocument*, CView*, CTreeCtrl*, ProjectNodeData*, int, PlcTypeData*))        \
+    X(OnAppAbout, int, (CTCoupler*))                                                                                   \
+    X(LoadComment, int, (CByteArray*, CDocument*))                                                                     \
+    X(GetUploadFlagLadder, int, (int, CDocument*))                                                                     \
+    X(KrUploadProgram, int, (void*))                                                                                   \
+    X(KrTimeUpdate, int, (CLdrRoot*))                                                                                  \
+    X(GetVer, int, (CLdrRoot*))                                                                                        \
+    X(AnalyseOperand, int, (CString, tagOPERAND_INFO*))                                                                \
+    X(KrFirmwareUpdate, int, ())                                                                                       \
+    X(KrRemoteReset, int, ())                                                                                          \
+    X(KrOnlineSetting, int, (CLdrRoot*))                                                                               \
     X(KrFirmwareCheck, int, ())
 
 // Entry points implemented so far; the others come with the command,

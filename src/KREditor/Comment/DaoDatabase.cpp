@@ -12,13 +12,11 @@ constexpr const char* kTag = "EDR_CommentDb";
 
 // Column collation and an index for each looked-up key; NOCASE folds the
 // ASCII letters the operand and class texts are made of.
-constexpr const char* kSchema =
-    "CREATE TABLE Cmt (Class TEXT COLLATE NOCASE, DevOM TEXT COLLATE NOCASE, Cmt TEXT);"
-    "CREATE TABLE LblCmt (Lbl TEXT COLLATE NOCASE, Cmt TEXT);";
-constexpr const char* kIndexes =
-    "CREATE INDEX IF NOT EXISTS CmtDevOM ON Cmt (DevOM);"
-    "CREATE INDEX IF NOT EXISTS CmtClass ON Cmt (Class);"
-    "CREATE INDEX IF NOT EXISTS LblCmtLbl ON LblCmt (Lbl);";
+constexpr const char* kSchema = "CREATE TABLE Cmt (Class TEXT COLLATE NOCASE, DevOM TEXT COLLATE NOCASE, Cmt TEXT);"
+                                "CREATE TABLE LblCmt (Lbl TEXT COLLATE NOCASE, Cmt TEXT);";
+constexpr const char* kIndexes = "CREATE INDEX IF NOT EXISTS CmtDevOM ON Cmt (DevOM);"
+                                 "CREATE INDEX IF NOT EXISTS CmtClass ON Cmt (Class);"
+                                 "CREATE INDEX IF NOT EXISTS LblCmtLbl ON LblCmt (Lbl);";
 
 // The file comes with a project from anyone: nothing stored in it may run
 // code of its own when we read or write the tables.
@@ -45,10 +43,7 @@ bool Exec(sqlite3* db, const char* sql)
 
 CDaoDatabase::CDaoDatabase() = default;
 
-CDaoDatabase::~CDaoDatabase()
-{
-    Close();
-}
+CDaoDatabase::~CDaoDatabase() { Close(); }
 
 bool CDaoDatabase::CheckSchema()
 {
@@ -128,20 +123,13 @@ BOOL CDaoDatabase::Create(const CString& path)
 BOOL CDaoDatabase::Execute(const char* sql, std::initializer_list<CString> params)
 {
     CDaoQuery query(this, sql, params);
-    while (query.Step()) {
-    }
+    while (query.Step()) { }
     return query.IsDone();
 }
 
-BOOL CDaoDatabase::BeginTrans()
-{
-    return m_db && Exec(m_db, "BEGIN");
-}
+BOOL CDaoDatabase::BeginTrans() { return m_db && Exec(m_db, "BEGIN"); }
 
-BOOL CDaoDatabase::CommitTrans()
-{
-    return m_db && Exec(m_db, "COMMIT");
-}
+BOOL CDaoDatabase::CommitTrans() { return m_db && Exec(m_db, "COMMIT"); }
 
 void CDaoDatabase::Rollback()
 {
@@ -222,10 +210,7 @@ void CDaoQuery::Bind(int index, long long value)
         sqlite3_bind_int64(m_stmt, index, value);
 }
 
-BOOL CDaoQuery::IsValid() const
-{
-    return m_stmt && m_db->IsOpen() && m_generation == m_db->m_generation;
-}
+BOOL CDaoQuery::IsValid() const { return m_stmt && m_db->IsOpen() && m_generation == m_db->m_generation; }
 
 BOOL CDaoQuery::Step()
 {
@@ -252,7 +237,4 @@ CString CDaoQuery::GetText(int column) const
                                                   static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)))));
 }
 
-long long CDaoQuery::GetInt(int column) const
-{
-    return IsValid() ? sqlite3_column_int64(m_stmt, column) : 0;
-}
+long long CDaoQuery::GetInt(int column) const { return IsValid() ? sqlite3_column_int64(m_stmt, column) : 0; }

@@ -9,10 +9,10 @@
 #include "ConvertInternal.h"
 #include "File.h"
 #include "FileSystem.h"
-#include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "MessageBox.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "ConvertInternal.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/KRMXDoc.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
 using namespace kr::convert;
@@ -17,7 +17,7 @@ constexpr UINT kDown = 2u;
 
 class CCompactor {
 public:
-    explicit CCompactor(CContactMemZoneArray* rows) : m_rows(*rows) {}
+    explicit CCompactor(CContactMemZoneArray* rows) : m_rows(*rows) { }
 
     int Rows() const { return m_rows.GetSize(); }
     int Width() const { return m_width; }
@@ -101,8 +101,8 @@ public:
                     continue;
                 }
                 const LadderSymbol s = x->GetLadderSymbol();
-                const bool contact = (s >= SymbolContact && s <= SymbolMef) ||
-                                     (s >= SymbolCompare && s <= SymbolCompareLast);
+                const bool contact =
+                    (s >= SymbolContact && s <= SymbolMef) || (s >= SymbolCompare && s <= SymbolCompareLast);
                 if (afterLine && x->GetBranch() == 0 && contact && c > 0) {
                     CContactMemZone* row = m_rows.GetAt(r);
                     CContact* before = row->GetAt(c - 1);
@@ -298,6 +298,5 @@ void CTCoupler::CompressCM(CContactMemZoneArray* block)
         if (!changed)
             break;
     }
-    for (int pass = 0; pass < bound && work.VerticalsRight(); ++pass) {
-    }
+    for (int pass = 0; pass < bound && work.VerticalsRight(); ++pass) { }
 }

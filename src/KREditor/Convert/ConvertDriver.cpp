@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "ConvertInternal.h"
-#include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Binding/EditorStrings.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Binding/EditorStrings.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Mnemonic.h"
@@ -22,10 +22,7 @@ namespace {
 
 constexpr const char* kTag = "EDR_Convert";
 
-CKRMXApp* App()
-{
-    return static_cast<CKRMXApp*>(AfxGetApp());
-}
+CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
 
 // Steps the statements of a range hold while they count for the program's
 // size: converted ones only.
@@ -76,8 +73,7 @@ void ApplyAllocation(CContactMemZoneArray* block, const CString& program)
 }
 
 // The working state of one conversion: dropped however the conversion ends.
-template <typename Lines>
-class CRunState {
+template <typename Lines> class CRunState {
 public:
     CRunState(int& capacity, Lines& lines, bool& linesOn) : m_capacity(capacity), m_lines(lines), m_linesOn(linesOn)
     {

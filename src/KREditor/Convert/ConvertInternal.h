@@ -1,6 +1,6 @@
 #pragma once
-#include "CString.h"
 #include "ConvertTypes.h"
+#include "CString.h"
 #include "KREditor/Model/ContactMemZone.h"
 
 // Helpers shared by the conversion sources.
@@ -18,25 +18,13 @@ inline CContact* Cell(const CContactMemZoneArray* block, int y, int x)
     return row && x < row->GetSize() ? row->GetAt(x) : nullptr;
 }
 
-inline LadderSymbol SymbolOf(const CContact* c)
-{
-    return c ? c->GetLadderSymbol() : SymbolNone;
-}
+inline LadderSymbol SymbolOf(const CContact* c) { return c ? c->GetLadderSymbol() : SymbolNone; }
 
-inline bool HasUp(const CContact* c)
-{
-    return c && (c->GetBranch() & 1u);
-}
+inline bool HasUp(const CContact* c) { return c && (c->GetBranch() & 1u); }
 
-inline bool HasDown(const CContact* c)
-{
-    return c && (c->GetBranch() & 2u);
-}
+inline bool HasDown(const CContact* c) { return c && (c->GetBranch() & 2u); }
 
-inline bool IsEmptyCell(const CContact* c)
-{
-    return c && c->GetLadderSymbol() == SymbolNone;
-}
+inline bool IsEmptyCell(const CContact* c) { return c && c->GetLadderSymbol() == SymbolNone; }
 
 void DeleteRows(CContactMemZoneArray* rows);
 

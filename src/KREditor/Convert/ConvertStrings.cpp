@@ -9,6 +9,7 @@ namespace {
 struct CConvertStrings {
     CConvertStrings()
     {
+        // clang-format off
         kr::RegisterStringTable(kr::kEditorModule, {
             {1030, "没有可转换的程序。"},
             {1106, "指令名或标号不正确。"},
@@ -27,6 +28,7 @@ struct CConvertStrings {
             {4101, "该指令的操作数组合不正确。"},
             {59489, "标号的位置不正确。"},
         });
+        // clang-format on
     }
 } g_convertStrings;
 
@@ -34,10 +36,7 @@ struct CConvertStrings {
 
 namespace kr::convert {
 
-CString Message(UINT id)
-{
-    return kr::EditorString(id);
-}
+CString Message(UINT id) { return kr::EditorString(id); }
 
 void DeleteRows(CContactMemZoneArray* rows)
 {
@@ -69,29 +68,18 @@ CString TooLargeText()
 int CheckMessage(int code)
 {
     switch (code) {
-    case -1:
-        return 4102;
-    case -120:
-        return 4095;
-    case -100:
-        return 4097;
-    case -133:
-        return 4098;
+    case -1: return 4102;
+    case -120: return 4095;
+    case -100: return 4097;
+    case -133: return 4098;
     case -131:
-    case -130:
-        return 4099;
-    case -135:
-        return 4100;
-    case -136:
-        return 4101;
-    case -137:
-        return 4211;
-    case -200:
-        return 4125;
-    case -201:
-        return 4126;
-    default:
-        return code >= -119 && code <= -110 ? 4096 : code;
+    case -130: return 4099;
+    case -135: return 4100;
+    case -136: return 4101;
+    case -137: return 4211;
+    case -200: return 4125;
+    case -201: return 4126;
+    default: return code >= -119 && code <= -110 ? 4096 : code;
     }
 }
 

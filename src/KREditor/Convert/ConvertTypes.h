@@ -4,10 +4,10 @@
 // What one ladder block conversion reports about its failure: where it is,
 // counted within the block, and what to say.
 struct tagLadderError {
-    int Column = 1;     // view column from 1; 0 is the label area
-    int Row = 0;        // from the block's first statement
-    CString Text;       // the message text, already loaded
-    int MessageId = 0;  // set by some checks only
+    int Column = 1;    // view column from 1; 0 is the label area
+    int Row = 0;       // from the block's first statement
+    CString Text;      // the message text, already loaded
+    int MessageId = 0; // set by some checks only
 };
 
 // The operation of a parse-tree node, and the mode in which a subtree is

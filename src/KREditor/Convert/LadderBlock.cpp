@@ -4,8 +4,8 @@
 
 #include "ConvertInternal.h"
 #include "ConvertTypes.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/KRMXDoc.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
 using namespace kr::convert;
@@ -28,7 +28,7 @@ int Fail(tagLadderError* error, int id, int column, int row)
 bool CanEndRow(LadderSymbol s)
 {
     return s == SymbolNone || s == SymbolOut || s == SymbolOutH || s == SymbolOutHS || s == SymbolOneCell ||
-           s == SymbolBoxLast || s == SymbolContinue || s == SymbolOutBoxClosing;
+        s == SymbolBoxLast || s == SymbolContinue || s == SymbolOutBoxClosing;
 }
 
 } // namespace
@@ -46,7 +46,8 @@ int CTCoupler::IsContinueToUpper(CKRMXDoc* doc, int row)
     if (!above)
         return 0;
     // Column 1 is the rail: its bits join nothing.
-    const int columns = std::min({GetColumns(doc), static_cast<int>(here->GetSize()), static_cast<int>(above->GetSize())});
+    const int columns =
+        std::min({GetColumns(doc), static_cast<int>(here->GetSize()), static_cast<int>(above->GetSize())});
     for (int c = 1; c < columns; ++c)
         if (HasUp(here->GetAt(c)) && HasDown(above->GetAt(c)))
             return 1;

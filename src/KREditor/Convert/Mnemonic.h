@@ -6,8 +6,8 @@
 // One line of an instruction list: the mnemonic, then its operands.
 class KREDITOR_API CMnemonic {
 public:
-    explicit CMnemonic(const CString& text) : Text(text) {}
-    explicit CMnemonic(const char* text) : Text(text) {}
+    explicit CMnemonic(const CString& text) : Text(text) { }
+    explicit CMnemonic(const char* text) : Text(text) { }
 
     CString GetString() const { return Text; }
     // 1 for every load, the compare loads included.

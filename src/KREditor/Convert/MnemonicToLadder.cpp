@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "ConvertInternal.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "Interface/KRMXDoc.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Binding/EntryPoints.h"
-#include "Interface/KRMXDoc.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Mnemonic.h"
@@ -27,9 +27,11 @@ constexpr int kPointerKind = 6;
 constexpr int kInterruptKind = 10;
 
 const bool g_registered = [] {
+    // clang-format off
     kr::RegisterStringTable(kr::kEditorModule, {
         {kNotALine, "该行既不是指令也不是标号。"},
     });
+    // clang-format on
     return true;
 }();
 
@@ -71,15 +73,9 @@ void DeleteOperands(CArray<tagOPERAND_INFO*>& operands)
     operands.RemoveAll();
 }
 
-bool IsMarker(const CParseTree* tree, LadderOperation marker)
-{
-    return tree && tree->GetOperation() == marker;
-}
+bool IsMarker(const CParseTree* tree, LadderOperation marker) { return tree && tree->GetOperation() == marker; }
 
-bool IsAnyMarker(const CParseTree* tree)
-{
-    return IsMarker(tree, LadderPush) || IsMarker(tree, LadderRead);
-}
+bool IsAnyMarker(const CParseTree* tree) { return IsMarker(tree, LadderPush) || IsMarker(tree, LadderRead); }
 
 // Joins a tree in series with what stands on the stack: at once onto a
 // load, or as a pending join (series after a branch point that feeds plain
@@ -193,8 +189,7 @@ CContactArray* CTCoupler::MakeContactsFromInstruction(CStringArray* words, tagIN
             }
         }
         break;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
     return elements.release();
 }
@@ -243,19 +238,13 @@ int CTCoupler::ContinueLadderBlock(CMnemonicArray* list, int index, int category
         if (words.GetSize() == 0 || !IsInstruction(words[0], &row))
             return 1;
         switch (row.Category) {
-        case CategoryLoad:
-            ++depth;
-            break;
+        case CategoryLoad: ++depth; break;
         case CategoryBlockSeries:
-        case CategoryBlockParallel:
-            --depth;
-            break;
+        case CategoryBlockParallel: --depth; break;
         case CategoryCoil:
         case CategoryApplication:
-        case CategoryStandAlone:
-            return depth > 0 ? 0 : 1;
-        default:
-            break;
+        case CategoryStandAlone: return depth > 0 ? 0 : 1;
+        default: break;
         }
     }
     return 0;
@@ -332,9 +321,7 @@ CTreeStack* CTCoupler::ConvertMnemonicToParseTree(CMnemonicArray* list)
         }
 
         switch (line.Category()) {
-        case CategoryLoad:
-            trees->Push(line.TakeLeaf());
-            break;
+        case CategoryLoad: trees->Push(line.TakeLeaf()); break;
         case CategorySeries:
             if (trees->IsEmpty() || !JoinInSeries(*trees, joins, line.TakeLeaf()))
                 stopped = true;
@@ -412,9 +399,7 @@ CTreeStack* CTCoupler::ConvertMnemonicToParseTree(CMnemonicArray* list)
             trees->Push(new CParseTree(LadderOr, left, right));
             break;
         }
-        case CategoryPush:
-            trees->Push(new CParseTree(LadderPush, nullptr, nullptr));
-            break;
+        case CategoryPush: trees->Push(new CParseTree(LadderPush, nullptr, nullptr)); break;
         case CategoryRead:
         case CategoryPop: {
             if (trees->GetSize() < 2) {
@@ -457,8 +442,7 @@ CTreeStack* CTCoupler::ConvertMnemonicToParseTree(CMnemonicArray* list)
                 trees->Push(new CParseTree(LadderRead, nullptr, nullptr));
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "ConvertInternal.h"
+#include "Interface/KRMXApp.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Coupler/TCoupler.h"
-#include "Interface/KRMXApp.h"
 #include "Mnemonic.h"
 
 using namespace kr::convert;
@@ -31,10 +31,7 @@ struct COperandList {
     }
 };
 
-int RowKind(const tagOPERAND_INFO* op)
-{
-    return op->TableItem ? op->TableItem->Kind : -1;
-}
+int RowKind(const tagOPERAND_INFO* op) { return op->TableItem ? op->TableItem->Kind : -1; }
 
 // The low 16 bits of the operand's base address plus an offset, kept within
 // 16 bits; the area nibble above them is written apart.
@@ -43,15 +40,9 @@ WORD Address(const tagOPERAND_INFO* op, long long offset)
     return static_cast<WORD>(((op->BaseAddress & 0xFFFF) + offset) & 0xFFFF);
 }
 
-WORD Area(const tagOPERAND_INFO* op)
-{
-    return static_cast<WORD>((op->BaseAddress >> 16) & 0xF);
-}
+WORD Area(const tagOPERAND_INFO* op) { return static_cast<WORD>((op->BaseAddress >> 16) & 0xF); }
 
-WORD Indexed(const tagOPERAND_INFO* op)
-{
-    return op->Index != -1 ? static_cast<WORD>(op->Index * 16 + kIndexFlag) : 0;
-}
+WORD Indexed(const tagOPERAND_INFO* op) { return op->Index != -1 ? static_cast<WORD>(op->Index * 16 + kIndexFlag) : 0; }
 
 // Rows of two words per device.
 bool TwoWords(const tagOPERAND_INFO* op)
@@ -102,10 +93,7 @@ WORD PutConstant(const tagOPERAND_INFO* op, CWordArray* values)
     return op->IsDouble ? 8 : 4;
 }
 
-bool IsCompareHead(const CString& head)
-{
-    return head == "LDD" || head == "ANDD" || head == "ORD";
-}
+bool IsCompareHead(const CString& head) { return head == "LDD" || head == "ANDD" || head == "ORD"; }
 
 bool IsLabelLine(const CString& t)
 {
@@ -133,8 +121,7 @@ bool InRange(const tagOPERAND_INFO* op)
 
 bool StartsWithStackOrEdge(const CString& word)
 {
-    return word == "M-PUSH" || word == "M-READ" || word == "M-POP" || word == "MEP" || word == "MEF" ||
-           word == "INV";
+    return word == "M-PUSH" || word == "M-READ" || word == "M-POP" || word == "MEP" || word == "MEF" || word == "INV";
 }
 
 } // namespace
@@ -190,8 +177,7 @@ WORD CTCoupler::ConvertOperand(tagOPERAND_INFO* op, WORD attr, CWordArray* value
     case AttrAnyDevice:
         if (kind == MemKindBit) {
             if (op->Bits == 1) {
-                Put(values, Address(op, q),
-                    Area(op) + (op->IsDouble ? kDoubleFlag : 0) + Indexed(op) + bitShift);
+                Put(values, Address(op, q), Area(op) + (op->IsDouble ? kDoubleFlag : 0) + Indexed(op) + bitShift);
                 return 1;
             }
             const WORD index = op->Index != -1 ? static_cast<WORD>(op->Index + kDoubleFlag) : 0;
@@ -256,8 +242,8 @@ WORD CTCoupler::ConvertOperand(tagOPERAND_INFO* op, WORD attr, CWordArray* value
     }
 }
 
-int CTCoupler::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
-                                 CArray<tagOPERAND_INFO*>* operands, CByteArray* code, CString* text)
+int CTCoupler::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
+                                 CByteArray* code, CString* text)
 {
     auto fail = [&](int id) {
         if (text)
@@ -290,8 +276,8 @@ int CTCoupler::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
     // looks like a 32-bit form (SIN, DEG, MOVEJOG) keeps it clear, so that it
     // reads back as written. The floating-point family named with E is
     // 32-bit by nature and reads back without a D.
-    const bool naturallyDouble = mnemonic.GetLength() > 0 && mnemonic[0] == 'E' &&
-                                 CCustomDLL::IsFloatInstruction(mnemonic);
+    const bool naturallyDouble =
+        mnemonic.GetLength() > 0 && mnemonic[0] == 'E' && CCustomDLL::IsFloatInstruction(mnemonic);
     if ((dForm || naturallyDouble) && Binding().IsDoubleWordInstruction(word0))
         instruction |= kDoubleBit;
 

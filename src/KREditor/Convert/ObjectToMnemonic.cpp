@@ -6,11 +6,11 @@
 #include <memory>
 
 #include "ConvertInternal.h"
-#include "KREditor/Coupler/TCoupler.h"
-#include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Binding/EditorStrings.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Binding/EditorStrings.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Mnemonic.h"
@@ -30,6 +30,7 @@ constexpr UINT kWrongWordCount = 1159;
 constexpr UINT kPartialWord = 1161;
 
 const bool g_registered = [] {
+    // clang-format off
     kr::RegisterStringTable(kr::kEditorModule, {
         {kDamagedCode, "目标代码已损坏，无法读取（第%d步）：%s"},
         {kUnknownCode, "未知的指令代码。"},
@@ -39,6 +40,7 @@ const bool g_registered = [] {
         {kWrongWordCount, "指令的字数与其操作数不符。"},
         {kPartialWord, "代码的末尾不是完整的字。"},
     });
+    // clang-format on
     return true;
 }();
 
@@ -49,7 +51,7 @@ constexpr int kExtendedOperands = 5;
 DWORD WordAt(const CByteArray& code, int at)
 {
     return static_cast<DWORD>(code[at]) | static_cast<DWORD>(code[at + 1]) << 8 |
-           static_cast<DWORD>(code[at + 2]) << 16 | static_cast<DWORD>(code[at + 3]) << 24;
+        static_cast<DWORD>(code[at + 2]) << 16 | static_cast<DWORD>(code[at + 3]) << 24;
 }
 
 // The operand kind of operand k: operands 1 to 3 in the instruction word,

@@ -10,13 +10,10 @@ namespace {
 bool IsOutputLike(LadderSymbol s)
 {
     return s == SymbolNone || s == SymbolOut || s == SymbolOutH || s == SymbolOutHS || s == SymbolOneCell ||
-           s == SymbolBox || s == SymbolOutBox;
+        s == SymbolBox || s == SymbolOutBox;
 }
 
-bool IsContactLike(LadderSymbol s)
-{
-    return (s >= SymbolContact && s <= SymbolMef) || s == SymbolCompare;
-}
+bool IsContactLike(LadderSymbol s) { return (s >= SymbolContact && s <= SymbolMef) || s == SymbolCompare; }
 
 void DeleteBlock(CContactMemZoneArray* block)
 {
@@ -27,10 +24,7 @@ void DeleteBlock(CContactMemZoneArray* block)
     delete block;
 }
 
-int RowWidth(const CContactMemZoneArray* block)
-{
-    return block->GetSize() > 0 ? block->GetAt(0)->GetSize() : 0;
-}
+int RowWidth(const CContactMemZoneArray* block) { return block->GetSize() > 0 ? block->GetAt(0)->GetSize() : 0; }
 
 CContact* CellAt(CContactMemZoneArray* rows, int row, int column)
 {
@@ -56,12 +50,10 @@ void FillRow(CContactMemZone* row, int count)
 
 // ---- CParseTree -----------------------------------------------------------
 
-CParseTree::CParseTree(CContactArray* contacts) : m_pContacts(contacts)
-{
-}
+CParseTree::CParseTree(CContactArray* contacts) : m_pContacts(contacts) { }
 
 CParseTree::CParseTree(LadderOperation operation, CParseTree* left, CParseTree* right)
-    : m_Operation(operation), m_pRight(right), m_pLeft(left)
+        : m_Operation(operation), m_pRight(right), m_pLeft(left)
 {
     if (left)
         left->m_pParent = this;
@@ -79,15 +71,9 @@ CParseTree::~CParseTree()
     delete m_pLeft;
 }
 
-bool CParseTree::IsEmptyNode() const
-{
-    return (!m_pContacts || m_pContacts->GetSize() == 0) && !m_pLeft && !m_pRight;
-}
+bool CParseTree::IsEmptyNode() const { return (!m_pContacts || m_pContacts->GetSize() == 0) && !m_pLeft && !m_pRight; }
 
-LadderSymbol CParseTree::FirstSymbol() const
-{
-    return m_pContacts->GetAt(0)->GetLadderSymbol();
-}
+LadderSymbol CParseTree::FirstSymbol() const { return m_pContacts->GetAt(0)->GetLadderSymbol(); }
 
 void CParseTree::RemoveRightTree()
 {
@@ -147,10 +133,7 @@ void CParseTree::Flush()
     m_pParent = nullptr;
 }
 
-void CParseTree::RemoveAll()
-{
-    delete this;
-}
+void CParseTree::RemoveAll() { delete this; }
 
 bool CParseTree::AnyLeafBegins(bool (*test)(LadderSymbol)) const
 {
@@ -161,10 +144,7 @@ bool CParseTree::AnyLeafBegins(bool (*test)(LadderSymbol)) const
     return m_pContacts && m_pContacts->GetSize() > 0 && test(FirstSymbol());
 }
 
-int CParseTree::HasOutEquivalent() const
-{
-    return AnyLeafBegins(IsOutputLike) ? 1 : 0;
-}
+int CParseTree::HasOutEquivalent() const { return AnyLeafBegins(IsOutputLike) ? 1 : 0; }
 
 int CParseTree::AllOutEquivalent() const
 {
@@ -177,17 +157,13 @@ int CParseTree::AllOutEquivalent() const
     return IsOutputLike(FirstSymbol()) ? 1 : 0;
 }
 
-int CParseTree::HasAndEquivalent() const
-{
-    return AnyLeafBegins(IsContactLike) ? 1 : 0;
-}
+int CParseTree::HasAndEquivalent() const { return AnyLeafBegins(IsContactLike) ? 1 : 0; }
 
 int CParseTree::AllLoadEquivalent() const
 {
-    return !HasOutEquivalent() && m_Operation != LadderPush && m_Operation != LadderRead &&
-                   m_Operation != LadderPop
-               ? 1
-               : 0;
+    return !HasOutEquivalent() && m_Operation != LadderPush && m_Operation != LadderRead && m_Operation != LadderPop
+        ? 1
+        : 0;
 }
 
 CContactMemZoneArray* CParseTree::MakeLadderBlock(CString& errorText) const
@@ -336,10 +312,7 @@ CParseTree* CTreeStack::Pop()
     return top;
 }
 
-CParseTree* CTreeStack::Top() const
-{
-    return GetSize() == 0 ? nullptr : GetAt(GetSize() - 1);
-}
+CParseTree* CTreeStack::Top() const { return GetSize() == 0 ? nullptr : GetAt(GetSize() - 1); }
 
 WORD CWordStack::Pop()
 {
@@ -352,10 +325,7 @@ WORD CWordStack::Pop()
 
 // ---- instruction list -------------------------------------------------------
 
-int CMnemonic::IsLoadInstruction() const
-{
-    return Text.GetLength() >= 2 && Text[0] == 'L' && Text[1] == 'D' ? 1 : 0;
-}
+int CMnemonic::IsLoadInstruction() const { return Text.GetLength() >= 2 && Text[0] == 'L' && Text[1] == 'D' ? 1 : 0; }
 
 CMnemonicArray::~CMnemonicArray()
 {

@@ -1,9 +1,9 @@
 // Step numbers, program sizes and the two program checksums.
 #include "ConvertInternal.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
 namespace {
@@ -13,7 +13,7 @@ constexpr const char* kTag = "EDR_Convert";
 DWORD WordAt(const CByteArray& bytes, int i)
 {
     return static_cast<DWORD>(bytes[i]) | (static_cast<DWORD>(bytes[i + 1]) << 8) |
-           (static_cast<DWORD>(bytes[i + 2]) << 16) | (static_cast<DWORD>(bytes[i + 3]) << 24);
+        (static_cast<DWORD>(bytes[i + 2]) << 16) | (static_cast<DWORD>(bytes[i + 3]) << 24);
 }
 
 DWORD WordSum(const CByteArray& bytes)
@@ -24,10 +24,7 @@ DWORD WordSum(const CByteArray& bytes)
     return sum;
 }
 
-CKRMXView* AsView(CView* view)
-{
-    return static_cast<CKRMXView*>(view);
-}
+CKRMXView* AsView(CView* view) { return static_cast<CKRMXView*>(view); }
 
 } // namespace
 

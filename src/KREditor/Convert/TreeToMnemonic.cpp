@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "ConvertInternal.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "Mnemonic.h"
 #include "ParseTree.h"
@@ -33,8 +33,8 @@ CString FirstWord(const CString& line)
 const char* ContactPrefix(LadderSymbol s, int mode)
 {
     static const char* const prefixes[6][3] = {
-        {"LD ", "AND ", "OR "},       {"LDI ", "ANI ", "ORI "},     {"LDP ", "ANDP ", "ORP "},
-        {"LDPI ", "ANDPI ", "ORPI "}, {"LDF ", "ANDF ", "ORF "},    {"LDFI ", "ANDFI ", "ORFI "},
+        {"LD ", "AND ", "OR "},       {"LDI ", "ANI ", "ORI "},  {"LDP ", "ANDP ", "ORP "},
+        {"LDPI ", "ANDPI ", "ORPI "}, {"LDF ", "ANDF ", "ORF "}, {"LDFI ", "ANDFI ", "ORFI "},
     };
     const int column = mode == LadderAnd ? 1 : mode == LadderOr ? 2 : 0;
     return prefixes[s - SymbolContact][column];
@@ -56,18 +56,10 @@ CString CTCoupler::GetMnemonic(int mode, CArray<CContact*, CContact*>* cells)
     case SymbolRising:
     case SymbolRisingNot:
     case SymbolFalling:
-    case SymbolFallingNot:
-        line = ContactPrefix(s, mode) + first->GetOperand();
-        break;
-    case SymbolInv:
-        line = "INV " + first->GetOperand();
-        break;
-    case SymbolMep:
-        line = "MEP " + first->GetOperand();
-        break;
-    case SymbolMef:
-        line = "MEF " + first->GetOperand();
-        break;
+    case SymbolFallingNot: line = ContactPrefix(s, mode) + first->GetOperand(); break;
+    case SymbolInv: line = "INV " + first->GetOperand(); break;
+    case SymbolMep: line = "MEP " + first->GetOperand(); break;
+    case SymbolMef: line = "MEF " + first->GetOperand(); break;
     case SymbolOut:
     case SymbolOutH:
     case SymbolOutHS:
@@ -75,9 +67,7 @@ CString CTCoupler::GetMnemonic(int mode, CArray<CContact*, CContact*>* cells)
         if (!first->GetSubString().IsEmpty())
             line += " " + first->GetSubString();
         break;
-    case SymbolOneCell:
-        line = first->GetOperand();
-        break;
+    case SymbolOneCell: line = first->GetOperand(); break;
     case SymbolBox:
     case SymbolBoxMiddle:
     case SymbolBoxLast:
@@ -101,11 +91,8 @@ CString CTCoupler::GetMnemonic(int mode, CArray<CContact*, CContact*>* cells)
         }
         break;
     }
-    case SymbolOutBox:
-        line = first->GetOperand() + " " + first->GetSubString();
-        break;
-    default:
-        break;
+    case SymbolOutBox: line = first->GetOperand() + " " + first->GetSubString(); break;
+    default: break;
     }
     return line;
 }
@@ -153,8 +140,8 @@ CMnemonicArray* CTCoupler::ListOfTree(LadderOperation mode, CParseTree* node, in
 
     std::unique_ptr<CMnemonicArray> list;
     if (left && right) {
-        const bool block = !node->GetRight()->HasOutEquivalent() && right->GetSize() > 1 &&
-                           right->GetAt(0)->IsLoadInstruction();
+        const bool block =
+            !node->GetRight()->HasOutEquivalent() && right->GetSize() > 1 && right->GetAt(0)->IsLoadInstruction();
         left->Append(right.get());
         list = std::move(left);
         open = leftOpen + rightOpen;
@@ -297,7 +284,7 @@ CString CTCoupler::GetInstructionString(const DWORD* word)
     CString name(row->MnemonicText);
     if (w & (1u << 18)) {
         const bool floating = name.GetLength() > 0 && name[0] == 'E' && name != "EI" && name != "EXTR" &&
-                              name != "END" && name != "ENDS" && name != "ENCO";
+            name != "END" && name != "ENDS" && name != "ENCO";
         if (!floating) {
             const int op = name.FindOneOf("=<>");
             CString head = op >= 0 ? name.Left(op) : CString();

@@ -1,11 +1,11 @@
 #include "TCoupler.h"
 
-#include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Binding/EditorStrings.h"
-#include "KREditor/Binding/EntryPoints.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Binding/EditorStrings.h"
+#include "KREditor/Binding/EntryPoints.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Resources.h"
@@ -22,7 +22,7 @@ constexpr const char* kPluginModule = "KRPlugin";
 // Texts the editor keeps itself; every other id is the plug-in's.
 bool IsOwnText(UINT id)
 {
-    static constexpr UINT own[] = {1213, 2004, 2014, 2073, 2075, 2077, 2080, 2081,
+    static constexpr UINT own[] = {1213, 2004, 2014, 2073, 2075,  2077,  2080,  2081,
                                    2091, 2093, 2901, 2909, 32925, 32942, 32943, 57670};
     for (UINT o : own)
         if (o == id)
@@ -30,10 +30,7 @@ bool IsOwnText(UINT id)
     return false;
 }
 
-CKRMXApp* App()
-{
-    return static_cast<CKRMXApp*>(AfxGetApp());
-}
+CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
 
 DownloadInfo* AppSettings()
 {
@@ -43,14 +40,11 @@ DownloadInfo* AppSettings()
 
 } // namespace
 
-CLdrRoot* AsLdrRoot(CTCoupler* coupler)
-{
-    return coupler;
-}
+CLdrRoot* AsLdrRoot(CTCoupler* coupler) { return coupler; }
 
 CTCoupler::CTCoupler()
-    : m_CheckSumBuffer(std::make_unique<DWORD[]>(kCheckSumWords)), m_pContextMenu(new CMenu),
-      m_pTextList(new CStringArray)
+        : m_CheckSumBuffer(std::make_unique<DWORD[]>(kCheckSumWords)), m_pContextMenu(new CMenu),
+          m_pTextList(new CStringArray)
 {
     KR_TRACE(kTag);
 }
@@ -74,30 +68,15 @@ CCustomDLL& CTCoupler::Binding()
     return m_pCustomDLL ? *m_pCustomDLL : unbound;
 }
 
-int CTCoupler::GetProgramCapacity()
-{
-    return Binding().GetProgramCapacity();
-}
+int CTCoupler::GetProgramCapacity() { return Binding().GetProgramCapacity(); }
 
-HINSTANCE CTCoupler::GetCustomResource()
-{
-    return Binding().GetCustomResource();
-}
+HINSTANCE CTCoupler::GetCustomResource() { return Binding().GetCustomResource(); }
 
-int CTCoupler::QueMemWrite(CKRMXDoc* doc)
-{
-    return Binding().QueMemWrite(doc);
-}
+int CTCoupler::QueMemWrite(CKRMXDoc* doc) { return Binding().QueMemWrite(doc); }
 
-CString CTCoupler::GetOperandFloatRoundingString(CString text)
-{
-    return Binding().GetOperandFloatRoundingString(text);
-}
+CString CTCoupler::GetOperandFloatRoundingString(CString text) { return Binding().GetOperandFloatRoundingString(text); }
 
-void CTCoupler::InitInsTable()
-{
-    m_pInstructionTable = Binding().GetInstructionTable(this);
-}
+void CTCoupler::InitInsTable() { m_pInstructionTable = Binding().GetInstructionTable(this); }
 
 void CTCoupler::InitPCChange(CKRMXDoc*)
 {
@@ -105,15 +84,9 @@ void CTCoupler::InitPCChange(CKRMXDoc*)
     InitInsTable();
 }
 
-int CTCoupler::QueryEditAllLdrConv()
-{
-    return Binding().QueryEditAllLdrConv();
-}
+int CTCoupler::QueryEditAllLdrConv() { return Binding().QueryEditAllLdrConv(); }
 
-int CTCoupler::QueryDownloadingAfterConversion(CKRMXDoc* doc)
-{
-    return Binding().QueryDownloadingAfterConversion(doc);
-}
+int CTCoupler::QueryDownloadingAfterConversion(CKRMXDoc* doc) { return Binding().QueryDownloadingAfterConversion(doc); }
 
 CString CTCoupler::LoadMessageString(UINT id)
 {
@@ -158,14 +131,9 @@ CMenu* CTCoupler::GetPopupMenu(CView* view)
     return m_pContextMenu->GetSubMenu(0);
 }
 
-void CTCoupler::OnCommandViewFuncToolBar(CMenu*)
-{
-    KR_TRACE(kTag);
-}
+void CTCoupler::OnCommandViewFuncToolBar(CMenu*) { KR_TRACE(kTag); }
 
-void CTCoupler::OnUpdateViewFuncToolBar(CCmdUI*)
-{
-}
+void CTCoupler::OnUpdateViewFuncToolBar(CCmdUI*) { }
 
 int CTCoupler::GetCommOpenError(int result)
 {

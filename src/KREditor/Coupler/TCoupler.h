@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "KREditor/Model/ContactMemZone.h"
 #include "Interface/FuncInfo.h"
+#include "KREditor/Model/ContactMemZone.h"
 
 class CCustomDLL;
 class CUndoBuffer;
@@ -155,8 +155,7 @@ public:
     void ConnectVerticalLine(CContactMemZoneArray* rows, int row);
     int IsBlankLine(CContactMemZone* row);
     void ClearContact(CContactMemZoneArray* rows, CPoint point);
-    void CopyLadderBlock(CContactMemZoneArray* destination, int at, CContactMemZoneArray* source, int from,
-                         int count);
+    void CopyLadderBlock(CContactMemZoneArray* destination, int at, CContactMemZoneArray* source, int from, int count);
 
     // ---- continuation rows ----------------------------------------------------
     int HasContinuationLines(CContactMemZoneArray* rows, int first = -1, int last = -1);
@@ -247,12 +246,10 @@ public:
     // ---- conversion: ladder to parse tree to instruction list ------------------
     CParseTree* ConvertDocumentToParseTree(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
                                            tagLadderError* error);
-    CParseTree* ConvertOr(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
-                          tagLadderError* error, int mustSplit);
-    CParseTree* ConvertAnd(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
-                           tagLadderError* error);
-    int FindBranchToBelow(CContactMemZoneArray* block, CPoint* to, CPoint* from, int* junction,
-                          tagLadderError* error);
+    CParseTree* ConvertOr(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result, tagLadderError* error,
+                          int mustSplit);
+    CParseTree* ConvertAnd(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result, tagLadderError* error);
+    int FindBranchToBelow(CContactMemZoneArray* block, CPoint* to, CPoint* from, int* junction, tagLadderError* error);
     CMnemonicArray* ConvertParseTreeToMnemonic(LadderOperation mode, CParseTree* node, int* result, CString* text);
     CString GetMnemonic(int mode, CArray<CContact*, CContact*>* cells);
     void SetPushPop(CMnemonicArray* lines);

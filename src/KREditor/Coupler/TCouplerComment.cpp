@@ -1,13 +1,13 @@
 // The editor object's comment operations: device comments in the table Cmt,
 // label comments (pointers P and interrupts I) in LblCmt, each keyed by the
 // operand's canonical text.
-#include "KREditor/Comment/DaoDatabase.h"
 #include "FileSystem.h"
-#include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Lzw/XmlLzw.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/DownloadInfo.h"
 #include "Interface/InstructionTypes.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Comment/DaoDatabase.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Lzw/XmlLzw.h"
 #include "Logger.h"
 
 namespace {
@@ -37,8 +37,9 @@ void StoreFirst(CDaoDatabase* db, const char* find, const char* table, const CSt
     }
     if (rowid >= 0) {
         CString sql = CString(comment.IsEmpty() ? "DELETE FROM " : "UPDATE ") + table +
-                      (comment.IsEmpty() ? " WHERE rowid = ?" : " SET Cmt = ? WHERE rowid = ?");
-        CDaoQuery q(db, sql, comment.IsEmpty() ? std::initializer_list<CString>{} : std::initializer_list<CString>{comment});
+            (comment.IsEmpty() ? " WHERE rowid = ?" : " SET Cmt = ? WHERE rowid = ?");
+        CDaoQuery q(db, sql,
+                    comment.IsEmpty() ? std::initializer_list<CString>{} : std::initializer_list<CString>{comment});
         q.Bind(comment.IsEmpty() ? 1 : 2, rowid);
         q.Step();
     } else if (!comment.IsEmpty()) {

@@ -4,13 +4,13 @@
 // working-content notice to the controller.
 #include <cstdint>
 
-#include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Binding/EditorStrings.h"
-#include "KREditor/Binding/EntryPoints.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "Interface/UndoBuffer.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Binding/EditorStrings.h"
+#include "KREditor/Binding/EntryPoints.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Resources.h"
@@ -32,18 +32,17 @@ constexpr int kPointer = 6;
 constexpr int kConstant = 9;
 
 const bool g_registered = [] {
+    // clang-format off
     kr::RegisterStringTable(kr::kEditorModule, {
         {kBadOperand, "软元件不正确，无法执行此操作。"},
         {kNotSaved, "程序尚未转换，没有保存。"},
         {kConvertBeforeSaving, "程序已修改但尚未转换。\n是否转换后保存？"},
     });
+    // clang-format on
     return true;
 }();
 
-CKRMXApp* App()
-{
-    return static_cast<CKRMXApp*>(AfxGetApp());
-}
+CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
 
 void InvalidateMainWindow()
 {
@@ -71,13 +70,11 @@ bool InDoubleWordInstruction(CCustomDLL& binding, CContactMemZone* statement, in
         return false;
     const CContact* head = statement->GetAt(first);
     switch (head->GetLadderSymbol()) {
-    case SymbolBox:
-        return binding.IsDoubleWordInstruction(head->GetOperand()) != 0;
+    case SymbolBox: return binding.IsDoubleWordInstruction(head->GetOperand()) != 0;
     case SymbolCompare:
         // The compare cell holds the operator; its 32-bit form reads "D=".
         return head->GetOperand().Left(1) == "D";
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -202,8 +199,7 @@ void CTCoupler::IncrementAndDecrementOM(CKRMXView* view, int up)
         // A 32-bit operand of a word device is a pair of devices; stepping
         // moves it to the next pair, so that D0 of DMOV becomes D2. A bit
         // operand covers its digit group; other devices are one each.
-        const bool dword =
-            info.IsDouble || InDoubleWordInstruction(binding, statement, view->m_CursorColumn);
+        const bool dword = info.IsDouble || InDoubleWordInstruction(binding, statement, view->m_CursorColumn);
         const std::int64_t w = dword ? 2 : 1;
         const std::int64_t s = kind == kBitDevice || kind == kWordDevice ? w : 1;
         const std::int64_t span = kind == kBitDevice ? info.Bits : (kind == kWordDevice ? w : 1);

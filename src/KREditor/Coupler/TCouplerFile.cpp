@@ -1,8 +1,8 @@
 #include <memory>
 #include <vector>
 
-#include "KREditor/Binding/CustomDLL.h"
 #include "Interface/KRMXDoc.h"
+#include "KREditor/Binding/CustomDLL.h"
 #include "Logger.h"
 #include "TCoupler.h"
 
@@ -35,15 +35,9 @@ struct ProgramHeader {
 
 } // namespace
 
-int CTCoupler::SaveLadder(CKRMXDoc* doc, CArchive& ar)
-{
-    return SaveLadderProgram(doc, ar);
-}
+int CTCoupler::SaveLadder(CKRMXDoc* doc, CArchive& ar) { return SaveLadderProgram(doc, ar); }
 
-int CTCoupler::LoadLadder(CKRMXDoc* doc, CArchive& ar)
-{
-    return LoadLadderProgram(doc, ar);
-}
+int CTCoupler::LoadLadder(CKRMXDoc* doc, CArchive& ar) { return LoadLadderProgram(doc, ar); }
 
 int CTCoupler::SaveLadderProgram(CKRMXDoc* doc, CArchive& ar)
 {
@@ -119,20 +113,11 @@ int CTCoupler::LoadLadderProgram(CKRMXDoc* doc, CArchive& ar)
     return 0;
 }
 
-int CTCoupler::LoadOldLadder(CKRMXDoc*, CString)
-{
-    return 0;
-}
+int CTCoupler::LoadOldLadder(CKRMXDoc*, CString) { return 0; }
 
-int CTCoupler::LoadOldComment(CKRMXDoc*, CString)
-{
-    return 0;
-}
+int CTCoupler::LoadOldComment(CKRMXDoc*, CString) { return 0; }
 
-int CTCoupler::LoadOldParameter(CKRMXDoc*, CString)
-{
-    return 0;
-}
+int CTCoupler::LoadOldParameter(CKRMXDoc*, CString) { return 0; }
 
 void CTCoupler::RenumContinuationNumber(CKRMXDoc* doc)
 {

@@ -6,82 +6,39 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "TCoupler.h"
 
-int CTCoupler::LoadMonFile()
-{
-    return 0;
-}
+int CTCoupler::LoadMonFile() { return 0; }
 
-int CTCoupler::RemoteMonEntry()
-{
-    return 0;
-}
+int CTCoupler::RemoteMonEntry() { return 0; }
 
-int CTCoupler::OnKeyDown(CView*, UINT, UINT, UINT)
-{
-    return 0;
-}
+int CTCoupler::OnKeyDown(CView*, UINT, UINT, UINT) { return 0; }
 
-void CTCoupler::OnChar(CView*, UINT, UINT, UINT)
-{
-}
+void CTCoupler::OnChar(CView*, UINT, UINT, UINT) { }
 
-void CTCoupler::CutBuffer(CView*, int)
-{
-}
+void CTCoupler::CutBuffer(CView*, int) { }
 
-void CTCoupler::OnLButtonDblClk(CView*, UINT, CPoint)
-{
-}
+void CTCoupler::OnLButtonDblClk(CView*, UINT, CPoint) { }
 
-void CTCoupler::DrawElement(CDC*, CView*, CRect, int&, CContact*)
-{
-}
+void CTCoupler::DrawElement(CDC*, CView*, CRect, int&, CContact*) { }
 
-void CTCoupler::DrawComment(CDC*, CView*, CRect, CString)
-{
-}
+void CTCoupler::DrawComment(CDC*, CView*, CRect, CString) { }
 
-void CTCoupler::DrawSearchOrder(CView*, int)
-{
-}
+void CTCoupler::DrawSearchOrder(CView*, int) { }
 
-int CTCoupler::GetRowFromStep(int, CView*)
-{
-    return -1;
-}
+int CTCoupler::GetRowFromStep(int, CView*) { return -1; }
 
-int CTCoupler::JumpToStep(int, int)
-{
-    return 0;
-}
+int CTCoupler::JumpToStep(int, int) { return 0; }
 
-void CTCoupler::SetMonitorDevices(CScrollView*)
-{
-}
+void CTCoupler::SetMonitorDevices(CScrollView*) { }
 
-int CTCoupler::RunMonitor(CView*)
-{
-    return -1;
-}
+int CTCoupler::RunMonitor(CView*) { return -1; }
 
-void CTCoupler::UpdataMemTable()
-{
-}
+void CTCoupler::UpdataMemTable() { }
 
-int CTCoupler::SetReset(CString, int)
-{
-    return -1;
-}
+int CTCoupler::SetReset(CString, int) { return -1; }
 
-int CTCoupler::ChangeValue(CString, CString, int)
-{
-    return -1;
-}
+int CTCoupler::ChangeValue(CString, CString, int) { return -1; }
 
-int CTCoupler::UpdateMonEntry(CView*, CString, int, int)
-{
-    return -1;
-}
+int CTCoupler::UpdateMonEntry(CView*, CString, int, int) { return -1; }
 
 int CTCoupler::ConvertOperand(CString operand)
 {
@@ -89,45 +46,20 @@ int CTCoupler::ConvertOperand(CString operand)
     return Binding().AnalyseOperand(operand, &info, CString()) == 0 ? 1 : 0;
 }
 
-OmKind CTCoupler::GetDeviceKind(CString)
-{
-    return static_cast<OmKind>(-1);
-}
+OmKind CTCoupler::GetDeviceKind(CString) { return static_cast<OmKind>(-1); }
 
-int CTCoupler::AddMonitor(CView*, CString)
-{
-    return -1;
-}
+int CTCoupler::AddMonitor(CView*, CString) { return -1; }
 
-void CTCoupler::DeleteMonitor(CView*, int)
-{
-}
+void CTCoupler::DeleteMonitor(CView*, int) { }
 
-int CTCoupler::DblClickList(CView*, int)
-{
-    return 0;
-}
+int CTCoupler::DblClickList(CView*, int) { return 0; }
 
-CString CTCoupler::GetMonitorValueString(CView*, int)
-{
-    return CString();
-}
+CString CTCoupler::GetMonitorValueString(CView*, int) { return CString(); }
 
-void CTCoupler::UpdateMonitorStatus(CView*)
-{
-}
+void CTCoupler::UpdateMonitorStatus(CView*) { }
 
-int CTCoupler::GetBreakStep(CView*)
-{
-    return -1;
-}
+int CTCoupler::GetBreakStep(CView*) { return -1; }
 
-int CTCoupler::GetStepFromRow(int, CView*)
-{
-    return -1;
-}
+int CTCoupler::GetStepFromRow(int, CView*) { return -1; }
 
-int CTCoupler::GetIndexFromList(CListCtrl*)
-{
-    return -1;
-}
+int CTCoupler::GetIndexFromList(CListCtrl*) { return -1; }

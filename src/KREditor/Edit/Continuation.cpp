@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
 namespace {
@@ -375,8 +375,9 @@ int CTCoupler::AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZ
             const CContact* next = source->GetSize() > 0 ? source->GetAt(0) : nullptr;
             // An empty cell before the cut needs no mark when what follows is
             // empty too, or a line that arrives from the row above.
-            bool needed = next && !(last && last->GetLadderSymbol() == SymbolNone &&
-                                    (next->GetLadderSymbol() == SymbolNone || (next->GetBranch() & 1)));
+            bool needed = next &&
+                !(last && last->GetLadderSymbol() == SymbolNone &&
+                  (next->GetLadderSymbol() == SymbolNone || (next->GetBranch() & 1)));
             if (needed) {
                 cell->SetLadderSymbol(SymbolContinue);
                 cell->SetOperand(TakeNumber(outgoingNumbers, doc->m_ContinuationCount));

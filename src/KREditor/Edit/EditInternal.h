@@ -10,8 +10,7 @@ struct tagOPERAND_INFO;
 // Helpers shared by the editing sources of the editor object.
 namespace kr::edit {
 
-template <typename List>
-bool IsOneOf(const CString& text, const List& list)
+template <typename List> bool IsOneOf(const CString& text, const List& list)
 {
     return std::find(std::begin(list), std::end(list), std::string_view(text.Std())) != std::end(list);
 }

@@ -5,6 +5,7 @@
 namespace {
 
 const bool g_registered = [] {
+    // clang-format off
     kr::RegisterStringTable(kr::kEditorModule, {
         {1102, "指令格式错误。"},
         {1103, "操作数的软元件类型或位数与指令不符。"},
@@ -23,6 +24,7 @@ const bool g_registered = [] {
         {4212, "该指令将改写高速计数器或定位的特殊数据寄存器，请确认。"},
         {59493, "指令的参数不正确。"},
     });
+    // clang-format on
     return true;
 }();
 

@@ -1,6 +1,6 @@
 // Reading the element under the cursor back as one instruction line.
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/KRMXView.h"
+#include "KREditor/Coupler/TCoupler.h"
 
 namespace {
 
@@ -8,39 +8,24 @@ namespace {
 int ElementKind(LadderSymbol symbol)
 {
     switch (symbol) {
-    case SymbolContact:
-        return 2005;
-    case SymbolContactNot:
-        return 2006;
-    case SymbolRising:
-        return 2015;
-    case SymbolRisingNot:
-        return 2120;
-    case SymbolFalling:
-        return 2016;
-    case SymbolFallingNot:
-        return 2121;
-    case SymbolInv:
-        return 2124;
-    case SymbolMep:
-        return 2125;
-    case SymbolMef:
-        return 2126;
-    case SymbolOut:
-        return 2009;
-    case SymbolOutH:
-        return 2127;
-    case SymbolOutHS:
-        return 2128;
+    case SymbolContact: return 2005;
+    case SymbolContactNot: return 2006;
+    case SymbolRising: return 2015;
+    case SymbolRisingNot: return 2120;
+    case SymbolFalling: return 2016;
+    case SymbolFallingNot: return 2121;
+    case SymbolInv: return 2124;
+    case SymbolMep: return 2125;
+    case SymbolMef: return 2126;
+    case SymbolOut: return 2009;
+    case SymbolOutH: return 2127;
+    case SymbolOutHS: return 2128;
     case SymbolOneCell:
     case SymbolBox:
-    case SymbolCompare:
-        return 2010;
+    case SymbolCompare: return 2010;
     case SymbolContinue:
-    case SymbolContinueFirst:
-        return 2012;
-    default:
-        return 0;
+    case SymbolContinueFirst: return 2012;
+    default: return 0;
     }
 }
 

@@ -69,10 +69,7 @@ int WidestRow(const CContactMemZoneArray* rows)
 
 // Passes of the shifting loops stop at this count whatever the rows hold: a
 // damaged block cannot keep them going.
-int PassLimit(const CContactMemZoneArray* rows)
-{
-    return 4 * (WidestRow(rows) + 1) * (rows->GetSize() + 1);
-}
+int PassLimit(const CContactMemZoneArray* rows) { return 4 * (WidestRow(rows) + 1) * (rows->GetSize() + 1); }
 
 } // namespace
 
@@ -117,8 +114,8 @@ void CTCoupler::InsertColumnAt(CContactMemZoneArray* rows, CPoint point)
         CContact* old = row->GetAt(at);
         // An element moved away from its left neighbour stays connected
         // through the new line; vertical lines stay in their column.
-        CContact* cell = NewCell(old->GetLadderSymbol() != SymbolNone ? SymbolLine : SymbolNone,
-                                 at == 0 ? kRail : old->GetBranch());
+        CContact* cell =
+            NewCell(old->GetLadderSymbol() != SymbolNone ? SymbolLine : SymbolNone, at == 0 ? kRail : old->GetBranch());
         old->SetBranch(0);
         row->InsertAt(at, cell);
     }
@@ -220,10 +217,8 @@ int CTCoupler::ShouldPlaceNextToRPR(int symbol)
     case SymbolOneCell:
     case SymbolBoxLast:
     case SymbolContinue:
-    case SymbolOutBoxLast:
-        return 1;
-    default:
-        return 0;
+    case SymbolOutBoxLast: return 1;
+    default: return 0;
     }
 }
 

@@ -32,11 +32,9 @@ struct DwordPlace {
     int operand;
 };
 constexpr DwordPlace kDwordPlaces[] = {
-    {"MUL", 3}, {"MULP", 3}, {"DIV", 3}, {"DIVP", 3},
-    {"WSUM", 2}, {"WSUMP", 2}, {"FLT", 2}, {"FLTP", 2},
-    {"INT", 1}, {"INTP", 1}, {"RST", 1}, {"OUT", 1},
-    {"MCDRVA", 2}, {"MCDRVA", 3}, {"MCDRVI", 2}, {"MCDRVI", 3},
-    {"MCJOG", 3}, {"ZRST", 0}, {"ZRSTP", 0},
+    {"MUL", 3},    {"MULP", 3},   {"DIV", 3},   {"DIVP", 3}, {"WSUM", 2},  {"WSUMP", 2},  {"FLT", 2},
+    {"FLTP", 2},   {"INT", 1},    {"INTP", 1},  {"RST", 1},  {"OUT", 1},   {"MCDRVA", 2}, {"MCDRVA", 3},
+    {"MCDRVI", 2}, {"MCDRVI", 3}, {"MCJOG", 3}, {"ZRST", 0}, {"ZRSTP", 0},
 };
 
 bool IsDwordPlace(const CString& mnemonic, int operand)
@@ -69,13 +67,10 @@ bool StaysSingleWord(const CString& mnemonic, int operand, bool withPositioning)
 bool IsWordLikeKind(int kind)
 {
     return kind == MemKindWord || kind == MemKindTimer || kind == MemKindCounter || kind == MemKindIndex ||
-           kind == MemKindConstant;
+        kind == MemKindConstant;
 }
 
-int DeviceKind(const tagOPERAND_INFO* info)
-{
-    return info->TableItem ? info->TableItem->Kind : -1;
-}
+int DeviceKind(const tagOPERAND_INFO* info) { return info->TableItem ? info->TableItem->Kind : -1; }
 
 // Splits a text at spaces, skipping the spaces at its start one by one. The
 // text after the last space is added when keepRest is set and it is not empty.
@@ -107,14 +102,10 @@ CString WithLoadPrefix(const CString& mnemonic)
 int MessageOfParse(int result)
 {
     switch (result) {
-    case -3:
-        return 4110;
-    case -2:
-        return 1137;
-    case -1:
-        return 1138;
-    default:
-        return result;
+    case -3: return 4110;
+    case -2: return 1137;
+    case -1: return 1138;
+    default: return result;
     }
 }
 
@@ -187,14 +178,12 @@ int CTCoupler::IsInstruction(CString mnemonic, tagINSTRUCTION_TABLE* row)
             int compare = name.FindOneOf("=<>");
             CString head = compare >= 0 ? name.Left(compare) : CString();
             bool compareForm = compare >= 0 && name.Find("BKCMP") < 0 &&
-                               (head.CompareNoCase("LD") == 0 || head.CompareNoCase("AND") == 0 ||
-                                head.CompareNoCase("OR") == 0);
+                (head.CompareNoCase("LD") == 0 || head.CompareNoCase("AND") == 0 || head.CompareNoCase("OR") == 0);
             dword = compareForm ? head + "D" + name.Mid(compare) : "D" + name;
         }
-        bool found = text.CompareNoCase(name) == 0 ||
-                     (!dword.IsEmpty() && text.CompareNoCase(dword) == 0) ||
-                     (r->PulseForm == 1 && text.CompareNoCase(name + "P") == 0) ||
-                     (r->PulseForm == 1 && !dword.IsEmpty() && text.CompareNoCase(dword + "P") == 0);
+        bool found = text.CompareNoCase(name) == 0 || (!dword.IsEmpty() && text.CompareNoCase(dword) == 0) ||
+            (r->PulseForm == 1 && text.CompareNoCase(name + "P") == 0) ||
+            (r->PulseForm == 1 && !dword.IsEmpty() && text.CompareNoCase(dword + "P") == 0);
         if (found) {
             *row = *r;
             return 1;
@@ -211,7 +200,12 @@ const tagINSTRUCTION_TABLE* CTCoupler::FindInstructionRow(const CString& mnemoni
     // Every written form of every row, built once per table: the plain
     // name, its pulse form and its 32-bit forms, each with the condition
     // under which it counts. Lists keep the table's row order.
-    enum Condition { Always, Dword, DwordWithHead, DwordWithoutHead };
+    enum Condition {
+        Always,
+        Dword,
+        DwordWithHead,
+        DwordWithoutHead
+    };
     if (m_RowFormsOf != table) {
         m_RowForms.clear();
         m_RowFormsOf = table;
@@ -240,8 +234,7 @@ const tagINSTRUCTION_TABLE* CTCoupler::FindInstructionRow(const CString& mnemoni
     if (found == m_RowForms.end())
         return nullptr;
     int typedDword = -1;
-    const bool typedCompareHead =
-        mnemonic.Find("LD") >= 0 || mnemonic.Find("AND") >= 0 || mnemonic.Find("OR") >= 0;
+    const bool typedCompareHead = mnemonic.Find("LD") >= 0 || mnemonic.Find("AND") >= 0 || mnemonic.Find("OR") >= 0;
     for (const auto& [index, condition] : found->second) {
         const tagINSTRUCTION_TABLE* r = table + index;
         // Rows of one mnemonic differ in their operand count.
@@ -360,7 +353,7 @@ int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
             }
         } else if (info->IsDouble) {
             bool allowed = rowIndex < kContactRows || IsDwordPlace(typed, k) ||
-                           (typed == "OUT" && k == 2 && !parsed.empty() && parsed[0]->Device.Left(2) == "LC");
+                (typed == "OUT" && k == 2 && !parsed.empty() && parsed[0]->Device.Left(2) == "LC");
             if (!allowed)
                 return refuse(1103);
             row->DoubleMask |= bit;
@@ -373,10 +366,7 @@ int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
     return 1;
 }
 
-int CTCoupler::GetInstructionColumns(CStringArray& words)
-{
-    return words.GetSize();
-}
+int CTCoupler::GetInstructionColumns(CStringArray& words) { return words.GetSize(); }
 
 void CTCoupler::CheckAddress(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands)
 {

@@ -5,23 +5,23 @@
 #include <string_view>
 
 #include "EditInternal.h"
+#include "Interface/KRMXView.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Coupler/TCoupler.h"
-#include "Interface/KRMXView.h"
 #include "Logger.h"
 
 namespace {
 
 constexpr const char* kTag = "EDR_InstructionCheck";
 
-constexpr DWORD kWordKinds = 0xFFE000;   // D to LZ and the constants
-constexpr DWORD kBitKinds = 0x1FF;       // X to SM
-constexpr DWORD kInputKindBit = 0x1;     // X
+constexpr DWORD kWordKinds = 0xFFE000; // D to LZ and the constants
+constexpr DWORD kBitKinds = 0x1FF;     // X to SM
+constexpr DWORD kInputKindBit = 0x1;   // X
 
 // Instructions that take a single bit where their operand mask also takes words.
-constexpr std::array<std::string_view, 16> kBitInWordPlace = {
-    "RST", "ENCO", "ENCOP", "DECO", "DECOP", "FUNC", "ADPRW", "ADPRWP",
-    "ZRST", "ZRSTP", "COMRD", "COMRDP", "SFTR", "SFTRP", "SFTL", "SFTLP"};
+constexpr std::array<std::string_view, 16> kBitInWordPlace = {"RST",   "ENCO",   "ENCOP", "DECO",  "DECOP", "FUNC",
+                                                              "ADPRW", "ADPRWP", "ZRST",  "ZRSTP", "COMRD", "COMRDP",
+                                                              "SFTR",  "SFTRP",  "SFTL",  "SFTLP"};
 constexpr std::array<const char*, 3> kBitInWordPlaceParts = {"MOVEJOG", "MCJOG", "HSCEN"};
 
 // The refusal of one operand against its place in the row, or 0.
@@ -36,7 +36,7 @@ int CheckOperandPlace(const CString& mnemonic, const tagINSTRUCTION_TABLE& row, 
         (info.Number < device->Low || static_cast<long long>(info.Number) > static_cast<long long>(info.MaxNumber)))
         return 1137;
     bool kindTaken = (mask & device->KindBit) != 0 || ((mask & kKindBitDigitGroup) && bitDevice && info.Bits > 1) ||
-                     ((mask & kKindBitWordBit) && wordDevice && info.BitNo != -1);
+        ((mask & kKindBitWordBit) && wordDevice && info.BitNo != -1);
     if (!kindTaken)
         return 1103;
     if (info.IsDouble && !(row.DoubleMask & bit))
@@ -72,16 +72,11 @@ int CTCoupler::CheckInstruction(CString& line)
     if (int result = CheckMotionControlInstruction(&words))
         return result;
     switch (Binding().CheckInstructionString(line)) {
-    case 0:
-        break;
-    case -2:
-        return 59493;
-    case -3:
-        return 1138;
-    case -100:
-        return -100;
-    default:
-        return 1102;
+    case 0: break;
+    case -2: return 59493;
+    case -3: return 1138;
+    case -100: return -100;
+    default: return 1102;
     }
 
     CString rebuilt;

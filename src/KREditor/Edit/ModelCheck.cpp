@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "EditInternal.h"
+#include "Interface/KRMXApp.h"
+#include "Interface/PlcTypeData.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Coupler/TCoupler.h"
-#include "Interface/PlcTypeData.h"
-#include "Interface/KRMXApp.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Resources.h"
@@ -69,10 +69,7 @@ int ParseAll(CCustomDLL& binding, const CStringArray& words, ParsedOperands& out
     return 0;
 }
 
-bool IsConstant(const tagOPERAND_INFO* info)
-{
-    return info && (info->Device == "K" || info->Device == "H");
-}
+bool IsConstant(const tagOPERAND_INFO* info) { return info && (info->Device == "K" || info->Device == "H"); }
 
 // Only a constant operand is limited; a device holding the number passes.
 bool ConstantOutside(const tagOPERAND_INFO* info, long long low, long long high)
@@ -94,7 +91,7 @@ bool IsHardwareSetupNumber(int number)
 bool IsPositioningInstruction(const CString& mnemonic)
 {
     static constexpr std::array<std::string_view, 6> kBase = {"MOVEHOME", "MOVEINC", "MOVEABS",
-                                                              "MOVEINT", "MOVEJOG", "MOVEVEL"};
+                                                              "MOVEINT",  "MOVEJOG", "MOVEVEL"};
     CString base = mnemonic;
     if (base.Left(1) == "D")
         base = base.Mid(1);

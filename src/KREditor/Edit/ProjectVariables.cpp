@@ -1,9 +1,9 @@
 // Project variables in operands.
 #include "ProjectVariables.h"
 
+#include "Interface/KRMXApp.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Coupler/TCoupler.h"
-#include "Interface/KRMXApp.h"
 
 namespace {
 
@@ -51,10 +51,7 @@ CString VariablePlaceholder(const CString& dataType)
 
 } // namespace kr
 
-int CTCoupler::isVariLabel(CString text)
-{
-    return kr::FindProjectVariable(text) ? 1 : 0;
-}
+int CTCoupler::isVariLabel(CString text) { return kr::FindProjectVariable(text) ? 1 : 0; }
 
 CString CTCoupler::PreAllocationOM(CString name)
 {

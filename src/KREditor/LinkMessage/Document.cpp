@@ -83,10 +83,7 @@ void RemoveField(document_type* type, int index)
     --type->fieldCount;
 }
 
-bool IsKnownValueType(uint32_t valueType)
-{
-    return valueType <= DOC_VT_TEXT || docItemSize(valueType) != 0;
-}
+bool IsKnownValueType(uint32_t valueType) { return valueType <= DOC_VT_TEXT || docItemSize(valueType) != 0; }
 
 const doc_value* FindValue(const document* doc, const char* name, const doc_field_def** def)
 {
@@ -177,11 +174,9 @@ uint32_t docItemSize(uint32_t valueType)
 {
     static const uint32_t kRecordSizes[] = {8, 50, 64, 84, 144, 84, 36, 44, 36, 20, 12}; // types 8 to 18
     switch (valueType) {
-    case DOC_VT_BYTES:
-        return 1;
+    case DOC_VT_BYTES: return 1;
     case DOC_VT_UINT32_ARRAY:
-    case DOC_VT_INT32_ARRAY:
-        return 4;
+    case DOC_VT_INT32_ARRAY: return 4;
     default:
         if (valueType >= DOC_VT_RECORDS_FIRST && valueType <= DOC_VT_RECORDS_LAST)
             return kRecordSizes[valueType - DOC_VT_RECORDS_FIRST];
@@ -310,8 +305,7 @@ uint32_t docTypeGetId(const document_type* type) { return type ? type->id : 0; }
 
 int docTypeFieldCount(const document_type* type) { return type ? type->fieldCount : 0; }
 
-int docTypeFieldAt(const document_type* type, int index, const char** name, uint32_t* fieldId,
-                   uint32_t* valueType)
+int docTypeFieldAt(const document_type* type, int index, const char** name, uint32_t* fieldId, uint32_t* valueType)
 {
     if (!type || index < 0 || index >= type->fieldCount)
         return 0;

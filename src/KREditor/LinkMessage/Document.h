@@ -20,11 +20,11 @@ struct document;
 
 // Value types of fields.
 enum : uint32_t {
-    DOC_VT_UINT32 = 0,      // 4 bytes
-    DOC_VT_INT32 = 1,       // 4 bytes
-    DOC_VT_FLOAT = 2,       // 4 bytes, IEEE 754 single precision
-    DOC_VT_TEXT = 3,        // zero-terminated bytes
-    DOC_VT_BYTES = 4,       // byte block
+    DOC_VT_UINT32 = 0, // 4 bytes
+    DOC_VT_INT32 = 1,  // 4 bytes
+    DOC_VT_FLOAT = 2,  // 4 bytes, IEEE 754 single precision
+    DOC_VT_TEXT = 3,   // zero-terminated bytes
+    DOC_VT_BYTES = 4,  // byte block
     DOC_VT_UINT32_ARRAY = 5,
     DOC_VT_INT32_ARRAY = 6,
     DOC_VT_RECORDS_FIRST = 8, // 8 to 18: arrays of fixed-size records
@@ -55,8 +55,7 @@ KREDITOR_API void docDefineAllTypes();
 
 // Document types.
 KREDITOR_API document_type* docTypeDefine(const char* name, uint32_t id);
-KREDITOR_API int docTypeAddField(document_type* type, const char* fieldName, uint32_t valueType,
-                                 uint32_t fieldId);
+KREDITOR_API int docTypeAddField(document_type* type, const char* fieldName, uint32_t valueType, uint32_t fieldId);
 KREDITOR_API const char* docTypeGetName(const document_type* type);
 KREDITOR_API uint32_t docTypeGetId(const document_type* type);
 KREDITOR_API int docTypeFieldCount(const document_type* type);

@@ -13,10 +13,7 @@ namespace {
 
 constexpr int kMaxVarintBytes = 5;
 
-uint32_t ZigzagEncode(int32_t v)
-{
-    return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31);
-}
+uint32_t ZigzagEncode(int32_t v) { return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31); }
 
 int32_t ZigzagDecode(uint32_t u)
 {
@@ -27,7 +24,7 @@ int32_t ZigzagDecode(uint32_t u)
 uint32_t LoadU32(const unsigned char* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+        (static_cast<uint32_t>(p[3]) << 24);
 }
 
 void StoreU32(unsigned char* p, uint32_t v)
@@ -70,15 +67,9 @@ void WriteValue(Writer& w, uint32_t valueType, const doc_value* value)
 {
     const unsigned char* data = docValueData(value);
     switch (valueType) {
-    case DOC_VT_UINT32:
-        w.Varint(LoadU32(data));
-        break;
-    case DOC_VT_INT32:
-        w.Varint(ZigzagEncode(static_cast<int32_t>(LoadU32(data))));
-        break;
-    case DOC_VT_FLOAT:
-        w.Bytes(data, 4);
-        break;
+    case DOC_VT_UINT32: w.Varint(LoadU32(data)); break;
+    case DOC_VT_INT32: w.Varint(ZigzagEncode(static_cast<int32_t>(LoadU32(data)))); break;
+    case DOC_VT_FLOAT: w.Bytes(data, 4); break;
     case DOC_VT_TEXT: {
         // Stored with its terminator, which is not sent.
         uint32_t length = value->size - 1;

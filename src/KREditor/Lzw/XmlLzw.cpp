@@ -40,10 +40,7 @@ constexpr size_t kMaxFileWindow = 64u << 20;
 class CLzwSink {
 public:
     virtual ~CLzwSink() = default;
-    bool Reserve(size_t need, size_t keepFrom)
-    {
-        return m_capacity - m_size >= need || MakeRoom(need, keepFrom);
-    }
+    bool Reserve(size_t need, size_t keepFrom) { return m_capacity - m_size >= need || MakeRoom(need, keepFrom); }
     size_t End() const { return m_base + m_size; }
 
     BYTE* m_data = nullptr;
@@ -148,7 +145,7 @@ private:
 // holds the same entries, so packing stays linear in the input.
 class CLzwPacker {
 public:
-    explicit CLzwPacker(CLzwSink& out) : m_out(out) {}
+    explicit CLzwPacker(CLzwSink& out) : m_out(out) { }
 
     bool Begin()
     {
@@ -256,14 +253,14 @@ private:
     unsigned m_budget = kBudget;
     unsigned m_cur = 0;
     bool m_started = false;
-    bool m_odd = false;   // a pair's first code is written and waits for its second
-    BYTE m_pending = 0;   // high nibble of the pair's first code
+    bool m_odd = false; // a pair's first code is written and waits for its second
+    BYTE m_pending = 0; // high nibble of the pair's first code
 };
 
 // Reads the codes of a packed stream.
 class CCodeReader {
 public:
-    CCodeReader(const BYTE* p, size_t n) : m_p(p), m_n(n) {}
+    CCodeReader(const BYTE* p, size_t n) : m_p(p), m_n(n) { }
     // False at the end of the input. A lone last byte 0x01 is the low byte
     // of an END that opens its pair (the memory ending).
     bool Next(unsigned& code)
@@ -429,8 +426,7 @@ CString CreateFileBeside(const CString& destination)
 
 // Runs write(file) on a new file beside the destination and moves it into
 // the destination's place when write succeeded.
-template <typename Write>
-unsigned ReplaceFile(const CString& destination, Write write)
+template <typename Write> unsigned ReplaceFile(const CString& destination, Write write)
 {
     CString temp = CreateFileBeside(destination);
     if (temp.IsEmpty())

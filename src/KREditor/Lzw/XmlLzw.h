@@ -33,7 +33,10 @@ KREDITOR_API unsigned LzwMemtoXmlMem(const BYTE* input, unsigned length, BYTE* o
 
 namespace kr {
 
-enum class LzwEnding { File, Memory };
+enum class LzwEnding {
+    File,
+    Memory
+};
 
 enum class LzwResult {
     Done,

@@ -11,9 +11,9 @@
 // the integrity records of existing projects hold digests made that way, so
 // the behaviour is kept.
 struct MD5_CTX {
-    uint32_t count[2];          // message length in bits, low word first
-    uint32_t state[4];          // A, B, C, D
-    unsigned char buffer[64];   // the partial block
+    uint32_t count[2];        // message length in bits, low word first
+    uint32_t state[4];        // A, B, C, D
+    unsigned char buffer[64]; // the partial block
 };
 static_assert(sizeof(MD5_CTX) == 88);
 

@@ -57,10 +57,7 @@ CContact& CContact::operator=(const CContact& other)
 
 CContact::~CContact() = default;
 
-int CContact::GetMonitorIndex(int slot) const
-{
-    return slot >= 0 && slot < kMonitorSlots ? m_MonitorIndex[slot] : -1;
-}
+int CContact::GetMonitorIndex(int slot) const { return slot >= 0 && slot < kMonitorSlots ? m_MonitorIndex[slot] : -1; }
 
 void CContact::SetMonitorIndex(int slot, int index)
 {
@@ -68,15 +65,9 @@ void CContact::SetMonitorIndex(int slot, int index)
         m_MonitorIndex[slot] = index;
 }
 
-UINT CContact::GetDwReserve(int entry) const
-{
-    return entry >= 0 && entry < kReserves ? m_DwReserve[entry] : 0;
-}
+UINT CContact::GetDwReserve(int entry) const { return entry >= 0 && entry < kReserves ? m_DwReserve[entry] : 0; }
 
-int CContact::GetIntReserve(int entry) const
-{
-    return entry >= 0 && entry < kReserves ? m_IntReserve[entry] : 0;
-}
+int CContact::GetIntReserve(int entry) const { return entry >= 0 && entry < kReserves ? m_IntReserve[entry] : 0; }
 
 CContact* CContact::DupContact() const
 {

@@ -3,8 +3,8 @@
 #include "CString.h"
 #include "Framework.h"
 #include "Geometry.h"
-#include "KREditor/KREditorExport.h"
 #include "Interface/InstructionTypes.h"
+#include "KREditor/KREditorExport.h"
 
 // One cell of the ladder grid. Every element lives on the heap and belongs to
 // a statement, to the editor object's monitor entries or to the cut buffer.

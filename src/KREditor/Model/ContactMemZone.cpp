@@ -13,7 +13,7 @@ constexpr int kVersionStatementNote = 0x100;
 bool IsOutputCell(LadderSymbol symbol)
 {
     return symbol == SymbolOut || symbol == SymbolOutH || symbol == SymbolOutHS || symbol == SymbolBoxLast ||
-           symbol == SymbolOutBoxLast;
+        symbol == SymbolOutBoxLast;
 }
 
 // A count read from a stream must fit in what the stream still holds, so a
@@ -27,9 +27,7 @@ void CheckCount(CArchive& ar, int count, ULONGLONG recordSize)
 }
 } // namespace
 
-CContactMemZone::CContactMemZone() : m_pCode(new CByteArray)
-{
-}
+CContactMemZone::CContactMemZone() : m_pCode(new CByteArray) { }
 
 CContactMemZone::CContactMemZone(CKRMXDoc* doc) : m_pCode(new CByteArray), m_pDocument(doc)
 {
@@ -58,10 +56,7 @@ void CContactMemZone::SetModified(int flag)
     m_Modified = flag;
 }
 
-int CContactMemZone::GetOccupation() const
-{
-    return m_pCode->GetSize() / 4;
-}
+int CContactMemZone::GetOccupation() const { return m_pCode->GetSize() / 4; }
 
 int CContactMemZone::IsInlineCommentExist()
 {
@@ -178,12 +173,6 @@ ULONGLONG CContactMemZone::MinRecordSize(int version)
     return size;
 }
 
-void DeleteLadderStatement(CContactMemZone* statement)
-{
-    delete statement;
-}
+void DeleteLadderStatement(CContactMemZone* statement) { delete statement; }
 
-void DeleteLadderElement(CContact* element)
-{
-    delete element;
-}
+void DeleteLadderElement(CContact* element) { delete element; }

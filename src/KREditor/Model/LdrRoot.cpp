@@ -8,10 +8,7 @@
 namespace {
 constexpr const char* kTag = "EDR_LdrRoot";
 
-CKRMXView* AsLadderView(CView* view)
-{
-    return static_cast<CKRMXView*>(view);
-}
+CKRMXView* AsLadderView(CView* view) { return static_cast<CKRMXView*>(view); }
 
 CContact* CellOf(CContactMemZone* zone, int column)
 {
@@ -21,9 +18,7 @@ CContact* CellOf(CContactMemZone* zone, int column)
 }
 } // namespace
 
-CLdrRoot::CLdrRoot() : m_pConversionError(new CArray<CError*, CError*>)
-{
-}
+CLdrRoot::CLdrRoot() : m_pConversionError(new CArray<CError*, CError*>) { }
 
 CLdrRoot::~CLdrRoot()
 {
@@ -38,10 +33,7 @@ CContactMemZoneArray* CLdrRoot::GetContactMemZoneArray(CKRMXDoc* doc)
     return doc ? doc->m_pContactMemZoneArray : nullptr;
 }
 
-CContactMemZoneArray* CLdrRoot::GetContactMemZoneArray(CKRMXDoc* doc, int)
-{
-    return GetContactMemZoneArray(doc);
-}
+CContactMemZoneArray* CLdrRoot::GetContactMemZoneArray(CKRMXDoc* doc, int) { return GetContactMemZoneArray(doc); }
 
 CContactMemZoneArray* CLdrRoot::GetContactMemZoneArray(CKRMXDoc* doc, CView* view)
 {
@@ -97,10 +89,7 @@ CContact* CLdrRoot::GetContact(CView* view, int row, int column)
     return CellOf(GetContactMemZone(view, row), column);
 }
 
-int CLdrRoot::GetColumns(CKRMXDoc* doc)
-{
-    return doc ? doc->GetColumns() : 0;
-}
+int CLdrRoot::GetColumns(CKRMXDoc* doc) { return doc ? doc->GetColumns() : 0; }
 
 int CLdrRoot::GetColumns(CView* view)
 {

@@ -4,9 +4,9 @@
 #include "CString.h"
 #include "Framework.h"
 #include "Geometry.h"
+#include "Interface/LadderTypes.h"
 #include "KREditor/KREditorExport.h"
 #include "Menu.h"
-#include "Interface/LadderTypes.h"
 
 class CContact;
 class CContactMemZone;
@@ -17,15 +17,13 @@ class CDaoDatabase;
 // The kind of a device-table row, as the monitoring operations report it.
 enum OmKind : int;
 
-
 // One conversion error: where it is and what to say.
 class KREDITOR_API CError {
 public:
     CError() = default;
     CError(int column, int row, int messageId, CString text)
-        : m_Column(column), m_Row(row), m_MessageId(messageId), m_Text(std::move(text))
-    {
-    }
+            : m_Column(column), m_Row(row), m_MessageId(messageId), m_Text(std::move(text))
+    { }
     void GetErrorInfo(int& column, int& row, int& messageId, CString& text) const
     {
         column = m_Column;
@@ -34,10 +32,10 @@ public:
         text = m_Text;
     }
 
-    int m_Column = 0;     // counted from 1
-    int m_Row = 0;        // statement index from 0
-    int m_MessageId = 0;  // string id of the message
-    CString m_Text;       // shown instead of the string when not empty
+    int m_Column = 0;    // counted from 1
+    int m_Row = 0;       // statement index from 0
+    int m_MessageId = 0; // string id of the message
+    CString m_Text;      // shown instead of the string when not empty
 };
 
 // The editor object as the main program and the plug-in see it: the

@@ -15,12 +15,9 @@ constexpr size_t kMaxHeld = 256u << 20;
 
 } // namespace
 
-CReadBuffer::CReadBuffer() : CFileBuffer(kInitialCapacity) {}
+CReadBuffer::CReadBuffer() : CFileBuffer(kInitialCapacity) { }
 
-CReadBuffer::~CReadBuffer()
-{
-    CReadBuffer::Close();
-}
+CReadBuffer::~CReadBuffer() { CReadBuffer::Close(); }
 
 bool CReadBuffer::Open(const CString& path, bool packed)
 {
@@ -102,18 +99,14 @@ bool CReadBuffer::Fill(size_t keepFrom)
         m_size += n;
         return true;
     } catch (const CException&) {
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) { }
     m_ended = true;
     return false;
 }
 
-CWriteBuffer::CWriteBuffer(int packed) : CFileBuffer(kInitialCapacity), m_packed(packed) {}
+CWriteBuffer::CWriteBuffer(int packed) : CFileBuffer(kInitialCapacity), m_packed(packed) { }
 
-CWriteBuffer::~CWriteBuffer()
-{
-    Abandon();
-}
+CWriteBuffer::~CWriteBuffer() { Abandon(); }
 
 bool CWriteBuffer::Open(const CString& path)
 {

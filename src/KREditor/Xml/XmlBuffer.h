@@ -9,7 +9,7 @@
 // A file read or written through one memory buffer.
 class CFileBuffer {
 public:
-    explicit CFileBuffer(size_t capacity) : m_capacity(capacity) {}
+    explicit CFileBuffer(size_t capacity) : m_capacity(capacity) { }
     virtual ~CFileBuffer() = default;
     CFileBuffer(const CFileBuffer&) = delete;
     CFileBuffer& operator=(const CFileBuffer&) = delete;

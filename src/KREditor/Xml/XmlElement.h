@@ -1,6 +1,6 @@
 #pragma once
-#include "CString.h"
 #include "Collections.h"
+#include "CString.h"
 
 // One XML element as the reader gives it and the writer takes it.
 class CXmlElement {

@@ -34,10 +34,7 @@ std::string Trimmed(const std::string& s, size_t from)
 
 CXmlReader::CXmlReader() = default;
 
-CXmlReader::~CXmlReader()
-{
-    Close();
-}
+CXmlReader::~CXmlReader() { Close(); }
 
 int CXmlReader::Load(const char* file, const char* root, int packed)
 {
@@ -127,25 +124,13 @@ int CXmlReader::OntoElem()
     return 1;
 }
 
-int CXmlReader::GetLastError()
-{
-    return m_error;
-}
+int CXmlReader::GetLastError() { return m_error; }
 
-int CXmlReader::TagEuqal(const char* name)
-{
-    return name && m_element.m_strTagName == name ? 1 : 0;
-}
+int CXmlReader::TagEuqal(const char* name) { return name && m_element.m_strTagName == name ? 1 : 0; }
 
-const char* CXmlReader::GetTagName()
-{
-    return m_element.m_strTagName;
-}
+const char* CXmlReader::GetTagName() { return m_element.m_strTagName; }
 
-const char* CXmlReader::GetXmlTagName()
-{
-    return m_element.m_strXmlTagName;
-}
+const char* CXmlReader::GetXmlTagName() { return m_element.m_strXmlTagName; }
 
 const char* CXmlReader::GetDataTxt()
 {
@@ -161,10 +146,7 @@ const char* CXmlReader::GetDataTxt()
     return m_element.m_strDataTxt;
 }
 
-int CXmlReader::GetDataInt()
-{
-    return static_cast<int>(std::atol(m_element.m_strDataTxt));
-}
+int CXmlReader::GetDataInt() { return static_cast<int>(std::atol(m_element.m_strDataTxt)); }
 
 const char* CXmlReader::GetAttribTxt(const char* name)
 {
@@ -172,15 +154,9 @@ const char* CXmlReader::GetAttribTxt(const char* name)
     return value ? value->GetString() : "";
 }
 
-int CXmlReader::GetAttribInt(const char* name)
-{
-    return static_cast<int>(std::atol(GetAttribTxt(name)));
-}
+int CXmlReader::GetAttribInt(const char* name) { return static_cast<int>(std::atol(GetAttribTxt(name))); }
 
-int CXmlReader::GetAttribCount()
-{
-    return m_element.m_mapAttrib.GetCount();
-}
+int CXmlReader::GetAttribCount() { return m_element.m_mapAttrib.GetCount(); }
 
 POSITION CXmlReader::AttribAt(int index) const
 {
@@ -256,17 +232,12 @@ CXmlReader::LabelType CXmlReader::_TypeLabel(const std::string& label, std::stri
     if (n == 0 || label[n - 1] == '/')
         return LabelError;
     switch (label[0]) {
-    case '/':
-        endName = Trimmed(label, 1);
-        return endName.size() >= 2 ? LabelEnd : LabelError;
+    case '/': endName = Trimmed(label, 1); return endName.size() >= 2 ? LabelEnd : LabelError;
     case '!':
-        return n >= 5 && label[1] == '-' && label[2] == '-' && label[n - 2] == '-' && label[n - 1] == '-'
-                   ? LabelComment
-                   : LabelError;
-    case '?':
-        return n >= 3 && label[n - 1] == '?' ? LabelInstruction : LabelError;
-    default:
-        return Trimmed(label, 0).size() >= 2 ? LabelStart : LabelError;
+        return n >= 5 && label[1] == '-' && label[2] == '-' && label[n - 2] == '-' && label[n - 1] == '-' ? LabelComment
+                                                                                                          : LabelError;
+    case '?': return n >= 3 && label[n - 1] == '?' ? LabelInstruction : LabelError;
+    default: return Trimmed(label, 0).size() >= 2 ? LabelStart : LabelError;
     }
 }
 
@@ -417,9 +388,7 @@ int CXmlReader::_FindElem(CXmlElement& element)
             return 1;
         m_error = 1;
         return 0;
-    default:
-        m_error = 1;
-        return 0;
+    default: m_error = 1; return 0;
     }
 }
 
@@ -453,9 +422,7 @@ int CXmlReader::_OverElems(std::vector<std::string> open)
             }
             open.pop_back();
             break;
-        default:
-            m_error = 1;
-            return 0;
+        default: m_error = 1; return 0;
         }
     }
     return 1;

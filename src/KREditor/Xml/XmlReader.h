@@ -58,7 +58,13 @@ public:
     static bool UTF8ToMB(CString& out, CString in);
 
 protected:
-    enum LabelType { LabelError, LabelStart, LabelEnd, LabelComment, LabelInstruction };
+    enum LabelType {
+        LabelError,
+        LabelStart,
+        LabelEnd,
+        LabelComment,
+        LabelInstruction
+    };
 
     int _FindLabel(std::string& label, size_t& labelStart);
     static LabelType _TypeLabel(const std::string& label, std::string& endName);

@@ -25,14 +25,11 @@ void AppendEndTag(std::string& out, const CString& name)
 
 } // namespace
 
-CXmlWriter::CXmlWriter() : CXmlWriter(0) {}
+CXmlWriter::CXmlWriter() : CXmlWriter(0) { }
 
-CXmlWriter::CXmlWriter(int packed) : m_buffer(packed) {}
+CXmlWriter::CXmlWriter(int packed) : m_buffer(packed) { }
 
-CXmlWriter::~CXmlWriter()
-{
-    Drop();
-}
+CXmlWriter::~CXmlWriter() { Drop(); }
 
 void CXmlWriter::Drop()
 {
@@ -149,10 +146,7 @@ int CXmlWriter::Save(int)
     return kr::MoveFileReplace(m_bakPath, m_path) ? 1 : 0;
 }
 
-int CXmlWriter::GetLastError()
-{
-    return m_buffer.m_error;
-}
+int CXmlWriter::GetLastError() { return m_buffer.m_error; }
 
 bool CXmlWriter::MBToUTF8(CString& out, CString in)
 {

@@ -3,9 +3,9 @@
 
 // Resource ids of the application object.
 enum : UINT {
-    IDS_REGISTRY_KEY = 130,        // the per-user settings key, then the sub-key 131
+    IDS_REGISTRY_KEY = 130, // the per-user settings key, then the sub-key 131
     IDS_REGISTRY_SUBKEY = 131,
-    IDS_SAVE_QUESTION = 144,       // "%s" is the document's title
+    IDS_SAVE_QUESTION = 144, // "%s" is the document's title
     IDS_PLC_MODEL_PREFIX = 1507,
     IDS_APP_NAME = 4008,
     IDS_APP_SUBNAME = 4009,

@@ -6,6 +6,7 @@ namespace {
 // Texts of the application object. The settings key is the one the editor
 // library seeds its view settings under.
 const bool g_registered = [] {
+    // clang-format off
     kr::RegisterStringTable("KRP", {
         {IDS_REGISTRY_KEY, "Software\\KR\\KRPLC\\"},
         {IDS_REGISTRY_SUBKEY, "Settings"},
@@ -15,6 +16,7 @@ const bool g_registered = [] {
         {IDS_APP_SUBNAME, "Forge2"},
         {IDS_EDITOR_NOT_LOADED, "无法加载编辑器库“%s”，程序无法启动。\n请重新安装本程序。"},
     });
+    // clang-format on
     return true;
 }();
 

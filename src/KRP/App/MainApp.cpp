@@ -5,6 +5,7 @@
 #include "AppResource.h"
 #include "Common.h"
 #include "FileSystem.h"
+#include "KRP/Binding/PlugIn.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/CrashHandler.h"
 #include "KRP/Frame/DockablePane.h"
@@ -12,13 +13,12 @@
 #include "KRP/Frame/HotkeysWnd.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
-#include "KRP/Binding/PlugIn.h"
 #include "Logger.h"
 #include "Resources.h"
 
 namespace {
 constexpr const char* kTag = "KRP_App";
-}
+} // namespace
 
 CKRMXMainApp::~CKRMXMainApp()
 {
@@ -32,10 +32,7 @@ CKRMXMainApp::~CKRMXMainApp()
         DeleteFolder(m_TempFolder);
 }
 
-void CKRMXMainApp::FindPlcData(int model)
-{
-    m_PlcCatalogue.FindPlcData(model);
-}
+void CKRMXMainApp::FindPlcData(int model) { m_PlcCatalogue.FindPlcData(model); }
 
 void CKRMXMainApp::SetPlcModelName(CString name)
 {
@@ -44,20 +41,11 @@ void CKRMXMainApp::SetPlcModelName(CString name)
     SetPLCNameToStatusBar(m_PlcModelName);
 }
 
-CString CKRMXMainApp::GetProjectDataPath()
-{
-    return CProjectContainer::GetProjectDataPath();
-}
+CString CKRMXMainApp::GetProjectDataPath() { return CProjectContainer::GetProjectDataPath(); }
 
-CString CKRMXMainApp::GetWorkProjectPath()
-{
-    return CProjectContainer::GetWorkProjectPath();
-}
+CString CKRMXMainApp::GetWorkProjectPath() { return CProjectContainer::GetWorkProjectPath(); }
 
-CString CKRMXMainApp::GetWorkRootPath()
-{
-    return CProjectContainer::GetWorkRootPath();
-}
+CString CKRMXMainApp::GetWorkRootPath() { return CProjectContainer::GetWorkRootPath(); }
 
 void CKRMXMainApp::InitProjectPanes()
 {
@@ -81,10 +69,7 @@ void CKRMXMainApp::AppendOutputLine(const CString& text)
         m_pMainFrame->GetOutputWnd()->AppendTab0Line(text);
 }
 
-void CKRMXMainApp::ReadVariableFiles(const CString& folder)
-{
-    IniVariInfo(folder);
-}
+void CKRMXMainApp::ReadVariableFiles(const CString& folder) { IniVariInfo(folder); }
 
 CView* CKRMXMainApp::GetActiveView()
 {
@@ -160,19 +145,13 @@ void CKRMXMainApp::UpdatePane(PaneFlag pane, CCmdUI& cmdUI)
     // The check mark follows the pane itself, so that a pane closed by its
     // own button is shown again by the next command.
     CDockablePane* panes[PaneCount] = {m_pMainFrame->GetParameterView(), m_pMainFrame->GetProgramView(),
-                                       m_pMainFrame->GetOutputWnd(),
-                                       m_pMainFrame->GetPropertiesWnd(), m_pMainFrame->GetMonitorView()};
+                                       m_pMainFrame->GetOutputWnd(), m_pMainFrame->GetPropertiesWnd(),
+                                       m_pMainFrame->GetMonitorView()};
     m_PaneVisible[pane] = panes[pane]->IsPaneVisible();
     cmdUI.Enable(TRUE);
     cmdUI.SetCheck(m_PaneVisible[pane]);
 }
 
-bool CKRMXMainApp::OnCommand(UINT id)
-{
-    return m_commands.OnCommand(id);
-}
+bool CKRMXMainApp::OnCommand(UINT id) { return m_commands.OnCommand(id); }
 
-bool CKRMXMainApp::OnUpdateCommand(CCmdUI& cmdUI)
-{
-    return m_commands.OnUpdateCommand(cmdUI);
-}
+bool CKRMXMainApp::OnUpdateCommand(CCmdUI& cmdUI) { return m_commands.OnUpdateCommand(cmdUI); }

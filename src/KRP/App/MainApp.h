@@ -2,9 +2,9 @@
 #include <memory>
 #include <vector>
 
+#include "Interface/KRMXApp.h"
 #include "KRP/Frame/CommandTarget.h"
 #include "KRP/Project/ProjectContainer.h"
-#include "Interface/KRMXApp.h"
 
 class CMainFrame;
 class CPlugIn;
@@ -94,12 +94,19 @@ public:
     void OnHotKeysWnd();
 
     // Pane visibility flags: parameter, program, output, properties, monitor.
-    enum PaneFlag { PaneParameter = 0, PaneProgram, PaneOutput, PaneProperties, PaneMonitor, PaneCount };
+    enum PaneFlag {
+        PaneParameter = 0,
+        PaneProgram,
+        PaneOutput,
+        PaneProperties,
+        PaneMonitor,
+        PaneCount
+    };
     int m_PaneVisible[PaneCount] = {1, 1, 1, 1, 0};
 
     // Device-comment, note and statement-comment entry modes; at most one is set.
     int m_CommentEntryMode[3] = {0, 0, 0};
-    int m_VariLineNum = 512;      // rows of a variable table; never 0 or less
+    int m_VariLineNum = 512; // rows of a variable table; never 0 or less
     int m_UpperTextLines = 1;
     // 1: the next program load reads the uploaded object code.
     int m_UploadFileFlag = 0;
@@ -130,7 +137,7 @@ private:
 
     CString m_AppName;
     CString m_AppSubName;
-    CString m_TempFolder;         // private to this process, with a trailing separator
+    CString m_TempFolder; // private to this process, with a trailing separator
     const char* m_hResource = nullptr;
     CArray<CPlugIn*, CPlugIn*> m_PlugIns;
     CPlugIn* m_pEditorPlugIn = nullptr;

@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "Logger.h"
 #include "KRP/Project/PartXml.h"
 #include "KRP/Project/PlcTypeSections.h"
+#include "Logger.h"
 
 using kr::part::ForEachChild;
 using kr::part::Int;
@@ -145,8 +145,7 @@ int CPlcCatalogue::LoadPlcTypeXml(const CString& path)
         return 0;
     }
     m_FileVer = fileVer;
-    m_PlcTypes.insert(m_PlcTypes.end(), std::make_move_iterator(models.begin()),
-                      std::make_move_iterator(models.end()));
+    m_PlcTypes.insert(m_PlcTypes.end(), std::make_move_iterator(models.begin()), std::make_move_iterator(models.end()));
     return 1;
 }
 

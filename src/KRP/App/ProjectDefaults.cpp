@@ -3,10 +3,10 @@
 #include "AppResource.h"
 #include "Common.h"
 #include "FileSystem.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/LinkMessage/Document.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
-#include "KREditor/LinkMessage/Document.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "MainApp.h"
 #include "Registry.h"
@@ -17,10 +17,7 @@ constexpr const char* kTag = "KRP_ProjectDefaults";
 constexpr int kImageFrameSize = 1024;
 
 // The settings key of the application's own values.
-CString SettingsKey()
-{
-    return LoadResString(IDS_REGISTRY_KEY) + LoadResString(IDS_REGISTRY_SUBKEY);
-}
+CString SettingsKey() { return LoadResString(IDS_REGISTRY_KEY) + LoadResString(IDS_REGISTRY_SUBKEY); }
 
 } // namespace
 
@@ -59,7 +56,8 @@ void CKRMXMainApp::InitCreateDocumentType()
     info.FpgaFrameSize = kImageFrameSize;
     info.FpgaPath = m_TempFolder + "firmware_fpga.bin";
     char cwd[4096];
-    info.ShareObjectPath = kr::JoinPath(::getcwd(cwd, sizeof cwd) ? kr::FromOsPath(cwd) : CString("."), "ShareObject.out");
+    info.ShareObjectPath =
+        kr::JoinPath(::getcwd(cwd, sizeof cwd) ? kr::FromOsPath(cwd) : CString("."), "ShareObject.out");
     info.Int1 = 1024;
     info.DownloadOption = 0;
     info.App = this;

@@ -1,5 +1,5 @@
-#include <sys/file.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -8,22 +8,22 @@
 #include "Clock.h"
 #include "Common.h"
 #include "FileSystem.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KRP/Binding/PlugIn.h"
 #include "KRP/Frame/CrashHandler.h"
 #include "KRP/Frame/FrameResource.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Frame/SplushWindow.h"
-#include "KREditor/Coupler/TCoupler.h"
-#include "KRP/Binding/PlugIn.h"
 #include "Library.h"
 #include "Logger.h"
 #include "MainApp.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"
+#include "qt/QtPlatform.h"
 #include "Registry.h"
 #include "Resources.h"
 #include "Settings.h"
-#include "qt/QtPlatform.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int PositiveOr(DWORD value, int fallback)
 } // namespace
 
 CKRMXMainApp::CKRMXMainApp(const CString& programFolder)
-    : CKRMXApp("KRP"), CProjectContainer(m_DownloadInfo, m_FuncSettings)
+        : CKRMXApp("KRP"), CProjectContainer(m_DownloadInfo, m_FuncSettings)
 {
     kr::InitModuleLogger();
     KR_TRACE(kTag);
@@ -74,22 +74,23 @@ CKRMXMainApp::CKRMXMainApp(const CString& programFolder)
     m_PlcModelChanged = 0;
 
     m_commands.On(ID_HOTKEYS_WND, [this] { OnHotKeysWnd(); });
-    m_commands.OnRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4,
-                       [this](UINT id) { OpenRecentFile(static_cast<int>(id - ID_FILE_MRU_FILE1)); },
-                       [this](CCmdUI& ui) {
-                           size_t n = ui.m_nID - ID_FILE_MRU_FILE1;
-                           ui.Enable(n < m_RecentFiles.size());
-                           if (n < m_RecentFiles.size())
-                               ui.SetText(ExtractFileName(m_RecentFiles[n]));
-                       });
+    m_commands.OnRange(
+        ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE4,
+        [this](UINT id) { OpenRecentFile(static_cast<int>(id - ID_FILE_MRU_FILE1)); },
+        [this](CCmdUI& ui) {
+            size_t n = ui.m_nID - ID_FILE_MRU_FILE1;
+            ui.Enable(n < m_RecentFiles.size());
+            if (n < m_RecentFiles.size())
+                ui.SetText(ExtractFileName(m_RecentFiles[n]));
+        });
     const std::pair<UINT, PaneFlag> panes[] = {{ID_VIEW_PARAMETER, PaneParameter},
                                                {ID_VIEW_PROGRAM, PaneProgram},
                                                {ID_VIEW_OUTPUT, PaneOutput},
                                                {ID_VIEW_PROPERTIES, PaneProperties},
                                                {ID_VIEW_MONITOR, PaneMonitor}};
     for (const auto& [id, pane] : panes)
-        m_commands.On(id, [this, pane = pane] { TogglePane(pane); },
-                      [this, pane = pane](CCmdUI& ui) { UpdatePane(pane, ui); });
+        m_commands.On(
+            id, [this, pane = pane] { TogglePane(pane); }, [this, pane = pane](CCmdUI& ui) { UpdatePane(pane, ui); });
 }
 
 BOOL CKRMXMainApp::InitInstance(const std::vector<CString>& arguments)

@@ -7,7 +7,7 @@
 
 namespace {
 constexpr const char* kTag = "KRP_PlugIn";
-}
+} // namespace
 
 #define KR_CALL(name, fallback, ...) return m_pfn##name ? m_pfn##name(__VA_ARGS__) : (fallback)
 
@@ -28,15 +28,12 @@ CPlugIn::~CPlugIn()
         ::FreeLibrary(m_hModule);
 }
 
-BOOL CPlugIn::IsName(CString) const
-{
-    return TRUE;
-}
+BOOL CPlugIn::IsName(CString) const { return TRUE; }
 
 bool CPlugIn::IsBound(const char* name) const
 {
-#define KR_PLUGIN_BOUND(n, result, params)                                                             \
-    if (std::strcmp(name, #n) == 0)                                                                    \
+#define KR_PLUGIN_BOUND(n, result, params)                                                                             \
+    if (std::strcmp(name, #n) == 0)                                                                                    \
         return m_pfn##n != nullptr;
     KR_EDITOR_ENTRY_POINTS(KR_PLUGIN_BOUND)
 #undef KR_PLUGIN_BOUND
@@ -71,10 +68,7 @@ int CPlugIn::InvokeMenuCommand(int id, CDocument* doc, CView* view, CMenu* menu,
     KR_CALL(InvokeMenuCommand, 0, id, doc, view, menu, nodes);
 }
 
-int CPlugIn::InvokeMenuUpdate(CCmdUI* ui, CView* view)
-{
-    KR_CALL(InvokeMenuUpdate, 0, ui, view);
-}
+int CPlugIn::InvokeMenuUpdate(CCmdUI* ui, CView* view) { KR_CALL(InvokeMenuUpdate, 0, ui, view); }
 
 int CPlugIn::InvokePropCommand(int id, CDocument* doc, CView* view, int value)
 {
@@ -92,57 +86,24 @@ int CPlugIn::InvokeProjectTreeNodeCommand(CDocument* doc, CView* view, CTreeCtrl
     KR_CALL(InvokeProjectTreeNodeCommand, 0, doc, view, tree, nodes, nodeType, plc);
 }
 
-int CPlugIn::OnAppAbout(CTCoupler* coupler)
-{
-    KR_CALL(OnAppAbout, 0, coupler);
-}
+int CPlugIn::OnAppAbout(CTCoupler* coupler) { KR_CALL(OnAppAbout, 0, coupler); }
 
-int CPlugIn::LoadComment(CByteArray* block, CDocument* doc)
-{
-    KR_CALL(LoadComment, 0, block, doc);
-}
+int CPlugIn::LoadComment(CByteArray* block, CDocument* doc) { KR_CALL(LoadComment, 0, block, doc); }
 
-int CPlugIn::GetUploadFlagLadder(int index, CDocument* doc)
-{
-    KR_CALL(GetUploadFlagLadder, 0, index, doc);
-}
+int CPlugIn::GetUploadFlagLadder(int index, CDocument* doc) { KR_CALL(GetUploadFlagLadder, 0, index, doc); }
 
-int CPlugIn::KrUploadProgram(void* data)
-{
-    KR_CALL(KrUploadProgram, -1, data);
-}
+int CPlugIn::KrUploadProgram(void* data) { KR_CALL(KrUploadProgram, -1, data); }
 
-int CPlugIn::KrTimeUpdate(CLdrRoot* coupler)
-{
-    KR_CALL(KrTimeUpdate, -1, coupler);
-}
+int CPlugIn::KrTimeUpdate(CLdrRoot* coupler) { KR_CALL(KrTimeUpdate, -1, coupler); }
 
-int CPlugIn::GetVer(CLdrRoot* coupler)
-{
-    KR_CALL(GetVer, -1, coupler);
-}
+int CPlugIn::GetVer(CLdrRoot* coupler) { KR_CALL(GetVer, -1, coupler); }
 
-int CPlugIn::AnalyseOperand(CString operand, tagOPERAND_INFO* info)
-{
-    KR_CALL(AnalyseOperand, -1, operand, info);
-}
+int CPlugIn::AnalyseOperand(CString operand, tagOPERAND_INFO* info) { KR_CALL(AnalyseOperand, -1, operand, info); }
 
-int CPlugIn::KrFirmwareUpdate()
-{
-    KR_CALL(KrFirmwareUpdate, -1);
-}
+int CPlugIn::KrFirmwareUpdate() { KR_CALL(KrFirmwareUpdate, -1); }
 
-int CPlugIn::KrRemoteReset()
-{
-    KR_CALL(KrRemoteReset, -1);
-}
+int CPlugIn::KrRemoteReset() { KR_CALL(KrRemoteReset, -1); }
 
-int CPlugIn::KrOnlineSetting(CLdrRoot* coupler)
-{
-    KR_CALL(KrOnlineSetting, -1, coupler);
-}
+int CPlugIn::KrOnlineSetting(CLdrRoot* coupler) { KR_CALL(KrOnlineSetting, -1, coupler); }
 
-int CPlugIn::KrFirmwareCheck()
-{
-    KR_CALL(KrFirmwareCheck, -1);
-}
+int CPlugIn::KrFirmwareCheck() { KR_CALL(KrFirmwareCheck, -1); }

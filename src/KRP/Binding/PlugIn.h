@@ -28,8 +28,8 @@ public:
     int InvokeMenuUpdate(CCmdUI* ui, CView* view);
     int InvokePropCommand(int id, CDocument* doc, CView* view, int value);
     int MakeOperandString(CString* out, CString device, LONG number);
-    int InvokeProjectTreeNodeCommand(CDocument* doc, CView* view, CTreeCtrl* tree, ProjectNodeData* nodes,
-                                     int nodeType, PlcTypeData* plc);
+    int InvokeProjectTreeNodeCommand(CDocument* doc, CView* view, CTreeCtrl* tree, ProjectNodeData* nodes, int nodeType,
+                                     PlcTypeData* plc);
     int OnAppAbout(CTCoupler* coupler);
     int LoadComment(CByteArray* block, CDocument* doc);
     int GetUploadFlagLadder(int index, CDocument* doc);

@@ -4,10 +4,10 @@
 #include <QMoveEvent>
 
 #include "FrameResource.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
 namespace {

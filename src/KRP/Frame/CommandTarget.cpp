@@ -5,10 +5,7 @@ void CCommandMap::On(UINT id, std::function<void()> handler, Updater update)
     m_entries.push_back({id, id, [h = std::move(handler)](UINT) { h(); }, std::move(update)});
 }
 
-void CCommandMap::OnUpdate(UINT id, Updater update)
-{
-    m_entries.push_back({id, id, {}, std::move(update)});
-}
+void CCommandMap::OnUpdate(UINT id, Updater update) { m_entries.push_back({id, id, {}, std::move(update)}); }
 
 void CCommandMap::OnRange(UINT first, UINT last, Handler handler, Updater update)
 {

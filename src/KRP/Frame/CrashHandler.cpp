@@ -13,10 +13,10 @@
 #include <ctime>
 #include <string>
 
-#include "KRP/App/AppResource.h"
 #include "Common.h"
 #include "FileSystem.h"
 #include "FrameResource.h"
+#include "KRP/App/AppResource.h"
 #include "Logger.h"
 #include "Registry.h"
 
@@ -263,7 +263,7 @@ void InstallCrashHandler(const CString& programFolder, const CString& currentFol
     stack.ss_sp = g_altStack;
     stack.ss_size = sizeof g_altStack;
     ::sigaltstack(&stack, nullptr);
-    struct sigaction action{};
+    struct sigaction action { };
     action.sa_sigaction = CrashFilter;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
@@ -272,10 +272,7 @@ void InstallCrashHandler(const CString& programFolder, const CString& currentFol
     g_entered = 0;
 }
 
-void SetCrashBackup(BackupFunction backup)
-{
-    g_backup = std::move(backup);
-}
+void SetCrashBackup(BackupFunction backup) { g_backup = std::move(backup); }
 
 void SetFatalMessageProgram(const CString& executable)
 {
@@ -299,11 +296,10 @@ bool WriteCrashDump(const char* path, int signal, const void* signalInfo, const 
 #if defined(__x86_64__)
     if (const auto* uc = static_cast<const ucontext_t*>(context)) {
         static constexpr std::pair<const char*, int> kRegisters[] = {
-            {"rip", REG_RIP}, {"rsp", REG_RSP}, {"rbp", REG_RBP}, {"rax", REG_RAX},
-            {"rbx", REG_RBX}, {"rcx", REG_RCX}, {"rdx", REG_RDX}, {"rsi", REG_RSI}, {"rdi", REG_RDI}};
+            {"rip", REG_RIP}, {"rsp", REG_RSP}, {"rbp", REG_RBP}, {"rax", REG_RAX}, {"rbx", REG_RBX},
+            {"rcx", REG_RCX}, {"rdx", REG_RDX}, {"rsi", REG_RSI}, {"rdi", REG_RDI}};
         for (const auto& [name, index] : kRegisters)
-            WriteLine(fd, name,
-                      NumberText(static_cast<unsigned long long>(uc->uc_mcontext.gregs[index]), 16, number));
+            WriteLine(fd, name, NumberText(static_cast<unsigned long long>(uc->uc_mcontext.gregs[index]), 16, number));
     }
 #else
     (void)context;

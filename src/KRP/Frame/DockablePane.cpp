@@ -7,7 +7,7 @@
 
 namespace {
 constexpr const char* kTag = "KRP_DockablePane";
-}
+} // namespace
 
 CDockablePane::CDockablePane(QWidget* parent) : QDockWidget(parent)
 {
@@ -33,17 +33,8 @@ int CDockablePane::OnCreate()
     return 0;
 }
 
-void CDockablePane::ShowPane(BOOL show)
-{
-    setVisible(show != FALSE);
-}
+void CDockablePane::ShowPane(BOOL show) { setVisible(show != FALSE); }
 
-BOOL CDockablePane::IsPaneVisible() const
-{
-    return isHidden() ? FALSE : TRUE;
-}
+BOOL CDockablePane::IsPaneVisible() const { return isHidden() ? FALSE : TRUE; }
 
-QSize CDockablePane::sizeHint() const
-{
-    return m_initialSize.isValid() ? m_initialSize : QDockWidget::sizeHint();
-}
+QSize CDockablePane::sizeHint() const { return m_initialSize.isValid() ? m_initialSize : QDockWidget::sizeHint(); }

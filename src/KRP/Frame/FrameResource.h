@@ -35,10 +35,10 @@ enum : UINT {
 
 // Status bar indicators.
 enum : UINT {
-    ID_INDICATOR_MODEL = 0xE708,     // controller model name
-    ID_INDICATOR_STATE = 0xE709,     // program size, or the run state while monitoring
-    ID_INDICATOR_OVR = 0xE704,       // insert or overwrite
-    ID_INDICATOR_DOWNLOAD = 0xE70B,  // a conversion waits to be downloaded
+    ID_INDICATOR_MODEL = 0xE708,    // controller model name
+    ID_INDICATOR_STATE = 0xE709,    // program size, or the run state while monitoring
+    ID_INDICATOR_OVR = 0xE704,      // insert or overwrite
+    ID_INDICATOR_DOWNLOAD = 0xE70B, // a conversion waits to be downloaded
 };
 
 // Commands of the frame and of the application that the frame shows.
@@ -53,7 +53,7 @@ enum : UINT {
     ID_WINDOW_CASCADE_KR = 32942,
     ID_WINDOW_TILE_KR = 32943,
     ID_WINDOW_MANAGER = 32944,
-    ID_MONITOR_MODE_ONLY = 32781,    // enabled only while the active view monitors
+    ID_MONITOR_MODE_ONLY = 32781, // enabled only while the active view monitors
 };
 
 // Strings of the frame.

@@ -6,6 +6,7 @@ namespace {
 // Texts of the main frame, its panes and windows, and the command prompts
 // ("prompt\ntool tip") of the commands the frame and the application handle.
 const bool g_registered = [] {
+    // clang-format off
     kr::RegisterStringTable("KRP", {
         {IDS_CUSTOMIZE, "自定义..."},
         {IDS_PARAMETER_VIEW, "参数"},
@@ -50,6 +51,7 @@ const bool g_registered = [] {
         {ID_HOTKEYS_WND, "显示快捷键一览\n快捷键"},
         {ID_WINDOW_MANAGER, "管理打开的程序窗口\n窗口"},
     });
+    // clang-format on
     return true;
 }();
 

@@ -13,10 +13,7 @@ namespace {
 
 constexpr const char* kTag = "KRP_HotkeysWnd";
 
-QString Q(const CString& gbk)
-{
-    return QString::fromStdString(gbk.ToUtf8());
-}
+QString Q(const CString& gbk) { return QString::fromStdString(gbk.ToUtf8()); }
 
 // Key text and description of every row, in the order the list shows them.
 constexpr std::pair<const char*, const char*> kHotKeys[] = {

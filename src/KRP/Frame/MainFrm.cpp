@@ -17,13 +17,13 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
-#include "KRP/App/AppResource.h"
-#include "KRP/App/MainApp.h"
 #include "ChildFrm.h"
 #include "Common.h"
 #include "FileSystem.h"
 #include "FrameResource.h"
 #include "Interface/KRMXApp.h"
+#include "KRP/App/AppResource.h"
+#include "KRP/App/MainApp.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "OutputWnd.h"
@@ -37,10 +37,7 @@ constexpr int kIdleUpdateMs = 250;
 // The editor's command that ends the monitoring of every view.
 constexpr UINT kMonitorAllOffCommand = 2909;
 
-QString Q(const CString& gbk)
-{
-    return QString::fromStdString(gbk.ToUtf8());
-}
+QString Q(const CString& gbk) { return QString::fromStdString(gbk.ToUtf8()); }
 
 // Indicators of the status bar panes 1 to 4; pane 0 shows the prompts.
 constexpr UINT kIndicators[4] = {ID_INDICATOR_MODEL, ID_INDICATOR_STATE, ID_INDICATOR_OVR, ID_INDICATOR_DOWNLOAD};
@@ -91,15 +88,9 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame() = default;
 
-CString CMainFrame::SettingsKey()
-{
-    return LoadResString(IDS_REGISTRY_KEY) + LoadResString(IDS_REGISTRY_SUBKEY);
-}
+CString CMainFrame::SettingsKey() { return LoadResString(IDS_REGISTRY_KEY) + LoadResString(IDS_REGISTRY_SUBKEY); }
 
-CString CMainFrame::CommandString(UINT id)
-{
-    return LoadResString(id);
-}
+CString CMainFrame::CommandString(UINT id) { return LoadResString(id); }
 
 BOOL CMainFrame::LoadFrame(UINT resourceId)
 {
@@ -156,15 +147,16 @@ int CMainFrame::OnCreate()
 
     m_commands.OnUpdate(ID_VIEW_TOOLBAR, [](CCmdUI& ui) { ui.SetCheck(0); });
     for (UINT id : {ID_HELP_FINDER, ID_HELP_USING, ID_HELP})
-        m_commands.On(id, [this] { InvokeHelp(QGuiApplication::keyboardModifiers()); },
-                      [](CCmdUI& ui) { ui.Enable(TRUE); });
+        m_commands.On(
+            id, [this] { InvokeHelp(QGuiApplication::keyboardModifiers()); }, [](CCmdUI& ui) { ui.Enable(TRUE); });
     m_commands.On(ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
     m_commands.On(ID_VIEW_CUSTOMIZE, [this] { OnViewCustomize(); });
     m_commands.On(ID_WINDOW_MANAGER, [this] { OnWindowManager(); });
     m_commands.On(ID_WINDOW_CASCADE_KR, [this] { m_mdiArea->cascadeSubWindows(); });
     m_commands.On(ID_WINDOW_TILE_KR, [this] { m_mdiArea->tileSubWindows(); });
-    m_commands.On(ID_VIEW_STATUS_BAR, [this] { m_wndStatusBar->setVisible(m_wndStatusBar->isHidden()); },
-                  [this](CCmdUI& ui) { ui.SetCheck(m_wndStatusBar->isHidden() ? 0 : 1); });
+    m_commands.On(
+        ID_VIEW_STATUS_BAR, [this] { m_wndStatusBar->setVisible(m_wndStatusBar->isHidden()); },
+        [this](CCmdUI& ui) { ui.SetCheck(m_wndStatusBar->isHidden() ? 0 : 1); });
     m_commands.On(ID_APP_EXIT, [this] { close(); });
 
     RestorePlacement();
@@ -264,35 +256,17 @@ CString CMainFrame::GetStatusBarText(int indicator) const
     return CString::FromUtf8(m_statusPanes[pane]->text().toStdString());
 }
 
-BOOL CMainFrame::AttachCoupler(void*, int)
-{
-    return TRUE;
-}
+BOOL CMainFrame::AttachCoupler(void*, int) { return TRUE; }
 
-void CMainFrame::ShowParameterView(BOOL show)
-{
-    m_wndParameterView->ShowPane(show);
-}
+void CMainFrame::ShowParameterView(BOOL show) { m_wndParameterView->ShowPane(show); }
 
-void CMainFrame::ShowProgramView(BOOL show)
-{
-    m_wndProgramView->ShowPane(show);
-}
+void CMainFrame::ShowProgramView(BOOL show) { m_wndProgramView->ShowPane(show); }
 
-void CMainFrame::ShowOutputView(BOOL show)
-{
-    m_wndOutput->ShowPane(show);
-}
+void CMainFrame::ShowOutputView(BOOL show) { m_wndOutput->ShowPane(show); }
 
-void CMainFrame::ShowPropertiesView(BOOL show)
-{
-    m_wndProperties->ShowPane(show);
-}
+void CMainFrame::ShowPropertiesView(BOOL show) { m_wndProperties->ShowPane(show); }
 
-void CMainFrame::ShowMonitorView(BOOL show)
-{
-    m_wndMonitorView->ShowPane(show);
-}
+void CMainFrame::ShowMonitorView(BOOL show) { m_wndMonitorView->ShowPane(show); }
 
 CChildFrame* CMainFrame::MDIGetActive() const
 {
@@ -312,25 +286,16 @@ BOOL CMainFrame::RouteCommand(UINT id)
     return ::RouteCommand({MDIGetActive(), this, m_appTarget}, id) ? TRUE : FALSE;
 }
 
-void CMainFrame::RouteUpdate(CCmdUI& cmdUI)
-{
-    ::RouteUpdate({MDIGetActive(), this, m_appTarget}, cmdUI);
-}
+void CMainFrame::RouteUpdate(CCmdUI& cmdUI) { ::RouteUpdate({MDIGetActive(), this, m_appTarget}, cmdUI); }
 
 void CMainFrame::UpdateCommandUI()
 {
     m_wndRibbonBar->UpdateCommands([this](CCmdUI& ui) { RouteUpdate(ui); });
 }
 
-bool CMainFrame::OnCommand(UINT id)
-{
-    return m_commands.OnCommand(id);
-}
+bool CMainFrame::OnCommand(UINT id) { return m_commands.OnCommand(id); }
 
-bool CMainFrame::OnUpdateCommand(CCmdUI& cmdUI)
-{
-    return m_commands.OnUpdateCommand(cmdUI);
-}
+bool CMainFrame::OnUpdateCommand(CCmdUI& cmdUI) { return m_commands.OnUpdateCommand(cmdUI); }
 
 BOOL CMainFrame::GetMessageString(UINT id, CString& message)
 {

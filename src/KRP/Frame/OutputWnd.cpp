@@ -18,10 +18,7 @@ namespace {
 
 constexpr const char* kTag = "KRP_OutputWnd";
 
-QString Q(const CString& gbk)
-{
-    return QString::fromStdString(gbk.ToUtf8());
-}
+QString Q(const CString& gbk) { return QString::fromStdString(gbk.ToUtf8()); }
 
 // The local date and time as the platform's "%c" writes it.
 CString LocalTimeText()
@@ -42,26 +39,20 @@ COutputList::COutputList(QWidget* parent) : QListWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setUniformItemSizes(true);
-    m_commands.On(ID_EDIT_COPY, [this] { OnEditCopy(); }, [this](CCmdUI& ui) {
-        ui.Enable(m_nKind != kReadOnlyKind && currentRow() >= 0);
-    });
-    m_commands.On(ID_EDIT_CLEAR, [this] { OnEditClear(); }, [this](CCmdUI& ui) {
-        ui.Enable(m_nKind != kReadOnlyKind && currentRow() >= 0);
-    });
-    m_commands.On(ID_EDIT_CLEAR_ALL, [this] { OnEditClearAll(); }, [this](CCmdUI& ui) {
-        ui.Enable(m_nKind != kReadOnlyKind && count() > 0);
-    });
+    m_commands.On(
+        ID_EDIT_COPY, [this] { OnEditCopy(); },
+        [this](CCmdUI& ui) { ui.Enable(m_nKind != kReadOnlyKind && currentRow() >= 0); });
+    m_commands.On(
+        ID_EDIT_CLEAR, [this] { OnEditClear(); },
+        [this](CCmdUI& ui) { ui.Enable(m_nKind != kReadOnlyKind && currentRow() >= 0); });
+    m_commands.On(
+        ID_EDIT_CLEAR_ALL, [this] { OnEditClearAll(); },
+        [this](CCmdUI& ui) { ui.Enable(m_nKind != kReadOnlyKind && count() > 0); });
 }
 
-bool COutputList::OnCommand(UINT id)
-{
-    return m_commands.OnCommand(id);
-}
+bool COutputList::OnCommand(UINT id) { return m_commands.OnCommand(id); }
 
-bool COutputList::OnUpdateCommand(CCmdUI& cmdUI)
-{
-    return m_commands.OnUpdateCommand(cmdUI);
-}
+bool COutputList::OnUpdateCommand(CCmdUI& cmdUI) { return m_commands.OnUpdateCommand(cmdUI); }
 
 void COutputList::OnEditCopy()
 {
@@ -105,9 +96,7 @@ void COutputList::contextMenuEvent(QContextMenuEvent* event)
     setFocus();
 }
 
-COutputWnd::COutputWnd(QWidget* parent) : CDockablePane(parent)
-{
-}
+COutputWnd::COutputWnd(QWidget* parent) : CDockablePane(parent) { }
 
 int COutputWnd::OnCreate()
 {

@@ -16,10 +16,7 @@ namespace {
 constexpr const char* kTag = "KRP_RibbonBar";
 constexpr int kButtonsPerColumn = 3;
 
-QString Q(const CString& gbk)
-{
-    return QString::fromStdString(gbk.ToUtf8());
-}
+QString Q(const CString& gbk) { return QString::fromStdString(gbk.ToUtf8()); }
 
 } // namespace
 

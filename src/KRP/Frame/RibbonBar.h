@@ -13,7 +13,7 @@ class QAction;
 struct RibbonCommand {
     UINT id;
     const char* label;
-    const char* shortcut = nullptr;   // key sequence in portable text form, or none
+    const char* shortcut = nullptr; // key sequence in portable text form, or none
 };
 struct RibbonPanel {
     const char* title;

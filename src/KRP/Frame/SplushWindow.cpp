@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "KRP/App/AppResource.h"
 #include "Common.h"
 #include "FrameResource.h"
+#include "KRP/App/AppResource.h"
 #include "Logger.h"
 
 namespace {

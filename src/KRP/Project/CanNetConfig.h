@@ -5,7 +5,7 @@
 
 // An input point of an axis (dog switch, forward or reverse limit).
 struct XPoint_t {
-    CString Name;     // X input number in octal digits, without the letter
+    CString Name; // X input number in octal digits, without the letter
     WORD Value = 0;
 
     friend bool operator==(const XPoint_t&, const XPoint_t&) = default;
@@ -45,7 +45,7 @@ struct AxisGroupInfo {
 
 // A position operand of an interpolation item.
 struct AxisPosStatus_t {
-    WORD Type = 0;      // 0 K, 1 H, 2 D, 3 R
+    WORD Type = 0; // 0 K, 1 H, 2 D, 3 R
     CString No;
     DWORD Reserved = 0; // left as the dialogs put it; the part does not store it
 
@@ -86,7 +86,7 @@ struct AxisGroupMcc_t {
     WORD GrpSetACCTime = 0;
     WORD GrpSetDCCTime = 0;
     WORD GrpSetJerkTime = 0;
-    BYTE CircMode = 0;   // 0 MCCRT, 1 MCCCA, 2 MCCMT
+    BYTE CircMode = 0; // 0 MCCRT, 1 MCCCA, 2 MCCMT
     AxisPosStatus_t GrpSetPosX;
     AxisPosStatus_t GrpSetPosY;
     AxisPosStatus_t CirCenterX;
@@ -95,7 +95,7 @@ struct AxisGroupMcc_t {
     AxisPosStatus_t MidPointX;
     AxisPosStatus_t MidPointY;
     AxisPosStatus_t Radius;
-    BYTE CirDir = 0;     // 0 minor arc, 1 major arc
+    BYTE CirDir = 0; // 0 minor arc, 1 major arc
     AxisRunStatus_t Complete;
     AxisRunStatus_t Busy;
     AxisRunStatus_t ErrCode;

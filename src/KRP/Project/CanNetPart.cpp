@@ -119,8 +119,7 @@ void UpdateTransmitMcNumInfo(CXmlReader& xml, CanNetConfig& cfg)
 }
 
 // The fields an interpolation item of either kind shares.
-template <typename Item>
-bool UpdateTransmitCommon(CXmlReader& xml, Item& item)
+template <typename Item> bool UpdateTransmitCommon(CXmlReader& xml, Item& item)
 {
     if (xml.TagEuqal("No"))
         item.No = static_cast<WORD>(Int(xml));
@@ -196,56 +195,55 @@ bool SaveConfigXPoint(CXmlWriter& xml, const char* name, const XPoint_t& point)
 bool SaveConfigPos(CXmlWriter& xml, const char* name, const AxisPosStatus_t& pos)
 {
     return Open(xml, name) && Add(xml, "Type", pos.Type) && Add(xml, "No", pos.No) &&
-           Add(xml, "Instruction", pos.Type) && Close(xml);
+        Add(xml, "Instruction", pos.Type) && Close(xml);
 }
 
 bool SaveConfigOm(CXmlWriter& xml, const char* name, const AxisRunStatus_t& run)
 {
     return Open(xml, name) && Add(xml, "Type", run.Type) && Add(xml, "No", run.No) &&
-           Add(xml, "Instruction", run.Type) && Close(xml);
+        Add(xml, "Instruction", run.Type) && Close(xml);
 }
 
 bool SaveAxis(CXmlWriter& xml, const AxisInfo& a)
 {
     return Open(xml, "AXIS") && Add(xml, "AxisNo", a.AxisNo) && Add(xml, "AxisEnable", a.AxisEnable) &&
-           Add(xml, "Den", static_cast<int>(a.Den)) && Add(xml, "Num", static_cast<int>(a.Num)) &&
-           Add(xml, "UnitType", a.UnitType) && Add(xml, "CurveType", a.CurveType) &&
-           Add(xml, "SetJerkTime", a.SetJerkTime) && Add(xml, "HomeDir", a.HomeDir) &&
-           Add(xml, "HomeStopMode", a.HomeStopMode) && SaveConfigXPoint(xml, "DOGPot", a.DOGPot) &&
-           SaveConfigXPoint(xml, "ForLimit", a.ForLimit) && SaveConfigXPoint(xml, "RevLimit", a.RevLimit) &&
-           Add(xml, "HomeSpeedH", static_cast<int>(a.HomeSpeedH)) &&
-           Add(xml, "HomeSpeedL", static_cast<int>(a.HomeSpeedL)) && Close(xml);
+        Add(xml, "Den", static_cast<int>(a.Den)) && Add(xml, "Num", static_cast<int>(a.Num)) &&
+        Add(xml, "UnitType", a.UnitType) && Add(xml, "CurveType", a.CurveType) &&
+        Add(xml, "SetJerkTime", a.SetJerkTime) && Add(xml, "HomeDir", a.HomeDir) &&
+        Add(xml, "HomeStopMode", a.HomeStopMode) && SaveConfigXPoint(xml, "DOGPot", a.DOGPot) &&
+        SaveConfigXPoint(xml, "ForLimit", a.ForLimit) && SaveConfigXPoint(xml, "RevLimit", a.RevLimit) &&
+        Add(xml, "HomeSpeedH", static_cast<int>(a.HomeSpeedH)) &&
+        Add(xml, "HomeSpeedL", static_cast<int>(a.HomeSpeedL)) && Close(xml);
 }
 
 bool SaveGroup(CXmlWriter& xml, const AxisGroupInfo& g)
 {
     return Open(xml, "AXISGROP") && Add(xml, "GrpNo", g.GrpNo) && Add(xml, "AxisGropEnable", g.AxisGropEnable) &&
-           Add(xml, "AxisX", g.AxisX) && Add(xml, "AxisY", g.AxisY) && Add(xml, "InterpMode", g.InterpMode) &&
-           Close(xml);
+        Add(xml, "AxisX", g.AxisX) && Add(xml, "AxisY", g.AxisY) && Add(xml, "InterpMode", g.InterpMode) && Close(xml);
 }
 
 bool SaveMcLin(CXmlWriter& xml, const AxisGroupMclin_t& i)
 {
     return Open(xml, "MCLINE") && Add(xml, "No", i.No) && Add(xml, "GrpNo", i.GrpNo) &&
-           SaveConfigPos(xml, "GrpSetPosX", i.GrpSetPosX) && SaveConfigPos(xml, "GrpSetPosY", i.GrpSetPosY) &&
-           Add(xml, "GrpVelocity", static_cast<int>(i.GrpVelocity)) && Add(xml, "GrpSetACCTime", i.GrpSetACCTime) &&
-           Add(xml, "GrpSetDCCTime", i.GrpSetDCCTime) && Add(xml, "GrpSetJerkTime", i.GrpSetJerkTime) &&
-           SaveConfigOm(xml, "Complete", i.Complete) && SaveConfigOm(xml, "Busy", i.Busy) &&
-           SaveConfigOm(xml, "ErrCode", i.ErrCode) && Close(xml);
+        SaveConfigPos(xml, "GrpSetPosX", i.GrpSetPosX) && SaveConfigPos(xml, "GrpSetPosY", i.GrpSetPosY) &&
+        Add(xml, "GrpVelocity", static_cast<int>(i.GrpVelocity)) && Add(xml, "GrpSetACCTime", i.GrpSetACCTime) &&
+        Add(xml, "GrpSetDCCTime", i.GrpSetDCCTime) && Add(xml, "GrpSetJerkTime", i.GrpSetJerkTime) &&
+        SaveConfigOm(xml, "Complete", i.Complete) && SaveConfigOm(xml, "Busy", i.Busy) &&
+        SaveConfigOm(xml, "ErrCode", i.ErrCode) && Close(xml);
 }
 
 bool SaveConfigMcMccItem(CXmlWriter& xml, const AxisGroupMcc_t& i)
 {
     return Open(xml, "MCC") && Add(xml, "No", i.No) && Add(xml, "GrpNo", i.GrpNo) &&
-           SaveConfigPos(xml, "GrpSetPosX", i.GrpSetPosX) && SaveConfigPos(xml, "GrpSetPosY", i.GrpSetPosY) &&
-           Add(xml, "CircMode", i.CircMode) && Add(xml, "CirDir", i.CirDir) &&
-           SaveConfigPos(xml, "CirAngle", i.CirAngle) && SaveConfigPos(xml, "Radius", i.Radius) &&
-           SaveConfigPos(xml, "CirCenterX", i.CirCenterX) && SaveConfigPos(xml, "CirCenterY", i.CirCenterY) &&
-           SaveConfigPos(xml, "MidPointX", i.MidPointX) && SaveConfigPos(xml, "MidPointY", i.MidPointY) &&
-           Add(xml, "GrpVelocity", i.GrpVelocity) && Add(xml, "GrpSetACCTime", i.GrpSetACCTime) &&
-           Add(xml, "GrpSetDCCTime", i.GrpSetDCCTime) && Add(xml, "GrpSetJerkTime", i.GrpSetJerkTime) &&
-           SaveConfigOm(xml, "Complete", i.Complete) && SaveConfigOm(xml, "Busy", i.Busy) &&
-           SaveConfigOm(xml, "ErrCode", i.ErrCode) && Close(xml);
+        SaveConfigPos(xml, "GrpSetPosX", i.GrpSetPosX) && SaveConfigPos(xml, "GrpSetPosY", i.GrpSetPosY) &&
+        Add(xml, "CircMode", i.CircMode) && Add(xml, "CirDir", i.CirDir) &&
+        SaveConfigPos(xml, "CirAngle", i.CirAngle) && SaveConfigPos(xml, "Radius", i.Radius) &&
+        SaveConfigPos(xml, "CirCenterX", i.CirCenterX) && SaveConfigPos(xml, "CirCenterY", i.CirCenterY) &&
+        SaveConfigPos(xml, "MidPointX", i.MidPointX) && SaveConfigPos(xml, "MidPointY", i.MidPointY) &&
+        Add(xml, "GrpVelocity", i.GrpVelocity) && Add(xml, "GrpSetACCTime", i.GrpSetACCTime) &&
+        Add(xml, "GrpSetDCCTime", i.GrpSetDCCTime) && Add(xml, "GrpSetJerkTime", i.GrpSetJerkTime) &&
+        SaveConfigOm(xml, "Complete", i.Complete) && SaveConfigOm(xml, "Busy", i.Busy) &&
+        SaveConfigOm(xml, "ErrCode", i.ErrCode) && Close(xml);
 }
 
 bool SaveMccList(CXmlWriter& xml, const char* name, const MccAxis_t& list)
@@ -258,10 +256,7 @@ bool SaveMccList(CXmlWriter& xml, const char* name, const MccAxis_t& list)
 
 } // namespace
 
-CString CProjectRecords::GetConfigFilePath()
-{
-    return kr::JoinPath(GetProjectDataPath(), "cannet.prot");
-}
+CString CProjectRecords::GetConfigFilePath() { return kr::JoinPath(GetProjectDataPath(), "cannet.prot"); }
 
 int CProjectRecords::InitConfigXmlFile(int mode)
 {
@@ -322,7 +317,7 @@ int CProjectRecords::SaveConfigXmlFile()
     const CanNetConfig& cfg = m_CanNet;
     CXmlWriter xml(1);
     bool ok = xml.Open(GetConfigFilePath()) && Open(xml, "CONFIG") && Open(xml, "CAN") && Open(xml, "CANNET") &&
-              Open(xml, "AXISINFO");
+        Open(xml, "AXISINFO");
     for (int i = 0; ok && i < kCanAxes; ++i)
         ok = SaveAxis(xml, cfg.Axis[i]);
     ok = ok && Close(xml) && Open(xml, "AXISGROPINFO");
@@ -330,11 +325,11 @@ int CProjectRecords::SaveConfigXmlFile()
         ok = SaveGroup(xml, cfg.Group[i]);
     ok = ok && Close(xml) && Close(xml) && Add(xml, "CANOPEN", CString()) && Close(xml);
     ok = ok && Open(xml, "MOTIONCONTROL") && Open(xml, "MCNUMINFO") && Add(xml, "MCLIN", cfg.Mclin.Count) &&
-         Add(xml, "MCCRT", cfg.Mccrt.Count) && Add(xml, "MCCCA", cfg.Mccca.Count) &&
-         Add(xml, "MCCMT", cfg.Mccmt.Count) && Close(xml) && Open(xml, "MCLININFO");
+        Add(xml, "MCCRT", cfg.Mccrt.Count) && Add(xml, "MCCCA", cfg.Mccca.Count) &&
+        Add(xml, "MCCMT", cfg.Mccmt.Count) && Close(xml) && Open(xml, "MCLININFO");
     for (size_t k = 0; ok && k < cfg.Mclin.Items.size(); ++k)
         ok = SaveMcLin(xml, cfg.Mclin.Items[k]);
     ok = ok && Close(xml) && SaveMccList(xml, "MCCRTINFO", cfg.Mccrt) && SaveMccList(xml, "MCCCAINFO", cfg.Mccca) &&
-         SaveMccList(xml, "MCCMTINFO", cfg.Mccmt) && Close(xml) && Close(xml);
+        SaveMccList(xml, "MCCMTINFO", cfg.Mccmt) && Close(xml) && Close(xml);
     return Finish(xml, ok);
 }

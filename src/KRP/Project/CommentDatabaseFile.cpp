@@ -5,8 +5,8 @@
 
 #include "Common.h"
 #include "FileSystem.h"
-#include "KREditor/Lzw/XmlLzw.h"
 #include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Lzw/XmlLzw.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "ProjectContainer.h"
@@ -22,10 +22,7 @@ CString FolderOf(const CString& path)
 }
 
 // Deletes a file that is there; false only when it stays.
-bool RemoveIfThere(const CString& path)
-{
-    return !kr::PathExists(path) || kr::RemoveFile(path);
-}
+bool RemoveIfThere(const CString& path) { return !kr::PathExists(path) || kr::RemoveFile(path); }
 
 } // namespace
 

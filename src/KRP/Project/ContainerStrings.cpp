@@ -5,6 +5,7 @@ namespace {
 
 // Texts of the project container's messages.
 const bool g_registered = [] {
+    // clang-format off
     kr::RegisterStringTable("KRP", {
         {IDS_COMMENT_DB_OPEN_FAILED, "无法打开注释数据库。"},
         {IDS_OTHER_INSTANCE, "已有另一个程序实例在运行。"},
@@ -19,6 +20,7 @@ const bool g_registered = [] {
         {IDS_PROJECT_SAVE_FAILED, "工程保存失败。原来的工程文件未被改动。"},
         {IDS_BROWSE_PROJECT_FOLDER, "选择工程文件夹"},
     });
+    // clang-format on
     return true;
 }();
 

@@ -74,28 +74,52 @@ static_assert(kDefaultRowCount == 43 && kDefaultRowCount < kMemTableRows);
 // Where a row takes its count, area start and latched range from.
 struct RowSource {
     const char* name;
-    int num;    // ParamOmNumInfo index
-    int top;    // ParamOmTopInfo index
-    int lock;   // latch record index, -1: the latched range is left alone
+    int num;  // ParamOmNumInfo index
+    int top;  // ParamOmTopInfo index
+    int lock; // latch record index, -1: the latched range is left alone
 };
 
 inline constexpr RowSource kRowSources[] = {
-    {"X", OmX, OmX, -1}, {"Y", OmY, OmY, -1}, {"SB", OmSB, OmSB, -1}, {"L", OmL, OmL, -1},
-    {"SM", OmSM, OmSM, -1}, {"SD", OmSD, OmSD, -1}, {"R", OmR, OmR, -1}, {"W", OmW, OmW, -1},
-    {"SW", OmSW, OmSW, -1}, {"Z", OmZ, OmZ, -1}, {"LZ", OmLZ, OmLZ, -1},
-    {"M", OmM, OmM, LockM}, {"B", OmB, OmB, LockB}, {"F", OmF, OmF, LockF}, {"S", OmS, OmS, LockS},
-    {"T", OmT, OmT, LockT}, {"ST", OmST, OmST, LockST}, {"C", OmC, OmC, LockC},
-    {"LC", OmLC, OmLC, LockLC}, {"D", OmD, OmD, LockD},
-    {"TS", OmTS, OmTS, LockT}, {"TC", OmTC, OmTC, LockT}, {"TV", OmTV, OmTV, LockT},
+    {"X", OmX, OmX, -1},
+    {"Y", OmY, OmY, -1},
+    {"SB", OmSB, OmSB, -1},
+    {"L", OmL, OmL, -1},
+    {"SM", OmSM, OmSM, -1},
+    {"SD", OmSD, OmSD, -1},
+    {"R", OmR, OmR, -1},
+    {"W", OmW, OmW, -1},
+    {"SW", OmSW, OmSW, -1},
+    {"Z", OmZ, OmZ, -1},
+    {"LZ", OmLZ, OmLZ, -1},
+    {"M", OmM, OmM, LockM},
+    {"B", OmB, OmB, LockB},
+    {"F", OmF, OmF, LockF},
+    {"S", OmS, OmS, LockS},
+    {"T", OmT, OmT, LockT},
+    {"ST", OmST, OmST, LockST},
+    {"C", OmC, OmC, LockC},
+    {"LC", OmLC, OmLC, LockLC},
+    {"D", OmD, OmD, LockD},
+    {"TS", OmTS, OmTS, LockT},
+    {"TC", OmTC, OmTC, LockT},
+    {"TV", OmTV, OmTV, LockT},
     {"TP", OmTP, OmTP, LockT},
-    {"STS", OmSTS, OmSTS, LockST}, {"STC", OmSTC, OmSTC, LockST}, {"STV", OmSTV, OmSTV, LockST},
+    {"STS", OmSTS, OmSTS, LockST},
+    {"STC", OmSTC, OmSTC, LockST},
+    {"STV", OmSTV, OmSTV, LockST},
     {"STP", OmSTP, OmSTP, LockST},
-    {"CS", OmCS, OmCS, LockC}, {"CC", OmCC, OmCC, LockC}, {"CV", OmCV, OmCV, LockC},
+    {"CS", OmCS, OmCS, LockC},
+    {"CC", OmCC, OmCC, LockC},
+    {"CV", OmCV, OmCV, LockC},
     {"CP", OmCP, OmCP, LockC},
     // The LC sub-devices are sized from LC's own count.
-    {"LCS", OmLC, OmLCS, LockLC}, {"LCC", OmLC, OmLCC, LockLC}, {"LCV", OmLC, OmLCV, LockLC},
+    {"LCS", OmLC, OmLCS, LockLC},
+    {"LCC", OmLC, OmLCC, LockLC},
+    {"LCV", OmLC, OmLCV, LockLC},
     {"LCP", OmLC, OmLCP, LockLC},
-    {"HCS", OmHC, TopHCS, -1}, {"HCC", OmHC, TopHCC, -1}, {"HCV", OmHC, TopHCV, -1},
+    {"HCS", OmHC, TopHCS, -1},
+    {"HCC", OmHC, TopHCC, -1},
+    {"HCV", OmHC, TopHCV, -1},
     {"HCP", OmHC, TopHCP, -1},
     {"I", OmI, TopI, -1},
 };
@@ -123,9 +147,9 @@ struct CDeviceAreas {
     void SetDefaultParamOm()
     {
         KR_TRACE(kr::devtable::kTag);
-        static constexpr DWORD kNum[32] = {256, 256, 7680, 256, 512, 128, 4096, 7680, 12288, 512, 32,
-                                           256, 64, 8000, 12288, 2048, 2048, 2048, 12, 2,
-                                           512, 512, 512, 512, 32, 32, 32, 32, 256, 256, 256, 256};
+        static constexpr DWORD kNum[32] = {256, 256, 7680, 256,   512,  128,  4096, 7680, 12288, 512, 32,
+                                           256, 64,  8000, 12288, 2048, 2048, 2048, 12,   2,     512, 512,
+                                           512, 512, 32,   32,    32,   32,   256,  256,  256,   256};
         for (int i = 0; i < 32; ++i)
             OmNum.Num[i] = kNum[i];
         OmNum.Num[OmHC] = 16;

@@ -7,8 +7,8 @@
 struct DeviceData {
     int RangeNo = 0;
     CString RangeDataCmt;
-    CString RangeStart;   // first device, as the engineer wrote it
-    CString RangeEnd;     // last device
+    CString RangeStart; // first device, as the engineer wrote it
+    CString RangeEnd;   // last device
     int RangeCount = 0;
 
     friend bool operator==(const DeviceData&, const DeviceData&) = default;
@@ -18,7 +18,7 @@ struct DeviceData {
 struct DeviceInitValInfo {
     int InitValNo = 0;
     CString InitValName;
-    int RangeDataNum = 0;   // as stored, not recounted from the ranges
+    int RangeDataNum = 0; // as stored, not recounted from the ranges
     int CurSelMemoryNo = 0;
     std::vector<DeviceData> Ranges;
 

@@ -9,15 +9,9 @@ namespace {
 constexpr const char* kTag = "KRP_DeviceMemory";
 constexpr int kFileMark = 1000;
 
-CString DeviceMemoryPath(const CString& dataFolder)
-{
-    return kr::JoinPath(dataFolder, "DeviceMemory.dm");
-}
+CString DeviceMemoryPath(const CString& dataFolder) { return kr::JoinPath(dataFolder, "DeviceMemory.dm"); }
 
-bool InUse(const DeviceMemoryInfo& block)
-{
-    return block.MemoryNo != 0 && !block.MemoryName.IsEmpty();
-}
+bool InUse(const DeviceMemoryInfo& block) { return block.MemoryNo != 0 && !block.MemoryName.IsEmpty(); }
 
 // Every count is written as the number of records that follow it, so that
 // the reader takes exactly what was written.
@@ -56,7 +50,7 @@ int ReadCount(CArchive& ar, ULONGLONG minRecordBytes)
 void ReadBlocks(CArchive& ar, DeviceMemoryInfo (&blocks)[kDeviceMemoryBlocks])
 {
     int mark = 0;
-    ar >> mark;   // not tested: files of every version carry the blocks alike
+    ar >> mark; // not tested: files of every version carry the blocks alike
     int used = 0;
     ar >> used;
     if (used < 0 || used > kDeviceMemoryBlocks)
@@ -71,11 +65,11 @@ void ReadBlocks(CArchive& ar, DeviceMemoryInfo (&blocks)[kDeviceMemoryBlocks])
         DeviceMemoryInfo& b = blocks[kind - 1];
         b.MemoryNo = kind;
         ar >> b.MemoryName;
-        b.ItemCount = ReadCount(ar, 9);   // item: number, empty text, count
+        b.ItemCount = ReadCount(ar, 9); // item: number, empty text, count
         for (int i = 0; i < b.ItemCount; ++i) {
             DeviceMemoryItem item;
             ar >> item.ItemNo >> item.Device;
-            item.DataCount = ReadCount(ar, 8);   // run: start and count
+            item.DataCount = ReadCount(ar, 8); // run: start and count
             for (int r = 0; r < item.DataCount; ++r) {
                 DeviceMemoryData run;
                 ar >> run.Start;

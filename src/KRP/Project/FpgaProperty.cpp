@@ -83,10 +83,7 @@ int IndexedTag(const CString& tag, const char* prefix, int count)
     return -1;
 }
 
-int PointLabel(int index)
-{
-    return index / 8 * 10 + index % 8;
-}
+int PointLabel(int index) { return index / 8 * 10 + index % 8; }
 
 int PointTag(const CString& tag, const char* prefix, int count)
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "Interface/IOBasicInfo.h"
 #include "CString.h"
+#include "Interface/IOBasicInfo.h"
 
 class CXmlReader;
 class CXmlWriter;

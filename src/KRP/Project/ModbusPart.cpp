@@ -17,7 +17,7 @@ bool WriteSet(CXmlWriter& xml, const char* name, const ModbusTcpMatchOM& set)
         for (int r = 0; ok && r < kModbusRows; ++r) {
             const ModbusMatchRow& row = set.Row[t][r];
             ok = Open(xml, "MatchOM") && Add(xml, "OM", row.OM) && Add(xml, "ModbusOM", row.ModbusOM) &&
-                 Add(xml, "Points", row.Points) && Close(xml);
+                Add(xml, "Points", row.Points) && Close(xml);
         }
         ok = ok && Close(xml);
     }
@@ -64,12 +64,12 @@ struct FactoryRow {
     const char* points;
 };
 constexpr FactoryRow kFactoryRows[] = {
-    {MdbCoils, 0, "Y0", "0", "256"},           {MdbCoils, 1, "M0", "2048", "4096"},
-    {MdbCoils, 2, "SM0", "8192", "2048"},      {MdbCoils, 3, "L0", "10240", "4096"},
-    {MdbCoils, 4, "B0", "15360", "256"},       {MdbCoils, 5, "F0", "16640", "128"},
-    {MdbCoils, 6, "SB0", "16896", "512"},      {MdbDiscInput, 0, "X0", "0", "256"},
-    {MdbRegiHolding, 0, "D0", "0", "4096"},    {MdbRegiHolding, 1, "SD0", "5120", "2048"},
-    {MdbRegiHolding, 2, "W0", "8192", "512"},  {MdbRegiHolding, 3, "SW0", "9216", "512"},
+    {MdbCoils, 0, "Y0", "0", "256"},          {MdbCoils, 1, "M0", "2048", "4096"},
+    {MdbCoils, 2, "SM0", "8192", "2048"},     {MdbCoils, 3, "L0", "10240", "4096"},
+    {MdbCoils, 4, "B0", "15360", "256"},      {MdbCoils, 5, "F0", "16640", "128"},
+    {MdbCoils, 6, "SB0", "16896", "512"},     {MdbDiscInput, 0, "X0", "0", "256"},
+    {MdbRegiHolding, 0, "D0", "0", "4096"},   {MdbRegiHolding, 1, "SD0", "5120", "2048"},
+    {MdbRegiHolding, 2, "W0", "8192", "512"}, {MdbRegiHolding, 3, "SW0", "9216", "512"},
 };
 
 void SetFactoryMap(ModbusTcpMatchOM& set)
@@ -84,9 +84,8 @@ int CProjectRecords::SaveMdb(CString path, int packed)
 {
     KR_TRACE(kTag);
     CXmlWriter xml(packed);
-    bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", CString("0001")) &&
-              Open(xml, "ModbusMap") && WriteSet(xml, "Ethernet", m_EthernetMap) &&
-              WriteSet(xml, "Serial", m_SerialMap) && Close(xml) && Close(xml);
+    bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", CString("0001")) && Open(xml, "ModbusMap") &&
+        WriteSet(xml, "Ethernet", m_EthernetMap) && WriteSet(xml, "Serial", m_SerialMap) && Close(xml) && Close(xml);
     return Finish(xml, ok);
 }
 

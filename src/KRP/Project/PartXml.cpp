@@ -28,10 +28,7 @@ bool OpenPart(CXmlReader& xml, const CString& path, int packed)
     return loaded == LoadResult::Loaded;
 }
 
-bool ReadFailed(CXmlReader& xml)
-{
-    return xml.GetLastError() != 0;
-}
+bool ReadFailed(CXmlReader& xml) { return xml.GetLastError() != 0; }
 
 void ReportDamagedPart(const CString& path)
 {
@@ -52,15 +49,9 @@ void ReadInt64(CXmlReader& xml, LONGLONG& value)
         value = v;
 }
 
-bool Add(CXmlWriter& xml, const char* name, const CString& text)
-{
-    return xml.AddElem(name, text) != 0;
-}
+bool Add(CXmlWriter& xml, const char* name, const CString& text) { return xml.AddElem(name, text) != 0; }
 
-bool Add(CXmlWriter& xml, const char* name, int value)
-{
-    return xml.AddElem(name, value) != 0;
-}
+bool Add(CXmlWriter& xml, const char* name, int value) { return xml.AddElem(name, value) != 0; }
 
 bool AddInt64(CXmlWriter& xml, const char* name, LONGLONG value)
 {
@@ -69,20 +60,14 @@ bool AddInt64(CXmlWriter& xml, const char* name, LONGLONG value)
     return xml.AddElem(name, text) != 0;
 }
 
-bool Open(CXmlWriter& xml, const char* name)
-{
-    return xml.AddElem(name, "") != 0 && xml.IntoElem() != 0;
-}
+bool Open(CXmlWriter& xml, const char* name) { return xml.AddElem(name, "") != 0 && xml.IntoElem() != 0; }
 
-bool Close(CXmlWriter& xml)
-{
-    return xml.OntoElem() != 0;
-}
+bool Close(CXmlWriter& xml) { return xml.OntoElem() != 0; }
 
 int Finish(CXmlWriter& xml, bool ok)
 {
     if (!ok || xml.GetLastError())
-        return 0;   // the writer drops its ".bak" when it goes
+        return 0; // the writer drops its ".bak" when it goes
     return xml.Save(0) ? 1 : 0;
 }
 

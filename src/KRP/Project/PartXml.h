@@ -10,11 +10,15 @@ namespace kr::part {
 
 // String ids of the main program's messages about part files.
 enum : UINT {
-    IDS_PART_DAMAGED = 59800,   // "%s" is the file name
+    IDS_PART_DAMAGED = 59800, // "%s" is the file name
     IDS_OM_OVER_MEMORY = 1137,
 };
 
-enum class LoadResult { Loaded, Missing, Damaged };
+enum class LoadResult {
+    Loaded,
+    Missing,
+    Damaged
+};
 
 // Loads a part file. A file that is not there is Missing; one that is there
 // but cannot be loaded is Damaged.
@@ -33,8 +37,7 @@ void ReportDamagedPart(const CString& path);
 // Visits the children of the current element. The loop always runs to the
 // element's end, so that the caller's own loop can go on with the next
 // sibling afterwards; fn may read and descend into the child it is given.
-template <typename F>
-void ForEachChild(CXmlReader& xml, F&& fn)
+template <typename F> void ForEachChild(CXmlReader& xml, F&& fn)
 {
     if (!xml.IntoElem())
         return;

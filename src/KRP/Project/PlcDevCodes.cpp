@@ -13,8 +13,7 @@ constexpr TextCode kDevTypes[] = {{"MODBUS/TCP DEV", 1}, {"ACTIVE DEV", 2}};
 constexpr TextCode kCommTypes[] = {{"MODBUS/TCP", 1}, {"Socket Link", 2}};
 constexpr TextCode kProtocols[] = {{"TCP", 1}};
 
-template <size_t N>
-int TextToCode(const TextCode (&table)[N], const CString& text)
+template <size_t N> int TextToCode(const TextCode (&table)[N], const CString& text)
 {
     for (const TextCode& e : table)
         if (text == e.text)
@@ -22,8 +21,7 @@ int TextToCode(const TextCode (&table)[N], const CString& text)
     return 0;
 }
 
-template <size_t N>
-CString CodeToText(const TextCode (&table)[N], int code)
+template <size_t N> CString CodeToText(const TextCode (&table)[N], int code)
 {
     for (const TextCode& e : table)
         if (code == e.code)
@@ -35,14 +33,12 @@ constexpr int kBaudRates[] = {9600, 19200, 38400, 57600, 115200, 256000};
 constexpr int kDataBitFile[] = {1, 0};
 constexpr int kParityFile[] = {0, 3, 2};
 
-template <size_t N>
-int Encode(const int (&table)[N], int code)
+template <size_t N> int Encode(const int (&table)[N], int code)
 {
     return code >= 0 && code < static_cast<int>(N) ? table[code] : -1;
 }
 
-template <size_t N>
-int Decode(const int (&table)[N], int value)
+template <size_t N> int Decode(const int (&table)[N], int value)
 {
     for (size_t i = 0; i < N; ++i)
         if (table[i] == value)
@@ -70,12 +66,9 @@ int FileToParityCode(int value) { return Decode(kParityFile, value); }
 
 namespace {
 constexpr int kOutputCodes[] = {0, 9, 10};
-}
+} // namespace
 
-BYTE YTypeToCode(int kind)
-{
-    return kind >= 0 && kind <= 2 ? static_cast<BYTE>(kOutputCodes[kind]) : 0;
-}
+BYTE YTypeToCode(int kind) { return kind >= 0 && kind <= 2 ? static_cast<BYTE>(kOutputCodes[kind]) : 0; }
 
 int CodeToYType(int code)
 {

@@ -16,11 +16,11 @@ CString CodeToLinkProtocol(int code);
 
 // Serial port records. -1: the value is outside the table (the writer then
 // writes no element, the reader leaves the field as it was).
-int BaudCodeToRate(int code);     // 0..5 -> 9600 .. 256000
+int BaudCodeToRate(int code); // 0..5 -> 9600 .. 256000
 int RateToBaudCode(int rate);
-int DataBitCodeToFile(int code);  // 0 -> 1, 1 -> 0
+int DataBitCodeToFile(int code); // 0 -> 1, 1 -> 0
 int FileToDataBitCode(int value);
-int ParityCodeToFile(int code);   // 0 -> 0, 1 -> 3, 2 -> 2
+int ParityCodeToFile(int code); // 0 -> 0, 1 -> 3, 2 -> 2
 int FileToParityCode(int value);
 
 } // namespace kr::plcdev

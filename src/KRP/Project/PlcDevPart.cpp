@@ -112,14 +112,14 @@ bool CProjectRecords::WriteEthernet(CXmlWriter& xml)
 {
     const PlcDevRecords& r = m_PlcDev;
     bool ok = Open(xml, "Ethernet") && Open(xml, "BasicInfo") && Add(xml, "IpAddr", r.Ethernet.IpAddr) &&
-              Add(xml, "SubnetMask", r.Ethernet.SubnetMask) &&
-              Add(xml, "DefaultGateway", r.Ethernet.DefaultGateway) && Close(xml) && Open(xml, "LinkInfo");
+        Add(xml, "SubnetMask", r.Ethernet.SubnetMask) && Add(xml, "DefaultGateway", r.Ethernet.DefaultGateway) &&
+        Close(xml) && Open(xml, "LinkInfo");
     for (int i = 0; ok && i < kLinkObjects; ++i) {
         const LinkObject& o = r.LinkObj.Obj[i];
         ok = Open(xml, "DevType") && Add(xml, "DevType", LinkDevTypeToCode(o.DevType)) &&
-             Add(xml, "CommType", LinkCommTypeToCode(o.CommType)) &&
-             Add(xml, "Protocol", LinkProtocolToCode(o.Protocol)) && Add(xml, "LocalPort", o.LocalPort) &&
-             Add(xml, "LinkIpAddr", o.LinkIpAddr) && Add(xml, "LinkPort", o.LinkPort) && Close(xml);
+            Add(xml, "CommType", LinkCommTypeToCode(o.CommType)) &&
+            Add(xml, "Protocol", LinkProtocolToCode(o.Protocol)) && Add(xml, "LocalPort", o.LocalPort) &&
+            Add(xml, "LinkIpAddr", o.LinkIpAddr) && Add(xml, "LinkPort", o.LinkPort) && Close(xml);
     }
     return ok && Close(xml) && Close(xml);
 }
@@ -157,12 +157,12 @@ bool CProjectRecords::WriteSerial(CXmlWriter& xml)
                        {3, b.OECheck3, b.StopBit3, b.BaudRate3, b.DataBit3}};
     for (const Old& o : olds)
         ok = ok && Open(xml, "BasicInfo") && Add(xml, "Port", o.port) && Add(xml, "CommType", b.CommType) &&
-             Add(xml, "OECheck", o.parity) && Add(xml, "StopBit", o.stop) && Add(xml, "BaudRate", o.baud) &&
-             Add(xml, "DataBit", o.data) && Close(xml);
+            Add(xml, "OECheck", o.parity) && Add(xml, "StopBit", o.stop) && Add(xml, "BaudRate", o.baud) &&
+            Add(xml, "DataBit", o.data) && Close(xml);
     for (int i = 0; ok && i < kSerialPorts; ++i) {
         const SerialPortRecord& p = b.Port[i];
         ok = Open(xml, "NewBasicInfo") && Add(xml, "ComPortNumber", p.ComPortNumber) &&
-             Add(xml, "HardwareType", p.HardwareType) && Add(xml, "CommType", p.CommType);
+            Add(xml, "HardwareType", p.HardwareType) && Add(xml, "CommType", p.CommType);
         // A code outside its table writes no element.
         if (int rate = BaudCodeToRate(p.BaudRate); ok && rate >= 0)
             ok = Add(xml, "BaudRate", rate);
@@ -222,9 +222,9 @@ bool CProjectRecords::WriteSio(CXmlWriter& xml)
     for (int c = 0; ok && c < kOldCounters; ++c) {
         const CounterInfo& counter = io.Counter[c];
         ok = Add(xml, CounterTag(c, "Name"), CounterFileName(counter.Name)) &&
-             Add(xml, CounterTag(c, "Type"), counter.Type) && Add(xml, CounterTag(c, "UseNum"), counter.UseNum) &&
-             AddInt64(xml, CounterTag(c, "Max"), counter.MaxValue) &&
-             AddInt64(xml, CounterTag(c, "Min"), counter.MinValue);
+            Add(xml, CounterTag(c, "Type"), counter.Type) && Add(xml, CounterTag(c, "UseNum"), counter.UseNum) &&
+            AddInt64(xml, CounterTag(c, "Max"), counter.MaxValue) &&
+            AddInt64(xml, CounterTag(c, "Min"), counter.MinValue);
     }
     ok = ok && kr::fpga::WriteNewProperty(xml, io, "Counter") && Close(xml) && Open(xml, "AxleList");
     for (int a = 0; ok && a < kOldAxes; ++a) {
@@ -466,13 +466,11 @@ void CProjectRecords::ReadSio(CXmlReader& xml)
                     });
                 }
             } else {
-                while ((more = xml.NextElem() != 0) && !xml.TagEuqal("NewProperty")) {
-                }
+                while ((more = xml.NextElem() != 0) && !xml.TagEuqal("NewProperty")) { }
                 if (more)
                     more = kr::fpga::ReadNewAxisRun(xml, io);
             }
-            while (more && xml.NextElem()) {
-            }
+            while (more && xml.NextElem()) { }
             xml.OntoElem();
             if (old)
                 loadOldFpgaPropertyByNewProperty(m_PlcDevVer, "AxleList");

@@ -19,8 +19,7 @@ CString Numbered(const char* prefix, int n)
 
 // Visits the children of a section whose first child must be its count. A
 // section without it is passed over whole. Answers whether the count was there.
-template <typename F>
-bool ForEachCountedChild(CXmlReader& xml, const char* countTag, int& count, bool store, F&& fn)
+template <typename F> bool ForEachCountedChild(CXmlReader& xml, const char* countTag, int& count, bool store, F&& fn)
 {
     bool first = true;
     bool counted = false;
@@ -132,10 +131,7 @@ void ReadAnalog(CXmlReader& xml, const char* countTag, int& count, std::vector<i
 
 } // namespace
 
-CString GetExePath()
-{
-    return kr::GetProgramFolder() + "/";
-}
+CString GetExePath() { return kr::GetProgramFolder() + "/"; }
 
 void LoadPlcTypeAnalogIOXml(CXmlReader* xml, PlcType* type, PlcTypeData* data)
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "Interface/PlcTypeData.h"
 #include "CString.h"
+#include "Interface/PlcTypeData.h"
 
 class CXmlReader;
 

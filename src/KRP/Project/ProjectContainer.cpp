@@ -3,13 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
-#include "Interface/PlcTypeData.h"
 #include "Common.h"
 #include "DialogService.h"
 #include "FileSystem.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/KRMXDoc.h"
+#include "Interface/PlcTypeData.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "MessageBox.h"
 
@@ -26,14 +25,14 @@ constexpr const char* kSecurity = "Security.Auth";
 
 bool Exists(const CString& path)
 {
-    struct stat st{};
+    struct stat st { };
     return ::lstat(kr::ToOsPath(path).c_str(), &st) == 0;
 }
 
 struct SplitName {
-    CString folder;      // before the last separator
-    CString title;       // file name without its extension
-    CString extension;   // from the last "." of the file name
+    CString folder;    // before the last separator
+    CString title;     // file name without its extension
+    CString extension; // from the last "." of the file name
 };
 
 SplitName Split(const CString& path)
@@ -58,9 +57,8 @@ CString Formatted(UINT id, const CString& a, const CString& b = CString(), const
 } // namespace
 
 CProjectContainer::CProjectContainer(DownloadInfo& settingsBlock, CArray<tagFuncInfo>& funcTable)
-    : CProjectRecords(settingsBlock, funcTable)
-{
-}
+        : CProjectRecords(settingsBlock, funcTable)
+{ }
 
 CProjectContainer::~CProjectContainer() = default;
 
@@ -79,40 +77,22 @@ void CProjectContainer::SetProjName(CString name)
     m_ArchiveName = name;
 }
 
-CString CProjectContainer::GetProjectDir() const
-{
-    return kr::JoinPath(m_ProjLocation, "~$" + m_ProjTitle);
-}
+CString CProjectContainer::GetProjectDir() const { return kr::JoinPath(m_ProjLocation, "~$" + m_ProjTitle); }
 
-CString CProjectContainer::GetWorkRootPath()
-{
-    return GetProjectDir();
-}
+CString CProjectContainer::GetWorkRootPath() { return GetProjectDir(); }
 
-CString CProjectContainer::GetWorkProjectPath()
-{
-    return kr::JoinPath(GetWorkRootPath(), "~$" + m_ArchiveName);
-}
+CString CProjectContainer::GetWorkProjectPath() { return kr::JoinPath(GetWorkRootPath(), "~$" + m_ArchiveName); }
 
-CString CProjectContainer::GetProjectDataPath()
-{
-    return kr::JoinPath(GetWorkProjectPath(), m_ArchiveName);
-}
+CString CProjectContainer::GetProjectDataPath() { return kr::JoinPath(GetWorkProjectPath(), m_ArchiveName); }
 
 CString CProjectContainer::GetArchivePath() const
 {
     return kr::JoinPath(m_ProjLocation, m_ProjTitle + kArchiveExtension);
 }
 
-CString CProjectContainer::GetDeviceMemoryFilePath()
-{
-    return kr::JoinPath(GetProjectDataPath(), "DeviceMemory.dm");
-}
+CString CProjectContainer::GetDeviceMemoryFilePath() { return kr::JoinPath(GetProjectDataPath(), "DeviceMemory.dm"); }
 
-CString CProjectContainer::GetDeviceInitValFilePath()
-{
-    return kr::JoinPath(GetProjectDataPath(), "DeviceInitVal.iv");
-}
+CString CProjectContainer::GetDeviceInitValFilePath() { return kr::JoinPath(GetProjectDataPath(), "DeviceInitVal.iv"); }
 
 void CProjectContainer::SetConfigFilePath()
 {
@@ -186,7 +166,7 @@ bool CProjectContainer::WriteParts(const CString& dataFolder, const CString& pro
     auto staged = [&](const char* name) { return kr::JoinPath(stage, name); };
     const CString previousDigest = m_DigestText;
     bool ok = SaveKRProj(stagedProject, 1) && SavePlcDev(staged(kPlcDev), 1) && SaveVariMem(staged(kVariMem), 1) &&
-              SaveProg(staged(kTaskInfo), 1) && SaveMdb(staged(kModbus), 1);
+        SaveProg(staged(kTaskInfo), 1) && SaveMdb(staged(kModbus), 1);
     if (ok) {
         m_DigestText = CalcAuthString(stagedProject, stage);
         ok = SaveSecur(staged(kSecurity), 1) != 0;
@@ -250,7 +230,8 @@ CProjectContainer::WorkRootState CProjectContainer::ClearWorkRoot(const CString&
         return WorkRootState::InUse;
     // Left behind by an instance that ended without closing the project; it
     // may hold work that was never saved, so only the user deletes it.
-    int answer = AfxMessageBox(Formatted(IDS_LEFTOVER_WORK_FOLDER, workRoot), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    int answer =
+        AfxMessageBox(Formatted(IDS_LEFTOVER_WORK_FOLDER, workRoot), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     if (answer != IDYES)
         return WorkRootState::Kept;
     if (!DeleteExistProject(workRoot)) {
@@ -354,13 +335,9 @@ int CProjectContainer::OnFileOpenProject(CString path)
     }
     CString workRoot = kr::JoinPath(name.folder, "~$" + name.title);
     switch (ClearWorkRoot(workRoot)) {
-    case WorkRootState::InUse:
-        AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR);
-        return 0;
-    case WorkRootState::Kept:
-        return 0;
-    case WorkRootState::Ready:
-        break;
+    case WorkRootState::InUse: AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR); return 0;
+    case WorkRootState::Kept: return 0;
+    case WorkRootState::Ready: break;
     }
     if (name.extension == kProjectExtension)
         return OpenLooseProject(path, name.folder, name.title);
@@ -545,8 +522,9 @@ int CProjectContainer::VerCompatibility()
     if (m_ProjFileVer < 1002) {
         for (const TaskInfo& task : m_TaskList) {
             if (task.ProgType == 2) {
-                AfxMessageBox(CString::FromUtf8("提示：打开的工程为旧版本工程。\n如使用了恒定周期程序，请重新设置它的中断号。"),
-                              MB_ICONINFORMATION | MB_OK);
+                AfxMessageBox(
+                    CString::FromUtf8("提示：打开的工程为旧版本工程。\n如使用了恒定周期程序，请重新设置它的中断号。"),
+                    MB_ICONINFORMATION | MB_OK);
                 break;
             }
         }

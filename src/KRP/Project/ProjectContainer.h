@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "KREditor/Comment/DaoDatabase.h"
+#include "KRP/Zip/ZipImplement.h"
 #include "ProjectRecords.h"
 #include "WorkFolderLock.h"
-#include "KRP/Zip/ZipImplement.h"
 
 class CTCoupler;
 class CKRMXDoc;
@@ -20,9 +20,9 @@ enum : UINT {
     IDS_PROJECT_OPEN_FAILED = 59226,
     IDS_PROJECT_OPENED = 59227,
     IDS_PROJECT_DIGEST_DIFFERS = 59240,
-    IDS_ARCHIVE_EXISTS = 59261,   // three "%s", each the project title
+    IDS_ARCHIVE_EXISTS = 59261, // three "%s", each the project title
     IDS_MODEL_UNKNOWN = 59517,
-    IDS_LEFTOVER_WORK_FOLDER = 59810,   // "%s" is the folder
+    IDS_LEFTOVER_WORK_FOLDER = 59810, // "%s" is the folder
     IDS_PROJECT_SAVE_FAILED = 59811,
     IDS_BROWSE_PROJECT_FOLDER = 59178,
 };
@@ -146,21 +146,25 @@ protected:
     virtual CTCoupler* GetProjectCoupler() { return nullptr; }
     // Opens a program file as a document; null when it cannot be opened.
     virtual CKRMXDoc* OpenProgramDocument(const CString&) { return nullptr; }
-    virtual void SetProgramDocumentTitle(CKRMXDoc*, const CString&) {}
-    virtual void CloseProgramDocument(CKRMXDoc*) {}
+    virtual void SetProgramDocumentTitle(CKRMXDoc*, const CString&) { }
+    virtual void CloseProgramDocument(CKRMXDoc*) { }
     // Program, parameter and instruction panes filled, output pane emptied.
-    virtual void InitProjectPanes() {}
-    virtual void AddProgramNode(BYTE, const CString&) {}
+    virtual void InitProjectPanes() { }
+    virtual void AddProgramNode(BYTE, const CString&) { }
     // The main window's text (and a repaint).
-    virtual void ShowProjectCaption(const CString&) {}
-    virtual void AppendOutputLine(const CString&) {}
+    virtual void ShowProjectCaption(const CString&) { }
+    virtual void AppendOutputLine(const CString&) { }
     // Reads the variable files of the folder into the parameter pane.
-    virtual void ReadVariableFiles(const CString&) {}
+    virtual void ReadVariableFiles(const CString&) { }
     // Lets the user pick a folder; empty when cancelled.
     virtual CString PickFolder(const CString& title, const CString& start);
 
 private:
-    enum class WorkRootState { Ready, InUse, Kept };
+    enum class WorkRootState {
+        Ready,
+        InUse,
+        Kept
+    };
     WorkRootState ClearWorkRoot(const CString& workRoot);
     int OpenLooseProject(const CString& path, const CString& folder, const CString& title);
     int FailOpen(CWorkFolderLock& lock, UINT message);

@@ -6,8 +6,8 @@
 // One entry of the project's part-file list.
 struct _projfile {
     CString Name;
-    CString TYPE;   // extension without the dot
-    int DL = 1;     // 1: the part goes to the controller with a download
+    CString TYPE; // extension without the dot
+    int DL = 1;   // 1: the part goes to the controller with a download
 
     friend bool operator==(const _projfile&, const _projfile&) = default;
 };
@@ -15,7 +15,7 @@ struct _projfile {
 // The part files every project has, in the order a project reset lists them.
 inline std::vector<_projfile> DefaultProjFiles()
 {
-    return {{"LdrCmt", "tdb", 1}, {"cannet", "prot", 1}, {"PLC", "dev", 1}, {"VariMem", "aoc", 1},
+    return {{"LdrCmt", "tdb", 1}, {"cannet", "prot", 1}, {"PLC", "dev", 1},      {"VariMem", "aoc", 1},
             {"Task", "Info", 1},  {"Modbus", "prot", 1}, {"Security", "Auth", 1}};
 }
 

@@ -15,22 +15,21 @@ int CProjectRecords::SaveKRProj(CString path, int packed)
 {
     KR_TRACE(kTag);
     CXmlWriter xml(packed);
-    bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", kProjectFileVersion) &&
-              Open(xml, "Project");
+    bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", kProjectFileVersion) && Open(xml, "Project");
     ok = ok && Open(xml, "Parameter") && Add(xml, "ProjId", m_SettingsBlock.ProjectIdentity) &&
-         Add(xml, "ProjName", m_ProjTitle) && Add(xml, "ProjType1", m_ProjType1) &&
-         Add(xml, "ProjType2", m_ProjType2) && Close(xml);
+        Add(xml, "ProjName", m_ProjTitle) && Add(xml, "ProjType1", m_ProjType1) && Add(xml, "ProjType2", m_ProjType2) &&
+        Close(xml);
     ok = ok && Open(xml, "ScanParameter") && Add(xml, "ScanExecuteMode", m_ParamTable.ScanExecuteMode) &&
-         Add(xml, "ScanCycTime", m_ParamTable.ScanCycTime) && Close(xml);
+        Add(xml, "ScanCycTime", m_ParamTable.ScanCycTime) && Close(xml);
     ok = ok && Open(xml, "InterruptParameter") && Add(xml, "MultiInterruptSet", m_Interrupts.MultiInterruptSet) &&
-         Open(xml, "InterruptPriority");
+        Open(xml, "InterruptPriority");
     for (int i = 0; ok && i < kInterruptCount; ++i)
         ok = Open(xml, "Priority") && Add(xml, "No", i) && Add(xml, "Value", m_Interrupts.Priority[i]) && Close(xml);
     ok = ok && Close(xml) && Close(xml) && Open(xml, "ProjFile");
     for (size_t i = 0; ok && i < m_ProjFiles.size(); ++i) {
         const _projfile& f = m_ProjFiles[i];
         ok = Open(xml, "File") && Add(xml, "Name", f.Name) && Add(xml, "TYPE", f.TYPE) && Add(xml, "DL", f.DL) &&
-             Close(xml);
+            Close(xml);
     }
     ok = ok && Close(xml) && Close(xml) && Close(xml);
     return Finish(xml, ok);

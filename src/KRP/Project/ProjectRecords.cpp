@@ -4,12 +4,11 @@
 
 namespace {
 constexpr const char* kTag = "KRP_ProjectRecords";
-}
+} // namespace
 
 CProjectRecords::CProjectRecords(DownloadInfo& settingsBlock, CArray<tagFuncInfo>& funcTable)
-    : m_SettingsBlock(settingsBlock), m_FuncTable(funcTable)
-{
-}
+        : m_SettingsBlock(settingsBlock), m_FuncTable(funcTable)
+{ }
 
 void CProjectRecords::AttachRecords()
 {
@@ -31,10 +30,7 @@ void CProjectRecords::AttachRecords()
 
 CProjectRecords::~CProjectRecords() = default;
 
-CString CProjectRecords::GetProjectDataPath()
-{
-    return CString();
-}
+CString CProjectRecords::GetProjectDataPath() { return CString(); }
 
 void CProjectRecords::SetPlcModelName(CString name)
 {

@@ -2,21 +2,21 @@
 #include <map>
 #include <vector>
 
+#include "Collections.h"
+#include "CString.h"
+#include "Interface/DownloadInfo.h"
+#include "Interface/EthernetInfo.h"
+#include "Interface/FuncInfo.h"
+#include "Interface/IOBasicInfo.h"
+#include "Interface/LoadInfo.h"
+#include "Interface/ModbusMap.h"
+#include "Interface/SerialInfo.h"
+#include "Interface/TaskInfo.h"
 #include "KRP/Project/CanNetConfig.h"
 #include "KRP/Project/DefaultMemTable.h"
 #include "KRP/Project/DeviceInitVal.h"
 #include "KRP/Project/DeviceMemory.h"
-#include "Interface/DownloadInfo.h"
-#include "Interface/EthernetInfo.h"
-#include "Interface/IOBasicInfo.h"
-#include "Interface/LoadInfo.h"
-#include "Interface/ModbusMap.h"
 #include "KRP/Project/ProjectFiles.h"
-#include "Interface/SerialInfo.h"
-#include "Interface/TaskInfo.h"
-#include "Collections.h"
-#include "CString.h"
-#include "Interface/FuncInfo.h"
 
 class CXmlReader;
 class CXmlWriter;
@@ -28,7 +28,7 @@ struct PlcDevRecords {
     LinkObjInfo LinkObj;
     ModbusRtuBasicInfo RtuBasic;
     ModbusRtuInnateInfo RtuInnate;
-    ProtocolRepeatInfo Repeat[2];   // committed and working copy
+    ProtocolRepeatInfo Repeat[2]; // committed and working copy
     IOBasicInfo IO;
 
     friend bool operator==(const PlcDevRecords&, const PlcDevRecords&) = default;
@@ -136,19 +136,19 @@ public:
     InterruptParameter m_Interrupts;
 
     // Project part.
-    CString m_ProjTitle;           // written as "ProjName"; the open takes it from the archive name
-    CString m_ProjType1;           // model name
-    int m_ProjType2 = 0;           // the model's catalogue data version at creation
-    CString m_FpgaModelName;       // the model the I/O defaults are taken for
+    CString m_ProjTitle;     // written as "ProjName"; the open takes it from the archive name
+    CString m_ProjType1;     // model name
+    int m_ProjType2 = 0;     // the model's catalogue data version at creation
+    CString m_FpgaModelName; // the model the I/O defaults are taken for
     int m_ProjFileVer = 1002;
     std::vector<_projfile> m_ProjFiles = DefaultProjFiles();
-    CArray<tagFuncInfo>& m_FuncTable;  // filled from legacy projects only; 16 entries
+    CArray<tagFuncInfo>& m_FuncTable; // filled from legacy projects only; 16 entries
     CString m_FuncLibPath;
 
     // Integrity record.
     CString m_DigestText;
-    int m_ProjPullNot = 0;                       // upload forbidden
-    std::map<CString, CString> m_PasswordMap;    // program name -> password digest
+    int m_ProjPullNot = 0;                    // upload forbidden
+    std::map<CString, CString> m_PasswordMap; // program name -> password digest
 
     // Task part.
     std::vector<TaskInfo> m_TaskList;

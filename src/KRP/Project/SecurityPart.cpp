@@ -1,8 +1,8 @@
 #include <cstring>
 
 #include "FileSystem.h"
-#include "Logger.h"
 #include "KREditor/Md5/Md5.h"
+#include "Logger.h"
 #include "PartXml.h"
 #include "ProjectRecords.h"
 
@@ -48,9 +48,8 @@ int CProjectRecords::SaveSecur(CString path, int packed)
 {
     KR_TRACE(kTag);
     CXmlWriter xml(packed);
-    bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", CString("0001")) &&
-              Open(xml, "Security") && Add(xml, "ProjVerify", m_DigestText) && Close(xml) &&
-              Add(xml, "ProjPullNot", m_ProjPullNot) && Close(xml);
+    bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", CString("0001")) && Open(xml, "Security") &&
+        Add(xml, "ProjVerify", m_DigestText) && Close(xml) && Add(xml, "ProjPullNot", m_ProjPullNot) && Close(xml);
     return Finish(xml, ok);
 }
 

@@ -18,9 +18,11 @@ constexpr const char* kExtension = ".vri";
 constexpr UINT IDS_DEFAULT_VARI_FILE = 59237;
 
 const bool g_registered = [] {
+    // clang-format off
     kr::RegisterStringTable("KRP", {
         {IDS_DEFAULT_VARI_FILE, "变量"},
     });
+    // clang-format on
     return true;
 }();
 

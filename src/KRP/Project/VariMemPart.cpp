@@ -12,9 +12,9 @@ namespace {
 constexpr const char* kTag = "KRP_VariMem";
 
 // "ParamOmRange" holds the counts of entries 0 to 19 under these tags, then I.
-constexpr const char* kOmNumTags[20] = {"OmNumX",  "OmNumY",  "OmNumM",  "OmNumB",  "OmNumSB", "OmNumF",  "OmNumS",
-                                        "OmNumL",  "OmNumSM", "OmNumT",  "OmNumST", "OmNumC",  "OmNumLC", "OmNumD",
-                                        "OmNumSD", "OmNumR",  "OmNumW",  "OmNumSW", "OmNumZ",  "OmNumLZ"};
+constexpr const char* kOmNumTags[20] = {"OmNumX",  "OmNumY",  "OmNumM", "OmNumB",  "OmNumSB", "OmNumF",  "OmNumS",
+                                        "OmNumL",  "OmNumSM", "OmNumT", "OmNumST", "OmNumC",  "OmNumLC", "OmNumD",
+                                        "OmNumSD", "OmNumR",  "OmNumW", "OmNumSW", "OmNumZ",  "OmNumLZ"};
 constexpr const char* kLockNames[kLockCount] = {"M", "B", "F", "S", "T", "ST", "C", "LC", "D"};
 
 // "ParamTopOm" in the order written, with the start address each tag holds.
@@ -23,15 +23,13 @@ struct TopTag {
     int index;
 };
 constexpr TopTag kTopTags[] = {
-    {"om_top_X", OmX},     {"om_top_Y", OmY},     {"om_top_M", OmM},     {"om_top_B", OmB},
-    {"om_top_SB", OmSB},   {"om_top_F", OmF},     {"om_top_S", OmS},     {"om_top_L", OmL},
-    {"om_top_TS", OmTS},   {"om_top_TC", OmTC},   {"om_top_TV", OmTV},   {"om_top_TP", OmTP},
-    {"om_top_STS", OmSTS}, {"om_top_STC", OmSTC}, {"om_top_STV", OmSTV}, {"om_top_STP", OmSTP},
-    {"om_top_CS", OmCS},   {"om_top_CC", OmCC},   {"om_top_CV", OmCV},   {"om_top_CP", OmCP},
-    {"om_top_LCS", OmLCS}, {"om_top_LCC", OmLCC}, {"om_top_LCV", OmLCV}, {"om_top_LCP", OmLCP},
-    {"om_top_D", OmD},     {"om_top_Z", OmZ},     {"om_top_LZ", OmLZ},   {"om_top_R", OmR},
-    {"om_top_W", OmW},     {"om_top_SW", OmSW},   {"om_top_SM", OmSM},   {"om_top_SD", OmSD},
-    {"om_top_I", TopI},
+    {"om_top_X", OmX},     {"om_top_Y", OmY},     {"om_top_M", OmM},     {"om_top_B", OmB},     {"om_top_SB", OmSB},
+    {"om_top_F", OmF},     {"om_top_S", OmS},     {"om_top_L", OmL},     {"om_top_TS", OmTS},   {"om_top_TC", OmTC},
+    {"om_top_TV", OmTV},   {"om_top_TP", OmTP},   {"om_top_STS", OmSTS}, {"om_top_STC", OmSTC}, {"om_top_STV", OmSTV},
+    {"om_top_STP", OmSTP}, {"om_top_CS", OmCS},   {"om_top_CC", OmCC},   {"om_top_CV", OmCV},   {"om_top_CP", OmCP},
+    {"om_top_LCS", OmLCS}, {"om_top_LCC", OmLCC}, {"om_top_LCV", OmLCV}, {"om_top_LCP", OmLCP}, {"om_top_D", OmD},
+    {"om_top_Z", OmZ},     {"om_top_LZ", OmLZ},   {"om_top_R", OmR},     {"om_top_W", OmW},     {"om_top_SW", OmSW},
+    {"om_top_SM", OmSM},   {"om_top_SD", OmSD},   {"om_top_I", TopI},
 };
 
 constexpr unsigned long long kMainBlockWords = 12288;
@@ -65,10 +63,7 @@ bool LockNumFits(const ParamLockOmNumInfo& info)
     return sum <= kMainBlockWords;
 }
 
-void RefuseOverMemory()
-{
-    AfxMessageBox(IDS_OM_OVER_MEMORY, MB_OK | MB_ICONWARNING);
-}
+void RefuseOverMemory() { AfxMessageBox(IDS_OM_OVER_MEMORY, MB_OK | MB_ICONWARNING); }
 
 DeviceData ReadRange(CXmlReader& xml)
 {
@@ -96,14 +91,14 @@ int CProjectRecords::SaveVariMem(CString path, int packed)
     const DeviceInitValInfo& init = m_DeviceInitVal;
     CXmlWriter xml(packed);
     bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", CString("0001")) &&
-              Open(xml, "DeviceInitVal") && Add(xml, "InitValApply", m_InitValApply) && Open(xml, "InitVal") &&
-              Add(xml, "InitValNo", init.InitValNo) && Add(xml, "InitValName", init.InitValName) &&
-              Add(xml, "CurSelMemoryNo", init.CurSelMemoryNo) && Add(xml, "RangeDataNum", init.RangeDataNum);
+        Open(xml, "DeviceInitVal") && Add(xml, "InitValApply", m_InitValApply) && Open(xml, "InitVal") &&
+        Add(xml, "InitValNo", init.InitValNo) && Add(xml, "InitValName", init.InitValName) &&
+        Add(xml, "CurSelMemoryNo", init.CurSelMemoryNo) && Add(xml, "RangeDataNum", init.RangeDataNum);
     for (size_t i = 0; ok && i < init.Ranges.size(); ++i) {
         const DeviceData& r = init.Ranges[i];
         ok = Open(xml, "RangeData") && Add(xml, "RangeNo", r.RangeNo) && Add(xml, "RangeStart", r.RangeStart) &&
-             Add(xml, "RangeEnd", r.RangeEnd) && Add(xml, "RangeCount", r.RangeCount) &&
-             Add(xml, "RangeDataCmt", r.RangeDataCmt) && Close(xml);
+            Add(xml, "RangeEnd", r.RangeEnd) && Add(xml, "RangeCount", r.RangeCount) &&
+            Add(xml, "RangeDataCmt", r.RangeDataCmt) && Close(xml);
     }
     ok = ok && Close(xml) && Close(xml) && Open(xml, "Memory") && Open(xml, "ParamOmRange");
     const DWORD* n = m_DeviceAreas.OmNum.Num;
@@ -158,22 +153,13 @@ bool CProjectRecords::ApplyParamOmRange(CXmlReader& xml, bool variMem)
             break;
         case OmSM:
         case OmSD:
-            n[index] = 12288;   // fixed by the controller
+            n[index] = 12288; // fixed by the controller
             break;
-        case OmT:
-            n[OmT] = n[OmTC] = n[OmTS] = n[OmTV] = n[OmTP] = value;
-            break;
-        case OmST:
-            n[OmST] = n[OmSTC] = n[OmSTS] = n[OmSTV] = n[OmSTP] = value;
-            break;
-        case OmC:
-            n[OmC] = n[OmCC] = n[OmCS] = n[OmCV] = n[OmCP] = value;
-            break;
-        case OmLC:
-            n[OmLC] = n[OmLCC] = n[OmLCS] = n[OmLCV] = n[OmLCP] = value;
-            break;
-        default:
-            n[index] = value;
+        case OmT: n[OmT] = n[OmTC] = n[OmTS] = n[OmTV] = n[OmTP] = value; break;
+        case OmST: n[OmST] = n[OmSTC] = n[OmSTS] = n[OmSTV] = n[OmSTP] = value; break;
+        case OmC: n[OmC] = n[OmCC] = n[OmCS] = n[OmCV] = n[OmCP] = value; break;
+        case OmLC: n[OmLC] = n[OmLCC] = n[OmLCS] = n[OmLCV] = n[OmLCP] = value; break;
+        default: n[index] = value;
         }
     });
     if (!OmNumFits(read)) {
@@ -248,8 +234,7 @@ void CProjectRecords::UpdateDeviceInitVal(CXmlReader& xml)
                     record.Ranges.push_back(ReadRange(xml));
             });
             m_DeviceInitVal = std::move(record);
-            while (xml.NextElem()) {
-            }
+            while (xml.NextElem()) { }
         }
     }
     xml.OntoElem();

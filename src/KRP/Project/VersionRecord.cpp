@@ -6,7 +6,7 @@ using namespace kr::part;
 
 namespace {
 constexpr const char* kTag = "KRP_VersionRecord";
-}
+} // namespace
 
 int CProjectRecords::IniLoadInfo(CString path)
 {
@@ -103,7 +103,7 @@ int CProjectRecords::IniCmdHelpInfo(CString, CXmlReader& xml)
             });
         }
         m_CmdFuncList.push_back(func);
-        m_CmdHelpMap.emplace(name, help);   // a name met twice keeps its first entry
+        m_CmdHelpMap.emplace(name, help); // a name met twice keeps its first entry
     });
     return 1;
 }

@@ -11,9 +11,8 @@
 #include "FileSystem.h"
 
 CWorkFolderLock::CWorkFolderLock(CWorkFolderLock&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_folder(std::move(other.m_folder))
-{
-}
+        : m_fd(std::exchange(other.m_fd, -1)), m_folder(std::move(other.m_folder))
+{ }
 
 CWorkFolderLock& CWorkFolderLock::operator=(CWorkFolderLock&& other) noexcept
 {

@@ -49,7 +49,7 @@ std::string TopFolder(const std::string& name)
 
 bool IsRealDirectory(const std::string& path)
 {
-    struct stat st{};
+    struct stat st { };
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -98,7 +98,7 @@ bool MakeFolderPath(const std::string& path, std::vector<std::string>& created)
         else if (errno != EEXIST)
             return false;
     }
-    struct stat st{};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -223,8 +223,8 @@ bool CZipImplement::WriteEntry(const PackEntry& entry)
     if (entry.isFolder) {
         CString name = entry.name + "/";
         return zipOpenNewFileInZip64(m_Handle, name.GetString(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0) ==
-                   ZIP_OK &&
-               zipCloseFileInZip(m_Handle) == ZIP_OK;
+            ZIP_OK &&
+            zipCloseFileInZip(m_Handle) == ZIP_OK;
     }
     // The data is deflated already; the library stores it as it is.
     bool large = entry.size >= 0xFFFFFFFFull || entry.data.size() >= 0xFFFFFFFFull;
@@ -245,7 +245,7 @@ bool CZipImplement::AddFolderContent(const CString& folder, std::vector<PackEntr
     KR_TRACE(kTag);
     for (const kr::DirEntry& e : SortedEntries(folder)) {
         CString full = kr::JoinPath(folder, e.name);
-        struct stat st{};
+        struct stat st { };
         if (::lstat(kr::ToOsPath(full).c_str(), &st) != 0)
             return false;
         // Links and special files are not part of a project: a link would
@@ -346,8 +346,8 @@ bool CZipImplement::ReadDirectory(std::vector<Entry>& entries, CString& projectN
         if (m_LastResult != UNZ_OK)
             return false;
         unz_file_info64 info{};
-        m_LastResult = unzGetCurrentFileInfo64(m_Handle, &info, nameBuffer.data(), nameBuffer.size(), nullptr, 0,
-                                               nullptr, 0);
+        m_LastResult =
+            unzGetCurrentFileInfo64(m_Handle, &info, nameBuffer.data(), nameBuffer.size(), nullptr, 0, nullptr, 0);
         if (m_LastResult != UNZ_OK || info.size_filename > static_cast<uLong>(kMaxNameLength))
             return false;
         Entry entry;

@@ -51,7 +51,7 @@ public:
 private:
     // Entry of the archive's directory that passed the checks.
     struct Entry {
-        std::string name;   // file-system form (UTF-8), relative
+        std::string name; // file-system form (UTF-8), relative
         bool isFolder = false;
         std::uint64_t size = 0;
     };
@@ -74,8 +74,7 @@ private:
     bool WriteEntry(const PackEntry& entry);
 
     bool ReadDirectory(std::vector<Entry>& entries, CString& projectName);
-    bool ExtractEntries(const std::vector<Entry>& entries, const std::string& dest,
-                        std::vector<std::string>& created);
+    bool ExtractEntries(const std::vector<Entry>& entries, const std::string& dest, std::vector<std::string>& created);
     bool ExtractFile(const Entry& entry, const std::string& path, std::vector<std::string>& created);
 
     void* m_Handle = nullptr;

@@ -22,20 +22,11 @@ constexpr int kProgramCapacity = 65535;
 
 namespace kr::plugin {
 
-DownloadInfo& SettingsCopy()
-{
-    return g_Settings;
-}
+DownloadInfo& SettingsCopy() { return g_Settings; }
 
-CLdrRoot* EditorObject()
-{
-    return g_Editor;
-}
+CLdrRoot* EditorObject() { return g_Editor; }
 
-LoadInfo* VersionRecord()
-{
-    return g_Version;
-}
+LoadInfo* VersionRecord() { return g_Version; }
 
 HINSTANCE ModuleHandle()
 {

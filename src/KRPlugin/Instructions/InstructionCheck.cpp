@@ -49,26 +49,14 @@ struct LineOperands {
     }
 };
 
-int RowKind(const tagOPERAND_INFO& op)
-{
-    return op.TableItem ? op.TableItem->Kind : -1;
-}
+int RowKind(const tagOPERAND_INFO& op) { return op.TableItem ? op.TableItem->Kind : -1; }
 
-bool IsDigitGroup(const tagOPERAND_INFO& op)
-{
-    return RowKind(op) == MemKindBit && op.Bits != 1;
-}
+bool IsDigitGroup(const tagOPERAND_INFO& op) { return RowKind(op) == MemKindBit && op.Bits != 1; }
 
-bool InRange(const tagOPERAND_INFO* op, int low, int high)
-{
-    return op && op->Number >= low && op->Number <= high;
-}
+bool InRange(const tagOPERAND_INFO* op, int low, int high) { return op && op->Number >= low && op->Number <= high; }
 
 // 2^n as the controller model computes it: 2 shifted left by n - 1, 0 for n = 0.
-DWORD PowerOfTwo(int n)
-{
-    return n <= 0 ? 0 : (2u << (n - 1));
-}
+DWORD PowerOfTwo(int n) { return n <= 0 ? 0 : (2u << (n - 1)); }
 
 // `count` devices of `op`'s width from its number stay within its row.
 bool FitsDevices(const tagOPERAND_INFO* op, DWORD count)
@@ -236,8 +224,8 @@ KRPLUGIN_API int CheckInstructionString(CString line)
             return -1;
         ops.given[i - 1] = true;
         // The timer and counter sub-devices are never written in a line.
-        if (IsOneOf(op.Device, {"TS", "TC", "TP", "TV", "CS", "CC", "CP", "CV", "STS", "STC", "STP", "STV",
-                                "LCS", "LCC", "LCP", "LCV", "HCS", "HCC", "HCP", "HCV"}))
+        if (IsOneOf(op.Device, {"TS",  "TC",  "TP",  "TV",  "CS",  "CC",  "CP",  "CV",  "STS", "STC",
+                                "STP", "STV", "LCS", "LCC", "LCP", "LCV", "HCS", "HCC", "HCP", "HCV"}))
             return -1;
     }
     return CheckRules(words[0], ops);

@@ -16,6 +16,7 @@ namespace {
 // (FUNC, MCJOG, MCCMT) or a destination bit past their last operand (HSCEN);
 // they are kept as the controller model defines them, and OperandCount alone
 // decides how many operands a line of the instruction has.
+// clang-format off
 const tagINSTRUCTION_TABLE g_InstructionTable[] = {
     // Mnemonic, code, symbol, D mask, float mask, alt. display, P form, operand count,
     // operand masks, operand attributes, category, destination mask
@@ -210,6 +211,7 @@ const tagINSTRUCTION_TABLE g_InstructionTable[] = {
     {"RLS", 418, LadderSymbol(13), 0x0, 0x0, 0, 1, 1, {0x00100000}, {4}, 5, 0x0},
     {nullptr, 0, SymbolNone, 0, 0, 0, 0, 0, {}, {}, 0, 0},
 };
+// clang-format on
 
 } // namespace
 

@@ -180,8 +180,7 @@ int ParseNumber(const std::string& text, tagOPERAND_INFO* info, const tagMEMORY_
         info->IsDouble = 1;
         return 0;
     }
-    default:
-        return -1;
+    default: return -1;
     }
 }
 
@@ -194,10 +193,7 @@ int SetOperandTable(tagMEMORY_TABLE* table)
     return 0;
 }
 
-tagMEMORY_TABLE* GetCurrentOperandTable()
-{
-    return g_OperandTable;
-}
+tagMEMORY_TABLE* GetCurrentOperandTable() { return g_OperandTable; }
 
 tagMEMORY_TABLE* GetTableItem(const CString& name)
 {
@@ -264,12 +260,8 @@ int SearchMemoryTable(WORD address)
                 break;
             }
             [[fallthrough]];
-        case MemKindTimer:
-            inside = a <= x && x < a + (n / 16) * 2 + n * 2;
-            break;
-        case MemKindBit:
-            inside = a <= x && x < a + n / 16 + (n % 16 ? 1 : 0);
-            break;
+        case MemKindTimer: inside = a <= x && x < a + (n / 16) * 2 + n * 2; break;
+        case MemKindBit: inside = a <= x && x < a + n / 16 + (n % 16 ? 1 : 0); break;
         case MemKindIndex:
             if (std::strcmp(row.OmName, "LZ") == 0) {
                 inside = a <= x && x <= a + n * 2 - 2;
@@ -277,15 +269,10 @@ int SearchMemoryTable(WORD address)
             }
             [[fallthrough]];
         case MemKindWord:
-        case MemKindInterrupt:
-            inside = a <= x && x <= a + n - 1;
-            break;
+        case MemKindInterrupt: inside = a <= x && x <= a + n - 1; break;
         case MemKindDoubleWord:
-        case 3:
-            inside = a <= x && x < a + n * 2;
-            break;
-        default:
-            break;
+        case 3: inside = a <= x && x < a + n * 2; break;
+        default: break;
         }
         if (inside)
             return i;
@@ -431,8 +418,7 @@ KRPLUGIN_API int AnalyseOperand(CString operand, tagOPERAND_INFO* info)
         length = static_cast<size_t>(n);
         break;
     }
-    default:
-        return -1;
+    default: return -1;
     }
     if (length == 0)
         return -1;

@@ -18,7 +18,8 @@ bool IsBitAccessCode(WORD code)
 
 WORD AttrOf(const tagINSTRUCTION_TABLE* row, int operandIndex)
 {
-    return operandIndex >= 0 && operandIndex < kMaxOperands ? row->OperandAttr[operandIndex] : static_cast<WORD>(AttrNone);
+    return operandIndex >= 0 && operandIndex < kMaxOperands ? row->OperandAttr[operandIndex]
+                                                            : static_cast<WORD>(AttrNone);
 }
 
 int LowestSetBit(WORD mask)
@@ -68,7 +69,8 @@ bool FloatText(DWORD bits, CString& out)
     if (!std::isfinite(f))
         return false;
     char buffer[128];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(f), std::chars_format::fixed, 11);
+    auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(f), std::chars_format::fixed, 11);
     if (ec != std::errc())
         return false;
     CString text(buffer, static_cast<int>(end - buffer));
@@ -111,8 +113,8 @@ bool DecodeDevice(tagOPERAND_INFO& info, WORD kind, DWORD v, const tagINSTRUCTIO
 
     if (kind == 1) {
         const bool packed = attr == AttrWord ||
-                            (attr == AttrAnyDevice && (std::strcmp(row->MnemonicText, "ADPRW") == 0 ||
-                                                       std::strcmp(row->MnemonicText, "ZRST") == 0));
+            (attr == AttrAnyDevice &&
+             (std::strcmp(row->MnemonicText, "ADPRW") == 0 || std::strcmp(row->MnemonicText, "ZRST") == 0));
         int rowIndex = SearchMemoryTable(static_cast<WORD>(v & 0xFFFF));
         const tagMEMORY_TABLE* mem = GetTableRowAt(rowIndex);
         if (!mem)
@@ -182,18 +184,11 @@ bool DecodeDevice(tagOPERAND_INFO& info, WORD kind, DWORD v, const tagINSTRUCTIO
             number /= 2;
         break;
     case MemKindWord:
-    case MemKindIndex:
-        number = info.Device == "LZ" ? offset / 2 : offset;
-        break;
+    case MemKindIndex: number = info.Device == "LZ" ? offset / 2 : offset; break;
     case MemKindDoubleWord:
-    case 3:
-        number = offset / 2;
-        break;
-    case MemKindInterrupt:
-        number = offset;
-        break;
-    default:
-        return false;
+    case 3: number = offset / 2; break;
+    case MemKindInterrupt: number = offset; break;
+    default: return false;
     }
     if (number < 0)
         return false;
@@ -269,33 +264,18 @@ KRPLUGIN_API void ObjectToOperand(CString* out, WORD kind, CWordArray* values, W
             GetOperandString(out, &info);
         return;
     case 4:
-    case 8:
-        out->Format("K%ld", static_cast<long>(static_cast<LONG>(v)));
-        return;
-    case 5:
-        out->Format("H%04X", static_cast<unsigned>(v & 0xFFFF));
-        return;
-    case 9:
-        out->Format("H%08X", static_cast<unsigned>(v));
-        return;
-    case 11:
-        out->Format("I%d", static_cast<int>(v));
-        return;
+    case 8: out->Format("K%ld", static_cast<long>(static_cast<LONG>(v))); return;
+    case 5: out->Format("H%04X", static_cast<unsigned>(v & 0xFFFF)); return;
+    case 9: out->Format("H%08X", static_cast<unsigned>(v)); return;
+    case 11: out->Format("I%d", static_cast<int>(v)); return;
     case 12:
         if (!FloatText(v, *out))
             out->Empty();
         return;
-    case 13:
-        out->Format("P%d", static_cast<int>(v));
-        return;
-    case 14:
-        out->Format("N%d", static_cast<int>(v));
-        return;
-    case 15:
-        *out = StringText(*values);
-        return;
-    default:
-        return;
+    case 13: out->Format("P%d", static_cast<int>(v)); return;
+    case 14: out->Format("N%d", static_cast<int>(v)); return;
+    case 15: *out = StringText(*values); return;
+    default: return;
     }
 }
 
@@ -336,7 +316,7 @@ int ConvertOperand(tagOPERAND_INFO* info, WORD mode, CWordArray* out)
         case MemKindDoubleWord:
         case 3: {
             const bool twoWords = std::strcmp(row->OmName, "LCV") == 0 || std::strcmp(row->OmName, "LCP") == 0 ||
-                                  std::strcmp(row->OmName, "LZ") == 0;
+                std::strcmp(row->OmName, "LZ") == 0;
             word1 = base + (twoWords ? 2 * number : number);
             word2 = (area >> 16) | indexed;
             break;
@@ -347,8 +327,7 @@ int ConvertOperand(tagOPERAND_INFO* info, WORD mode, CWordArray* out)
             if (info->Bits != 1)
                 word2 |= static_cast<DWORD>(info->Bits / 4) * 16;
             break;
-        default:
-            return -1;
+        default: return -1;
         }
     } else {
         word1 = number & 0xFFFF;

@@ -103,15 +103,11 @@ std::string RoundMantissa(std::string s)
     return s;
 }
 
-bool IsConstantRow(const tagOPERAND_INFO& info)
-{
-    return info.TableItem && info.TableItem->Kind == MemKindConstant;
-}
+bool IsConstantRow(const tagOPERAND_INFO& info) { return info.TableItem && info.TableItem->Kind == MemKindConstant; }
 
 // Parses the operand, moves its number by `delta` when `allowed` agrees, and
 // writes the canonical text back. A text that is no operand stays upper-cased.
-template <typename Allowed>
-void StepOperand(CString* operand, long long delta, Allowed allowed)
+template <typename Allowed> void StepOperand(CString* operand, long long delta, Allowed allowed)
 {
     if (!operand)
         return;
@@ -121,8 +117,7 @@ void StepOperand(CString* operand, long long delta, Allowed allowed)
         return;
     long long next = static_cast<long long>(info.Number) + delta;
     // A step past the 32-bit range would wrap to the other end.
-    if (next >= std::numeric_limits<int>::min() && next <= std::numeric_limits<int>::max() &&
-        allowed(info, next))
+    if (next >= std::numeric_limits<int>::min() && next <= std::numeric_limits<int>::max() && allowed(info, next))
         info.Number = static_cast<int>(next);
     GetOperandString(operand, &info);
 }
@@ -142,21 +137,11 @@ KRPLUGIN_API void GetOperandString(CString* out, tagOPERAND_INFO* info)
     const char* device = info->Device.GetString();
     CString text;
     switch (row->Radix) {
-    case RadixHex:
-        text.Format("%s%X", device, static_cast<unsigned>(info->Number));
-        break;
-    case RadixOctal:
-        text.Format("%s%o", device, static_cast<unsigned>(info->Number));
-        break;
-    case RadixFloat:
-        text.Format("%s%s", device, info->FloatText.GetString());
-        break;
-    case RadixString:
-        text.Format("\"%s\"", info->StringText.GetString());
-        break;
-    default:
-        text.Format("%s%d", device, info->Number);
-        break;
+    case RadixHex: text.Format("%s%X", device, static_cast<unsigned>(info->Number)); break;
+    case RadixOctal: text.Format("%s%o", device, static_cast<unsigned>(info->Number)); break;
+    case RadixFloat: text.Format("%s%s", device, info->FloatText.GetString()); break;
+    case RadixString: text.Format("\"%s\"", info->StringText.GetString()); break;
+    default: text.Format("%s%d", device, info->Number); break;
     }
     if (info->Index != -1) {
         int zCount = GetOmNum("Z");

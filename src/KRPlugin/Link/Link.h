@@ -20,7 +20,11 @@ inline constexpr const char* kCommKey = "Software\\KR\\KRPLC\\CustomDLL\\Zo";
 // without an entry is "/dev/ttyS<n-1>", as COM1 is the first port.
 inline constexpr const char* kSerialDevicesKey = "Software\\KR\\KRPLC\\CustomDLL\\Zo\\SerialDevices";
 
-enum TransportKind : int { TransportUsb = 0, TransportSerial = 1, TransportTcp = 2 };
+enum TransportKind : int {
+    TransportUsb = 0,
+    TransportSerial = 1,
+    TransportTcp = 2
+};
 
 // ---- transport selection and settings ---------------------------------------
 

@@ -16,10 +16,7 @@ constexpr int kErrorFileNotFound = 2;
 
 // Leading decimal digits, as the settings dialog writes them; 0 when the
 // text does not start with a number.
-int DecimalPrefix(const CString& text)
-{
-    return std::atoi(text.GetString());
-}
+int DecimalPrefix(const CString& text) { return std::atoi(text.GetString()); }
 
 // Default controller identities; both pairs are settings.
 constexpr UsbIdPair kDefaultUsbIds[2] = {{0x0483, 0x5750}, {0x0483, 0x5751}};

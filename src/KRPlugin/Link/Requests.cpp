@@ -156,8 +156,9 @@ KRPLUGIN_API int OperandBitWrite(CLdrRoot* root, DownloadInfo* settings, CString
     // Value, mask, word address: 2 + 2 + 4 bytes, little-endian.
     WORD v = static_cast<WORD>(value);
     DWORD address = words[0];
-    const BYTE record[8] = {LOBYTE(v),       HIBYTE(v),       LOBYTE(words[1]), HIBYTE(words[1]),
-                            LOBYTE(LOWORD(address)), HIBYTE(LOWORD(address)), 0, 0};
+    const BYTE record[8] = {
+        LOBYTE(v), HIBYTE(v), LOBYTE(words[1]), HIBYTE(words[1]), LOBYTE(LOWORD(address)), HIBYTE(LOWORD(address)),
+        0,         0};
     DocPtr request = NewRequest(settings, 13, 3); // DOCTYPE_MEM_BITWRITE
     if (!request || !DocSetU32(request.get(), "R_MBW_NUM", number) ||
         docSetField(request.get(), "R_MBW_DATA", record, sizeof record) != 1)
@@ -353,7 +354,7 @@ KRPLUGIN_API int krDownloadTimeData(CLdrRoot* root, DownloadInfo* settings)
     std::time_t now = kr::GetClock().Now();
     std::tm local{};
     localtime_r(&now, &local);
-    const int32_t clock[7] = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+    const int32_t clock[7] = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,    local.tm_hour,
                               local.tm_min,         local.tm_sec,     local.tm_wday + 1};
     DocPtr request = NewRequest(settings, 45, 68); // DOCTYPE_DOWNLOAD_RTC
     if (!request || docSetField(request.get(), "R_DP_RTC_TIME", clock, sizeof clock) != 1)

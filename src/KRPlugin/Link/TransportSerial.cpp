@@ -19,10 +19,7 @@ namespace {
 
 constexpr DWORD kWriteWaitMs = 1000;
 
-int ReadPortNumber()
-{
-    return std::atoi(ReadRegString(HKEY_CURRENT_USER, kCommKey, "Port").GetString());
-}
+int ReadPortNumber() { return std::atoi(ReadRegString(HKEY_CURRENT_USER, kCommKey, "Port").GetString()); }
 
 // Closes the port and releases the block; used by every failed set-up step.
 void ClosePort(CLinkWords& words)
@@ -107,10 +104,7 @@ KRPLUGIN_API int CommClose(CLdrRoot* root)
     return 0;
 }
 
-CSerialLink* SerialOf(CLdrRoot* root)
-{
-    return root ? LinkWordsOf(root).Serial.get() : nullptr;
-}
+CSerialLink* SerialOf(CLdrRoot* root) { return root ? LinkWordsOf(root).Serial.get() : nullptr; }
 
 int sendPacketComm(CLdrRoot* root, CByteArray& bytes)
 {

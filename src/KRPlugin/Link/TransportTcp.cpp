@@ -46,10 +46,7 @@ int networkOpen(CLdrRoot* /*root*/)
     return getIpAndPort(g_address, &g_port) == 0 ? 0 : -1;
 }
 
-bool networkHeldAddressValid()
-{
-    return isIPAddressValid(CString(g_address)) && g_port != 0;
-}
+bool networkHeldAddressValid() { return isIPAddressValid(CString(g_address)) && g_port != 0; }
 
 int networkConnect()
 {

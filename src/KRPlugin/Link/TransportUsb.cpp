@@ -37,7 +37,7 @@ int ReportLengthOfHidraw(const CString& path)
 
 class CHidApiDevice : public IHidDevice {
 public:
-    CHidApiDevice(hid_device* device, int reportLength) : m_device(device), m_reportLength(reportLength) {}
+    CHidApiDevice(hid_device* device, int reportLength) : m_device(device), m_reportLength(reportLength) { }
     ~CHidApiDevice() override { hid_close(m_device); }
     int OutputReportLength() override { return m_reportLength; }
     int WriteReport(const BYTE* data, int length) override
@@ -104,10 +104,7 @@ std::atomic<IHidBackend*> g_hidBackend{&g_hidApi};
 
 IHidBackend& GetHidBackend() { return *g_hidBackend.load(); }
 
-IHidBackend* SetHidBackend(IHidBackend* backend)
-{
-    return g_hidBackend.exchange(backend ? backend : &g_hidApi);
-}
+IHidBackend* SetHidBackend(IHidBackend* backend) { return g_hidBackend.exchange(backend ? backend : &g_hidApi); }
 
 int OutputReportLengthFromDescriptor(const BYTE* descriptor, int length)
 {

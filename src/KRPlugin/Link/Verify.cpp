@@ -51,25 +51,26 @@ KRPLUGIN_API int krVerify(CLdrRoot* root, DownloadInfo* settings, unsigned progr
     if (settings->ProjectIdentity.GetLength() > kMaxIdentity || !settings->ParamTable || !settings->ParamTable->OmTop)
         return -10;
     char identity[kMaxIdentity + 1] = {};
-    std::memcpy(identity, settings->ProjectIdentity.GetString(), static_cast<size_t>(settings->ProjectIdentity.GetLength()));
+    std::memcpy(identity, settings->ProjectIdentity.GetString(),
+                static_cast<size_t>(settings->ProjectIdentity.GetLength()));
     ParamOmTop top;
     getOmTopInfo(&top, settings->ParamTable->OmTop);
 
     kr::DocPtr request = NewRequest(settings, 5, 43); // DOCTYPE_VERIFY
     const std::pair<const char*, int> taskFields[] = {
-        {"R_DP_EXECUTEORDER", task->ExecuteOrder}, {"R_DP_PRIORITY", task->Priority},
-        {"R_DP_PROGTYPE", task->ProgType},         {"R_DP_CYCTIME", task->CycTime},
-        {"R_DP_PROGDATAID", task->ProgDataID},     {"R_DP_PREDELAY_TIME", task->PreDelayTime},
+        {"R_DP_EXECUTEORDER", task->ExecuteOrder},  {"R_DP_PRIORITY", task->Priority},
+        {"R_DP_PROGTYPE", task->ProgType},          {"R_DP_CYCTIME", task->CycTime},
+        {"R_DP_PROGDATAID", task->ProgDataID},      {"R_DP_PREDELAY_TIME", task->PreDelayTime},
         {"R_DP_AFTDELAY_TIME", task->AftDelayTime}, {"R_DP_INTERNUM", task->InterNum},
-        {"R_DP_EXECUTE_MODE", task->ExecuteMode},  {"R_DP_EVENTYPE", task->EventType},
+        {"R_DP_EXECUTE_MODE", task->ExecuteMode},   {"R_DP_EVENTYPE", task->EventType},
     };
     bool built = request && kr::DocSetU32(request.get(), "COMM_DLDATA_ID", programId) &&
-                 kr::DocSetU32(request.get(), "R_V_CHECKSUML", static_cast<DWORD>(checksum)) &&
-                 docSetField(request.get(), "COMM_PROJECT_ID", identity, 0) == 1;
+        kr::DocSetU32(request.get(), "R_V_CHECKSUML", static_cast<DWORD>(checksum)) &&
+        docSetField(request.get(), "COMM_PROJECT_ID", identity, 0) == 1;
     for (const auto& [name, value] : taskFields)
         built = built && kr::DocSetU32(request.get(), name, static_cast<DWORD>(value));
     built = built && docSetField(request.get(), "R_DP_EVNBITNAME", task->EvnBitName.GetString(), 0) == 1 &&
-            docSetField(request.get(), "R_DP_SYS_OM_TOP", top.Top, sizeof top.Top) == 1;
+        docSetField(request.get(), "R_DP_SYS_OM_TOP", top.Top, sizeof top.Top) == 1;
     CByteArray payload;
     if (!built || !kr::DocEncode(request.get(), payload))
         return -10;

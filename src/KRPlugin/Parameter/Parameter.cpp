@@ -7,8 +7,8 @@
 #include "Common.h"
 #include "FileSystem.h"
 #include "Gbk.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "Interface/KRMXDoc.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"
@@ -29,19 +29,18 @@ constexpr int kMaxFuncLine = 255;
 struct CParameterStrings {
     CParameterStrings()
     {
+        // clang-format off
         kr::RegisterStringTable("KRPlugin", {
             {130, "Software\\KR\\KRPLC\\"},
             {132, "DefaultProgram"},
             {kFuncFileMessage, "FUNC文件读取失败。可能由于以下原因造成。\nFUNC文件内的数据已损坏。\nFUNC文件不存在。\n"
                                "FUNC数据初期化并打开。"},
         });
+        // clang-format on
     }
 } g_parameterStrings;
 
-CKRMXDoc* AsProgram(CDocument* doc)
-{
-    return static_cast<CKRMXDoc*>(doc);
-}
+CKRMXDoc* AsProgram(CDocument* doc) { return static_cast<CKRMXDoc*>(doc); }
 
 CArray<tagFuncInfo>* FuncList(CKRMXDoc* doc)
 {

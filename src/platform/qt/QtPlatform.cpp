@@ -81,7 +81,9 @@ public:
 // Values keep their kind across the INI file by a prefix.
 class CQtSettingsStore : public ISettingsStore {
 public:
-    CQtSettingsStore(const char* org, const char* app) : m_settings(QSettings::IniFormat, QSettings::UserScope, org, app) {}
+    CQtSettingsStore(const char* org, const char* app)
+            : m_settings(QSettings::IniFormat, QSettings::UserScope, org, app)
+    { }
 
     static QString Group(HKEY root, const CString& key)
     {
@@ -121,9 +123,8 @@ public:
     {
         if (!m_settings.isWritable())
             return false;
-        QString text = std::holds_alternative<DWORD>(value)
-            ? QString("dword:%1").arg(std::get<DWORD>(value))
-            : QString("sz:") + Q(std::get<CString>(value));
+        QString text = std::holds_alternative<DWORD>(value) ? QString("dword:%1").arg(std::get<DWORD>(value))
+                                                            : QString("sz:") + Q(std::get<CString>(value));
         m_settings.setValue(Group(root, key) + "/" + Q(name), text);
         m_settings.sync();
         return m_settings.status() == QSettings::NoError;

@@ -44,7 +44,12 @@ std::vector<DefaultCase> DefaultCases()
         {"CheckInstructionString", [](CCustomDLL& b) { return b.CheckInstructionString("LD X0"); }, 0},
         {"CheckOperandString", [](CCustomDLL& b) { return b.CheckOperandString("X0"); }, 0},
         {"AnalyseOperand", [](CCustomDLL& b) { return b.AnalyseOperand("X0", nullptr, ""); }, -1},
-        {"MakeOperandString", [](CCustomDLL& b) { CString t; return b.MakeOperandString(&t, "D", 1); }, -1},
+        {"MakeOperandString",
+         [](CCustomDLL& b) {
+             CString t;
+             return b.MakeOperandString(&t, "D", 1);
+         },
+         -1},
         {"GetLabelInstructionCode", [](CCustomDLL& b) { return b.GetLabelInstructionCode(nullptr); }, 0},
         {"GetOperandAddress", [](CCustomDLL& b) { return b.GetOperandAddress("D0"); }, 0},
         {"IsStringOperand", [](CCustomDLL& b) { return b.IsStringOperand("MOV", 1); }, 0},
@@ -87,7 +92,8 @@ std::vector<DefaultCase> DefaultCases()
         {"InvokeMenuCommand", [](CCustomDLL& b) { return b.InvokeMenuCommand(2001, 0, 0, 0, 0); }, 0},
         {"InvokeMenuUpdate", [](CCustomDLL& b) { return b.InvokeMenuUpdate(0, 0); }, 0},
         {"InvokePropCommand", [](CCustomDLL& b) { return b.InvokePropCommand(1, 0, 0, 0); }, 0},
-        {"InvokeProjectTreeNodeCommand", [](CCustomDLL& b) { return b.InvokeProjectTreeNodeCommand(0, 0, 0, 0, 513, 0); }, 0},
+        {"InvokeProjectTreeNodeCommand",
+         [](CCustomDLL& b) { return b.InvokeProjectTreeNodeCommand(0, 0, 0, 0, 513, 0); }, 0},
         {"OnAppAbout", [](CCustomDLL& b) { return b.OnAppAbout(0); }, 0},
         {"QuerySavingAfterConversion", [](CCustomDLL& b) { return b.QuerySavingAfterConversion(); }, 0},
         {"QueryEditAllLdrConv", [](CCustomDLL& b) { return b.QueryEditAllLdrConv(); }, 0},
@@ -120,7 +126,8 @@ std::vector<DefaultCase> DefaultCases()
         // Text answers: 1 when empty, or the operand unchanged for the canonical form.
         {"GetCanonicalForm", [](CCustomDLL& b) { return b.GetCanonicalForm("x0") == "x0"; }, 1},
         {"MakeUpperExceptStrParam", [](CCustomDLL& b) { return b.MakeUpperExceptStrParam("ld x0").IsEmpty(); }, 1},
-        {"GetOperandFloatRoundingString", [](CCustomDLL& b) { return b.GetOperandFloatRoundingString("1.5").IsEmpty(); }, 1},
+        {"GetOperandFloatRoundingString",
+         [](CCustomDLL& b) { return b.GetOperandFloatRoundingString("1.5").IsEmpty(); }, 1},
         {"IncreaseOperand", [](CCustomDLL& b) { return b.IncreaseOperand("D0").IsEmpty(); }, 1},
         {"DecreaseOperand", [](CCustomDLL& b) { return b.DecreaseOperand("D1").IsEmpty(); }, 1},
         {"AddOperNum", [](CCustomDLL& b) { return b.AddOperNum("D0", 2).IsEmpty(); }, 1},
@@ -128,19 +135,86 @@ std::vector<DefaultCase> DefaultCases()
         {"ObjectToOperand", [](CCustomDLL& b) { return b.ObjectToOperand(0, nullptr, 0, 0).IsEmpty(); }, 1},
         {"LoadMessageString", [](CCustomDLL& b) { return b.LoadMessageString(4001).IsEmpty(); }, 1},
         // Outputs written by the defaults.
-        {"GetOMMin", [](CCustomDLL& b) { CString m = "x"; b.GetOMMin("D", &m); return m == "0"; }, 1},
-        {"GetCommentStringLimit", [](CCustomDLL& b) { int v[4] = {5, 5, 5, 5}; b.GetCommentStringLimit(v, v + 1, v + 2, v + 3); return v[0] + v[1] + v[2] + v[3]; }, -4},
-        {"GetCommentNumLimit", [](CCustomDLL& b) { int v[2] = {5, 5}; b.GetCommentNumLimit(v, v + 1); return v[0] + v[1]; }, -2},
-        {"GetCommentLineLimit", [](CCustomDLL& b) { int v = 5; b.GetCommentLineLimit(&v); return v; }, -1},
-        {"GetCommentHeadSize", [](CCustomDLL& b) { int v[7] = {5, 5, 5, 5, 5, 5, 5}; b.GetCommentHeadSize(v, v + 1, v + 2, v + 3, v + 4, v + 5, v + 6); return v[0] | v[1] | v[2] | v[3] | v[4] | v[5] | v[6]; }, 0},
-        {"GetTimerInfo", [](CCustomDLL& b) { float r = 2.5f; CString u = "ms"; b.GetTimerInfo(&r, &u, SymbolOut); return r == 2.5f && u == "ms"; }, 1},
+        {"GetOMMin",
+         [](CCustomDLL& b) {
+             CString m = "x";
+             b.GetOMMin("D", &m);
+             return m == "0";
+         },
+         1},
+        {"GetCommentStringLimit",
+         [](CCustomDLL& b) {
+             int v[4] = {5, 5, 5, 5};
+             b.GetCommentStringLimit(v, v + 1, v + 2, v + 3);
+             return v[0] + v[1] + v[2] + v[3];
+         },
+         -4},
+        {"GetCommentNumLimit",
+         [](CCustomDLL& b) {
+             int v[2] = {5, 5};
+             b.GetCommentNumLimit(v, v + 1);
+             return v[0] + v[1];
+         },
+         -2},
+        {"GetCommentLineLimit",
+         [](CCustomDLL& b) {
+             int v = 5;
+             b.GetCommentLineLimit(&v);
+             return v;
+         },
+         -1},
+        {"GetCommentHeadSize",
+         [](CCustomDLL& b) {
+             int v[7] = {5, 5, 5, 5, 5, 5, 5};
+             b.GetCommentHeadSize(v, v + 1, v + 2, v + 3, v + 4, v + 5, v + 6);
+             return v[0] | v[1] | v[2] | v[3] | v[4] | v[5] | v[6];
+         },
+         0},
+        {"GetTimerInfo",
+         [](CCustomDLL& b) {
+             float r = 2.5f;
+             CString u = "ms";
+             b.GetTimerInfo(&r, &u, SymbolOut);
+             return r == 2.5f && u == "ms";
+         },
+         1},
         // No result: they must do nothing.
-        {"InitLibrary", [](CCustomDLL& b) { b.InitLibrary(0, 0, 0); return 0; }, 0},
-        {"UpdataMemTable", [](CCustomDLL& b) { b.UpdataMemTable(0); return 0; }, 0},
-        {"ClearRecvBuff", [](CCustomDLL& b) { b.ClearRecvBuff(0); return 0; }, 0},
-        {"ResetDownloadingAfterConversion", [](CCustomDLL& b) { b.ResetDownloadingAfterConversion(0); return 0; }, 0},
-        {"SetDownloadingAfterConversion", [](CCustomDLL& b) { b.SetDownloadingAfterConversion(0); return 0; }, 0},
-        {"KrOnlineSetting", [](CCustomDLL& b) { b.KrOnlineSetting(); return 0; }, 0},
+        {"InitLibrary",
+         [](CCustomDLL& b) {
+             b.InitLibrary(0, 0, 0);
+             return 0;
+         },
+         0},
+        {"UpdataMemTable",
+         [](CCustomDLL& b) {
+             b.UpdataMemTable(0);
+             return 0;
+         },
+         0},
+        {"ClearRecvBuff",
+         [](CCustomDLL& b) {
+             b.ClearRecvBuff(0);
+             return 0;
+         },
+         0},
+        {"ResetDownloadingAfterConversion",
+         [](CCustomDLL& b) {
+             b.ResetDownloadingAfterConversion(0);
+             return 0;
+         },
+         0},
+        {"SetDownloadingAfterConversion",
+         [](CCustomDLL& b) {
+             b.SetDownloadingAfterConversion(0);
+             return 0;
+         },
+         0},
+        {"KrOnlineSetting",
+         [](CCustomDLL& b) {
+             b.KrOnlineSetting();
+             return 0;
+         },
+         0},
     };
 }
 

@@ -16,7 +16,7 @@ using krtest::TestApp;
 
 class SettingsStoreFixture : public ::testing::Test {
 protected:
-    SettingsStoreFixture() : previous(kr::SetSettingsStore(&store)) {}
+    SettingsStoreFixture() : previous(kr::SetSettingsStore(&store)) { }
     ~SettingsStoreFixture() override { kr::SetSettingsStore(previous); }
     kr::CMemorySettingsStore store;
     kr::ISettingsStore* previous;

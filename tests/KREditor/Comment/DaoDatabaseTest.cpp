@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include "KREditor/Comment/DaoDatabase.h"
 #include "FileSystem.h"
+#include "KREditor/Comment/DaoDatabase.h"
 #include "TempDir.h"
 
 using krtest::TempDir;
@@ -78,8 +78,9 @@ TEST_F(DaoDatabaseTest, OpenRefusesFilesThatAreNoCommentDatabase)
     // Bytes of another database engine's file.
     krtest::WriteFileBytes(jet, std::string("\x00\x01\x00\x00Standard Jet DB\x00", 20) + std::string(4000, '\x7f'));
     Raw(noTables, "CREATE TABLE Other (a TEXT);");
-    Raw(view, "CREATE TABLE T (Class, DevOM, Cmt); CREATE VIEW Cmt AS SELECT * FROM T;"
-              "CREATE TABLE LblCmt (Lbl, Cmt);");
+    Raw(view,
+        "CREATE TABLE T (Class, DevOM, Cmt); CREATE VIEW Cmt AS SELECT * FROM T;"
+        "CREATE TABLE LblCmt (Lbl, Cmt);");
     ASSERT_TRUE(CDaoDatabase::Create(damaged));
     {
         CDaoDatabase fill;

@@ -99,8 +99,8 @@ std::vector<CContact*> ParseCells(const std::string& text, int width)
             const bool compare = c == '?';
             for (size_t k = 0; k < w.size(); ++k) {
                 LadderSymbol s = k == 0 ? (compare ? SymbolCompare : SymbolBox)
-                                 : k + 1 == w.size() ? (compare ? SymbolCompareLast : SymbolBoxLast)
-                                                     : (compare ? SymbolCompareMiddle : SymbolBoxMiddle);
+                    : k + 1 == w.size() ? (compare ? SymbolCompareLast : SymbolBoxLast)
+                                        : (compare ? SymbolCompareMiddle : SymbolBoxMiddle);
                 cells.push_back(NewCell(s, w[k], k == 0 ? bits : 0));
             }
         } else if (c == '>' || c == '<') {
@@ -163,9 +163,7 @@ std::string RowText(const CContactMemZone* row)
         case SymbolLine: t += "-"; break;
         case SymbolContact: t += "[" + op + "]"; break;
         case SymbolContactNot: t += "[/" + op + "]"; break;
-        case SymbolOut:
-            t += "(" + op + (c->GetSubString().IsEmpty() ? "" : " " + c->GetSubString().Std()) + ")";
-            break;
+        case SymbolOut: t += "(" + op + (c->GetSubString().IsEmpty() ? "" : " " + c->GetSubString().Std()) + ")"; break;
         case SymbolContinue: t += ">" + op; break;
         case SymbolContinueFirst: t += "<" + op; break;
         default: t += "#" + std::to_string(c->GetLadderSymbol()) + ":" + op; break;

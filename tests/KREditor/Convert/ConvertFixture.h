@@ -10,27 +10,23 @@
 #include "KREditor/Convert/ConvertTypes.h"
 #include "KREditor/Convert/Mnemonic.h"
 #include "KREditor/Convert/ParseTree.h"
-#include "KRP/Project/DefaultMemTable.h"
 #include "KREditor/Coupler/TCoupler.h"
+#include "KRP/Project/DefaultMemTable.h"
 #include "ScriptedMessageBox.h"
 
 namespace krtest {
 
 // Word addresses of the default device table's areas.
-constexpr DWORD kAddrX = 0, kAddrY = 16, kAddrM = 32, kAddrT = 1304, kAddrC = 2460, kAddrCV = 2492,
-                kAddrD = 3268;
+constexpr DWORD kAddrX = 0, kAddrY = 16, kAddrM = 32, kAddrT = 1304, kAddrC = 2460, kAddrCV = 2492, kAddrD = 3268;
 
 // An instruction word: code, following words, operand kinds, 32-bit and pulse bits.
 constexpr DWORD Ins(DWORD code, DWORD following, DWORD k1 = 0, DWORD k2 = 0, DWORD k3 = 0, bool dword = false,
                     bool pulse = false)
 {
     return code | (following << 12) | (dword ? 1u << 18 : 0) | (pulse ? 1u << 19 : 0) | (k1 << 20) | (k2 << 24) |
-           (k3 << 28);
+        (k3 << 28);
 }
-constexpr DWORD Op(DWORD low, DWORD high)
-{
-    return (low & 0xFFFF) | (high << 16);
-}
+constexpr DWORD Op(DWORD low, DWORD high) { return (low & 0xFFFF) | (high << 16); }
 
 // Cells from a compact text, one token per cell:
 //   .  empty   -  line   [X0] contact   [/X0] closed contact   [+X0] rising

@@ -37,30 +37,46 @@ TEST_F(Driver, ConvertsBlocksToListsAndCode)
     app.m_FuncSettings.SetSize(2);
     app.m_FuncSettings[1].Name = "Mix";
     const ProgramCase cases[] = {
-        {"series", {"[X0] [X1] ~ (Y0)"}, {"LD X0", "AND X1", "OUT Y0"},
+        {"series",
+         {"[X0] [X1] ~ (Y0)"},
+         {"LD X0", "AND X1", "OUT Y0"},
          {Ins(0, 1, 1), Op(kAddrX, 1), Ins(2, 1, 1), Op(kAddrX, 2), Ins(26, 1, 1), Op(kAddrY, 1)}},
-        {"parallel", {"[X0] [X1] ~ d(Y0)", "[X2] ~ u."}, {"LD X0", "AND X1", "OR X2", "OUT Y0"},
+        {"parallel",
+         {"[X0] [X1] ~ d(Y0)", "[X2] ~ u."},
+         {"LD X0", "AND X1", "OR X2", "OUT Y0"},
          {Ins(0, 1, 1), Op(0, 1), Ins(2, 1, 1), Op(0, 2), Ins(4, 1, 1), Op(0, 4), Ins(26, 1, 1), Op(kAddrY, 1)}},
-        {"parallel blocks", {"[X0] [X1] ~ d(Y0)", "[X2] [X3] ~ u."},
+        {"parallel blocks",
+         {"[X0] [X1] ~ d(Y0)", "[X2] [X3] ~ u."},
          {"LD X0", "AND X1", "LD X2", "AND X3", "OR-BLK", "OUT Y0"},
-         {Ins(0, 1, 1), Op(0, 1), Ins(2, 1, 1), Op(0, 2), Ins(0, 1, 1), Op(0, 4), Ins(2, 1, 1), Op(0, 8),
-          Ins(19, 0), Ins(26, 1, 1), Op(kAddrY, 1)}},
-        {"series block", {"[X0] d[X1] d- - - (Y0)", ". u[X2] u."}, {"LD X0", "LD X1", "OR X2", "AND-BLK", "OUT Y0"},
+         {Ins(0, 1, 1), Op(0, 1), Ins(2, 1, 1), Op(0, 2), Ins(0, 1, 1), Op(0, 4), Ins(2, 1, 1), Op(0, 8), Ins(19, 0),
+          Ins(26, 1, 1), Op(kAddrY, 1)}},
+        {"series block",
+         {"[X0] d[X1] d- - - (Y0)", ". u[X2] u."},
+         {"LD X0", "LD X1", "OR X2", "AND-BLK", "OUT Y0"},
          {Ins(0, 1, 1), Op(0, 1), Ins(0, 1, 1), Op(0, 2), Ins(4, 1, 1), Op(0, 4), Ins(18, 0), Ins(26, 1, 1),
           Op(kAddrY, 1)}},
-        {"branch stack", {"[X0] d[X1] ~ (Y1)", ". b[X2] ~ (Y2)", ". u[X3] ~ (Y3)"},
+        {"branch stack",
+         {"[X0] d[X1] ~ (Y1)", ". b[X2] ~ (Y2)", ". u[X3] ~ (Y3)"},
          {"LD X0", "M-PUSH", "AND X1", "OUT Y1", "M-READ", "AND X2", "OUT Y2", "M-POP", "AND X3", "OUT Y3"},
          {Ins(0, 1, 1), Op(0, 1), Ins(20, 0), Ins(2, 1, 1), Op(0, 2), Ins(26, 1, 1), Op(kAddrY, 2), Ins(21, 0),
-          Ins(2, 1, 1), Op(0, 4), Ins(26, 1, 1), Op(kAddrY, 4), Ins(22, 0), Ins(2, 1, 1), Op(0, 8),
-          Ins(26, 1, 1), Op(kAddrY, 8)}},
-        {"compare and box", {"?{= D0 K10} ~ {MOV K1 D2}"}, {"LD= D0 K10", "MOV K1 D2"},
+          Ins(2, 1, 1), Op(0, 4), Ins(26, 1, 1), Op(kAddrY, 4), Ins(22, 0), Ins(2, 1, 1), Op(0, 8), Ins(26, 1, 1),
+          Op(kAddrY, 8)}},
+        {"compare and box",
+         {"?{= D0 K10} ~ {MOV K1 D2}"},
+         {"LD= D0 K10", "MOV K1 D2"},
          {Ins(288, 2, 2, 4), Op(kAddrD, 0), Op(10, 0), Ins(76, 2, 4, 2), Op(1, 0), Op(kAddrD + 2, 0)}},
-        {"FUNC target", {"[X0] ~ {FUNC Mix}"}, {"LD X0", "FUNC Mix"},
+        {"FUNC target",
+         {"[X0] ~ {FUNC Mix}"},
+         {"LD X0", "FUNC Mix"},
          {Ins(0, 1, 1), Op(0, 1), Ins(367, 1, 8), Op(1, 0)}},
         {"jump", {"[X0] ~ {CJ P3}"}, {"LD X0", "CJ P3"}, {Ins(0, 1, 1), Op(0, 1), Ins(64, 1, 13), Op(3, 0)}},
-        {"four operands", {"[X0] {ZCP K10 K20 D0 M0}"}, {"LD X0", "ZCP K10 K20 D0 M0"},
+        {"four operands",
+         {"[X0] {ZCP K10 K20 D0 M0}"},
+         {"LD X0", "ZCP K10 K20 D0 M0"},
          {Ins(0, 1, 1), Op(0, 1), Ins(75, 5, 4, 4, 2), 1u, Op(10, 0), Op(20, 0), Op(kAddrD, 0), Op(kAddrM, 0)}},
-        {"pulse and 32-bit forms", {"[X0] ~ {DMOVP D0 D2}"}, {"LD X0", "DMOVP D0 D2"},
+        {"pulse and 32-bit forms",
+         {"[X0] ~ {DMOVP D0 D2}"},
+         {"LD X0", "DMOVP D0 D2"},
          {Ins(0, 1, 1), Op(0, 1), Ins(76, 2, 2, 2, 0, true, true), Op(kAddrD, 0x8000), Op(kAddrD + 2, 0x8000)}},
     };
     for (const ProgramCase& c : cases) {
@@ -316,8 +332,7 @@ TEST_F(Driver, ContinuationRowsConvertAsOneRung)
 {
     SetProgram({"[X0] [X1] [X2] [X3] [X4] >5", "<5 [X5] [X6] ~ (Y0)", "[X7] ~ (Y1)"});
     ASSERT_EQ(Convert(), 0);
-    EXPECT_EQ(BlockLines(0),
-              (Strings{"LD X0", "AND X1", "AND X2", "AND X3", "AND X4", "AND X5", "AND X6", "OUT Y0"}));
+    EXPECT_EQ(BlockLines(0), (Strings{"LD X0", "AND X1", "AND X2", "AND X3", "AND X4", "AND X5", "AND X6", "OUT Y0"}));
     WordList words{Ins(0, 1, 1), Op(0, 1)};
     for (DWORD bit = 1; bit <= 6; ++bit) {
         words.push_back(Ins(2, 1, 1));

@@ -25,8 +25,8 @@ std::string TreeText(const CParseTree* t)
     if (!t)
         return "null";
     if (t->GetLeft() || t->GetRight())
-        return "(" + std::to_string(t->GetOperation()) + " " + TreeText(t->GetLeft()) + " " +
-               TreeText(t->GetRight()) + ")";
+        return "(" + std::to_string(t->GetOperation()) + " " + TreeText(t->GetLeft()) + " " + TreeText(t->GetRight()) +
+            ")";
     if (!t->GetContacts())
         return "<" + std::to_string(t->GetOperation()) + ">";
     std::string out;
@@ -124,7 +124,7 @@ struct ListCase {
     std::vector<std::string> trees;
 };
 
-class ListsToTrees : public MnemonicToLadder, public ::testing::WithParamInterface<ListCase> {};
+class ListsToTrees : public MnemonicToLadder, public ::testing::WithParamInterface<ListCase> { };
 
 TEST_P(ListsToTrees, OneTreePerBlock)
 {
@@ -147,27 +147,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ListsToTrees,
     ::testing::Values(
         ListCase{"TwoCoilsInParallel", {"LD X0", "OUT Y0", "OUT Y1"}, {"(2 X0 (3 Y0 Y1))"}},
-        ListCase{"LoadAfterAnOutputStartsABlock",
-                 {"LD X0", "OUT Y0", "LD X1", "OUT Y1"},
-                 {"(2 X0 Y0)", "(2 X1 Y1)"}},
+        ListCase{"LoadAfterAnOutputStartsABlock", {"LD X0", "OUT Y0", "LD X1", "OUT Y1"}, {"(2 X0 Y0)", "(2 X1 Y1)"}},
         ListCase{"LoadJoinedBackContinuesTheBlock",
                  {"LD X0", "OUT Y0", "LD X1", "AND X2", "OR-BLK", "OUT Y1"},
                  {"(2 X0 (3 (3 Y0 (2 X1 X2)) Y1))"}},
-        ListCase{"SeriesAndParallelContacts",
-                 {"LD X0", "AND X1", "OR X2", "OUT Y0"},
-                 {"(2 (3 (2 X0 X1) X2) Y0)"}},
+        ListCase{"SeriesAndParallelContacts", {"LD X0", "AND X1", "OR X2", "OUT Y0"}, {"(2 (3 (2 X0 X1) X2) Y0)"}},
         ListCase{"ParallelBlocks",
                  {"LD X0", "AND X1", "LD X2", "AND X3", "OR-BLK", "OUT Y0"},
                  {"(2 (3 (2 X0 X1) (2 X2 X3)) Y0)"}},
         ListCase{"SeriesBlock", {"LD X0", "LD X1", "OR X2", "AND-BLK", "OUT Y0"}, {"(2 (2 X0 (3 X1 X2)) Y0)"}},
         ListCase{"BranchesOffOnePoint",
-                 {"LD X0", "M-PUSH", "AND X1", "OUT Y0", "M-READ", "AND X2", "OUT Y1", "M-POP", "AND X3",
-                  "OUT Y2"},
+                 {"LD X0", "M-PUSH", "AND X1", "OUT Y0", "M-READ", "AND X2", "OUT Y1", "M-POP", "AND X3", "OUT Y2"},
                  {"(2 X0 (3 (2 X1 Y0) (3 (2 X2 Y1) (2 X3 Y2))))"}},
         ListCase{"PushThenReadLeavesNoMarker", {"LD X0", "M-PUSH", "M-READ", "OUT Y0"}, {"(2 X0 Y0)"}},
-        ListCase{"EndAndLabelsStandAlone",
-                 {"P10", "LD X0", "OUT Y0", "END"},
-                 {"P10", "(2 X0 Y0)", "END"}}),
+        ListCase{"EndAndLabelsStandAlone", {"P10", "LD X0", "OUT Y0", "END"}, {"P10", "(2 X0 Y0)", "END"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MnemonicToLadder, ListsThatDoNotHangTogetherAreRefused)
@@ -235,8 +228,8 @@ TEST_F(MnemonicToLadder, AJumpSelectsTheElementOfItsStep)
 
 TEST_F(MnemonicToLadder, TreesAreLaidOutInProgramOrderWithTheirLabels)
 {
-    auto list = List({"LD X0", "M-PUSH", "AND X1", "OUT Y0", "M-READ", "AND X2", "OUT Y1", "M-POP", "AND X3",
-                      "OUT Y2", "P10", "LD X4", "OUT Y3", "END"});
+    auto list = List({"LD X0", "M-PUSH", "AND X1", "OUT Y0", "M-READ", "AND X2", "OUT Y1", "M-POP", "AND X3", "OUT Y2",
+                      "P10", "LD X4", "OUT Y3", "END"});
     CTreeStack* trees = coupler->ConvertMnemonicToParseTree(list.get());
     ASSERT_NE(trees, nullptr);
     for (CContactMemZone* s : *doc.m_pContactMemZoneArray)
@@ -249,13 +242,14 @@ TEST_F(MnemonicToLadder, TreesAreLaidOutInProgramOrderWithTheirLabels)
     std::vector<std::string> rows;
     for (int i = 0; i < Statements(); ++i)
         rows.push_back(Statement(i)->GetKeyString().Std() + "|" + krtest::RowText(Statement(i)));
-    EXPECT_EQ(rows, std::vector<std::string>({
-                        "|[X0] d[X1] - - - (Y0)",
-                        "|. b[X2] - - - (Y1)",
-                        "|. u[X3] - - - (Y2)",
-                        "P10|[X4] - - - - (Y3)",
-                        "|- - - - - #13:END",
-                    }));
+    EXPECT_EQ(rows,
+              std::vector<std::string>({
+                  "|[X0] d[X1] - - - (Y0)",
+                  "|. b[X2] - - - (Y1)",
+                  "|. u[X3] - - - (Y2)",
+                  "P10|[X4] - - - - (Y3)",
+                  "|- - - - - #13:END",
+              }));
     for (int i = 0; i < Statements(); ++i) {
         EXPECT_EQ(Statement(i)->IsModified(), 1);
         EXPECT_EQ(Statement(i)->GetOccupation(), 0);

@@ -84,8 +84,7 @@ TEST_F(ObjectCode, InstructionsBecomeWords)
             << c.line << " " << failure << " " << text.ToUtf8();
     }
     EXPECT_EQ(Encode({"LD X0", "LD X1", "AND-BLK", "M-PUSH", "M-READ", "M-POP"}),
-              (Words{Ins(0, 1, 1), Op(0, 1), Ins(0, 1, 1), Op(0, 2), Ins(18, 0), Ins(20, 0), Ins(21, 0),
-                     Ins(22, 0)}));
+              (Words{Ins(0, 1, 1), Op(0, 1), Ins(0, 1, 1), Op(0, 2), Ins(18, 0), Ins(20, 0), Ins(21, 0), Ins(22, 0)}));
 }
 
 TEST_F(ObjectCode, TheThirtyTwoBitBitFollowsTheFormWritten)
@@ -96,9 +95,8 @@ TEST_F(ObjectCode, TheThirtyTwoBitBitFollowsTheFormWritten)
         const char* line;
         bool dword;
     } cases[] = {
-        {"SIN D0 D2", false}, {"DSIN D0 D2", true},   {"DEG D0 D2", false},     {"DDEG D0 D2", true},
-        {"SETHSC K1 D0", false},
-        {"DSETHSC K1 D0", true}, {"EMOV D0 D2", true},  {"MOV D0 D2", false},
+        {"SIN D0 D2", false},    {"DSIN D0 D2", true},    {"DEG D0 D2", false}, {"DDEG D0 D2", true},
+        {"SETHSC K1 D0", false}, {"DSETHSC K1 D0", true}, {"EMOV D0 D2", true}, {"MOV D0 D2", false},
     };
     for (const auto& c : cases) {
         int failure = -1;
@@ -197,8 +195,8 @@ std::vector<std::string> ReadBack(CCustomDLL* binding, const Words& w)
         values.Add(static_cast<WORD>(w[k + 3] >> 16));
         const WORD kind = static_cast<WORD>((word >> (20 + 4 * k)) & 0xF);
         // The binding passes its arguments in the export's order: kind, values, code, index.
-        operands.push_back(binding->ObjectToOperand(kind, &values, static_cast<WORD>(word & 0xFFF),
-                                                    static_cast<int>(k)).Std());
+        operands.push_back(
+            binding->ObjectToOperand(kind, &values, static_cast<WORD>(word & 0xFFF), static_cast<int>(k)).Std());
     }
     return operands;
 }
@@ -206,14 +204,30 @@ std::vector<std::string> ReadBack(CCustomDLL* binding, const Words& w)
 TEST_F(ObjectCode, OperandsReadBackAsWritten)
 {
     const std::vector<std::vector<std::string>> lines = {
-        {"ANI", "X17"},       {"AND", "M21"},      {"AND", "T5"},         {"AND", "C3"},
-        {"AND", "D10.3"},     {"MOV", "K4M16", "D0"}, {"MOV", "D0Z2", "D1"}, {"SET", "M5"},
-        {"CJ", "P3"},         {"MC", "N1", "M0"},   {"EMOV", "E1.5", "D0"}, {"MOV", "H001F", "D2"},
-        {"DMOV", "D0", "D2"}, {"MOV", "K-5", "D0"},
+        {"ANI", "X17"},
+        {"AND", "M21"},
+        {"AND", "T5"},
+        {"AND", "C3"},
+        {"AND", "D10.3"},
+        {"MOV", "K4M16", "D0"},
+        {"MOV", "D0Z2", "D1"},
+        {"SET", "M5"},
+        {"CJ", "P3"},
+        {"MC", "N1", "M0"},
+        {"EMOV", "E1.5", "D0"},
+        {"MOV", "H001F", "D2"},
+        {"DMOV", "D0", "D2"},
+        {"MOV", "K-5", "D0"},
         // Timers and counters: contacts by their contact bit, indexed ones
         // packed; other instructions by their current value.
-        {"AND", "T5Z1"},      {"AND", "C3Z2"},      {"OUT", "T5", "K100"},  {"OUT", "C3", "K10"},
-        {"MOV", "T5", "D0"},  {"MOV", "C3", "D0"},  {"RST", "T7"},          {"DMOV", "LC2", "D0"},
+        {"AND", "T5Z1"},
+        {"AND", "C3Z2"},
+        {"OUT", "T5", "K100"},
+        {"OUT", "C3", "K10"},
+        {"MOV", "T5", "D0"},
+        {"MOV", "C3", "D0"},
+        {"RST", "T7"},
+        {"DMOV", "LC2", "D0"},
     };
     for (const auto& words : lines) {
         std::string line = words[0];
@@ -230,9 +244,8 @@ TEST_F(ObjectCode, OperandsReadBackAsWritten)
 TEST(CheckMessages, EachRefusalOfTheCheckHasItsMessage)
 {
     const std::pair<int, int> cases[] = {
-        {-1, 4102},   {-120, 4095}, {-119, 4096}, {-110, 4096}, {-111, 4096}, {-100, 4097}, {-133, 4098},
-        {-131, 4099}, {-130, 4099}, {-135, 4100}, {-136, 4101}, {-137, 4211}, {-200, 4125}, {-201, 4126},
-        {1138, 1138}, {-121, -121},
+        {-1, 4102},   {-120, 4095}, {-119, 4096}, {-110, 4096}, {-111, 4096}, {-100, 4097}, {-133, 4098}, {-131, 4099},
+        {-130, 4099}, {-135, 4100}, {-136, 4101}, {-137, 4211}, {-200, 4125}, {-201, 4126}, {1138, 1138}, {-121, -121},
     };
     for (auto [code, message] : cases)
         EXPECT_EQ(kr::convert::CheckMessage(code), message) << code;

@@ -111,12 +111,12 @@ TEST_F(ObjectToMnemonic, EmptyCodeGivesAnEmptyListAndNoProgram)
 // refused before any word beyond it is read; the message names the step.
 struct Damage {
     const char* name;
-    std::vector<DWORD> words;   // after LD X0 (steps 0 and 1)
-    int extraBytes;             // odd bytes at the end
+    std::vector<DWORD> words; // after LD X0 (steps 0 and 1)
+    int extraBytes;           // odd bytes at the end
     UINT reason;
 };
 
-class DamagedCode : public ObjectToMnemonic, public ::testing::WithParamInterface<Damage> {};
+class DamagedCode : public ObjectToMnemonic, public ::testing::WithParamInterface<Damage> { };
 
 TEST_P(DamagedCode, IsRefusedWithTheStepAndTheReason)
 {
@@ -159,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ObjectToMnemonic, UploadedRemarksReturnToTheirStatements)
 {
-    CByteArray code = Encode({"LD X0", "OUT Y0", "LD X1", "OUT Y1", "LD X2", "OUT Y2", "LD X3", "OUT Y3", "LD X4",
-                              "OUT Y4", "END"});
+    CByteArray code =
+        Encode({"LD X0", "OUT Y0", "LD X1", "OUT Y1", "LD X2", "OUT Y2", "LD X3", "OUT Y3", "LD X4", "OUT Y4", "END"});
     tagUploadProgram mine;
     mine.Name = "MAIN";
     mine.Remarks.push_back({4, "inline", "note"});

@@ -87,18 +87,17 @@ TEST(ParseTree, LaysTreesOutAsRows)
     CParseTree pair(nullptr);
     pair.AddContact(e("[X0]"));
     pair.AddContact(e("[X1]"));
-    std::unique_ptr<CContactMemZoneArray, void (*)(CContactMemZoneArray*)> rows(
-        pair.MakeLadderBlock(text), [](CContactMemZoneArray* b) {
-            for (auto* r : *b)
-                delete r;
-            delete b;
-        });
+    std::unique_ptr<CContactMemZoneArray, void (*)(CContactMemZoneArray*)> rows(pair.MakeLadderBlock(text),
+                                                                                [](CContactMemZoneArray* b) {
+                                                                                    for (auto* r : *b)
+                                                                                        delete r;
+                                                                                    delete b;
+                                                                                });
     EXPECT_EQ(BlockText(rows.get()), (std::vector<std::string>{"[X0] [X1]"}));
     EXPECT_NE(rows->GetAt(0)->GetAt(0), pair.GetContacts()->GetAt(0));
 
     // (A over B) in series with C: the junction is a line on C's left edge.
-    CParseTree series(LadderAnd, new CParseTree(LadderOr, Leaf({e("[A]")}), Leaf({e("[B]")})),
-                      Leaf({e("[C]")}));
+    CParseTree series(LadderAnd, new CParseTree(LadderOr, Leaf({e("[A]")}), Leaf({e("[B]")})), Leaf({e("[C]")}));
     rows.reset(series.MakeLadderBlock(text));
     EXPECT_EQ(BlockText(rows.get()), (std::vector<std::string>{"d[A] d[C]", "u[B] u."}));
 
@@ -108,8 +107,7 @@ TEST(ParseTree, LaysTreesOutAsRows)
     EXPECT_EQ(BlockText(rows.get()), (std::vector<std::string>{"d[A] -", "u[B] [C]"}));
 
     // A taller second block of a series join: its extra rows start empty.
-    CParseTree taller(LadderAnd, Leaf({e("[A]")}),
-                      new CParseTree(LadderOr, Leaf({e("[B]")}), Leaf({e("[C]")})));
+    CParseTree taller(LadderAnd, Leaf({e("[A]")}), new CParseTree(LadderOr, Leaf({e("[B]")}), Leaf({e("[C]")})));
     rows.reset(taller.MakeLadderBlock(text));
     EXPECT_EQ(BlockText(rows.get()), (std::vector<std::string>{"[A] d[B]", ". u[C]"}));
 

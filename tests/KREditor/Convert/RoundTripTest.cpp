@@ -153,7 +153,7 @@ TEST_F(RoundTrip, WideRowsComeBackOverContinuationRows)
 // out its trees.
 class Circuits {
 public:
-    explicit Circuits(unsigned seed) : m_rng(seed) {}
+    explicit Circuits(unsigned seed) : m_rng(seed) { }
 
     CParseTree* Block()
     {
@@ -162,9 +162,9 @@ public:
         case 0: return Join(LadderAnd, condition, Output());
         case 1: return Join(LadderAnd, condition, Join(LadderOr, Output(), Output()));
         default:
-            return Join(LadderAnd, condition,
-                        Join(LadderOr, Join(LadderAnd, Expression(1), Output()),
-                             Join(LadderAnd, Expression(1), Output())));
+            return Join(
+                LadderAnd, condition,
+                Join(LadderOr, Join(LadderAnd, Expression(1), Output()), Join(LadderAnd, Expression(1), Output())));
         }
     }
     CParseTree* End() { return Leaf({Cell(SymbolOneCell, "END")}); }
@@ -201,10 +201,11 @@ private:
     CParseTree* Expression(int depth)
     {
         if (depth == 0 || Pick(5) < 2) {
-            static const LadderSymbol contacts[] = {SymbolContact, SymbolContactNot, SymbolRising,
-                                                    SymbolRisingNot, SymbolFalling, SymbolFallingNot};
+            static const LadderSymbol contacts[] = {SymbolContact,   SymbolContactNot, SymbolRising,
+                                                    SymbolRisingNot, SymbolFalling,    SymbolFallingNot};
             if (Pick(6) == 0)
-                return Leaf({Cell(SymbolCompare, Pick(2) ? ">=" : "D<>"), Cell(SymbolCompareMiddle, Device("D", 50), true),
+                return Leaf({Cell(SymbolCompare, Pick(2) ? ">=" : "D<>"),
+                             Cell(SymbolCompareMiddle, Device("D", 50), true),
                              Cell(SymbolCompareLast, "K" + std::to_string(Pick(100)), true)});
             return Leaf({Cell(contacts[Pick(6)], Device(Pick(2) ? "M" : "X", 8))});
         }

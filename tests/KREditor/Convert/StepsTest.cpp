@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ConvertFixture.h"
-#include "FileSystem.h"
 #include "File.h"
+#include "FileSystem.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "Settings.h"
 #include "TempDir.h"
@@ -101,8 +101,8 @@ TEST_F(Steps, BlockChecksumAddsTheControllersCrc)
 
 TEST_F(Steps, DisplayFlagsOfThirtyTwoBitAndFloatOperands)
 {
-    SetProgram({"[X0] {DMOV D0 D2}", "[X0] {EBCD D0 D2}", "[X0] {MUL D0 D2 D4}", "[X0] {FLT D0 D2}",
-                "[X0] {MOV D0 D2}"});
+    SetProgram(
+        {"[X0] {DMOV D0 D2}", "[X0] {EBCD D0 D2}", "[X0] {MUL D0 D2 D4}", "[X0] {FLT D0 D2}", "[X0] {MOV D0 D2}"});
     EXPECT_EQ(coupler->SetDESInstructions(&doc), 0);
     auto flags = [&](int row, int cell) {
         CContact* c = Statement(row)->GetAt(cell);

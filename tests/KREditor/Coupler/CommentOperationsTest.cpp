@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "KREditor/Comment/DaoDatabase.h"
 #include "FileSystem.h"
 #include "HostDoubles.h"
 #include "KREditor/Binding/EntryPoints.h"
+#include "KREditor/Comment/DaoDatabase.h"
 #include "KREditor/Lzw/XmlLzw.h"
 #include "KRP/Project/DefaultMemTable.h"
 #include "TempDir.h"
@@ -58,8 +58,8 @@ TEST_F(CommentOperations, OperandsAreKeyedByTheirCanonicalText)
         const char* operand;
         const char* canonical;
     } const cases[] = {
-        {"D0010", "D10"}, {"d10", "D10"}, {"X000", "X0"}, {"x17", "X17"}, {"M0", "M0"},
-        {"P010", "P10"},  {"", ""},       {"nonsense", "nonsense"},       {"D1'", "D1'"},
+        {"D0010", "D10"}, {"d10", "D10"}, {"X000", "X0"},           {"x17", "X17"}, {"M0", "M0"},
+        {"P010", "P10"},  {"", ""},       {"nonsense", "nonsense"}, {"D1'", "D1'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.canonical, s_coupler->ExtractOM(c.operand)) << c.operand;
@@ -89,8 +89,9 @@ TEST_F(CommentOperations, LabelCommentsOnlyForPointersAndInterrupts)
     EXPECT_EQ(CString::FromUtf8("中断"), s_coupler->GetComment("I0", 0));
     // A label comment is not a device comment.
     EXPECT_EQ("", s_coupler->GetComment("P10", 1));
-    EXPECT_EQ((std::vector<std::string>{"D100|planted|", "P10|loop start|", "I0|" + CString::FromUtf8("中断").Std() + "|"}),
-              Rows("SELECT Lbl, Cmt, '' FROM LblCmt ORDER BY rowid"));
+    EXPECT_EQ(
+        (std::vector<std::string>{"D100|planted|", "P10|loop start|", "I0|" + CString::FromUtf8("中断").Std() + "|"}),
+        Rows("SELECT Lbl, Cmt, '' FROM LblCmt ORDER BY rowid"));
 }
 
 TEST_F(CommentOperations, FirstRecordStandsForTheOperandQuotesAreOrdinary)
@@ -106,8 +107,8 @@ TEST_F(CommentOperations, FirstRecordStandsForTheOperandQuotesAreOrdinary)
     EXPECT_EQ("second", list[3].Cmt);
 
     m_db.Execute("INSERT INTO Cmt VALUES ('D', 'D1''', 'quoted')");
-    EXPECT_EQ("quoted", s_coupler->GetComment("D1'", 1));   // looked up as it stands
-    s_coupler->SetComment("D2'", "x", 1);                    // does not parse: nothing stored
+    EXPECT_EQ("quoted", s_coupler->GetComment("D1'", 1)); // looked up as it stands
+    s_coupler->SetComment("D2'", "x", 1);                 // does not parse: nothing stored
     EXPECT_EQ(3u, Rows("SELECT DevOM, Cmt, '' FROM Cmt").size());
 }
 

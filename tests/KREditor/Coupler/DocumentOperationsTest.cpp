@@ -16,7 +16,7 @@ using krtest::TestView;
 // A view that reports what was asked of its window.
 class ScrollingView : public TestView {
 public:
-    explicit ScrollingView(TestDoc* doc) : TestView(doc) {}
+    explicit ScrollingView(TestDoc* doc) : TestView(doc) { }
     void Invalidate(BOOL) override { ++invalidated; }
     void SetVScrollToStatement(int n) override { scrolledTo = n; }
     LRESULT SendMessage(UINT message, WPARAM w, LPARAM) override
@@ -133,12 +133,12 @@ struct StepCase {
     std::vector<Cell> cells;
     int column;
     int up;
-    const char* expected;   // the cell's operand afterwards
+    const char* expected; // the cell's operand afterwards
     bool changed;
-    UINT message;           // 0: none
+    UINT message; // 0: none
 };
 
-class OperandStepping : public DocumentOperations, public ::testing::WithParamInterface<StepCase> {};
+class OperandStepping : public DocumentOperations, public ::testing::WithParamInterface<StepCase> { };
 
 TEST_P(OperandStepping, StepsWithinTheDeviceRange)
 {
@@ -181,23 +181,47 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"LastUp", {{SymbolContact, "M7679"}, {SymbolLine}, {SymbolOut, "Y0"}}, 1, 1, "M7679", false, 0},
         StepCase{"WordOperandOfBox",
                  {{SymbolContact, "X0"}, {SymbolBox, "MOV"}, {SymbolBoxMiddle, "D0"}, {SymbolBoxLast, "D10"}},
-                 4, 1, "D11", true, 0},
+                 4,
+                 1,
+                 "D11",
+                 true,
+                 0},
         // A 32-bit operand is a pair of devices: it moves to the next pair.
         StepCase{"DoubleWordUp",
                  {{SymbolContact, "X0"}, {SymbolBox, "DMOV"}, {SymbolBoxMiddle, "D0"}, {SymbolBoxLast, "D10"}},
-                 4, 1, "D12", true, 0},
+                 4,
+                 1,
+                 "D12",
+                 true,
+                 0},
         StepCase{"DoubleWordDown",
                  {{SymbolContact, "X0"}, {SymbolBox, "DMOV"}, {SymbolBoxMiddle, "D4"}, {SymbolBoxLast, "D10"}},
-                 3, 0, "D2", true, 0},
+                 3,
+                 0,
+                 "D2",
+                 true,
+                 0},
         StepCase{"DoubleWordAtTheEnd",
                  {{SymbolContact, "X0"}, {SymbolBox, "DMOV"}, {SymbolBoxMiddle, "D0"}, {SymbolBoxLast, "D7998"}},
-                 4, 1, "D7998", false, 0},
+                 4,
+                 1,
+                 "D7998",
+                 false,
+                 0},
         StepCase{"ConstantSilently",
                  {{SymbolContact, "X0"}, {SymbolBox, "MOV"}, {SymbolBoxMiddle, "K5"}, {SymbolBoxLast, "D10"}},
-                 3, 1, "K5", false, 0},
+                 3,
+                 1,
+                 "K5",
+                 false,
+                 0},
         StepCase{"InstructionNameIsNoOperand",
                  {{SymbolContact, "X0"}, {SymbolBox, "MOV"}, {SymbolBoxMiddle, "K5"}, {SymbolBoxLast, "D10"}},
-                 2, 1, "MOV", false, 1100},
+                 2,
+                 1,
+                 "MOV",
+                 false,
+                 1100},
         StepCase{"EmptyCell", {{SymbolContact, "X0"}, {SymbolLine}, {SymbolOut, "Y0"}}, 5, 1, "", false, 1100}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -229,7 +253,7 @@ TEST_F(DocumentOperations, ProtectedProgramsAndMissingCellsStayAsTheyAre)
     coupler.IncrementAndDecrementOM(&view, 1);
     EXPECT_EQ(row->GetAt(0)->GetOperand(), "X0");
     doc.m_EditProtect = 0;
-    view.m_CursorColumn = 13;   // beyond the row
+    view.m_CursorColumn = 13; // beyond the row
     coupler.IncrementAndDecrementOM(&view, 1);
     EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 0);
     EXPECT_EQ(boxes.Count(), 0u);
@@ -290,7 +314,7 @@ TEST(IsCoveredByOtherWindow, VisibleSiblingsAboveThatTouchCover)
     {
         krtest::FakeWindowTree tree;
         HWND frame = tree.Add(tree.Desktop(), CRect(0, 0, 1000, 800), false);
-        tree.Add(frame, CRect(0, 0, 1000, 800), true, false);   // hidden, on top
+        tree.Add(frame, CRect(0, 0, 1000, 800), true, false); // hidden, on top
         HWND toolbox = tree.Add(frame, CRect(0, 0, 100, 800), true);
         HWND ladder = tree.Add(frame, CRect(101, 0, 1000, 800), true);
         EXPECT_EQ(coupler.IsCoveredByOtherWindow(ladder), 0);

@@ -22,10 +22,7 @@ void Load(CTCoupler& coupler, TestDoc& doc, const std::string& bytes)
     EXPECT_EQ(coupler.LoadLadder(&doc, ar), 0);
 }
 
-CContactMemZone& Row(TestDoc& doc, int n)
-{
-    return *doc.m_pContactMemZoneArray->GetAt(n);
-}
+CContactMemZone& Row(TestDoc& doc, int n) { return *doc.m_pContactMemZoneArray->GetAt(n); }
 
 // Two continuation pairs with numbers from an earlier numbering, a labelled
 // rung with a comment, object code and Chinese texts.
@@ -71,7 +68,10 @@ TEST(ProgramFile, StartsWithVersionDigestAndTag)
                                .Text("")
                                .Text("TLD")
                                .Text(coupler.GetPLCName().Std())
-                               .I32(12).I32(1).I32(1).I32(0)
+                               .I32(12)
+                               .I32(1)
+                               .I32(1)
+                               .I32(0)
                                .I32(0)
                                .Str();
     EXPECT_EQ(krtest::Hex(bytes), krtest::Hex(expected));
@@ -205,7 +205,7 @@ TEST(ContinuationNumbers, PairsAreNumberedInOrderAndAnUnmatchedMarkStops)
     };
     mark(0, 11, SymbolContinue, "8");
     mark(1, 0, SymbolContinueFirst, "8");
-    mark(1, 11, SymbolContinue, "4");   // no partner: later marks stay as they are
+    mark(1, 11, SymbolContinue, "4"); // no partner: later marks stay as they are
     mark(3, 11, SymbolContinue, "6");
     mark(4, 0, SymbolContinueFirst, "6");
     coupler.RenumContinuationNumber(&doc);

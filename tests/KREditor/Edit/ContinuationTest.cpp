@@ -77,7 +77,9 @@ std::vector<Block> Blocks()
 {
     return {
         {"series past one cut",
-         [](Rows& r) { r.Add(MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), C("X5"), C("X6"), Out("Y0")})); },
+         [](Rows& r) {
+             r.Add(MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), C("X5"), C("X6"), Out("Y0")}));
+         },
          2},
         {"branch below the cut",
          [](Rows& r) {
@@ -95,14 +97,31 @@ std::vector<Block> Blocks()
          2},
         {"compare contact at the cut",
          [](Rows& r) {
-             r.Add(MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), {SymbolCompare, "LD="}, {SymbolCompareMiddle, "D0"},
-                            {SymbolCompareLast, "D2"}, Out("Y0")}));
+             r.Add(MakeRow({C("X0"),
+                            C("X1"),
+                            C("X2"),
+                            C("X3"),
+                            {SymbolCompare, "LD="},
+                            {SymbolCompareMiddle, "D0"},
+                            {SymbolCompareLast, "D2"},
+                            Out("Y0")}));
          },
          2},
         {"three bands with a box at the rail",
          [](Rows& r) {
-             r.Add(MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), C("X5"), C("X6"), C("X7"), C("X8"),
-                            C("X9"), {SymbolBox, "MOV"}, {SymbolBoxMiddle, "D0"}, {SymbolBoxLast, "D2"}}));
+             r.Add(MakeRow({C("X0"),
+                            C("X1"),
+                            C("X2"),
+                            C("X3"),
+                            C("X4"),
+                            C("X5"),
+                            C("X6"),
+                            C("X7"),
+                            C("X8"),
+                            C("X9"),
+                            {SymbolBox, "MOV"},
+                            {SymbolBoxMiddle, "D0"},
+                            {SymbolBoxLast, "D2"}}));
              r.Add(MakeRow({C("M0"), C("M1"), C("M2"), Out("Y2")}));
          },
          3},
@@ -246,14 +265,20 @@ TEST_F(Continuation, BrokenPairsAreRefusedAndChangeNothing)
         int result;
     } cases[] = {
         {"numbers differ",
-         [&] { program({MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), {SymbolContinue, "1"}}),
-                        MakeRow({{SymbolContinueFirst, "2"}, Out("Y0")}, kColumns)}); },
+         [&] {
+             program({MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), {SymbolContinue, "1"}}),
+                      MakeRow({{SymbolContinueFirst, "2"}, Out("Y0")}, kColumns)});
+         },
          0, 1114},
         {"no incoming mark",
-         [&] { program({MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), {SymbolContinue, "1"}})}); }, 0,
-         1144},
+         [&] {
+             program({MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), {SymbolContinue, "1"}})});
+         },
+         0, 1144},
         {"no outgoing mark",
-         [&] { program({MakeRow({C("X0")}, kColumns), MakeRow({{SymbolContinueFirst, "1"}, Out("Y0")}, kColumns)}); },
+         [&] {
+             program({MakeRow({C("X0")}, kColumns), MakeRow({{SymbolContinueFirst, "1"}, Out("Y0")}, kColumns)});
+         },
          0, 1114},
         {"an edited band above one that was not",
          [&] {

@@ -56,14 +56,24 @@ TEST_F(Grid, CompareContactsAreKeptWholeAtTheCuts)
 {
     // Columns 6: cuts at 5, 9, 13 ...
     const int columns = 6;
-    Rows rows{MakeRow({{kContact, "X0"}, {kContact, "X1"}, {kContact, "X2"}, {kContact, "X3"},
-                       {SymbolCompare, "LD="}, {SymbolCompareMiddle, "D0"}, {SymbolCompareLast, "D2"},
+    Rows rows{MakeRow({{kContact, "X0"},
+                       {kContact, "X1"},
+                       {kContact, "X2"},
+                       {kContact, "X3"},
+                       {SymbolCompare, "LD="},
+                       {SymbolCompareMiddle, "D0"},
+                       {SymbolCompareLast, "D2"},
                        {kCoil, "Y0"}})};
     coupler.ShiftCompareIns(&rows, columns);
     EXPECT_EQ(Text(rows), (Lines{"1:X0 1:X1 1:X2 1:X3 - 23:LD= 24:D0 25:D2 10:Y0"}));
 
-    Rows secure{MakeRow({{kContact, "X0"}, {kContact, "X1"}, {kContact, "X2"}, {SymbolCompare, "LD="},
-                         {SymbolCompareMiddle, "D0"}, {SymbolCompareLast, "D2"}, {kCoil, "Y0"}})};
+    Rows secure{MakeRow({{kContact, "X0"},
+                         {kContact, "X1"},
+                         {kContact, "X2"},
+                         {SymbolCompare, "LD="},
+                         {SymbolCompareMiddle, "D0"},
+                         {SymbolCompareLast, "D2"},
+                         {kCoil, "Y0"}})};
     coupler.InsertColumnSecurely(&secure, CPoint(0, 0), columns);
     EXPECT_EQ(Text(secure), (Lines{"- 1:X0 1:X1 1:X2 - 23:LD= 24:D0 25:D2 10:Y0"}));
     // Too narrow a grid to hold a compare contact between the marks: left alone.
@@ -74,13 +84,22 @@ TEST_F(Grid, CompareContactsAreKeptWholeAtTheCuts)
 
 TEST_F(Grid, OutputsMoveAgainstTheRightRail)
 {
-    Rows rows{MakeRow({{kContact, "X0"}, {kContact, "X1"}, {kContact, "X2"}, {kContact, "X3"}, {kContact, "X4"},
-                       {kContact, "X5"}, {kContact, "X6"}, {kContact, "X7"}, {kCoil, "Y0", 2}}, 12),
+    Rows rows{MakeRow({{kContact, "X0"},
+                       {kContact, "X1"},
+                       {kContact, "X2"},
+                       {kContact, "X3"},
+                       {kContact, "X4"},
+                       {kContact, "X5"},
+                       {kContact, "X6"},
+                       {kContact, "X7"},
+                       {kCoil, "Y0", 2}},
+                      12),
               MakeRow({{kContact, "X10"}, {0}, {0}, {0}, {0}, {0}, {0}, {0}, {kCoil, "Y1", 1}}, 12),
               MakeRow({{kContact, "X11"}}, 5)};
     coupler.MoveOutputToNextRPR(&rows, 12);
-    EXPECT_EQ(Text(rows), (Lines{"1:X0 1:X1 1:X2 1:X3 1:X4 1:X5 1:X6 1:X7 -^2 - - 10:Y0",
-                                 "1:X10 . . . . . . . -^1 - - 10:Y1", "1:X11 . . . . . . . . . . ."}))
+    EXPECT_EQ(Text(rows),
+              (Lines{"1:X0 1:X1 1:X2 1:X3 1:X4 1:X5 1:X6 1:X7 -^2 - - 10:Y0", "1:X10 . . . . . . . -^1 - - 10:Y1",
+                     "1:X11 . . . . . . . . . . ."}))
         << "lines in front of the coils; the vertical line stays in its column; a contact row is padded";
 
     // Width of the unwrapped block: the column count, then a middle segment more each time.
@@ -154,8 +173,8 @@ TEST_F(Grid, BlankRowsClearingAndCopying)
     EXPECT_EQ(coupler.IsBlankLine(rows[1]), 0);
     EXPECT_EQ(coupler.IsBlankLine(rows[2]), 0) << "a label is never blank";
 
-    Rows box{MakeRow({{kContact, "X0", 0}, {SymbolBox, "MOV", 2}, {SymbolBoxMiddle, "D0"}, {SymbolBoxLast, "D2"},
-                      {kCoil, "Y0"}})};
+    Rows box{MakeRow(
+        {{kContact, "X0", 0}, {SymbolBox, "MOV", 2}, {SymbolBoxMiddle, "D0"}, {SymbolBoxLast, "D2"}, {kCoil, "Y0"}})};
     coupler.ClearContact(&box, CPoint(3, 0));
     EXPECT_EQ(Text(box), (Lines{"1:X0 .^2 . . 10:Y0"}));
 
@@ -166,7 +185,7 @@ TEST_F(Grid, BlankRowsClearingAndCopying)
     EXPECT_NE(copy[0], rows[1]);
 
     Rows between{MakeRow({{kContact, "X0"}, {0, "", 2}, {0, "", 2}}), MakeRow({{0}, {0}, {0}}),
-                  MakeRow({{0}, {0, "", 1}, {0}}), MakeRow({{0}, {0}, {0}})};
+                 MakeRow({{0}, {0, "", 1}, {0}}), MakeRow({{0}, {0}, {0}})};
     coupler.ConnectVerticalLine(&between, 1);
     EXPECT_EQ(Text(between[1]), ". .^3 .");
     coupler.ConnectVerticalLine(&between, 3);

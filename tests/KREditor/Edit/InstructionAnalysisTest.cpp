@@ -4,7 +4,7 @@ namespace {
 
 using WordList = std::vector<std::string>;
 
-class InstructionAnalysis : public PluginEditorTest {};
+class InstructionAnalysis : public PluginEditorTest { };
 
 TEST_F(InstructionAnalysis, SplittingLines)
 {
@@ -57,10 +57,10 @@ TEST_F(InstructionAnalysis, FindingARowByItsMnemonic)
         const char* mnemonic;
         const char* row; // nullptr: not found
     } cases[] = {
-        {"MOV", "MOV"},     {"mov", "MOV"},         {"DMOV", "MOV"},     {"MOVP", "MOV"},
-        {"DMOVP", "MOV"},   {"=", "LD="},           {"D=", "LD="},       {"LDD=", "LD="},
-        {"AND<>", "AND<>"}, {"ANDD<>", "AND<>"},    {"DBKCMP=", "BKCMP="}, {"OUT", "OUT"},
-        {"INVP", nullptr},  {"DLD", nullptr},       {"XYZ", nullptr},    {"", nullptr},
+        {"MOV", "MOV"},     {"mov", "MOV"},      {"DMOV", "MOV"},       {"MOVP", "MOV"},
+        {"DMOVP", "MOV"},   {"=", "LD="},        {"D=", "LD="},         {"LDD=", "LD="},
+        {"AND<>", "AND<>"}, {"ANDD<>", "AND<>"}, {"DBKCMP=", "BKCMP="}, {"OUT", "OUT"},
+        {"INVP", nullptr},  {"DLD", nullptr},    {"XYZ", nullptr},      {"", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mnemonic);
@@ -75,9 +75,20 @@ TEST_F(InstructionAnalysis, FindingARowByItsMnemonic)
 
 // Row codes of the shipped table that the coil rules choose between.
 enum : DWORD {
-    kOut = 26, kOutT = 27, kOutST = 30, kOutC = 33, kOutLC = 34, kOutF = 35,
-    kOutHT = 28, kOutHST = 31, kOutHST_S = 32, kOutHST_T = 29,
-    kSet = 36, kRst = 37, kSetF = 38, kRstF = 39,
+    kOut = 26,
+    kOutT = 27,
+    kOutST = 30,
+    kOutC = 33,
+    kOutLC = 34,
+    kOutF = 35,
+    kOutHT = 28,
+    kOutHST = 31,
+    kOutHST_S = 32,
+    kOutHST_T = 29,
+    kSet = 36,
+    kRst = 37,
+    kSetF = 38,
+    kRstF = 39,
 };
 
 TEST_F(InstructionAnalysis, CoilRowsFollowTheFirstOperand)
@@ -142,8 +153,8 @@ TEST_F(InstructionAnalysis, ThirtyTwoBitRules)
 {
     const struct {
         const char* line;
-        int message;        // 0: accepted
-        DWORD doubleMask;   // of the copied row
+        int message;              // 0: accepted
+        DWORD doubleMask;         // of the copied row
         std::vector<int> doubles; // OpDword of each operand
     } cases[] = {
         {"DMOVP D0 D2", 0, 0x3, {1, 1}},

@@ -22,26 +22,26 @@ TEST_F(InstructionCheck, CodesOfTheShippedPlugIn)
         int code;
     } cases[] = {
         {"MOV K10 D0", 0},
-        {"MOV K4M0 D0", 0},         // a digit group where a word is taken
-        {"LD D0.5", 0},             // a bit of a word where a bit is taken
+        {"MOV K4M0 D0", 0}, // a digit group where a word is taken
+        {"LD D0.5", 0},     // a bit of a word where a bit is taken
         {"LD X0", 0},
         {"CALL P10", 0},
-        {"MOV M0 D0", 1103},        // a single bit where a word is taken
+        {"MOV M0 D0", 1103}, // a single bit where a word is taken
         {"LD D0", 1103},
-        {"MOV D0 X0", 1103},        // X is no destination of MOV
-        {"OUT X0", 1103},           // inputs are never written
+        {"MOV D0 X0", 1103}, // X is no destination of MOV
+        {"OUT X0", 1103},    // inputs are never written
         {"SET X0", 1103},
-        {"MOV K100000 D0", 1103},   // 32-bit constant in a 16-bit instruction
+        {"MOV K100000 D0", 1103}, // 32-bit constant in a 16-bit instruction
         {"OUTH C5 K10", 1103},
-        {"MOV D8000 D0", 1137},     // beyond the default table's 8000 data registers
+        {"MOV D8000 D0", 1137}, // beyond the default table's 8000 data registers
         {"CALL P2000", 1137},
         {"MOV K99999999999 D0", 4110},
         {"XYZ D0", 1138},
         {"MOV K1", 1138},
         {"", 1138},
         {"MOV Q0 D0", 1138},
-        {"OUT T5 K-1", 1102},       // the plug-in's own syntax check refuses
-        {"PRINT \"AB D0", 1102},    // unterminated string
+        {"OUT T5 K-1", 1102},    // the plug-in's own syntax check refuses
+        {"PRINT \"AB D0", 1102}, // unterminated string
         {"MOV\"AB\" D0", 1102},
     };
     for (const auto& c : cases) {
@@ -226,8 +226,8 @@ TEST_F(ScriptedPlugInCheck, SyntaxCheckAndParseResultsBecomeCodes)
     const struct {
         const char* line;
         int code;
-    } parse[] = {{"MOV MSG-3 D0", 4110}, {"MOV MSG-2 D0", 1137}, {"MOV BAD D0", 1138}, {"MOV D0 MSG4321", 4321},
-                 {"NOP", 0}};
+    } parse[] = {
+        {"MOV MSG-3 D0", 4110}, {"MOV MSG-2 D0", 1137}, {"MOV BAD D0", 1138}, {"MOV D0 MSG4321", 4321}, {"NOP", 0}};
     for (const auto& c : parse) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(Check(c.line), c.code);

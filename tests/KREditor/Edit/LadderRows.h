@@ -18,8 +18,8 @@ struct Cell {
 inline bool ContinuesLeft(int symbol)
 {
     return symbol == SymbolBoxMiddle || symbol == SymbolBoxLast || symbol == SymbolCompareMiddle ||
-           symbol == SymbolCompareLast || symbol == SymbolOutBoxInner || symbol == SymbolOutBoxClosing ||
-           symbol == SymbolOutBoxLast;
+        symbol == SymbolCompareLast || symbol == SymbolOutBoxInner || symbol == SymbolOutBoxClosing ||
+        symbol == SymbolOutBoxLast;
 }
 
 // A row of the given cells, padded with empty cells to width; the first

@@ -50,8 +50,8 @@ TEST_F(DocumentTest, CountsFollowTheSizeInBytes)
         int count;
     };
     const Case cases[] = {
-        {3, "R_DD_DLDATA", 0, 0},  {3, "R_DD_DLDATA", 5, 5},   {12, "R_MW_DATA", 10, 2},
-        {12, "R_MW_DATA", 3, 0},   {10, "S_DEBUG_STEPBUF", 8, 2}, {13, "R_MBW_DATA", 17, 2},
+        {3, "R_DD_DLDATA", 0, 0},        {3, "R_DD_DLDATA", 5, 5},      {12, "R_MW_DATA", 10, 2},
+        {12, "R_MW_DATA", 3, 0},         {10, "S_DEBUG_STEPBUF", 8, 2}, {13, "R_MBW_DATA", 17, 2},
         {31, "R_DP_SYS_OM_TOP", 143, 0},
     };
     const Bytes source(64 * 1024, 0xA5);
@@ -81,8 +81,11 @@ TEST_F(DocumentTest, ArraysLongerThanTheSixteenBitCountAreRefused)
         const char* field;
         uint32_t itemSize;
     };
-    const Case cases[] = {{3, "R_DD_DLDATA", 1}, {12, "R_MW_DATA", 4}, {10, "S_DEBUG_STEPBUF", 4},
-                          {13, "R_MBW_DATA", 8}, {31, "R_DP_SYS_OM_TOP", 144}};
+    const Case cases[] = {{3, "R_DD_DLDATA", 1},
+                          {12, "R_MW_DATA", 4},
+                          {10, "S_DEBUG_STEPBUF", 4},
+                          {13, "R_MBW_DATA", 8},
+                          {31, "R_DP_SYS_OM_TOP", 144}};
     const Bytes source(65536 * 144, 0x11);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);

@@ -12,8 +12,7 @@ struct Setting {
     uint32_t value;
 };
 
-template <typename T>
-struct WireCase {
+template <typename T> struct WireCase {
     T value;
     const char* bytes;
 };
@@ -47,22 +46,37 @@ TEST_F(DocumentTest, FieldsTravelInTheValueMapOrder)
          1,
          {{"COMM_COMMAND", 1}, {"COMM_DLDATA_ID", 5}, {"R_REQ_SUM", 300}, {"R_REQ_CURRENT_NUM", 1}, {"R_REQ_MODE", 2}},
          "01 01 01 21 AC 02 22 01 05 05 CA 01 02"},
-        {"one bucket keeps the order of first setting",
-         1,
-         {{"R_REQ_SUM", 1}, {"COMM_COMMAND", 2}},
-         "01 21 01 01 02"},
+        {"one bucket keeps the order of first setting", 1, {{"R_REQ_SUM", 1}, {"COMM_COMMAND", 2}}, "01 21 01 01 02"},
         {"twelve fields: still 16 buckets",
          4,
-         {{"R_DP_INTERNUM", 0}, {"COMM_COMMAND", 0}, {"R_DP_PROGDATAID", 0}, {"R_DP_PREDELAY_TIME", 0},
-          {"COMM_DLDATA_ID", 0}, {"R_DP_EXECUTEORDER", 0}, {"R_DP_PRIORITY", 0}, {"R_DP_PROGTYPE", 0},
-          {"R_DP_CYCTIME", 0}, {"R_DP_LANGUAGE", 0}, {"R_DP_EXECUTE_MODE", 0}, {"R_DP_AFTDELAY_TIME", 0}},
+         {{"R_DP_INTERNUM", 0},
+          {"COMM_COMMAND", 0},
+          {"R_DP_PROGDATAID", 0},
+          {"R_DP_PREDELAY_TIME", 0},
+          {"COMM_DLDATA_ID", 0},
+          {"R_DP_EXECUTEORDER", 0},
+          {"R_DP_PRIORITY", 0},
+          {"R_DP_PROGTYPE", 0},
+          {"R_DP_CYCTIME", 0},
+          {"R_DP_LANGUAGE", 0},
+          {"R_DP_EXECUTE_MODE", 0},
+          {"R_DP_AFTDELAY_TIME", 0}},
          // 32 208 | 1 209 | 210 | 211 | 5 | 27 | 28 | 29 | 30 | 31
          "04 20 00 D0 01 00 01 00 D1 01 00 D2 01 00 D3 01 00 05 00 1B 00 1C 00 1D 00 1E 00 1F 00"},
         {"thirteen fields: 32 buckets",
          4,
-         {{"R_DP_INTERNUM", 0}, {"COMM_COMMAND", 0}, {"R_DP_PROGDATAID", 0}, {"R_DP_PREDELAY_TIME", 0},
-          {"COMM_DLDATA_ID", 0}, {"R_DP_EXECUTEORDER", 0}, {"R_DP_PRIORITY", 0}, {"R_DP_PROGTYPE", 0},
-          {"R_DP_CYCTIME", 0}, {"R_DP_LANGUAGE", 0}, {"R_DP_EXECUTE_MODE", 0}, {"R_DP_AFTDELAY_TIME", 0},
+         {{"R_DP_INTERNUM", 0},
+          {"COMM_COMMAND", 0},
+          {"R_DP_PROGDATAID", 0},
+          {"R_DP_PREDELAY_TIME", 0},
+          {"COMM_DLDATA_ID", 0},
+          {"R_DP_EXECUTEORDER", 0},
+          {"R_DP_PRIORITY", 0},
+          {"R_DP_PROGTYPE", 0},
+          {"R_DP_CYCTIME", 0},
+          {"R_DP_LANGUAGE", 0},
+          {"R_DP_EXECUTE_MODE", 0},
+          {"R_DP_AFTDELAY_TIME", 0},
           {"R_DP_EVENTYPE", 0}},
          // 32 | 1 | 5 | 205 | 208 | 209 | 210 | 211 | 27 | 28 | 29 | 30 | 31
          "04 20 00 01 00 05 00 CD 01 00 D0 01 00 D1 01 00 D2 01 00 D3 01 00 1B 00 1C 00 1D 00 1E 00 1F 00"},
@@ -84,9 +98,16 @@ TEST_F(DocumentTest, FieldsTravelInTheValueMapOrder)
 TEST_F(DocumentTest, UnsignedValuesAreVarints)
 {
     const WireCase<uint32_t> cases[] = {
-        {0, "00"},           {1, "01"},                {127, "7F"},          {128, "80 01"},
-        {300, "AC 02"},      {16383, "FF 7F"},         {16384, "80 80 01"},  {0x0FFFFFFF, "FF FF FF 7F"},
-        {0x10000000, "80 80 80 80 01"}, {0xFFFFFFFF, "FF FF FF FF 0F"},
+        {0, "00"},
+        {1, "01"},
+        {127, "7F"},
+        {128, "80 01"},
+        {300, "AC 02"},
+        {16383, "FF 7F"},
+        {16384, "80 80 01"},
+        {0x0FFFFFFF, "FF FF FF 7F"},
+        {0x10000000, "80 80 80 80 01"},
+        {0xFFFFFFFF, "FF FF FF FF 0F"},
     };
     for (const auto& c : cases) {
         document* doc = Build(1, {{"R_REQ_SUM", c.value}});
@@ -102,8 +123,14 @@ TEST_F(DocumentTest, UnsignedValuesAreVarints)
 TEST_F(DocumentTest, SignedValuesAreZigzagVarints)
 {
     const WireCase<int32_t> cases[] = {
-        {0, "00"},  {-1, "01"},    {1, "02"},          {-2, "03"},
-        {2, "04"},  {-64, "7F"},   {64, "80 01"},      {2147483647, "FE FF FF FF 0F"},
+        {0, "00"},
+        {-1, "01"},
+        {1, "02"},
+        {-2, "03"},
+        {2, "04"},
+        {-64, "7F"},
+        {64, "80 01"},
+        {2147483647, "FE FF FF FF 0F"},
         {-2147483647 - 1, "FF FF FF FF 0F"},
     };
     for (const auto& c : cases) {
@@ -232,9 +259,9 @@ TEST_F(DocumentTest, EveryTypeRoundTripsWithAllItsFields)
             uint32_t id = 0, valueType = 0;
             docTypeFieldAt(type, f, &name, &id, &valueType);
             EXPECT_EQ(docGetFieldCount(back, name), docGetFieldCount(doc, name)) << name;
-            size_t size = valueType == DOC_VT_TEXT  ? std::strlen(static_cast<const char*>(docGetField(doc, name))) + 1
-                          : valueType <= DOC_VT_FLOAT ? 4
-                                                      : 3 * docItemSize(valueType);
+            size_t size = valueType == DOC_VT_TEXT ? std::strlen(static_cast<const char*>(docGetField(doc, name))) + 1
+                : valueType <= DOC_VT_FLOAT        ? 4
+                                                   : 3 * docItemSize(valueType);
             ASSERT_NE(docGetField(back, name), nullptr) << name;
             EXPECT_EQ(std::memcmp(docGetField(back, name), docGetField(doc, name), size), 0) << name;
         }

@@ -108,7 +108,8 @@ std::vector<unsigned> CodesOf(const Bytes& stream)
 Bytes PackMem(const Bytes& in)
 {
     Bytes out(in.size() * 2 + 16);
-    unsigned n = XmlMemtoLzwMem(in.data(), static_cast<unsigned>(in.size()), out.data(), static_cast<unsigned>(out.size()));
+    unsigned n =
+        XmlMemtoLzwMem(in.data(), static_cast<unsigned>(in.size()), out.data(), static_cast<unsigned>(out.size()));
     out.resize(n);
     return out;
 }
@@ -118,7 +119,8 @@ Bytes PackMem(const Bytes& in)
 unsigned UnpackMem(const Bytes& in, Bytes& out, size_t area)
 {
     Bytes buffer(area + 16, 0xCD);
-    unsigned n = LzwMemtoXmlMem(in.data(), static_cast<unsigned>(in.size()), buffer.data(), static_cast<unsigned>(area));
+    unsigned n =
+        LzwMemtoXmlMem(in.data(), static_cast<unsigned>(in.size()), buffer.data(), static_cast<unsigned>(area));
     for (size_t i = area; i < buffer.size(); ++i)
         EXPECT_EQ(buffer[i], 0xCD) << "written past the area at " << i;
     out.assign(buffer.begin(), buffer.begin() + n);
@@ -131,8 +133,8 @@ Bytes SampleXml(size_t size)
     std::string text = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<KRP>";
     for (int i = 0; text.size() < size; ++i)
         text += "\r\n\t<Device Id=\"" + std::to_string(rng() % 5000) + "\"><Name>D" + std::to_string(rng() % 8000) +
-                "</Name><Comment>" + std::string(1 + rng() % 20, static_cast<char>('a' + rng() % 26)) +
-                "</Comment></Device>";
+            "</Name><Comment>" + std::string(1 + rng() % 20, static_cast<char>('a' + rng() % 26)) +
+            "</Comment></Device>";
     text.resize(size);
     return B(text);
 }

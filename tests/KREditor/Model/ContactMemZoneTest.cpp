@@ -124,8 +124,16 @@ TEST(ContactMemZoneRecord, GoldenBytes)
     s.GrowAt(1);
     std::string bytes = krtest::StoreBytes([&](CArchive& ar) { s.WriteArchive(ar); });
     std::string expected = ByteBuilder()
-                               .Text("P0").I32(3).U32(7).I32(0).I32(0).I32(9).Text("c")
-                               .I32(2).Raw("\xAB\xCD").I32(1)
+                               .Text("P0")
+                               .I32(3)
+                               .U32(7)
+                               .I32(0)
+                               .I32(0)
+                               .I32(9)
+                               .Text("c")
+                               .I32(2)
+                               .Raw("\xAB\xCD")
+                               .I32(1)
                                .Raw(ElementBytes(SymbolNone, ""))
                                .Str();
     EXPECT_EQ(krtest::Hex(bytes), krtest::Hex(expected));

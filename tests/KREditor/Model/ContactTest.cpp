@@ -7,10 +7,7 @@ namespace {
 
 using krtest::ByteBuilder;
 
-std::string Gbk(const char* utf8)
-{
-    return CString::FromUtf8(utf8).Std();
-}
+std::string Gbk(const char* utf8) { return CString::FromUtf8(utf8).Std(); }
 
 // Items 1 to 10 of an element record.
 ByteBuilder BaseItems()

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "TempDir.h"
 #include "KREditor/Xml/XmlReader.h"
 #include "KREditor/Xml/XmlWriter.h"
+#include "TempDir.h"
 
 // A temporary folder for XML files, with what the tests of both sides need.
 class XmlFixture : public ::testing::Test {

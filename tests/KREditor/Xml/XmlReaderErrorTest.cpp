@@ -2,7 +2,7 @@
 
 namespace {
 
-class XmlReaderErrorTest : public XmlFixture {};
+class XmlReaderErrorTest : public XmlFixture { };
 
 // Walks the whole tree as the part readers do, leaving every level it enters.
 void WalkAll(CXmlReader& reader)
@@ -21,11 +21,11 @@ TEST_F(XmlReaderErrorTest, TellsMalformedInputFromTheEndOfALevel)
         int error;
     } const cases[] = {
         {"<KRP><Aa>1</Aa><Bb><Cc>2</Cc></Bb></KRP>", 0},
-        {"<KRP><Aa>1</Aa><Bb><Cc>2</Cc></Bb>", 1},               // cut off
-        {"<KRP><Aa>1</Aa><Bb><Cc>2</Cc></Bb></KRX>", 1},         // the root closed by another name
-        {"<KRP><Aa>1</Aa><Bb><Cc>2</Bb></KRP>", 1},             // a child closed by its parent's tag
-        {"<KRP><Aa>1&bad;</Aa><Bb>2</Bb></KRP>", 1},           // an unknown entity
-        {"<KRP><Aa>1</Aa><Bb/></KRP>", 1},                    // an empty-element tag
+        {"<KRP><Aa>1</Aa><Bb><Cc>2</Cc></Bb>", 1},       // cut off
+        {"<KRP><Aa>1</Aa><Bb><Cc>2</Cc></Bb></KRX>", 1}, // the root closed by another name
+        {"<KRP><Aa>1</Aa><Bb><Cc>2</Bb></KRP>", 1},      // a child closed by its parent's tag
+        {"<KRP><Aa>1&bad;</Aa><Bb>2</Bb></KRP>", 1},     // an unknown entity
+        {"<KRP><Aa>1</Aa><Bb/></KRP>", 1},               // an empty-element tag
         {"<KRP><Aa>1</Aa><Bb><!-- note --></Bb></KRP>", 0},
     };
     for (const Case& c : cases) {

@@ -8,10 +8,10 @@
 
 namespace {
 
-class XmlReaderTest : public XmlFixture {};
+class XmlReaderTest : public XmlFixture { };
 
-const std::string kMemo = std::string(XmlFixture::kHeader) +
-                          "<Memo>\r\n\t<Line>one</Line>\r\n\t<Line>two</Line>\r\n</Memo>";
+const std::string kMemo =
+    std::string(XmlFixture::kHeader) + "<Memo>\r\n\t<Line>one</Line>\r\n\t<Line>two</Line>\r\n</Memo>";
 
 TEST_F(XmlReaderTest, WalksChildrenAndLeaves)
 {
@@ -83,14 +83,9 @@ TEST_F(XmlReaderTest, Entities)
         const char* data;
         const char* text; // nullptr: the element cannot be read
     } cases[] = {
-        {"A&#66;C", "ABC"},
-        {"A&#x42;C", "ABC"},
-        {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
-        {"&#x0D;&#x0A;", "\r\n"},
-        {"&#321;", "A"}, // the low eight bits
-        {"&foo;", nullptr},
-        {"&#65", nullptr},
-        {"&#x;", nullptr},
+        {"A&#66;C", "ABC"},       {"A&#x42;C", "ABC"}, {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
+        {"&#x0D;&#x0A;", "\r\n"}, {"&#321;", "A"}, // the low eight bits
+        {"&foo;", nullptr},       {"&#65", nullptr},   {"&#x;", nullptr},
         {"a & b", nullptr},
     };
     for (const auto& c : cases) {
@@ -218,10 +213,8 @@ TEST_F(XmlReaderTest, DamagedPackedFilesAreRefused)
         std::string bytes;
         int loaded;
     } cases[] = {
-        {"intact", good, 1},
-        {"truncated", good.substr(0, good.size() / 2), 0},
-        {"garbled", garbled, 0},
-        {"plain text", kMemo, 0},
+        {"intact", good, 1},     {"truncated", good.substr(0, good.size() / 2), 0},
+        {"garbled", garbled, 0}, {"plain text", kMemo, 0},
         {"empty", "", 0},
     };
     for (const auto& c : cases) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-class XmlWriterTest : public XmlFixture {};
+class XmlWriterTest : public XmlFixture { };
 
 TEST_F(XmlWriterTest, LayoutOfTheDocument)
 {
@@ -53,11 +53,8 @@ TEST_F(XmlWriterTest, TextsAreEscapedOnceAndReadBack)
         const char* text;
         const char* written;
     } cases[] = {
-        {"a\r\nb", "a&#x0D;&#x0A;b"},
-        {"x&y", "x&amp;y"},
-        {"<>\"'", "&lt;&gt;&quot;&apos;"},
-        {"\t1 + 2 = 3;", "&#x09;1 + 2 = 3;"},
-        {"&amp;", "&amp;amp;"},
+        {"a\r\nb", "a&#x0D;&#x0A;b"},         {"x&y", "x&amp;y"},     {"<>\"'", "&lt;&gt;&quot;&apos;"},
+        {"\t1 + 2 = 3;", "&#x09;1 + 2 = 3;"}, {"&amp;", "&amp;amp;"},
     };
     CXmlWriter writer;
     ASSERT_EQ(writer.Open(Path()), 1);

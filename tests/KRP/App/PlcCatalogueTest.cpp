@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "Interface/PlcCatalogue.h"
-#include "Interface/KRMXApp.h"
 #include "FileSystem.h"
-#include "KRP/Project/DefaultMemTable.h"
+#include "Interface/KRMXApp.h"
+#include "Interface/PlcCatalogue.h"
 #include "KREditor/Lzw/XmlLzw.h"
+#include "KRP/Project/DefaultMemTable.h"
 #include "TempDir.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST_F(PlcCatalogueTest, ShippedCatalogueHoldsEveryModel)
     const struct {
         const char* name;
         int code;
-    } models[] = {{"LQ30", PLC_LQ30}, {"LQ40", PLC_LQ40},   {"LQ60", PLC_LQ60},
+    } models[] = {{"LQ30", PLC_LQ30},   {"LQ40", PLC_LQ40},   {"LQ60", PLC_LQ60},
                   {"LQ60E", PLC_LQ60E}, {"LQ60F", PLC_LQ60F}, {"LQ60G", PLC_LQ60G}};
     for (const auto& m : models) {
         SCOPED_TRACE(m.name);
@@ -142,8 +142,8 @@ TEST_F(PlcCatalogueTest, LatestVersionIsOnlyTheFirstChild)
     CPlcCatalogue catalogue;
     // LQ30 has no LatestVer: its first data version is taken for it and not
     // read, and the latest version stays 0.
-    ASSERT_EQ(catalogue.LoadPlcTypeXml(Packed("<KRP><PlcType><LQ30>" + Version(1) + Version(0) + Version(2) +
-                                              "</LQ30></PlcType></KRP>")),
+    ASSERT_EQ(catalogue.LoadPlcTypeXml(
+                  Packed("<KRP><PlcType><LQ30>" + Version(1) + Version(0) + Version(2) + "</LQ30></PlcType></KRP>")),
               1);
     ASSERT_EQ(catalogue.GetPlcTypes().size(), 1u);
     const PlcType& type = catalogue.GetPlcTypes()[0];
@@ -158,10 +158,10 @@ TEST_F(PlcCatalogueTest, LatestVersionIsOnlyTheFirstChild)
 TEST_F(PlcCatalogueTest, EachDataVersionStartsFromZero)
 {
     CPlcCatalogue catalogue;
-    ASSERT_EQ(catalogue.LoadPlcTypeXml(Packed("<KRP><PlcType><LQ60><LatestVer>2</LatestVer>" +
-                                              Version(1, "<PwmNum>4</PwmNum>") + Version(2) +
-                                              "</LQ60></PlcType></KRP>")),
-              1);
+    ASSERT_EQ(
+        catalogue.LoadPlcTypeXml(Packed("<KRP><PlcType><LQ60><LatestVer>2</LatestVer>" +
+                                        Version(1, "<PwmNum>4</PwmNum>") + Version(2) + "</LQ60></PlcType></KRP>")),
+        1);
     catalogue.FindPlcData(PLC_LQ60);
     ASSERT_NE(catalogue.GetPlcTypeData(), nullptr);
     EXPECT_EQ(catalogue.GetPlcTypeData()->DataVer, 2);
@@ -171,9 +171,9 @@ TEST_F(PlcCatalogueTest, EachDataVersionStartsFromZero)
 TEST_F(PlcCatalogueTest, UnknownModelsAndOtherRootsAddNothing)
 {
     CPlcCatalogue catalogue;
-    EXPECT_EQ(catalogue.LoadPlcTypeXml(Packed("<KRP><Other><LQ30></LQ30></Other><PlcType><LQ99><LatestVer>1</LatestVer>" +
-                                              Version(1) + "</LQ99><lq30><LatestVer>1</LatestVer>" + Version(1) +
-                                              "</lq30></PlcType></KRP>")),
+    EXPECT_EQ(catalogue.LoadPlcTypeXml(
+                  Packed("<KRP><Other><LQ30></LQ30></Other><PlcType><LQ99><LatestVer>1</LatestVer>" + Version(1) +
+                         "</LQ99><lq30><LatestVer>1</LatestVer>" + Version(1) + "</lq30></PlcType></KRP>")),
               1);
     EXPECT_TRUE(catalogue.GetPlcTypes().empty());
     EXPECT_EQ(catalogue.LoadPlcTypeXml(Packed("<Catalogue><FileVer>3</FileVer></Catalogue>")), 1);
@@ -185,8 +185,8 @@ TEST_F(PlcCatalogueTest, UnknownModelsAndOtherRootsAddNothing)
 TEST_F(PlcCatalogueTest, DamagedCatalogueChangesNothing)
 {
     CPlcCatalogue catalogue;
-    const std::string good = "<KRP><PlcType><LQ40><LatestVer>1</LatestVer>" + Version(1, "<PwmNum>2</PwmNum>") +
-                             "</LQ40></PlcType></KRP>";
+    const std::string good =
+        "<KRP><PlcType><LQ40><LatestVer>1</LatestVer>" + Version(1, "<PwmNum>2</PwmNum>") + "</LQ40></PlcType></KRP>";
     ASSERT_EQ(catalogue.LoadPlcTypeXml(Packed(good)), 1);
     catalogue.FindPlcData(PLC_LQ40);
     // Cut off inside the second model: nothing of it may pass for its limits.
@@ -205,10 +205,14 @@ TEST_F(PlcCatalogueTest, FindPlcDataLooksOnAndKeepsTheCurrentRecord)
     CPlcCatalogue catalogue;
     // The first LQ40 entry lacks its latest version; a later one has it.
     ASSERT_EQ(catalogue.LoadPlcTypeXml(Packed("<KRP><PlcType>"
-                                              "<LQ40><LatestVer>2</LatestVer>" + Version(1) + "</LQ40>"
-                                              "<LQ60G><LatestVer>5</LatestVer>" + Version(4) + "</LQ60G>"
-                                              "<LQ40><LatestVer>2</LatestVer>" + Version(2, "<PwmNum>6</PwmNum>") +
-                                              "</LQ40></PlcType></KRP>")),
+                                              "<LQ40><LatestVer>2</LatestVer>" +
+                                              Version(1) +
+                                              "</LQ40>"
+                                              "<LQ60G><LatestVer>5</LatestVer>" +
+                                              Version(4) +
+                                              "</LQ60G>"
+                                              "<LQ40><LatestVer>2</LatestVer>" +
+                                              Version(2, "<PwmNum>6</PwmNum>") + "</LQ40></PlcType></KRP>")),
               1);
     catalogue.FindPlcData(PLC_LQ40);
     ASSERT_NE(catalogue.GetPlcTypeData(), nullptr);

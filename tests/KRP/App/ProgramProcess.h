@@ -21,9 +21,12 @@ public:
     ProgramProcess(const krtest::TempDir& home, std::vector<std::string> arguments)
     {
         std::string root = home.Utf8("");
-        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + root,
-                                        "XDG_CONFIG_HOME=" + root + "/config", "XDG_DATA_HOME=" + root + "/data",
-                                        "XDG_RUNTIME_DIR=" + root, "TMPDIR=" + root};
+        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
+                                        "HOME=" + root,
+                                        "XDG_CONFIG_HOME=" + root + "/config",
+                                        "XDG_DATA_HOME=" + root + "/data",
+                                        "XDG_RUNTIME_DIR=" + root,
+                                        "TMPDIR=" + root};
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());

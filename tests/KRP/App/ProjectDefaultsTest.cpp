@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "KRP/App/MainApp.h"
 #include "FileSystem.h"
+#include "KRP/App/MainApp.h"
 #include "Registry.h"
 #include "Settings.h"
 #include "TempDir.h"
@@ -112,8 +112,9 @@ TEST_F(ProjectDefaultsTest, ResetGivesANewProjectsRecords)
     std::vector<std::string> files;
     for (const _projfile& f : app.m_ProjFiles)
         files.push_back((f.Name + "." + f.TYPE).Std());
-    EXPECT_EQ(files, (std::vector<std::string>{"LdrCmt.tdb", "cannet.prot", "PLC.dev", "VariMem.aoc", "Task.Info",
-                                               "Modbus.prot", "Security.Auth"}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"LdrCmt.tdb", "cannet.prot", "PLC.dev", "VariMem.aoc", "Task.Info",
+                                        "Modbus.prot", "Security.Auth"}));
     EXPECT_EQ(app.m_PlcDev.Ethernet.IpAddr, kDefaultControllerIp);
     EXPECT_EQ(app.m_PlcDev.Ethernet.DefaultGateway, kDefaultGateway);
     EXPECT_EQ(app.m_PlcDev.Ethernet.SubnetMask, "255.255.255.0");

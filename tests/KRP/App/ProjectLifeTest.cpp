@@ -6,14 +6,14 @@
 
 #include <cstdlib>
 
-#include "KRP/App/MainApp.h"
 #include "FakeClock.h"
 #include "FileSystem.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KRP/App/MainApp.h"
 #include "KRP/Frame/FrameResource.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "ProgramProcess.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
 #include "TempDir.h"
@@ -55,7 +55,7 @@ protected:
 
     static ino_t Inode(const CString& path)
     {
-        struct stat st{};
+        struct stat st { };
         return ::stat(kr::ToOsPath(path).c_str(), &st) == 0 ? st.st_ino : 0;
     }
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "KRP/Project/CanNetConfig.h"
 #include "Interface/EthernetInfo.h"
 #include "Interface/IOBasicInfo.h"
-#include "KRP/Project/ProjectFiles.h"
 #include "Interface/SerialInfo.h"
+#include "KRP/Project/CanNetConfig.h"
+#include "KRP/Project/ProjectFiles.h"
 
 namespace {
 

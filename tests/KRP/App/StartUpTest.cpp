@@ -4,17 +4,17 @@
 
 #include <cstdlib>
 
-#include "KRP/App/MainApp.h"
 #include "FakeClock.h"
 #include "FileSystem.h"
 #include "HostDoubles.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KRP/App/MainApp.h"
+#include "KRP/Binding/PlugIn.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/DockablePane.h"
 #include "KRP/Frame/FrameResource.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
-#include "KREditor/Coupler/TCoupler.h"
-#include "KRP/Binding/PlugIn.h"
 #include "Registry.h"
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
@@ -90,8 +90,7 @@ TEST_F(StartUpTest, BindsTheEditorReadsSeededSettingsAndShowsTheFrame)
     // The output pane shows the help that came with it.
     const CString first = app.m_CmdHelpMap.begin()->first;
     frame->GetOutputWnd()->AppendTab3Line(first);
-    EXPECT_EQ(frame->GetOutputWnd()->GetList(3)->count(),
-              1 + static_cast<int>(app.m_CmdHelpMap[first].Txt.size()));
+    EXPECT_EQ(frame->GetOutputWnd()->GetList(3)->count(), 1 + static_cast<int>(app.m_CmdHelpMap[first].Txt.size()));
 
     CString upload = app.GetTempFolder() + "Upload.krp";
     krtest::WriteFileBytes(upload, "left over");

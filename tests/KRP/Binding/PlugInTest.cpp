@@ -2,8 +2,8 @@
 
 #include "HostDoubles.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KRP/Project/DefaultMemTable.h"
 #include "KRP/Binding/PlugIn.h"
+#include "KRP/Project/DefaultMemTable.h"
 #include "Library.h"
 #include "MiniPlugin.h"
 
@@ -11,21 +11,30 @@ namespace {
 
 using krtest::TestApp;
 
-const char* const kEntryPoints[] = {
-    "InitPlugIn", "LoadOriginalAccelerators", "NewPLC", "DeletePLC", "InvokeMenuCommand", "InvokeMenuUpdate",
-    "InvokePropCommand", "MakeOperandString", "InvokeProjectTreeNodeCommand", "OnAppAbout", "LoadComment",
-    "GetUploadFlagLadder", "KrUploadProgram", "KrTimeUpdate", "GetVer", "AnalyseOperand", "KrFirmwareUpdate",
-    "KrRemoteReset", "KrOnlineSetting", "KrFirmwareCheck"};
+const char* const kEntryPoints[] = {"InitPlugIn",
+                                    "LoadOriginalAccelerators",
+                                    "NewPLC",
+                                    "DeletePLC",
+                                    "InvokeMenuCommand",
+                                    "InvokeMenuUpdate",
+                                    "InvokePropCommand",
+                                    "MakeOperandString",
+                                    "InvokeProjectTreeNodeCommand",
+                                    "OnAppAbout",
+                                    "LoadComment",
+                                    "GetUploadFlagLadder",
+                                    "KrUploadProgram",
+                                    "KrTimeUpdate",
+                                    "GetVer",
+                                    "AnalyseOperand",
+                                    "KrFirmwareUpdate",
+                                    "KrRemoteReset",
+                                    "KrOnlineSetting",
+                                    "KrFirmwareCheck"};
 
-CString EditorPath()
-{
-    return CString(KR_BIN_DIR) + "/libKREditor.so";
-}
+CString EditorPath() { return CString(KR_BIN_DIR) + "/libKREditor.so"; }
 
-CString PluginPath()
-{
-    return CString(KR_BIN_DIR) + "/KRPlugin.krp";
-}
+CString PluginPath() { return CString(KR_BIN_DIR) + "/KRPlugin.krp"; }
 
 TEST(PlugInRecord, BindsTheEditorLibrarysEntryPointsByName)
 {

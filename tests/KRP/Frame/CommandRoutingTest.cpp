@@ -1,5 +1,5 @@
-#include "KRP/Frame/CommandTarget.h"
 #include "FrameFixture.h"
+#include "KRP/Frame/CommandTarget.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ TEST(CommandRouting, UpdatesDecideStateAndUnhandledCommandsAreDisabled)
 {
     CCommandMap view, app;
     bool monitoring = false;
-    view.On(2001, [] {}, [&](CCmdUI& ui) { ui.Enable(!monitoring); });
+    view.On(
+        2001, [] {}, [&](CCmdUI& ui) { ui.Enable(!monitoring); });
     view.OnUpdate(2041, [](CCmdUI& ui) { ui.SetCheck(1); });
     app.On(57601, [] {});
     struct Case {

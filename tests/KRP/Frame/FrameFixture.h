@@ -3,7 +3,4 @@
 
 #include <QString>
 
-inline std::string U8(const QString& s)
-{
-    return s.toStdString();
-}
+inline std::string U8(const QString& s) { return s.toStdString(); }

@@ -1,13 +1,13 @@
 #include <QLabel>
 #include <QMdiArea>
 
+#include "FrameFixture.h"
+#include "HostDoubles.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/DockablePane.h"
 #include "KRP/Frame/FrameResource.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
-#include "FrameFixture.h"
-#include "HostDoubles.h"
 #include "Registry.h"
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
@@ -166,7 +166,8 @@ TEST_F(MainFrameTest, PromptsAndToolTipsComeFromTheLadderEditor)
     AddLadderWindow(frame, view, target);
     coupler.texts[2005] = CString::FromUtf8("输入常开触点\n常开触点");
     coupler.texts[2006] = "no line feed";
-    coupler.texts[2007] = CString('x', 100) + "\n" + CString::FromUtf8("常开") + CString('y', 74) + CString::FromUtf8("触点");
+    coupler.texts[2007] =
+        CString('x', 100) + "\n" + CString::FromUtf8("常开") + CString('y', 74) + CString::FromUtf8("触点");
     ASSERT_TRUE(frame.GetMessageString(2005, prompt));
     EXPECT_EQ(prompt.ToUtf8(), "输入常开触点");
     EXPECT_EQ(frame.GetToolTipText(2005).ToUtf8(), "常开触点");

@@ -4,18 +4,15 @@
 #include <QTabWidget>
 
 #include "FakeClock.h"
+#include "FrameFixture.h"
 #include "KRP/Frame/FrameResource.h"
 #include "KRP/Frame/OutputWnd.h"
-#include "FrameFixture.h"
 
 namespace {
 
 class OutputWndTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_pane.Create(IDS_OUTPUT_WND, &m_frame, 100, 100, ID_OUTPUT_WND));
-    }
+    void SetUp() override { ASSERT_TRUE(m_pane.Create(IDS_OUTPUT_WND, &m_frame, 100, 100, ID_OUTPUT_WND)); }
     std::vector<std::string> Lines(int tab)
     {
         std::vector<std::string> out;

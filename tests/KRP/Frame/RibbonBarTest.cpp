@@ -2,9 +2,9 @@
 
 #include <set>
 
+#include "FrameFixture.h"
 #include "KRP/Frame/FrameResource.h"
 #include "KRP/Frame/RibbonBar.h"
-#include "FrameFixture.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ TEST(RibbonBar, EveryCommandAppearsOnceWithALabel)
                 EXPECT_NE(std::string(command.label), "") << command.id;
             }
     // The application's and the editor's commands are all reachable.
-    for (UINT id : std::initializer_list<UINT>{ID_FILE_NEW, ID_FILE_OPEN, ID_HOTKEYS_WND, ID_VIEW_MONITOR, 2005u, 2048u, 2052u, 2053u, 2990u})
+    for (UINT id : std::initializer_list<UINT>{ID_FILE_NEW, ID_FILE_OPEN, ID_HOTKEYS_WND, ID_VIEW_MONITOR, 2005u, 2048u,
+                                               2052u, 2053u, 2990u})
         EXPECT_TRUE(seen.count(id)) << id;
 }
 

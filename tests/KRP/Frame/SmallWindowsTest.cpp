@@ -1,9 +1,9 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include "FrameFixture.h"
 #include "KRP/Frame/HotkeysWnd.h"
 #include "KRP/Frame/SplushWindow.h"
-#include "FrameFixture.h"
 
 namespace {
 

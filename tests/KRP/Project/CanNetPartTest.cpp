@@ -53,7 +53,8 @@ TEST_F(CanNetPartTest, WritesAndReadsTheConfiguration)
     mcc.Radius = Pos(5, "50");
     cfg.Mccca = {3, {mcc, mcc}};
     const std::string text = RoundTrip(
-        "cannet.prot", [](CProjectRecords& r, CString p) {
+        "cannet.prot",
+        [](CProjectRecords& r, CString p) {
             // The part lives at its fixed place in the data folder.
             kr::RemoveFile(r.GetConfigFilePath());
             int saved = r.SaveConfigXmlFile();
@@ -93,12 +94,12 @@ TEST_F(CanNetPartTest, ReadingReplacesTheItemListsAndKeepsAbsentValues)
     for (int i = 0; i < 17; ++i)
         axes += "<AXIS><AxisNo>" + std::to_string(201 + i) + "</AxisNo></AXIS>";
     const std::string body = "<CONFIG><CAN><CANNET><AXISINFO>" + axes +
-                             "</AXISINFO><AXISGROPINFO><Grp><AxisX>105</AxisX></Grp></AXISGROPINFO></CANNET>"
-                             "<CANOPEN><AXIS><AxisNo>1</AxisNo></AXIS></CANOPEN></CAN>"
-                             "<MOTIONCONTROL><MCNUMINFO><MCLIN>1</MCLIN></MCNUMINFO>"
-                             "<MCLININFO><Any><No>4</No><GrpSetPosX><Type>2</Type><Instruction>3</Instruction>"
-                             "</GrpSetPosX><Busy><Instruction>1</Instruction><Type>0</Type></Busy></Any></MCLININFO>"
-                             "</MOTIONCONTROL></CONFIG>";
+        "</AXISINFO><AXISGROPINFO><Grp><AxisX>105</AxisX></Grp></AXISGROPINFO></CANNET>"
+        "<CANOPEN><AXIS><AxisNo>1</AxisNo></AXIS></CANOPEN></CAN>"
+        "<MOTIONCONTROL><MCNUMINFO><MCLIN>1</MCLIN></MCNUMINFO>"
+        "<MCLININFO><Any><No>4</No><GrpSetPosX><Type>2</Type><Instruction>3</Instruction>"
+        "</GrpSetPosX><Busy><Instruction>1</Instruction><Type>0</Type></Busy></Any></MCLININFO>"
+        "</MOTIONCONTROL></CONFIG>";
     Write(body);
     cfg.Mccrt = {1, {AxisGroupMcc_t{}}};
     ASSERT_EQ(records.InitConfigXmlFile(0), 1);
@@ -128,8 +129,9 @@ TEST_F(CanNetPartTest, MissingOrDamagedPartChangesNothing)
     EXPECT_EQ(records.InitConfigXmlFile(0), 0);
     EXPECT_EQ(boxes.Count(), 0u);
     boxes.Expect(IDOK);
-    DamagePart(records.GetConfigFilePath(), "<CONFIG><CAN><CANNET><AXISINFO><AXIS><AxisNo>1</AxisNo></AXIS>"
-                                            "<AXIS><AxisNo>2</AxisNo></AXIS></AXISINFO></CANNET></CAN></CONFIG>");
+    DamagePart(records.GetConfigFilePath(),
+               "<CONFIG><CAN><CANNET><AXISINFO><AXIS><AxisNo>1</AxisNo></AXIS>"
+               "<AXIS><AxisNo>2</AxisNo></AXIS></AXISINFO></CANNET></CAN></CONFIG>");
     EXPECT_EQ(records.InitConfigXmlFile(0), 0);
     EXPECT_EQ(boxes.Last().stringId, 59800u);
     EXPECT_NE(boxes.Last().text.find("cannet.prot"), std::string::npos);

@@ -84,7 +84,7 @@ TEST_F(CommentDatabaseFile, OpenPreparesTheWorkingCopyAndHandsItToTheEditor)
     EXPECT_FALSE(kr::PathExists(kr::JoinPath(data, "LdrDb.ldb")));
     EXPECT_EQ(working, c.m_DaoDatabase.GetName());
     EXPECT_EQ("start", s_coupler->GetComment("X0", 1));
-    EXPECT_EQ(0, c.OpenDaoDatabase(file));   // already open
+    EXPECT_EQ(0, c.OpenDaoDatabase(file)); // already open
 
     // Every save packs the working copy and goes on with it.
     s_coupler->SetComment("X1", "stop", 1);
@@ -102,7 +102,7 @@ TEST_F(CommentDatabaseFile, OpenPreparesTheWorkingCopyAndHandsItToTheEditor)
     ASSERT_EQ(1, c.SaveDaoDatabase());
     EXPECT_FALSE(c.m_DaoDatabase.IsOpen());
     EXPECT_FALSE(kr::PathExists(working));
-    EXPECT_EQ(1, c.SaveDaoDatabase());   // nothing to do
+    EXPECT_EQ(1, c.SaveDaoDatabase()); // nothing to do
 }
 
 TEST_F(CommentDatabaseFile, FailedPackingKeepsTheWorkingCopy)

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Interface/PlcTypeData.h"
 #include "ByteBuilder.h"
 #include "FileSystem.h"
 #include "HostDoubles.h"
+#include "Interface/PlcTypeData.h"
 #include "KREditor/Binding/EntryPoints.h"
 #include "KRP/Project/DefaultMemTable.h"
 #include "KRP/Project/ProjectContainer.h"

@@ -22,12 +22,11 @@ std::string Text(const std::string& t) { return std::string(1, static_cast<char>
 TEST_F(DeviceMemoryFileTest, WritesTheBlocksInUse)
 {
     blocks[2] = {3, "M3", 2, {{0, "D", 1, {{100, 2, {1, 0xFFFF}}}}, {1, "W", 0, {}}}};
-    blocks[5] = {6, "", 0, {}};        // a block without a name is not written
+    blocks[5] = {6, "", 0, {}}; // a block without a name is not written
     ASSERT_EQ(records.SaveMemoryToFile(), 0);
-    const std::string expected = Le32(1000) + Le32(1) + Le32(3) + Text("M3") + Le32(2) +   // block 3
-                                 Le32(0) + Text("D") + Le32(1) +                        // item D, one run
-                                 Le32(100) + Le32(2) + std::string("\x01\x00\xFF\xFF", 4) +
-                                 Le32(1) + Text("W") + Le32(0);                         // item W, no runs
+    const std::string expected = Le32(1000) + Le32(1) + Le32(3) + Text("M3") + Le32(2) +          // block 3
+        Le32(0) + Text("D") + Le32(1) +                                                           // item D, one run
+        Le32(100) + Le32(2) + std::string("\x01\x00\xFF\xFF", 4) + Le32(1) + Text("W") + Le32(0); // item W, no runs
     EXPECT_EQ(ReadFileBytes(Path()), expected);
     EXPECT_EQ(records.m_ProjFiles.back(), (_projfile{"DeviceMemory", "dm", 1}));
 
@@ -70,13 +69,13 @@ TEST_F(DeviceMemoryFileTest, BadFilesChangeNothing)
 {
     const std::string block = Le32(2) + Text("B") + Le32(1) + Le32(0) + Text("D") + Le32(1) + Le32(0);
     const std::string cases[] = {
-        Le32(1000) + Le32(17),                                   // more blocks than there are
-        Le32(1000) + Le32(1) + Le32(0) + Text("B") + Le32(0),    // block kind 0
-        Le32(1000) + Le32(2) + Le32(3) + Text("A") + Le32(0) + Le32(3) + Text("A") + Le32(0),   // a kind twice
-        Le32(1000) + Le32(1) + block + Le32(100000000),          // more words than the file holds
+        Le32(1000) + Le32(17),                                // more blocks than there are
+        Le32(1000) + Le32(1) + Le32(0) + Text("B") + Le32(0), // block kind 0
+        Le32(1000) + Le32(2) + Le32(3) + Text("A") + Le32(0) + Le32(3) + Text("A") + Le32(0), // a kind twice
+        Le32(1000) + Le32(1) + block + Le32(100000000), // more words than the file holds
         Le32(1000) + Le32(1) + block + Le32(-1),
-        Le32(1000) + Le32(1) + Le32(2) + Text("B") + Le32(2000000000),   // more items than the file holds
-        Le32(1000) + Le32(1) + block.substr(0, 9),               // cut off
+        Le32(1000) + Le32(1) + Le32(2) + Text("B") + Le32(2000000000), // more items than the file holds
+        Le32(1000) + Le32(1) + block.substr(0, 9),                     // cut off
         Le32(1000),
     };
     blocks[1] = {2, "keep", 0, {}};

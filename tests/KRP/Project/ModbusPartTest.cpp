@@ -3,7 +3,7 @@
 namespace krtest {
 namespace {
 
-class ModbusPartTest : public PartTest {};
+class ModbusPartTest : public PartTest { };
 
 size_t Count(const std::string& text, const std::string& what)
 {
@@ -40,8 +40,10 @@ TEST_F(ModbusPartTest, RowsAreCountedOverElementsWithChildren)
                     "<Empty>text only</Empty>"
                     "<MatchOM><ModbusOM>10</ModbusOM><Points>2</Points></MatchOM>"
                     "<MatchOM><OM>M5</OM></MatchOM></Coils></Serial>"
-                    "<Ethernet><RegiHolding>" + rows + "</RegiHolding><Unknown><MatchOM><OM>Z</OM></MatchOM></Unknown></Ethernet>"
-                    "</ModbusMap></KRP>");
+                    "<Ethernet><RegiHolding>" +
+                        rows +
+                        "</RegiHolding><Unknown><MatchOM><OM>Z</OM></MatchOM></Unknown></Ethernet>"
+                        "</ModbusMap></KRP>");
     ASSERT_EQ(records.InitMdbMapInfo(File("Modbus.prot")), 1);
     const auto& coils = records.m_SerialMap.Row[MdbCoils];
     EXPECT_EQ(coils[0].OM, CString("Y0"));
@@ -75,8 +77,9 @@ TEST_F(ModbusPartTest, FactoryMappingFillsItsRowsOnly)
 TEST_F(ModbusPartTest, DamagedFileChangesNothing)
 {
     boxes.Expect(IDOK);
-    DamagePart(File("Modbus.prot"), "<KRP><ModbusMap><Serial><Coils><MatchOM><OM>Y0</OM></MatchOM>"
-                                    "<MatchOM><OM>Y1</OM></MatchOM></Coils></Serial></ModbusMap></KRP>");
+    DamagePart(File("Modbus.prot"),
+               "<KRP><ModbusMap><Serial><Coils><MatchOM><OM>Y0</OM></MatchOM>"
+               "<MatchOM><OM>Y1</OM></MatchOM></Coils></Serial></ModbusMap></KRP>");
     EXPECT_EQ(records.InitMdbMapInfo(File("Modbus.prot")), 0);
     EXPECT_EQ(boxes.Last().stringId, 59800u);
     EXPECT_EQ(records.m_SerialMap, ModbusTcpMatchOM{});

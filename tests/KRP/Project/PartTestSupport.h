@@ -36,15 +36,9 @@ private:
 
 inline const char* const kXmlHeader = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
-inline std::string FixturePath(const char* name)
-{
-    return std::string(KR_SOURCE_DIR) + "/tests/fixtures/" + name;
-}
+inline std::string FixturePath(const char* name) { return std::string(KR_SOURCE_DIR) + "/tests/fixtures/" + name; }
 
-inline std::string ReadFixture(const char* name)
-{
-    return ReadFileBytes(CString(FixturePath(name)));
-}
+inline std::string ReadFixture(const char* name) { return ReadFileBytes(CString(FixturePath(name))); }
 
 // Writes a part the way the writer stores it: the text after the byte order
 // mark and the declaration, LZW-packed.
@@ -82,8 +76,7 @@ protected:
 
     // Writes a part, reads it into fresh records, writes it again and checks
     // that the second file has the same bytes; returns the text written.
-    template <typename Save, typename Load>
-    std::string RoundTrip(const char* name, Save save, Load load)
+    template <typename Save, typename Load> std::string RoundTrip(const char* name, Save save, Load load)
     {
         const CString first = File((std::string(name) + ".1").c_str());
         const CString second = File((std::string(name) + ".2").c_str());

@@ -1,5 +1,5 @@
-#include "PartTestSupport.h"
 #include "KRP/Project/PlcDevCodes.h"
+#include "PartTestSupport.h"
 
 namespace krtest {
 namespace {
@@ -23,8 +23,14 @@ TEST(PlcDevCodes, LinkTextsAndTheirCodes)
         const char* text;
         int devType, commType, protocol;
     } const cases[] = {
-        {"MODBUS/TCP DEV", 1, 0, 0}, {"ACTIVE DEV", 2, 0, 0}, {"MODBUS/TCP", 0, 1, 0}, {"Socket Link", 0, 2, 0},
-        {"TCP", 0, 0, 1},           {"", 0, 0, 0},           {"tcp", 0, 0, 0},        {" ", 0, 0, 0},
+        {"MODBUS/TCP DEV", 1, 0, 0},
+        {"ACTIVE DEV", 2, 0, 0},
+        {"MODBUS/TCP", 0, 1, 0},
+        {"Socket Link", 0, 2, 0},
+        {"TCP", 0, 0, 1},
+        {"", 0, 0, 0},
+        {"tcp", 0, 0, 0},
+        {" ", 0, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LinkDevTypeToCode(c.text), c.devType) << c.text;
@@ -46,8 +52,8 @@ TEST(PlcDevCodes, SerialCodesAndOutputKinds)
     struct Case {
         int code, baud, dataBit, parity;
     } const cases[] = {
-        {0, 9600, 1, 0}, {1, 19200, 0, 3}, {2, 38400, -1, 2}, {3, 57600, -1, -1},
-        {4, 115200, -1, -1}, {5, 256000, -1, -1}, {6, -1, -1, -1}, {-1, -1, -1, -1},
+        {0, 9600, 1, 0},     {1, 19200, 0, 3},    {2, 38400, -1, 2}, {3, 57600, -1, -1},
+        {4, 115200, -1, -1}, {5, 256000, -1, -1}, {6, -1, -1, -1},   {-1, -1, -1, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BaudCodeToRate(c.code), c.baud) << c.code;
@@ -100,7 +106,7 @@ void FillSettings(PlcDevRecords& dev)
         io.OutputTypeSel[k] = k % 3;
     io.NewCounter[0] = {2, 0, -5000000000LL, 5000000000LL, "", 0, 0, 0};
     io.NewCounter[11].Mode = 5;
-    io.NewAxis[0].OriginOffset = 5000000000LL;    // beyond 32 bits
+    io.NewAxis[0].OriginOffset = 5000000000LL; // beyond 32 bits
     io.NewAxis[1].OriginOffset = -1;
     io.NewAxis[2].DirectionTerminal = 7;
     io.NewAxis[11].PgSignLogic = 1;
@@ -153,7 +159,8 @@ TEST_F(PlcDevPartTest, SavingLeavesTheCounterNamesAsTheyWere)
     EXPECT_EQ(io.Counter[1].Name, CString::FromUtf8("计数K1K"));
     EXPECT_EQ(io.Counter[0].Name, before.Counter[0].Name);
     const std::string text = UnpackedText(File("PLC.dev"));
-    EXPECT_NE(text.find("<CounterBName>计数1K</CounterBName>"), std::string::npos) << "the file holds it without its first K";
+    EXPECT_NE(text.find("<CounterBName>计数1K</CounterBName>"), std::string::npos)
+        << "the file holds it without its first K";
     EXPECT_NE(text.find("<CounterAName>0</CounterAName>"), std::string::npos);
 }
 
@@ -204,11 +211,12 @@ TEST_F(PlcDevPartTest, ValuesOutsideTheTablesOnWritingAndReading)
     EXPECT_EQ(element.find("OECheck"), std::string::npos);
 
     dev = PlcDevRecords();
-    ASSERT_EQ(Read("<KRP><FileVer>4</FileVer><PLC><Serial><NewBasicInfo><ComPortNumber>1</ComPortNumber>"
-                   "<BaudRate>4800</BaudRate><DataBit>1</DataBit><OECheck>7</OECheck></NewBasicInfo></Serial>"
-                   "<Ethernet><LinkInfo><DevType><DevType>5</DevType><CommType>2</CommType></DevType></LinkInfo></Ethernet>"
-                   "</PLC></KRP>"),
-              1);
+    ASSERT_EQ(
+        Read("<KRP><FileVer>4</FileVer><PLC><Serial><NewBasicInfo><ComPortNumber>1</ComPortNumber>"
+             "<BaudRate>4800</BaudRate><DataBit>1</DataBit><OECheck>7</OECheck></NewBasicInfo></Serial>"
+             "<Ethernet><LinkInfo><DevType><DevType>5</DevType><CommType>2</CommType></DevType></LinkInfo></Ethernet>"
+             "</PLC></KRP>"),
+        1);
     EXPECT_EQ(dev.RtuBasic.Port[0].BaudRate, 4) << "an unknown rate leaves the code";
     EXPECT_EQ(dev.RtuBasic.Port[0].DataBit, 0);
     EXPECT_EQ(dev.RtuBasic.Port[0].OECheck, 7) << "an unknown parity is stored as read";
@@ -290,16 +298,16 @@ TEST_F(PlcDevPartTest, TakesTwelveAxesEightLinksAndFivePorts)
     std::string axes, links, ports;
     for (int a = 1; a <= 14; ++a)
         axes += "<NewProperty><TabID>" + std::to_string(a) + "</TabID><BaseSpeed>" + std::to_string(a * 100) +
-                "</BaseSpeed></NewProperty>";
+            "</BaseSpeed></NewProperty>";
     for (int i = 1; i <= 9; ++i)
         links += "<DevType><LocalPort>" + std::to_string(i) + "</LocalPort></DevType>";
     for (int i = 1; i <= 6; ++i)
         ports += "<NewBasicInfo><ComPortNumber>" + std::to_string(i) +
-                 "</ComPortNumber><HardwareType>1</HardwareType><CommType>2</CommType></NewBasicInfo>";
-    ASSERT_EQ(Read("<KRP><FileVer>4</FileVer><PLC><Ethernet><LinkInfo>" + links +
-                   "</LinkInfo></Ethernet><Serial>" + ports + "</Serial><SIO><AxleList><Axle><AxleID>1</AxleID></Axle>" +
-                   axes + "</AxleList><Counter><NewProperty><Counter2MaxValue>-7</Counter2MaxValue>"
-                          "<Counter2MinValue>x</Counter2MinValue></NewProperty></Counter></SIO></PLC></KRP>"),
+            "</ComPortNumber><HardwareType>1</HardwareType><CommType>2</CommType></NewBasicInfo>";
+    ASSERT_EQ(Read("<KRP><FileVer>4</FileVer><PLC><Ethernet><LinkInfo>" + links + "</LinkInfo></Ethernet><Serial>" +
+                   ports + "</Serial><SIO><AxleList><Axle><AxleID>1</AxleID></Axle>" + axes +
+                   "</AxleList><Counter><NewProperty><Counter2MaxValue>-7</Counter2MaxValue>"
+                   "<Counter2MinValue>x</Counter2MinValue></NewProperty></Counter></SIO></PLC></KRP>"),
               1);
     EXPECT_EQ(io.NewAxis[0].BaseSpeed, 100);
     EXPECT_EQ(io.NewAxis[11].BaseSpeed, 1200);

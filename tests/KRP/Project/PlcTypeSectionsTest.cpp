@@ -1,6 +1,6 @@
-#include "PartTestSupport.h"
 #include "KRP/Project/PlcTypeSections.h"
 #include "KREditor/Xml/XmlReader.h"
+#include "PartTestSupport.h"
 
 namespace krtest {
 namespace {
@@ -44,13 +44,15 @@ protected:
 
 TEST_F(PlcTypeSectionsTest, PortSections)
 {
-    const std::string last = Read(
-        "<Ethernet><EthernetNum>1</EthernetNum><Port1><InstallationMode>2</InstallationMode><ProtocolNum>3</ProtocolNum>"
-        "<Protocol1>10</Protocol1><Protocol2>11</Protocol2><Protocol4>13</Protocol4></Port1></Ethernet>"
-        "<EtherCAT><EtherCatNUM>2</EtherCatNUM><Aa><Protocol1>1</Protocol1><Protocol3>3</Protocol3>"
-        "<Protocol2>2</Protocol2></Aa><Empty>no children</Empty><Bb><InstallationMode>1</InstallationMode></Bb></EtherCAT>"
-        "<USB><Port1><InstallationMode>1</InstallationMode></Port1></USB>"
-        "<CAN><CanNum>0</CanNum></CAN>");
+    const std::string last =
+        Read("<Ethernet><EthernetNum>1</EthernetNum><Port1><InstallationMode>2</InstallationMode><ProtocolNum>3</"
+             "ProtocolNum>"
+             "<Protocol1>10</Protocol1><Protocol2>11</Protocol2><Protocol4>13</Protocol4></Port1></Ethernet>"
+             "<EtherCAT><EtherCatNUM>2</EtherCatNUM><Aa><Protocol1>1</Protocol1><Protocol3>3</Protocol3>"
+             "<Protocol2>2</Protocol2></Aa><Empty>no "
+             "children</Empty><Bb><InstallationMode>1</InstallationMode></Bb></EtherCAT>"
+             "<USB><Port1><InstallationMode>1</InstallationMode></Port1></USB>"
+             "<CAN><CanNum>0</CanNum></CAN>");
     EXPECT_EQ(last, "Tail") << "every reader leaves the reader on its section";
     EXPECT_EQ(data.EthernetNum, 1);
     ASSERT_EQ(data.Ethernet.size(), 1u);

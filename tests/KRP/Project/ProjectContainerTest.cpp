@@ -1,5 +1,5 @@
-#include "ContainerFixture.h"
 #include "Common.h"
+#include "ContainerFixture.h"
 #include "FileLimit.h"
 
 #include <sys/stat.h>
@@ -140,7 +140,7 @@ TEST_F(ContainerTest, OpenRefusalsChangeNothing)
         CString path;
         UINT message;
     } const cases[] = {
-        {Archive(), IDS_PROJECT_IN_USE},                                   // the open project itself
+        {Archive(), IDS_PROJECT_IN_USE},                                    // the open project itself
         {kr::JoinPath(m_location, "Demo.zip"), IDS_PROJECT_IN_USE},         // folder and title decide
         {kr::JoinPath(m_location, "Other.QVDF2"), IDS_PROJECT_OPEN_FAILED}, // extension compared exactly
         {kr::JoinPath(m_location, "Other.krproj"), IDS_PROJECT_OPEN_FAILED},
@@ -440,7 +440,7 @@ TEST_F(ContainerTest, SettingsCheckAndVersionCompatibility)
     TestContainer c(s_coupler);
     EXPECT_EQ(0, c.CheckProjectSettings());
     c.m_TaskList = {krtest::Task(1, "Ev", 3)};
-    c.m_TaskList[0].InterNum = 16;   // equal to HInputNum
+    c.m_TaskList[0].InterNum = 16; // equal to HInputNum
     m_boxes.Expect(IDOK);
     EXPECT_EQ(-1, c.CheckProjectSettings());
     c.m_TaskList[0].InterNum = 15;
@@ -462,7 +462,7 @@ TEST_F(ContainerTest, SettingsCheckAndVersionCompatibility)
         m_boxes.Expect(IDOK);
         EXPECT_EQ(s.result, c.CheckProjectSettings());
         EXPECT_NE(std::string::npos, m_boxes.Last().text.find("轴2"));
-        axis.*s.enabled = 0;   // disabled signals are not checked
+        axis.*s.enabled = 0; // disabled signals are not checked
         EXPECT_EQ(0, c.CheckProjectSettings());
     }
     // Axes beyond the model's are not examined.

@@ -80,9 +80,10 @@ TEST_F(SecurityPartTest, MissingOrDamagedRecordReadsAsNoDigest)
     EXPECT_EQ(boxes.Count(), 0u) << "a missing record is the open's business";
 
     boxes.Expect(IDOK);
-    DamagePart(File("Security.Auth"), "<KRP><Security><ProjVerify>abc</ProjVerify></Security>"
-                                      "<SecurityProg><Prog>MAIN</Prog><SECU0>65</SECU0></SecurityProg>"
-                                      "<ProjPullNot>1</ProjPullNot></KRP>");
+    DamagePart(File("Security.Auth"),
+               "<KRP><Security><ProjVerify>abc</ProjVerify></Security>"
+               "<SecurityProg><Prog>MAIN</Prog><SECU0>65</SECU0></SecurityProg>"
+               "<ProjPullNot>1</ProjPullNot></KRP>");
     EXPECT_EQ(records.GetAuthString(File("Security.Auth")), CString());
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Last().stringId, 59800u);

@@ -71,12 +71,13 @@ TEST_F(TaskPartTest, ReadingAppendsTasksAndRaisesTheHighestIdentifier)
 {
     records.m_MaxProgID = 12;
     records.m_TaskList = {Task(1, "OLD", {})};
-    ASSERT_EQ(Read("<KRP><FileVer>0003</FileVer><Program>"
-                   "<Task><ProgID>7</ProgID><ProgName>A</ProgName><Extend><Type>i</Type><Other>z</Other></Extend></Task>"
-                   "<Prog><ProgID>99</ProgID></Prog>"
-                   "<Task><ProgName>B</ProgName><Unknown>1</Unknown></Task>"
-                   "</Program></KRP>"),
-              1);
+    ASSERT_EQ(
+        Read("<KRP><FileVer>0003</FileVer><Program>"
+             "<Task><ProgID>7</ProgID><ProgName>A</ProgName><Extend><Type>i</Type><Other>z</Other></Extend></Task>"
+             "<Prog><ProgID>99</ProgID></Prog>"
+             "<Task><ProgName>B</ProgName><Unknown>1</Unknown></Task>"
+             "</Program></KRP>"),
+        1);
     ASSERT_EQ(records.m_TaskList.size(), 3u);
     EXPECT_EQ(records.m_TaskList[1].ProgName, CString("A"));
     EXPECT_EQ(records.m_TaskList[1].Extend, std::vector<CString>{"i"});
@@ -94,8 +95,9 @@ TEST_F(TaskPartTest, ReadingAppendsTasksAndRaisesTheHighestIdentifier)
 TEST_F(TaskPartTest, DamagedFileChangesNothing)
 {
     boxes.Expect(IDOK);
-    DamagePart(File("Task.Info"), "<KRP><FileVer>0003</FileVer><Program><Task><ProgID>40</ProgID>"
-                                  "<ProgName>A</ProgName></Task><Task><ProgID>41</ProgID></Task></Program></KRP>");
+    DamagePart(File("Task.Info"),
+               "<KRP><FileVer>0003</FileVer><Program><Task><ProgID>40</ProgID>"
+               "<ProgName>A</ProgName></Task><Task><ProgID>41</ProgID></Task></Program></KRP>");
     EXPECT_EQ(records.InitTaskInfo(File("Task.Info"), 0), 0);
     EXPECT_EQ(boxes.Last().stringId, 59800u);
     EXPECT_TRUE(records.m_TaskList.empty());

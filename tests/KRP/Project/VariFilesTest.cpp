@@ -14,8 +14,8 @@ std::string Variable(int number, const std::string& name, const std::string& typ
                      const std::string& comment = "")
 {
     return "<Variable><VariNO>" + std::to_string(number) + "</VariNO><VariCLASS>VAR</VariCLASS><VariLNAME>" + name +
-           "</VariLNAME><VariDATA>" + type + "</VariDATA><VariCONST>0</VariCONST><VariOM>" + device +
-           "</VariOM><VariCOMM>" + comment + "</VariCOMM></Variable>";
+        "</VariLNAME><VariDATA>" + type + "</VariDATA><VariCONST>0</VariCONST><VariOM>" + device +
+        "</VariOM><VariCOMM>" + comment + "</VariCOMM></Variable>";
 }
 
 class VariFiles : public ::testing::Test {
@@ -33,8 +33,8 @@ protected:
 
 TEST_F(VariFiles, ReadsEveryVariableFileOfTheFolder)
 {
-    Write("变量1.vri", "<Memo>" + Variable(2, "Speed", "WORD", "D10", "电机速度") + Variable(1, "Run", "BOOL", "") +
-                          "</Memo>");
+    Write("变量1.vri",
+          "<Memo>" + Variable(2, "Speed", "WORD", "D10", "电机速度") + Variable(1, "Run", "BOOL", "") + "</Memo>");
     Write("Motor.vri", "<Memo>" + Variable(5, "Torque", "DWORD", "D20") + "</Memo>");
     Write("变量2.vri", "<Other>" + Variable(1, "Lost", "WORD", "") + "</Other>");
     Write("变量3.vri", "<Memo><Variable><VariNO>1</VariNO><VariLNAME>Cut");
@@ -54,9 +54,10 @@ TEST_F(VariFiles, ReadsEveryVariableFileOfTheFolder)
 
 TEST_F(VariFiles, AVariableWithoutNumberWritesIntoTheLastOne)
 {
-    Write("Set.vri", "<Memo>" + Variable(4, "First", "WORD", "") +
-                         "<Variable><VariLNAME>Second</VariLNAME><VariOM>D9</VariOM></Variable>"
-                         "<Ignored>x</Ignored></Memo>");
+    Write("Set.vri",
+          "<Memo>" + Variable(4, "First", "WORD", "") +
+              "<Variable><VariLNAME>Second</VariLNAME><VariOM>D9</VariOM></Variable>"
+              "<Ignored>x</Ignored></Memo>");
     EXPECT_EQ(app.IniVariInfo(m_dir.Path() + "/"), 0u);
     const auto& set = app.m_VariInfo.at("Set");
     ASSERT_EQ(set.size(), 1u);

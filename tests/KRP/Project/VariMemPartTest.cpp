@@ -18,7 +18,10 @@ protected:
 TEST_F(VariMemPartTest, WritesAndReadsTheDeviceSettings)
 {
     records.m_InitValApply = 1;
-    records.m_DeviceInitVal = {2, CString::FromUtf8("初值"), 5, 3,
+    records.m_DeviceInitVal = {2,
+                               CString::FromUtf8("初值"),
+                               5,
+                               3,
                                {{1, CString::FromUtf8("速度"), "D100", "D109", 10}, {2, "", "W0", "W1F", 32}}};
     num[OmD] = 6000;
     records.m_DeviceAreas.LockOmNum.Num[LockD] = 1000;
@@ -68,10 +71,10 @@ TEST_F(VariMemPartTest, CountsOverTheControllersMemoryAreRefused)
         const char* elements;
         int index;
     } const cases[] = {
-        {"<OmNumLZ>3</OmNumLZ>", OmLZ},                       // index registers: 12 + 2 x 3 > 16
-        {"<OmNumD>9021</OmNumD>", OmD},                        // main block: 11268 + 1021 > 12288
-        {"<OmNumR>30000</OmNumR>", OmR},                       // R, W and SW: 30000 + 4096 > 32768
-        {"<OmNumD>4294967295</OmNumD>", OmD},                  // no count wraps the sum below the limit
+        {"<OmNumLZ>3</OmNumLZ>", OmLZ},       // index registers: 12 + 2 x 3 > 16
+        {"<OmNumD>9021</OmNumD>", OmD},       // main block: 11268 + 1021 > 12288
+        {"<OmNumR>30000</OmNumR>", OmR},      // R, W and SW: 30000 + 4096 > 32768
+        {"<OmNumD>4294967295</OmNumD>", OmD}, // no count wraps the sum below the limit
         {"<OmNumD>-1</OmNumD><OmNumM>16</OmNumM>", OmD},
     };
     for (const Case& c : cases) {
@@ -103,7 +106,8 @@ TEST_F(VariMemPartTest, LatchedCountsAreCheckedAndRefusedAlike)
     EXPECT_EQ(rows[32].LockCount, 0) << "the LC sub-devices follow LC";
 
     boxes.Expect(IDOK);
-    ASSERT_EQ(Read(Memory("<ParamLockOm><LockOmNumD>12000</LockOmNumD><LockOmStartD>7</LockOmStartD></ParamLockOm>")), 1);
+    ASSERT_EQ(Read(Memory("<ParamLockOm><LockOmNumD>12000</LockOmNumD><LockOmStartD>7</LockOmStartD></ParamLockOm>")),
+              1);
     EXPECT_EQ(boxes.Last().stringId, 1137u);
     EXPECT_EQ(records.m_DeviceAreas.LockOmNum.Num[LockD], 4000u);
     EXPECT_EQ(records.m_DeviceAreas.LockOmStart.Start[LockD], 256u) << "the range is refused whole";

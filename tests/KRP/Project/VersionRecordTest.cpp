@@ -70,8 +70,7 @@ TEST_F(VersionRecordTest, SectionsAndCommands)
 TEST_F(VersionRecordTest, DamagedRecordChangesNothing)
 {
     boxes.Expect(IDOK);
-    EXPECT_EQ(Read("<Info><VersionInfo><VersionNum>V9</VersionNum></VersionInfo><HelpInfo><Command><Name>A</Name>"),
-              0);
+    EXPECT_EQ(Read("<Info><VersionInfo><VersionNum>V9</VersionNum></VersionInfo><HelpInfo><Command><Name>A</Name>"), 0);
     EXPECT_EQ(boxes.Last().stringId, 59800u);
     EXPECT_TRUE(records.m_LoadInfo.VersionNum.IsEmpty());
     EXPECT_TRUE(records.m_CmdFuncList.empty());

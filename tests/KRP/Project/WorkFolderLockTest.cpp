@@ -41,7 +41,7 @@ TEST(WorkFolderLock, AnotherProcessHoldsItUntilItEnds)
         char c = lock.Acquire(tmp.Path()) ? 'y' : 'n';
         (void)!::write(toParent[1], &c, 1);
         (void)!::read(toChild[0], &c, 1);
-        ::_exit(0);   // ends without releasing, as a crash would
+        ::_exit(0); // ends without releasing, as a crash would
     }
     char c = 0;
     ASSERT_EQ(1, ::read(toParent[0], &c, 1));

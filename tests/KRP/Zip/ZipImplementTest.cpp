@@ -15,8 +15,8 @@
 
 #include "FileLimit.h"
 #include "FileSystem.h"
-#include "TempDir.h"
 #include "KRP/Zip/ZipImplement.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 using krtest::ReadFileBytes;
@@ -58,7 +58,7 @@ std::vector<std::string> Tree(const CString& folder)
 // A hand-made archive, for names and headers the packer never writes.
 class RawZip {
 public:
-    explicit RawZip(const CString& path) : m_z(zipOpen64(kr::ToOsPath(path).c_str(), APPEND_STATUS_CREATE)) {}
+    explicit RawZip(const CString& path) : m_z(zipOpen64(kr::ToOsPath(path).c_str(), APPEND_STATUS_CREATE)) { }
     ~RawZip() { Close(); }
     void Close()
     {
@@ -72,9 +72,10 @@ public:
         zip_fileinfo info{};
         info.external_fa = attributes;
         uLong crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-        ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip4_64(m_z, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                                  method, 6, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                                                  password, crc, versionMadeBy, 0, 0));
+        ASSERT_EQ(ZIP_OK,
+                  zipOpenNewFileInZip4_64(m_z, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method, 6, 0,
+                                          -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, password, crc, versionMadeBy,
+                                          0, 0));
         zipWriteInFileInZip(m_z, data.data(), static_cast<unsigned>(data.size()));
         zipCloseFileInZip(m_z);
     }
@@ -82,8 +83,9 @@ public:
     void Lying(const std::string& name, const std::string& data, ZPOS64_T claimedSize)
     {
         zip_fileinfo info{};
-        ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip2_64(m_z, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0,
-                                                  1, claimedSize >= 0xFFFFFFFFull));
+        ASSERT_EQ(ZIP_OK,
+                  zipOpenNewFileInZip2_64(m_z, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1,
+                                          claimedSize >= 0xFFFFFFFFull));
         zipWriteInFileInZip(m_z, data.data(), static_cast<unsigned>(data.size()));
         zipCloseFileInZipRaw64(m_z, claimedSize,
                                crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
@@ -125,7 +127,7 @@ TEST_F(ZipTest, PackAndUnpackGiveTheFolderAndTheProjectNameBack)
     for (CString folder : {root, root + "/"}) {
         CString archive = m_tmp.File("out/Proj1.qvdf2");
         ASSERT_EQ(1, m_zip.Zip_PackFiles(folder, archive));
-        std::string chinese = CString::FromUtf8("主程序.tld").Std();   // stored in GBK
+        std::string chinese = CString::FromUtf8("主程序.tld").Std(); // stored in GBK
         EXPECT_EQ((std::vector<std::string>{"~$Proj1/Proj1/", "~$Proj1/Proj1/PLC.dev", "~$Proj1/Proj1/backup/",
                                             "~$Proj1/Proj1/backup/a.txt", "~$Proj1/Proj1/" + chinese,
                                             "~$Proj1/Proj1.KRProj"}),

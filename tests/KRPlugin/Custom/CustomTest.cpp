@@ -87,10 +87,14 @@ TEST(PluginCore, CapabilityFlags)
         std::vector<int> on;
     };
     const Flag flags[] = {
-        {"comment", GetCommentFlag, {0}},       {"upload", GetUploadFlag, {1}},
-        {"monitor", GetMonitorFlag, {0, 1}},    {"dialog", GetDialogFlag, {0, 1, 2}},
-        {"conversion", GetConversionFlag, {0}}, {"download", GetDownloadFlag, {}},
-        {"communication", GetCommunicationFlag, {}}, {"func", GetFuncFlag, {}},
+        {"comment", GetCommentFlag, {0}},
+        {"upload", GetUploadFlag, {1}},
+        {"monitor", GetMonitorFlag, {0, 1}},
+        {"dialog", GetDialogFlag, {0, 1, 2}},
+        {"conversion", GetConversionFlag, {0}},
+        {"download", GetDownloadFlag, {}},
+        {"communication", GetCommunicationFlag, {}},
+        {"func", GetFuncFlag, {}},
     };
     for (const Flag& flag : flags)
         for (int index = -1; index <= 4; ++index) {

@@ -115,7 +115,10 @@ TEST_F(DefaultTableTest, ChecksInstructionLines)
         {"MSET D0 D0 K0", -1},
         // Quoted strings are one operand word each.
         {"SEND \"A B\" D0 K1", 0},
-        {"SEND \"" "0123456789012345678901234567890123" "\" D0", -1},
+        {"SEND \""
+         "0123456789012345678901234567890123"
+         "\" D0",
+         -1},
         {"MOV \"", -1},
         {"SEND \"A\"D0", -1},
         // Up to eight operands fill the operand records; a ninth is refused.
@@ -161,7 +164,7 @@ TEST(MakeUpperExceptStrParam, KeepsQuotedTextsAsTyped)
 TEST_F(DefaultTableTest, CanonicalFormRewritesTheBufferInPlace)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"d100", "D100"},   {"X017", "X17"}, {"H00FF", "HFF"}, {"K007", "K7"},   {"k4m0", "K4M0"},
+        {"d100", "D100"},   {"X017", "X17"}, {"H00FF", "HFF"}, {"K007", "K7"},     {"k4m0", "K4M0"},
         {"d0lz1", "D0LZ1"}, {"E3", "E3.0"},  {"zz", "zz"},     {"D8000", "D8000"}, {"\"ab\"", "\"ab\""},
     };
     for (auto [in, out] : cases) {

@@ -17,10 +17,10 @@ CString Canonical(const char* text)
 TEST_F(DefaultTableTest, FormatsParsedOperandsInTheFormTheParserReads)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"D100Z2", "D100Z2"}, {"D0LZ1", "D0LZ1"}, {"K8M0", "K8M0"},   {"k4x10", "K4X10"},   {"H00FF", "HFF"},
-        {"HFFFFFFFF", "HFFFFFFFF"}, {"X17", "X17"}, {"X017", "X17"},   {"BA", "BA"},         {"W001F", "W1F"},
-        {"E1.5", "E1.5"},     {"E1.500", "E1.5"}, {"\"aB\"", "\"aB\""}, {"D10.f", "D10.F"}, {"K-5", "K-5"},
-        {"K5LZ0", "K5LZ0"},   {"K4M0Z11", "K4M0Z11"}, {"LZ1", "LZ1"},   {"P5", "P5"},         {"TS3", "TS3"},
+        {"D100Z2", "D100Z2"},       {"D0LZ1", "D0LZ1"},     {"K8M0", "K8M0"},     {"k4x10", "K4X10"}, {"H00FF", "HFF"},
+        {"HFFFFFFFF", "HFFFFFFFF"}, {"X17", "X17"},         {"X017", "X17"},      {"BA", "BA"},       {"W001F", "W1F"},
+        {"E1.5", "E1.5"},           {"E1.500", "E1.5"},     {"\"aB\"", "\"aB\""}, {"D10.f", "D10.F"}, {"K-5", "K-5"},
+        {"K5LZ0", "K5LZ0"},         {"K4M0Z11", "K4M0Z11"}, {"LZ1", "LZ1"},       {"P5", "P5"},       {"TS3", "TS3"},
     };
     for (auto [in, out] : cases)
         EXPECT_EQ(Canonical(in), out) << in;
@@ -58,9 +58,8 @@ TEST_F(DefaultTableTest, MakesOperandTextsFromNameAndNumber)
         const char* text;
     };
     const Case cases[] = {
-        {"", 70000, 0, "70000"}, {"", -5, 0, "-5"},   {"H", 255, 0, "HFF"},  {"HCV", 5, 0, "HCV5"},
-        {"X", 8, 0, "X10"},      {"D", 5, 0, "D5"},   {"W", 255, 0, "WFF"},  {"Q", 1, -1, ""},
-        {"d", 1, -1, ""},
+        {"", 70000, 0, "70000"}, {"", -5, 0, "-5"},    {"H", 255, 0, "HFF"}, {"HCV", 5, 0, "HCV5"}, {"X", 8, 0, "X10"},
+        {"D", 5, 0, "D5"},       {"W", 255, 0, "WFF"}, {"Q", 1, -1, ""},     {"d", 1, -1, ""},
     };
     for (const Case& c : cases) {
         CString out = "old";
@@ -78,8 +77,16 @@ TEST_F(DefaultTableTest, StepsOperandsInTheirOwnNumberForm)
         return s;
     };
     const std::pair<const char*, const char*> increase[] = {
-        {"d9", "D10"},   {"X7", "X10"},       {"B9", "BA"},         {"K32767", "K32768"}, {"K4M0", "K4M1"},
-        {"zz", "ZZ"},    {"D7999", "D8000"},  {"E1.5", "E1.5"},     {"\"ab\"", "\"ab\""}, {"H0F", "H10"},
+        {"d9", "D10"},
+        {"X7", "X10"},
+        {"B9", "BA"},
+        {"K32767", "K32768"},
+        {"K4M0", "K4M1"},
+        {"zz", "ZZ"},
+        {"D7999", "D8000"},
+        {"E1.5", "E1.5"},
+        {"\"ab\"", "\"ab\""},
+        {"H0F", "H10"},
         // The largest number stays put rather than wrap to the smallest.
         {"K2147483647", "K2147483647"},
     };

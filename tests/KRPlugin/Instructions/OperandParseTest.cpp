@@ -313,23 +313,21 @@ TEST_F(DefaultTableTest, RowLookupsByName)
 TEST_F(DefaultTableTest, RowOfAControllerAddress)
 {
     const std::pair<WORD, int> cases[] = {
-        {0, 0},          // X
-        {15, 0},         // last word of X
-        {16, 1},         // Y
-        {1304, 9},       // T, which covers its four sub-device areas
-        {2391, 9},       // last word of TP
-        {2492, 11},      // CV lies in C's area
-        {3012, 12},      // LCV lies in LC's area
-        {3267, 12},      // last word of LCP
-        {3268, 13},      // D
-        {11268, 18},     // Z
-        {11282, 19},     // the last word of LZ1
-        {11283, -1},     // between LZ and R
-        {11284, 15},     // R
-        {30484, 40},     // I
-        {30739, 40},
-        {30740, -1},
-        {65535, -1},
+        {0, 0},      // X
+        {15, 0},     // last word of X
+        {16, 1},     // Y
+        {1304, 9},   // T, which covers its four sub-device areas
+        {2391, 9},   // last word of TP
+        {2492, 11},  // CV lies in C's area
+        {3012, 12},  // LCV lies in LC's area
+        {3267, 12},  // last word of LCP
+        {3268, 13},  // D
+        {11268, 18}, // Z
+        {11282, 19}, // the last word of LZ1
+        {11283, -1}, // between LZ and R
+        {11284, 15}, // R
+        {30484, 40}, // I
+        {30739, 40}, {30740, -1}, {65535, -1},
     };
     for (auto [address, row] : cases)
         EXPECT_EQ(SearchMemoryTable(address), row) << address;
@@ -342,13 +340,13 @@ TEST(OperandHelpers, FloatCheckAndHexText)
         std::memcpy(&f, &bits, sizeof f);
         return chkFloatVal(&f);
     };
-    EXPECT_EQ(check(0x3FC00000), 0);   // 1.5
-    EXPECT_EQ(check(0x00000000), 0);   // +0
-    EXPECT_EQ(check(0x80000000), -3);  // -0
-    EXPECT_EQ(check(0x7F800000), -1);  // infinity
-    EXPECT_EQ(check(0x7FC00000), -1);  // not a number
-    EXPECT_EQ(check(0x00000001), -2);  // denormal
-    EXPECT_EQ(check(0x80800000), 0);   // smallest negative normal
+    EXPECT_EQ(check(0x3FC00000), 0);  // 1.5
+    EXPECT_EQ(check(0x00000000), 0);  // +0
+    EXPECT_EQ(check(0x80000000), -3); // -0
+    EXPECT_EQ(check(0x7F800000), -1); // infinity
+    EXPECT_EQ(check(0x7FC00000), -1); // not a number
+    EXPECT_EQ(check(0x00000001), -2); // denormal
+    EXPECT_EQ(check(0x80800000), 0);  // smallest negative normal
     EXPECT_EQ(chkFloatVal(nullptr), -1);
 
     EXPECT_EQ(htoi("1F"), 31);

@@ -1,8 +1,8 @@
 // The acknowledgement rule: 2 accepts, 5 refuses with the controller's code,
 // anything else is an unexpected reply.
 #include "FakeClock.h"
-#include "LinkFixture.h"
 #include "KRPlugin/Link/LinkDocs.h"
+#include "LinkFixture.h"
 
 using namespace linktest;
 

@@ -7,7 +7,7 @@ using namespace linktest;
 
 namespace {
 
-class FrameTest : public LinkTest {};
+class FrameTest : public LinkTest { };
 
 TEST_F(FrameTest, PayloadsGoOutFramedWithTheirSum)
 {

@@ -9,12 +9,33 @@ TEST(LinkExports, FoundByNameInThePlugInFile)
     CString path = CString(KR_BIN_DIR) + "/KRPlugin.krp";
     HMODULE module = LoadLibrary(path);
     ASSERT_NE(module, nullptr) << GetLibraryError().GetString();
-    for (const char* name :
-         {"DeviceOpen", "DeviceClose", "IsValid", "CommOpen", "CommClose", "ClearRecvBuff", "krSendPacket",
-          "krRecvPacket", "SendPacket", "RecvPacket", "OperandRead", "OperandWrite", "OperandBitWrite",
-          "OperandRandomRead", "GetStatus", "SetStatus", "DelAlarmInfo", "Reset", "GoOneStep", "GoStepTo",
-          "GetPlcVersion", "krDownloadTimeData", "SendMonitorEntry", "SendMonitorRequest",
-          "krNotifyWorkingContent", "IsBitOperand", "krVerify"})
+    for (const char* name : {"DeviceOpen",
+                             "DeviceClose",
+                             "IsValid",
+                             "CommOpen",
+                             "CommClose",
+                             "ClearRecvBuff",
+                             "krSendPacket",
+                             "krRecvPacket",
+                             "SendPacket",
+                             "RecvPacket",
+                             "OperandRead",
+                             "OperandWrite",
+                             "OperandBitWrite",
+                             "OperandRandomRead",
+                             "GetStatus",
+                             "SetStatus",
+                             "DelAlarmInfo",
+                             "Reset",
+                             "GoOneStep",
+                             "GoStepTo",
+                             "GetPlcVersion",
+                             "krDownloadTimeData",
+                             "SendMonitorEntry",
+                             "SendMonitorRequest",
+                             "krNotifyWorkingContent",
+                             "IsBitOperand",
+                             "krVerify"})
         EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
     for (const char* name : {"krRecvAck", "_Z9krRecvAckP8CLdrRootssR6CArrayIhhE", "networkConnect",
                              "_Z14networkConnectv", "sendPacketUsb"})

@@ -48,7 +48,7 @@ inline std::string Framed(const std::string& payload)
 // link only keeps its words under the object's address.
 class LinkTest : public ::testing::Test {
 protected:
-    LinkTest() : m_previous(kr::SetSettingsStore(&m_store)) {}
+    LinkTest() : m_previous(kr::SetSettingsStore(&m_store)) { }
     ~LinkTest() override
     {
         ClearRecvBuff(Root());
@@ -112,8 +112,7 @@ public:
             if (hold) {
                 pollfd q{c, POLLIN, 0};
                 char b[64];
-                while (::poll(&q, 1, 10000) > 0 && ::recv(c, b, sizeof b, 0) > 0) {
-                }
+                while (::poll(&q, 1, 10000) > 0 && ::recv(c, b, sizeof b, 0) > 0) { }
             }
             ::close(c);
         });
@@ -169,7 +168,10 @@ public:
         ::close(m_slave);
     }
     const std::string& SlaveName() const { return m_name; }
-    void Write(const std::string& bytes) { ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void Write(const std::string& bytes)
+    {
+        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
     std::string Read(size_t count)
     {
         std::string got;

@@ -5,7 +5,7 @@ using namespace linktest;
 
 namespace {
 
-class SettingsTest : public LinkTest {};
+class SettingsTest : public LinkTest { };
 
 TEST_F(SettingsTest, TransportKindComesFromTheSettingsEveryTime)
 {
@@ -28,11 +28,20 @@ TEST(AddressCheck, OnlyDottedIPv4AddressesPass)
         bool valid;
     };
     const Case cases[] = {
-        {"10.0.0.1", true},        {"192.168.188.200", true}, {"255.255.255.255", true},
-        {"1.2.3", false},          {"1..2.3", false},         {"1.2.3.", false},
-        {".1.2.3", false},         {"1.2.3.4.5", false},      {"256.1.1.1", false},
-        {"1.2.3.x", false},        {"", false},               {"1.2.3.4 ", false},
-        {"0001.2.3.4", false},     {"-1.2.3.4", false},
+        {"10.0.0.1", true},
+        {"192.168.188.200", true},
+        {"255.255.255.255", true},
+        {"1.2.3", false},
+        {"1..2.3", false},
+        {"1.2.3.", false},
+        {".1.2.3", false},
+        {"1.2.3.4.5", false},
+        {"256.1.1.1", false},
+        {"1.2.3.x", false},
+        {"", false},
+        {"1.2.3.4 ", false},
+        {"0001.2.3.4", false},
+        {"-1.2.3.4", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(isIPAddressValid(c.text), c.valid) << c.text;
@@ -148,13 +157,12 @@ TEST(UsbIds, PairsAreSettingsWithDefaults)
 TEST(UsbIds, OutputReportLengthComesFromTheDescriptor)
 {
     // Vendor page, one 64-byte input and one 64-byte output report.
-    const std::vector<BYTE> plain = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00,
-                                     0x75, 0x08, 0x95, 0x40, 0x09, 0x01, 0x81, 0x02, 0x95, 0x40, 0x09, 0x01,
-                                     0x91, 0x02, 0xC0};
+    const std::vector<BYTE> plain = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08,
+                                     0x95, 0x40, 0x09, 0x01, 0x81, 0x02, 0x95, 0x40, 0x09, 0x01, 0x91, 0x02, 0xC0};
     EXPECT_EQ(OutputReportLengthFromDescriptor(plain.data(), static_cast<int>(plain.size())), 65);
     // Two numbered output reports: the longer one counts.
-    const std::vector<BYTE> numbered = {0x85, 0x01, 0x75, 0x08, 0x95, 0x10, 0x91, 0x02,
-                                        0x85, 0x02, 0x95, 0x20, 0x91, 0x02};
+    const std::vector<BYTE> numbered = {0x85, 0x01, 0x75, 0x08, 0x95, 0x10, 0x91,
+                                        0x02, 0x85, 0x02, 0x95, 0x20, 0x91, 0x02};
     EXPECT_EQ(OutputReportLengthFromDescriptor(numbered.data(), static_cast<int>(numbered.size())), 33);
     // No output report; a descriptor cut inside an item.
     const std::vector<BYTE> inputOnly = {0x75, 0x08, 0x95, 0x40, 0x81, 0x02, 0x95};

@@ -2,9 +2,9 @@
 // them is capped by what it asked for, and a reply without what it needs is
 // refused.
 #include "../PluginDeviceTable.h"
-#include "LinkFixture.h"
 #include "KRPlugin/Link/LinkDocs.h"
 #include "KRPlugin/Link/Requests.h"
+#include "LinkFixture.h"
 
 using namespace linktest;
 

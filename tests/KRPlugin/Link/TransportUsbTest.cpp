@@ -19,7 +19,7 @@ struct FakeDeviceState {
 
 class FakeHidDevice : public IHidDevice {
 public:
-    explicit FakeHidDevice(FakeDeviceState* s) : m_s(s) {}
+    explicit FakeHidDevice(FakeDeviceState* s) : m_s(s) { }
     ~FakeHidDevice() override { m_s->closed = true; }
     int OutputReportLength() override { return m_s->reportLength; }
     int WriteReport(const BYTE* data, int length) override

@@ -4,8 +4,8 @@
 #include "Common.h"
 #include "FileSystem.h"
 #include "HostDoubles.h"
-#include "Library.h"
 #include "KRPlugin/Parameter/Parameter.h"
+#include "Library.h"
 #include "Registry.h"
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
@@ -23,7 +23,7 @@ const std::string kDefaults("\x0A\0\0\0\x01\0\0\0\0\0\0\0\0\0", 14);
 
 class FileTest : public ::testing::Test {
 protected:
-    FileTest() : doc(&coupler) {}
+    FileTest() : doc(&coupler) { }
     std::string Block() const { return std::string(doc.m_Parameter.begin(), doc.m_Parameter.end()); }
     CArray<tagFuncInfo>& Funcs() { return coupler.GetFuncInfoList(); }
     // What saving the document does with the files registered: each
@@ -99,8 +99,12 @@ TEST_F(FileTest, OptionAndFuncFilesWrittenAndReadBackByteExact)
 
     std::string option = ReadFileBytes(dir.File("main.$pt"));
     std::string expected = ByteBuilder()
-                               .I32(4096).Text("LOP").Text(coupler.GetPLCName().Std()).I32(2)
-                               .Text("main.mon").Text("main.dfc")
+                               .I32(4096)
+                               .Text("LOP")
+                               .Text(coupler.GetPLCName().Std())
+                               .I32(2)
+                               .Text("main.mon")
+                               .Text("main.dfc")
                                .Str();
     EXPECT_EQ(krtest::Hex(option), krtest::Hex(expected));
     std::string lines = "PID1,\"" + CString::FromUtf8("温度控制").Std() + "\"\r\n";
