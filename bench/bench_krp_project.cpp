@@ -31,7 +31,7 @@ struct Holder {
 
 class BenchContainer : private Holder, public CProjectContainer {
 public:
-    explicit BenchContainer(CTCoupler* coupler) : CProjectContainer(block, funcs), coupler(coupler) { AttachRecords(); }
+    explicit BenchContainer(CTCoupler* editor) : CProjectContainer(block, funcs), coupler(editor) { AttachRecords(); }
     ~BenchContainer() override { CloseDaoDatabase(); }
     const PlcTypeData* GetCurrentPlcTypeData() override { return &model; }
     CTCoupler* GetProjectCoupler() override { return coupler; }

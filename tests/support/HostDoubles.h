@@ -69,7 +69,7 @@ private:
 // A program document with its statements in memory; no file behind it.
 class TestDoc : public CKRMXDoc {
 public:
-    explicit TestDoc(CTCoupler* coupler = nullptr) : coupler(coupler)
+    explicit TestDoc(CTCoupler* editor = nullptr) : coupler(editor)
     {
         m_pContactMemZoneArray = new CContactMemZoneArray;
     }
@@ -172,7 +172,7 @@ public:
 // A ladder view over a document, with its own statement array for kind 1.
 class TestView : public CKRMXView {
 public:
-    explicit TestView(TestDoc* doc) : doc(doc) { m_pViewZoneArray = &own; }
+    explicit TestView(TestDoc* document) : doc(document) { m_pViewZoneArray = &own; }
     ~TestView() override
     {
         for (CContactMemZone* s : own)

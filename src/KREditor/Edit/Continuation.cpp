@@ -371,12 +371,12 @@ int CTCoupler::AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZ
         }
         if (right) {
             auto* cell = new CContact();
-            const CContact* last = segment->GetSize() > 0 ? segment->GetAt(segment->GetSize() - 1) : nullptr;
+            const CContact* before = segment->GetSize() > 0 ? segment->GetAt(segment->GetSize() - 1) : nullptr;
             const CContact* next = source->GetSize() > 0 ? source->GetAt(0) : nullptr;
             // An empty cell before the cut needs no mark when what follows is
             // empty too, or a line that arrives from the row above.
             bool needed = next &&
-                !(last && last->GetLadderSymbol() == SymbolNone &&
+                !(before && before->GetLadderSymbol() == SymbolNone &&
                   (next->GetLadderSymbol() == SymbolNone || (next->GetBranch() & 1)));
             if (needed) {
                 cell->SetLadderSymbol(SymbolContinue);

@@ -100,10 +100,10 @@ void ReadNewProperty(CXmlReader& xml, IOBasicInfo& io, const CString& section)
             const CString tag = xml.GetTagName();
             if (int k = PointTag(tag, "SmoothingX", kNewInputs); k >= 0)
                 io.Smoothing[k] = Int(xml);
-            else if (int k = PointTag(tag, "InterTypeI", kNewInputs); k >= 0)
-                io.InterTypeI[k] = Int(xml);
-            else if (int k = PointTag(tag, "OutputTypeSelY", kNewOutputs); k >= 0)
-                io.OutputTypeSel[k] = CodeToYType(Int(xml));
+            else if (int i = PointTag(tag, "InterTypeI", kNewInputs); i >= 0)
+                io.InterTypeI[i] = Int(xml);
+            else if (int y = PointTag(tag, "OutputTypeSelY", kNewOutputs); y >= 0)
+                io.OutputTypeSel[y] = CodeToYType(Int(xml));
             else
                 for (int c = 0; c < kNewCounters; ++c)
                     if (tag == NumberedTag("Counter", c + 1, "Mode"))

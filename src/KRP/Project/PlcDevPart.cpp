@@ -401,14 +401,14 @@ void CProjectRecords::ReadSio(CXmlReader& xml)
                 const CString tag = xml.GetTagName();
                 if (int k = kr::fpga::IndexedTag(tag, "WaveX", kOldIoPoints); k >= 0)
                     io.WaveX[k] = Int(xml);
-                else if (int k = kr::fpga::IndexedTag(tag, "InterType", kOldIoPoints); k >= 0)
-                    io.InterType[k] = Int(xml);
-                else if (int k = kr::fpga::IndexedTag(tag, "YType", kOldIoPoints); k >= 0)
-                    io.YType[k] = CodeToYType(Int(xml));
+                else if (int i = kr::fpga::IndexedTag(tag, "InterType", kOldIoPoints); i >= 0)
+                    io.InterType[i] = Int(xml);
+                else if (int y = kr::fpga::IndexedTag(tag, "YType", kOldIoPoints); y >= 0)
+                    io.YType[y] = CodeToYType(Int(xml));
                 else if (int a = kr::fpga::IndexedTag(tag, "AxleUseTemp", kOldAxes); a >= 0)
                     io.AxleUseTemp[a] = Int(xml);
-                else if (int a = kr::fpga::IndexedTag(tag, "AxleUse", kOldAxes); a >= 0)
-                    io.AxleUse[a] = Int(xml);
+                else if (int u = kr::fpga::IndexedTag(tag, "AxleUse", kOldAxes); u >= 0)
+                    io.AxleUse[u] = Int(xml);
                 else
                     for (int c = 0; c < kOldCounters; ++c) {
                         if (tag == CounterTag(c, "Mode"))

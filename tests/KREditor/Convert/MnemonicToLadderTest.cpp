@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"(2 X0 (3 (2 X1 Y0) (3 (2 X2 Y1) (2 X3 Y2))))"}},
         ListCase{"PushThenReadLeavesNoMarker", {"LD X0", "M-PUSH", "M-READ", "OUT Y0"}, {"(2 X0 Y0)"}},
         ListCase{"EndAndLabelsStandAlone", {"P10", "LD X0", "OUT Y0", "END"}, {"P10", "(2 X0 Y0)", "END"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MnemonicToLadder, ListsThatDoNotHangTogetherAreRefused)
 {

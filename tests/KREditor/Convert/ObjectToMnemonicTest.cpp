@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"WordCountTooLarge", {Ins(kOUT, 2, 1), Op(16, 1), Op(16, 2)}, 0, 1159},
                       Damage{"WordCountTooSmall", {Ins(kLD, 0, 1), Op(0, 1)}, 0, 1159},
                       Damage{"HalfAWord", {}, 2, 1161}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ObjectToMnemonic, UploadedRemarksReturnToTheirStatements)
 {

@@ -16,7 +16,7 @@ using krtest::TestView;
 // A view that reports what was asked of its window.
 class ScrollingView : public TestView {
 public:
-    explicit ScrollingView(TestDoc* doc) : TestView(doc) { }
+    explicit ScrollingView(TestDoc* document) : TestView(document) { }
     void Invalidate(BOOL) override { ++invalidated; }
     void SetVScrollToStatement(int n) override { scrolledTo = n; }
     LRESULT SendMessage(UINT message, WPARAM w, LPARAM) override
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  1100},
         StepCase{"EmptyCell", {{SymbolContact, "X0"}, {SymbolLine}, {SymbolOut, "Y0"}}, 5, 1, "", false, 1100}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DocumentOperations, LabelsStepWithinTheirPointers)
 {

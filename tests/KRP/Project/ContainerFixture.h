@@ -28,7 +28,7 @@ struct ContainerHolder {
 // notes.
 class TestContainer : private ContainerHolder, public CProjectContainer {
 public:
-    explicit TestContainer(CTCoupler* coupler) : CProjectContainer(block, funcs), coupler(coupler)
+    explicit TestContainer(CTCoupler* editor) : CProjectContainer(block, funcs), coupler(editor)
     {
         AttachRecords();
         model.HInputNum = 16;
