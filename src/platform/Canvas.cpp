@@ -225,31 +225,28 @@ CGdiObject* CDC::Wrap(const kr::GdiHandle& handle)
     return slot.get();
 }
 
-CPen* CDC::SelectObject(CPen* pen)
+template <class T> T* CDC::Select(T* object, kr::GdiHandle& slot)
 {
-    if (!pen || !pen->m_handle)
+    if (!object || !object->m_handle)
         return nullptr;
-    auto* previous = static_cast<CPen*>(Wrap(m_state.pen));
-    m_state.pen = pen->m_handle;
+    auto* previous = static_cast<T*>(Wrap(slot));
+    slot = object->m_handle;
     return previous;
 }
 
-CBrush* CDC::SelectObject(CBrush* brush)
-{
-    if (!brush || !brush->m_handle)
-        return nullptr;
-    auto* previous = static_cast<CBrush*>(Wrap(m_state.brush));
-    m_state.brush = brush->m_handle;
-    return previous;
-}
+CPen* CDC::SelectObject(CPen* pen) { return Select(pen, m_state.pen); }
+CBrush* CDC::SelectObject(CBrush* brush) { return Select(brush, m_state.brush); }
+CFont* CDC::SelectObject(CFont* font) { return Select(font, m_state.font); }
 
-CFont* CDC::SelectObject(CFont* font)
+CGdiObject* CDC::SelectObject(CGdiObject* object)
 {
-    if (!font || !font->m_handle)
+    if (!object || !object->m_handle)
         return nullptr;
-    auto* previous = static_cast<CFont*>(Wrap(m_state.font));
-    m_state.font = font->m_handle;
-    return previous;
+    switch (object->m_handle->kind) {
+    case kr::GdiData::Kind::Pen: return Select(object, m_state.pen);
+    case kr::GdiData::Kind::Brush: return Select(object, m_state.brush);
+    default: return Select(object, m_state.font);
+    }
 }
 
 CGdiObject* CDC::SelectStockObject(int index)
@@ -303,16 +300,19 @@ CPoint CDC::SetWindowOrg(int x, int y)
     return std::exchange(m_state.windowOrg, CPoint(x, y));
 }
 
-CSize CDC::SetWindowExt(int cx, int cy)
+CSize CDC::SetExtent(CSize& extent, int cx, int cy)
 {
-    CSize previous = m_state.windowExt;
+    CSize previous = extent;
     // Extents mean something only in the anisotropic mode; 0 would divide by zero.
     if (m_state.mapMode == MM_ANISOTROPIC && cx != 0 && cy != 0) {
-        m_state.windowExt = CSize(cx, cy);
+        extent = CSize(cx, cy);
         Changed();
     }
     return previous;
 }
+
+CSize CDC::SetWindowExt(int cx, int cy) { return SetExtent(m_state.windowExt, cx, cy); }
+CSize CDC::SetViewportExt(int cx, int cy) { return SetExtent(m_state.viewportExt, cx, cy); }
 
 CPoint CDC::SetViewportOrg(int x, int y)
 {
@@ -326,16 +326,6 @@ CPoint CDC::OffsetViewportOrg(int dx, int dy)
     return SetViewportOrg(previous.x + dx, previous.y + dy);
 }
 
-CSize CDC::SetViewportExt(int cx, int cy)
-{
-    CSize previous = m_state.viewportExt;
-    if (m_state.mapMode == MM_ANISOTROPIC && cx != 0 && cy != 0) {
-        m_state.viewportExt = CSize(cx, cy);
-        Changed();
-    }
-    return previous;
-}
-
 CDC::Mapping CDC::GetMapping() const
 {
     Mapping m;
@@ -346,26 +336,42 @@ CDC::Mapping CDC::GetMapping() const
     return m;
 }
 
-void CDC::LPtoDP(CPoint* points, int count) const
+namespace {
+
+// From one coordinate space to another by origins and extents.
+void MapPoints(CPoint* points, int count, CPoint fromOrg, CSize fromExt, CPoint toOrg, CSize toExt)
 {
     for (int i = 0; i < count; ++i) {
-        CPoint& p = points[i];
-        p.x = MulDiv(p.x - m_state.windowOrg.x, m_state.viewportExt.cx, m_state.windowExt.cx) + m_state.viewportOrg.x;
-        p.y = MulDiv(p.y - m_state.windowOrg.y, m_state.viewportExt.cy, m_state.windowExt.cy) + m_state.viewportOrg.y;
+        points[i].x = MulDiv(points[i].x - fromOrg.x, toExt.cx, fromExt.cx) + toOrg.x;
+        points[i].y = MulDiv(points[i].y - fromOrg.y, toExt.cy, fromExt.cy) + toOrg.y;
     }
+}
+
+} // namespace
+
+void CDC::LPtoDP(CPoint* points, int count) const
+{
+    MapPoints(points, count, m_state.windowOrg, m_state.windowExt, m_state.viewportOrg, m_state.viewportExt);
 }
 
 void CDC::DPtoLP(CPoint* points, int count) const
 {
-    for (int i = 0; i < count; ++i) {
-        CPoint& p = points[i];
-        p.x = MulDiv(p.x - m_state.viewportOrg.x, m_state.windowExt.cx, m_state.viewportExt.cx) + m_state.windowOrg.x;
-        p.y = MulDiv(p.y - m_state.viewportOrg.y, m_state.windowExt.cy, m_state.viewportExt.cy) + m_state.windowOrg.y;
-    }
+    MapPoints(points, count, m_state.viewportOrg, m_state.viewportExt, m_state.windowOrg, m_state.windowExt);
 }
 
-void CDC::LPtoDP(CRect* rect) const { LPtoDP(reinterpret_cast<CPoint*>(&rect->left), 2); }
-void CDC::DPtoLP(CRect* rect) const { DPtoLP(reinterpret_cast<CPoint*>(&rect->left), 2); }
+void CDC::LPtoDP(CRect* rect) const
+{
+    CPoint corners[2] = {rect->TopLeft(), rect->BottomRight()};
+    LPtoDP(corners, 2);
+    *rect = CRect(corners[0], corners[1]);
+}
+
+void CDC::DPtoLP(CRect* rect) const
+{
+    CPoint corners[2] = {rect->TopLeft(), rect->BottomRight()};
+    DPtoLP(corners, 2);
+    *rect = CRect(corners[0], corners[1]);
+}
 
 // ---- clipping and saved states ---------------------------------------------------
 
@@ -582,6 +588,17 @@ std::vector<CString> SplitLines(const CString& text)
 }
 
 } // namespace
+
+void CDC::FillFontMetrics(TEXTMETRIC* tm) const
+{
+    const LOGFONT& f = FontData().font;
+    *tm = TEXTMETRIC();
+    tm->tmWeight = f.lfWeight <= 0 ? FW_NORMAL : f.lfWeight;
+    tm->tmItalic = f.lfItalic;
+    tm->tmUnderlined = f.lfUnderline;
+    tm->tmStruckOut = f.lfStrikeOut;
+    tm->tmCharSet = GB2312_CHARSET;
+}
 
 int CDC::LayoutText(const CString& text, CRect* rect, UINT format, std::vector<PlacedLine>* placed) const
 {

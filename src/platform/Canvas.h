@@ -301,6 +301,8 @@ public:
     CPen* SelectObject(CPen* pen);
     CBrush* SelectObject(CBrush* brush);
     CFont* SelectObject(CFont* font);
+    // Any kind, as SelectStockObject returns them.
+    CGdiObject* SelectObject(CGdiObject* object);
     CGdiObject* SelectStockObject(int index);
     CPen* GetCurrentPen();
     CBrush* GetCurrentBrush();
@@ -433,6 +435,10 @@ protected:
         int x, y;
         CString text;
     };
+    // Clears the metrics and fills what the selected font's description
+    // gives (weight, style, character set); the sizes are the implementation's.
+    void FillFontMetrics(TEXTMETRIC* metrics) const;
+
     // The lines of DrawText with their top-left corners; returns the height.
     int LayoutText(const CString& text, CRect* rect, UINT format, std::vector<PlacedLine>* lines) const;
 
@@ -452,6 +458,8 @@ private:
         CPoint position;
     };
     CGdiObject* Wrap(const kr::GdiHandle& handle);
+    template <class T> T* Select(T* object, kr::GdiHandle& slot);
+    CSize SetExtent(CSize& extent, int cx, int cy);
     CRect DeviceBounds() const;
     void Changed() { ++m_generation; }
 

@@ -63,11 +63,15 @@ TEST(Canvas, SelectedObjectsOutliveTheirOwnersAndComeBackOnRestore)
     dc.LineTo(6, 6);
     dc.SelectObject(dotted);
     dc.LineTo(7, 7);
+    CGdiObject* beforeWhite = dc.SelectStockObject(WHITE_PEN);
+    dc.LineTo(8, 8);
+    dc.SelectObject(beforeWhite);
     CPen never;
     EXPECT_EQ(dc.SelectObject(&never), nullptr) << "an object never made is not selected";
     EXPECT_EQ(dc.Calls().at(0), "LineTo 0,0 -> 5,5 pen(dot,0,0x030201)");
     EXPECT_EQ(dc.Calls().at(1), "LineTo 5,5 -> 6,6 pen(solid,0,0x000000)");
     EXPECT_EQ(dc.Calls().at(2), "LineTo 6,6 -> 7,7 pen(dot,0,0x030201)");
+    EXPECT_EQ(dc.Calls().at(3), "LineTo 7,7 -> 8,8 pen(solid,0,0xFFFFFF)");
 
     // Saved states come back whole: objects, colours, modes, clip.
     CFont big;

@@ -77,6 +77,35 @@ TEST_F(QtCanvasTest, ShapesKeepTheSystemsPixelRules)
         EXPECT_EQ(At(image, e.x, e.y), e.color) << e.x << "," << e.y << ": " << e.why;
 }
 
+TEST_F(QtCanvasTest, ABorrowedPainterIsLimitedToItsPaintAreaAndLeftAsFound)
+{
+    // As a widget's paint event hands it over: its own painter, its update rectangle.
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::green);
+    {
+        const CRect area(10, 0, 20, 20);
+        CQtDC dc(&painter, &area);
+        EXPECT_FALSE(dc.IsPrinting());
+        EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 40);
+        CRect box;
+        dc.GetClipBox(&box);
+        EXPECT_EQ(box, area);
+        dc.SetViewportOrg(-5, 0);
+        CBrush red(kRed);
+        dc.FillRect(CRect(0, 0, 45, 5), &red);
+    }
+    EXPECT_EQ(painter.pen().color(), QColor(Qt::green));
+    EXPECT_TRUE(painter.worldTransform().isIdentity());
+    EXPECT_FALSE(painter.hasClipping());
+    painter.end();
+    EXPECT_EQ(At(image, 9, 2), kWhite);
+    EXPECT_EQ(At(image, 10, 2), kRed);
+    EXPECT_EQ(At(image, 19, 2), kRed);
+    EXPECT_EQ(At(image, 20, 2), kWhite);
+}
+
 TEST_F(QtCanvasTest, InversionIsAnXorThatUndoesItself)
 {
     CImageDC dc(30, 10);

@@ -222,19 +222,13 @@ BOOL RecordingDC::GetTextMetrics(TEXTMETRIC* tm) const
 {
     if (!tm)
         return FALSE;
-    const LOGFONT& f = FontData().font;
     int h = CellHeight();
-    *tm = TEXTMETRIC();
+    FillFontMetrics(tm);
     tm->tmHeight = h;
     tm->tmDescent = h / 5;
     tm->tmAscent = h - h / 5;
     tm->tmAveCharWidth = std::max(1, h / 2);
     tm->tmMaxCharWidth = h;
-    tm->tmWeight = f.lfWeight <= 0 ? FW_NORMAL : f.lfWeight;
-    tm->tmItalic = f.lfItalic;
-    tm->tmUnderlined = f.lfUnderline;
-    tm->tmStruckOut = f.lfStrikeOut;
-    tm->tmCharSet = GB2312_CHARSET;
     return TRUE;
 }
 

@@ -355,8 +355,7 @@ BOOL CQtDC::GetTextMetrics(TEXTMETRIC* tm) const
         return FALSE;
     const QFont& font = CurrentFont();
     QFontMetrics metrics(font);
-    const LOGFONT& lf = FontData().font;
-    *tm = TEXTMETRIC();
+    FillFontMetrics(tm);
     tm->tmAscent = metrics.ascent();
     tm->tmDescent = metrics.descent();
     tm->tmHeight = tm->tmAscent + tm->tmDescent;
@@ -364,11 +363,6 @@ BOOL CQtDC::GetTextMetrics(TEXTMETRIC* tm) const
     tm->tmExternalLeading = std::max(0, metrics.leading());
     tm->tmAveCharWidth = metrics.averageCharWidth();
     tm->tmMaxCharWidth = metrics.maxWidth();
-    tm->tmWeight = lf.lfWeight <= 0 ? FW_NORMAL : lf.lfWeight;
-    tm->tmItalic = lf.lfItalic;
-    tm->tmUnderlined = lf.lfUnderline;
-    tm->tmStruckOut = lf.lfStrikeOut;
-    tm->tmCharSet = GB2312_CHARSET;
     return TRUE;
 }
 
