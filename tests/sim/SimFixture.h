@@ -1,8 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "../KRPlugin/PluginDeviceTable.h"
+#include "DefaultSettings.h"
 #include "KREditor/LinkMessage/Document.h"
+#include "KRPlugin/KRPluginApi.h"
 #include "KRPlugin/Link/Link.h"
 #include "KRPlugin/Link/LinkDocs.h"
 #include "KRPlugin/Link/Requests.h"
@@ -20,7 +21,7 @@ protected:
         // One registry for the process, as the main program makes it.
         static doc_registry* registry = docRegistryGet() ? docRegistryGet() : docRegistryInit();
         block.info.DocRegistry = registry;
-        block.MakeCurrent();
+        UpdataMemTable(&block.info);
         int port = sim.Start(0);
         EXPECT_GT(port, 0);
         UseTcp(port);
@@ -55,7 +56,7 @@ protected:
 
     kr::CMemorySettingsStore m_store;
     kr::ISettingsStore* m_previousStore;
-    DefaultSettingsBlock block;
+    krtest::DefaultSettingsBlock block;
     krsim::CControllerSim sim;
     alignas(16) unsigned char m_rootStorage[64] = {};
 };

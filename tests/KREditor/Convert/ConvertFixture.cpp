@@ -4,24 +4,6 @@
 
 namespace krtest {
 
-namespace {
-
-struct SettingsBlock {
-    DownloadInfo info;
-    ProjectParamTable params;
-    CDeviceAreas areas;
-    SettingsBlock() { areas.InitDefaultDeviceTable(info, params); }
-};
-
-// One block for the whole run: the plug-in keeps a pointer to its device table.
-SettingsBlock& Settings()
-{
-    static SettingsBlock block;
-    return block;
-}
-
-} // namespace
-
 std::vector<std::string> Lines(const CMnemonicArray* list)
 {
     std::vector<std::string> out;
@@ -39,23 +21,11 @@ std::vector<DWORD> Words(const CByteArray& code)
     return out;
 }
 
-ConvertTest::ConvertTest() : coupler(new RecordingCoupler), doc(coupler), view(&doc)
+ConvertTest::ConvertTest()
 {
-    auto* binding = new CCustomDLL(CString(KR_BIN_DIR) + "/KRPlugin.krp");
-    binding->InitLibrary(&Settings().info, coupler, nullptr);
-    coupler->SetCustomDLL(binding);
-    coupler->InitInsTable();
-    app.m_pCoupler = coupler;
     doc.m_Columns = 6;
-    doc.firstView = &view;
     doc.SetTitle("MAIN");
     doc.m_ProgramName = "MAIN";
-}
-
-ConvertTest::~ConvertTest()
-{
-    app.m_pCoupler = nullptr;
-    delete coupler;
 }
 
 void ConvertTest::SetProgram(std::initializer_list<std::string> rows)

@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "HostDoubles.h"
-#include "KREditor/Binding/CustomDLL.h"
+#include "BoundEditor.h"
 #include "KREditor/Convert/ConvertTypes.h"
 #include "KREditor/Convert/Mnemonic.h"
 #include "KREditor/Convert/ParseTree.h"
 #include "KREditor/Coupler/TCoupler.h"
-#include "KRP/Project/DefaultMemTable.h"
 #include "LadderText.h"
 #include "ScriptedMessageBox.h"
 
@@ -45,12 +43,11 @@ public:
     std::vector<std::vector<int>> downloads;
 };
 
-// The editor object bound to the real controller-model plug-in, over the
-// default device table, with an application, a program document and its view.
-class ConvertTest : public ::testing::Test {
+// The bound editor object, recording downloads during run, with a program
+// "MAIN" of six columns.
+class ConvertTest : public BoundEditorTest<RecordingCoupler> {
 protected:
     ConvertTest();
-    ~ConvertTest() override;
 
     // Replaces the document's statements: the given rows at the document's
     // width, then the END statement. All are marked modified.
@@ -62,10 +59,6 @@ protected:
     // Converts the program; the first error's message box is answered.
     int Convert();
 
-    TestApp app;
-    RecordingCoupler* coupler;
-    TestDoc doc;
-    TestView view;
     ScriptedMessageBox boxes;
 };
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Edit/EditFixture.h"
+#include "BoundEditor.h"
 #include "FakeWindowTree.h"
 #include "LadderText.h"
 #include "MiniPlugin.h"
@@ -36,10 +36,8 @@ public:
     int sentParam = -1;
 };
 
-class DocumentOperations : public PluginEditorTest {
+class DocumentOperations : public krtest::BoundEditorTest<CTCoupler, krtest::TestApp, ScrollingView> {
 protected:
-    DocumentOperations() : doc(&coupler), view(&doc) { doc.firstView = &view; }
-
     // Appends a statement of the given cells, marked converted.
     CContactMemZone* AddRow(const std::string& cells)
     {
@@ -51,15 +49,13 @@ protected:
     CContactMemZone* AddEnd() { return AddRow("~ #{END}"); }
 
     krtest::ScriptedMessageBox boxes;
-    TestDoc doc;
-    ScrollingView view;
 };
 
 TEST_F(DocumentOperations, NewProgramIsOneEndStatementOfOneStep)
 {
     doc.AddStatements(1);
     doc.m_ProgramPath = "/work/prj/MAIN.xyz";
-    coupler.InitLadder(&doc, 0);
+    coupler->InitLadder(&doc, 0);
 
     CContactMemZone* row = doc.m_pContactMemZoneArray->GetAt(0);
     ASSERT_EQ(row->GetSize(), 12);
@@ -76,7 +72,7 @@ TEST_F(DocumentOperations, NewProgramIsOneEndStatementOfOneStep)
 
 TEST_F(DocumentOperations, NewProgramNeedsItsFirstStatement)
 {
-    coupler.InitLadder(&doc, 0);
+    coupler->InitLadder(&doc, 0);
     EXPECT_EQ(doc.GetContactMemZoneSize(), 0);
     EXPECT_EQ(doc.m_StepCount, 0);
 }
@@ -85,7 +81,7 @@ TEST_F(DocumentOperations, SavingAConvertedProgramAsksNothing)
 {
     AddRow("[X0] (Y0)");
     AddEnd();
-    EXPECT_EQ(coupler.QuerySaveDocument(&doc), 1);
+    EXPECT_EQ(coupler->QuerySaveDocument(&doc), 1);
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 0);
 }
@@ -97,7 +93,7 @@ TEST_F(DocumentOperations, SavingAChangedProgramConvertsItOrRefuses)
 
     boxes.Expect(IDNO);
     boxes.Expect(IDOK);
-    EXPECT_EQ(coupler.QuerySaveDocument(&doc), 0);
+    EXPECT_EQ(coupler->QuerySaveDocument(&doc), 0);
     ASSERT_EQ(boxes.Count(), 2u);
     EXPECT_EQ(boxes.All()[0].stringId, 1411u);
     EXPECT_EQ(boxes.All()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
@@ -106,7 +102,7 @@ TEST_F(DocumentOperations, SavingAChangedProgramConvertsItOrRefuses)
 
     boxes.Clear();
     boxes.Expect(IDYES);
-    EXPECT_EQ(coupler.QuerySaveDocument(&doc), 1);
+    EXPECT_EQ(coupler->QuerySaveDocument(&doc), 1);
     ASSERT_GE(doc.m_UndoBuffers.GetSize(), 1);
     auto* undo = static_cast<krtest::TestUndo*>(doc.m_UndoBuffers[0]);
     ASSERT_FALSE(undo->calls.empty());
@@ -139,7 +135,7 @@ TEST_P(OperandStepping, StepsWithinTheDeviceRange)
     if (c.message)
         boxes.Expect(IDOK);
 
-    coupler.IncrementAndDecrementOM(&view, c.up);
+    coupler->IncrementAndDecrementOM(&view, c.up);
 
     EXPECT_EQ(row->GetAt(c.column - 1)->GetOperand(), c.expected);
     EXPECT_EQ(doc.m_UndoBuffers.GetSize(), c.changed ? 1 : 0);
@@ -175,16 +171,16 @@ TEST_F(DocumentOperations, LabelsStepWithinTheirPointers)
     AddEnd();
     view.m_CursorColumn = 0;
     row->SetKeyString("P10");
-    coupler.IncrementAndDecrementOM(&view, 1);
+    coupler->IncrementAndDecrementOM(&view, 1);
     EXPECT_EQ(row->GetKeyString(), "P11");
-    coupler.IncrementAndDecrementOM(&view, 0);
-    coupler.IncrementAndDecrementOM(&view, 0);
+    coupler->IncrementAndDecrementOM(&view, 0);
+    coupler->IncrementAndDecrementOM(&view, 0);
     EXPECT_EQ(row->GetKeyString(), "P9");
     EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 3);
 
     row->SetKeyString("");
     boxes.Expect(IDOK);
-    coupler.IncrementAndDecrementOM(&view, 1);
+    coupler->IncrementAndDecrementOM(&view, 1);
     EXPECT_EQ(boxes.Last().stringId, 1100u);
     EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 3);
 }
@@ -194,11 +190,11 @@ TEST_F(DocumentOperations, ProtectedProgramsAndMissingCellsStayAsTheyAre)
     CContactMemZone* row = AddRow("[X0] (Y0)");
     AddEnd();
     doc.m_EditProtect = 1;
-    coupler.IncrementAndDecrementOM(&view, 1);
+    coupler->IncrementAndDecrementOM(&view, 1);
     EXPECT_EQ(row->GetAt(0)->GetOperand(), "X0");
     doc.m_EditProtect = 0;
     view.m_CursorColumn = 13; // beyond the row
-    coupler.IncrementAndDecrementOM(&view, 1);
+    coupler->IncrementAndDecrementOM(&view, 1);
     EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 0);
     EXPECT_EQ(boxes.Count(), 0u);
 }
@@ -213,7 +209,7 @@ TEST_F(DocumentOperations, MarkingABlockDropsTheCodeOfAllItsRows)
         r->GetCode()->Add(1);
         r->SetStep(0);
     }
-    EXPECT_EQ(coupler.SetModifiedLadderBlock(&doc, 1), 0);
+    EXPECT_EQ(coupler->SetModifiedLadderBlock(&doc, 1), 0);
     EXPECT_EQ(top->IsModified(), 1);
     EXPECT_EQ(top->GetOccupation(), 0);
     EXPECT_EQ(top->GetStep(), -1);
@@ -231,7 +227,7 @@ TEST_F(DocumentOperations, CursorMovesToTheEndsOfTheProgram)
     view.m_CursorRow = 2;
     view.m_CursorColumn = 3;
 
-    coupler.MoveCursorToEnd(&view);
+    coupler->MoveCursorToEnd(&view);
     EXPECT_EQ(view.GetScrollPos(SB_VERT), 700);
     EXPECT_EQ(view.sent, static_cast<UINT>(WM_USER + 2));
     EXPECT_EQ(view.sentParam, 600 / 45);
@@ -239,14 +235,14 @@ TEST_F(DocumentOperations, CursorMovesToTheEndsOfTheProgram)
     EXPECT_EQ(view.m_DragAnchorRow, 4);
     EXPECT_EQ(view.m_CursorColumn, 12);
 
-    coupler.MoveCursorToOrigin(&view);
+    coupler->MoveCursorToOrigin(&view);
     EXPECT_EQ(view.GetScrollPos(SB_VERT), 0);
     EXPECT_EQ(view.m_CursorRow, 0);
     EXPECT_EQ(view.m_CursorColumn, 1);
     EXPECT_EQ(view.m_DragAnchorRow, 0);
 
     view.m_CursorRow = 3;
-    coupler.MoveScrollbarWithCursor(&view);
+    coupler->MoveScrollbarWithCursor(&view);
     EXPECT_EQ(view.scrolledTo, 3);
     EXPECT_EQ(view.m_DragAnchorRow, 3);
     EXPECT_EQ(view.invalidated, 3);
