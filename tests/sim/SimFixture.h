@@ -11,6 +11,11 @@
 #include "Settings.h"
 #include "Simulator.h"
 
+// How long the simulator's thread may take to answer while a fake clock
+// runs: a busy machine may hold it back, and a wait it answers ends as soon
+// as it does.
+constexpr DWORD kSimAnswerGraceMs = 2000;
+
 // A simulator on a kernel-chosen loopback port, the link set to TCP towards
 // it, and the settings block with the default device table and the message
 // registry, as the main program hands them to the plug-in.
