@@ -9,10 +9,6 @@ namespace krtest {
 
 namespace {
 
-constexpr UINT kUp = 1;
-constexpr UINT kDown = 2;
-constexpr UINT kBoth = kUp | kDown;
-
 // The names of the symbols, in the order of their values.
 const char* const kSymbolNames[] = {
     "None",          "Contact",     "ContactNot", "Rising",        "RisingNot",     "Falling",
@@ -23,19 +19,12 @@ const char* const kSymbolNames[] = {
 };
 constexpr int kSymbolCount = static_cast<int>(std::size(kSymbolNames));
 
-bool ContinuesLeft(int symbol)
-{
-    return symbol == SymbolBoxMiddle || symbol == SymbolBoxLast || symbol == SymbolCompareMiddle ||
-        symbol == SymbolCompareLast || symbol == SymbolOutBoxInner || symbol == SymbolOutBoxClosing ||
-        symbol == SymbolOutBoxLast;
-}
-
 CContact* NewCell(LadderSymbol symbol, const std::string& operand = std::string())
 {
     auto* c = new CContact;
     c->SetLadderSymbol(symbol);
     c->SetOperand(CString(operand));
-    c->SetContinueToLeft(ContinuesLeft(symbol) ? 1 : 0);
+    c->SetContinueToLeft(ContinuesElement(symbol) ? 1 : 0);
     return c;
 }
 
@@ -114,7 +103,7 @@ private:
                 continue;
             UINT bits = 0;
             for (char c = Peek(); c == 'u' || c == 'd' || c == 'b' || c == '|'; c = Peek()) {
-                bits |= c == 'u' ? kUp : c == 'd' ? kDown : kBoth;
+                bits |= c == 'u' ? kLineUp : c == 'd' ? kLineDown : kLeftRail;
                 ++m_i;
             }
             const size_t first = cells.size();
@@ -326,7 +315,7 @@ CContactMemZone* MakeRow(const std::string& text, int width, CKRMXDoc* doc)
     for (CContact* c : ParseCells(cells, width))
         row->Add(c);
     if (doc && row->GetSize() > 0)
-        row->GetAt(0)->SetBranch(row->GetAt(0)->GetBranch() | kBoth);
+        row->GetAt(0)->SetBranch(row->GetAt(0)->GetBranch() | kLeftRail);
     return row;
 }
 
@@ -338,17 +327,17 @@ std::string RowText(const CContactMemZone* row)
         if (!out.empty())
             out += ' ';
         const UINT bits = c->GetBranch();
-        const UINT lines = bits & kBoth;
-        if (i == 0 && lines == kBoth)
+        const UINT lines = bits & kLeftRail;
+        if (i == 0 && lines == kLeftRail)
             out += '|';
         else
-            out += lines == kUp ? "u" : lines == kDown ? "d" : lines == kBoth ? "b" : "";
+            out += lines == kLineUp ? "u" : lines == kLineDown ? "d" : lines == kLeftRail ? "b" : "";
         int used = 1;
         out += Token(row, i, used);
-        if ((c->IsContinueToLeft() != 0) != ContinuesLeft(c->GetLadderSymbol()))
+        if ((c->IsContinueToLeft() != 0) != ContinuesElement(c->GetLadderSymbol()))
             out += '!';
-        if (bits & ~kBoth)
-            out += "^" + std::to_string(bits & ~kBoth);
+        if (bits & ~kLeftRail)
+            out += "^" + std::to_string(bits & ~kLeftRail);
         i += used;
     }
     return out;

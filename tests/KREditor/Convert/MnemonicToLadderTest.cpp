@@ -267,7 +267,7 @@ TEST_F(MnemonicToLadder, RowsForAJumpAreLaidOutAtTheDocumentsWidth)
     ASSERT_EQ(rows.GetSize(), 1);
     EXPECT_EQ(rows[0]->GetKeyString(), "P3");
     EXPECT_EQ(krtest::RowText(rows[0]), "P3: |[X0] [X1] - - - (Y0)");
-    EXPECT_EQ(rows[0]->GetAt(0)->GetBranch(), 3u);
+    EXPECT_EQ(rows[0]->GetAt(0)->GetBranch(), kLeftRail);
     for (CContactMemZone* r : rows)
         delete r;
 }

@@ -198,7 +198,7 @@ TEST_F(Continuation, NewCrossingsTakeNumbersFromTheCounters)
     Place(block);
     EXPECT_EQ(RowText(DocRows()[0]), "|[X0] [X1] [X2] [X3] [X4] >7");
     EXPECT_EQ(RowText(DocRows()[1]), "|<7 [X5] - - - (Y0)");
-    EXPECT_EQ(DocRows()[1]->GetAt(0)->GetBranch(), 3u);
+    EXPECT_EQ(DocRows()[1]->GetAt(0)->GetBranch(), kLeftRail);
     EXPECT_EQ(doc.m_ContinuationCount, 8);
     EXPECT_EQ(doc.m_NextContinuation, 8);
 

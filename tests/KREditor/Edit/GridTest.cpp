@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "HostDoubles.h"
 #include "LadderText.h"
 
@@ -42,7 +44,7 @@ TEST_F(Grid, InsertingAColumnMovesAWholeBoxAndTheRail)
     Rows rail{MakeRow("|[X0] (Y0)"), MakeRow("|. .")};
     coupler.InsertColumnAt(&rail, CPoint(0, 0));
     EXPECT_EQ(BlockText(&rail), (Lines{"|- [X0] (Y0)", "|. . ."}));
-    EXPECT_EQ(rail[0]->GetAt(0)->GetBranch(), 3u);
+    EXPECT_EQ(rail[0]->GetAt(0)->GetBranch(), kLeftRail);
     EXPECT_EQ(rail[0]->GetAt(1)->GetBranch(), 0u);
 }
 
@@ -105,10 +107,10 @@ TEST_F(Grid, RightmostElementsAndRailElements)
         EXPECT_EQ(end, c.end) << c.row;
         EXPECT_EQ(cell, rows[0]->GetAt(c.end - 1)) << c.row;
     }
-    for (int s = 0; s <= 29; ++s) {
-        bool rail = s == 10 || s == 11 || s == 12 || s == 13 || s == 16 || s == 20 || s == 29;
-        EXPECT_EQ(coupler.ShouldPlaceNextToRPR(s), rail ? 1 : 0) << s;
-    }
+    const std::set<int> rail = {SymbolOut,     SymbolOutH,     SymbolOutHS,     SymbolOneCell,
+                                SymbolBoxLast, SymbolContinue, SymbolOutBoxLast};
+    for (int s = SymbolNone; s <= SymbolOutBoxLast; ++s)
+        EXPECT_EQ(coupler.ShouldPlaceNextToRPR(s), rail.count(s) ? 1 : 0) << s;
 }
 
 TEST_F(Grid, InsertedRowsLetVerticalLinesPass)

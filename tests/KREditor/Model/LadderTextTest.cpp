@@ -42,8 +42,8 @@ TEST(LadderText, BuildsTheCellsItNames)
         UINT branch;
         int continues;
     } cells[] = {
-        {SymbolContact, "X0", 0, 0}, {SymbolBox, "MOV", 1, 1}, {SymbolBoxMiddle, "K1", 0, 1},
-        {SymbolBoxLast, "D0", 0, 1}, {SymbolOut, "T0", 2, 0},  {SymbolNone, "", 0, 0},
+        {SymbolContact, "X0", 0, 0}, {SymbolBox, "MOV", kLineUp, 1},  {SymbolBoxMiddle, "K1", 0, 1},
+        {SymbolBoxLast, "D0", 0, 1}, {SymbolOut, "T0", kLineDown, 0}, {SymbolNone, "", 0, 0},
     };
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
@@ -58,7 +58,7 @@ TEST(LadderText, BuildsTheCellsItNames)
     krtest::TestDoc doc;
     std::unique_ptr<CContactMemZone> end(MakeRow("[X0] ~ #{END}", 5, &doc));
     EXPECT_EQ(RowText(end.get()), "|[X0] - - - #{END}");
-    EXPECT_EQ(end->GetAt(0)->GetBranch(), 3u);
+    EXPECT_EQ(end->GetAt(0)->GetBranch(), kLeftRail);
 }
 
 TEST(LadderText, BadTextIsRefused)
