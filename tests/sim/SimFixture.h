@@ -1,14 +1,20 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "../KRPlugin/PluginDeviceTable.h"
+#include "DefaultSettings.h"
 #include "KREditor/LinkMessage/Document.h"
+#include "KRPlugin/KRPluginApi.h"
 #include "KRPlugin/Link/Link.h"
 #include "KRPlugin/Link/LinkDocs.h"
 #include "KRPlugin/Link/Requests.h"
 #include "Registry.h"
 #include "Settings.h"
 #include "Simulator.h"
+
+// How long the simulator's thread may take to answer while a fake clock
+// runs: a busy machine may hold it back, and a wait it answers ends as soon
+// as it does.
+constexpr DWORD kSimAnswerGraceMs = 2000;
 
 // A simulator on a kernel-chosen loopback port, the link set to TCP towards
 // it, and the settings block with the default device table and the message
@@ -20,7 +26,7 @@ protected:
         // One registry for the process, as the main program makes it.
         static doc_registry* registry = docRegistryGet() ? docRegistryGet() : docRegistryInit();
         block.info.DocRegistry = registry;
-        block.MakeCurrent();
+        UpdataMemTable(&block.info);
         int port = sim.Start(0);
         EXPECT_GT(port, 0);
         UseTcp(port);
@@ -55,7 +61,7 @@ protected:
 
     kr::CMemorySettingsStore m_store;
     kr::ISettingsStore* m_previousStore;
-    DefaultSettingsBlock block;
+    krtest::DefaultSettingsBlock block;
     krsim::CControllerSim sim;
     alignas(16) unsigned char m_rootStorage[64] = {};
 };

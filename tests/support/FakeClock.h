@@ -19,16 +19,21 @@ public:
     }
     std::time_t Now() override { return m_wall + static_cast<std::time_t>(m_now.load() / 1000); }
     // Peers in tests are local and answer at once: they get a short real
-    // grace, after which the whole wait passes on this clock at once.
+    // grace, after which the whole wait passes on this clock at once. The
+    // grace is what every wait on a silent peer costs.
     int WaitForDescriptor(int fd, short events, DWORD ms) override
     {
-        int r = kr::IClock::WaitForDescriptor(fd, events, ms < kRealGraceMs ? ms : kRealGraceMs);
+        const DWORD grace = m_graceMs.load();
+        int r = kr::IClock::WaitForDescriptor(fd, events, ms < grace ? ms : grace);
         if (r == 0)
             m_now += ms;
         return r;
     }
+    // A test whose peer is a thread that must answer gives it longer, so
+    // that a busy machine does not turn a late answer into a time-out.
+    void SetRealGrace(DWORD ms) { m_graceMs = ms; }
+    static constexpr DWORD kDefaultRealGraceMs = 5;
     void Advance(std::uint64_t ms) { m_now += ms; }
-    static constexpr DWORD kRealGraceMs = 100;
     std::uint64_t Slept() const { return m_slept.load(); }
     void SetWallClock(std::time_t t) { m_wall = t; }
 
@@ -36,6 +41,7 @@ private:
     kr::IClock* m_previous;
     std::atomic<std::uint64_t> m_now{1000000};
     std::atomic<std::uint64_t> m_slept{0};
+    std::atomic<DWORD> m_graceMs{kDefaultRealGraceMs};
     std::time_t m_wall = 1767225600; // 2026-01-01
 };
 

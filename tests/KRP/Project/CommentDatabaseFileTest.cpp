@@ -46,7 +46,7 @@ protected:
         ASSERT_EQ(0u, XmlFiletoLzwFile(plain, file));
     }
 
-    TestContainer c{s_coupler};
+    TestContainer c{coupler};
     CString data, file, working;
 };
 
@@ -83,15 +83,15 @@ TEST_F(CommentDatabaseFile, OpenPreparesTheWorkingCopyAndHandsItToTheEditor)
     ASSERT_EQ(1, c.OpenDaoDatabase(file));
     EXPECT_FALSE(kr::PathExists(kr::JoinPath(data, "LdrDb.ldb")));
     EXPECT_EQ(working, c.m_DaoDatabase.GetName());
-    EXPECT_EQ("start", s_coupler->GetComment("X0", 1));
+    EXPECT_EQ("start", coupler->GetComment("X0", 1));
     EXPECT_EQ(0, c.OpenDaoDatabase(file)); // already open
 
     // Every save packs the working copy and goes on with it.
-    s_coupler->SetComment("X1", "stop", 1);
+    coupler->SetComment("X1", "stop", 1);
     ASSERT_EQ(1, c.UpdateDaoDatabase());
     EXPECT_TRUE(c.m_DaoDatabase.IsOpen());
-    s_coupler->SetComment("X2", "after the save", 1);
-    EXPECT_EQ("after the save", s_coupler->GetComment("X2", 1));
+    coupler->SetComment("X2", "after the save", 1);
+    EXPECT_EQ("after the save", coupler->GetComment("X2", 1));
     CString unpacked = m_tmp.File("check.db");
     ASSERT_EQ(0u, LzwFiletoXmlFile(file, unpacked));
     CDaoDatabase saved;

@@ -21,13 +21,13 @@ const char* const kParts[] = {"Demo.KRProj",      "Demo/PLC.dev",       "Demo/Va
 
 TEST_F(ContainerTest, SaveThenOpenGivesTheSameProjectBack)
 {
-    TestContainer saved(s_coupler);
+    TestContainer saved(coupler);
     BuildProject(saved);
     auto before = Snapshot(saved.GetWorkProjectPath());
     saved.DeleteWorkFolder();
     EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Demo")));
 
-    TestContainer opened(s_coupler);
+    TestContainer opened(coupler);
     ASSERT_EQ(1, opened.OnFileOpenProject(Archive()));
     EXPECT_EQ(0u, m_boxes.Count());
     EXPECT_EQ(m_tmp.File("P/~$Demo/~$Demo/Demo").Std(), opened.GetProjectDataPath().Std());
@@ -64,9 +64,9 @@ TEST_F(ContainerTest, SaveThenOpenGivesTheSameProjectBack)
     EXPECT_EQ("P3", opened.docs[2]->GetContactMemZone(0)->GetKeyString());
 
     // The comments.
-    EXPECT_EQ(CString::FromUtf8("启动按钮"), s_coupler->GetComment("X0", 1));
-    EXPECT_EQ(CString::FromUtf8("速度设定"), s_coupler->GetComment("D100", 1));
-    EXPECT_EQ(CString::FromUtf8("循环开始"), s_coupler->GetComment("P1", 0));
+    EXPECT_EQ(CString::FromUtf8("启动按钮"), coupler->GetComment("X0", 1));
+    EXPECT_EQ(CString::FromUtf8("速度设定"), coupler->GetComment("D100", 1));
+    EXPECT_EQ(CString::FromUtf8("循环开始"), coupler->GetComment("P1", 0));
 
     // The windows and the backup.
     EXPECT_EQ("QVD Forge2  Demo", opened.caption);
@@ -90,12 +90,12 @@ TEST_F(ContainerTest, SaveThenOpenGivesTheSameProjectBack)
 TEST_F(ContainerTest, RenamedArchiveKeepsItsInnerName)
 {
     {
-        TestContainer saved(s_coupler);
+        TestContainer saved(coupler);
         BuildProject(saved);
         saved.DeleteWorkFolder();
     }
     ASSERT_TRUE(kr::MoveFileReplace(Archive(), Archive("Other")));
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     ASSERT_EQ(1, c.OnFileOpenProject(Archive("Other")));
     EXPECT_EQ("Other", c.m_ProjTitle);
     EXPECT_EQ("Demo", c.GetArchiveName());
@@ -111,7 +111,7 @@ TEST_F(ContainerTest, RenamedArchiveKeepsItsInnerName)
 
 TEST_F(ContainerTest, PathsOfTheWorkFolder)
 {
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     for (const char* location : {"/P", "/P/"}) {
         c.SetProjLocation(location);
         c.SetProjName("Demo");
@@ -128,13 +128,13 @@ TEST_F(ContainerTest, PathsOfTheWorkFolder)
     EXPECT_EQ("/P/~$Demo/~$Demo/Demo.KRProj", c.m_ProjectFilePath);
     EXPECT_EQ("/P/~$Demo/~$Demo/Demo/Download/Task.Info", c.m_DownloadTaskInfoPath);
     // Saving without a title writes nothing.
-    TestContainer empty(s_coupler);
+    TestContainer empty(coupler);
     EXPECT_EQ(1, empty.SaveProjXmlFile());
 }
 
 TEST_F(ContainerTest, OpenRefusalsChangeNothing)
 {
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     BuildProject(c);
     auto folder = Snapshot(m_location);
     struct Case {
@@ -163,7 +163,7 @@ TEST_F(ContainerTest, OpenRefusalsChangeNothing)
 // is written outside, the open project stays open.
 TEST_F(ContainerTest, HostileArchiveIsRefusedBeforeTheOpenProjectChanges)
 {
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     BuildProject(c);
     CString hostile = m_tmp.File("In/Evil.qvdf2");
     kr::CreateDirectories(m_tmp.File("In"));
@@ -189,14 +189,14 @@ TEST_F(ContainerTest, HostileArchiveIsRefusedBeforeTheOpenProjectChanges)
 TEST_F(ContainerTest, ProgramNamesCannotLeadOutOfTheDataFolder)
 {
     {
-        TestContainer saved(s_coupler);
+        TestContainer saved(coupler);
         BuildProject(saved);
         saved.m_TaskList.push_back(krtest::Task(5, "../../../Outside", 0));
         ASSERT_EQ(1, saved.SaveProjXmlFile());
         saved.DeleteWorkFolder();
     }
-    krtest::WriteProgram(s_coupler, m_tmp.File("Outside.tld"), 9, "");
-    TestContainer c(s_coupler);
+    krtest::WriteProgram(coupler, m_tmp.File("Outside.tld"), 9, "");
+    TestContainer c(coupler);
     m_boxes.Expect(IDOK);
     EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
     EXPECT_EQ(IDS_PROJECT_OPEN_FAILED, m_boxes.Last().stringId);
@@ -209,7 +209,7 @@ TEST_F(ContainerTest, ProgramNamesCannotLeadOutOfTheDataFolder)
 
 TEST_F(ContainerTest, AFailedSaveLeavesTheArchiveAndTheWorkFolder)
 {
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     BuildProject(c);
     // A file that does not compress makes the archive larger than the limit
     // below, while every part stays within it.
@@ -260,7 +260,7 @@ TEST_F(ContainerTest, AFailedSaveLeavesTheArchiveAndTheWorkFolder)
 TEST_F(ContainerTest, WorkFolderOfALiveInstanceIsNeverTouched)
 {
     {
-        TestContainer saved(s_coupler);
+        TestContainer saved(coupler);
         BuildProject(saved);
         saved.DeleteWorkFolder();
     }
@@ -271,13 +271,13 @@ TEST_F(ContainerTest, WorkFolderOfALiveInstanceIsNeverTouched)
         // Another instance holds it.
         CWorkFolderLock other;
         ASSERT_TRUE(other.Acquire(workRoot));
-        TestContainer c(s_coupler);
+        TestContainer c(coupler);
         m_boxes.Expect(IDOK);
         EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
         EXPECT_EQ(IDS_PROJECT_IN_USE, m_boxes.Last().stringId);
     }
     // A leftover of a crash: kept unless the user lets it go.
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     m_boxes.Expect(IDNO);
     EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
     EXPECT_NE(std::string::npos, m_boxes.Last().text.find("~$Demo"));
@@ -291,11 +291,11 @@ TEST_F(ContainerTest, WorkFolderOfALiveInstanceIsNeverTouched)
 TEST_F(ContainerTest, OpeningAnotherProjectDeletesThePreviousWorkFolderAtTheEnd)
 {
     {
-        TestContainer saved(s_coupler);
+        TestContainer saved(coupler);
         BuildProject(saved, "Second");
         saved.DeleteWorkFolder();
     }
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     BuildProject(c);
     ASSERT_TRUE(kr::PathExists(m_tmp.File("P/~$Demo")));
     ASSERT_EQ(1, c.OnFileOpenProject(Archive("Second")));
@@ -305,7 +305,7 @@ TEST_F(ContainerTest, OpeningAnotherProjectDeletesThePreviousWorkFolderAtTheEnd)
     struct Refusing : TestContainer {
         using TestContainer::TestContainer;
         int ProjDataInit() override { return 0; }
-    } refusing(s_coupler);
+    } refusing(coupler);
     refusing.SetProjLocation("/elsewhere");
     refusing.SetProjName("Kept");
     c.DeleteWorkFolder();
@@ -331,7 +331,7 @@ void ChangePart(const CString& archive, const char* part, const char* bytes)
 TEST_F(ContainerTest, IntegrityModelAndCommentFileAtOpen)
 {
     {
-        TestContainer saved(s_coupler);
+        TestContainer saved(coupler);
         BuildProject(saved);
         saved.DeleteWorkFolder();
     }
@@ -339,7 +339,7 @@ TEST_F(ContainerTest, IntegrityModelAndCommentFileAtOpen)
     // "Task.Info" is covered by the integrity record, "Modbus.prot" is not.
     ChangePart(Archive(), "Task.Info", "x");
     {
-        TestContainer c(s_coupler);
+        TestContainer c(coupler);
         m_boxes.Expect(IDOK);
         m_boxes.Expect(IDOK);
         EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
@@ -353,7 +353,7 @@ TEST_F(ContainerTest, IntegrityModelAndCommentFileAtOpen)
     WriteFileBytes(Archive(), original);
     ChangePart(Archive(), "Modbus.prot", "");
     {
-        TestContainer c(s_coupler);
+        TestContainer c(coupler);
         c.knownModel = false;
         m_boxes.Expect(IDOK);
         m_boxes.Expect(IDOK);
@@ -378,19 +378,19 @@ TEST_F(ContainerTest, IntegrityModelAndCommentFileAtOpen)
     }
     kr::RemoveFile(m_tmp.File("P/~$Demo/~$Demo/Demo.tdb"));
     DeleteExistProject(m_tmp.File("P/~$Demo"));
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     ASSERT_EQ(1, c.OnFileOpenProject(Archive()));
     EXPECT_EQ(1, c.m_NewCommentDb);
     EXPECT_FALSE(kr::PathExists(kr::JoinPath(c.GetProjectDataPath(), "stale.tdb")));
     EXPECT_EQ("beside", ReadFileBytes(kr::JoinPath(c.GetWorkProjectPath(), "Demo.tdb")));
     EXPECT_TRUE(kr::IsFile(kr::JoinPath(c.GetProjectDataPath(), "LdrCmt.tdb")));
-    EXPECT_EQ("", s_coupler->GetComment("X0", 1));
+    EXPECT_EQ("", coupler->GetComment("X0", 1));
 }
 
 TEST_F(ContainerTest, LooseProjectBecomesAnArchive)
 {
     {
-        TestContainer saved(s_coupler);
+        TestContainer saved(coupler);
         BuildProject(saved);
         // The loose form: the project file and its data folder side by side.
         CString loose = m_tmp.File("L");
@@ -399,7 +399,7 @@ TEST_F(ContainerTest, LooseProjectBecomesAnArchive)
         kr::CopyFileTo(saved.GetProjectDataPath() + ".KRProj", loose + "/Demo.KRProj");
         saved.DeleteWorkFolder();
     }
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     c.m_UploadedProject = 1;
     ASSERT_EQ(1, c.OnFileOpenProject(m_tmp.File("L/Demo.KRProj")));
     EXPECT_TRUE(kr::IsFile(m_tmp.File("L/Demo.qvdf2")));
@@ -414,7 +414,7 @@ TEST_F(ContainerTest, LooseProjectBecomesAnArchive)
     kr::CreateDirectories(m_tmp.File("L/Demo"));
     WriteFileBytes(m_tmp.File("L/Demo.KRProj"), "loose");
     std::string archive = ReadFileBytes(m_tmp.File("L/Demo.qvdf2"));
-    TestContainer d(s_coupler);
+    TestContainer d(coupler);
     m_boxes.Expect(IDCANCEL);
     EXPECT_EQ(0, d.OnFileOpenProject(m_tmp.File("L/Demo.KRProj")));
     EXPECT_NE(std::string::npos, m_boxes.Last().text.find("Demo.qvdf2"));
@@ -424,11 +424,11 @@ TEST_F(ContainerTest, LooseProjectBecomesAnArchive)
 TEST_F(ContainerTest, NotFirstInstanceMarksTheCaption)
 {
     {
-        TestContainer saved(s_coupler);
+        TestContainer saved(coupler);
         BuildProject(saved);
         saved.DeleteWorkFolder();
     }
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     c.firstInstance = 0;
     m_boxes.Expect(IDOK);
     ASSERT_EQ(1, c.OnFileOpenProject(Archive()));
@@ -438,7 +438,7 @@ TEST_F(ContainerTest, NotFirstInstanceMarksTheCaption)
 
 TEST_F(ContainerTest, SettingsCheckAndVersionCompatibility)
 {
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     EXPECT_EQ(0, c.CheckProjectSettings());
     c.m_TaskList = {krtest::Task(1, "Ev", 3)};
     c.m_TaskList[0].InterNum = 16; // equal to HInputNum
@@ -507,7 +507,7 @@ TEST_F(ContainerTest, FolderPickerGoesThroughTheDialogService)
 
 TEST_F(ContainerTest, ProjectFolderIsKeptForTheProcess)
 {
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     char cwd[4096];
     ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
     EXPECT_EQ(std::string(cwd) + "/ProjectData", c.BrowseProjectFolder().Std());
@@ -515,7 +515,7 @@ TEST_F(ContainerTest, ProjectFolderIsKeptForTheProcess)
     EXPECT_EQ(CString::FromUtf8("选择工程文件夹").Std(), c.pickTitle);
     c.picked = "/chosen";
     EXPECT_EQ("/chosen", c.BrowseProjectFolder());
-    TestContainer other(s_coupler);
+    TestContainer other(coupler);
     EXPECT_EQ("/chosen", other.BrowseProjectFolder());
     c.SetProjectId("ID-7");
     c.SetProjType2(3);

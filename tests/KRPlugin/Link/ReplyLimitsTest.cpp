@@ -37,7 +37,7 @@ protected:
     ReplyLimits()
     {
         block.info.DocRegistry = docRegistryGet() ? docRegistryGet() : docRegistryInit();
-        block.MakeCurrent();
+        UpdataMemTable(&block.info);
     }
     // Lets the next request meet a peer that answers with reply.
     void Answer(RawPeer& peer, const std::string& reply)
