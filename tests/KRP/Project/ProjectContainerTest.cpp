@@ -494,7 +494,7 @@ public:
 
 TEST_F(ContainerTest, FolderPickerGoesThroughTheDialogService)
 {
-    ServicePickingContainer c(s_coupler);
+    ServicePickingContainer c(coupler);
     krtest::ScriptedDialogs dialogs;
     dialogs.Answer(CString::FromUtf8("/工程/甲"));
     EXPECT_EQ(c.PickFolder("Title", "/start"), CString::FromUtf8("/工程/甲"));
