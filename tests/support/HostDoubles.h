@@ -53,8 +53,11 @@ public:
     int SetLineDelete(CDocument*, CView*, int, int, int) override { return Record("LineDelete"); }
     int SetStepsChange(CDocument*, CView*, int, int, int, int) override { return Record("StepsChange"); }
     int SetStepsChangeAt(CDocument*, CView*, int) override { return Record("StepsChangeAt"); }
+    int SetStepsChangeAt2(CDocument*, CView*, int) override { return Record("StepsChangeAt2"); }
+    void AddLineInsert(int, int) override { Record("AddLineInsert"); }
     int SetReplacingLadder(CView*) override { return Record("ReplacingLadder"); }
     int SetComment(int, CString, CString) override { return Record("Comment"); }
+    int SetCommonData(OperationType, CDocument*, CView*, int, int, int, int) override { return Record("CommonData"); }
 
     std::vector<std::string> calls;
 
