@@ -175,7 +175,7 @@ public:
 // A ladder view over a document, with its own statement array for kind 1.
 class TestView : public CKRMXView {
 public:
-    explicit TestView(TestDoc* document) : doc(document) { m_pViewZoneArray = &own; }
+    explicit TestView(CKRMXDoc* document) : doc(document) { m_pViewZoneArray = &own; }
     ~TestView() override
     {
         for (CContactMemZone* s : own)
@@ -214,7 +214,7 @@ public:
     int GetMonitorFrameNo() override { return -1; }
     void ResetMonitorFrameNo() override { }
 
-    TestDoc* doc;
+    CKRMXDoc* doc;
     CContactMemZoneArray own;
 };
 

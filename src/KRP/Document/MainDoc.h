@@ -140,6 +140,9 @@ public:
     void OnProjSave();
     void OnFileSaveAs();
     void OnFileClose();
+    // The title after this one: its trailing number counted up by one
+    // ("Prog19" becomes "Prog20"); a title without one gets the number 1.
+    static CString NextTitle(const CString& title);
     // -1 when a file of the program exists but cannot be both read and written.
     int ReadOnlyCheck(CString path);
     // Deletes the settings files registered and not yet saved; 0.

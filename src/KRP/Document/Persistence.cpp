@@ -51,9 +51,12 @@ CString Formatted(UINT id, const CString& text)
     return out;
 }
 
-// The next title: its trailing number counted up by one ("Prog19" becomes
-// "Prog20"); a title without one gets the number 1.
-CString NextTitle(const CString& title)
+// Throws the failure of a load or a store that the framework reports.
+[[noreturn]] void Fail(const CString& path) { throw CFileException(CFileException::none, -1, path); }
+
+} // namespace
+
+CString CKRMXMainDoc::NextTitle(const CString& title)
 {
     int digits = title.GetLength();
     while (digits > 0 && title[digits - 1] >= '0' && title[digits - 1] <= '9')
@@ -73,11 +76,6 @@ CString NextTitle(const CString& title)
         next = "1" + next;
     return title.Left(digits) + next;
 }
-
-// Throws the failure of a load or a store that the framework reports.
-[[noreturn]] void Fail(const CString& path) { throw CFileException(CFileException::none, -1, path); }
-
-} // namespace
 
 // ---- paths -------------------------------------------------------------------
 
