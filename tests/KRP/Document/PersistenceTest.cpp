@@ -7,6 +7,8 @@
 #include "DocumentFixture.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KRP/App/AppResource.h"
+#include "KRP/Frame/FrameResource.h"
+#include "KRP/Frame/MainFrm.h"
 
 namespace {
 
@@ -362,6 +364,46 @@ TEST_F(PersistenceTest, ClosingTheProgramAsksAboutEveryChangedProgram)
     m_boxes.Expect(IDCANCEL);
     EXPECT_EQ(m_app->SaveAllModified(), FALSE);
     EXPECT_EQ(m_boxes.Count(), 1u);
+
+    // The main window stays open on Cancel.
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    frame.show();
+    m_boxes.Expect(IDCANCEL);
+    EXPECT_FALSE(frame.close());
+    m_boxes.Expect(IDNO);
+    EXPECT_TRUE(frame.close());
+}
+
+// A new, opened or uploaded project first closes the programs; a changed
+// one is saved when the user wants it.
+TEST_F(PersistenceTest, ResettingTheProjectClosesThePrograms)
+{
+    CString path = SavedProgram(m_tmp.Path(), "Main");
+    CKRMXMainDoc* doc = m_app->OpenDocumentFile(path);
+    ASSERT_NE(doc, nullptr);
+    m_app->m_ProjTitle = "Demo";
+    SetRow(doc, 0, "M5");
+    doc->SetModifiedFlag(1);
+
+    m_boxes.Expect(IDCANCEL);
+    EXPECT_EQ(m_app->ProjDataInit(), 0);
+    EXPECT_EQ(m_boxes.Last().type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONEXCLAMATION));
+    EXPECT_EQ(Programs().GetDocumentCount(), 1);
+    EXPECT_EQ(m_app->m_ProjTitle, "Demo");
+
+    // A save that fails keeps everything as it is.
+    ASSERT_TRUE(kr::RemoveFile(path));
+    ASSERT_TRUE(kr::CreateDirectories(kr::JoinPath(path, "x")));
+    m_boxes.Expect(IDYES);
+    m_boxes.Expect(IDOK);
+    EXPECT_EQ(m_app->ProjDataInit(), 0);
+    EXPECT_EQ(Programs().GetDocumentCount(), 1);
+
+    m_boxes.Expect(IDNO);
+    EXPECT_EQ(m_app->ProjDataInit(), 1);
+    EXPECT_EQ(Programs().GetDocumentCount(), 0);
+    EXPECT_TRUE(m_app->m_ProjTitle.IsEmpty());
 }
 
 } // namespace
