@@ -121,42 +121,29 @@ TEST_F(OperandAllocationTest, TheConversionUsesTheAllocatedDevices)
 {
     Variable("start", "BOOL");
     Variable("speed", "WORD");
-    auto program = [this](const char* bit, const char* word) {
-        CKRMXMainDoc* doc = NewProgram();
-        const std::initializer_list<Cell> rows[] = {
-            {{SymbolContact, bit}, {SymbolLine}, {SymbolLine}, {SymbolOut, "Y0"}},
-            {{SymbolContact, "X1"},
-             {SymbolLine},
-             {SymbolLine},
-             {SymbolLine},
-             {SymbolLine},
-             {SymbolLine},
-             {SymbolLine},
-             {SymbolLine},
-             {SymbolLine},
-             {SymbolBox, "MOV"},
-             {SymbolBoxMiddle, "K5"},
-             {SymbolBoxLast, word}},
-            {{SymbolContact, "M5000"}, {SymbolLine}, {SymbolOut, "Y1"}},
-            {{SymbolContact, "X2"},
-             {SymbolLine},
-             {SymbolLine},
-             {SymbolLine},
-             {SymbolLine},
-             {SymbolLine},
-             {SymbolLine},
-             {SymbolLine},
-             {SymbolLine},
-             {SymbolBox, "MOV"},
-             {SymbolBoxMiddle, "K1"},
-             {SymbolBoxLast, "D5000"}},
-        };
-        for (int i = 0; i < 4; ++i) {
-            CContactMemZone* row = MakeRow(rows[i], doc->GetColumns());
-            for (CContact* cell : *row)
-                cell->SetOperandVL(cell->GetOperand());
-            doc->InsertStatement(i, row);
+    // A contact, a line up to the output, and the output's cells at the
+    // right end of the row; operands as typed.
+    auto rung = [](CKRMXMainDoc* doc, int at, const char* contact, std::initializer_list<Cell> output) {
+        CContactMemZone* row = MakeRow({{SymbolContact, contact}}, doc->GetColumns());
+        const int first = row->GetSize() - static_cast<int>(output.size());
+        for (int c = 1; c < first; ++c)
+            row->GetAt(c)->SetLadderSymbol(SymbolLine);
+        int c = first;
+        for (const Cell& cell : output) {
+            row->GetAt(c)->SetLadderSymbol(static_cast<LadderSymbol>(cell.symbol));
+            row->GetAt(c)->SetOperand(cell.operand);
+            row->GetAt(c++)->SetContinueToLeft(krtest::ContinuesLeft(cell.symbol));
         }
+        for (CContact* cell : *row)
+            cell->SetOperandVL(cell->GetOperand());
+        doc->InsertStatement(at, row);
+    };
+    auto program = [&](const char* bit, const char* word) {
+        CKRMXMainDoc* doc = NewProgram();
+        rung(doc, 0, bit, {{SymbolOut, "Y0"}});
+        rung(doc, 1, "X1", {{SymbolBox, "MOV"}, {SymbolBoxMiddle, "K5"}, {SymbolBoxLast, word}});
+        rung(doc, 2, "M5000", {{SymbolOut, "Y1"}});
+        rung(doc, 3, "X2", {{SymbolBox, "MOV"}, {SymbolBoxMiddle, "K1"}, {SymbolBoxLast, "D5000"}});
         return doc;
     };
     auto convert = [this](CKRMXMainDoc* doc) {
