@@ -332,6 +332,8 @@ void CKRMXMainDoc::OnCloseDocument()
     KR_TRACE(kTag);
     // Settings files written for a save that never came are dropped.
     DeleteTempFiles();
+    // The program's windows belong to the main frame, which closes them with
+    // the document once programs are shown in views.
     m_Views.clear();
     if (m_pTemplate)
         m_pTemplate->RemoveDocument(this);
@@ -480,7 +482,8 @@ void CKRMXMainDoc::OnFileSaveAs()
         if (!doc->SaveProgramFile())
             return;
     }
-    if (!m_pApp->SaveProjXmlFile())
+    // Without an open project there is nothing to save under a new name.
+    if (!m_pApp->SaveProjXmlFile() || m_pApp->m_ProjTitle.IsEmpty())
         return;
     if (m_pApp->m_MultiMonitor.GetSizeMultiMonitorView() > 0) {
         AfxMessageBox(IDS_SAVE_AS_MONITORING, MB_ICONERROR);

@@ -128,6 +128,34 @@ TEST_F(SaveAsTest, AFailedStepKeepsTheOpenProject)
     }
 }
 
+// Opening another project asks about the changed programs of the open one;
+// Yes saves them into their own project, never into the one being opened.
+TEST_F(SaveAsTest, OpeningAnotherProjectSavesChangedProgramsIntoTheirOwnArchive)
+{
+    CKRMXMainDoc* doc = OpenDemo();
+    const CString demo = m_tmp.File("P/Demo.qvdf2");
+    const CString other = m_tmp.File("Q/Other.qvdf2");
+    ASSERT_TRUE(kr::CreateDirectories(m_tmp.File("Q")));
+    ASSERT_TRUE(kr::CopyFileTo(demo, other));
+    const std::string otherBytes = ReadFileBytes(other);
+    SetRow(doc, 0, "M66");
+    doc->SetModifiedFlag(1);
+
+    m_boxes.Expect(IDCANCEL);
+    EXPECT_EQ(m_app->OnFileOpenProject(other), 0);
+    EXPECT_EQ(m_app->m_ProjTitle, "Demo");
+    EXPECT_EQ(m_app->GetProjLocation(), m_tmp.File("P"));
+    EXPECT_EQ(Programs().GetDocument(0), doc);
+
+    m_boxes.Expect(IDYES);
+    EXPECT_EQ(m_app->OnFileOpenProject(other), 1);
+    EXPECT_EQ(m_app->m_ProjTitle, "Other");
+    EXPECT_EQ(ReadFileBytes(other), otherBytes);
+    ASSERT_EQ(m_app->OnFileOpenProject(demo), 1);
+    ASSERT_EQ(Programs().GetDocumentCount(), 1);
+    EXPECT_EQ(Programs().GetDocument(0)->GetContact(1, 0)->GetOperand(), "M66");
+}
+
 TEST_F(SaveAsTest, TheSameFileOrMonitoringStopsIt)
 {
     CKRMXMainDoc* doc = OpenDemo();
