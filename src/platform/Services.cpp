@@ -19,6 +19,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "Clipboard.h"
 #include "Clock.h"
 #include "DialogService.h"
 #include "FileSystem.h"
@@ -314,6 +315,73 @@ int IClock::WaitForDescriptor(int fd, short events, DWORD ms)
 
 IClock& GetClock() { return *g_clock.load(); }
 IClock* SetClock(IClock* clock) { return g_clock.exchange(clock ? clock : &g_systemClock); }
+
+// ---- clipboard -------------------------------------------------------------
+
+bool IsClipboardFormatName(const CString& format)
+{
+    if (format.IsEmpty() || format.GetLength() > 64)
+        return false;
+    for (char c : format.Std()) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+            c == '-' || c == '.';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+bool CMemoryClipboard::Empty()
+{
+    m_text.reset();
+    m_data.clear();
+    return true;
+}
+
+bool CMemoryClipboard::SetText(const CString& text)
+{
+    m_text = text;
+    return true;
+}
+
+bool CMemoryClipboard::GetText(CString& text)
+{
+    if (!m_text)
+        return false;
+    text = *m_text;
+    return true;
+}
+
+bool CMemoryClipboard::SetData(const CString& format, const std::vector<BYTE>& bytes)
+{
+    if (!IsClipboardFormatName(format))
+        return false;
+    m_data[format] = bytes;
+    return true;
+}
+
+bool CMemoryClipboard::GetData(const CString& format, std::vector<BYTE>& bytes)
+{
+    auto it = m_data.find(format);
+    if (it == m_data.end())
+        return false;
+    bytes = it->second;
+    return true;
+}
+
+bool CMemoryClipboard::IsFormatAvailable(const CString& format) { return m_data.count(format) != 0; }
+
+namespace {
+CMemoryClipboard g_memoryClipboard;
+std::atomic<IClipboard*> g_clipboard{&g_memoryClipboard};
+} // namespace
+
+IClipboard& GetClipboard() { return *g_clipboard.load(); }
+
+IClipboard* SetClipboard(IClipboard* clipboard)
+{
+    return g_clipboard.exchange(clipboard ? clipboard : &g_memoryClipboard);
+}
 
 // ---- UI thread and timers ------------------------------------------------
 

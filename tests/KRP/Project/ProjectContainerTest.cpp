@@ -1,6 +1,7 @@
 #include "Common.h"
 #include "ContainerFixture.h"
 #include "FileLimit.h"
+#include "ScriptedDialogs.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -479,6 +480,29 @@ TEST_F(ContainerTest, SettingsCheckAndVersionCompatibility)
     EXPECT_EQ(1, c.m_PlcDev.RtuBasic.CommType);
     EXPECT_EQ(1002, c.m_ProjFileVer);
     EXPECT_EQ(2, c.m_PlcDevVer);
+}
+
+// The container with its own folder picker, which asks the dialog service.
+class ServicePickingContainer : public TestContainer {
+public:
+    using TestContainer::TestContainer;
+    CString PickFolder(const CString& title, const CString& start) override
+    {
+        return CProjectContainer::PickFolder(title, start);
+    }
+};
+
+TEST_F(ContainerTest, FolderPickerGoesThroughTheDialogService)
+{
+    ServicePickingContainer c(s_coupler);
+    krtest::ScriptedDialogs dialogs;
+    dialogs.Answer(CString::FromUtf8("/工程/甲"));
+    EXPECT_EQ(c.PickFolder("Title", "/start"), CString::FromUtf8("/工程/甲"));
+    EXPECT_TRUE(c.PickFolder("Again", "/start").IsEmpty()) << "an unscripted picker is cancelled";
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(dialogs.asked[0].picker, "folder");
+    EXPECT_EQ(dialogs.asked[0].title, "Title");
+    EXPECT_EQ(dialogs.asked[0].start, "/start");
 }
 
 TEST_F(ContainerTest, ProjectFolderIsKeptForTheProcess)
