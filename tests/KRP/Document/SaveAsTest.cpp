@@ -1,9 +1,9 @@
 #include <functional>
 
-#include "DialogService.h"
 #include "DocumentFixture.h"
 #include "KRP/Frame/FrameResource.h"
 #include "KRP/Project/ProjectContainer.h"
+#include "ScriptedDialogs.h"
 
 namespace {
 
@@ -11,32 +11,10 @@ using krtest::ReadFileBytes;
 using krtest::SetRow;
 using krtest::WriteFileBytes;
 
-// The file dialog answered by the test.
-class ChosenFile : public kr::IDialogService {
-public:
-    CString PickFolder(const CString&, const CString&) override { return CString(); }
-    CString PickOpenFile(const CString&, const CString&, const CString&) override { return CString(); }
-    CString PickSaveFile(const CString&, const CString&, const CString&) override
-    {
-        ++asked;
-        return chosen;
-    }
-    HWND GetOwnerWindow() override { return nullptr; }
-
-    CString chosen;
-    int asked = 0;
-};
-
 class SaveAsTest : public krtest::DocumentTest {
 protected:
-    void SetUp() override
-    {
-        krtest::DocumentTest::SetUp();
-        m_savedDialogs = kr::SetDialogService(&m_dialogs);
-    }
     void TearDown() override
     {
-        kr::SetDialogService(m_savedDialogs);
         m_app->DeleteWorkFolder();
         krtest::DocumentTest::TearDown();
     }
@@ -58,8 +36,7 @@ protected:
         return doc;
     }
 
-    kr::IDialogService* m_savedDialogs = nullptr;
-    ChosenFile m_dialogs;
+    krtest::ScriptedDialogs m_dialogs;
 };
 
 // The project goes to the new archive and opens from it; a folder that
@@ -73,7 +50,7 @@ TEST_F(SaveAsTest, TheProjectMovesToTheNewArchiveAndNothingElseIsTouched)
     CString other = m_tmp.File("Q/Plant");
     ASSERT_TRUE(kr::CreateDirectories(other));
     WriteFileBytes(kr::JoinPath(other, "keep.txt"), "mine");
-    m_dialogs.chosen = m_tmp.File("Q/Plant.qvdf2");
+    m_dialogs.Answer(m_tmp.File("Q/Plant.qvdf2"));
 
     EXPECT_TRUE(doc->OnCommand(ID_FILE_SAVE_AS));
     // Nothing may use the document now: the project was opened again.
@@ -112,7 +89,7 @@ TEST_F(SaveAsTest, AFailedStepKeepsTheOpenProject)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.prepare();
-        m_dialogs.chosen = m_tmp.File(c.chosen);
+        m_dialogs.Answer(m_tmp.File(c.chosen));
         m_boxes.Clear();
         m_boxes.Expect(IDOK);
         doc->OnFileSaveAs();
@@ -159,9 +136,11 @@ TEST_F(SaveAsTest, OpeningAnotherProjectSavesChangedProgramsIntoTheirOwnArchive)
 TEST_F(SaveAsTest, TheSameFileOrMonitoringStopsIt)
 {
     CKRMXMainDoc* doc = OpenDemo();
-    m_dialogs.chosen = m_tmp.File("P/Demo.qvdf2");
+    m_dialogs.Answer(m_tmp.File("P/Demo.qvdf2"));
     doc->OnFileSaveAs();
-    EXPECT_EQ(m_dialogs.asked, 1);
+    ASSERT_EQ(m_dialogs.asked.size(), 1u);
+    EXPECT_EQ(m_dialogs.asked[0].picker, "save");
+    EXPECT_EQ(m_dialogs.asked[0].filter, "工程文件 (*.qvdf2);;所有文件 (*)");
     EXPECT_EQ(m_boxes.Count(), 0u);
     EXPECT_EQ(Programs().GetDocument(0), doc);
 
@@ -170,7 +149,7 @@ TEST_F(SaveAsTest, TheSameFileOrMonitoringStopsIt)
     m_boxes.Expect(IDOK);
     doc->OnFileSaveAs();
     EXPECT_EQ(m_boxes.Last().stringId, static_cast<UINT>(IDS_SAVE_AS_MONITORING));
-    EXPECT_EQ(m_dialogs.asked, 1);
+    EXPECT_EQ(m_dialogs.asked.size(), 1u);
     m_app->m_MultiMonitor.m_MonitorViews.RemoveAll();
 }
 
