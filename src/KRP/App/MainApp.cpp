@@ -22,6 +22,8 @@ constexpr const char* kTag = "KRP_App";
 
 CKRMXMainApp::~CKRMXMainApp()
 {
+    // The programs go first, while everything they reach is still there.
+    m_ProgramTemplate.CloseAllDocuments();
     // A fault from now on has no project of this object to save.
     kr::crash::SetCrashBackup(nullptr);
     CloseSplushWindow();
@@ -81,6 +83,21 @@ CDocument* CKRMXMainApp::GetActiveDocument()
 {
     CChildFrame* child = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr;
     return child && child->GetActiveView() ? child->GetActiveDocument() : nullptr;
+}
+
+bool CKRMXMainApp::HasMainWindow() const { return m_pMainFrame != nullptr; }
+
+void CKRMXMainApp::SetStatusBarText(int indicator, const CString& text)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->SetStatusBar(indicator, text);
+}
+
+void CKRMXMainApp::HideActiveProgramWindow()
+{
+    // The window's own close stops the monitoring of its view first.
+    if (CChildFrame* child = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr)
+        child->OnClose();
 }
 
 void CKRMXMainApp::SetPLCNameToStatusBar(CString modelName)

@@ -416,8 +416,11 @@ BOOL CMainFrame::OnClose()
 {
     KR_TRACE(kTag);
     auto* app = dynamic_cast<CKRMXApp*>(AfxGetApp());
+    // Changed programs are saved or given up by the user before the program
+    // ends; the project itself is saved at the end.
+    auto* mainApp = dynamic_cast<CKRMXMainApp*>(app);
     if (!app || app->m_MultiMonitor.GetSizeMultiMonitorView() < 1)
-        return TRUE;
+        return !mainApp || mainApp->SaveAllModified();
     if (AfxMessageBox(IDS_STOP_MONITOR_TO_CLOSE, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return FALSE;
     // A monitored view's frame sends the stop to the editor, which ends
@@ -430,7 +433,7 @@ BOOL CMainFrame::OnClose()
             break;
         }
     }
-    return TRUE;
+    return !mainApp || mainApp->SaveAllModified();
 }
 
 void CMainFrame::OnSaveProjectRequest()

@@ -365,18 +365,12 @@ int CProjectContainer::OnFileOpenProject(CString path)
         return FailOpen(lock, IDS_PROJECT_IN_USE);
 
     // From here on the open project is replaced; its work root goes at the
-    // very end, once the new project is open.
-    const CString oldLocation = m_ProjLocation, oldTitle = m_ProjTitle, oldArchive = m_ArchiveName;
-    SetProjLocation(name.folder);
-    m_ProjTitle = name.title;
-    if (!ProjDataInit()) {
-        // Cancelled: the open project keeps its own place, so that its next
-        // save does not go into the archive that was to be opened.
-        m_ProjLocation = oldLocation;
-        m_ProjTitle = oldTitle;
-        m_ArchiveName = oldArchive;
+    // very end, once the new project is open. The reset saves changed
+    // programs of the open project when the user wants it, so the project
+    // keeps its own place until the reset is done: a save never goes into
+    // the archive that is to be opened.
+    if (!ProjDataInit())
         return FailOpen(lock, 0);
-    }
     CWorkFolderLock previous = std::move(m_WorkLock);
     SetProjLocation(name.folder);
     m_ProjTitle = name.title;

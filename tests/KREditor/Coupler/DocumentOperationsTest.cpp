@@ -193,6 +193,13 @@ TEST_F(DocumentOperations, ProtectedProgramsAndMissingCellsStayAsTheyAre)
     coupler->IncrementAndDecrementOM(&view, 1);
     EXPECT_EQ(row->GetAt(0)->GetOperand(), "X0");
     doc.m_EditProtect = 0;
+    // A monitored program is locked as well, without touching the user's
+    // protection.
+    doc.m_Monitoring = 1;
+    coupler.IncrementAndDecrementOM(&view, 1);
+    EXPECT_EQ(row->GetAt(0)->GetOperand(), "X0");
+    EXPECT_EQ(doc.m_EditProtect, 0);
+    doc.m_Monitoring = 0;
     view.m_CursorColumn = 13; // beyond the row
     coupler->IncrementAndDecrementOM(&view, 1);
     EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 0);
