@@ -37,6 +37,37 @@ TEST_F(XmlReaderErrorTest, TellsMalformedInputFromTheEndOfALevel)
     }
 }
 
+// A search that runs into the end of the file drops the text it passed over;
+// what follows must never read before what the reader still holds.
+TEST_F(XmlReaderErrorTest, ReadsAfterTheEndOfTheFileStayInsideTheText)
+{
+    struct Case {
+        const char* name;
+        std::string doc;
+    } const cases[] = {
+        // A bad label, then a long stretch without one: the search for the
+        // next label drops the whole stretch.
+        {"empty label before a long tail", "<Info><HelpInfo><Command><>\t" + std::string(300000, 'x')},
+        {"cut off inside a label", "<KRP><Aa>1</Aa><Bb><Cc>2</Cc><Dd x='1"},
+        {"cut off in a data text", "<KRP><Aa>1</Aa><Bb><Cc>" + std::string(5000, 'y')},
+        {"cut off after a start tag", "<KRP><Aa>1</Aa><Bb>"},
+        {"tail of a lone >", "<KRP><Aa>1</Aa> > " + std::string(70000, 'z')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXmlReader reader;
+        ASSERT_EQ(LoadText(reader, c.doc), 1);
+        WalkAll(reader);
+        EXPECT_EQ(reader.GetLastError(), 1);
+        // Whatever the caller goes on asking gets nothing.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(reader.NextElem(), 0);
+            reader.OntoElem();
+        }
+        EXPECT_EQ(reader.GetLastError(), 1);
+    }
+}
+
 TEST_F(XmlReaderErrorTest, LoadClearsTheFlag)
 {
     CXmlReader reader;

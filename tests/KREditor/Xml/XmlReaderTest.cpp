@@ -4,6 +4,7 @@
 
 #include "FileSystem.h"
 #include "KREditor/Lzw/XmlLzw.h"
+#include "LzwStreams.h"
 #include "XmlFixture.h"
 
 namespace {
@@ -84,7 +85,8 @@ TEST_F(XmlReaderTest, Entities)
         const char* text; // nullptr: the element cannot be read
     } cases[] = {
         {"A&#66;C", "ABC"},       {"A&#x42;C", "ABC"}, {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
-        {"&#x0D;&#x0A;", "\r\n"}, {"&#321;", "A"}, // the low eight bits
+        {"&#x0D;&#x0A;", "\r\n"}, {"&#321;", "A"},                          // the low eight bits
+        {"&#xB0;", "\xB0"},       {"&#200;", "\xC8"},  {"&#x1B0;", "\xB0"}, // bytes from 0x80 up
         {"&foo;", nullptr},       {"&#65", nullptr},   {"&#x;", nullptr},
         {"a & b", nullptr},
     };
@@ -208,14 +210,25 @@ TEST_F(XmlReaderTest, DamagedPackedFilesAreRefused)
     std::string garbled(400, '\0');
     for (auto& ch : garbled)
         ch = static_cast<char>(rng());
+    // Some 40 MB of text in 14 KB of codes, well-formed from end to end:
+    // more than any part the system writes.
+    auto expanding = [](size_t repeats) {
+        const std::vector<BYTE> stream =
+            krtest::LzwExpandingStream(std::string(kHeader) + "<Memo>", repeats, "</Memo>");
+        return std::string(stream.begin(), stream.end());
+    };
     const struct {
         const char* name;
         std::string bytes;
         int loaded;
     } cases[] = {
-        {"intact", good, 1},     {"truncated", good.substr(0, good.size() / 2), 0},
-        {"garbled", garbled, 0}, {"plain text", kMemo, 0},
+        {"intact", good, 1},
+        {"truncated", good.substr(0, good.size() / 2), 0},
+        {"garbled", garbled, 0},
+        {"plain text", kMemo, 0},
         {"empty", "", 0},
+        {"expands within bounds", expanding(100), 1},
+        {"expands beyond bounds", expanding(9000), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
