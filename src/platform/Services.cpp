@@ -442,11 +442,41 @@ bool MoveFileReplace(const CString& from, const CString& to)
     return ::rename(ToOsPath(from).c_str(), ToOsPath(to).c_str()) == 0;
 }
 
+namespace {
+
+// Copies the whole of an open file to a new one at the path; closes in.
+bool CopyOpenFile(int in, const CString& to);
+
+} // namespace
+
 bool CopyFileTo(const CString& from, const CString& to)
 {
     int in = ::open(ToOsPath(from).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
+    return CopyOpenFile(in, to);
+}
+
+bool CopyRegularFile(const CString& from, const CString& to)
+{
+    // Not blocking: opening a pipe would otherwise wait for a writer. What
+    // was opened is checked, not the name, which may change in between.
+    int in = ::open(ToOsPath(from).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (in < 0)
+        return false;
+    struct stat st { };
+    int flags = ::fcntl(in, F_GETFL);
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(in, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(in);
+        return false;
+    }
+    return CopyOpenFile(in, to);
+}
+
+namespace {
+
+bool CopyOpenFile(int in, const CString& to)
+{
     int out = ::open(ToOsPath(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) {
         ::close(in);
@@ -492,6 +522,8 @@ bool CopyFileTo(const CString& from, const CString& to)
         ok = false;
     return ok;
 }
+
+} // namespace
 
 bool IsWritableDirectory(const CString& path)
 {

@@ -40,6 +40,7 @@ public:
 
     int IsFirstInstance() override { return firstInstance; }
     const PlcTypeData* GetCurrentPlcTypeData() override { return knownModel ? &model : nullptr; }
+    bool IsKnownPlcModel(const CString&) override { return knownModel; }
     CTCoupler* GetProjectCoupler() override { return coupler; }
     CKRMXDoc* OpenProgramDocument(const CString& path) override
     {
