@@ -82,7 +82,7 @@ protected:
         if (need > m_max || m_size > m_max - need)
             return false;
         size_t grown = m_capacity < (m_max / 2) ? m_capacity * 2 : m_max;
-        size_t cap = std::max({grown, m_size + need, size_t{65536}});
+        size_t cap = std::max({grown, m_size + need, size_t{4096}});
         cap = std::min(cap, m_max);
         m_v.resize(cap);
         m_data = m_v.data();

@@ -1,3 +1,4 @@
+#include "FileLimit.h"
 #include "XmlFixture.h"
 
 namespace {
@@ -55,16 +56,24 @@ TEST_F(XmlReaderErrorTest, ReadsAfterTheEndOfTheFileStayInsideTheText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CXmlReader reader;
-        ASSERT_EQ(LoadText(reader, c.doc), 1);
-        WalkAll(reader);
-        EXPECT_EQ(reader.GetLastError(), 1);
-        // Whatever the caller goes on asking gets nothing.
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(reader.NextElem(), 0);
-            reader.OntoElem();
-        }
-        EXPECT_EQ(reader.GetLastError(), 1);
+        krtest::WriteFileBytes(Path("doc.xml"), c.doc);
+        // In a process of its own: a read before the buffer that meets
+        // unmapped memory (as it did at start-up) fails this case alone; an
+        // address sanitizer catches any such read.
+        int result = krtest::RunWithFileSizeLimit(1L << 30, [&] {
+            CXmlReader reader;
+            if (reader.Load(Path("doc.xml"), nullptr, 0) != 1)
+                return 1;
+            WalkAll(reader);
+            // Whatever the caller goes on asking gets nothing.
+            for (int i = 0; i < 3; ++i) {
+                if (reader.NextElem() != 0)
+                    return 2;
+                reader.OntoElem();
+            }
+            return reader.GetLastError() == 1 ? 7 : 3;
+        });
+        EXPECT_EQ(result, 7);
     }
 }
 

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -178,6 +180,30 @@ TEST_F(XmlReaderTest, PlainFileLargerThanTheBuffer)
         ++n;
     }
     EXPECT_EQ(n, 20000);
+}
+
+// Bytes held by the allocator, mapped blocks included.
+size_t HeldBytes()
+{
+    struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Most files read are a few hundred bytes: a load holds about their size, not
+// a whole block of the largest reads.
+TEST_F(XmlReaderTest, ASmallFileTakesLittleMemory)
+{
+    krtest::WriteFileBytes(Path("doc.xml"), kMemo);
+    CXmlReader reader;
+    // The first load of a process also sets up its logger.
+    ASSERT_EQ(reader.Load(Path("doc.xml"), "Memo", 0), 1);
+    reader.Close();
+    const size_t before = HeldBytes();
+    ASSERT_EQ(reader.Load(Path("doc.xml"), "Memo", 0), 1);
+    EXPECT_LT(HeldBytes() - before, 64u * 1024);
+    ASSERT_EQ(reader.IntoElem(), 1);
+    ASSERT_EQ(reader.NextElem("Line"), 1);
+    EXPECT_STREQ(reader.GetDataTxt(), "one");
 }
 
 TEST_F(XmlReaderTest, LeftoverBackupTakesTheMissingFilesPlace)
