@@ -179,6 +179,15 @@ protected:
 
     CString Archive(const char* title = "Demo") const { return kr::JoinPath(m_location, CString(title) + ".qvdf2"); }
 
+    // A project saved to its archive, with its work folder gone, as after
+    // it was closed.
+    void SaveArchive(const CString& title = "Demo")
+    {
+        TestContainer saved(s_coupler);
+        BuildProject(saved, title);
+        saved.DeleteWorkFolder();
+    }
+
     static CTCoupler* s_coupler;
     ScriptedMessageBox m_boxes;
     TempDir m_tmp;

@@ -90,11 +90,7 @@ TEST_F(ContainerTest, SaveThenOpenGivesTheSameProjectBack)
 
 TEST_F(ContainerTest, RenamedArchiveKeepsItsInnerName)
 {
-    {
-        TestContainer saved(s_coupler);
-        BuildProject(saved);
-        saved.DeleteWorkFolder();
-    }
+    SaveArchive();
     ASSERT_TRUE(kr::MoveFileReplace(Archive(), Archive("Other")));
     TestContainer c(s_coupler);
     ASSERT_EQ(1, c.OnFileOpenProject(Archive("Other")));
@@ -260,11 +256,7 @@ TEST_F(ContainerTest, AFailedSaveLeavesTheArchiveAndTheWorkFolder)
 
 TEST_F(ContainerTest, WorkFolderOfALiveInstanceIsNeverTouched)
 {
-    {
-        TestContainer saved(s_coupler);
-        BuildProject(saved);
-        saved.DeleteWorkFolder();
-    }
+    SaveArchive();
     CString workRoot = m_tmp.File("P/~$Demo");
     kr::CreateDirectories(workRoot);
     WriteFileBytes(workRoot + "/unsaved.txt", "work");
@@ -291,11 +283,7 @@ TEST_F(ContainerTest, WorkFolderOfALiveInstanceIsNeverTouched)
 
 TEST_F(ContainerTest, OpeningAnotherProjectDeletesThePreviousWorkFolderAtTheEnd)
 {
-    {
-        TestContainer saved(s_coupler);
-        BuildProject(saved, "Second");
-        saved.DeleteWorkFolder();
-    }
+    SaveArchive("Second");
     TestContainer c(s_coupler);
     BuildProject(c);
     ASSERT_TRUE(kr::PathExists(m_tmp.File("P/~$Demo")));
@@ -331,11 +319,7 @@ void ChangePart(const CString& archive, const char* part, const char* bytes)
 
 TEST_F(ContainerTest, IntegrityModelAndCommentFileAtOpen)
 {
-    {
-        TestContainer saved(s_coupler);
-        BuildProject(saved);
-        saved.DeleteWorkFolder();
-    }
+    SaveArchive();
     std::string original = ReadFileBytes(Archive());
     // "Task.Info" is covered by the integrity record, "Modbus.prot" is not.
     ChangePart(Archive(), "Task.Info", "x");
@@ -424,11 +408,7 @@ TEST_F(ContainerTest, LooseProjectBecomesAnArchive)
 
 TEST_F(ContainerTest, NotFirstInstanceMarksTheCaption)
 {
-    {
-        TestContainer saved(s_coupler);
-        BuildProject(saved);
-        saved.DeleteWorkFolder();
-    }
+    SaveArchive();
     TestContainer c(s_coupler);
     c.firstInstance = 0;
     m_boxes.Expect(IDOK);
@@ -590,11 +570,7 @@ private:
 // it is, and an open that gets it asks about a leftover only while holding it.
 TEST_F(ContainerTest, TheWorkFolderLockIsTheOnlyArbiter)
 {
-    {
-        TestContainer saved(s_coupler);
-        BuildProject(saved);
-        saved.DeleteWorkFolder();
-    }
+    SaveArchive();
     CString workRoot = m_tmp.File("P/~$Demo");
     {
         // Another instance has just taken the fresh folder: this open and
@@ -645,11 +621,7 @@ TEST_F(ContainerTest, TheWorkFolderLockIsTheOnlyArbiter)
 // was: still open, its folder locked, nothing of the broken one behind.
 TEST_F(ContainerTest, AFailedOpenLeavesTheOpenProjectAsItWas)
 {
-    {
-        TestContainer second(s_coupler);
-        BuildProject(second, "Second");
-        second.DeleteWorkFolder();
-    }
+    SaveArchive("Second");
     const std::string good = ReadFileBytes(Archive("Second"));
     struct Case {
         const char* name;
@@ -702,11 +674,7 @@ TEST_F(ContainerTest, AFailedOpenLeavesTheOpenProjectAsItWas)
 // afterwards without being taken for a crash's leftover.
 TEST_F(ContainerTest, ADamagedProgramFileIsNamed)
 {
-    {
-        TestContainer second(s_coupler);
-        BuildProject(second, "Second");
-        second.DeleteWorkFolder();
-    }
+    SaveArchive("Second");
     EditArchive(Archive("Second"), [](const CString& data) { WriteFileBytes(data + "/Timed.tld", "garbage"); });
     {
         TestContainer fresh(s_coupler);
