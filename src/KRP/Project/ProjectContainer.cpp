@@ -383,7 +383,8 @@ int CProjectContainer::OpenPrograms()
 bool CProjectContainer::CheckProgramFile(const CString& path)
 {
     struct stat st { };
-    bool ok = ::lstat(kr::ToOsPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && kr::IsReadWritable(path);
+    const std::string os = kr::ToOsPath(path);
+    bool ok = ::lstat(os.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(os.c_str(), R_OK) == 0;
     if (!ok)
         ShowFormatted(IDS_PROGRAM_FILE_BAD, path);
     return ok;
