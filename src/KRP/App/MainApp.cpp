@@ -36,6 +36,22 @@ CKRMXMainApp::~CKRMXMainApp()
 
 void CKRMXMainApp::FindPlcData(int model) { m_PlcCatalogue.FindPlcData(model); }
 
+bool CKRMXMainApp::IsKnownPlcModel(const CString& model)
+{
+    // What FindPlcData would make current, without making it so.
+    int code = 0;
+    if (!CPlcCatalogue::GetPlcModelCode(model, code))
+        return false;
+    for (const PlcType& type : m_PlcCatalogue.GetPlcTypes()) {
+        if (type.Model != code)
+            continue;
+        for (const PlcTypeData& data : type.Data)
+            if (data.DataVer == type.LatestVer)
+                return true;
+    }
+    return false;
+}
+
 void CKRMXMainApp::SetPlcModelName(CString name)
 {
     CProjectContainer::SetPlcModelName(name);

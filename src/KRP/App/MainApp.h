@@ -171,6 +171,7 @@ protected:
     // The windows the project container fills.
     int IsFirstInstance() override { return m_FirstInstance; }
     const PlcTypeData* GetCurrentPlcTypeData() override { return GetPlcTypeData(); }
+    bool IsKnownPlcModel(const CString& model) override;
     CTCoupler* GetProjectCoupler() override { return m_pCoupler; }
     void InitProjectPanes() override;
     void ShowProjectCaption(const CString& caption) override;

@@ -24,8 +24,8 @@ enum : UINT {
     IDS_PROGRAM_SAVE_FAILED = 59462, // "%s" is the file
     IDS_PROGRAM_OPEN_FAILED = 59463, // "%s" is the file
     IDS_PROGRAM_READ_ONLY = 61471,
-    IDS_PROGRAM_NOT_IN_PROJECT = 59812, // "%s" is the program's title
-    IDS_SAVE_AS_BAD_NAME = 59813,       // "%s" is the chosen name
+    IDS_PROGRAM_NOT_IN_PROJECT = 59815, // "%s" is the program's title
+    IDS_SAVE_AS_BAD_NAME = 59816,       // "%s" is the chosen name
 };
 
 // The document of one ladder program of the open project: its statements,

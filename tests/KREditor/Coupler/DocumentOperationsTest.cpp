@@ -196,7 +196,7 @@ TEST_F(DocumentOperations, ProtectedProgramsAndMissingCellsStayAsTheyAre)
     // A monitored program is locked as well, without touching the user's
     // protection.
     doc.m_Monitoring = 1;
-    coupler.IncrementAndDecrementOM(&view, 1);
+    coupler->IncrementAndDecrementOM(&view, 1);
     EXPECT_EQ(row->GetAt(0)->GetOperand(), "X0");
     EXPECT_EQ(doc.m_EditProtect, 0);
     doc.m_Monitoring = 0;

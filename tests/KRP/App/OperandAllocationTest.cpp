@@ -1,12 +1,11 @@
 #include <cstring>
 
-#include "../../KREditor/Edit/LadderRows.h"
+#include "LadderText.h"
 #include "../Document/DocumentFixture.h"
 #include "KRP/App/AppResource.h"
 
 namespace {
 
-using krtest::Cell;
 using krtest::MakeRow;
 
 class OperandAllocationTest : public krtest::DocumentTest {
@@ -123,27 +122,18 @@ TEST_F(OperandAllocationTest, TheConversionUsesTheAllocatedDevices)
     Variable("speed", "WORD");
     // A contact, a line up to the output, and the output's cells at the
     // right end of the row; operands as typed.
-    auto rung = [](CKRMXMainDoc* doc, int at, const char* contact, std::initializer_list<Cell> output) {
-        CContactMemZone* row = MakeRow({{SymbolContact, contact}}, doc->GetColumns());
-        const int first = row->GetSize() - static_cast<int>(output.size());
-        for (int c = 1; c < first; ++c)
-            row->GetAt(c)->SetLadderSymbol(SymbolLine);
-        int c = first;
-        for (const Cell& cell : output) {
-            row->GetAt(c)->SetLadderSymbol(static_cast<LadderSymbol>(cell.symbol));
-            row->GetAt(c)->SetOperand(cell.operand);
-            row->GetAt(c++)->SetContinueToLeft(krtest::ContinuesLeft(cell.symbol));
-        }
+    auto rung = [](CKRMXMainDoc* doc, int at, const std::string& contact, const std::string& output) {
+        CContactMemZone* row = MakeRow("[" + contact + "] ~ " + output, doc->GetColumns());
         for (CContact* cell : *row)
             cell->SetOperandVL(cell->GetOperand());
         doc->InsertStatement(at, row);
     };
     auto program = [&](const char* bit, const char* word) {
         CKRMXMainDoc* doc = NewProgram();
-        rung(doc, 0, bit, {{SymbolOut, "Y0"}});
-        rung(doc, 1, "X1", {{SymbolBox, "MOV"}, {SymbolBoxMiddle, "K5"}, {SymbolBoxLast, word}});
-        rung(doc, 2, "M5000", {{SymbolOut, "Y1"}});
-        rung(doc, 3, "X2", {{SymbolBox, "MOV"}, {SymbolBoxMiddle, "K1"}, {SymbolBoxLast, "D5000"}});
+        rung(doc, 0, bit, "(Y0)");
+        rung(doc, 1, "X1", std::string("{MOV K5 ") + word + "}");
+        rung(doc, 2, "M5000", "(Y1)");
+        rung(doc, 3, "X2", "{MOV K1 D5000}");
         return doc;
     };
     auto convert = [this](CKRMXMainDoc* doc) {

@@ -39,6 +39,7 @@ public:
 
     int IsFirstInstance() override { return firstInstance; }
     const PlcTypeData* GetCurrentPlcTypeData() override { return knownModel ? &model : nullptr; }
+    bool IsKnownPlcModel(const CString&) override { return knownModel; }
     CTCoupler* GetProjectCoupler() override { return coupler; }
     CKRMXDoc* OpenProgramDocument(const CString& path) override
     {
@@ -163,6 +164,14 @@ protected:
 
     CString Archive(const char* title = "Demo") const { return kr::JoinPath(m_location, CString(title) + ".qvdf2"); }
 
+    // A project saved to its archive, with its work folder gone, as after
+    // it was closed.
+    void SaveArchive(const CString& title = "Demo")
+    {
+        TestContainer saved(coupler);
+        BuildProject(saved, title);
+        saved.DeleteWorkFolder();
+    }
     ScriptedMessageBox m_boxes;
     TempDir m_tmp;
     CString m_location = m_tmp.File("P");
