@@ -3,11 +3,33 @@
 #include <vector>
 
 #include "FileSystem.h"
+#include "Interface/Progress.h"
 #include "Interface/ProjectConfig.h"
 #include "Interface/TaskInfo.h"
 #include "KREditor/Xml/XmlWriter.h"
 #include "SimFixture.h"
 #include "TempDir.h"
+
+// Records every percentage a transfer reports.
+struct ProgressLog : CProgressSink {
+    void SetProgress(int percent) override { seen.push_back(percent); }
+    // From 0 to 100 without going back.
+    bool Monotonic() const
+    {
+        if (seen.empty() || seen.front() != 0 || seen.back() != 100)
+            return false;
+        for (size_t i = 1; i < seen.size(); ++i)
+            if (seen[i] < seen[i - 1])
+                return false;
+        return true;
+    }
+    std::vector<int> seen;
+};
+
+// One request of the simulator's log, decoded.
+inline kr::DocPtr Decoded(const CByteArray& payload) { return kr::DocDecode(payload); }
+
+inline DWORD TypeOf(const document* doc) { return doc ? docTypeGetId(docGetType(doc)) : 0; }
 
 // A project on disk as the download reads it: the project file with its
 // part list, the part files, and the download folder with its task file and
@@ -95,6 +117,13 @@ protected:
             Open(xml, "KRP");
             xml.AddElem("FileVer", "0002");
             Open(xml, "Program");
+            // Program ids written as they stand, as a damaged or hostile
+            // file may hold them.
+            for (const std::string& id : rawTaskIds) {
+                Open(xml, "Task");
+                xml.AddElem("ProgID", id.c_str());
+                xml.OntoElem();
+            }
             for (const TaskInfo& t : tasks) {
                 Open(xml, "Task");
                 xml.AddElem("ProgID", t.ProgID);
@@ -168,6 +197,45 @@ protected:
         xml.IntoElem();
     }
 
+    // The file frames the controller received, in order.
+    struct FileFrame {
+        std::string name;
+        DWORD number;
+        DWORD size;
+        DWORD sum;
+        DWORD end;
+        int dataBytes;
+    };
+    std::vector<FileFrame> FileFrames()
+    {
+        std::vector<FileFrame> frames;
+        for (const CByteArray& r : sim.Requests()) {
+            kr::DocPtr doc = Decoded(r);
+            if (TypeOf(doc.get()) != 85)
+                continue;
+            DWORD number = 0, size = 0, sum = 0, end = 0;
+            kr::DocGetU32(doc.get(), "FL_FRMNO", number);
+            kr::DocGetU32(doc.get(), "FL_READ_SIZE", size);
+            kr::DocGetU32(doc.get(), "FL_CHECKSUM", sum);
+            kr::DocGetU32(doc.get(), "FL_END", end);
+            frames.push_back({static_cast<const char*>(docGetField(doc.get(), "FL_FULL_NAME")), number, size, sum, end,
+                              docGetFieldCount(doc.get(), "FL_DATA")});
+        }
+        return frames;
+    }
+    // The finishing steps sent (UPDATA_TYPE of each DL_FINISH), in order.
+    std::vector<DWORD> FinishSteps()
+    {
+        std::vector<DWORD> steps;
+        for (const CByteArray& r : sim.Requests()) {
+            kr::DocPtr doc = Decoded(r);
+            DWORD step = 0;
+            if (TypeOf(doc.get()) == 49 && kr::DocGetU32(doc.get(), "UPDATA_TYPE", step))
+                steps.push_back(step);
+        }
+        return steps;
+    }
+
     // Object code of n steps, each step's bytes different.
     static std::vector<BYTE> Code(int steps, BYTE seed = 1)
     {
@@ -180,5 +248,6 @@ protected:
     krtest::TempDir dir;
     ProjectConfigInfo config;
     std::vector<TaskInfo> tasks;
+    std::vector<std::string> rawTaskIds;
     std::vector<Part> parts = {{"VariMem", "aoc", 1}, {"Task", "Info", 1}, {"PLC", "dev", 0}};
 };
