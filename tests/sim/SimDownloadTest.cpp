@@ -248,7 +248,7 @@ TEST_F(Download, AControllerThatMisbehavesFailsTheDownloadInTime)
     const Case cases[] = {
         // The third file frame of the download: 3.i's second.
         {"a refused frame", {FaultKind::Refuse, 7, 85, krsim::kAny, 2}, {IDS_FILE_FAILED}, {}},
-        {"a silent frame", {FaultKind::Silence, 0, 85, krsim::kAny, 4}, {IDS_FILE_FAILED}, {}},
+        {"a frame cut off", {FaultKind::ShortData, 0, 85, krsim::kAny, 4}, {IDS_FILE_FAILED}, {}},
         {"garbage for a frame", {FaultKind::BadHeader, 0, 85, krsim::kAny, 0}, {IDS_FILE_FAILED}, {}},
         {"a start refused", {FaultKind::Refuse, 9, 48}, {}, {}},
         {"a silent file count", {FaultKind::Silence, 0, 49, krsim::kAny, 1}, {IDS_COUNT_FAILED}, {5, 0}},
@@ -263,7 +263,7 @@ TEST_F(Download, AControllerThatMisbehavesFailsTheDownloadInTime)
         krtest::FakeClock clock;
         const std::uint64_t start = clock.TickCount();
         sim.ClearFaults();
-        sim.InjectFault(c.fault, c.fault.Kind == FaultKind::Silence || c.fault.Kind == FaultKind::BadHeader ? 60 : 1);
+        sim.InjectFault(c.fault, c.fault.Kind == FaultKind::Refuse ? 1 : 60);
         boxes.Clear();
         sim.ClearRequests();
         EXPECT_LT(krDownload(Root(), DI(), nullptr), 0);
