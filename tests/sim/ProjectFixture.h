@@ -236,6 +236,16 @@ protected:
         return steps;
     }
 
+    // The link goes over the simulator's serial line (serial port 7).
+    void UseSerialLine()
+    {
+        const std::string line = sim.StartSerial();
+        ASSERT_FALSE(line.empty());
+        WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "7", line.c_str());
+        WriteRegString(HKEY_CURRENT_USER, kCommKey, "Port", "7");
+        WriteRegString(HKEY_CURRENT_USER, kCommKey, "CommType", "1");
+    }
+
     // Object code of n steps, each step's bytes different.
     static std::vector<BYTE> Code(int steps, BYTE seed = 1)
     {

@@ -284,11 +284,7 @@ TEST_F(Download, OverTheSerialLine)
 {
     AddProgram(3, Code(300));
     WriteProject();
-    const std::string line = sim.StartSerial();
-    ASSERT_FALSE(line.empty());
-    WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "7", line.c_str());
-    WriteRegString(HKEY_CURRENT_USER, kCommKey, "Port", "7");
-    WriteRegString(HKEY_CURRENT_USER, kCommKey, "CommType", "1");
+    UseSerialLine();
     ASSERT_EQ(DeviceOpen(Root()), 0);
     ProgressLog progress;
     EXPECT_EQ(krDownload(Root(), DI(), &progress), 0);

@@ -35,11 +35,7 @@ protected:
     }
     void UseSerial()
     {
-        const std::string line = sim.StartSerial();
-        ASSERT_FALSE(line.empty());
-        WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "7", line.c_str());
-        WriteRegString(HKEY_CURRENT_USER, kCommKey, "Port", "7");
-        WriteRegString(HKEY_CURRENT_USER, kCommKey, "CommType", "1");
+        UseSerialLine();
         ASSERT_EQ(CommOpen(Root()), 0);
         sim.ClearRequests();
     }

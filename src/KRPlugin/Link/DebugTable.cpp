@@ -55,6 +55,22 @@ bool StartsWithDigitAfter(const CString& text, int length)
     return text.GetLength() > length && text[length] >= '0' && text[length] <= '9';
 }
 
+// Sends a table request and waits for its acknowledgement: 0 with the reply
+// left in the payload; -2 when the controller answered that it runs
+// (COMM_COMMAND 3); -1 otherwise.
+int DebugExchange(CLdrRoot* root, const document* request, CByteArray& payload)
+{
+    if (!request || !kr::DocEncode(request, payload) || krSendPacket(root, &payload) != 0)
+        return -1;
+    payload.RemoveAll();
+    int ack = krRecvAck(root, 5, 20, payload);
+    if (ack == 0)
+        return 0;
+    kr::DocPtr reply = kr::DocDecode(payload);
+    DWORD command = 0;
+    return ack == -2 && reply && kr::DocGetU32(reply.get(), "COMM_COMMAND", command) && command == 3 ? -2 : -1;
+}
+
 } // namespace
 
 void DebugToHalves(const debug_information& table, WORD halves[56])
@@ -100,15 +116,9 @@ KRPLUGIN_API int krReadDebugInfo(CLdrRoot* root, DownloadInfo* settings, debug_i
         return -1;
     kr::DocPtr request = NewRequest(settings, 9, 15); // DOCTYPE_READ_DEBUGINFO
     CByteArray payload;
-    if (!request || !kr::DocEncode(request.get(), payload) || krSendPacket(root, &payload) != 0)
-        return -1;
-    payload.RemoveAll();
-    int ack = krRecvAck(root, 5, 20, payload);
+    if (int r = DebugExchange(root, request.get(), payload))
+        return r;
     kr::DocPtr reply = kr::DocDecode(payload);
-    if (ack != 0) {
-        DWORD command = 0;
-        return ack == -2 && reply && kr::DocGetU32(reply.get(), "COMM_COMMAND", command) && command == 3 ? -2 : -1;
-    }
     // Every field is read into a copy first: a reply that lacks one leaves
     // the caller's table as it was.
     debug_information read;
@@ -152,15 +162,7 @@ KRPLUGIN_API int krWriteDebugInfo(CLdrRoot* root, DownloadInfo* settings, debug_
         docSetField(request.get(), "S_DEBUG_STEPCNT", &table->StepCount, 4) == 1 &&
         docSetField(request.get(), "S_DEBUG_STEPBUF", table->Steps, sizeof table->Steps) == 1;
     CByteArray payload;
-    if (!set || !kr::DocEncode(request.get(), payload) || krSendPacket(root, &payload) != 0)
-        return -1;
-    payload.RemoveAll();
-    int ack = krRecvAck(root, 5, 20, payload);
-    if (ack == 0)
-        return 0;
-    kr::DocPtr reply = kr::DocDecode(payload);
-    DWORD command = 0;
-    return ack == -2 && reply && kr::DocGetU32(reply.get(), "COMM_COMMAND", command) && command == 3 ? -2 : -1;
+    return set ? DebugExchange(root, request.get(), payload) : -1;
 }
 
 namespace {

@@ -89,6 +89,17 @@ int FinishStep(CLdrRoot* root, DownloadInfo* settings, DWORD type, DWORD* size)
     return 0;
 }
 
+// A request that only needs the controller's acknowledgement: 0; -1 it
+// cannot be built or sent; -2 it is not acknowledged (a refusal included).
+int Acknowledged(CLdrRoot* root, kr::DocPtr request)
+{
+    CByteArray payload;
+    if (!request || !kr::DocEncode(request.get(), payload) || krSendPacket(root, &payload) != 0)
+        return -1;
+    payload.RemoveAll();
+    return krRecvAck(root, 5, 20, payload) == 0 ? 0 : -2;
+}
+
 // The firmware from 1.10.35 on takes the normal update step.
 bool CurrentController(const DWORD* version)
 {
@@ -204,12 +215,7 @@ bool krDownloadFileNameRepeat(const std::vector<FILE_INFO>& list, CString& name)
 int krDownloadStart(CLdrRoot* root, DownloadInfo* settings)
 {
     KR_TRACE(kTag);
-    kr::DocPtr request = NewRequest(settings, 48, 71); // DOCTYPE_DL_START
-    CByteArray payload;
-    if (!request || !kr::DocEncode(request.get(), payload) || krSendPacket(root, &payload) != 0)
-        return -1;
-    payload.RemoveAll();
-    return krRecvAck(root, 5, 20, payload) == 0 ? 0 : -2;
+    return Acknowledged(root, NewRequest(settings, 48, 71)); // DOCTYPE_DL_START
 }
 
 RESULT_DL krDownloadFileDataCheck(CLdrRoot* /*root*/, DownloadInfo* /*settings*/, FILE_INFO* file)
@@ -319,12 +325,7 @@ int krDownloadFileErr(CLdrRoot* root, DownloadInfo* settings, RESULT_DL& result)
 int krDownloadFinishItem(CLdrRoot* root, DownloadInfo* settings)
 {
     KR_TRACE(kTag);
-    kr::DocPtr request = NewRequest(settings, 49, 72); // DOCTYPE_DL_FINISH
-    CByteArray payload;
-    if (!request || !kr::DocEncode(request.get(), payload) || krSendPacket(root, &payload) != 0)
-        return -1;
-    payload.RemoveAll();
-    return krRecvAck(root, 5, 20, payload) == 0 ? 0 : -2;
+    return Acknowledged(root, NewRequest(settings, 49, 72)); // DOCTYPE_DL_FINISH
 }
 
 int krDownloadFileFinish(CLdrRoot* root, DownloadInfo* settings, int fileCount)

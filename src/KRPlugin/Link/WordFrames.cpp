@@ -87,6 +87,14 @@ CString CutToBytes(const CString& text, int n)
     return text.Left(end);
 }
 
+// The start of an older download: 0; -1 not sent; -2 not acknowledged.
+int StartOlderDownload(CLdrRoot* root)
+{
+    CWordArray words = Words({WF_DOWNLOAD_START, 1});
+    int r = Request(root, words);
+    return r == 0 || r == -1 ? r : -2;
+}
+
 } // namespace
 
 KRPLUGIN_API int Verify(CLdrRoot* root, unsigned long checksum)
@@ -539,11 +547,8 @@ KRPLUGIN_API int Download(CLdrRoot* root, CByteArray* program, CByteArray* param
         return -1;
     CByteArray names;
     SetFuncSettingsToParameter(doc ? doc->GetCoupler() : nullptr, names);
-    CWordArray words = Words({WF_DOWNLOAD_START, 1});
-    if (SendPacket(root, &words) != 0)
-        return -1;
-    if (RecvAck(root, 5, 20, words) != 0)
-        return -2;
+    if (int started = StartOlderDownload(root))
+        return started;
     if (DownloadOneFile(root, 0, *program, 0, progress) != 0)
         return -4;
     if (DownloadOneFile(root, 0, names, 2, progress) != 0)
@@ -567,10 +572,7 @@ KRPLUGIN_API int DownloadFunc(CLdrRoot* root, CByteArray* library, CProgressSink
     CLinkLock lock;
     if (!lock.Held())
         return -1;
-    CWordArray words = Words({WF_DOWNLOAD_START, 1});
-    if (SendPacket(root, &words) != 0)
-        return -1;
-    if (RecvAck(root, 5, 20, words) != 0)
-        return -2;
+    if (int started = StartOlderDownload(root))
+        return started;
     return DownloadOneFile(root, 0, *library, 2, progress) == 0 ? 0 : -4;
 }

@@ -94,10 +94,7 @@ protected:
         for (int i = 0; i < steps; ++i)
             items[static_cast<size_t>(i)] = i + 1;
         docSetField(doc, "S_DEBUG_STEPBUF", items.data(), static_cast<uint32_t>(items.size() * 4));
-        CByteArray payload;
-        kr::DocEncode(doc, payload);
-        docFree(doc);
-        return Framed(Bytes(payload));
+        return FramedDoc(doc);
     }
     DefaultSettingsBlock block;
 };

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "KRPlugin/Link/Link.h"
+#include "KRPlugin/Link/LinkDocs.h"
 #include "Registry.h"
 #include "Settings.h"
 
@@ -43,6 +44,15 @@ inline std::string Framed(const std::string& payload)
     f += static_cast<char>(sum & 0xFF);
     f += static_cast<char>((sum >> 8) & 0xFF);
     return f;
+}
+
+// A document framed as the controller sends it; the document is freed.
+inline std::string FramedDoc(document* doc)
+{
+    CByteArray payload;
+    kr::DocEncode(doc, payload);
+    docFree(doc);
+    return Framed(Bytes(payload));
 }
 
 // A clean settings store and an editor object stand-in for each test: the
@@ -73,6 +83,24 @@ protected:
     kr::ISettingsStore* m_previous;
     alignas(16) unsigned char m_rootStorage[64] = {};
 };
+
+// One frame from a connection, read within a bounded wait.
+inline std::string ReadWholeFrame(int c)
+{
+    std::string got;
+    char b[4096];
+    size_t want = 4;
+    pollfd p{c, POLLIN, 0};
+    while (got.size() < want && ::poll(&p, 1, 5000) > 0) {
+        ssize_t r = ::recv(c, b, sizeof b, 0);
+        if (r <= 0)
+            break;
+        got.append(b, static_cast<size_t>(r));
+        if (got.size() >= 4)
+            want = 4 + (static_cast<unsigned char>(got[2]) | (static_cast<unsigned char>(got[3]) << 8)) + 2;
+    }
+    return got;
+}
 
 // A TCP peer on 127.0.0.1 that takes one connection, records the frame it
 // receives and answers with scripted bytes.
@@ -106,7 +134,7 @@ public:
             if (::poll(&p, 1, 10000) <= 0)
                 return;
             int c = ::accept(m_listen, nullptr, nullptr);
-            std::string got = ReadFrame(c);
+            std::string got = ReadWholeFrame(c);
             m_received = got;
             if (!reply.empty())
                 ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
@@ -126,22 +154,6 @@ public:
     }
 
 private:
-    static std::string ReadFrame(int c)
-    {
-        std::string got;
-        char b[4096];
-        size_t want = 4;
-        pollfd p{c, POLLIN, 0};
-        while (got.size() < want && ::poll(&p, 1, 5000) > 0) {
-            ssize_t r = ::recv(c, b, sizeof b, 0);
-            if (r <= 0)
-                break;
-            got.append(b, static_cast<size_t>(r));
-            if (got.size() >= 4)
-                want = 4 + (static_cast<unsigned char>(got[2]) | (static_cast<unsigned char>(got[3]) << 8)) + 2;
-        }
-        return got;
-    }
     int m_listen = -1;
     int m_port = 0;
     std::thread m_thread;
@@ -174,23 +186,6 @@ public:
     {
         Join();
         return m_received;
-    }
-
-    static std::string ReadWholeFrame(int c)
-    {
-        std::string got;
-        char b[4096];
-        size_t want = 4;
-        pollfd p{c, POLLIN, 0};
-        while (got.size() < want && ::poll(&p, 1, 5000) > 0) {
-            ssize_t r = ::recv(c, b, sizeof b, 0);
-            if (r <= 0)
-                break;
-            got.append(b, static_cast<size_t>(r));
-            if (got.size() >= 4)
-                want = 4 + (static_cast<unsigned char>(got[2]) | (static_cast<unsigned char>(got[3]) << 8)) + 2;
-        }
-        return got;
     }
 
 private:

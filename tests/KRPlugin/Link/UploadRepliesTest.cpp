@@ -10,19 +10,11 @@ using namespace linktest;
 
 namespace {
 
-std::string Reply(document* doc)
-{
-    CByteArray payload;
-    kr::DocEncode(doc, payload);
-    docFree(doc);
-    return Framed(Bytes(payload));
-}
-
 std::string Accepted(DWORD type = 2)
 {
     document* doc = docCreate(type);
     kr::DocSetU32(doc, "COMM_COMMAND", 2);
-    return Reply(doc);
+    return FramedDoc(doc);
 }
 
 // A file list: count, sizes and the names text.
@@ -34,7 +26,7 @@ std::string List(DWORD count, std::vector<DWORD> sizes, const char* names)
     kr::DocSetU32Array(doc, "UPDATA_ARR_SIZE", sizes);
     if (names)
         docSetField(doc, "FL_FULL_NAME", names, 0);
-    return Reply(doc);
+    return FramedDoc(doc);
 }
 
 std::string Block(size_t bytes)
@@ -43,7 +35,7 @@ std::string Block(size_t bytes)
     kr::DocSetU32(doc, "COMM_COMMAND", 2);
     std::vector<BYTE> data(bytes, 0x5A);
     docSetField(doc, "FL_DATA", data.data(), static_cast<uint32_t>(data.size()));
-    return Reply(doc);
+    return FramedDoc(doc);
 }
 
 class UploadReplies : public LinkTest {
