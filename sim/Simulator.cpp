@@ -48,6 +48,17 @@ long long MsLeft(Clock::time_point deadline)
     return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
 }
 
+// Ends a server thread: a byte on its wake pipe, then the join.
+void WakeAndJoin(std::thread& thread, int wake)
+{
+    if (!thread.joinable())
+        return;
+    char c = 1;
+    if (::write(wake, &c, 1) < 0)
+        std::perror("krsim: stop");
+    thread.join();
+}
+
 // Reads exactly count bytes unless the peer closes, the wait ends or the
 // simulator stops.
 bool ReadExactly(int fd, int wake, BYTE* out, size_t count, int waitMs, bool socket)
@@ -213,12 +224,7 @@ int CControllerSim::Start(int port)
 
 void CControllerSim::Stop()
 {
-    if (m_thread.joinable()) {
-        char c = 1;
-        if (::write(m_wake[1], &c, 1) < 0)
-            std::perror("krsim: stop");
-        m_thread.join();
-    }
+    WakeAndJoin(m_thread, m_wake[1]);
     ReapConnections(true);
     CloseFd(m_listen);
     CloseFd(m_wake[0]);
@@ -384,12 +390,7 @@ std::string CControllerSim::StartSerial()
 
 void CControllerSim::StopSerial()
 {
-    if (m_serialThread.joinable()) {
-        char c = 1;
-        if (::write(m_serialWake[1], &c, 1) < 0)
-            std::perror("krsim: stop serial");
-        m_serialThread.join();
-    }
+    WakeAndJoin(m_serialThread, m_serialWake[1]);
     CloseFd(m_serialMaster);
     CloseFd(m_serialWake[0]);
     CloseFd(m_serialWake[1]);

@@ -68,6 +68,8 @@ int get_funcNum(DownloadInfo* settings);
 // Bounds on what the controller's file list may hold.
 inline constexpr int kMaxUploadNames = 1023; // bytes of the names text
 inline constexpr int kMaxUploadName = 34;    // bytes of one name
+// The most bytes all files of one upload may hold together.
+inline constexpr unsigned long long kMaxUploadTotal = 256ull * 1024 * 1024;
 
 // 0 all files read; 20 the upload check failed; 30 the file list failed; 40 a
 // file failed.

@@ -1,6 +1,7 @@
 // The upload: the controller's project files read back into memory, in
 // blocks, for the application to rebuild the project from.
 #include <algorithm>
+#include <cstring>
 
 #include "Clock.h"
 #include "FileSystem.h"
@@ -82,12 +83,16 @@ int GetdUploadReq(CLdrRoot* root, UploadData* data)
     if (static_cast<DWORD>(list.GetSize()) != count || sizes.size() != count)
         return -1;
     std::vector<UploadFileInfo> files;
+    unsigned long long total = 0;
     for (int i = 0; i < list.GetSize(); ++i) {
         const CString& name = list[i];
         // Names become file names of the uploaded project, and sizes become
         // buffers: both are checked before anything is allocated.
         if (name.GetLength() > kMaxUploadName || !kr::IsPlainFileName(name) ||
             sizes[static_cast<size_t>(i)] > kMaxTransferFile)
+            return -1;
+        total += sizes[static_cast<size_t>(i)];
+        if (total > kMaxUploadTotal)
             return -1;
         UploadFileInfo file;
         file.Name = name;
