@@ -449,7 +449,6 @@ document* CControllerSim::AnswerTransfer(const document* request, DWORD type, DW
         docSetField(reply, "FL_DATA", bytes.data() + start, static_cast<uint32_t>(count));
         DocSetU32(reply, "FL_READ_SIZE", static_cast<DWORD>(count));
         DocSetU32(reply, "FL_FRMNO", number);
-        docSetField(reply, "FL_NAME", name.c_str(), 0);
         return reply;
     }
     case 80: // DOWNLOAD_FW_BOOT_INFO
