@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -180,6 +181,36 @@ bool WaitDelay(int fd, int wake, DWORD ms)
 
 } // namespace
 
+namespace {
+
+// The request a thread is handling still counts as busy until it is settled.
+thread_local bool* t_unsettled = nullptr;
+
+} // namespace
+
+void CControllerSim::NoteHandled()
+{
+    if (t_unsettled && *t_unsettled) {
+        *t_unsettled = false;
+        --m_busy;
+    }
+}
+
+bool CControllerSim::Quiet()
+{
+    if (m_busy.load() > 0)
+        return false;
+    if (m_listen >= 0) {
+        pollfd p{m_listen, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0)
+            return false;
+    }
+    int waiting = 0;
+    if (m_serialMaster >= 0 && ::ioctl(m_serialMaster, FIONREAD, &waiting) == 0 && waiting > 0)
+        return false;
+    return m_busy.load() == 0;
+}
+
 struct CControllerSim::Connection {
     std::thread Thread;
     std::atomic<bool> Done{false};
@@ -270,8 +301,14 @@ void CControllerSim::Serve()
         auto connection = std::make_unique<Connection>();
         Connection* c = connection.get();
         std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        // Busy from the moment it is taken: the peer sends its request at once.
+        ++m_busy;
         c->Thread = std::thread([this, fd, c] {
+            bool unsettled = true;
+            t_unsettled = &unsettled;
             HandleConnection(fd);
+            NoteHandled();
+            t_unsettled = nullptr;
             ::close(fd);
             c->Done = true;
         });
@@ -313,12 +350,15 @@ void CControllerSim::HandleConnection(int connection)
         return; // not a frame: a controller does not answer noise
     LogRequest(payload);
     kr::DocPtr request = kr::DocDecode(payload);
-    if (!request)
+    if (!request) {
+        NoteHandled();
         return;
+    }
     DWORD command = 0;
     kr::DocGetU32(request.get(), "COMM_COMMAND", command);
     Fault fault = TakeFault(docTypeGetId(docGetType(request.get())), command);
     if (fault.Kind == FaultKind::Silence) {
+        NoteHandled();
         WaitForClose(connection, kHoldMaxMs);
         return;
     }
@@ -328,6 +368,7 @@ void CControllerSim::HandleConnection(int connection)
     // The whole request has been read, so closing after the answer loses
     // nothing: the link reads the answer and then the end of the connection.
     SendReply(connection, reply.get(), fault.Kind);
+    NoteHandled();
 }
 
 bool CControllerSim::SendReply(int connection, const document* reply, FaultKind corruption)
@@ -414,6 +455,17 @@ void CControllerSim::ServeSerial()
                 return;
             continue;
         }
+        ++m_busy;
+        bool unsettled = true;
+        t_unsettled = &unsettled;
+        struct Settle {
+            CControllerSim* sim;
+            ~Settle()
+            {
+                sim->NoteHandled();
+                t_unsettled = nullptr;
+            }
+        } settle{this};
         BYTE first = 0;
         if (::read(fd, &first, 1) != 1 || first != 0xFF)
             continue;
@@ -437,13 +489,17 @@ void CControllerSim::ServeSerial()
             payload.Std().assign(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(count));
             LogRequest(payload);
             kr::DocPtr request = kr::DocDecode(payload);
-            if (!request)
+            if (!request) {
+                NoteHandled();
                 continue;
+            }
             DWORD command = 0;
             kr::DocGetU32(request.get(), "COMM_COMMAND", command);
             Fault fault = TakeFault(docTypeGetId(docGetType(request.get())), command);
-            if (fault.Kind == FaultKind::Silence)
+            if (fault.Kind == FaultKind::Silence) {
+                NoteHandled();
                 continue;
+            }
             kr::DocPtr reply(fault.Kind == FaultKind::Refuse ? RefusalOf(fault.Param) : Answer(request.get()));
             if (fault.Kind == FaultKind::Delay && !WaitDelay(wake, wake, fault.Param))
                 return;
@@ -455,6 +511,7 @@ void CControllerSim::ServeSerial()
                 kr::DocEncode(refusal.get(), answer);
             }
             WriteAll(fd, ByteFrame(answer, fault.Kind), false);
+            NoteHandled();
             continue;
         }
         body.resize(2 * count + 2);
@@ -466,18 +523,23 @@ void CControllerSim::ServeSerial()
             words[i] = static_cast<WORD>(body[2 * i] | (body[2 * i + 1] << 8));
             sum = static_cast<WORD>(sum + words[i]);
         }
-        if (sum != static_cast<WORD>(body[2 * count] | (body[2 * count + 1] << 8)) || words.empty())
+        if (sum != static_cast<WORD>(body[2 * count] | (body[2 * count + 1] << 8)) || words.empty()) {
+            NoteHandled();
             continue; // not a frame: no answer
+        }
         CByteArray logged;
         logged.Std().assign(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(2 * count));
         LogRequest(logged);
         Fault fault = TakeFault(kWordFrameType, words[0]);
-        if (fault.Kind == FaultKind::Silence)
+        if (fault.Kind == FaultKind::Silence) {
+            NoteHandled();
             continue;
+        }
         std::vector<WORD> reply = fault.Kind == FaultKind::Refuse ? std::vector<WORD>{5} : AnswerWords(words);
         if (fault.Kind == FaultKind::Delay && !WaitDelay(wake, wake, fault.Param))
             return;
         WriteAll(fd, WordFrame(reply, fault.Kind), false);
+        NoteHandled();
     }
 }
 

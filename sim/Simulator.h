@@ -165,6 +165,12 @@ public:
     void InjectFault(Fault fault, int times = 1);
     void ClearFaults();
 
+    // True while the controller has nothing to do: every request it took
+    // has been answered or passed over, no connection waits to be taken and
+    // no byte waits on the serial line. A test clock watches it, so that a
+    // wait for an answer that will not come ends as soon as that is sure.
+    bool Quiet();
+
     // Payloads of the requests received, oldest first (byte frames: the
     // document; word frames: the words as bytes, command first).
     std::vector<CByteArray> Requests();
@@ -191,6 +197,8 @@ private:
     void WaitForClose(int connection, int maxMs);
     Fault TakeFault(DWORD type, DWORD command);
     void LogRequest(const CByteArray& payload);
+    // The request of this thread has been answered or passed over.
+    void NoteHandled();
     void ReapConnections(bool all);
     template <typename F> auto Locked(F f)
     {
@@ -209,6 +217,8 @@ private:
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
     int m_port = -1;
+    // Requests taken and not yet answered or passed over.
+    std::atomic<int> m_busy{0};
     std::thread m_thread;
     std::mutex m_connectionsMutex;
     std::vector<std::unique_ptr<Connection>> m_connections;

@@ -69,6 +69,7 @@ TEST_F(DebugTable, AFailedReadLeavesTheTableAsItWas)
     const Fault faults[] = {{FaultKind::Refuse, 6}, {FaultKind::Silence, 0}, {FaultKind::BadHeader, 0}};
     for (const Fault& fault : faults) {
         krtest::FakeClock clock;
+        Watch(clock);
         sim.InjectFault(fault, 5);
         debug_information table = Sample();
         EXPECT_EQ(krReadDebugInfo(Root(), DI(), &table), -1);

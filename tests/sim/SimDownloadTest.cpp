@@ -261,6 +261,7 @@ TEST_F(Download, AControllerThatMisbehavesFailsTheDownloadInTime)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         krtest::FakeClock clock;
+        Watch(clock);
         const std::uint64_t start = clock.TickCount();
         sim.ClearFaults();
         sim.InjectFault(c.fault, c.fault.Kind == FaultKind::Refuse ? 1 : 60);

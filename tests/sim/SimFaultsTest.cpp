@@ -10,7 +10,7 @@ using krsim::FaultKind;
 
 class Faults : public SimTest {
 protected:
-    Faults() { clock.SetRealGrace(kSimAnswerGraceMs); }
+    Faults() { Watch(clock); }
 
     krtest::FakeClock clock;
 

@@ -308,6 +308,7 @@ TEST_F(Firmware, AControllerThatMisbehavesFailsTheUpdateInTime)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         krtest::FakeClock clock;
+        Watch(clock);
         const std::uint64_t start = clock.TickCount();
         sim.ClearFaults();
         sim.InjectFault(c.fault, 200);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DefaultSettings.h"
+#include "FakeClock.h"
 #include "KREditor/LinkMessage/Document.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "KRPlugin/Link/Link.h"
@@ -43,6 +44,13 @@ protected:
         WriteRegString(HKEY_CURRENT_USER, kCommKey, "CommType", "2");
         WriteRegString(HKEY_CURRENT_USER, kCommKey, "IPAddr", "127.0.0.1");
         WriteRegString(HKEY_CURRENT_USER, kCommKey, "IPPort", std::to_string(port).c_str());
+    }
+    // A fake clock on which the simulator gets a long grace for its answers,
+    // and a wait for an answer it will not give ends as soon as it is quiet.
+    void Watch(krtest::FakeClock& clock)
+    {
+        clock.SetRealGrace(kSimAnswerGraceMs);
+        clock.SetPeerQuiet([this] { return sim.Quiet(); });
     }
     CLdrRoot* Root() { return reinterpret_cast<CLdrRoot*>(m_rootStorage); }
     DownloadInfo* DI() { return &block.info; }

@@ -189,7 +189,7 @@ TEST_F(Requests, VersionRecordByItemCount)
 TEST_F(Requests, ClockIsTheComputersLocalTime)
 {
     krtest::FakeClock clock;
-    clock.SetRealGrace(kSimAnswerGraceMs);
+    Watch(clock);
     clock.SetWallClock(1767225600); // 2026-01-01 00:00:00 UTC
     ASSERT_EQ(krDownloadTimeData(Root(), DI()), 1);
     std::time_t now = clock.Now();

@@ -84,6 +84,7 @@ TEST_F(Server, APeerThatSendsHalfAFrameHoldsUpNobodyElse)
     ASSERT_GE(idle, 0);
     ASSERT_EQ(::send(idle, "\xFF\x00\x10\x00\x01", 5, 0), 5);
     krtest::FakeClock clock;
+    Watch(clock);
     EXPECT_EQ(GoOneStep(Root(), DI()), 0);
     short mode = -1;
     EXPECT_EQ(GetStatus(Root(), DI(), &mode), 0);

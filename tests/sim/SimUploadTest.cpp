@@ -82,6 +82,7 @@ TEST_F(Upload, EachFailingStepHasItsResultAndKeepsTheListAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         krtest::FakeClock clock;
+        Watch(clock);
         data.Files.assign(1, UploadFileInfo{});
         data.Files[0].Name = "kept";
         sim.InjectFault(c.fault);

@@ -101,6 +101,7 @@ TEST_F(Verify, NoAnswerIsALinkFailure)
 {
     const DWORD checksum = EditorChecksum();
     krtest::FakeClock clock;
+    Watch(clock);
     sim.InjectFault({krsim::FaultKind::Silence, 0});
     EXPECT_EQ(krVerify(Root(), DI(), 4, checksum), -1);
     sim.Stop();

@@ -70,6 +70,7 @@ TEST_F(WordFrames, VerifyComparesThePlainWordSum)
               (std::vector<WORD>{43, static_cast<WORD>(Sum(program)), static_cast<WORD>(Sum(program) >> 16)}));
     EXPECT_EQ(Verify(Root(), Sum(program) + 1), -10);
     krtest::FakeClock clock;
+    Watch(clock);
     sim.StopSerial();
     EXPECT_EQ(Verify(Root(), Sum(program)), -1);
 }
@@ -97,6 +98,7 @@ TEST_F(WordFrames, DownloadDuringRunSplicesTheControllersProgram)
         CByteArray code = Array(changed);
         sim.ClearRequests();
         krtest::FakeClock clock;
+        Watch(clock);
         ASSERT_EQ(DownloadDuringRun(Root(), &code, c.first, c.endBefore), 0);
         EXPECT_GE(clock.Slept(), 6000u);
         std::vector<BYTE> expected(held.begin(), held.begin() + 4 * c.first);
@@ -130,6 +132,7 @@ TEST_F(WordFrames, AnOnlineChangeTheControllerRefusesEndsTheSequence)
     HoldProgram(20);
     UseSerial();
     krtest::FakeClock clock;
+    Watch(clock);
     CByteArray code = Array(Code(3));
     // Beyond the program the controller holds.
     EXPECT_EQ(DownloadDuringRun(Root(), &code, 19, 22), -1);
@@ -161,6 +164,7 @@ TEST_F(WordFrames, FlashWritePollsUntilDoneAndGivesUpInTime)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         krtest::FakeClock clock;
+        Watch(clock);
         const std::uint64_t start = clock.TickCount();
         sim.SetFlashWrite(c.behaviour, 3);
         sim.ClearFaults();

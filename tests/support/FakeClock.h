@@ -1,5 +1,7 @@
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <functional>
 
 #include "Clock.h"
 
@@ -24,11 +26,45 @@ public:
     int WaitForDescriptor(int fd, short events, DWORD ms) override
     {
         const DWORD grace = m_graceMs.load();
-        int r = kr::IClock::WaitForDescriptor(fd, events, ms < grace ? ms : grace);
-        if (r == 0)
-            m_now += ms;
-        return r;
+        const DWORD real = ms < grace ? ms : grace;
+        if (!m_peerQuiet) {
+            int r = kr::IClock::WaitForDescriptor(fd, events, real);
+            if (r == 0)
+                m_now += ms;
+            return r;
+        }
+        // A peer that tells when it is quiet (nothing taken and unanswered,
+        // nothing waiting to be taken) ends the wait once it has stayed so
+        // for a moment: no answer is coming.
+        const auto start = std::chrono::steady_clock::now();
+        auto quietSince = start;
+        bool quiet = false;
+        for (;;) {
+            int r = kr::IClock::WaitForDescriptor(fd, events, 1);
+            if (r != 0)
+                return r;
+            const auto now = std::chrono::steady_clock::now();
+            if (!m_peerQuiet()) {
+                quiet = false;
+            } else if (!quiet) {
+                quiet = true;
+                quietSince = now;
+            } else if (now - quietSince >= std::chrono::milliseconds(kQuietMs)) {
+                r = kr::IClock::WaitForDescriptor(fd, events, 0);
+                if (r != 0)
+                    return r;
+                break;
+            }
+            if (now - start >= std::chrono::milliseconds(real))
+                break;
+        }
+        m_now += ms;
+        return 0;
     }
+    // Whether the peer is quiet; with it a test can give the peer a long
+    // grace and still not wait on an answer that will not come.
+    void SetPeerQuiet(std::function<bool()> quiet) { m_peerQuiet = std::move(quiet); }
+    static constexpr int kQuietMs = 10;
     // A test whose peer is a thread that must answer gives it longer, so
     // that a busy machine does not turn a late answer into a time-out.
     void SetRealGrace(DWORD ms) { m_graceMs = ms; }
@@ -43,6 +79,7 @@ private:
     std::atomic<std::uint64_t> m_slept{0};
     std::atomic<DWORD> m_graceMs{kDefaultRealGraceMs};
     std::time_t m_wall = 1767225600; // 2026-01-01
+    std::function<bool()> m_peerQuiet;
 };
 
 } // namespace krtest

@@ -73,7 +73,7 @@ protected:
     DebugReplies()
     {
         block.info.DocRegistry = docRegistryGet() ? docRegistryGet() : docRegistryInit();
-        block.MakeCurrent();
+        UpdataMemTable(&block.info);
     }
     // An accepted read reply with the ten fields, the float, the count and
     // the given number of steps; one field may be left out.
