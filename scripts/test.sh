@@ -25,6 +25,7 @@ done
 
 "$root/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
+run=()
 
 if [ "$sanitize" -eq 1 ]; then
   build="${KR_ASAN_BUILD_DIR:-$root/build-asan}"
@@ -33,17 +34,24 @@ if [ "$sanitize" -eq 1 ]; then
   export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1:print_stacktrace=1"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
-  KR_BUILD_DIR="$build" "$root/scripts/build.sh" -DKR_SANITIZE=ON
+  # This compiler's address sanitizer cannot lay out its shadow memory when
+  # the kernel randomises mappings with more than 28 bits; run without
+  # randomisation there.
+  if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0)" -gt 28 ] &&
+    setarch "$(uname -m)" -R true 2>/dev/null; then
+    run=(setarch "$(uname -m)" -R)
+  fi
+  KR_BUILD_DIR="$build" "${run[@]}" "$root/scripts/build.sh" -DKR_SANITIZE=ON
 else
   build="${KR_BUILD_DIR:-$root/build}"
   KR_BUILD_DIR="$build" "$root/scripts/build.sh"
 fi
 
 cd "$build"
-ctest --output-on-failure --parallel "${KR_JOBS:-$(nproc)}" --timeout 600
+"${run[@]}" ctest --output-on-failure --parallel "${KR_JOBS:-$(nproc)}" --timeout 600
 
 # Short fuzzing runs belong to the sanitizer run: scripts/fuzz.sh, when it
 # exists, builds and runs them with the same sanitizer options.
 if [ "$sanitize" -eq 1 ] && [ -f "$root/scripts/fuzz.sh" ]; then
-  KR_ASAN_BUILD_DIR="$build" bash "$root/scripts/fuzz.sh"
+  KR_ASAN_BUILD_DIR="$build" "${run[@]}" bash "$root/scripts/fuzz.sh"
 fi
