@@ -5,6 +5,7 @@
 #include "AppResource.h"
 #include "Common.h"
 #include "FileSystem.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/CrashHandler.h"
@@ -32,6 +33,13 @@ CKRMXMainApp::~CKRMXMainApp()
         delete plugIn;
     if (!m_TempFolder.IsEmpty())
         DeleteFolder(m_TempFolder);
+    // The editor object lives as long as the application that made it: it is
+    // bound to this object's settings block. The frame goes first, as its
+    // windows may still reach the editor.
+    m_pMainFrame.reset();
+    m_NodeData.Coupler = nullptr;
+    DeletePLC(m_pCoupler);
+    m_pCoupler = nullptr;
 }
 
 void CKRMXMainApp::FindPlcData(int model) { m_PlcCatalogue.FindPlcData(model); }

@@ -50,9 +50,11 @@ void CKRMXMainApp::InitCreateDocumentType()
     info.Text1.Empty();
     info.ProjectIdentity.Empty();
     InitConfigXmlFile(1);
-    // The registry of message documents never changes once made.
+    // The registry of message documents never changes once made, so one
+    // serves the whole process: every application object takes the current
+    // one rather than making another that nothing would free.
     if (!info.DocRegistry)
-        info.DocRegistry = docRegistryInit();
+        info.DocRegistry = docRegistryGet() ? docRegistryGet() : docRegistryInit();
     info.FirmwareFrameSize = kImageFrameSize;
     info.FirmwarePath = m_TempFolder + "firmware.bin";
     info.FpgaFrameSize = kImageFrameSize;

@@ -82,8 +82,9 @@ bool IsEmptyArchive(const CString& path)
     char buffer[23];
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     ::close(fd);
-    static const char kEnd[] = "PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0";
-    return n == 22 && std::equal(buffer, buffer + 22, kEnd);
+    // Signature, then eighteen zero bytes: no disk, no entry, no comment.
+    static const char kEnd[22] = {'P', 'K', '\x05', '\x06'};
+    return n == sizeof kEnd && std::equal(buffer, buffer + sizeof kEnd, kEnd);
 }
 
 // Creates the missing levels of a folder path, noting each one it made.

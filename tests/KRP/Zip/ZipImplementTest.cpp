@@ -160,6 +160,37 @@ TEST_F(ZipTest, PackCreatesTheArchiveFolderAndPacksAnEmptyFolder)
     EXPECT_EQ("", name);
 }
 
+// Only the end record of an empty folder, byte for byte, is an empty archive;
+// anything near it is damage and unpacks nothing.
+TEST_F(ZipTest, OnlyAnExactEmptyEndRecordUnpacksAsEmpty)
+{
+    const std::string record = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int result;
+    };
+    const Case cases[] = {
+        {"empty end record", record, 1},
+        {"comment length high byte", record.substr(0, 21) + '\x01', 0},
+        {"one entry", record.substr(0, 8) + '\x01' + record.substr(9), 0},
+        {"short", record.substr(0, 21), 0},
+        {"trailing byte", record + 'x', 0},
+        {"other signature", "PK\x05\x07" + record.substr(4), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CString archive = m_tmp.File("raw.qvdf2");
+        WriteFileBytes(archive, c.bytes);
+        CString dest = m_tmp.File("d");
+        CString name = "x";
+        EXPECT_EQ(c.result, m_zip.Zip_UnPackFiles(archive, dest, name));
+        EXPECT_EQ(c.result == 1 ? "" : "x", name);
+        EXPECT_EQ(c.result == 1, kr::IsDirectory(dest));
+        fs::remove_all(kr::ToOsPath(dest));
+    }
+}
+
 TEST_F(ZipTest, PackRefusesWhatItCannotDo)
 {
     CString root = MakeProject();
