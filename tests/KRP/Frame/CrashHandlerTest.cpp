@@ -65,7 +65,8 @@ TEST(CrashHandlerDeathTest, FaultLeavesAScrambledDumpAndABackupFolder)
             // A real fault at an address that is never mapped; a store
             // through null would be stopped by the undefined-behaviour
             // checks before it faulted.
-            volatile int* nowhere = reinterpret_cast<volatile int*>(std::uintptr_t{16});
+            static volatile std::uintptr_t unmapped = 16;
+            volatile int* nowhere = reinterpret_cast<volatile int*>(unmapped);
             *nowhere = 42;
         },
         ::testing::KilledBySignal(SIGSEGV), "backup-");
