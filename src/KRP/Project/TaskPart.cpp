@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "FileSystem.h"
 #include "Logger.h"
 #include "PartXml.h"
 #include "ProjectRecords.h"
@@ -106,7 +109,12 @@ int CProjectRecords::InitTaskInfo(CString path, int upload)
             });
         }
     });
-    if (ReadFailed(xml)) {
+    // Names of an upload become the names of program files: one that would
+    // lead out of the project's folder makes the part unusable.
+    const bool badName = upload && std::any_of(read.begin(), read.end(), [](const TaskInfo& task) {
+        return !kr::IsPlainFileName(task.ProgName);
+    });
+    if (ReadFailed(xml) || badName) {
         ReportDamagedPart(path);
         return 0;
     }
