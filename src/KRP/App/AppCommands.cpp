@@ -261,6 +261,14 @@ void CKRMXMainApp::SaveProjectAs(const CString& chosen)
     OnFileOpenProject(newArchive);
 }
 
+int CKRMXMainApp::InvokePaletteCommand(int command, CDocument* doc, CView* view)
+{
+    KR_TRACE(kTag);
+    auto* program = dynamic_cast<CKRMXMainDoc*>(doc);
+    CPlugIn* plugIn = program ? program->GetPlugIn() : m_pEditorPlugIn;
+    return plugIn ? plugIn->InvokePropCommand(command, doc, view, 0) : 0;
+}
+
 // ---- what the parameter pane opens ---------------------------------------------------------
 
 int CKRMXMainApp::InvokeProjectTreeNodeCommand(int nodeType, bool withView)

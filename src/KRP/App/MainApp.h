@@ -111,10 +111,13 @@ public:
     virtual int RunProgramList();
     virtual int RunNewProject();
     // Settings windows that are not built yet: the user is told so.
-    void RunInterruptSettings(const CString& name);
-    void RunCanNetList(int kind, const CString& name);
-    void RunDeviceMemory(int number, const CString& name);
-    void RunDeviceInitVal(int number, const CString& name);
+    virtual void RunInterruptSettings(const CString& name);
+    virtual void RunCanNetList(int kind, const CString& name);
+    virtual void RunDeviceMemory(int number, const CString& name);
+    virtual void RunDeviceInitVal(int number, const CString& name);
+    // The palette's instruction entered at the cursor of the view, through
+    // the editor library.
+    virtual int InvokePaletteCommand(int command, CDocument* doc, CView* view);
     // The plug-in's settings of a parameter-tree node; with the active view
     // and its document when asked.
     int InvokeProjectTreeNodeCommand(int nodeType, bool withView);

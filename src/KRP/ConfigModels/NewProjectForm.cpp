@@ -96,7 +96,7 @@ void CNewProjectForm::ProjDatatoApp()
     m_pApp->m_ProgramNameList.clear();
 }
 
-int CNewProjectForm::OnFileNew()
+int CNewProjectForm::OnFileNew(const std::function<void()>& hide)
 {
     KR_TRACE(kTag);
     if (!m_pApp)
@@ -143,5 +143,10 @@ int CNewProjectForm::OnFileNew()
     m_pApp->AddToRecentFileList(m_pApp->GetArchivePath());
     m_pApp->InitProjectPanes();
     m_pApp->AppendProjectLine(m_ProjName + LoadResString(IDS_NEWPROJ_CREATED));
+    // The first programs are made at once, in the program list.
+    if (hide)
+        hide();
+    m_pApp->RunProgramList();
+    m_pApp->m_SettingsChanged[0] = 1;
     return 1;
 }

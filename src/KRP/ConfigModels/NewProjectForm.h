@@ -1,5 +1,6 @@
 #pragma once
 #include <ctime>
+#include <functional>
 #include <vector>
 
 #include "CString.h"
@@ -30,10 +31,11 @@ public:
     void OnCreate();
     // The browse button: the folder the user picks.
     void OnBrowse();
-    // The create button. 1 when the project was made (the caller then lets
-    // the user edit its programs); 0 after a message, with nothing changed
-    // on disk that was there before.
-    int OnFileNew();
+    // The create button. 1 when the project was made and the user has
+    // edited its programs in the program list (hide is called before that
+    // list opens); 0 after a message, with nothing changed on disk that was
+    // there before.
+    int OnFileNew(const std::function<void()>& hide = {});
 
     // The project file the dialog makes.
     CString ProjectFilePath() const;

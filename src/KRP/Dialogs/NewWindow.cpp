@@ -65,12 +65,6 @@ void CNewWindow::OnBrowse()
 void CNewWindow::OnFileNew()
 {
     TakeControls();
-    if (!m_Form.OnFileNew())
-        return;
-    hide();
-    if (m_pApp) {
-        m_pApp->RunProgramList();
-        m_pApp->m_SettingsChanged[0] = 1;
-    }
-    accept();
+    if (m_Form.OnFileNew([this] { hide(); }))
+        accept();
 }

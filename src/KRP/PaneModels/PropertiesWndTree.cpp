@@ -1,10 +1,9 @@
 #include "PropertiesWndTree.h"
 
 #include "Common.h"
+#include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KRP/App/MainApp.h"
-#include "KRP/Binding/PlugIn.h"
-#include "KRP/Document/MainDoc.h"
 #include "Logger.h"
 #include "PaneResource.h"
 
@@ -104,10 +103,7 @@ void CPropertiesWndTree::OnDblClkTree()
     for (const CmdFuncItem& entry : list) {
         if (entry.CmdFunc != text)
             continue;
-        auto* program = dynamic_cast<CKRMXMainDoc*>(doc);
-        CPlugIn* plugIn = program ? program->GetPlugIn() : m_pApp->GetEditorPlugIn();
-        if (plugIn)
-            plugIn->InvokePropCommand(entry.CmdType, doc, view, 0);
+        m_pApp->InvokePaletteCommand(entry.CmdType, doc, view);
         return;
     }
 }
