@@ -24,6 +24,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
         layout->addWidget(m_wndVersion[i]);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    // The program speaks Chinese whatever the system's language is.
+    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
     QPushButton* controller =
         buttons->addButton(kr::ToQString(LoadResString(IDS_ABOUT_VERSION)), QDialogButtonBox::ActionRole);
     controller->setObjectName("controllerVersion");

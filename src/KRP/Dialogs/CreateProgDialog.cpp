@@ -49,6 +49,13 @@ CCreateProgDialog::CCreateProgDialog(CKRMXMainApp* app, QWidget* parent) : QDial
     OnInitDialog();
 }
 
+CCreateProgDialog::~CCreateProgDialog()
+{
+    // The list view shows the edit's list: it goes before the list does,
+    // which is before the dialog's own children would.
+    delete m_wndList;
+}
+
 void CCreateProgDialog::OnInitDialog() { m_Edit.OnInitDialog(); }
 
 void CCreateProgDialog::OnProgViewUp()

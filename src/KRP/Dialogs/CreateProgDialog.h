@@ -15,6 +15,7 @@ class CCreateProgDialog : public QDialog {
     Q_OBJECT
 public:
     explicit CCreateProgDialog(CKRMXMainApp* app, QWidget* parent = nullptr);
+    ~CCreateProgDialog() override;
 
     void OnInitDialog();
     void OnProgViewNew() { m_Edit.OnProgViewNew(); }

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "Common.h"
 #include "KREditor/Md5/Md5.h"
@@ -20,6 +21,9 @@ CProgPwdIpt::CProgPwdIpt(const CString& digest, QWidget* parent) : QDialog(paren
     m_wndPassword->setMaxLength(kMaxPassword);
     layout->addRow(QString::fromUtf8("密码："), m_wndPassword);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // The program speaks Chinese whatever the system's language is.
+    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
     layout->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
