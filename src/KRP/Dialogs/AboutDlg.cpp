@@ -10,6 +10,7 @@
 #include "KRP/App/AppResource.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/Binding/PlugIn.h"
+#include "qt/QtModal.h"
 #include "qt/QtText.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
@@ -23,9 +24,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
         m_wndVersion[i]->setObjectName(QString("version%1").arg(4205 + i));
         layout->addWidget(m_wndVersion[i]);
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    // The program speaks Chinese whatever the system's language is.
-    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
+    auto* buttons = kr::CreateDialogButtons(this, false);
     QPushButton* controller =
         buttons->addButton(kr::ToQString(LoadResString(IDS_ABOUT_VERSION)), QDialogButtonBox::ActionRole);
     controller->setObjectName("controllerVersion");

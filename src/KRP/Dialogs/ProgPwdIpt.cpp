@@ -9,6 +9,7 @@
 #include "KREditor/Md5/Md5.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "MessageBox.h"
+#include "qt/QtModal.h"
 #include "qt/QtText.h"
 
 CProgPwdIpt::CProgPwdIpt(const CString& digest, QWidget* parent) : QDialog(parent), m_Digest(digest)
@@ -20,13 +21,9 @@ CProgPwdIpt::CProgPwdIpt(const CString& digest, QWidget* parent) : QDialog(paren
     m_wndPassword->setEchoMode(QLineEdit::Password);
     m_wndPassword->setMaxLength(kMaxPassword);
     layout->addRow(QString::fromUtf8("密码："), m_wndPassword);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    // The program speaks Chinese whatever the system's language is.
-    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+    auto* buttons = kr::CreateDialogButtons(this);
     layout->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     OnInitDialog();
 }
 

@@ -9,6 +9,7 @@
 #include "Common.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/ConfigModels/TaskEdit.h"
+#include "qt/QtModal.h"
 #include "qt/QtText.h"
 
 CTaskNewDialog::CTaskNewDialog(CTaskEdit& edit, QWidget* parent) : QDialog(parent), m_Edit(edit)
@@ -26,13 +27,9 @@ CTaskNewDialog::CTaskNewDialog(CTaskEdit& edit, QWidget* parent) : QDialog(paren
     layout->addRow(QString::fromUtf8("程序名称："), m_wndName);
     layout->addRow(QString::fromUtf8("程序编号："), m_wndNumber);
     layout->addRow(QString::fromUtf8("程序类型："), m_wndType);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    // The program speaks Chinese whatever the system's language is.
-    buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+    auto* buttons = kr::CreateDialogButtons(this);
     layout->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     OnInitDialog();
 }
 

@@ -219,21 +219,27 @@ void CParameterViewTree::OnNewParaDeviceMemoryTree()
     m_pApp->SaveMemoryToFile();
 }
 
+HTREEITEM CParameterViewTree::RangeToDelete(const std::function<bool(const CString&)>& isRange)
+{
+    HTREEITEM selected = GetSelectedItem();
+    if (!selected || !m_pApp)
+        return nullptr;
+    if (AfxMessageBox(IDS_PARA_DELETE_QUESTION, MB_YESNO | MB_ICONQUESTION) == IDNO)
+        return nullptr;
+    if (!isRange(GetItemText(selected))) {
+        AfxMessageBox(IDS_PARA_RANGE_UNKNOWN, MB_ICONERROR);
+        return nullptr;
+    }
+    return selected;
+}
+
 void CParameterViewTree::OnDelParaDeviceMemoryTree()
 {
     KR_TRACE(kTag);
-    HTREEITEM selected = GetSelectedItem();
-    if (!selected || !m_pApp)
+    HTREEITEM selected = RangeToDelete([this](const CString& name) { return FindMemory(name) >= 0; });
+    if (!selected)
         return;
-    const CString name = GetItemText(selected);
-    if (AfxMessageBox(IDS_PARA_DELETE_QUESTION, MB_YESNO | MB_ICONQUESTION) == IDNO)
-        return;
-    int index = FindMemory(name);
-    if (index < 0) {
-        AfxMessageBox(IDS_PARA_RANGE_UNKNOWN, MB_ICONERROR);
-        return;
-    }
-    m_pApp->m_DeviceMemory[index] = DeviceMemoryInfo();
+    m_pApp->m_DeviceMemory[FindMemory(GetItemText(selected))] = DeviceMemoryInfo();
     DeleteItem(selected);
     m_pApp->SaveMemoryToFile();
 }
@@ -260,16 +266,9 @@ void CParameterViewTree::OnNewParaDeviceInitValTree()
 void CParameterViewTree::OnDelParaDeviceInitValTree()
 {
     KR_TRACE(kTag);
-    HTREEITEM selected = GetSelectedItem();
-    if (!selected || !m_pApp)
+    HTREEITEM selected = RangeToDelete([this](const CString& name) { return IsInitValName(name); });
+    if (!selected)
         return;
-    const CString name = GetItemText(selected);
-    if (AfxMessageBox(IDS_PARA_DELETE_QUESTION, MB_YESNO | MB_ICONQUESTION) == IDNO)
-        return;
-    if (!IsInitValName(name)) {
-        AfxMessageBox(IDS_PARA_RANGE_UNKNOWN, MB_ICONERROR);
-        return;
-    }
     m_pApp->m_DeviceInitVal = DeviceInitValInfo();
     DeleteItem(selected);
 }

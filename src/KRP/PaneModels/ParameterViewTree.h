@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "KRP/Frame/CommandTarget.h"
 #include "TreeCtrl.h"
 
@@ -53,6 +55,9 @@ private:
     // Index of the device-memory range of that name, -1 when none has it.
     int FindMemory(const CString& name) const;
     bool IsInitValName(const CString& name) const;
+    // The selected range node, once the user agreed to delete it and it
+    // names a range; null after the user's No or a message.
+    HTREEITEM RangeToDelete(const std::function<bool(const CString&)>& isRange);
 
     CKRMXMainApp* m_pApp;
     HTREEITEM m_hVariList = nullptr;

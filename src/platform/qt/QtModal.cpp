@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QPushButton>
 
 #include "../CmdUI.h"
 #include "QtText.h"
@@ -64,6 +66,16 @@ UINT TrackPopupMenu(const CMenu& menu, const QPoint& global, QWidget* parent,
         return 0;
     QAction* chosen = shown.exec(global);
     return chosen ? chosen->data().toUInt() : 0;
+}
+
+QDialogButtonBox* CreateDialogButtons(QDialog* dialog, bool withCancel)
+{
+    auto* buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QString::fromUtf8("确定"), QDialogButtonBox::AcceptRole);
+    if (withCancel)
+        buttons->addButton(QString::fromUtf8("取消"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
 }
 
 } // namespace kr

@@ -8,6 +8,7 @@
 #include "../PlatformExport.h"
 
 class QDialog;
+class QDialogButtonBox;
 class QWidget;
 
 namespace kr {
@@ -19,6 +20,11 @@ using ModalRunner = std::function<int(QDialog& dialog)>;
 KRPLATFORM_API int RunModal(QDialog& dialog);
 // Installs a runner (an empty one: the dialogs' own loops) and returns the previous one.
 KRPLATFORM_API ModalRunner SetModalRunner(ModalRunner runner);
+
+// The dialog's OK button, and Cancel when asked for, labelled in the
+// program's language whatever the system's is; Cancel rejects the dialog,
+// OK is the caller's to connect (accepted).
+KRPLATFORM_API QDialogButtonBox* CreateDialogButtons(QDialog* dialog, bool withCancel = true);
 
 // Shows a menu at a point of the screen and answers the command chosen, 0
 // when none was. Each command's state comes from the update handler when

@@ -35,7 +35,7 @@ protected:
         CListCtrl& list = edit.GetListCtrl();
         const int row = Row(edit, name);
         for (int r = 0; r < list.GetItemCount(); ++r)
-            list.SetItemState(r, r == row ? LVIS_SELECTED : 0, LVIS_SELECTED);
+            list.SetItemState(r, r == row ? UINT(LVIS_SELECTED) : 0u, LVIS_SELECTED);
     }
     void Rename(CProgramListEdit& edit, const char* from, const char* to)
     {

@@ -190,8 +190,9 @@ TEST_F(ParameterTreeTest, ListMenusFollowTheNodeClicked)
           Case{tree.GetRootItem(), 0, 0}}) {
         auto popup = tree.OnContextMenu(c.hit, false);
         EXPECT_EQ(popup.menu, c.menu);
-        if (c.menu)
+        if (c.menu) {
             EXPECT_EQ(popup.subMenu, c.sub);
+        }
     }
     EXPECT_EQ(tree.OnContextMenu(tree.GetVariListNode(), true).menu, 0u);
 }
