@@ -57,7 +57,7 @@ void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CCon
         box.left = L + dx;
         dc->Rectangle(box);
         RightAndBottomShadow(dc, box);
-        const int h = dc->GetTextExtent(text).cy;
+        const int h = TextHeight(dc);
         DrawTextByAdjustedFont(dc, L + dx + 3, cy - 4 * h / 5, text, W, 0, TRANSPARENT);
         DrawTextByAdjustedFont(dc, L + dx + 3 + W / 3, cy, element->GetSubString(), W, 0, TRANSPARENT);
         return;
@@ -79,7 +79,7 @@ void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CCon
             OpenEdges(dc, box);
         }
         const int x = L + dx + 3;
-        const int h = dc->GetTextExtent(text).cy;
+        const int h = TextHeight(dc);
         DrawTextByAdjustedFont(dc, x, cy - h, text, 5 * W, 0, TRANSPARENT);
         CStringArray lines;
         SepalateByLineFeed(&lines, element->GetSubString());
@@ -149,7 +149,7 @@ void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CCon
     } else if (closesRight) {
         fit = W - dx - 3;
     }
-    const int h = dc->GetTextExtent(text).cy;
+    const int h = TextHeight(dc);
     DrawTextByAdjustedFont(dc, x, cy - h / 2, text, fit, 0, TRANSPARENT);
 
     if (AsView(view)->GetViewMode() != 0) {
@@ -170,7 +170,7 @@ void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CCon
             const CString value = GetMonitorValueString(view, element);
             CKeptTextState kept(dc);
             dc->SetTextColor(display.MonitorOnColor);
-            const int valueHeight = dc->GetTextExtent(value).cy;
+            const int valueHeight = TextHeight(dc);
             DrawTextByAdjustedFont(dc, L + 1, B - valueHeight + 2, value, W - 1, 0, OPAQUE);
         }
         const DWORD value = element->GetMonitorValue();

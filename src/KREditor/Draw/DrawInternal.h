@@ -58,6 +58,10 @@ inline bool LeadByteAt(const CString& text, int index)
     return false;
 }
 
+// The height of a line of text in the selected font. It is the same for
+// every text, so it is measured without laying one out.
+inline int TextHeight(CDC* dc) { return dc->GetTextExtent(CString()).cy; }
+
 inline COLORREF WindowColor() { return GetSysColor(COLOR_WINDOW); }
 
 // A line from one point to another, as one move and one line.
@@ -114,5 +118,16 @@ template <class Element> CString ElementText(const Element* element)
     CString typed = element->GetOperandVL();
     return typed.IsEmpty() ? element->GetOperand() : typed;
 }
+
+} // namespace kr::draw
+
+class CTCoupler;
+
+namespace kr::draw {
+
+// The fitted-text operation for a text whose width in the selected font the
+// caller measured already.
+void DrawFittedText(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width, int bkMode,
+                    int measuredWidth);
 
 } // namespace kr::draw

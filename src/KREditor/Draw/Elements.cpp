@@ -104,7 +104,7 @@ void CTCoupler::DrawContinuationLine(CDC* dc, CRect rect, CContact* element)
     const int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
     const int ax = rect.Width() / 8, ay = rect.Height() / 8;
     const CString text = element->GetOperand();
-    const int h = dc->GetTextExtent(text).cy;
+    const int h = TextHeight(dc);
     if (element->GetLadderSymbol() == SymbolContinue) {
         // The row goes on in a later row: an arrow into the cell's centre.
         dc->MoveTo(L, cy);
@@ -160,7 +160,7 @@ void CTCoupler::DrawContact(CDC* dc, CView* view, CRect rect, CContact* element)
 
     const CString text = ElementText(element);
     const int w = dc->GetTextExtent(text).cx;
-    DrawTextByAdjustedFont(dc, L + W / 2 - w / 2, T, text, W, 0, TRANSPARENT);
+    DrawFittedText(this, dc, L + W / 2 - w / 2, T, text, W, TRANSPARENT, w);
     if (display.DisplayComment)
         DrawComment(dc, view, rect, element);
 }
@@ -208,7 +208,7 @@ void CTCoupler::DrawCoil(CDC* dc, CView* view, CRect rect, CContact* element)
             else
                 current.Format("%d", static_cast<int>(count));
             COLORREF before = dc->SetTextColor(display.MonitorOnColor);
-            const int h = dc->GetTextExtent(current).cy;
+            const int h = TextHeight(dc);
             DrawTextByAdjustedFont(dc, L, B - h + 2, current, W, 0, OPAQUE);
             dc->SetTextColor(before);
         }
@@ -216,7 +216,7 @@ void CTCoupler::DrawCoil(CDC* dc, CView* view, CRect rect, CContact* element)
     }
 
     const CString text = ElementText(element);
-    const int h = dc->GetTextExtent(text).cy;
+    const int h = TextHeight(dc);
     DrawTextByAdjustedFont(dc, L + dx + 3, cy - h / 2, text, W - 2 * dx - 3, 0, TRANSPARENT);
     if (monitoring)
         dc->SetTextColor(oldText);

@@ -32,17 +32,16 @@ void MakeFont(CTCoupler* coupler, CDC* dc, CFont& font, int size)
                     OUT_CHARACTER_PRECIS, CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
-} // namespace
-
-int CTCoupler::GetAdjustedFont(CDC* dc, CString text, int width)
+// The fitted size of the text, and the size of the selected font it starts from.
+int FitText(CTCoupler* coupler, CDC* dc, const CString& text, int width, int& selected, int measuredWidth = -1)
 {
-    KR_TRACE_DEBUG(kTag);
-    int size = SelectedPointSize(dc);
-    int textWidth = dc->GetTextExtent(text).cx;
+    selected = SelectedPointSize(dc);
+    int size = selected;
+    int textWidth = measuredWidth >= 0 ? measuredWidth : dc->GetTextExtent(text).cx;
     while (textWidth > width && size - 1 > 0) {
         --size;
         CFont font;
-        MakeFont(this, dc, font, size);
+        MakeFont(coupler, dc, font, size);
         CFont* old = dc->SelectObject(&font);
         textWidth = dc->GetTextExtent(text).cx;
         if (old)
@@ -52,11 +51,10 @@ int CTCoupler::GetAdjustedFont(CDC* dc, CString text, int width)
     return size;
 }
 
-void CTCoupler::DrawTextByAdjustedFont(CDC* dc, int x, int y, CString text, int width, int size, int bkMode)
+// Writes the text at the size, the background as the mode says.
+void WriteText(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width, int size, int selected,
+               int bkMode)
 {
-    KR_TRACE_DEBUG(kTag);
-    if (size <= 0)
-        size = GetAdjustedFont(dc, text, width);
     dc->SetBkMode(bkMode);
     if (bkMode == OPAQUE) {
         dc->SetBkColor(WindowColor());
@@ -64,17 +62,45 @@ void CTCoupler::DrawTextByAdjustedFont(CDC* dc, int x, int y, CString text, int 
         dc->FillSolidRect(CRect(x, y, x + width, y + extent.cy), WindowColor());
         x = std::max(x, x + width - extent.cx);
     }
-    if (size == SelectedPointSize(dc)) {
+    if (size == selected) {
         dc->TextOut(x, y, text);
         return;
     }
     CFont font;
-    MakeFont(this, dc, font, size);
+    MakeFont(coupler, dc, font, size);
     CFont* old = dc->SelectObject(&font);
     dc->TextOut(x, y, text);
     if (old)
         dc->SelectObject(old);
     font.DeleteObject();
+}
+
+} // namespace
+
+int CTCoupler::GetAdjustedFont(CDC* dc, CString text, int width)
+{
+    KR_TRACE_DEBUG(kTag);
+    int selected = 0;
+    return FitText(this, dc, text, width, selected);
+}
+
+void CTCoupler::DrawTextByAdjustedFont(CDC* dc, int x, int y, CString text, int width, int size, int bkMode)
+{
+    KR_TRACE_DEBUG(kTag);
+    int selected = 0;
+    if (size <= 0)
+        size = FitText(this, dc, text, width, selected);
+    else
+        selected = SelectedPointSize(dc);
+    WriteText(this, dc, x, y, text, width, size, selected, bkMode);
+}
+
+void kr::draw::DrawFittedText(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width, int bkMode,
+                              int measuredWidth)
+{
+    int selected = 0;
+    const int size = FitText(coupler, dc, text, width, selected, measuredWidth);
+    WriteText(coupler, dc, x, y, text, width, size, selected, bkMode);
 }
 
 int CTCoupler::IsLeadByte(CString text, int index)
@@ -126,5 +152,6 @@ void CTCoupler::DrawComment(CDC* dc, CView* view, CRect rect, CContact* element)
     KR_TRACE_DEBUG(kTag);
     if (!element || element->GetOperand().IsEmpty())
         return;
-    DrawComment(dc, view, rect, ExtractOM(element->GetOperand()));
+    // The lookup brings the operand to its canonical text itself.
+    DrawComment(dc, view, rect, element->GetOperand());
 }

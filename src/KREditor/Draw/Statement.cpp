@@ -7,6 +7,7 @@
 
 #include "DrawInternal.h"
 #include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Comment/DaoDatabase.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Model/ContactMemZone.h"
 #include "Logger.h"
@@ -210,6 +211,29 @@ void DrawStatement(CContactMemZone* statement, CDC* dc, CKRMXView* view, unsigne
     }
 }
 
+// The comment lookups of one statement read the database in one transaction,
+// so the file is locked once per statement rather than once per cell.
+class CCommentReading {
+public:
+    explicit CCommentReading(CKRMXView* view)
+    {
+        CTCoupler* coupler = Coupler(view);
+        m_db = coupler ? coupler->GetCommentDB() : nullptr;
+        if (m_db && !(m_db->IsOpen() && m_db->BeginTransIfNone()))
+            m_db = nullptr;
+    }
+    ~CCommentReading()
+    {
+        if (m_db)
+            m_db->CommitTrans();
+    }
+    CCommentReading(const CCommentReading&) = delete;
+    CCommentReading& operator=(const CCommentReading&) = delete;
+
+private:
+    CDaoDatabase* m_db = nullptr;
+};
+
 } // namespace
 
 void CContactMemZone::DrawContactMemZone2(CDC* dc, CKRMXView* view, unsigned long y, int firstColumn, int lastColumn)
@@ -217,6 +241,7 @@ void CContactMemZone::DrawContactMemZone2(CDC* dc, CKRMXView* view, unsigned lon
     KR_TRACE_DEBUG(kTag);
     if (!dc || !view || !view->GetDocument())
         return;
+    CCommentReading reading(view);
     DrawStatement(this, dc, view, y, firstColumn, lastColumn, CStatementForm{});
 }
 
@@ -225,6 +250,7 @@ void CContactMemZone::DrawContactMemZone(CDC* dc, CKRMXView* view, unsigned long
     KR_TRACE_DEBUG(kTag);
     if (!dc || !view || !view->GetDocument())
         return;
+    CCommentReading reading(view);
     DrawStatement(this, dc, view, y, 0, -1, CStatementForm{true});
 }
 

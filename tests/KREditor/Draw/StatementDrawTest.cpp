@@ -350,4 +350,22 @@ TEST_F(StatementDrawTest, TheOlderFormDrawsTheWholeRowWithoutMonitorValues)
     EXPECT_EQ(s->GetAt(3)->GetMyRect(), CRect(260, 100, 325, 145));
 }
 
+TEST_F(StatementDrawTest, DrawingLeavesAnOpenCommentTransactionToItsOwner)
+{
+    UseComments({{"X0", "old"}});
+    app.m_DisplayComment = 1;
+    CContactMemZone* s = Statement("[X0] - - (Y0)");
+    ASSERT_TRUE(db.BeginTrans());
+    coupler->SetComment("X0", "new", 1);
+    Draw(s, 100, 0, 4);
+    EXPECT_EQ(Only("TextOut 66,145"),
+              (Calls{"TextOut 66,145 \"new\" font(\"View\",16,400) text(0x009000) bk(transparent)"}));
+    db.Rollback();
+    EXPECT_EQ(coupler->GetComment("X0", 1), "old") << "the drawing committed the owner's change";
+    // Outside a transaction the drawing's own reading ends with the statement.
+    Draw(s, 100, 0, 4);
+    coupler->SetComment("X0", "newer", 1);
+    EXPECT_EQ(coupler->GetComment("X0", 1), "newer");
+}
+
 } // namespace
