@@ -229,6 +229,23 @@ TEST_F(DrawTest, AMonitoredCoilShowsItsStateAndItsCount)
     EXPECT_NE(Only("TextOut")[1].find("text(0x000000)"), std::string::npos);
 }
 
+TEST_F(DrawTest, WithoutTheOperandParserACoilShowsItsPlainCount)
+{
+    CTCoupler unbound;
+    view.m_ViewMode = 1;
+    std::unique_ptr<CContact> cell(NewCell(SymbolOutH, "T0", "K100"));
+    cell->SetMonitorCount(150);
+    dc.ClearCalls();
+    int column = 0;
+    unbound.DrawElement(&dc, &view, CRect(65, 100, 130, 145), column, cell.get());
+    // No time and no set value: the parser could not tell a timer.
+    EXPECT_EQ(Only("TextOut"),
+              (Calls{
+                  "TextOut 106,131 \"150\" font(\"View\",16,400) text(0xFF0000) bk(opaque,0xFFFFFF)",
+                  "TextOut 74,114 \"T0\" " + ViewText(),
+              }));
+}
+
 TEST_F(DrawTest, DeviceCommentsGoUnderTheCell)
 {
     UseComments({{"X0", "A启动按钮开关"}});

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "DrawFixture.h"
+#include "KREditor/Draw/DrawInternal.h"
 
 namespace {
 
@@ -93,6 +94,14 @@ TEST_F(MonitorTextTest, FloatsAreRoundedByThePlugIn)
     EXPECT_EQ(Text("D0", 0, 10, 1, 1), Rounded("0.000000"));
     EXPECT_EQ(Text("D0", 0x80000000, 10, 1, 1), "-");
     EXPECT_FALSE(Text("D0", 0x7FC00000, 10, 1, 1).empty());
+}
+
+TEST(MonitorBits, OnlyBitsInsideTheValueAreTested)
+{
+    EXPECT_TRUE(kr::draw::BitSet(0x80000000u, 31));
+    EXPECT_TRUE(kr::draw::BitSet(0x00000001u, 0));
+    for (int bit : {32, 33, 64, -1, 1000})
+        EXPECT_FALSE(kr::draw::BitSet(0xFFFFFFFFu, bit)) << bit;
 }
 
 TEST_F(MonitorTextTest, TheMonitorListAsksByEntry)
