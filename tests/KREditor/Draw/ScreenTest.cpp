@@ -7,11 +7,8 @@
 #include <log4cplus/appender.h>
 #include <log4cplus/spi/loggingevent.h>
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "DrawFixture.h"
-#include "FileSystem.h"
+#include "GoldenPicture.h"
 #include "Logger.h"
 #include "qt/QtCanvas.h"
 #include "QtTestApp.h"
@@ -126,31 +123,7 @@ TEST_F(ScreenTest, AMonitoredScreenMatchesItsGoldenPicture)
     Paint(&image, height);
     const QImage& picture = image.GetImage();
 
-    const CString artifacts = CString(KR_BIN_DIR) + "/../artifacts";
-    ASSERT_TRUE(kr::CreateDirectories(artifacts));
-    EXPECT_TRUE(picture.save(QString::fromStdString(kr::ToOsPath(artifacts + "/ladder_screen.png")), "PNG"));
-    const QString goldenPath = QString(KR_SOURCE_DIR) + "/tests/fixtures/editor/ladder_screen.png";
-    if (std::getenv("KR_WRITE_GOLDEN")) {
-        ASSERT_TRUE(picture.save(goldenPath, "PNG"));
-        return;
-    }
-    QImage golden(goldenPath);
-    ASSERT_FALSE(golden.isNull()) << "no golden picture; write it with KR_WRITE_GOLDEN=1";
-    ASSERT_EQ(golden.size(), picture.size());
-    // Glyph edges may shade a little differently between font renderers.
-    const int tolerance = 24;
-    int differing = 0;
-    std::string first;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            QRgb a = picture.pixel(x, y), b = golden.pixel(x, y);
-            int d =
-                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            if (d > tolerance && differing++ == 0)
-                first = std::to_string(x) + "," + std::to_string(y);
-        }
-    }
-    EXPECT_EQ(differing, 0) << "pixels off the golden picture, the first at " << first;
+    krtest::ExpectGoldenPicture(picture, "ladder_screen.png", "editor/ladder_screen.png");
 }
 
 // Counts what reaches the log at INFO or above.
