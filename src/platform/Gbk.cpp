@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 #include <mutex>
+#include <vector>
 
 namespace kr {
 namespace {
