@@ -118,6 +118,11 @@ std::map<std::string, std::unordered_map<UINT, std::string>>& Tables()
     static std::map<std::string, std::unordered_map<UINT, std::string>> tables;
     return tables;
 }
+std::vector<std::string>& Conflicts()
+{
+    static std::vector<std::string> conflicts;
+    return conflicts;
+}
 thread_local const char* t_resourceModule = nullptr;
 
 } // namespace
@@ -126,8 +131,19 @@ void RegisterStringTable(const char* module, std::initializer_list<StringEntry> 
 {
     std::lock_guard<std::mutex> lock(g_resMutex);
     auto& table = Tables()[module];
-    for (const auto& e : entries)
-        table[e.first] = Utf8ToGbk(e.second);
+    for (const auto& e : entries) {
+        std::string text = Utf8ToGbk(e.second);
+        auto [at, added] = table.emplace(e.first, text);
+        if (!added && at->second != text)
+            Conflicts().push_back(std::string(module) + ":" + std::to_string(e.first));
+        at->second = std::move(text);
+    }
+}
+
+std::vector<std::string> ConflictingStringIds()
+{
+    std::lock_guard<std::mutex> lock(g_resMutex);
+    return Conflicts();
 }
 
 void RegisterString(const char* module, UINT id, const char* utf8)
@@ -510,11 +526,41 @@ bool MoveFileReplace(const CString& from, const CString& to)
     return ::rename(ToOsPath(from).c_str(), ToOsPath(to).c_str()) == 0;
 }
 
+namespace {
+
+// Copies the whole of an open file to a new one at the path; closes in.
+bool CopyOpenFile(int in, const CString& to);
+
+} // namespace
+
 bool CopyFileTo(const CString& from, const CString& to)
 {
     int in = ::open(ToOsPath(from).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
+    return CopyOpenFile(in, to);
+}
+
+bool CopyRegularFile(const CString& from, const CString& to)
+{
+    // Not blocking: opening a pipe would otherwise wait for a writer. What
+    // was opened is checked, not the name, which may change in between.
+    int in = ::open(ToOsPath(from).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (in < 0)
+        return false;
+    struct stat st { };
+    int flags = ::fcntl(in, F_GETFL);
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(in, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(in);
+        return false;
+    }
+    return CopyOpenFile(in, to);
+}
+
+namespace {
+
+bool CopyOpenFile(int in, const CString& to)
+{
     int out = ::open(ToOsPath(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) {
         ::close(in);
@@ -560,6 +606,8 @@ bool CopyFileTo(const CString& from, const CString& to)
         ok = false;
     return ok;
 }
+
+} // namespace
 
 bool IsWritableDirectory(const CString& path)
 {

@@ -82,9 +82,9 @@ void CTCoupler::DrawBranch(CDC* dc, CRect rect, CContact* element, int commentHe
     KR_TRACE_DEBUG(kTag);
     const int cy = (rect.top + rect.bottom) / 2;
     const UINT branch = element->GetBranch();
-    if (branch & 1)
+    if (branch & kLineUp)
         Line(dc, rect.left, rect.top - upperExtension, rect.left, cy);
-    if (branch & 2)
+    if (branch & kLineDown)
         Line(dc, rect.left, cy, rect.left, rect.bottom + 1 + commentHeight);
 }
 

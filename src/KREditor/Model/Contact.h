@@ -8,6 +8,12 @@
 
 class CKRMXView;
 
+// Bits of a cell's Branch word: the vertical lines at its left edge.
+constexpr UINT kLineUp = 1;   // up to the row above
+constexpr UINT kLineDown = 2; // down to the row below
+// Both, on the first cell of a statement row: the left power rail.
+constexpr UINT kLeftRail = kLineUp | kLineDown;
+
 // One cell of the ladder grid. Every element lives on the heap and belongs to
 // a statement, to the editor object's monitor entries or to the cut buffer.
 class KREDITOR_API CContact {

@@ -4,12 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Convert/ConvertFixture.h"
-#include "HostDoubles.h"
-#include "KREditor/Binding/CustomDLL.h"
+#include "BoundEditor.h"
 #include "KREditor/Comment/DaoDatabase.h"
 #include "KREditor/Coupler/TCoupler.h"
-#include "KRP/Project/DefaultMemTable.h"
+#include "LadderText.h"
 #include "RecordingDC.h"
 #include "TempDir.h"
 
@@ -19,16 +17,16 @@ namespace krtest {
 // real view's does: the statement pitch grows with the device comments.
 class DrawView : public TestView {
 public:
-    DrawView(TestDoc* document, TestApp* application) : TestView(document), app(application)
+    explicit DrawView(TestDoc* document) : TestView(document)
     {
         m_ClientRect = CRect(0, 0, 900, 600);
         m_TotalSize = CSize(1000, 2000);
     }
-    int GetColumnWidth() override { return app->m_ColumnWidth; }
+    int GetColumnWidth() override { return App().m_ColumnWidth; }
     int GetLineHeight(int raw) override
     {
-        const int h = app->m_LineHeight;
-        if (raw == 1 || app->m_DisplayComment != 1)
+        const int h = App().m_LineHeight;
+        if (raw == 1 || App().m_DisplayComment != 1)
             return h;
         return m_CommentBytes == 16 ? h + h / 2 : 2 * h;
     }
@@ -38,7 +36,8 @@ public:
         m_TotalSize = total;
     }
 
-    TestApp* app;
+private:
+    static CKRMXApp& App() { return *static_cast<CKRMXApp*>(AfxGetApp()); }
 };
 
 // The editor object with the controller's stop step under test control.
@@ -52,33 +51,17 @@ public:
 // table, a document of four columns and its view, and a recording canvas with
 // a font 16 pixels high selected (8 pixels a byte), as the view's paint
 // leaves it: transparent background, black text.
-class DrawTest : public ::testing::Test {
+class DrawTest : public BoundEditorTest<DrawCoupler, TestApp, DrawView> {
 protected:
-    DrawTest() : coupler(new DrawCoupler), doc(coupler), view(&doc, &app)
+    DrawTest()
     {
-        static DownloadInfo settings;
-        static ProjectParamTable params;
-        static CDeviceAreas areas;
-        static bool made = (areas.InitDefaultDeviceTable(settings, params), true);
-        (void)made;
-        auto* binding = new CCustomDLL(CString(KR_BIN_DIR) + "/KRPlugin.krp");
-        binding->InitLibrary(&settings, coupler, nullptr);
-        coupler->SetCustomDLL(binding);
-        coupler->InitInsTable();
-        app.m_pCoupler = coupler;
         doc.m_Columns = 4;
-        doc.firstView = &view;
         view.m_CharHeight = 16;
         font.CreateFont(16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "View");
         dc.SelectObject(&font);
         dc.SetBkMode(TRANSPARENT);
     }
-    ~DrawTest() override
-    {
-        coupler->SetDaoPointer(nullptr);
-        app.m_pCoupler = nullptr;
-        delete coupler;
-    }
+    ~DrawTest() override { coupler->SetDaoPointer(nullptr); }
 
     // An open comment database with the given device comments (UTF-8).
     void UseComments(std::initializer_list<std::pair<const char*, const char*>> comments, int kind = 1)
@@ -123,8 +106,8 @@ protected:
         return out;
     }
 
-    // Statements of the document made from the compact cell text of
-    // ConvertFixture.h, each as wide as the document.
+    // A statement of the document from its text (LadderText.h), as wide as
+    // the document.
     CContactMemZone* AddStatement(const std::string& cells)
     {
         CContactMemZone* s = MakeRow(cells, doc.m_Columns, &doc);
@@ -132,10 +115,6 @@ protected:
         return s;
     }
 
-    TestApp app;
-    DrawCoupler* coupler;
-    TestDoc doc;
-    DrawView view;
     RecordingDC dc;
     CFont font;
     TempDir tmp;
