@@ -116,7 +116,7 @@ void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CCon
     }
     default: break;
     }
-    if (symbol < SymbolOneCell || (symbol > SymbolBoxLast && symbol < SymbolCompare) || symbol > SymbolCompareLast)
+    if (symbol != SymbolOneCell && !IsBoxSymbol(symbol) && !IsCompareSymbol(symbol))
         return;
 
     // Ordinary box cells: leads on the open ends, a shadow under every cell

@@ -62,12 +62,12 @@ void CTCoupler::DrawElement(CDC* dc, CView* view, CRect rect, int& column, CCont
     DrawBranch(dc, rect, element, commentHeight, upperExtension);
 
     const int symbol = element->GetLadderSymbol();
-    if (symbol >= SymbolContact && symbol <= SymbolMef)
+    if (IsContactSymbol(symbol))
         DrawContact(dc, view, rect, element);
-    else if (symbol >= SymbolOut && symbol <= SymbolOutHS)
+    else if (IsCoilSymbol(symbol))
         DrawCoil(dc, view, rect, element);
-    else if ((symbol >= SymbolOneCell && symbol <= SymbolBoxLast) ||
-             (symbol >= SymbolCompare && symbol <= SymbolOutBoxInner))
+    else if (symbol == SymbolOneCell || IsBoxSymbol(symbol) || IsCompareSymbol(symbol) || symbol == SymbolOutBox ||
+             symbol == SymbolOutBoxInner)
         DrawDataInstruction(dc, view, rect, column, element);
     else if (symbol == SymbolLine)
         DrawHorizontalLine(dc, rect, element);
