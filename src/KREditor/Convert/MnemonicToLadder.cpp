@@ -476,12 +476,19 @@ int CTCoupler::ConvertParseTreeToLadder(CKRMXDoc* doc, CTreeStack* trees)
     KR_TRACE(kTag);
     if (!doc || !trees)
         return 0;
+    // The trees not laid out when the work stops still own their elements.
+    auto stop = [&](UINT id) {
+        DeleteParseTrees(trees);
+        ShowStop(id);
+        return 0;
+    };
     while (!trees->IsEmpty()) {
         CString label;
         std::unique_ptr<CContactMemZoneArray> block(ConvertParseTreeToLadderBlock(doc, trees, label));
         if (!block) {
+            // A tree that lays out as nothing: the program cannot be rebuilt whole.
             if (label.IsEmpty())
-                return 0;
+                return stop(kUnbalanced);
             if (GetContactMemZoneSize(doc) > 0)
                 GetContactMemZone(doc, 0)->SetKeyString(label);
             continue;
@@ -490,10 +497,8 @@ int CTCoupler::ConvertParseTreeToLadder(CKRMXDoc* doc, CTreeStack* trees)
         CStringArray numbers;
         const int result = AddContinuationLines(nullptr, doc, block.get(), position, &numbers, 0, -1, -1);
         kr::convert::DeleteRows(block.get());
-        if (result != 0) {
-            ShowStop(static_cast<UINT>(result));
-            return 0;
-        }
+        if (result != 0)
+            return stop(static_cast<UINT>(result));
     }
     return 1;
 }

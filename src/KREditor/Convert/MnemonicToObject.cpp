@@ -95,20 +95,8 @@ WORD PutConstant(const tagOPERAND_INFO* op, CWordArray* values)
 
 bool IsCompareHead(const CString& head) { return head == "LDD" || head == "ANDD" || head == "ORD"; }
 
-bool IsLabelLine(const CString& t)
-{
-    if (t.IsEmpty() || t.Find(' ') >= 0)
-        return false;
-    if (t[0] == 'P')
-        return true;
-    // An interrupt label: I and its number.
-    if (t[0] != 'I' || t.GetLength() < 2)
-        return false;
-    for (int i = 1; i < t.GetLength(); ++i)
-        if (t[i] < '0' || t[i] > '9')
-            return false;
-    return true;
-}
+// Labels are pointers; any other single word is an instruction to check.
+bool IsLabelLine(const CString& t) { return !t.IsEmpty() && t[0] == 'P' && t.Find(' ') < 0; }
 
 // Pointer, nesting and interrupt numbers are not range-checked by the
 // parser; a number past the device's range would be written cut to its
@@ -233,7 +221,8 @@ WORD CTCoupler::ConvertOperand(tagOPERAND_INFO* op, WORD attr, CWordArray* value
         return 3;
 
     default:
-        if ((attr == AttrPointer || attr == AttrNesting) && !InRange(op)) {
+        // A jump target is written as its number alone: an index would be lost.
+        if ((attr == AttrPointer || attr == AttrNesting) && (!InRange(op) || op->Index != -1)) {
             error = kBadOperand;
             return 0;
         }
@@ -253,7 +242,6 @@ int CTCoupler::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
     const CString word0 = words->GetAt(0);
     const CString mnemonic(row->MnemonicText);
     int pos = word0.Find(mnemonic);
-    bool dForm = pos == 1 && word0[0] == 'D';
     if (pos < 0) {
         // The 32-bit form of a compare contact: LDD=, ANDD<, ORD<> ...
         const int p = word0.FindOneOf("=<>");
@@ -266,19 +254,14 @@ int CTCoupler::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
         pos = single.Find(mnemonic);
         if (pos < 0)
             return fail(kBadMnemonic);
-        dForm = true;
     }
 
     DWORD instruction = row->InsCode & 0xFFF;
     if (word0.GetLength() == pos + mnemonic.GetLength() + 1 && word0[word0.GetLength() - 1] == 'P')
         instruction |= kPulseBit;
-    // The 32-bit bit follows the form that was written: a mnemonic that only
-    // looks like a 32-bit form (SIN, DEG, MOVEJOG) keeps it clear, so that it
-    // reads back as written. The floating-point family named with E is
-    // 32-bit by nature and reads back without a D.
-    const bool naturallyDouble =
-        mnemonic.GetLength() > 0 && mnemonic[0] == 'E' && CCustomDLL::IsFloatInstruction(mnemonic);
-    if ((dForm || naturallyDouble) && Binding().IsDoubleWordInstruction(word0))
+    // The controller reads the words of every 32-bit instruction as 32-bit,
+    // also of those that are 32-bit by name (SIN, MOVEJOG, EMOV).
+    if (Binding().IsDoubleWordInstruction(word0))
         instruction |= kDoubleBit;
 
     const int count = static_cast<int>(row->OperandCount & 0xFFFF);

@@ -6,6 +6,7 @@
 #include "ConvertInternal.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
+#include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "Mnemonic.h"
@@ -283,9 +284,11 @@ CString CTCoupler::GetInstructionString(const DWORD* word)
         return CString();
     CString name(row->MnemonicText);
     if (w & (1u << 18)) {
+        // Instructions that are 32-bit by name (SIN, MOVEJOG, the E family)
+        // carry the bit without a D form of their own.
         const bool floating = name.GetLength() > 0 && name[0] == 'E' && name != "EI" && name != "EXTR" &&
             name != "END" && name != "ENDS" && name != "ENCO";
-        if (!floating) {
+        if (!floating && !Binding().IsDoubleWordInstruction(name)) {
             const int op = name.FindOneOf("=<>");
             CString head = op >= 0 ? name.Left(op) : CString();
             head.MakeUpper();

@@ -129,7 +129,9 @@ int CheckRules(CString mnemonic, const LineOperands& ops)
         if (!HoldsBits(op1, op3->Number, true))
             return -1;
     }
-    if (IsOneOf(m, {"JM", "JE", "CALL", "SJE", "SFT", "BSHL", "BSHR"}) && !(op1 && op1->Index == -1))
+    // A jump's target is written as a pointer number alone; an index on it
+    // would be dropped without a word.
+    if (IsOneOf(m, {"JM", "JE", "CJ", "CALL", "SJE", "SFT", "BSHL", "BSHR"}) && !(op1 && op1->Index == -1))
         return -1;
     if (m == "RST" && op1 && IsOneOf(op1->Device, {"T", "C", "ST", "LC"}) && op1->Index != -1)
         return -1;

@@ -150,13 +150,15 @@ int ParseNumber(const std::string& text, tagOPERAND_INFO* info, const tagMEMORY_
         return 0;
     }
     case RadixFloat: {
-        if (text.size() > kMaxFloatLength)
-            return -1;
         CString t(text);
         if (t.GetLength() > 0 && t[t.GetLength() - 1] == 'L')
             t = t.Left(t.GetLength() - 1);
         if (t.Find('E') < 0 && t.Find('e') < 0)
             GetOperandFloatRoundingString(&t);
+        // The length that counts is that of the text kept, so that the
+        // canonical form of an accepted constant is itself accepted.
+        if (static_cast<size_t>(t.GetLength()) > kMaxFloatLength)
+            return -1;
         const std::string& s = t.Std();
         const char* first = s.data() + (!s.empty() && s[0] == '+' ? 1 : 0);
         double d = 0;
