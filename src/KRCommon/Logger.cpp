@@ -40,7 +40,17 @@ private:
 
 } // namespace
 
+bool g_DetailTraces = false;
+
 log4cplus::Logger* ModuleLogger() { return g_logger.get(); }
+
+void SetModuleLogLevel(log4cplus::LogLevel level)
+{
+    std::lock_guard<std::mutex> lock(g_loggerMutex);
+    if (g_logger)
+        g_logger->setLogLevel(level);
+    g_DetailTraces = g_logger && level <= log4cplus::TRACE_LOG_LEVEL;
+}
 
 CString ChooseLogFolder(const CString& programFolder)
 {
@@ -71,4 +81,5 @@ void InitLogger(const std::string& path)
     logger->setLogLevel(log4cplus::INFO_LOG_LEVEL);
     logger->addAppender(appender);
     kr::g_logger = std::move(logger);
+    kr::g_DetailTraces = false;
 }

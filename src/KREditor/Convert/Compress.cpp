@@ -273,7 +273,7 @@ private:
 
 void CTCoupler::CompressCM(CContactMemZoneArray* block)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     if (!block)
         return;
     int width = 0;

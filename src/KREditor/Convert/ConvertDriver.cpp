@@ -164,7 +164,7 @@ void CTCoupler::SetModefiedRange(CKRMXDoc* doc, int& first, int& end)
 
 int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLadderError* error)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     if (!view)
         return kNoDocument;
     CKRMXDoc* doc = view->GetDocument();
@@ -386,6 +386,7 @@ int CTCoupler::ConvertLadder(CView* v)
             AfxMessageBox(static_cast<UINT>(id), MB_ICONSTOP);
         else
             AfxMessageBox(Message(kNoInstruction), MB_ICONSTOP);
+        KR_LOG_INFO(kTag, "conversion failed: " << m_pConversionError->GetSize() << " blocks");
         return -1;
     }
 
@@ -401,6 +402,7 @@ int CTCoupler::ConvertLadder(CView* v)
             program.Append(*s->GetCode());
         app->m_ProgramObjects[doc->GetTitle()] = program;
     }
+    KR_LOG_INFO(kTag, "converted: " << doc->m_StepCount << " steps");
     return 0;
 }
 

@@ -418,54 +418,35 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
     return 0;
 }
 
-int CTCoupler::EncodeLine(CKRMXDoc* doc, const CString& t, CByteArray* code, CString* text)
+int CTCoupler::EncodeLine(CKRMXDoc*, const CString& t, CByteArray* code, CString* text)
 {
     auto fail = [&](int failure, int id) {
         if (text)
             *text = id > 0 ? Message(static_cast<UINT>(id)) : CString();
         return failure;
     };
-    {
-        const bool label = IsLabelLine(t);
-        if (label) {
-            tagOPERAND_INFO info;
-            if (ConvertOperand(t) == 0 || Binding().AnalyseOperand(t, &info, CString()) != 0 || !InRange(&info))
-                return fail(kBadOperand, kBadOperand);
-        } else {
-            // The check brings its copy into canonical form; the line is
-            // encoded as written, so that a FUNC target keeps its name.
-            CString checked = t;
-            if (const int c = CheckInstruction(checked))
-                return fail(c, CheckMessage(c));
-        }
-        CStringArray words;
-        AnalyzeInstruction(words, t);
-        if (words.GetSize() == 0)
-            return fail(kUnknownLine, 0);
-
-        tagINSTRUCTION_TABLE row{};
-        COperandList operands;
-        int r = 0;
-        if (IsInstruction(&words, &row, &operands.items, nullptr)) {
-            r = EncodeInstruction(&words, &row, &operands.items, code, text);
-            if (r)
-                return r;
-        } else if (words.GetSize() == 1) {
-            if ((r = ConvertLabel(t, code)) != 0)
-                return fail(r, r);
-        } else if (InstructionCategory(words[1]) >= 0) {
-            CString second = words[1];
-            words.RemoveAt(1);
-            words.InsertAt(0, second);
-            if ((r = ConvertInstruction(doc, &words, code, text)) != 0)
-                return r;
-        } else {
-            CString message;
-            message.Format(Message(kUnknownLine), t.GetString());
-            if (text)
-                *text = message;
-            return kUnknownLine;
-        }
+    if (IsLabelLine(t)) {
+        tagOPERAND_INFO info;
+        if (ConvertOperand(t) == 0 || Binding().AnalyseOperand(t, &info, CString()) != 0 || !InRange(&info))
+            return fail(kBadOperand, kBadOperand);
+        if (const int r = ConvertLabel(t, code))
+            return fail(r, r);
+        return 0;
     }
-    return 0;
+    // The check reads the line once: the row it chose and the operands it
+    // parsed are what the line is encoded with.
+    CCheckedLine checked;
+    CString line = t;
+    if (const int c = CheckInstructionLine(line, checked))
+        return fail(c, CheckMessage(c));
+    // A function call keeps its target's name as written, not upper-cased.
+    for (int j = 0; j < checked.Operands.GetSize() && j < kMaxOperands; ++j) {
+        if (checked.Row.OperandAttr[j] != AttrFuncTarget)
+            continue;
+        CStringArray written;
+        AnalyzeInstruction(written, t);
+        if (j + 1 < written.GetSize())
+            checked.Operands[j]->Device = written[j + 1];
+    }
+    return EncodeInstruction(&checked.Words, &checked.Row, &checked.Operands, code, text);
 }

@@ -74,7 +74,7 @@ void CTCoupler::UndoSteps(CView* view, int steps)
 
 int CTCoupler::GetAllViewCapacity(CView* view)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     auto* app = static_cast<CKRMXApp*>(AfxGetApp());
     CArray<CKRMXDoc*, CKRMXDoc*> documents;
     if (app)

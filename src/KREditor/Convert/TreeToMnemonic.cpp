@@ -24,13 +24,6 @@ constexpr const char* kRead = "M-READ";
 constexpr const char* kPop = "M-POP";
 constexpr int kMaxOpenLoads = 8;
 
-// The first word of an instruction line.
-CString FirstWord(const CString& line)
-{
-    const int space = line.Find(' ');
-    return space > 0 ? line.Left(space) : line;
-}
-
 const char* ContactPrefix(LadderSymbol s, int mode)
 {
     static const char* const prefixes[6][3] = {
@@ -311,7 +304,7 @@ CString CTCoupler::GetInstructionString(const DWORD* word)
 
 int CTCoupler::OutputLadderBlock(CKRMXView* view, int& first, int& last, std::vector<CString>& lines)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     if (!view)
         return kNoDocument;
     CKRMXDoc* doc = view->GetDocument();

@@ -133,6 +133,20 @@ public:
     void CheckAddress(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands);
     // 0 with the line in canonical form, else a message id or a model-limit code.
     int CheckInstruction(CString& line);
+    // A line as the instruction check read it: the words of the upper-cased
+    // line, the instruction row and the parsed operands, which it owns.
+    struct CCheckedLine {
+        CCheckedLine() = default;
+        ~CCheckedLine();
+        CCheckedLine(const CCheckedLine&) = delete;
+        CCheckedLine& operator=(const CCheckedLine&) = delete;
+        CStringArray Words;
+        tagINSTRUCTION_TABLE Row{};
+        CArray<tagOPERAND_INFO*> Operands;
+    };
+    // The check of CheckInstruction that keeps what it read for a caller that
+    // encodes the line next; the line is upper-cased but not made canonical.
+    int CheckInstructionLine(CString& line, CCheckedLine& checked);
     int CheckCombination(CStringArray* words);
     int CheckInstructionPropriety(CKRMXView* view, CString operand);
     int CheckDataInstruction(CKRMXView* view, CStringArray& words);
@@ -338,6 +352,13 @@ protected:
     const tagINSTRUCTION_TABLE* FindInstructionRow(const CString& mnemonic, int operandCount);
     // An operand as the device it names: a project variable's device, upper case.
     CString OperandDevice(const CString& operand);
+    // The line check, keeping what it read.
+    int CheckLine(CString& line, CCheckedLine& checked);
+    // The row and the operands it chose with the place of each operand checked.
+    int CheckCombination(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands);
+    // The hardware and motion-control limits of the model for a line whose
+    // operands are parsed.
+    int CheckModelLimits(CStringArray& words, const CArray<tagOPERAND_INFO*>& operands);
     // The block rows an edit at the cursor starts from, where not given.
     void BlockRowsAtCursor(CKRMXView* view, int rowAbove, int& first, int& last);
 
@@ -369,6 +390,8 @@ protected:
     // The category of a mnemonic's table row, -1 when none; looked up once per
     // mnemonic and table.
     int InstructionCategory(const CString& mnemonic);
+    // The first word of an instruction line.
+    CString FirstWord(const CString& line);
     // The instruction list of a subtree, with the most loads it keeps open
     // at once and the loads it leaves open.
     CMnemonicArray* ListOfTree(LadderOperation mode, CParseTree* node, int& open, int& peak, int* result,

@@ -68,7 +68,7 @@ CString CTCoupler::ExtractOM(CString operand)
 
 CString CTCoupler::GetComment(CString operand, int kind)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     CString key = ExtractOM(operand);
     tagOPERAND_INFO info;
     bool parsed = Binding().AnalyseOperand(key, &info, "") == 0;

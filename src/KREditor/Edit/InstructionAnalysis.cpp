@@ -255,7 +255,7 @@ const tagINSTRUCTION_TABLE* CTCoupler::FindInstructionRow(const CString& mnemoni
 int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
                              int* message)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     int unused = 0;
     int& msg = message ? *message : unused;
     if (!words || !row || !operands || words->GetSize() == 0) {

@@ -85,7 +85,7 @@ CContactMemZone& CContactMemZone::operator+=(CContactMemZone* other)
 
 CContactMemZone* CContactMemZone::DupContactMemZone(int count) const
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     // Made without the document so that no row of empty cells is built
     // only to be thrown away; the document is set below.
     auto* dup = new CContactMemZone;

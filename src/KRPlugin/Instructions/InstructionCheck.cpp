@@ -164,7 +164,7 @@ int CheckRules(CString mnemonic, const LineOperands& ops)
 
 int DevideString(CStringArray& words, CString line)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (line.IsEmpty()) {
         words.Add(CString());
         return 0;
@@ -204,7 +204,7 @@ int DevideString(CStringArray& words, CString line)
 
 KRPLUGIN_API int CheckInstructionString(CString line)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     CStringArray words;
     if (DevideString(words, line) != 0)
         return -1;
@@ -235,7 +235,7 @@ KRPLUGIN_API int CheckInstructionString(CString line)
 
 KRPLUGIN_API void MakeUpperExceptStrParam(CString* text)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!text)
         return;
     int quotes = 0;
@@ -267,7 +267,7 @@ KRPLUGIN_API void MakeUpperExceptStrParam(CString* text)
 // valid operand is short, and one that would not fit leaves the text as it is.
 KRPLUGIN_API void GetCanonicalForm(char* text)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!text || !*text)
         return;
     tagOPERAND_INFO info;
@@ -282,6 +282,6 @@ KRPLUGIN_API void GetCanonicalForm(char* text)
 
 KRPLUGIN_API int CheckOperandString(CString)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     return 0;
 }

@@ -199,7 +199,7 @@ tagMEMORY_TABLE* GetCurrentOperandTable() { return g_OperandTable; }
 
 tagMEMORY_TABLE* GetTableItem(const CString& name)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!g_OperandTable)
         return nullptr;
     for (int i = 0; i < kMemTableRows && g_OperandTable[i].OmName; ++i)
@@ -210,7 +210,7 @@ tagMEMORY_TABLE* GetTableItem(const CString& name)
 
 int GetOmNo(const CString& name)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!g_OperandTable)
         return 0;
     for (int i = 0; i < kMemTableRows && g_OperandTable[i].OmName; ++i)
@@ -221,7 +221,7 @@ int GetOmNo(const CString& name)
 
 int GetOmNum(const CString& name)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     const tagMEMORY_TABLE* row = GetTableItem(name);
     return row ? row->Count : 0;
 }
@@ -246,7 +246,7 @@ const tagMEMORY_TABLE* GetConstantRow(char name)
 
 int SearchMemoryTable(WORD address)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!g_OperandTable)
         return -1;
     const long long x = address;
@@ -284,7 +284,7 @@ int SearchMemoryTable(WORD address)
 
 int htoi(const char* text)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     unsigned value = 0;
     if (!text || !*text || std::sscanf(text, "%X", &value) != 1)
         return 0;
@@ -293,7 +293,7 @@ int htoi(const char* text)
 
 int chkFloatVal(const float* value)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!value)
         return -1;
     DWORD bits = 0;
@@ -311,7 +311,7 @@ int chkFloatVal(const float* value)
 
 KRPLUGIN_API int AnalyseOperand(CString operand, tagOPERAND_INFO* info)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!info || operand.IsEmpty())
         return -1;
     MakeUpperExceptStrParam(&operand);

@@ -126,7 +126,7 @@ template <typename Allowed> void StepOperand(CString* operand, long long delta, 
 
 KRPLUGIN_API void GetOperandString(CString* out, tagOPERAND_INFO* info)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!out)
         return;
     if (!info || !info->TableItem) {
@@ -162,7 +162,7 @@ KRPLUGIN_API void GetOperandString(CString* out, tagOPERAND_INFO* info)
 
 KRPLUGIN_API int MakeOperandString(CString* out, CString device, LONG number)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!out)
         return -1;
     tagOPERAND_INFO info;
@@ -212,7 +212,7 @@ KRPLUGIN_API void AddOperNum(CString* operand, int delta)
 
 KRPLUGIN_API void GetOperandFloatRoundingString(CString* text)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!text)
         return;
     std::string s = text->Std();
@@ -260,7 +260,7 @@ KRPLUGIN_API void GetOperandFloatRoundingString(CString* text)
 
 KRPLUGIN_API void GetTimerInfo(float* resolution, CString* unit, LadderSymbol symbol)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (unit)
         *unit = "ms";
     if (resolution)
@@ -270,7 +270,7 @@ KRPLUGIN_API void GetTimerInfo(float* resolution, CString* unit, LadderSymbol sy
 // Timer and counter sub-device areas: rows 20 to 35 of the device table.
 KRPLUGIN_API BOOL IsSpecifiedTcArea(CString operand)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     tagOPERAND_INFO info;
     if (AnalyseOperand(operand, &info) != 0)
         return 0;
@@ -284,7 +284,7 @@ KRPLUGIN_API BOOL IsSpecifiedTcArea(CString operand)
 
 KRPLUGIN_API BOOL IsTimerIndirectOM(CString operand)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     tagOPERAND_INFO info;
     return AnalyseOperand(operand, &info) == 0 && info.Device == "D" ? 1 : 0;
 }
