@@ -2,7 +2,10 @@
 // turned into a parse tree, an instruction list and object code, and the
 // program is numbered, checksummed and finished afterwards.
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ConvertInternal.h"
 #include "Interface/KRMXApp.h"
@@ -102,6 +105,23 @@ void CTCoupler::MoveInlineComment(CKRMXDoc* doc, int first, int last)
     GatherInlineComments(GetContactMemZoneArray(doc), first, last);
 }
 
+int CTCoupler::ConvertFacts(CContactMemZone* s)
+{
+    if (!s || s->IsModified())
+        return 0;
+    if (!(s->m_ConvertFacts & CContactMemZone::FactsKnown)) {
+        int facts = CContactMemZone::FactsKnown;
+        if (IsBlankLine(s))
+            facts |= CContactMemZone::FactsBlank;
+        const int n = s->GetSize();
+        if (n > 0 && (s->GetAt(0)->GetLadderSymbol() == SymbolContinueFirst ||
+                      s->GetAt(n - 1)->GetLadderSymbol() == SymbolContinue))
+            facts |= CContactMemZone::FactsMarked;
+        s->m_ConvertFacts = facts;
+    }
+    return s->m_ConvertFacts;
+}
+
 int CTCoupler::IsRestModified(CKRMXDoc* doc, int& row, int* removed)
 {
     CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
@@ -109,7 +129,10 @@ int CTCoupler::IsRestModified(CKRMXDoc* doc, int& row, int* removed)
         return 0;
     while (row < rows->GetSize()) {
         CContactMemZone* s = rows->GetAt(row);
-        const bool blank = IsBlankLine(s) != 0;
+        // An unmodified statement is as a conversion left it: what it is
+        // made of was learnt once and is not read again.
+        const bool blank =
+            s->IsModified() ? IsBlankLine(s) != 0 : (ConvertFacts(s) & CContactMemZone::FactsBlank) != 0;
         if (s->IsModified() && !blank)
             return 1;
         if (blank) {
@@ -265,6 +288,8 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
     for (int i = first; i <= last + delta && i < rows->GetSize(); ++i) {
         rows->GetAt(i)->SetModified(r != 0 ? 1 : 0);
         rows->GetAt(i)->SetConvertError(r != 0 ? 1 : 0);
+        // Learnt while the rows are at hand.
+        ConvertFacts(rows->GetAt(i));
     }
     if (m_RunCapacity >= 0)
         m_RunCapacity += CountedSteps(rows, first, last + delta) - countedBefore;
@@ -307,8 +332,14 @@ int CTCoupler::ConvertLadder(CView* v)
     int row = 0;
     int removed = 0;
     bool found = false;
-    int summedTo = 0;
-    int summed = 0;
+    // The row just after the last block converted: the step there, once
+    // the program is numbered, is where the new code of the changed blocks
+    // ends.
+    int afterConverted = -1;
+    // The statements of the blocks this conversion worked on, for the
+    // display flags: the others keep theirs from the conversion that made
+    // their code.
+    std::vector<std::pair<int, int>> worked;
     tagLadderError error;
     while (IsRestModified(doc, row, &removed) == 1) {
         found = true;
@@ -332,21 +363,10 @@ int CTCoupler::ConvertLadder(CView* v)
         if (r != 0)
             record(error.Column, error.Row + row, r, error.Text);
         const int delta = rows->GetSize() - count;
+        worked.emplace_back(row, last + delta);
         row = last + 1 + delta;
-        if (r == 0) {
-            // The step just after the block, summed on from where the last
-            // block left off.
-            if (summedTo > row) {
-                summedTo = 0;
-                summed = 0;
-            }
-            for (; summedTo < row && summedTo < rows->GetSize(); ++summedTo) {
-                const int occupation = rows->GetAt(summedTo)->GetOccupation();
-                if (occupation > 0)
-                    summed += occupation;
-            }
-            steps = summed;
-        }
+        if (r == 0)
+            afterConverted = row;
     }
     if (!found && !removed)
         doc->RemoveUndoBuffer();
@@ -359,16 +379,27 @@ int CTCoupler::ConvertLadder(CView* v)
         const int r = ConvertLadderBlock(view, endFirst, endLast, &error);
         if (r != 0)
             record(error.Column, n - 1, r, error.Text);
+        worked.emplace_back(n - 1, static_cast<int>(rows->GetSize()) - 1);
     }
 
     RenumContinuationNumber(doc);
     if (view->m_CursorRow >= rows->GetSize())
         view->m_CursorRow = std::max(0, static_cast<int>(rows->GetSize()) - 1);
 
+    // The program's code: the array keeps its storage from one conversion
+    // to the next, so the statements' code is only copied in.
+    bool wholeWords = true;
     doc->m_ProgramCode.RemoveAll();
-    for (CContactMemZone* s : *rows)
-        doc->m_ProgramCode.Append(*s->GetCode());
-    SetDESInstructions(doc);
+    for (const CContactMemZone* s : *rows) {
+        const CByteArray& code = *s->GetCode();
+        if (code.GetSize() == 0)
+            continue;
+        wholeWords = wholeWords && code.GetSize() % 4 == 0;
+        doc->m_ProgramCode.Append(code);
+    }
+    for (const auto& [from, to] : worked)
+        if (SetDESInstructions(doc, from, to) != 0)
+            break;
 
     if (m_pConversionError->GetSize() > 0) {
         view->BringFrameToTop();
@@ -392,15 +423,34 @@ int CTCoupler::ConvertLadder(CView* v)
 
     RenumSteps(view);
     view->Invalidate();
+    if (afterConverted >= 0) {
+        steps = doc->m_StepCount;
+        for (int j = afterConverted; j < rows->GetSize(); ++j) {
+            if (rows->GetAt(j)->GetStep() >= 0) {
+                steps = rows->GetAt(j)->GetStep();
+                break;
+            }
+        }
+    }
     if (downloadAfter && steps >= 0)
         DownloadDuringRun(view, first, end, steps);
-    SetLadderCheckSum(doc);
+    // The ladder checksum sums the words of every statement's code: the
+    // words of the program's code when each statement's code is whole words.
+    if (wholeWords)
+        doc->SetLadderCheckSum(WordSum(doc->m_ProgramCode));
+    else
+        SetLadderCheckSum(doc);
     SaveAfterConversion(doc);
     if (CKRMXApp* app = App()) {
-        CByteArray program;
-        for (CContactMemZone* s : *view->GetContactMemZoneArray(view->GetLadderViewKind()))
-            program.Append(*s->GetCode());
-        app->m_ProgramObjects[doc->GetTitle()] = program;
+        CContactMemZoneArray* shown = view->GetContactMemZoneArray(view->GetLadderViewKind());
+        if (shown == rows) {
+            app->m_ProgramObjects[doc->GetTitle()] = doc->m_ProgramCode;
+        } else {
+            CByteArray program;
+            for (CContactMemZone* s : *shown)
+                program.Append(*s->GetCode());
+            app->m_ProgramObjects[doc->GetTitle()] = program;
+        }
     }
     KR_LOG_INFO(kTag, "converted: " << doc->m_StepCount << " steps");
     return 0;

@@ -390,6 +390,11 @@ protected:
     // The category of a mnemonic's table row, -1 when none; looked up once per
     // mnemonic and table.
     int InstructionCategory(const CString& mnemonic);
+    // The conversion facts of a statement (CContactMemZone::m_ConvertFacts),
+    // learnt from its elements while it is unmodified; 0 for a modified one.
+    int ConvertFacts(CContactMemZone* statement);
+    // The display flags of the statements first..last only.
+    int SetDESInstructions(CKRMXDoc* doc, int first, int last);
     // The first word of an instruction line.
     CString FirstWord(const CString& line);
     // The instruction list of a subtree, with the most loads it keeps open

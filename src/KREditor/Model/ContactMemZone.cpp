@@ -52,6 +52,7 @@ void CContactMemZone::SetModified(int flag)
         m_pCode->RemoveAll();
         m_Step = -1;
         m_ConvertError = 0;
+        m_ConvertFacts = 0;
     }
     m_Modified = flag;
 }
@@ -70,6 +71,8 @@ int CContactMemZone::IsInlineCommentExist()
 
 void CContactMemZone::GrowAt(int count)
 {
+    if (GetSize() < count)
+        m_ConvertFacts = 0;
     while (GetSize() < count)
         Add(new CContact);
 }
@@ -77,6 +80,7 @@ void CContactMemZone::GrowAt(int count)
 CContactMemZone& CContactMemZone::operator+=(CContactMemZone* other)
 {
     if (other) {
+        m_ConvertFacts = 0;
         for (CContact* c : *other)
             Add(c);
     }
