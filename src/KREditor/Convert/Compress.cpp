@@ -1,6 +1,7 @@
 // The compact normal layout a block copy is brought into before it is read
 // as a circuit.
 #include <algorithm>
+#include <vector>
 
 #include "ConvertInternal.h"
 #include "Interface/KRMXDoc.h"
@@ -17,7 +18,8 @@ constexpr UINT kDown = 2u;
 
 class CCompactor {
 public:
-    explicit CCompactor(CContactMemZoneArray* rows) : m_rows(*rows) { }
+    CCompactor(CContactMemZoneArray* rows, std::vector<CContactMemZone*>* retired) : m_rows(*rows), m_retired(retired)
+    { }
 
     int Rows() const { return m_rows.GetSize(); }
     int Width() const { return m_width; }
@@ -57,7 +59,10 @@ public:
             for (int c = 0; c < m_width && empty; ++c)
                 empty = Empty(At(r, c));
             if (empty) {
-                delete m_rows.GetAt(r);
+                if (m_retired)
+                    m_retired->push_back(m_rows.GetAt(r));
+                else
+                    delete m_rows.GetAt(r);
                 m_rows.RemoveAt(r);
                 changed = true;
             }
@@ -266,6 +271,7 @@ public:
 
 private:
     CContactMemZoneArray& m_rows;
+    std::vector<CContactMemZone*>* m_retired;
     int m_width = 0;
 };
 
@@ -283,7 +289,7 @@ void CTCoupler::CompressCM(CContactMemZoneArray* block)
     for (CContactMemZone* row : *block)
         row->GrowAt(width);
 
-    CCompactor work(block);
+    CCompactor work(block, m_RetiredRows);
     work.SetWidth(width);
     // Every pass that changes something removes a cell, a row, or moves a
     // cell or a connection one way; the bound only guards against a layout

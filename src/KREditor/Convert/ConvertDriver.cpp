@@ -75,6 +75,68 @@ void ApplyAllocation(CContactMemZoneArray* block, const CString& program)
     }
 }
 
+// The statements of a block as they stood before the block was converted on
+// them: what a failed conversion puts back. The elements are kept by value,
+// in one array for the whole block.
+class CBlockLog {
+public:
+    CBlockLog(const CContactMemZoneArray& rows, int first, int last)
+    {
+        size_t cells = 0;
+        for (int i = first; i <= last; ++i)
+            cells += static_cast<size_t>(rows[i]->GetSize());
+        m_Cells.reserve(cells);
+        for (int i = first; i <= last; ++i) {
+            const CContactMemZone* s = rows[i];
+            m_Heads.emplace_back(s->DupContactMemZone(0));
+            m_Sizes.push_back(s->GetSize());
+            for (const CContact* c : *s)
+                m_Cells.push_back(*c);
+        }
+    }
+    CBlockLog(const CBlockLog&) = delete;
+    CBlockLog& operator=(const CBlockLog&) = delete;
+
+    // New statements of what was logged in place of those from first on:
+    // the statements the slots named belong to the block, or are retired.
+    void Restore(CContactMemZoneArray& rows, int first)
+    {
+        size_t k = 0;
+        for (size_t i = 0; i < m_Heads.size(); ++i) {
+            CContactMemZone* s = m_Heads[i].release();
+            for (int c = 0; c < m_Sizes[i]; ++c)
+                s->Add(new CContact(m_Cells[k++]));
+            rows.SetAt(first + static_cast<int>(i), s);
+        }
+        m_Heads.clear();
+    }
+
+    // The block's rows in place of the logged statements, which are the
+    // block's own rows or retired.
+    void Commit(CContactMemZoneArray& rows, int first, CContactMemZoneArray& block)
+    {
+        const int count = static_cast<int>(m_Heads.size());
+        const int n = block.GetSize();
+        for (int i = 0; i < std::min(count, n); ++i)
+            rows.SetAt(first + i, block[i]);
+        if (count > n) {
+            rows.RemoveAt(first + n, count - n);
+        } else if (n > count) {
+            CContactMemZoneArray added;
+            for (int i = count; i < n; ++i)
+                added.Add(block[i]);
+            rows.InsertAt(first + count, &added);
+        }
+        block.RemoveAll();
+        m_Heads.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<CContactMemZone>> m_Heads;
+    std::vector<int> m_Sizes;
+    std::vector<CContact> m_Cells;
+};
+
 // The working state of one conversion: dropped however the conversion ends.
 template <typename Lines> class CRunState {
 public:
@@ -114,8 +176,9 @@ int CTCoupler::ConvertFacts(CContactMemZone* s)
         if (IsBlankLine(s))
             facts |= CContactMemZone::FactsBlank;
         const int n = s->GetSize();
-        if (n > 0 && (s->GetAt(0)->GetLadderSymbol() == SymbolContinueFirst ||
-                      s->GetAt(n - 1)->GetLadderSymbol() == SymbolContinue))
+        if (n > 0 &&
+            (s->GetAt(0)->GetLadderSymbol() == SymbolContinueFirst ||
+             s->GetAt(n - 1)->GetLadderSymbol() == SymbolContinue))
             facts |= CContactMemZone::FactsMarked;
         s->m_ConvertFacts = facts;
     }
@@ -131,8 +194,7 @@ int CTCoupler::IsRestModified(CKRMXDoc* doc, int& row, int* removed)
         CContactMemZone* s = rows->GetAt(row);
         // An unmodified statement is as a conversion left it: what it is
         // made of was learnt once and is not read again.
-        const bool blank =
-            s->IsModified() ? IsBlankLine(s) != 0 : (ConvertFacts(s) & CContactMemZone::FactsBlank) != 0;
+        const bool blank = s->IsModified() ? IsBlankLine(s) != 0 : (ConvertFacts(s) & CContactMemZone::FactsBlank) != 0;
         if (s->IsModified() && !blank)
             return 1;
         if (blank) {
@@ -185,6 +247,18 @@ void CTCoupler::SetModefiedRange(CKRMXDoc* doc, int& first, int& end)
     }
 }
 
+bool CTCoupler::FitsTheRows(CKRMXDoc* doc, CContactMemZoneArray& rows)
+{
+    constexpr UINT kRail = 3;
+    const int columns = GetColumns(doc);
+    ShiftCompareIns(&rows, columns);
+    MoveOutputToNextRPR(&rows, columns);
+    for (CContactMemZone* row : rows)
+        if (row->GetSize() > 0)
+            row->GetAt(0)->SetBranch(kRail);
+    return rows.GetSize() > 0 && (rows.GetAt(0)->GetSize() <= columns || columns < 3);
+}
+
 int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLadderError* error)
 {
     KR_TRACE_DETAIL(kTag);
@@ -199,25 +273,46 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
     if (CheckLabelPosition(doc, first, last, error) != 0)
         return error->MessageId;
 
-    // The block is converted on copies: the statements change only when the
-    // whole block has made its code.
+    const CString label = rows->GetAt(first)->GetKeyString();
+    const int countedBefore = CountedSteps(rows, first, last);
     CContactMemZoneArray block;
     CStringArray numbers;
     view->m_CursorColumn = 1;
     view->m_CursorRow = first;
-    CPoint position(1, first);
-    int r = RemoveContinuationLines(view, doc, &block, position, &numbers, 0, 0, first, last);
-    if (r != 0) {
-        error->Column = 1;
-        error->Row = 0;
-        error->Text = Message(static_cast<UINT>(r));
-        DeleteRows(&block);
-        return r;
+    // A block without continuation rows is converted on its own statements,
+    // with what they were logged first: a failure puts that back. A block
+    // over continuation rows is joined into copies.
+    std::unique_ptr<CBlockLog> log;
+    std::vector<CContactMemZone*> retired;
+    int r = 0;
+    if (first >= 0 && first <= last && last < rows->GetSize() && !HasContinuationLines(rows, first, last)) {
+        for (int i = first; i <= last; ++i)
+            rows->GetAt(i)->GetCode()->RemoveAll();
+        log = std::make_unique<CBlockLog>(*rows, first, last);
+        for (int i = first; i <= last; ++i)
+            block.Add(rows->GetAt(i));
+    } else {
+        CPoint position(1, first);
+        r = RemoveContinuationLines(view, doc, &block, position, &numbers, 0, 0, first, last);
+        if (r != 0) {
+            error->Column = 1;
+            error->Row = 0;
+            error->Text = Message(static_cast<UINT>(r));
+            DeleteRows(&block);
+            return r;
+        }
     }
     GatherInlineComments(&block, 0, block.GetSize() - 1);
     ApplyAllocation(&block, doc->m_ProgramName);
 
-    const int countedBefore = CountedSteps(rows, first, last);
+    // The block's statements hold no code when the size of the programs is
+    // counted, so what counts is every other converted statement of every
+    // program. Counted before the statements of a block converted in place
+    // change.
+    int others = -1;
+    if (log)
+        others = m_RunCapacity >= 0 ? m_RunCapacity - countedBefore : GetAllViewCapacity(view);
+
     CByteArray code;
     int delta = 0;
     auto atStart = [&](int failure) {
@@ -227,7 +322,11 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
         return false;
     };
     const bool converted = [&]() -> bool {
+        // Rows the compaction removes from statements of the document stay
+        // alive until the document no longer names them.
+        m_RetiredRows = log ? &retired : nullptr;
         CompressCM(&block);
+        m_RetiredRows = nullptr;
         if (block.GetSize() == 0) {
             error->MessageId = kConnection;
             error->Text = Message(kConnection);
@@ -239,8 +338,9 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
         }
         if ((r = CheckConnection(&block, error)) != 0)
             return false;
-        for (int i = first; i <= last && i < rows->GetSize(); ++i)
-            rows->GetAt(i)->GetCode()->RemoveAll();
+        if (!log)
+            for (int i = first; i <= last && i < rows->GetSize(); ++i)
+                rows->GetAt(i)->GetCode()->RemoveAll();
 
         CPoint from(0, 0);
         CPoint to(block.GetAt(0)->GetSize(), block.GetSize() - 1);
@@ -251,27 +351,43 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
         tree.reset();
         if (!list)
             return atStart(r);
-        const CString label = rows->GetAt(first)->GetKeyString();
         if (!label.IsEmpty())
             list->InsertAt(0, new CMnemonic(label));
         const int encoded = ConvertMnemonicToObject(doc, list.get(), &code, &error->Text);
         if (encoded != 0)
             return atStart(encoded);
-        // The block's statements hold no code now, so what counts is every
-        // other converted statement of every program.
-        const int others = m_RunCapacity >= 0 ? m_RunCapacity - countedBefore : GetAllViewCapacity(view);
+        if (others < 0)
+            others = m_RunCapacity >= 0 ? m_RunCapacity - countedBefore : GetAllViewCapacity(view);
         if (code.GetSize() / 4 + others > GetProgramCapacity())
             return atStart(kOverCapacity);
         const int before = rows->GetSize();
         CPoint end(block.GetAt(block.GetSize() - 1)->GetSize() - 1, block.GetSize() - 1);
-        if (const int added = AddContinuationLines(view, doc, &block, end, &numbers, 0, first, last)) {
-            error->Text = Message(static_cast<UINT>(added));
-            return atStart(added);
+        if (log && FitsTheRows(doc, block)) {
+            // The block's own statements, laid out again, take its place.
+            view->m_CursorColumn = end.x + 1;
+            view->m_CursorRow = first + end.y;
+            log->Commit(*rows, first, block);
+        } else {
+            // Wrapped over continuation rows by the editing code, which finds
+            // the block in the document: the document gets its statements
+            // back first.
+            if (log)
+                log->Restore(*rows, first);
+            log.reset();
+            if (const int added = AddContinuationLines(view, doc, &block, end, &numbers, 0, first, last)) {
+                error->Text = Message(static_cast<UINT>(added));
+                return atStart(added);
+            }
         }
         delta = rows->GetSize() - before;
         rows->GetAt(first)->GetCode()->Append(code);
         return true;
     }();
+    m_RetiredRows = nullptr;
+    if (!converted && log)
+        log->Restore(*rows, first);
+    for (CContactMemZone* gone : retired)
+        delete gone;
 
     if (!converted) {
         if (error->Column < 0 || error->Column > GetColumns(doc))

@@ -415,6 +415,13 @@ protected:
     // Set when the parse of a block is abandoned from inside the recursion.
     int m_ParseAbandoned = 0;
     int m_ParseDepth = 0;
+    // Lays converted rows out as the wrapping does first (compare cells off
+    // the band edges, outputs at the right rail, the rail on each row);
+    // whether they then fit the document's width.
+    bool FitsTheRows(CKRMXDoc* doc, CContactMemZoneArray& rows);
+    // While a block is converted on the document's own statements: where the
+    // compaction leaves the rows it removes, instead of deleting them.
+    std::vector<CContactMemZone*>* m_RetiredRows = nullptr;
     // Steps of all programs while a conversion runs; -1 outside one.
     int m_RunCapacity = -1;
     // What each distinct instruction line came to while a conversion runs:

@@ -384,10 +384,12 @@ TEST_F(RoundTrip, ConvertingTheChangedBlocksGivesWhatAFullConversionGives)
                 const int n = row->GetSize();
                 const bool in = n > 0 && row->GetAt(0)->GetLadderSymbol() == SymbolContinueFirst;
                 const bool out = n > 0 && row->GetAt(n - 1)->GetLadderSymbol() == SymbolContinue;
-                if (in)
+                if (in) {
                     EXPECT_EQ(row->GetAt(0)->GetOperand().Std(), std::to_string(incoming++));
-                if (out)
+                }
+                if (out) {
                     EXPECT_EQ(row->GetAt(n - 1)->GetOperand().Std(), std::to_string(outgoing++));
+                }
                 const int facts = row->m_ConvertFacts;
                 if (facts & CContactMemZone::FactsKnown) {
                     EXPECT_EQ((facts & CContactMemZone::FactsBlank) != 0, coupler->IsBlankLine(row) != 0);
