@@ -59,7 +59,7 @@ int CTCoupler::SetDESInstructions(CKRMXDoc* doc, int first, int last)
             if (head->GetLadderSymbol() != SymbolBox && head->GetLadderSymbol() != SymbolCompare)
                 continue;
             const CString name = head->GetOperand();
-            const bool isDouble = Binding().IsDoubleWordInstruction(name) != 0;
+            const bool isDouble = IsDoubleWord(name);
             const bool isFloat = CCustomDLL::IsFloatInstruction(name) != 0;
             if (!isDouble) {
                 if (IsOneOf(name, {"WSUM", "WSUMP"}))

@@ -3,6 +3,7 @@
 // program is numbered, checksummed and finished afterwards.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -80,8 +81,17 @@ void ApplyAllocation(CContactMemZoneArray* block, const CString& program)
 // in one array for the whole block.
 class CBlockLog {
 public:
-    CBlockLog(const CContactMemZoneArray& rows, int first, int last)
+    CBlockLog() = default;
+    CBlockLog(const CBlockLog&) = delete;
+    CBlockLog& operator=(const CBlockLog&) = delete;
+
+    // The statements first..last; what was logged before is dropped, the
+    // storage kept for the next block.
+    void Take(const CContactMemZoneArray& rows, int first, int last)
     {
+        m_Heads.clear();
+        m_Sizes.clear();
+        m_Cells.clear();
         size_t cells = 0;
         for (int i = first; i <= last; ++i)
             cells += static_cast<size_t>(rows[i]->GetSize());
@@ -94,8 +104,6 @@ public:
                 m_Cells.push_back(*c);
         }
     }
-    CBlockLog(const CBlockLog&) = delete;
-    CBlockLog& operator=(const CBlockLog&) = delete;
 
     // New statements of what was logged in place of those from first on:
     // the statements the slots named belong to the block, or are retired.
@@ -138,17 +146,18 @@ private:
 };
 
 // The working state of one conversion: dropped however the conversion ends.
-template <typename Lines> class CRunState {
+class CRunState {
 public:
-    CRunState(int& capacity, Lines& lines, bool& linesOn) : m_capacity(capacity), m_lines(lines), m_linesOn(linesOn)
+    CRunState(int& capacity, bool& linesOn, std::function<void()> clear)
+            : m_capacity(capacity), m_linesOn(linesOn), m_clear(std::move(clear))
     {
-        m_lines.clear();
+        m_clear();
         m_linesOn = true;
     }
     ~CRunState()
     {
         m_capacity = -1;
-        m_lines.clear();
+        m_clear();
         m_linesOn = false;
     }
     CRunState(const CRunState&) = delete;
@@ -156,8 +165,8 @@ public:
 
 private:
     int& m_capacity;
-    Lines& m_lines;
     bool& m_linesOn;
+    std::function<void()> m_clear;
 };
 
 } // namespace
@@ -247,6 +256,16 @@ void CTCoupler::SetModefiedRange(CKRMXDoc* doc, int& first, int& end)
     }
 }
 
+bool CTCoupler::IsDoubleWord(const CString& mnemonic)
+{
+    if (!m_RunLinesOn)
+        return Binding().IsDoubleWordInstruction(mnemonic) != 0;
+    auto [known, added] = m_RunDoubleWords.try_emplace(mnemonic.Std());
+    if (added)
+        known->second = Binding().IsDoubleWordInstruction(mnemonic) != 0;
+    return known->second;
+}
+
 bool CTCoupler::FitsTheRows(CKRMXDoc* doc, CContactMemZoneArray& rows)
 {
     constexpr UINT kRail = 3;
@@ -282,13 +301,16 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
     // A block without continuation rows is converted on its own statements,
     // with what they were logged first: a failure puts that back. A block
     // over continuation rows is joined into copies.
-    std::unique_ptr<CBlockLog> log;
+    // The log's storage serves one block after the other.
+    static thread_local CBlockLog blockLog;
+    CBlockLog* log = nullptr;
     std::vector<CContactMemZone*> retired;
     int r = 0;
     if (first >= 0 && first <= last && last < rows->GetSize() && !HasContinuationLines(rows, first, last)) {
         for (int i = first; i <= last; ++i)
             rows->GetAt(i)->GetCode()->RemoveAll();
-        log = std::make_unique<CBlockLog>(*rows, first, last);
+        blockLog.Take(*rows, first, last);
+        log = &blockLog;
         for (int i = first; i <= last; ++i)
             block.Add(rows->GetAt(i));
     } else {
@@ -373,7 +395,7 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
             // back first.
             if (log)
                 log->Restore(*rows, first);
-            log.reset();
+            log = nullptr;
             if (const int added = AddContinuationLines(view, doc, &block, end, &numbers, 0, first, last)) {
                 error->Text = Message(static_cast<UINT>(added));
                 return atStart(added);
@@ -441,7 +463,10 @@ int CTCoupler::ConvertLadder(CView* v)
     // The size of all programs is counted once and then kept up to date
     // block by block, so that a long program does not count itself again
     // for every block.
-    CRunState running(m_RunCapacity, m_RunLines, m_RunLinesOn);
+    CRunState running(m_RunCapacity, m_RunLinesOn, [this] {
+        m_RunLines.clear();
+        m_RunDoubleWords.clear();
+    });
     m_RunCapacity = GetAllViewCapacity(view);
 
     CContactMemZoneArray* rows = GetContactMemZoneArray(doc);

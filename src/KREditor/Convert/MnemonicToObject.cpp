@@ -261,7 +261,7 @@ int CTCoupler::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
         instruction |= kPulseBit;
     // The controller reads the words of every 32-bit instruction as 32-bit,
     // also of those that are 32-bit by name (SIN, MOVEJOG, EMOV).
-    if (Binding().IsDoubleWordInstruction(word0))
+    if (IsDoubleWord(word0))
         instruction |= kDoubleBit;
 
     const int count = static_cast<int>(row->OperandCount & 0xFFFF);
@@ -367,10 +367,16 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
             *text = id > 0 ? Message(static_cast<UINT>(id)) : CString();
         return failure;
     };
+    // The bytes a line added to the code, as an array of their own.
+    auto tail = [code](int from, CByteArray& to) {
+        to.SetSize(code->GetSize() - from);
+        if (to.GetSize() > 0)
+            std::memcpy(to.GetData(), code->GetData() + from, static_cast<size_t>(to.GetSize()));
+    };
     bool firstIsLabel = false;
     for (int i = 0; i < lines->GetSize(); ++i) {
         CMnemonic* line = lines->GetAt(i);
-        CString t = line->Text;
+        const CString& t = line->Text;
         const int before = code->GetSize();
         if (i == 0)
             firstIsLabel = t.Find(' ') < 0;
@@ -403,17 +409,14 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
         if (remembered) {
             remembered->Result = r;
             remembered->Text = message;
-            for (int k = before; k < code->GetSize(); ++k)
-                remembered->Code.Add(code->GetAt(k));
+            tail(before, remembered->Code);
         }
         if (r != 0) {
             if (text)
                 *text = message;
             return r;
         }
-        line->ObjectCode.RemoveAll();
-        for (int k = before; k < code->GetSize(); ++k)
-            line->ObjectCode.Add(code->GetAt(k));
+        tail(before, line->ObjectCode);
     }
     return 0;
 }

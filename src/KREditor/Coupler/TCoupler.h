@@ -434,4 +434,8 @@ protected:
     };
     std::unordered_map<std::string, CEncodedLine> m_RunLines;
     bool m_RunLinesOn = false;
+    // Whether a mnemonic is a 32-bit instruction, asked once per mnemonic
+    // while a conversion runs.
+    bool IsDoubleWord(const CString& mnemonic);
+    std::unordered_map<std::string, bool> m_RunDoubleWords;
 };

@@ -1,6 +1,8 @@
 // Checks of the instructions that name hardware of the controller by number
 // against what the current controller model has.
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -115,8 +117,20 @@ bool IsPositioningInstruction(const CString& mnemonic)
 
 namespace {
 
+// Whether the mnemonic holds any of the names.
+bool Names(const CString& mnemonic, std::initializer_list<std::string_view> parts)
+{
+    const std::string_view text(mnemonic.Std());
+    return std::any_of(parts.begin(), parts.end(),
+                       [&](std::string_view part) { return text.find(part) != std::string_view::npos; });
+}
+
 int FpgaRules(const CString& mnemonic, const ParsedOperands& op)
 {
+    // Every rule below names one of these; the model's limits are looked up
+    // only for such an instruction.
+    if (!Names(mnemonic, {"SEND", "REC", "RLS", "MOV", "HSC", "SPD", "PWM"}))
+        return 0;
     const ModelLimits limits = CurrentLimits();
     using kr::edit::IsOneOf;
 
@@ -161,6 +175,9 @@ int FpgaRules(const CString& mnemonic, const ParsedOperands& op)
 
 int MotionRules(const CString& mnemonic, const ParsedOperands& op)
 {
+    // Both rules are of motion-control instructions, named MC...
+    if (!Names(mnemonic, {"MC"}))
+        return 0;
     static constexpr std::array<const char*, 4> kInterpolation = {"MCLIN", "MCCRT", "MCCCA", "MCCMT"};
     bool interpolation = std::any_of(kInterpolation.begin(), kInterpolation.end(),
                                      [&](const char* name) { return mnemonic.Find(name) >= 0; });

@@ -47,6 +47,8 @@ int LookupDevice(const std::string& s, size_t start, const tagMEMORY_TABLE** fou
         return -1;
     for (int i = 0; i < kMemTableRows && g_OperandTable[i].OmName; ++i) {
         const tagMEMORY_TABLE& row = g_OperandTable[i];
+        if (row.OmName[0] != s[start])
+            continue;
         size_t len = std::strlen(row.OmName);
         if (len == 0 || s.compare(start, len, row.OmName) != 0)
             continue;
