@@ -10,6 +10,8 @@ PACKAGES=(
   libhidapi-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei
+  xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()

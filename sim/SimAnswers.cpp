@@ -1,12 +1,12 @@
-// What the simulated controller answers to each request, and the state it
-// keeps between requests.
+// What the simulated controller answers to each request document, and the
+// state it keeps between requests.
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <set>
 
 #include "KREditor/LinkMessage/Document.h"
 #include "KRPlugin/Link/LinkDocs.h"
-#include "Simulator.h"
+#include "SimInternal.h"
 
 namespace krsim {
 
@@ -16,10 +16,12 @@ using kr::DocGetU32;
 using kr::DocPtr;
 using kr::DocSetU32;
 
-// The command each request type must carry.
-const std::map<DWORD, DWORD> kCommands = {
-    {19, 1},  {12, 2}, {13, 3},  {43, 8}, {14, 6}, {16, 14}, {50, 17}, {17, 34}, {23, 35},
-    {24, 49}, {70, 4}, {45, 68}, {5, 43}, {6, 47}, {7, 48},  {9, 15},  {11, 16},
+// The commands each request type may carry.
+const std::map<DWORD, std::set<DWORD>> kCommands = {
+    {19, {1}},  {12, {2}},  {13, {3}},  {43, {8}},      {14, {6}},      {16, {14}}, {50, {17}},
+    {17, {34}}, {23, {35}}, {24, {49}}, {70, {4}},      {45, {68}},     {5, {43}},  {6, {47}},
+    {7, {48}},  {9, {15}},  {11, {16}}, {1, {10, 18}},  {48, {71}},     {85, {82}}, {49, {72}},
+    {25, {50}}, {87, {80}}, {80, {81}}, {39, {62, 66}}, {40, {63, 67}}, {3, {31}},
 };
 
 const char* const kDebugFields[10] = {
@@ -29,6 +31,10 @@ const char* const kDebugFields[10] = {
 const char* const kTaskFields[10] = {"R_DP_EXECUTEORDER", "R_DP_PRIORITY",      "R_DP_PROGTYPE",      "R_DP_CYCTIME",
                                      "R_DP_PROGDATAID",   "R_DP_PREDELAY_TIME", "R_DP_AFTDELAY_TIME", "R_DP_INTERNUM",
                                      "R_DP_EXECUTE_MODE", "R_DP_EVENTYPE"};
+
+constexpr DWORD kFrame = 1024;
+constexpr DWORD kLastFrame = 0xFFFF;
+constexpr DWORD kMaxBitRun = 4096;
 
 document* Accepted(DWORD type = 2)
 {
@@ -45,9 +51,15 @@ document* Refused(DWORD code)
     return reply;
 }
 
-DWORD Address(DWORD a) { return a & (kWordSpace - 1); }
+// The reply of a controller that is busy running: COMM_COMMAND 3.
+document* Running()
+{
+    document* reply = docCreate(2);
+    DocSetU32(reply, "COMM_COMMAND", 3);
+    return reply;
+}
 
-bool IsSingleBit(DWORD v) { return v != 0 && (v & (v - 1)) == 0; }
+DWORD Address(DWORD a) { return a & (kWordSpace - 1); }
 
 template <typename T> std::vector<T> Records(const document* doc, const char* name, size_t size)
 {
@@ -62,7 +74,56 @@ template <typename T> std::vector<T> Records(const document* doc, const char* na
     return out;
 }
 
+std::vector<BYTE> Bytes(const document* doc, const char* name)
+{
+    const BYTE* p = static_cast<const BYTE*>(docGetField(doc, name));
+    int count = docGetFieldCount(doc, name);
+    return p && count > 0 ? std::vector<BYTE>(p, p + count) : std::vector<BYTE>();
+}
+
+std::string Text(const document* doc, const char* name)
+{
+    const char* p = static_cast<const char*>(docGetField(doc, name));
+    return p ? p : "";
+}
+
 } // namespace
+
+DWORD TakeFrame(CControllerSim::Staged& staged, DWORD number, DWORD size, DWORD sum, const std::vector<BYTE>& data,
+                bool endMark, int order)
+{
+    if (data.size() != size || size > kFrame)
+        return kRefuseFrameSize;
+    if (number == 0) {
+        staged = {};
+        staged.Order = order;
+    } else if (staged.Complete || staged.Broken || staged.Frames == 0 ||
+               (number != kLastFrame && number != staged.Next)) {
+        staged.Broken = true;
+        return kRefuseFrameOrder;
+    }
+    // Every frame before the last carries a whole frame's bytes.
+    if (staged.Frames > 0 && staged.Bytes.size() != static_cast<size_t>(staged.Frames) * kFrame) {
+        staged.Broken = true;
+        return kRefuseFrameSize;
+    }
+    const bool last = number == kLastFrame || endMark;
+    if (endMark != last || (!last && size != kFrame) || staged.Frames >= kLastFrame) {
+        staged.Broken = true;
+        return kRefuseFrameOrder;
+    }
+    for (BYTE b : data)
+        staged.Sum += b;
+    if (staged.Sum != sum) {
+        staged.Broken = true;
+        return kRefuseChecksum;
+    }
+    staged.Bytes.insert(staged.Bytes.end(), data.begin(), data.end());
+    ++staged.Frames;
+    staged.Next = number + 1;
+    staged.Complete = last;
+    return 0;
+}
 
 document* CControllerSim::Answer(const document* request)
 {
@@ -72,13 +133,13 @@ document* CControllerSim::Answer(const document* request)
     auto expected = kCommands.find(type);
     if (expected == kCommands.end())
         return Refused(kRefuseUnknownRequest);
-    if (expected->second != command)
+    if (!expected->second.count(command))
         return Refused(kRefuseWrongCommand);
     std::lock_guard<std::mutex> lock(m_mutex);
     return AnswerLocked(request, type, command);
 }
 
-document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWORD /*command*/)
+document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWORD command)
 {
     switch (type) {
     case 19: { // MEM_READ
@@ -94,33 +155,25 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
         kr::DocSetU32Array(reply, "R_MR_DATA", data);
         return reply;
     }
-    case 12: { // MEM_WRITE: the high half is a bit mask, or flags whose low
-               // nibble extends the address
+    case 12: { // MEM_WRITE
         DWORD offset = 0, length = 0;
         DocGetU32(request, "R_MW_OFFSET", offset);
         DocGetU32(request, "R_MW_LEN", length);
         std::vector<DWORD> data = kr::DocGetU32Array(request, "R_MW_DATA", length);
-        DWORD high = offset >> 16;
-        if (IsSingleBit(high) && !data.empty()) {
-            WORD& w = m_words[Address(offset & 0xFFFF)];
-            w = static_cast<WORD>(data[0] ? (w | high) : (w & ~high));
-        } else {
-            DWORD address = (offset & 0xFFFF) | ((high & 0xF) << 16);
-            for (size_t i = 0; i < data.size(); ++i)
-                m_words[Address(address + static_cast<DWORD>(i))] = static_cast<WORD>(data[i]);
-        }
-        return Accepted();
+        return WriteWords(offset, data) ? Accepted() : Refused(kRefuseBadField);
     }
-    case 13: { // MEM_BITWRITE: records of value, mask, address
+    case 13: { // MEM_BITWRITE: records of value, mask, address; N bits from the mask's bit
         struct BitWrite {
             WORD Value;
             WORD Mask;
             DWORD Address;
         };
-        for (const BitWrite& r : Records<BitWrite>(request, "R_MBW_DATA", 8)) {
-            WORD& w = m_words[Address(r.Address)];
-            w = static_cast<WORD>(r.Value ? (w | r.Mask) : (w & ~r.Mask));
-        }
+        DWORD count = 1;
+        DocGetU32(request, "R_MBW_NUM", count);
+        if (count > kMaxBitRun)
+            return Refused(kRefuseBadField);
+        for (const BitWrite& r : Records<BitWrite>(request, "R_MBW_DATA", 8))
+            WriteBits(Address(r.Address), r.Mask, r.Value, count);
         return Accepted();
     }
     case 43: { // MEM_READX: records of address, 0, count
@@ -181,30 +234,27 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
         m_clock.assign(items.begin(), items.end());
         return Accepted();
     }
-    case 5: { // VERIFY: every item must match what the controller holds
+    case 5: { // VERIFY: every item must match what the download left
         DWORD id = 0, checksum = 0;
         DocGetU32(request, "COMM_DLDATA_ID", id);
         DocGetU32(request, "R_V_CHECKSUML", checksum);
         const char* project = static_cast<const char*>(docGetField(request, "COMM_PROJECT_ID"));
         const char* bitName = static_cast<const char*>(docGetField(request, "R_DP_EVNBITNAME"));
         const BYTE* omTop = static_cast<const BYTE*>(docGetField(request, "R_DP_SYS_OM_TOP"));
+        const std::array<DWORD, 36> tops = m_project->Layout.VerifyTops();
         bool same = false;
-        for (const SimProgram& p : m_programs) {
+        for (const SimProgram& p : m_project->Programs) {
             if (p.ProgId != id)
                 continue;
-            same = p.Checksum == checksum && project && p.ProjectId == project && bitName && p.EvnBitName == bitName &&
-                omTop && docGetFieldCount(request, "R_DP_SYS_OM_TOP") == 1 &&
-                std::memcmp(omTop, p.OmTop.data(), sizeof p.OmTop) == 0;
+            same = p.Checksum == checksum && project && m_project->ProjectId == project && bitName &&
+                p.EvnBitName == bitName && omTop && docGetFieldCount(request, "R_DP_SYS_OM_TOP") == 1 &&
+                std::memcmp(omTop, tops.data(), sizeof tops) == 0;
             for (int i = 0; i < 10 && same; ++i) {
                 DWORD v = 0;
                 same = DocGetU32(request, kTaskFields[i], v) && v == p.Task[static_cast<size_t>(i)];
             }
         }
-        if (same)
-            return Accepted();
-        document* reply = docCreate(2);
-        DocSetU32(reply, "COMM_COMMAND", 3);
-        return reply;
+        return same ? Accepted() : Running();
     }
     case 6: { // MON_FRAME_ENT
         DWORD frame = 0, count = 0;
@@ -226,12 +276,8 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
         if (frame >= kMonitorFrames)
             return Refused(kRefuseBadField);
         std::vector<DWORD> values;
-        for (DWORD address : m_frames[frame]) {
-            // A wide entry (0x1000 in the high half) reads two words.
-            DWORD low = m_words[Address(address & 0xFFFF)];
-            DWORD high = (address & 0x10000000) ? m_words[Address((address & 0xFFFF) + 1)] : 0;
-            values.push_back(low | (high << 16));
-        }
+        for (DWORD entry : m_frames[frame])
+            values.push_back(ReadEntry(entry));
         std::vector<DWORD> errors(97, 0);
         size_t n = std::min<size_t>(m_alarms.size(), 16);
         errors[0] = static_cast<DWORD>(m_alarms.size());
@@ -258,7 +304,9 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
         docSetField(reply, "S_DEBUG_STEPBUF", m_debug.Steps.data(), sizeof m_debug.Steps);
         return reply;
     }
-    case 11: { // WRITE_DEBUGINFO
+    case 11: { // WRITE_DEBUGINFO: not while the program runs
+        if (m_runMode == 1)
+            return Running();
         SimDebugTable table;
         for (int i = 0; i < 10; ++i)
             if (const void* p = docGetField(request, kDebugFields[i]))
@@ -273,80 +321,199 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
         m_debug = table;
         return Accepted();
     }
+    case 1: { // REQUEST: device clear (10) and data clear (18)
+        if (m_runMode != 0)
+            return Refused(kRefuseRunning);
+        if (command == 10) {
+            DWORD mode = 0;
+            if (!DocGetU32(request, "R_REQ_MODE", mode) || mode > 1)
+                return Refused(kRefuseBadField);
+            ClearDevices(mode == 1);
+        } else {
+            ClearData();
+        }
+        return Accepted();
+    }
+    default: return AnswerTransfer(request, type, command);
+    }
+}
+
+document* CControllerSim::AnswerTransfer(const document* request, DWORD type, DWORD command)
+{
+    switch (type) {
+    case 48: // DL_START: a new staging area
+        m_downloading = true;
+        m_staged.clear();
+        m_renamed.clear();
+        m_normalUpdate = 0;
+        return Accepted();
+    case 85: { // DL_FILE
+        if (!m_downloading)
+            return Refused(kRefuseNoDownload);
+        const std::string name = Text(request, "FL_FULL_NAME");
+        if (!PlainName(name))
+            return Refused(kRefuseFileName);
+        DWORD size = 0, number = 0, sum = 0, end = 0;
+        if (!DocGetU32(request, "FL_READ_SIZE", size) || !DocGetU32(request, "FL_FRMNO", number) ||
+            !DocGetU32(request, "FL_CHECKSUM", sum) || !DocGetU32(request, "FL_END", end))
+            return Refused(kRefuseBadField);
+        const int order = static_cast<int>(m_staged.size());
+        Staged& staged = m_staged[name];
+        if (DWORD refused = TakeFrame(staged, number, size, sum, Bytes(request, "FL_DATA"), end == 1,
+                                      number == 0 && staged.Frames == 0 ? order : staged.Order))
+            return Refused(refused);
+        return Accepted();
+    }
+    case 49: { // DL_FINISH
+        if (!m_downloading)
+            return Refused(kRefuseNoDownload);
+        DWORD step = 0;
+        if (!DocGetU32(request, "UPDATA_TYPE", step))
+            return Refused(kRefuseBadField);
+        std::vector<std::string> complete;
+        bool incomplete = false;
+        for (const auto& [name, staged] : m_staged) {
+            if (staged.Complete)
+                complete.push_back(name);
+            else
+                incomplete = true;
+        }
+        document* reply = Accepted(49);
+        switch (step) {
+        case 3:
+        case 5: m_normalUpdate = step; break;
+        case 0: DocSetU32(reply, "UPREAD_SIZE", static_cast<DWORD>(complete.size())); break;
+        case 1: { // one file renamed into place
+            auto next = std::find_if(complete.begin(), complete.end(), [&](const std::string& n) {
+                return std::find(m_renamed.begin(), m_renamed.end(), n) == m_renamed.end();
+            });
+            if (next == complete.end()) {
+                docFree(reply);
+                return Refused(kRefuseIncomplete);
+            }
+            m_renamed.push_back(*next);
+            DocSetU32(reply, "UPREAD_SIZE", static_cast<DWORD>(complete.size() - m_renamed.size()));
+            break;
+        }
+        case 2: // the renamed set becomes the controller's project
+            if (incomplete || complete.empty() || m_renamed.size() != complete.size()) {
+                docFree(reply);
+                return Refused(kRefuseIncomplete);
+            }
+            Commit();
+            break;
+        case 4: // the computer reports a failure: the staging is dropped
+            m_staged.clear();
+            m_renamed.clear();
+            m_downloading = false;
+            break;
+        default: docFree(reply); return Refused(kRefuseBadField);
+        }
+        return reply;
+    }
+    case 25: { // UPLOAD_REQ: 10 check, 20 file list
+        DWORD step = 0;
+        DocGetU32(request, "UPDATA_TYPE", step);
+        if (m_files.empty())
+            return Refused(kRefuseNoProject);
+        if (step == 10)
+            return Accepted();
+        if (step != 20)
+            return Refused(kRefuseBadField);
+        std::string names;
+        std::vector<DWORD> sizes;
+        for (const auto& [name, bytes] : m_files) {
+            names += (names.empty() ? "" : ",") + name;
+            sizes.push_back(static_cast<DWORD>(bytes.size()));
+        }
+        document* reply = Accepted(86);
+        DocSetU32(reply, "UPDATA_SUM", static_cast<DWORD>(sizes.size()));
+        kr::DocSetU32Array(reply, "UPDATA_ARR_SIZE", sizes);
+        docSetField(reply, "FL_FULL_NAME", names.c_str(), 0);
+        return reply;
+    }
+    case 87: { // REQ_UPLOAD_FILE: one block of a file
+        const std::string name = Text(request, "FL_FULL_NAME");
+        DWORD start = 0, size = 0, number = 0;
+        if (!DocGetU32(request, "FL_DATA_START", start) || !DocGetU32(request, "FL_READ_SIZE", size) || size > kFrame)
+            return Refused(kRefuseBadField);
+        DocGetU32(request, "FL_FRMNO", number);
+        auto file = m_files.find(name);
+        if (file == m_files.end())
+            return Refused(kRefuseNoFile);
+        const std::vector<BYTE>& bytes = file->second;
+        if (start > bytes.size())
+            return Refused(kRefuseBadField);
+        const size_t count = std::min<size_t>(size, bytes.size() - start);
+        document* reply = Accepted(61); // RES_FILE_DATA
+        docSetField(reply, "FL_DATA", bytes.data() + start, static_cast<uint32_t>(count));
+        DocSetU32(reply, "FL_READ_SIZE", static_cast<DWORD>(count));
+        DocSetU32(reply, "FL_FRMNO", number);
+        return reply;
+    }
+    case 80: // DOWNLOAD_FW_BOOT_INFO
+        if (!DocGetU32(request, "FW_BOOT_INFO", m_bootState))
+            return Refused(kRefuseBadField);
+        return Accepted();
+    case 39: { // DOWNLOAD_FW: 62 runtime frame, 66 FPGA frame
+        DWORD size = 0, number = 0, sum = 0;
+        if (!DocGetU32(request, "FW_READ_SIZE", size) || !DocGetU32(request, "FW_FRMNO", number) ||
+            !DocGetU32(request, "FW_CHECKSUM", sum))
+            return Refused(kRefuseBadField);
+        std::vector<BYTE> data = Bytes(request, "FW_DATA");
+        if (data.empty())
+            return Refused(kRefuseFrameSize);
+        // Images carry no end mark: a short frame or frame 65535 is the last.
+        if (DWORD refused =
+                TakeFrame(m_images[command], number, size, sum, data, number == kLastFrame || size < kFrame, 0))
+            return Refused(refused);
+        return Accepted();
+    }
+    case 40: { // DOWNLOAD_FW_UP: 63 runtime, 67 FPGA
+        const DWORD frames = command == 63 ? 62 : 66;
+        auto image = m_images.find(frames);
+        // An image of one whole frame is told complete only by the upgrade.
+        if (image == m_images.end() || image->second.Broken || !(image->second.Complete || image->second.Frames == 1))
+            return Refused(kRefuseIncomplete);
+        if (command == 63) {
+            m_runtimeImage = image->second.Bytes;
+            ++m_runtimeUpgrades;
+        } else {
+            m_fpgaImage = image->second.Bytes;
+            ++m_fpgaUpgrades;
+        }
+        m_images.erase(image);
+        return Accepted();
+    }
+    case 3: { // SENDDATA: a block of set values
+        DWORD kind = 0, size = 0, number = 0, chunk = 0;
+        DocGetU32(request, "R_DD_TYP", kind);
+        DocGetU32(request, "R_DD_DLSIZE", size);
+        DocGetU32(request, "R_DD_FRMNO", number);
+        DocGetU32(request, "R_DD_WRITESIZE", chunk);
+        std::vector<BYTE> data = Bytes(request, "R_DD_DLDATA");
+        if (data.size() != chunk || kind > 0xFFFF)
+            return Refused(kRefuseFrameSize);
+        std::vector<BYTE>& block = m_olderBlocks[static_cast<int>(kind)];
+        if (number == 0)
+            block.clear();
+        block.insert(block.end(), data.begin(), data.end());
+        return Accepted();
+    }
     default: return Refused(kRefuseUnknownRequest);
     }
 }
 
-void CControllerSim::SetRunMode(DWORD mode)
+void CControllerSim::Commit()
 {
-    Locked([&] { m_runMode = mode; });
-}
-DWORD CControllerSim::RunMode()
-{
-    return Locked([&] { return m_runMode; });
-}
-DWORD CControllerSim::RunProgramId()
-{
-    return Locked([&] { return m_runProgramId; });
-}
-void CControllerSim::SetVersion(const std::vector<DWORD>& items)
-{
-    Locked([&] { m_version = items; });
-}
-void CControllerSim::SetWord(DWORD address, WORD value)
-{
-    Locked([&] { m_words[Address(address)] = value; });
-}
-WORD CControllerSim::Word(DWORD address)
-{
-    return Locked([&] { return m_words[Address(address)]; });
-}
-void CControllerSim::SetScan(DWORD scan)
-{
-    Locked([&] { m_scan = scan; });
-}
-void CControllerSim::AddAlarm(const SimAlarm& alarm)
-{
-    Locked([&] { m_alarms.push_back(alarm); });
-}
-std::vector<SimAlarm> CControllerSim::Alarms()
-{
-    return Locked([&] { return m_alarms; });
-}
-void CControllerSim::SetDebugTable(const SimDebugTable& table)
-{
-    Locked([&] { m_debug = table; });
-}
-SimDebugTable CControllerSim::DebugTable()
-{
-    return Locked([&] { return m_debug; });
-}
-std::vector<int32_t> CControllerSim::Clock()
-{
-    return Locked([&] { return m_clock; });
-}
-void CControllerSim::AddProgram(const SimProgram& program)
-{
-    Locked([&] { m_programs.push_back(program); });
-}
-int CControllerSim::Resets()
-{
-    return Locked([&] { return m_resets; });
-}
-int CControllerSim::Steps()
-{
-    return Locked([&] { return m_steps; });
-}
-DWORD CControllerSim::BreakStep()
-{
-    return Locked([&] { return m_breakStep; });
-}
-
-std::vector<DWORD> CControllerSim::MonitorFrame(int frame)
-{
-    if (frame < 0 || frame >= kMonitorFrames)
-        return {};
-    return Locked([&] { return m_frames[static_cast<size_t>(frame)]; });
+    m_files.clear();
+    for (const std::string& name : m_renamed)
+        m_files[name] = m_staged[name].Bytes;
+    m_staged.clear();
+    m_renamed.clear();
+    m_downloading = false;
+    m_project = ReadProject(m_files);
+    m_wordProgram = m_project->Programs.empty() ? std::vector<BYTE>() : m_project->Programs.front().Code;
 }
 
 } // namespace krsim

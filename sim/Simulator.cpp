@@ -1,20 +1,26 @@
-// The simulator's server: one connection at a time, one request per
-// connection. Its waits are in real time: it stands for a device outside the
-// program, not for code that follows the program's clock.
+// The simulator's servers: TCP connections, each served on its own thread
+// with one request per connection, and the serial line on a
+// pseudo-terminal. Their waits are in real time: the simulator stands for a
+// device outside the program, not for code that follows the program's clock.
 #include "Simulator.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 #include "KREditor/LinkMessage/Document.h"
 #include "KRPlugin/Link/LinkDocs.h"
+#include "SimInternal.h"
 
 namespace krsim {
 
@@ -23,6 +29,11 @@ namespace {
 constexpr int kRequestWaitMs = 10000;
 // A connection the link keeps open without a word is dropped after this.
 constexpr int kHoldMaxMs = 600000;
+// The receiver counts a frame's payload and checksum in 16 bits.
+constexpr size_t kMaxPayload = 65533;
+// A serial frame that does not complete within this is dropped, and the
+// line is searched for the next frame.
+constexpr int kSerialFrameWaitMs = 2000;
 
 void CloseFd(int& fd)
 {
@@ -31,21 +42,38 @@ void CloseFd(int& fd)
     fd = -1;
 }
 
+using Clock = std::chrono::steady_clock;
+
+long long MsLeft(Clock::time_point deadline)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+}
+
+// Ends a server thread: a byte on its wake pipe, then the join.
+void WakeAndJoin(std::thread& thread, int wake)
+{
+    if (!thread.joinable())
+        return;
+    char c = 1;
+    if (::write(wake, &c, 1) < 0)
+        std::perror("krsim: stop");
+    thread.join();
+}
+
 // Reads exactly count bytes unless the peer closes, the wait ends or the
 // simulator stops.
-bool ReadExactly(int fd, int wake, BYTE* out, size_t count, int waitMs)
+bool ReadExactly(int fd, int wake, BYTE* out, size_t count, int waitMs, bool socket)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     size_t got = 0;
     while (got < count) {
-        auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        long long left = MsLeft(deadline);
         if (left <= 0)
             return false;
         pollfd p[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
         if (::poll(p, 2, static_cast<int>(left)) <= 0 || p[1].revents)
             return false;
-        ssize_t r = ::recv(fd, out + got, count - got, 0);
+        ssize_t r = socket ? ::recv(fd, out + got, count - got, 0) : ::read(fd, out + got, count - got);
         if (r <= 0)
             return false;
         got += static_cast<size_t>(r);
@@ -53,45 +81,153 @@ bool ReadExactly(int fd, int wake, BYTE* out, size_t count, int waitMs)
     return true;
 }
 
+DWORD Sum(const BYTE* bytes, size_t count)
+{
+    DWORD sum = 0;
+    for (size_t i = 0; i < count; ++i)
+        sum += bytes[i];
+    return sum;
+}
+
 // A request frame; false for anything that is not a well-formed frame.
 bool ReadRequestFrame(int fd, int wake, CByteArray& payload)
 {
     BYTE header[4];
-    if (!ReadExactly(fd, wake, header, 4, kRequestWaitMs) || header[0] != 0xFF || header[1] != 0x00)
+    if (!ReadExactly(fd, wake, header, 4, kRequestWaitMs, true) || header[0] != 0xFF || header[1] != 0x00)
         return false;
     size_t length = header[2] | (header[3] << 8);
     std::vector<BYTE> body(length + 2);
-    if (!ReadExactly(fd, wake, body.data(), body.size(), kRequestWaitMs))
+    if (!ReadExactly(fd, wake, body.data(), body.size(), kRequestWaitMs, true))
         return false;
-    DWORD sum = 0;
-    for (size_t i = 0; i < length; ++i)
-        sum += body[i];
-    if ((body[length] | (body[length + 1] << 8)) != static_cast<int>(sum & 0xFFFF))
+    if ((body[length] | (body[length + 1] << 8)) != static_cast<int>(Sum(body.data(), length) & 0xFFFF))
         return false;
     payload.Std().assign(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(length));
     return true;
 }
 
-void SendAll(int fd, const std::vector<BYTE>& bytes)
+void WriteAll(int fd, const std::vector<BYTE>& bytes, bool socket)
 {
     size_t sent = 0;
     while (sent < bytes.size()) {
-        ssize_t r = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (r <= 0)
+        ssize_t r = socket ? ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL)
+                           : ::write(fd, bytes.data() + sent, bytes.size() - sent);
+        if (r <= 0) {
+            if (r < 0 && errno == EAGAIN) {
+                pollfd p{fd, POLLOUT, 0};
+                if (::poll(&p, 1, 1000) > 0)
+                    continue;
+            }
             return;
+        }
         sent += static_cast<size_t>(r);
     }
 }
 
+// A byte frame around the payload, spoilt as the fault asks.
+std::vector<BYTE> ByteFrame(const CByteArray& payload, FaultKind corruption)
+{
+    const size_t length = static_cast<size_t>(payload.GetSize());
+    DWORD sum = Sum(payload.GetData(), length);
+    if (corruption == FaultKind::BadSum)
+        ++sum;
+    std::vector<BYTE> frame(4 + length + 2);
+    frame[0] = 0xFF;
+    frame[1] = corruption == FaultKind::BadHeader ? 0x01 : 0x00;
+    frame[2] = LOBYTE(static_cast<WORD>(length));
+    frame[3] = HIBYTE(static_cast<WORD>(length));
+    std::copy(payload.begin(), payload.end(), frame.begin() + 4);
+    frame[4 + length] = LOBYTE(static_cast<WORD>(sum));
+    frame[5 + length] = HIBYTE(static_cast<WORD>(sum));
+    if (corruption == FaultKind::ShortData)
+        frame.resize(4 + length / 2);
+    return frame;
+}
+
+std::vector<BYTE> WordFrame(const std::vector<WORD>& words, FaultKind corruption)
+{
+    WORD sum = static_cast<WORD>(words.size());
+    for (WORD w : words)
+        sum = static_cast<WORD>(sum + w);
+    if (corruption == FaultKind::BadSum)
+        ++sum;
+    std::vector<BYTE> frame = {0xFF, static_cast<BYTE>(corruption == FaultKind::BadHeader ? 0x01 : 0x00),
+                               LOBYTE(static_cast<WORD>(words.size())), HIBYTE(static_cast<WORD>(words.size()))};
+    for (WORD w : words) {
+        frame.push_back(LOBYTE(w));
+        frame.push_back(HIBYTE(w));
+    }
+    frame.push_back(LOBYTE(sum));
+    frame.push_back(HIBYTE(sum));
+    if (corruption == FaultKind::ShortData)
+        frame.resize(frame.size() / 2);
+    return frame;
+}
+
+document* RefusalOf(DWORD code)
+{
+    document* reply = docCreate(47); // DOCTYPE_RESPONSE_INFO
+    kr::DocSetU32(reply, "COMM_COMMAND", 5);
+    kr::DocSetU32(reply, "RESPONSE_INFO", code);
+    return reply;
+}
+
+// Waits out a delay fault; false when the simulator stops or the peer
+// speaks or goes meanwhile.
+bool WaitDelay(int fd, int wake, DWORD ms)
+{
+    pollfd p[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+    return ::poll(p, 2, static_cast<int>(ms)) == 0;
+}
+
 } // namespace
+
+namespace {
+
+// The request a thread is handling still counts as busy until it is settled.
+thread_local bool* t_unsettled = nullptr;
+
+} // namespace
+
+void CControllerSim::NoteHandled()
+{
+    if (t_unsettled && *t_unsettled) {
+        *t_unsettled = false;
+        --m_busy;
+    }
+}
+
+bool CControllerSim::Quiet()
+{
+    if (m_busy.load() > 0)
+        return false;
+    if (m_listen >= 0) {
+        pollfd p{m_listen, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0)
+            return false;
+    }
+    int waiting = 0;
+    if (m_serialMaster >= 0 && ::ioctl(m_serialMaster, FIONREAD, &waiting) == 0 && waiting > 0)
+        return false;
+    return m_busy.load() == 0;
+}
+
+struct CControllerSim::Connection {
+    std::thread Thread;
+    std::atomic<bool> Done{false};
+};
 
 CControllerSim::CControllerSim() : m_version{2, 1, 5, 0, 103, 0x1128AA00, 2}, m_words(kWordSpace, 0)
 {
     if (!docRegistryGet())
         docRegistryInit();
+    m_project = std::make_shared<Project>();
 }
 
-CControllerSim::~CControllerSim() { Stop(); }
+CControllerSim::~CControllerSim()
+{
+    Stop();
+    StopSerial();
+}
 
 int CControllerSim::Start(int port)
 {
@@ -119,44 +255,92 @@ int CControllerSim::Start(int port)
 
 void CControllerSim::Stop()
 {
-    if (m_thread.joinable()) {
-        char c = 1;
-        if (::write(m_wake[1], &c, 1) < 0)
-            std::perror("krsim: stop");
-        m_thread.join();
-    }
+    WakeAndJoin(m_thread, m_wake[1]);
+    ReapConnections(true);
     CloseFd(m_listen);
     CloseFd(m_wake[0]);
     CloseFd(m_wake[1]);
     m_port = -1;
 }
 
-void CControllerSim::Serve()
+void CControllerSim::ReapConnections(bool all)
 {
-    for (;;) {
-        pollfd p[2] = {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0)
-            continue;
-        if (p[1].revents)
-            return;
-        int connection = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
-            continue;
-        HandleConnection(connection);
-        ::close(connection);
+    std::lock_guard<std::mutex> lock(m_connectionsMutex);
+    for (auto it = m_connections.begin(); it != m_connections.end();) {
+        if (all || (*it)->Done) {
+            (*it)->Thread.join();
+            it = m_connections.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
-Fault CControllerSim::TakeFault()
+void CControllerSim::Serve()
+{
+    for (;;) {
+        ReapConnections(false);
+        size_t open = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_connectionsMutex);
+            open = m_connections.size();
+        }
+        // At the limit, new connections wait in the queue until one ends.
+        pollfd p[2] = {{m_listen, static_cast<short>(open < kMaxConnections ? POLLIN : 0), 0}, {m_wake[0], POLLIN, 0}};
+        if (::poll(p, 2, open < kMaxConnections ? -1 : 50) < 0)
+            continue;
+        if (p[1].revents)
+            return;
+        if (!(p[0].revents & POLLIN))
+            continue;
+        int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Each connection on its own thread: a peer that sends half a frame
+        // holds up nobody but itself.
+        auto connection = std::make_unique<Connection>();
+        Connection* c = connection.get();
+        std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        // Busy from the moment it is taken: the peer sends its request at once.
+        ++m_busy;
+        c->Thread = std::thread([this, fd, c] {
+            bool unsettled = true;
+            t_unsettled = &unsettled;
+            HandleConnection(fd);
+            NoteHandled();
+            t_unsettled = nullptr;
+            ::close(fd);
+            c->Done = true;
+        });
+        m_connections.push_back(std::move(connection));
+    }
+}
+
+void CControllerSim::LogRequest(const CByteArray& payload)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_faults.empty())
-        return {};
-    auto& [fault, times] = m_faults.front();
-    Fault taken = fault;
-    if (times > 0 && --times == 0)
-        m_faults.pop_front();
-    return taken;
+    m_requests.push_back(payload);
+    while (m_requests.size() > kRequestLogLimit)
+        m_requests.pop_front();
+}
+
+Fault CControllerSim::TakeFault(DWORD type, DWORD command)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
+        auto& [fault, times] = *it;
+        if ((fault.Type != kAny && fault.Type != type) || (fault.Command != kAny && fault.Command != command))
+            continue;
+        if (fault.Skip > 0) {
+            --fault.Skip;
+            return {};
+        }
+        Fault taken = fault;
+        if (times > 0 && --times == 0)
+            m_faults.erase(it);
+        return taken;
+    }
+    return {};
 }
 
 void CControllerSim::HandleConnection(int connection)
@@ -164,36 +348,27 @@ void CControllerSim::HandleConnection(int connection)
     CByteArray payload;
     if (!ReadRequestFrame(connection, m_wake[0], payload))
         return; // not a frame: a controller does not answer noise
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_requests.push_back(payload);
-    }
+    LogRequest(payload);
     kr::DocPtr request = kr::DocDecode(payload);
-    if (!request)
+    if (!request) {
+        NoteHandled();
         return;
-
-    Fault fault = TakeFault();
+    }
+    DWORD command = 0;
+    kr::DocGetU32(request.get(), "COMM_COMMAND", command);
+    Fault fault = TakeFault(docTypeGetId(docGetType(request.get())), command);
     if (fault.Kind == FaultKind::Silence) {
+        NoteHandled();
         WaitForClose(connection, kHoldMaxMs);
         return;
     }
-    kr::DocPtr reply;
-    if (fault.Kind == FaultKind::Refuse) {
-        reply.reset(docCreate(47)); // DOCTYPE_RESPONSE_INFO
-        kr::DocSetU32(reply.get(), "COMM_COMMAND", 5);
-        kr::DocSetU32(reply.get(), "RESPONSE_INFO", fault.Param);
-    } else {
-        reply.reset(Answer(request.get()));
-    }
-    if (fault.Kind == FaultKind::Delay) {
-        // The answer comes late, unless the link has given up by then.
-        pollfd p[2] = {{connection, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-        if (::poll(p, 2, static_cast<int>(fault.Param)) != 0)
-            return;
-    }
+    kr::DocPtr reply(fault.Kind == FaultKind::Refuse ? RefusalOf(fault.Param) : Answer(request.get()));
+    if (fault.Kind == FaultKind::Delay && !WaitDelay(connection, m_wake[0], fault.Param))
+        return; // the link has given up meanwhile
     // The whole request has been read, so closing after the answer loses
     // nothing: the link reads the answer and then the end of the connection.
     SendReply(connection, reply.get(), fault.Kind);
+    NoteHandled();
 }
 
 bool CControllerSim::SendReply(int connection, const document* reply, FaultKind corruption)
@@ -201,30 +376,22 @@ bool CControllerSim::SendReply(int connection, const document* reply, FaultKind 
     CByteArray payload;
     if (!reply || !kr::DocEncode(reply, payload))
         return false;
-    DWORD sum = 0;
-    for (BYTE b : payload)
-        sum += b;
-    if (corruption == FaultKind::BadSum)
-        ++sum;
-    size_t length = static_cast<size_t>(payload.GetSize());
-    std::vector<BYTE> frame = {0xFF, static_cast<BYTE>(corruption == FaultKind::BadHeader ? 0x01 : 0x00),
-                               LOBYTE(static_cast<WORD>(length)), HIBYTE(static_cast<WORD>(length))};
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    frame.push_back(LOBYTE(static_cast<WORD>(sum)));
-    frame.push_back(HIBYTE(static_cast<WORD>(sum)));
-    if (corruption == FaultKind::ShortData)
-        frame.resize(4 + length / 2);
-    SendAll(connection, frame);
+    // An answer longer than a frame can count would go out with a length
+    // that lies about it: the request is refused instead.
+    if (static_cast<size_t>(payload.GetSize()) > kMaxPayload) {
+        kr::DocPtr refusal(RefusalOf(kRefuseAnswerTooLarge));
+        kr::DocEncode(refusal.get(), payload);
+    }
+    WriteAll(connection, ByteFrame(payload, corruption), true);
     return true;
 }
 
 void CControllerSim::WaitForClose(int connection, int maxMs)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+    auto deadline = Clock::now() + std::chrono::milliseconds(maxMs);
     char buffer[256];
     for (;;) {
-        auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        long long left = MsLeft(deadline);
         if (left <= 0)
             return;
         pollfd p[2] = {{connection, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
@@ -234,6 +401,149 @@ void CControllerSim::WaitForClose(int connection, int maxMs)
             return;
     }
 }
+
+// ---- the serial line ------------------------------------------------------------
+
+std::string CControllerSim::StartSerial()
+{
+    StopSerial();
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::pipe2(m_serialWake, O_CLOEXEC) != 0) {
+        CloseFd(master);
+        return std::string();
+    }
+    termios t{};
+    ::tcgetattr(master, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(master, TCSANOW, &t);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    char name[256] = {};
+    if (::ptsname_r(master, name, sizeof name) != 0) {
+        CloseFd(master);
+        CloseFd(m_serialWake[0]);
+        CloseFd(m_serialWake[1]);
+        return std::string();
+    }
+    m_serialMaster = master;
+    m_serialThread = std::thread([this] { ServeSerial(); });
+    return name;
+}
+
+void CControllerSim::StopSerial()
+{
+    WakeAndJoin(m_serialThread, m_serialWake[1]);
+    CloseFd(m_serialMaster);
+    CloseFd(m_serialWake[0]);
+    CloseFd(m_serialWake[1]);
+}
+
+void CControllerSim::ServeSerial()
+{
+    const int fd = m_serialMaster;
+    const int wake = m_serialWake[0];
+    for (;;) {
+        // Wait for the start of a frame, passing over anything else.
+        pollfd p[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+        if (::poll(p, 2, -1) < 0)
+            continue;
+        if (p[1].revents)
+            return;
+        if (p[0].revents & (POLLHUP | POLLERR)) {
+            // Nobody has the line open: wait a little for the next opener.
+            pollfd w{wake, POLLIN, 0};
+            if (::poll(&w, 1, 20) > 0)
+                return;
+            continue;
+        }
+        ++m_busy;
+        bool unsettled = true;
+        t_unsettled = &unsettled;
+        struct Settle {
+            CControllerSim* sim;
+            ~Settle()
+            {
+                sim->NoteHandled();
+                t_unsettled = nullptr;
+            }
+        } settle{this};
+        BYTE first = 0;
+        if (::read(fd, &first, 1) != 1 || first != 0xFF)
+            continue;
+        BYTE rest[3];
+        if (!ReadExactly(fd, wake, rest, 3, kSerialFrameWaitMs, false) || rest[0] != 0x00)
+            continue;
+        const size_t count = rest[1] | (rest[2] << 8);
+        // Both frames begin alike. A byte frame holds count bytes and their
+        // sum; a word frame count words and a sum that adds the count in. A
+        // word frame is written in one piece, so when more bytes wait after
+        // those of a byte frame, it is a word frame.
+        std::vector<BYTE> body(count + 2);
+        if (!ReadExactly(fd, wake, body.data(), body.size(), kSerialFrameWaitMs, false))
+            continue;
+        const bool byteSum =
+            (body[count] | (body[count + 1] << 8)) == static_cast<int>(Sum(body.data(), count) & 0xFFFF);
+        pollfd more{fd, POLLIN, 0};
+        const bool pending = count > 0 && ::poll(&more, 1, 20) > 0;
+        if (byteSum && !pending) {
+            CByteArray payload;
+            payload.Std().assign(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(count));
+            LogRequest(payload);
+            kr::DocPtr request = kr::DocDecode(payload);
+            if (!request) {
+                NoteHandled();
+                continue;
+            }
+            DWORD command = 0;
+            kr::DocGetU32(request.get(), "COMM_COMMAND", command);
+            Fault fault = TakeFault(docTypeGetId(docGetType(request.get())), command);
+            if (fault.Kind == FaultKind::Silence) {
+                NoteHandled();
+                continue;
+            }
+            kr::DocPtr reply(fault.Kind == FaultKind::Refuse ? RefusalOf(fault.Param) : Answer(request.get()));
+            if (fault.Kind == FaultKind::Delay && !WaitDelay(wake, wake, fault.Param))
+                return;
+            CByteArray answer;
+            if (!reply || !kr::DocEncode(reply.get(), answer))
+                continue;
+            if (static_cast<size_t>(answer.GetSize()) > kMaxPayload) {
+                kr::DocPtr refusal(RefusalOf(kRefuseAnswerTooLarge));
+                kr::DocEncode(refusal.get(), answer);
+            }
+            WriteAll(fd, ByteFrame(answer, fault.Kind), false);
+            NoteHandled();
+            continue;
+        }
+        body.resize(2 * count + 2);
+        if (!ReadExactly(fd, wake, body.data() + count + 2, count, kSerialFrameWaitMs, false))
+            continue;
+        std::vector<WORD> words(count);
+        WORD sum = static_cast<WORD>(count);
+        for (size_t i = 0; i < count; ++i) {
+            words[i] = static_cast<WORD>(body[2 * i] | (body[2 * i + 1] << 8));
+            sum = static_cast<WORD>(sum + words[i]);
+        }
+        if (sum != static_cast<WORD>(body[2 * count] | (body[2 * count + 1] << 8)) || words.empty()) {
+            NoteHandled();
+            continue; // not a frame: no answer
+        }
+        CByteArray logged;
+        logged.Std().assign(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(2 * count));
+        LogRequest(logged);
+        Fault fault = TakeFault(kWordFrameType, words[0]);
+        if (fault.Kind == FaultKind::Silence) {
+            NoteHandled();
+            continue;
+        }
+        std::vector<WORD> reply = fault.Kind == FaultKind::Refuse ? std::vector<WORD>{5} : AnswerWords(words);
+        if (fault.Kind == FaultKind::Delay && !WaitDelay(wake, wake, fault.Param))
+            return;
+        WriteAll(fd, WordFrame(reply, fault.Kind), false);
+        NoteHandled();
+    }
+}
+
+// ---- faults and the request log -------------------------------------------------
 
 void CControllerSim::InjectFault(Fault fault, int times)
 {
@@ -250,7 +560,7 @@ void CControllerSim::ClearFaults()
 std::vector<CByteArray> CControllerSim::Requests()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_requests;
+    return std::vector<CByteArray>(m_requests.begin(), m_requests.end());
 }
 
 document* CControllerSim::LastRequest()
@@ -265,6 +575,146 @@ void CControllerSim::ClearRequests()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.clear();
+}
+
+// ---- state accessors ------------------------------------------------------------
+
+void CControllerSim::SetRunMode(DWORD mode)
+{
+    Locked([&] { m_runMode = mode; });
+}
+DWORD CControllerSim::RunMode()
+{
+    return Locked([&] { return m_runMode; });
+}
+DWORD CControllerSim::RunProgramId()
+{
+    return Locked([&] { return m_runProgramId; });
+}
+void CControllerSim::SetVersion(const std::vector<DWORD>& items)
+{
+    Locked([&] { m_version = items; });
+}
+void CControllerSim::SetWord(DWORD address, WORD value)
+{
+    Locked([&] { m_words[address & (kWordSpace - 1)] = value; });
+}
+WORD CControllerSim::Word(DWORD address)
+{
+    return Locked([&] { return m_words[address & (kWordSpace - 1)]; });
+}
+void CControllerSim::SetScan(DWORD scan)
+{
+    Locked([&] { m_scan = scan; });
+}
+void CControllerSim::AddAlarm(const SimAlarm& alarm)
+{
+    Locked([&] { m_alarms.push_back(alarm); });
+}
+std::vector<SimAlarm> CControllerSim::Alarms()
+{
+    return Locked([&] { return m_alarms; });
+}
+void CControllerSim::SetDebugTable(const SimDebugTable& table)
+{
+    Locked([&] { m_debug = table; });
+}
+SimDebugTable CControllerSim::DebugTable()
+{
+    return Locked([&] { return m_debug; });
+}
+std::vector<int32_t> CControllerSim::Clock()
+{
+    return Locked([&] { return m_clock; });
+}
+int CControllerSim::Resets()
+{
+    return Locked([&] { return m_resets; });
+}
+int CControllerSim::Steps()
+{
+    return Locked([&] { return m_steps; });
+}
+DWORD CControllerSim::BreakStep()
+{
+    return Locked([&] { return m_breakStep; });
+}
+std::vector<DWORD> CControllerSim::MonitorFrame(int frame)
+{
+    if (frame < 0 || frame >= kMonitorFrames)
+        return {};
+    return Locked([&] { return m_frames[static_cast<size_t>(frame)]; });
+}
+std::vector<std::string> CControllerSim::Files()
+{
+    return Locked([&] {
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : m_files)
+            names.push_back(name);
+        return names;
+    });
+}
+std::vector<BYTE> CControllerSim::FileBytes(const std::string& name)
+{
+    return Locked([&] {
+        auto found = m_files.find(name);
+        return found == m_files.end() ? std::vector<BYTE>() : found->second;
+    });
+}
+std::vector<std::string> CControllerSim::StagedFiles()
+{
+    return Locked([&] {
+        std::vector<std::string> names;
+        for (const auto& [name, staged] : m_staged)
+            names.push_back(name);
+        return names;
+    });
+}
+DWORD CControllerSim::NormalUpdate()
+{
+    return Locked([&] { return m_normalUpdate; });
+}
+std::vector<BYTE> CControllerSim::WordProgram()
+{
+    return Locked([&] { return m_wordProgram; });
+}
+std::vector<BYTE> CControllerSim::OlderBlock(int kind)
+{
+    return Locked([&] {
+        auto found = m_olderBlocks.find(kind);
+        return found == m_olderBlocks.end() ? std::vector<BYTE>() : found->second;
+    });
+}
+DWORD CControllerSim::BootState()
+{
+    return Locked([&] { return m_bootState; });
+}
+std::vector<BYTE> CControllerSim::RuntimeImage()
+{
+    return Locked([&] { return m_runtimeImage; });
+}
+std::vector<BYTE> CControllerSim::FpgaImage()
+{
+    return Locked([&] { return m_fpgaImage; });
+}
+int CControllerSim::RuntimeUpgrades()
+{
+    return Locked([&] { return m_runtimeUpgrades; });
+}
+int CControllerSim::FpgaUpgrades()
+{
+    return Locked([&] { return m_fpgaUpgrades; });
+}
+void CControllerSim::SetFlashWrite(FlashBehaviour behaviour, int writingPolls)
+{
+    Locked([&] {
+        m_flashBehaviour = behaviour;
+        m_flashPollsSet = writingPolls;
+    });
+}
+int CControllerSim::FlashPolls()
+{
+    return Locked([&] { return m_flashPolls; });
 }
 
 } // namespace krsim

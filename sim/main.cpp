@@ -1,5 +1,6 @@
-// krsim: the controller simulator as a program. It serves 127.0.0.1 until it
-// is interrupted, and prints the port it listens on.
+// krsim: the controller simulator as a program. It serves 127.0.0.1 (and,
+// when asked, a serial line on a pseudo-terminal) until it is interrupted,
+// and prints where it listens.
 #include <signal.h>
 
 #include <cerrno>
@@ -16,37 +17,58 @@ namespace {
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: krsim [--port N] [--version-items 4|5|7] [--run]\n"
-                 "             [--fault silence|delay:MS|bad-header|bad-sum|refuse:CODE|short]\n"
+                 "usage: krsim [--port N] [--serial] [--version-items 4|5|7] [--run]\n"
+                 "             [--fault KIND[@TYPE|@wCOMMAND][+SKIP]]...\n"
+                 "KIND: silence | delay:MS | bad-header | bad-sum | refuse:CODE | short\n"
                  "Serves the controller protocol on 127.0.0.1; port 0 (the default) lets the\n"
-                 "system choose. A fault applies to every request.\n");
+                 "system choose. --serial also serves a serial line on a pseudo-terminal and\n"
+                 "prints its device. A fault applies to every request of its document type\n"
+                 "(or word-frame command), after SKIP of them have passed.\n");
 }
 
-bool ParseNumber(const char* text, long low, long high, long& value)
+bool ParseNumber(const std::string& text, long low, long high, long& value)
 {
     char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && value >= low && value <= high;
+    value = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && end != text.c_str() && *end == '\0' && value >= low && value <= high;
 }
 
-bool ParseFault(const std::string& text, krsim::Fault& fault)
+bool ParseFault(std::string text, krsim::Fault& fault)
 {
+    long value = 0;
+    size_t plus = text.find('+');
+    if (plus != std::string::npos) {
+        if (!ParseNumber(text.substr(plus + 1), 0, 1000000, value))
+            return false;
+        fault.Skip = static_cast<int>(value);
+        text = text.substr(0, plus);
+    }
+    size_t at = text.find('@');
+    if (at != std::string::npos) {
+        std::string target = text.substr(at + 1);
+        bool word = !target.empty() && target[0] == 'w';
+        if (!ParseNumber(word ? target.substr(1) : target, 0, 0xFFFF, value))
+            return false;
+        fault.Type = word ? krsim::kWordFrameType : static_cast<DWORD>(value);
+        if (word)
+            fault.Command = static_cast<DWORD>(value);
+        text = text.substr(0, at);
+    }
     std::string name = text.substr(0, text.find(':'));
     std::string arg = text.find(':') == std::string::npos ? "" : text.substr(text.find(':') + 1);
-    long value = 0;
     using krsim::FaultKind;
-    if (name == "silence")
-        fault = {FaultKind::Silence, 0};
-    else if (name == "bad-header")
-        fault = {FaultKind::BadHeader, 0};
-    else if (name == "bad-sum")
-        fault = {FaultKind::BadSum, 0};
-    else if (name == "short")
-        fault = {FaultKind::ShortData, 0};
-    else if (name == "delay" && ParseNumber(arg.c_str(), 0, 3600000, value))
-        fault = {FaultKind::Delay, static_cast<DWORD>(value)};
-    else if (name == "refuse" && ParseNumber(arg.c_str(), 1, 0x7FFFFFFF, value))
-        fault = {FaultKind::Refuse, static_cast<DWORD>(value)};
+    if (name == "silence" && arg.empty())
+        fault.Kind = FaultKind::Silence;
+    else if (name == "bad-header" && arg.empty())
+        fault.Kind = FaultKind::BadHeader;
+    else if (name == "bad-sum" && arg.empty())
+        fault.Kind = FaultKind::BadSum;
+    else if (name == "short" && arg.empty())
+        fault.Kind = FaultKind::ShortData;
+    else if (name == "delay" && ParseNumber(arg, 0, 3600000, value))
+        fault = {FaultKind::Delay, static_cast<DWORD>(value), fault.Type, fault.Command, fault.Skip};
+    else if (name == "refuse" && ParseNumber(arg, 1, 0x7FFFFFFF, value))
+        fault = {FaultKind::Refuse, static_cast<DWORD>(value), fault.Type, fault.Command, fault.Skip};
     else
         return false;
     return true;
@@ -59,25 +81,30 @@ int main(int argc, char** argv)
     long port = 0;
     long items = 7;
     bool run = false;
-    krsim::Fault fault;
+    bool serial = false;
+    std::vector<krsim::Fault> faults;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
+        krsim::Fault fault;
         if (a == "--port" && hasValue && ParseNumber(argv[i + 1], 0, 65535, port)) {
             ++i;
         } else if (a == "--version-items" && hasValue && ParseNumber(argv[i + 1], 4, 7, items) && items != 6) {
             ++i;
         } else if (a == "--fault" && hasValue && ParseFault(argv[i + 1], fault)) {
+            faults.push_back(fault);
             ++i;
         } else if (a == "--run") {
             run = true;
+        } else if (a == "--serial") {
+            serial = true;
         } else {
             Usage();
             return 2;
         }
     }
 
-    // Signals are taken synchronously below, not by the server thread.
+    // Signals are taken synchronously below, not by the server threads.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
@@ -89,7 +116,7 @@ int main(int argc, char** argv)
     version.resize(static_cast<size_t>(items));
     sim.SetVersion(version);
     sim.SetRunMode(run ? 1 : 0);
-    if (fault.Kind != krsim::FaultKind::None)
+    for (const krsim::Fault& fault : faults)
         sim.InjectFault(fault, -1);
     int bound = sim.Start(static_cast<int>(port));
     if (bound < 0) {
@@ -97,9 +124,18 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("krsim listening on 127.0.0.1 port %d\n", bound);
+    if (serial) {
+        std::string line = sim.StartSerial();
+        if (line.empty()) {
+            std::fprintf(stderr, "krsim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
+            return 1;
+        }
+        std::printf("krsim serial line %s\n", line.c_str());
+    }
     std::fflush(stdout);
     int received = 0;
     sigwait(&signals, &received);
+    sim.StopSerial();
     sim.Stop();
     return 0;
 }

@@ -18,6 +18,7 @@ struct LinkObjInfo;
 struct ModbusTcpMatchOM;
 struct ModbusRtuBasicInfo;
 struct ModbusRtuInnateInfo;
+struct ProjectConfigInfo;
 
 // Device kinds of a table row.
 enum MemoryKind : int {
@@ -192,7 +193,7 @@ struct DownloadInfo {
     int Int2 = 0;
     CArray<tagFuncInfo>* FuncSettings = nullptr;
     CString ShareObjectPath;
-    void* ProjectConfig = nullptr; // project configuration record (paths)
+    ProjectConfigInfo* ProjectConfig = nullptr; // the project's paths for a download
     void* PasswordDigests = nullptr;
     int DownloadOption = 0;
     DWORD PlcVersion[7] = {}; // 0..2 firmware, 4 model code, 5 FPGA, 6 board kind

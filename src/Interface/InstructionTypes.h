@@ -40,6 +40,30 @@ enum LadderSymbol : int {
     SymbolOutBoxLast = 29,
 };
 
+// What a symbol stands for, where the editing and conversion code asks.
+// Contacts and the conversions of a condition: LD ... MEF.
+constexpr bool IsContactSymbol(int s) { return s >= SymbolContact && s <= SymbolMef; }
+// The coils OUT, OUTH and OUTHS.
+constexpr bool IsCoilSymbol(int s) { return s >= SymbolOut && s <= SymbolOutHS; }
+// Elements of one cell: contacts, coils and one-cell instructions.
+constexpr bool IsSingleCellSymbol(int s) { return s >= SymbolContact && s <= SymbolOneCell; }
+// The output forms: coils, one-cell instructions and the first cell of an
+// instruction box or of an output box.
+constexpr bool IsOutputSymbol(int s) { return (s >= SymbolOut && s <= SymbolBox) || s == SymbolOutBox; }
+// The cells of an instruction box, of a compare contact, of an output box.
+constexpr bool IsBoxSymbol(int s) { return s >= SymbolBox && s <= SymbolBoxLast; }
+constexpr bool IsCompareSymbol(int s) { return s >= SymbolCompare && s <= SymbolCompareLast; }
+constexpr bool IsOutBoxSymbol(int s) { return s >= SymbolOutBox && s <= SymbolOutBoxLast; }
+// The first and the last cell of an element of several cells.
+constexpr bool IsElementHead(int s) { return s == SymbolBox || s == SymbolCompare || s == SymbolOutBox; }
+constexpr bool IsElementTail(int s) { return s == SymbolBoxLast || s == SymbolCompareLast || s == SymbolOutBoxLast; }
+// A later cell of an element of several cells: it continues the cell to its
+// left, as element entry marks it.
+constexpr bool ContinuesElement(int s)
+{
+    return (IsBoxSymbol(s) || IsCompareSymbol(s) || IsOutBoxSymbol(s)) && !IsElementHead(s);
+}
+
 constexpr int kMaxOperands = 8;
 
 // Attribute of one operand position of an instruction.

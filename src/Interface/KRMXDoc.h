@@ -58,6 +58,11 @@ public:
     virtual void AddTempFile(CString path) = 0;
     virtual void SetModifiedFlag(int modified) = 0;
 
+    // Edits are refused while the program is monitored or protected. The two
+    // flags stay apart so that the end of monitoring never lifts a
+    // protection the user set.
+    int IsEditLocked() const { return m_Monitoring || m_EditProtect ? 1 : 0; }
+
     CString m_ProgramPath;
     CString m_ProgramFilePath;
     CString m_CommentDbPath;
@@ -71,6 +76,8 @@ public:
     int m_NextContinuation = 1;
     int m_StepCount = 0;
     CParameter m_Parameter;
+    // 1 while the editor monitors the program; set and cleared by the editor
+    // alone.
     int m_Monitoring = 0;
     int m_Saved = 0;
     CArray<CUndoBuffer*, CUndoBuffer*> m_UndoBuffers;
@@ -86,6 +93,8 @@ public:
     CString m_ProgramFileName;
     // The program's name within the project.
     CString m_ProgramName;
+    // The user's protection of the program against edits (command 2078 is
+    // the only writer).
     int m_EditProtect = 0;
     int m_Downloaded = 0;
     // 1 when a file of the program exists but is not both readable and writable.

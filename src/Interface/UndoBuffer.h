@@ -32,9 +32,17 @@ public:
     virtual int SetLineDelete(CDocument* doc, CView* view, int first, int last, int kept) = 0;
     virtual int SetStepsChange(CDocument* doc, CView* view, int mode, int first, int column, int last) = 0;
     virtual int SetStepsChangeAt(CDocument* doc, CView* view, int column) = 0;
+    virtual int SetStepsChangeAt2(CDocument* doc, CView* view, int column) = 0;
+    // Lines the edit inserted from row start: count is added to those
+    // recorded before (replaces them when none were).
+    virtual void AddLineInsert(int start, int count) = 0;
     // A snapshot of the whole program, restored as a whole.
     virtual int SetReplacingLadder(CView* view) = 0;
     virtual int SetComment(int kind, CString operand, CString comment) = 0;
+    // What every recorder above comes down to; 1 recorded, 0 when the
+    // document has no statement.
+    virtual int SetCommonData(OperationType op, CDocument* doc, CView* view, int mode, int first, int column,
+                              int last) = 0;
 
     OperationType m_Operation = OperationNone;
     int m_InsertStart = -1;

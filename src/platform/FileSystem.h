@@ -17,6 +17,9 @@ KRPLATFORM_API bool RemoveEmptyDirectory(const CString& path);
 // Renames over an existing target in one step.
 KRPLATFORM_API bool MoveFileReplace(const CString& from, const CString& to);
 KRPLATFORM_API bool CopyFileTo(const CString& from, const CString& to);
+// Copies a regular file only: a link is not followed, and a pipe or device is
+// refused without being read (false).
+KRPLATFORM_API bool CopyRegularFile(const CString& from, const CString& to);
 KRPLATFORM_API bool IsWritableDirectory(const CString& path);
 // Whether the file may be both read and written by this process.
 KRPLATFORM_API bool IsReadWritable(const CString& path);

@@ -81,7 +81,8 @@ protected:
     CSize m_TotalSize;
 };
 
-// Only passed through by pointer between the deliverables.
+// Only passed through by pointer between the deliverables; CDC, the drawing
+// canvas, is declared in Canvas.h.
 class CCmdUI;
 class CTreeCtrl;
 class CListCtrl;

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <vector>
 #include <initializer_list>
 #include <utility>
 
@@ -13,6 +15,9 @@ using StringEntry = std::pair<UINT, const char*>;
 
 KRPLATFORM_API void RegisterStringTable(const char* module, std::initializer_list<StringEntry> entries);
 KRPLATFORM_API void RegisterString(const char* module, UINT id, const char* utf8);
+// Ids that two tables of one module registered with different texts, as
+// "module:id"; each table is written apart, so a clash shows only here.
+KRPLATFORM_API std::vector<std::string> ConflictingStringIds();
 
 // Looks a string up in that module's table only; GBK.
 KRPLATFORM_API bool FindModuleString(const char* module, UINT id, CString& out);

@@ -19,6 +19,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "Clipboard.h"
 #include "Clock.h"
 #include "DialogService.h"
 #include "FileSystem.h"
@@ -117,6 +118,11 @@ std::map<std::string, std::unordered_map<UINT, std::string>>& Tables()
     static std::map<std::string, std::unordered_map<UINT, std::string>> tables;
     return tables;
 }
+std::vector<std::string>& Conflicts()
+{
+    static std::vector<std::string> conflicts;
+    return conflicts;
+}
 thread_local const char* t_resourceModule = nullptr;
 
 } // namespace
@@ -125,8 +131,19 @@ void RegisterStringTable(const char* module, std::initializer_list<StringEntry> 
 {
     std::lock_guard<std::mutex> lock(g_resMutex);
     auto& table = Tables()[module];
-    for (const auto& e : entries)
-        table[e.first] = Utf8ToGbk(e.second);
+    for (const auto& e : entries) {
+        std::string text = Utf8ToGbk(e.second);
+        auto [at, added] = table.emplace(e.first, text);
+        if (!added && at->second != text)
+            Conflicts().push_back(std::string(module) + ":" + std::to_string(e.first));
+        at->second = std::move(text);
+    }
+}
+
+std::vector<std::string> ConflictingStringIds()
+{
+    std::lock_guard<std::mutex> lock(g_resMutex);
+    return Conflicts();
 }
 
 void RegisterString(const char* module, UINT id, const char* utf8)
@@ -315,6 +332,73 @@ int IClock::WaitForDescriptor(int fd, short events, DWORD ms)
 IClock& GetClock() { return *g_clock.load(); }
 IClock* SetClock(IClock* clock) { return g_clock.exchange(clock ? clock : &g_systemClock); }
 
+// ---- clipboard -------------------------------------------------------------
+
+bool IsClipboardFormatName(const CString& format)
+{
+    if (format.IsEmpty() || format.GetLength() > 64)
+        return false;
+    for (char c : format.Std()) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+            c == '-' || c == '.';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+bool CMemoryClipboard::Empty()
+{
+    m_text.reset();
+    m_data.clear();
+    return true;
+}
+
+bool CMemoryClipboard::SetText(const CString& text)
+{
+    m_text = text;
+    return true;
+}
+
+bool CMemoryClipboard::GetText(CString& text)
+{
+    if (!m_text)
+        return false;
+    text = *m_text;
+    return true;
+}
+
+bool CMemoryClipboard::SetData(const CString& format, const std::vector<BYTE>& bytes)
+{
+    if (!IsClipboardFormatName(format))
+        return false;
+    m_data[format] = bytes;
+    return true;
+}
+
+bool CMemoryClipboard::GetData(const CString& format, std::vector<BYTE>& bytes)
+{
+    auto it = m_data.find(format);
+    if (it == m_data.end())
+        return false;
+    bytes = it->second;
+    return true;
+}
+
+bool CMemoryClipboard::IsFormatAvailable(const CString& format) { return m_data.count(format) != 0; }
+
+namespace {
+CMemoryClipboard g_memoryClipboard;
+std::atomic<IClipboard*> g_clipboard{&g_memoryClipboard};
+} // namespace
+
+IClipboard& GetClipboard() { return *g_clipboard.load(); }
+
+IClipboard* SetClipboard(IClipboard* clipboard)
+{
+    return g_clipboard.exchange(clipboard ? clipboard : &g_memoryClipboard);
+}
+
 // ---- UI thread and timers ------------------------------------------------
 
 namespace {
@@ -442,11 +526,41 @@ bool MoveFileReplace(const CString& from, const CString& to)
     return ::rename(ToOsPath(from).c_str(), ToOsPath(to).c_str()) == 0;
 }
 
+namespace {
+
+// Copies the whole of an open file to a new one at the path; closes in.
+bool CopyOpenFile(int in, const CString& to);
+
+} // namespace
+
 bool CopyFileTo(const CString& from, const CString& to)
 {
     int in = ::open(ToOsPath(from).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
+    return CopyOpenFile(in, to);
+}
+
+bool CopyRegularFile(const CString& from, const CString& to)
+{
+    // Not blocking: opening a pipe would otherwise wait for a writer. What
+    // was opened is checked, not the name, which may change in between.
+    int in = ::open(ToOsPath(from).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (in < 0)
+        return false;
+    struct stat st { };
+    int flags = ::fcntl(in, F_GETFL);
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(in, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(in);
+        return false;
+    }
+    return CopyOpenFile(in, to);
+}
+
+namespace {
+
+bool CopyOpenFile(int in, const CString& to)
+{
     int out = ::open(ToOsPath(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) {
         ::close(in);
@@ -492,6 +606,8 @@ bool CopyFileTo(const CString& from, const CString& to)
         ok = false;
     return ok;
 }
+
+} // namespace
 
 bool IsWritableDirectory(const CString& path)
 {

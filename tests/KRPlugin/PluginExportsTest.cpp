@@ -2,6 +2,7 @@
 
 #include "KRPlugin/KRPluginApi.h"
 #include "Library.h"
+#include "Resources.h"
 #include "PluginDeviceTable.h"
 
 namespace {
@@ -86,3 +87,8 @@ TEST(PluginExports, FoundByNameInThePlugInFile)
 }
 
 } // namespace
+
+TEST(PluginStrings, EveryIdHasOneText)
+{
+    EXPECT_EQ(kr::ConflictingStringIds(), std::vector<std::string>{});
+}

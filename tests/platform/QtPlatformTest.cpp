@@ -1,27 +1,78 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
+#include <QMimeData>
 #include <QSettings>
 #include <QTimer>
 
+#include "Clipboard.h"
+#include "FakeClipboard.h"
 #include "qt/QtPlatform.h"
+#include "QtTestApp.h"
 #include "Settings.h"
 #include "TempDir.h"
 #include "UiThread.h"
 
 namespace {
 
+// What the ladder block needs of a clipboard: its bytes back exactly, beside
+// a text, and nothing where nothing was put.
+void ExpectClipboardRoundTrip(kr::IClipboard& board)
+{
+    std::vector<BYTE> block(1300044, 0);
+    for (size_t i = 0; i < block.size(); i += 7)
+        block[i] = static_cast<BYTE>(0x80 + i % 128);
+    block[1] = 0xFF;
+    const CString text = CString::FromUtf8("梯形图\tX0\r\n");
+
+    ASSERT_TRUE(board.Empty());
+    EXPECT_FALSE(board.IsFormatAvailable("KR_CUSTOM_FMT"));
+    ASSERT_TRUE(board.SetText(text));
+    ASSERT_TRUE(board.SetData("KR_CUSTOM_FMT", block));
+
+    std::vector<BYTE> back;
+    EXPECT_TRUE(board.IsFormatAvailable("KR_CUSTOM_FMT"));
+    ASSERT_TRUE(board.GetData("KR_CUSTOM_FMT", back));
+    EXPECT_TRUE(back == block);
+    CString readText;
+    ASSERT_TRUE(board.GetText(readText));
+    EXPECT_EQ(readText, text);
+
+    std::vector<BYTE> untouched{1, 2};
+    EXPECT_FALSE(board.IsFormatAvailable("KR_OTHER_FMT"));
+    EXPECT_FALSE(board.GetData("KR_OTHER_FMT", untouched));
+    EXPECT_EQ(untouched.size(), 2u);
+    EXPECT_FALSE(board.SetData("x-kr/../KR_CUSTOM_FMT", block)) << "a name that is no plain format name";
+
+    // A new text leaves the block in place; emptying removes both.
+    ASSERT_TRUE(board.SetText("LD X0"));
+    EXPECT_TRUE(board.IsFormatAvailable("KR_CUSTOM_FMT"));
+    ASSERT_TRUE(board.Empty());
+    EXPECT_FALSE(board.GetText(readText));
+    EXPECT_FALSE(board.IsFormatAvailable("KR_CUSTOM_FMT"));
+}
+
+TEST(ClipboardDouble, KeepsPrivateBytesBesideTextAndCanBeUnreachable)
+{
+    krtest::FakeClipboard board;
+    EXPECT_EQ(&kr::GetClipboard(), &board);
+    ExpectClipboardRoundTrip(board);
+
+    board.unreachable = true;
+    CString text;
+    std::vector<BYTE> bytes;
+    EXPECT_FALSE(board.Empty());
+    EXPECT_FALSE(board.SetText("x"));
+    EXPECT_FALSE(board.SetData("KR_CUSTOM_FMT", {1}));
+    EXPECT_FALSE(board.GetText(text));
+    EXPECT_FALSE(board.GetData("KR_CUSTOM_FMT", bytes));
+}
+
 class QtPlatformTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_platform";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { krtest::EnsureQtApplication(); }
     void SetUp() override
     {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(m_dir.Utf8("")));
@@ -65,6 +116,30 @@ TEST_F(QtPlatformTest, PostedWorkAndTimersRunOnTheEventLoop)
     loop.exec();
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(QtPlatformTest, ClipboardKeepsPrivateBytesBesideText)
+{
+    kr::IClipboard& board = kr::GetClipboard();
+    ExpectClipboardRoundTrip(board);
+
+    // Another running instance finds the block under its MIME type, and a
+    // block it put there reads back here.
+    std::vector<BYTE> block{0x00, 0xFE, 0x00, 0x81};
+    ASSERT_TRUE(board.SetData("KR_CUSTOM_FMT", block));
+    const QMimeData* shared = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->data("application/x-kr-KR_CUSTOM_FMT"), QByteArray("\x00\xFE\x00\x81", 4));
+
+    auto* foreign = new QMimeData;
+    foreign->setData("application/x-kr-KR_CUSTOM_FMT", QByteArray("\x01\x00\xFF", 3));
+    QGuiApplication::clipboard()->setMimeData(foreign);
+    std::vector<BYTE> back;
+    ASSERT_TRUE(board.GetData("KR_CUSTOM_FMT", back));
+    EXPECT_EQ(back, (std::vector<BYTE>{0x01, 0x00, 0xFF}));
+    // Writing over another program's data replaces it rather than adding to it.
+    ASSERT_TRUE(board.SetText("LD X0"));
+    EXPECT_FALSE(board.IsFormatAvailable("KR_CUSTOM_FMT"));
 }
 
 } // namespace

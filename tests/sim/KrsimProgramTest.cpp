@@ -3,15 +3,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "SimFixture.h"
+#include "KRPlugin/Link/Transfers.h"
+#include "KRPlugin/Link/WordFrames.h"
+#include "ProjectFixture.h"
 
 namespace {
 
-class Program : public SimTest {
-protected:
+// Starts krsim and reads where it listens.
+class Launcher {
+public:
+    ~Launcher() { Stop(); }
     // Starts krsim with the arguments; answers the port it printed.
     int Launch(std::vector<std::string> args)
     {
@@ -32,10 +37,14 @@ protected:
         }
         ::close(out[1]);
         FILE* f = ::fdopen(out[0], "r");
-        char line[128] = {};
+        char line[256] = {};
         int port = -1;
         if (std::fgets(line, sizeof line, f))
             std::sscanf(line, "krsim listening on 127.0.0.1 port %d", &port);
+        char serial[256] = {};
+        if (std::find(args.begin(), args.end(), "--serial") != args.end() && std::fgets(line, sizeof line, f) &&
+            std::sscanf(line, "krsim serial line %255s", serial) == 1)
+            m_serial = serial;
         std::fclose(f);
         return port;
     }
@@ -49,8 +58,18 @@ protected:
         }
         return status;
     }
-    ~Program() override { Stop(); }
+    const std::string& SerialLine() const { return m_serial; }
+
+private:
     pid_t m_pid = -1;
+    std::string m_serial;
+};
+
+class Program : public SimTest {
+protected:
+    int Launch(std::vector<std::string> args) { return m_launcher.Launch(std::move(args)); }
+    int Stop() { return m_launcher.Stop(); }
+    Launcher m_launcher;
 };
 
 TEST_F(Program, ServesTheChosenVersionRecordAndStopsCleanly)
@@ -78,15 +97,72 @@ TEST_F(Program, FaultOptionAppliesToEveryRequest)
     EXPECT_EQ(GoOneStep(Root(), DI()), 21);
 }
 
+TEST_F(Program, AFaultCanAimAtOneTypeAfterSomeHavePassed)
+{
+    int port = Launch({"--fault", "refuse:21@23+1"});
+    ASSERT_GT(port, 0);
+    UseTcp(port);
+    EXPECT_EQ(GoOneStep(Root(), DI()), 0);
+    short mode = -1;
+    EXPECT_EQ(GetStatus(Root(), DI(), &mode), 0);
+    EXPECT_EQ(GoOneStep(Root(), DI()), 21);
+    EXPECT_EQ(GoOneStep(Root(), DI()), 21);
+}
+
 TEST_F(Program, BadArgumentsAreRefused)
 {
     for (std::vector<std::string> args :
          {std::vector<std::string>{"--version-items", "6"}, std::vector<std::string>{"--fault", "refuse:0"},
+          std::vector<std::string>{"--fault", "silence@x"}, std::vector<std::string>{"--fault", "short+"},
           std::vector<std::string>{"--port", "70000"}, std::vector<std::string>{"--what"}}) {
         EXPECT_EQ(Launch(args), -1);
         int status = Stop();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The program serves a whole project: download, verify, upload and the
+// word frames of its serial line.
+class ProgramProject : public ProjectTest {
+protected:
+    Launcher launcher;
+};
+
+TEST_F(ProgramProject, ServesTransfersOverTcpAndTheSerialLine)
+{
+    const std::vector<BYTE> code = Code(40);
+    AddProgram(2, code);
+    WriteProject();
+    int port = launcher.Launch({"--serial"});
+    ASSERT_GT(port, 0);
+    ASSERT_FALSE(launcher.SerialLine().empty());
+    UseTcp(port);
+    ASSERT_EQ(krDownload(Root(), DI(), nullptr), 0);
+
+    UploadData data;
+    data.DocRegistry = DI()->DocRegistry;
+    ASSERT_EQ(krUpload(Root(), &data, nullptr), 0);
+    bool found = false;
+    for (const UploadFileInfo& file : data.Files)
+        if (file.Name == "2.i") {
+            found = true;
+            EXPECT_EQ(file.Data, code);
+        }
+    EXPECT_TRUE(found);
+
+    WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "4", launcher.SerialLine().c_str());
+    WriteRegString(HKEY_CURRENT_USER, kCommKey, "Port", "4");
+    ASSERT_EQ(CommOpen(Root()), 0);
+    DWORD sum = 0;
+    for (size_t i = 0; i < code.size(); i += 4)
+        sum += code[i] | code[i + 1] << 8 | code[i + 2] << 16 | static_cast<DWORD>(code[i + 3]) << 24;
+    EXPECT_EQ(Verify(Root(), sum), 0);
+    EXPECT_EQ(Verify(Root(), sum + 1), -10);
+    CommClose(Root());
 }
 
 } // namespace

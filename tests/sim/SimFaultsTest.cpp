@@ -10,6 +10,8 @@ using krsim::FaultKind;
 
 class Faults : public SimTest {
 protected:
+    Faults() { Watch(clock); }
+
     krtest::FakeClock clock;
 
     // Sends a run-mode request as a raw frame.
@@ -58,6 +60,9 @@ TEST_F(Faults, EveryFaultHasItsResult)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Waits on a silent controller pass on the clock after a short grace.
+        const bool silent = c.fault.Kind == FaultKind::Silence || c.fault.Kind == FaultKind::Delay;
+        clock.SetRealGrace(silent ? krtest::FakeClock::kDefaultRealGraceMs : kSimAnswerGraceMs);
         sim.InjectFault(c.fault, 5);
         EXPECT_EQ(RawExchange(), c.frame);
         EXPECT_EQ(GoOneStep(Root(), DI()), c.step);
@@ -70,6 +75,7 @@ TEST_F(Faults, EveryFaultHasItsResult)
         unsigned record[7] = {};
         EXPECT_EQ(GetPlcVersion(Root(), DI(), record), c.version);
         sim.ClearFaults();
+        clock.SetRealGrace(kSimAnswerGraceMs);
         // The link is usable again at once.
         EXPECT_EQ(GoOneStep(Root(), DI()), 0);
     }

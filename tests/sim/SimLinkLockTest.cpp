@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Ports.h"
 #include "SimFixture.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST_F(LinkLock, ARequestThatFailsAfterItsSendBeganFreesTheLink)
 {
     // The connection is refused after the exchange has begun.
     int port = sim.Port();
-    UseTcp(1);
+    UseTcp(krtest::UnusedPort());
     EXPECT_EQ(GoOneStep(Root(), DI()), -1);
     UseTcp(port);
     // Another thread gets the link: it was not left held.

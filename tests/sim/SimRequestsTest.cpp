@@ -189,6 +189,7 @@ TEST_F(Requests, VersionRecordByItemCount)
 TEST_F(Requests, ClockIsTheComputersLocalTime)
 {
     krtest::FakeClock clock;
+    Watch(clock);
     clock.SetWallClock(1767225600); // 2026-01-01 00:00:00 UTC
     ASSERT_EQ(krDownloadTimeData(Root(), DI()), 1);
     std::time_t now = clock.Now();
@@ -326,7 +327,7 @@ TEST_F(Simulator, KeepsTheDebugTable)
 TEST_F(Simulator, RefusesWhatItDoesNotUnderstand)
 {
     kr::DocPtr reply;
-    document* unknown = docCreate(25); // an upload request
+    document* unknown = docCreate(60); // a file-data request of another protocol
     kr::DocSetU32(unknown, "COMM_COMMAND", 0);
     EXPECT_EQ(Exchange(unknown, reply), static_cast<int>(krsim::kRefuseUnknownRequest));
     document* wrong = docCreate(14);

@@ -53,8 +53,11 @@ public:
     int SetLineDelete(CDocument*, CView*, int, int, int) override { return Record("LineDelete"); }
     int SetStepsChange(CDocument*, CView*, int, int, int, int) override { return Record("StepsChange"); }
     int SetStepsChangeAt(CDocument*, CView*, int) override { return Record("StepsChangeAt"); }
+    int SetStepsChangeAt2(CDocument*, CView*, int) override { return Record("StepsChangeAt2"); }
+    void AddLineInsert(int, int) override { Record("AddLineInsert"); }
     int SetReplacingLadder(CView*) override { return Record("ReplacingLadder"); }
     int SetComment(int, CString, CString) override { return Record("Comment"); }
+    int SetCommonData(OperationType, CDocument*, CView*, int, int, int, int) override { return Record("CommonData"); }
 
     std::vector<std::string> calls;
 
@@ -172,7 +175,7 @@ public:
 // A ladder view over a document, with its own statement array for kind 1.
 class TestView : public CKRMXView {
 public:
-    explicit TestView(TestDoc* document) : doc(document) { m_pViewZoneArray = &own; }
+    explicit TestView(CKRMXDoc* document) : doc(document) { m_pViewZoneArray = &own; }
     ~TestView() override
     {
         for (CContactMemZone* s : own)
@@ -211,7 +214,7 @@ public:
     int GetMonitorFrameNo() override { return -1; }
     void ResetMonitorFrameNo() override { }
 
-    TestDoc* doc;
+    CKRMXDoc* doc;
     CContactMemZoneArray own;
 };
 

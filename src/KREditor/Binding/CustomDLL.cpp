@@ -252,17 +252,17 @@ int CCustomDLL::GoStepTo(CLdrRoot* coupler, int step, DownloadInfo* settings)
 int CCustomDLL::GoOneStep(CLdrRoot* coupler, DownloadInfo* settings) { KR_FORWARD(GoOneStep, -1, coupler, settings); }
 
 int CCustomDLL::Download(CLdrRoot* coupler, CByteArray* a, CByteArray* b, CByteArray* c, int* n, CString text,
-                         CKRMXDoc* doc, CKRMXView* view, HWND progress)
+                         CKRMXDoc* doc, CKRMXView* view, CProgressSink* progress)
 {
     KR_FORWARD(Download, -1, coupler, a, b, c, n, text, doc, view, progress);
 }
 
-int CCustomDLL::krDownload(CLdrRoot* coupler, DownloadInfo* settings, HWND progress)
+int CCustomDLL::krDownload(CLdrRoot* coupler, DownloadInfo* settings, CProgressSink* progress)
 {
     KR_FORWARD(krDownload, -1, coupler, settings, progress);
 }
 
-int CCustomDLL::krDownloadFirmware(CLdrRoot* coupler, DownloadInfo* settings, HWND progress)
+int CCustomDLL::krDownloadFirmware(CLdrRoot* coupler, DownloadInfo* settings, CProgressSink* progress)
 {
     KR_FORWARD(krDownloadFirmware, -1, coupler, settings, progress);
 }
@@ -277,7 +277,7 @@ int CCustomDLL::GetPlcVersion(CLdrRoot* coupler, DownloadInfo* settings, unsigne
     KR_FORWARD(GetPlcVersion, 0, coupler, settings, version);
 }
 
-int CCustomDLL::krUpload(CLdrRoot* coupler, UploadData* data, HWND progress)
+int CCustomDLL::krUpload(CLdrRoot* coupler, UploadData* data, CProgressSink* progress)
 {
     KR_FORWARD(krUpload, -1, coupler, data, progress);
 }
@@ -287,7 +287,7 @@ int CCustomDLL::OperandBitWrite(CLdrRoot* coupler, DownloadInfo* settings, CStri
     KR_FORWARD(OperandBitWrite, -1, coupler, settings, operand, count, value);
 }
 
-int CCustomDLL::DownloadFunc(CLdrRoot* coupler, CByteArray* data, HWND progress)
+int CCustomDLL::DownloadFunc(CLdrRoot* coupler, CByteArray* data, CProgressSink* progress)
 {
     KR_FORWARD(DownloadFunc, -1, coupler, data, progress);
 }

@@ -17,6 +17,7 @@ struct tagOPERAND_INFO;
 struct document;
 struct debug_information;
 struct UploadData;
+class CProgressSink;
 
 // The plug-in's exports as the binding calls them, in lookup order:
 // X(name, result, (parameters)).
@@ -70,15 +71,15 @@ struct UploadData;
     X(GoStepTo, int, (CLdrRoot*, int, DownloadInfo*))                                                  \
     X(GoOneStep, int, (CLdrRoot*, DownloadInfo*))                                                      \
     X(Download, int, (CLdrRoot*, CByteArray*, CByteArray*, CByteArray*, int*, CString, CKRMXDoc*,      \
-                      CKRMXView*, HWND))                                                               \
-    X(krDownload, int, (CLdrRoot*, DownloadInfo*, HWND))                                               \
-    X(krDownloadFirmware, int, (CLdrRoot*, DownloadInfo*, HWND))                                       \
+                      CKRMXView*, CProgressSink*))                                                     \
+    X(krDownload, int, (CLdrRoot*, DownloadInfo*, CProgressSink*))                                     \
+    X(krDownloadFirmware, int, (CLdrRoot*, DownloadInfo*, CProgressSink*))                             \
     X(krDownloadTimeData, int, (CLdrRoot*, DownloadInfo*))                                             \
     X(GetPlcVersion, int, (CLdrRoot*, DownloadInfo*, unsigned*))                                       \
     X(Upload, int, ())                                                                                 \
-    X(krUpload, int, (CLdrRoot*, UploadData*, HWND))                                                   \
+    X(krUpload, int, (CLdrRoot*, UploadData*, CProgressSink*))                                         \
     X(OperandBitWrite, int, (CLdrRoot*, DownloadInfo*, CString, int, unsigned))                        \
-    X(DownloadFunc, int, (CLdrRoot*, CByteArray*, HWND))                                               \
+    X(DownloadFunc, int, (CLdrRoot*, CByteArray*, CProgressSink*))                                     \
     X(LoadParameterFile, int, (CKRMXDoc*, CString))                                                    \
     X(LoadOptionFile, int, (CKRMXDoc*, CString))                                                       \
     X(SaveParameterFile, int, (CKRMXDoc*, CString))                                                    \
@@ -193,14 +194,14 @@ public:
     int GoStepTo(CLdrRoot* coupler, int step, DownloadInfo* settings);
     int GoOneStep(CLdrRoot* coupler, DownloadInfo* settings);
     int Download(CLdrRoot* coupler, CByteArray* a, CByteArray* b, CByteArray* c, int* n, CString text, CKRMXDoc* doc,
-                 CKRMXView* view, HWND progress);
-    int krDownload(CLdrRoot* coupler, DownloadInfo* settings, HWND progress);
-    int krDownloadFirmware(CLdrRoot* coupler, DownloadInfo* settings, HWND progress);
+                 CKRMXView* view, CProgressSink* progress);
+    int krDownload(CLdrRoot* coupler, DownloadInfo* settings, CProgressSink* progress);
+    int krDownloadFirmware(CLdrRoot* coupler, DownloadInfo* settings, CProgressSink* progress);
     int krDownloadTimeData(CLdrRoot* coupler, DownloadInfo* settings);
     int GetPlcVersion(CLdrRoot* coupler, DownloadInfo* settings, unsigned* version);
-    int krUpload(CLdrRoot* coupler, UploadData* data, HWND progress);
+    int krUpload(CLdrRoot* coupler, UploadData* data, CProgressSink* progress);
     int OperandBitWrite(CLdrRoot* coupler, DownloadInfo* settings, CString operand, int count, unsigned value);
-    int DownloadFunc(CLdrRoot* coupler, CByteArray* data, HWND progress);
+    int DownloadFunc(CLdrRoot* coupler, CByteArray* data, CProgressSink* progress);
     int LoadParameterFile(CKRMXDoc* doc, CString path);
     int LoadOptionFile(CKRMXDoc* doc, CString path);
     int SaveParameterFile(CKRMXDoc* doc, CString path);

@@ -13,8 +13,6 @@ using namespace kr::convert;
 namespace {
 
 constexpr const char* kTag = "EDR_Convert";
-constexpr UINT kUp = 1u;
-constexpr UINT kDown = 2u;
 
 class CCompactor {
 public:
@@ -36,9 +34,9 @@ public:
     {
         UINT bits = 0;
         if (r < b)
-            bits |= kDown;
+            bits |= kLineDown;
         if (r > t)
-            bits |= kUp;
+            bits |= kLineUp;
         return bits;
     }
 
@@ -46,7 +44,7 @@ public:
     int RunBottom(int t, int c)
     {
         int b = t + 1;
-        while (b < Rows() - 1 && (At(b, c)->GetBranch() & kDown))
+        while (b < Rows() - 1 && (At(b, c)->GetBranch() & kLineDown))
             ++b;
         return b;
     }
@@ -106,8 +104,7 @@ public:
                     continue;
                 }
                 const LadderSymbol s = x->GetLadderSymbol();
-                const bool contact =
-                    (s >= SymbolContact && s <= SymbolMef) || (s >= SymbolCompare && s <= SymbolCompareLast);
+                const bool contact = IsContactSymbol(s) || IsCompareSymbol(s);
                 if (afterLine && x->GetBranch() == 0 && contact && c > 0) {
                     CContactMemZone* row = m_rows.GetAt(r);
                     CContact* before = row->GetAt(c - 1);
@@ -129,7 +126,7 @@ public:
         bool changed = false;
         for (int c = m_width - 1; c >= 1; --c) {
             for (int t = 0; t < Rows() - 1; ++t) {
-                if (!(At(t, c)->GetBranch() & kDown))
+                if (!(At(t, c)->GetBranch() & kLineDown))
                     continue;
                 const int b = RunBottom(t, c);
                 bool free = true;
@@ -160,10 +157,10 @@ public:
         for (int r = 1; r <= Rows() - 2; ++r) {
             for (int s = 0; s < m_width; ++s) {
                 CContact* start = At(r, s);
-                if (!Empty(start) || !(start->GetBranch() & kDown))
+                if (!Empty(start) || !(start->GetBranch() & kLineDown))
                     continue;
                 int e = s + 1;
-                while (e < m_width && !(At(r, e)->GetBranch() & kDown))
+                while (e < m_width && !(At(r, e)->GetBranch() & kLineDown))
                     ++e;
                 bool clear = true;
                 for (int k = s + 1; k < e && clear; ++k)
@@ -177,7 +174,7 @@ public:
                         q = k;
                         break;
                     }
-                    if (!(at->GetBranch() & kDown) || (e < m_width && !(At(k, e)->GetBranch() & kDown)))
+                    if (!(at->GetBranch() & kLineDown) || (e < m_width && !(At(k, e)->GetBranch() & kLineDown)))
                         break;
                 }
                 if (q < 0)
@@ -202,26 +199,26 @@ public:
             upper->SetAt(k, moved);
             lower->SetAt(k, vacated);
             vacated->Clear();
-            vacated->SetBranch((movedBits & kDown) ? (movedBits | kUp | kDown) : movedBits);
+            vacated->SetBranch((movedBits & kLineDown) ? (movedBits | kLineUp | kLineDown) : movedBits);
         }
-        if (s > 0 && !(At(q, s)->GetBranch() & kDown)) {
+        if (s > 0 && !(At(q, s)->GetBranch() & kLineDown)) {
             for (int k = q; k >= r + 1; --k) {
                 if (!Empty(At(k, s - 1))) {
-                    DropBits(At(k, s), kDown);
-                    AddBits(At(r, s), kDown);
+                    DropBits(At(k, s), kLineDown);
+                    AddBits(At(r, s), kLineDown);
                     break;
                 }
-                DropBits(At(k, s), kUp | kDown);
+                DropBits(At(k, s), kLineUp | kLineDown);
             }
         }
-        if (e < m_width && !(At(q, e)->GetBranch() & kDown)) {
+        if (e < m_width && !(At(q, e)->GetBranch() & kLineDown)) {
             for (int k = q; k >= r; --k) {
                 CContact* at = At(k, e);
                 if (k == r || !Empty(at)) {
-                    DropBits(at, kDown);
+                    DropBits(at, kLineDown);
                     break;
                 }
-                DropBits(at, kUp | kDown);
+                DropBits(at, kLineUp | kLineDown);
             }
         }
     }
@@ -232,13 +229,13 @@ public:
         for (int t = 0; t <= Rows() - 2; ++t) {
             for (int c = 1; c < m_width; ++c) {
                 CContact* top = At(t, c);
-                if (!Line(top) || !(top->GetBranch() & kDown) || (top->GetBranch() & kUp))
+                if (!Line(top) || !(top->GetBranch() & kLineDown) || (top->GetBranch() & kLineUp))
                     continue;
                 const int b = RunBottom(t, c);
                 int at = c;
                 for (int c2 = c + 1; c2 < m_width; ++c2) {
                     CContact* x = At(t, c2);
-                    const bool down = (x->GetBranch() & kDown) != 0;
+                    const bool down = (x->GetBranch() & kLineDown) != 0;
                     if (!Line(x) && !Empty(x) && !down)
                         break;
                     if (!Empty(x) && !down)

@@ -20,9 +20,9 @@ inline CContact* Cell(const CContactMemZoneArray* block, int y, int x)
 
 inline LadderSymbol SymbolOf(const CContact* c) { return c ? c->GetLadderSymbol() : SymbolNone; }
 
-inline bool HasUp(const CContact* c) { return c && (c->GetBranch() & 1u); }
+inline bool HasUp(const CContact* c) { return c && (c->GetBranch() & kLineUp); }
 
-inline bool HasDown(const CContact* c) { return c && (c->GetBranch() & 2u); }
+inline bool HasDown(const CContact* c) { return c && (c->GetBranch() & kLineDown); }
 
 inline bool IsEmptyCell(const CContact* c) { return c && c->GetLadderSymbol() == SymbolNone; }
 

@@ -27,8 +27,8 @@ int Fail(tagLadderError* error, int id, int column, int row)
 
 bool CanEndRow(LadderSymbol s)
 {
-    return s == SymbolNone || s == SymbolOut || s == SymbolOutH || s == SymbolOutHS || s == SymbolOneCell ||
-        s == SymbolBoxLast || s == SymbolContinue || s == SymbolOutBoxClosing;
+    return s == SymbolNone || IsCoilSymbol(s) || s == SymbolOneCell || s == SymbolBoxLast || s == SymbolContinue ||
+        s == SymbolOutBoxClosing;
 }
 
 } // namespace
@@ -202,7 +202,7 @@ int CTCoupler::CheckConnection(CContactMemZoneArray* block, tagLadderError* erro
 
     // No branch made only of lines, and a row ends in a cell that can end it.
     for (int r = 0; r < rows; ++r) {
-        for (UINT bit : {2u, 1u}) {
+        for (UINT bit : {kLineDown, kLineUp}) {
             int s = 0;
             for (int c = 1; c <= width - 1; ++c) {
                 CContact* x = Cell(block, r, c);
@@ -227,7 +227,7 @@ int CTCoupler::CheckConnection(CContactMemZoneArray* block, tagLadderError* erro
         for (int c = 0; c < block->GetAt(r)->GetSize(); ++c) {
             CContact* x = Cell(block, r, c);
             const LadderSymbol s = x->GetLadderSymbol();
-            if (s == SymbolOut || s == SymbolOutH || s == SymbolOutHS || s == SymbolOutBox) {
+            if (IsCoilSymbol(s) || s == SymbolOutBox) {
                 if (!seen)
                     return Fail(error, kNoCondition, 1, r);
                 break;

@@ -164,11 +164,11 @@ CParseTree* CTCoupler::ConvertAnd(CContactMemZoneArray* block, CPoint& from, CPo
                 return fail(tree, x + 1);
             continue;
         }
-        if (s >= SymbolContact && s <= SymbolOneCell) {
+        if (IsSingleCellSymbol(s)) {
             tree = tree->Convine(LadderAnd, cell);
             continue;
         }
-        if (s != SymbolBox && s != SymbolCompare && s != SymbolOutBox)
+        if (!IsElementHead(s))
             continue;
         const int start = x;
         tree = tree->Convine(LadderAnd, cell);

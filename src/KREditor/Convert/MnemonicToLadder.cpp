@@ -589,7 +589,7 @@ int CTCoupler::ConvertParseTreeToContactMemZone(CKRMXDoc* doc, CTreeStack* trees
         for (int r = 0; r < block->GetSize(); ++r) {
             CContactMemZone* statement = block->GetAt(r);
             if (statement->GetSize() > 0)
-                statement->GetAt(0)->SetBranch(3);
+                statement->GetAt(0)->SetBranch(kLeftRail);
             rows->InsertAt(r, statement->DupContactMemZone(-1));
         }
         kr::convert::DeleteRows(block.get());

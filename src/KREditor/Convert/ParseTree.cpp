@@ -7,13 +7,9 @@
 
 namespace {
 
-bool IsOutputLike(LadderSymbol s)
-{
-    return s == SymbolNone || s == SymbolOut || s == SymbolOutH || s == SymbolOutHS || s == SymbolOneCell ||
-        s == SymbolBox || s == SymbolOutBox;
-}
+bool IsOutputLike(LadderSymbol s) { return s == SymbolNone || IsOutputSymbol(s); }
 
-bool IsContactLike(LadderSymbol s) { return (s >= SymbolContact && s <= SymbolMef) || s == SymbolCompare; }
+bool IsContactLike(LadderSymbol s) { return IsContactSymbol(s) || s == SymbolCompare; }
 
 void DeleteBlock(CContactMemZoneArray* block)
 {
@@ -239,7 +235,7 @@ CContactMemZoneArray* CParseTree::AddContactMemZoneArray(int operation, CContact
                 FillRow(row, wb - wa);
             if (row->GetSize() > 0) {
                 CContact* c = row->GetAt(0);
-                c->SetBranch(c->GetBranch() | (i > 0 ? 1u : 0u) | 2u);
+                c->SetBranch(c->GetBranch() | (i > 0 ? kLineUp : 0u) | kLineDown);
             }
             result->Add(row);
         }
@@ -248,7 +244,7 @@ CContactMemZoneArray* CParseTree::AddContactMemZoneArray(int operation, CContact
             if (wa > wb)
                 FillRow(row, wa - wb);
             if (i == 0 && row->GetSize() > 0)
-                row->GetAt(0)->SetBranch(row->GetAt(0)->GetBranch() | 1u);
+                row->GetAt(0)->SetBranch(row->GetAt(0)->GetBranch() | kLineUp);
             result->Add(row);
         }
     }
@@ -279,7 +275,7 @@ void CParseTree::AddContactSetBranch(int column, int firstRows, int secondRows, 
             if (r > n - 1 && before && before->GetLadderSymbol() != SymbolNone) {
                 started = true;
                 if (at)
-                    at->SetBranch(at->GetBranch() | 1u);
+                    at->SetBranch(at->GetBranch() | kLineUp);
             }
             continue;
         }
@@ -287,9 +283,9 @@ void CParseTree::AddContactSetBranch(int column, int firstRows, int secondRows, 
             continue;
         UINT bits = at->GetBranch();
         if (r > n - 1)
-            bits |= 1u;
+            bits |= kLineUp;
         if (r < firstRows - 1)
-            bits |= 2u;
+            bits |= kLineDown;
         at->SetBranch(bits);
     }
 }

@@ -11,6 +11,7 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Binding/EntryPoints.h"
+#include "KREditor/Edit/UndoScope.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Resources.h"
@@ -132,8 +133,10 @@ int CTCoupler::QuerySaveDocument(CKRMXDoc* doc)
         return 0;
     }
     CView* view = doc->GetFirstView();
-    if (CUndoBuffer* undo = doc->MakeUndoBuffer())
-        undo->SetReplacingLadder(view);
+    CUndoScope undo(doc, this);
+    if (undo && undo->SetReplacingLadder(view))
+        undo.Commit();
+    // A conversion that changes nothing takes the record back itself.
     return ConvertLadder(view) != 0 ? 0 : 1;
 }
 
@@ -143,16 +146,16 @@ void CTCoupler::IncrementAndDecrementOM(CKRMXView* view, int up)
     if (!view)
         return;
     CKRMXDoc* doc = view->GetDocument();
-    if (!doc || doc->m_EditProtect)
+    if (!doc || doc->IsEditLocked())
         return;
-    if (CUndoBuffer* undo = doc->MakeUndoBuffer())
+    CUndoScope undo(doc, this);
+    if (undo)
         undo->SetReplacingLadder(view);
     auto refuse = [&](bool tell) {
         if (tell) {
             CDllResourceGuard guard;
             AfxMessageBox(kBadOperand, MB_ICONSTOP);
         }
-        doc->RemoveUndoBuffer();
     };
 
     CCustomDLL& binding = Binding();
@@ -182,10 +185,8 @@ void CTCoupler::IncrementAndDecrementOM(CKRMXView* view, int up)
         statement->SetKeyString(binding.AddOperNum(label, step));
     } else {
         CContact* cell = GetContact(view, row, view->m_CursorColumn);
-        if (!cell) {
-            doc->RemoveUndoBuffer();
+        if (!cell)
             return;
-        }
         CString operand = cell->GetOperand();
         if (operand.IsEmpty() || binding.AnalyseOperand(operand, &info, CString()) != 0 || !info.TableItem) {
             refuse(true);
@@ -223,6 +224,7 @@ void CTCoupler::IncrementAndDecrementOM(CKRMXView* view, int up)
         cell->SetOperand(stepped);
     }
 
+    undo.Commit();
     DrawSearchOrder(view, 0);
     view->Invalidate();
     SearchResultClear(doc, view);

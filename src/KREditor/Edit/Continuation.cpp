@@ -12,7 +12,6 @@
 namespace {
 
 constexpr const char* kTag = "EDR_Continuation";
-constexpr UINT kRail = 3;
 constexpr int kNoDocument = 1030;
 constexpr int kUnpairedMark = 1114;
 constexpr int kNoIncomingMark = 1144;
@@ -41,7 +40,7 @@ CContactMemZone* NewBlankRow(CKRMXDoc* doc, int width)
 {
     auto* row = new CContactMemZone(doc);
     row->GrowAt(std::max(width, 1));
-    row->GetAt(0)->SetBranch(kRail);
+    row->GetAt(0)->SetBranch(kLeftRail);
     return row;
 }
 
@@ -322,7 +321,7 @@ int CTCoupler::AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZ
     MoveOutputToNextRPR(rows, columns);
     for (int r = 0; r < rows->GetSize(); ++r) {
         if (rows->GetAt(r)->GetSize() > 0)
-            rows->GetAt(r)->GetAt(0)->SetBranch(kRail);
+            rows->GetAt(r)->GetAt(0)->SetBranch(kLeftRail);
     }
 
     if (rows->GetAt(0)->GetSize() <= columns || columns < 3) {
@@ -362,7 +361,7 @@ int CTCoupler::AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZ
 
         if (left) {
             auto* cell = new CContact();
-            cell->SetBranch(kRail);
+            cell->SetBranch(kLeftRail);
             if (continues[static_cast<size_t>(r)]) {
                 cell->SetLadderSymbol(SymbolContinueFirst);
                 cell->SetOperand(TakeNumber(incomingNumbers, doc->m_NextContinuation));
@@ -377,7 +376,7 @@ int CTCoupler::AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZ
             // empty too, or a line that arrives from the row above.
             bool needed = next &&
                 !(before && before->GetLadderSymbol() == SymbolNone &&
-                  (next->GetLadderSymbol() == SymbolNone || (next->GetBranch() & 1)));
+                  (next->GetLadderSymbol() == SymbolNone || (next->GetBranch() & kLineUp)));
             if (needed) {
                 cell->SetLadderSymbol(SymbolContinue);
                 cell->SetOperand(TakeNumber(outgoingNumbers, doc->m_ContinuationCount));

@@ -8,9 +8,6 @@
 namespace {
 
 constexpr const char* kTag = "EDR_Grid";
-constexpr UINT kRail = 3;
-constexpr UINT kLineUp = 1;
-constexpr UINT kLineDown = 2;
 
 // Wrapping needs room for a compare contact (three cells) between the two
 // cells a middle segment adds; narrower grids are not shifted.
@@ -114,8 +111,8 @@ void CTCoupler::InsertColumnAt(CContactMemZoneArray* rows, CPoint point)
         CContact* old = row->GetAt(at);
         // An element moved away from its left neighbour stays connected
         // through the new line; vertical lines stay in their column.
-        CContact* cell =
-            NewCell(old->GetLadderSymbol() != SymbolNone ? SymbolLine : SymbolNone, at == 0 ? kRail : old->GetBranch());
+        CContact* cell = NewCell(old->GetLadderSymbol() != SymbolNone ? SymbolLine : SymbolNone,
+                                 at == 0 ? kLeftRail : old->GetBranch());
         old->SetBranch(0);
         row->InsertAt(at, cell);
     }
@@ -175,7 +172,7 @@ void CTCoupler::InsertLineAt(CContactMemZoneArray* rows, int index, int count)
             cell->Clear();
             UINT branch = 0;
             if (c == 0)
-                branch = kRail;
+                branch = kLeftRail;
             else if (index > 0 && (model->GetAt(c)->GetBranch() & kLineDown))
                 branch = kLineUp | (below ? kLineDown : 0);
             cell->SetBranch(branch);
@@ -192,17 +189,17 @@ CContact* CTCoupler::GetMostRightElement(CContactMemZone* row, int& start, int& 
         return nullptr;
     for (int i = row->GetSize() - 1; i >= 0 && start == 0; --i) {
         const int symbol = row->GetAt(i)->GetLadderSymbol();
-        if ((symbol >= SymbolContact && symbol <= SymbolOneCell) || symbol == SymbolContinue ||
-            symbol == SymbolContinueFirst || symbol == SymbolRowContinue) {
+        if (IsSingleCellSymbol(symbol) || symbol == SymbolContinue || symbol == SymbolContinueFirst ||
+            symbol == SymbolRowContinue) {
             start = i;
             end = i + 1;
             break;
         }
-        if (symbol == SymbolBox || symbol == SymbolCompare || symbol == SymbolOutBox) {
+        if (IsElementHead(symbol)) {
             start = i;
             break;
         }
-        if (symbol == SymbolBoxLast || symbol == SymbolCompareLast || symbol == SymbolOutBoxLast)
+        if (IsElementTail(symbol))
             end = i + 1;
     }
     return row->GetAt(end - 1);
@@ -268,7 +265,7 @@ void CTCoupler::ConnectVerticalLine(CContactMemZoneArray* rows, int row)
     const CContactMemZone* below = rows->GetAt(row + 1);
     for (int c = 1; c < here->GetSize() && c < below->GetSize(); ++c) {
         if (below->GetAt(c)->GetBranch() & kLineUp)
-            here->GetAt(c)->SetBranch(here->GetAt(c)->GetBranch() | kRail);
+            here->GetAt(c)->SetBranch(here->GetAt(c)->GetBranch() | kLeftRail);
     }
 }
 

@@ -374,7 +374,7 @@ void CTCoupler::CheckAddress(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
         return;
     // Contacts read the timer or counter itself; every other instruction
     // reads its current value.
-    if (row->Symbol >= SymbolContact && row->Symbol <= SymbolMef)
+    if (IsContactSymbol(row->Symbol))
         return;
     const CString mnemonic = words->GetAt(0);
     const bool dwordInstruction = IsDoubleWord(mnemonic);

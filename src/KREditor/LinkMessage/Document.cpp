@@ -236,7 +236,7 @@ document_type* docRegistryFind(const doc_registry* registry, uint32_t id)
 document_type* docTypeDefine(const char* name, uint32_t id)
 {
     doc_registry* registry = g_currentRegistry;
-    if (!registry || !name)
+    if (!registry || !name || id > DOC_MAX_TYPE_ID)
         return nullptr;
     auto* type = static_cast<document_type*>(std::calloc(1, sizeof(document_type)));
     if (!type)

@@ -33,6 +33,8 @@ enum : uint32_t {
 
 // Largest item count of a byte block or an array: the count is kept in 16 bits.
 inline constexpr uint32_t DOC_MAX_ITEMS = 0xFFFF;
+// Largest document type id: the wire carries the id in one byte, bit 7 clear.
+inline constexpr uint32_t DOC_MAX_TYPE_ID = 0x7F;
 
 // Size of one item of a value type of 4 to 18 (bytes for 4, elements for 5
 // and 6, records for 8 to 18); 0 for the others and for unknown types.
@@ -53,7 +55,7 @@ KREDITOR_API document_type* docRegistryFind(const doc_registry* registry, uint32
 // Defines the 64 document types of the controller link in the current registry.
 KREDITOR_API void docDefineAllTypes();
 
-// Document types.
+// Document types. An id above DOC_MAX_TYPE_ID defines nothing.
 KREDITOR_API document_type* docTypeDefine(const char* name, uint32_t id);
 KREDITOR_API int docTypeAddField(document_type* type, const char* fieldName, uint32_t valueType, uint32_t fieldId);
 KREDITOR_API const char* docTypeGetName(const document_type* type);

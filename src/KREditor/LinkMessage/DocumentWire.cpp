@@ -1,7 +1,7 @@
-// Wire form of a document: the type id, then each set field as its id and
-// its value, in the value map's iteration order. Integers are varints
-// (7 bits a byte, low group first), signed ones zigzag-mapped first; there
-// is no length and no end marker.
+// Wire form of a document: the type id in one byte, then each set field as
+// its id and its value, in the value map's iteration order. Integers are
+// varints (7 bits a byte, low group first), signed ones zigzag-mapped first;
+// there is no length and no end marker.
 #include <cstdlib>
 #include <cstring>
 
@@ -94,7 +94,8 @@ void WriteValue(Writer& w, uint32_t valueType, const doc_value* value)
 
 void WriteDocument(Writer& w, const document* doc)
 {
-    w.Varint(doc->type->id);
+    // Types are only defined below 128, so this one byte is the whole id.
+    w.Byte(static_cast<unsigned char>(doc->type->id));
     const doc_map* values = doc->values;
     for (int b = 0; b < values->bucketCount; ++b) {
         for (const doc_map_entry* entry = values->heads[b]; entry; entry = entry->next) {
@@ -236,11 +237,11 @@ document* docDecode(const unsigned char* bytes, uint32_t length)
 {
     if (!bytes || length == 0)
         return nullptr;
-    Reader r{bytes, length};
-    uint32_t typeId = 0;
-    if (!r.Varint(typeId))
-        return DecodeFailure(nullptr, "truncated type id", r.pos);
-    document* doc = docCreate(typeId);
+    // The type id is the first byte alone: read as a varint, a garbled
+    // first byte with bit 7 set would swallow the next one and could turn
+    // into the id of a reply that accepts the request.
+    Reader r{bytes, length, 1};
+    document* doc = docCreate(bytes[0]);
     if (!doc)
         return DecodeFailure(nullptr, "unknown document type", 0);
     while (r.pos < r.length) {

@@ -1,6 +1,7 @@
 #include "XmlLzw.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -81,7 +82,7 @@ protected:
         if (need > m_max || m_size > m_max - need)
             return false;
         size_t grown = m_capacity < (m_max / 2) ? m_capacity * 2 : m_max;
-        size_t cap = std::max({grown, m_size + need, size_t{65536}});
+        size_t cap = std::max({grown, m_size + need, size_t{4096}});
         cap = std::min(cap, m_max);
         m_v.resize(cap);
         m_data = m_v.data();
@@ -95,9 +96,11 @@ private:
 };
 
 // A file written in blocks; keeps only what the coder may still refer to.
+// The whole stream may grow to limit bytes: the room asked for beyond it is
+// refused before anything more is written.
 class CFileSink : public CLzwSink {
 public:
-    explicit CFileSink(CFile& file) : m_file(file)
+    explicit CFileSink(CFile& file, size_t limit = std::numeric_limits<size_t>::max()) : m_file(file), m_limit(limit)
     {
         m_buffer.resize(kBlockSize);
         m_data = m_buffer.data();
@@ -108,6 +111,8 @@ public:
 protected:
     bool MakeRoom(size_t need, size_t keepFrom) override
     {
+        if (need > m_limit || End() > m_limit - need)
+            return false;
         WritePending();
         size_t drop = keepFrom - m_base;
         if (drop > 0) {
@@ -135,6 +140,7 @@ private:
     }
 
     CFile& m_file;
+    size_t m_limit;
     std::vector<BYTE> m_buffer;
     size_t m_written = 0;
 };
@@ -413,6 +419,25 @@ kr::LzwResult Unpack(const BYTE* input, size_t length, CLzwSink& out)
     }
 }
 
+// Space kept free on the destination's file system by an unpacking.
+constexpr size_t kFreeSpaceMargin = 1u << 20;
+
+// How much an unpacking may write beside the destination: what its file
+// system has free, less a margin; unlimited when that cannot be told.
+size_t WritableBeside(const CString& destination)
+{
+    CString folder, name;
+    SplitPath(destination, folder, name);
+    struct statvfs fs { };
+    if (::statvfs(kr::ToOsPath(folder.IsEmpty() ? CString(".") : folder).c_str(), &fs) != 0)
+        return std::numeric_limits<size_t>::max();
+    const unsigned long long available = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    if (available <= kFreeSpaceMargin)
+        return 0;
+    return static_cast<size_t>(
+        std::min<unsigned long long>(available - kFreeSpaceMargin, std::numeric_limits<size_t>::max()));
+}
+
 // The file that takes a destination's place: a unique name beside it.
 CString CreateFileBeside(const CString& destination)
 {
@@ -492,7 +517,7 @@ unsigned XmlFiletoLzwFile(CString source, CString destination)
     });
 }
 
-unsigned LzwFiletoXmlFile(CString source, CString destination)
+unsigned LzwFiletoXmlFile(CString source, CString destination, size_t maxOutput)
 {
     KR_TRACE(kTag);
     std::vector<BYTE> packed;
@@ -509,9 +534,17 @@ unsigned LzwFiletoXmlFile(CString source, CString destination)
     } catch (const CException&) {
         return kFailed;
     }
+    // Checked before a byte is written: a stream of a few kilobytes can stand
+    // for more than any disk holds.
+    const size_t limit = std::min(maxOutput, WritableBeside(destination));
     return ReplaceFile(destination, [&](CFile& file) {
-        CFileSink sink(file);
-        if (Unpack(packed.data(), packed.size(), sink) != kr::LzwResult::Done)
+        CFileSink sink(file, limit);
+        kr::LzwResult result = Unpack(packed.data(), packed.size(), sink);
+        if (result == kr::LzwResult::Done && sink.End() > limit)
+            result = kr::LzwResult::NoRoom;
+        if (result == kr::LzwResult::NoRoom)
+            KR_LOG_INFO(kTag, source.GetString() << " would unpack to more than " << limit << " bytes");
+        if (result != kr::LzwResult::Done)
             return false;
         sink.Finish();
         return true;

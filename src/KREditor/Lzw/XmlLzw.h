@@ -17,13 +17,22 @@
 //
 // Every call keeps its coder state to itself, so calls may run side by side.
 
+namespace kr {
+// What a packed file may unpack to unless the caller knows better: the
+// largest file the system packs this way, a comment database, stays far
+// below it. A few kilobytes of LZW codes can stand for gigabytes.
+constexpr size_t kLzwMaxFileOutput = 64u << 20;
+} // namespace kr
+
 // Packs or unpacks a whole file. The destination is written beside itself and
 // renamed into place only when everything was written, so a failure leaves
 // what was there before. 0 when done; (unsigned)-1 when a file cannot be
 // opened, read or written, or the packed data is damaged (no CLEAR, a code
-// beyond the next free one, missing END).
+// beyond the next free one, missing END). Unpacking also refuses a stream
+// that would unpack to more than maxOutput bytes or more than the
+// destination's file system has free, before it has written that much.
 KREDITOR_API unsigned XmlFiletoLzwFile(CString source, CString destination);
-KREDITOR_API unsigned LzwFiletoXmlFile(CString source, CString destination);
+KREDITOR_API unsigned LzwFiletoXmlFile(CString source, CString destination, size_t maxOutput = kr::kLzwMaxFileOutput);
 
 // Packs or unpacks a block of memory into an output area of outputSize
 // bytes. The number of bytes written; 0 when the input is empty or damaged or

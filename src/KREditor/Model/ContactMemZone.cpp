@@ -5,15 +5,13 @@
 
 namespace {
 constexpr const char* kTag = "EDR_ContactMemZone";
-constexpr UINT kLeftRail = 3;
 // The first stream version, which kept the statement's note apart from its cells.
 constexpr int kVersionStatementNote = 0x100;
 
 // Cells that end a row with an output, where an old statement note belongs.
 bool IsOutputCell(LadderSymbol symbol)
 {
-    return symbol == SymbolOut || symbol == SymbolOutH || symbol == SymbolOutHS || symbol == SymbolBoxLast ||
-        symbol == SymbolOutBoxLast;
+    return IsCoilSymbol(symbol) || symbol == SymbolBoxLast || symbol == SymbolOutBoxLast;
 }
 
 // A count read from a stream must fit in what the stream still holds, so a

@@ -9,9 +9,18 @@
 namespace {
 
 constexpr size_t kInitialCapacity = 1048576;
-// Upper bound of what is held in memory: a packed file, its text, or the
-// stretch of a plain file that one label or data text spans.
-constexpr size_t kMaxHeld = 256u << 20;
+// A plain file is read in blocks of at most kInitialCapacity; a small one
+// gets a buffer of its own size, not a whole block.
+constexpr size_t kMinReadCapacity = 4096;
+// Upper bound of what is held in memory: the text of a packed file, or the
+// stretch of a plain file that one label or data text spans. The system's
+// own XML files stay far below it, and the writer holds a packed text to the
+// same bound, so whatever it wrote can be read again; a packed stream that
+// would unpack to more is taken for a damaged one.
+constexpr size_t kMaxHeld = 32u << 20;
+// LZW codes take 12 bits, so no packed form of a text within kMaxHeld comes
+// near this.
+constexpr size_t kMaxPackedFile = kMaxHeld / 2 * 3 + 4096;
 
 } // namespace
 
@@ -38,7 +47,7 @@ bool CReadBuffer::OpenAndFill(const CString& path, bool packed)
     try {
         if (packed) {
             ULONGLONG length = m_file.GetLength();
-            if (length == 0 || length > kMaxHeld)
+            if (length == 0 || length > kMaxPackedFile)
                 return false;
             std::vector<BYTE> input(static_cast<size_t>(length));
             if (m_file.Read(input.data(), static_cast<UINT>(input.size())) != input.size())
@@ -53,7 +62,8 @@ bool CReadBuffer::OpenAndFill(const CString& path, bool packed)
             m_start = 3;
             return true;
         }
-        m_buffer.resize(m_capacity);
+        ULONGLONG length = m_file.GetLength();
+        m_buffer.resize(static_cast<size_t>(std::clamp<ULONGLONG>(length + 1, kMinReadCapacity, m_capacity)));
         m_size = m_file.Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
         return m_size > 0;
     } catch (const CException&) {

@@ -197,7 +197,8 @@ bool CXmlReader::UTF8ToMB(CString& out, CString in)
 
 bool CXmlReader::Scan(size_t& pos, char stop1, char stop2, size_t keepFrom)
 {
-    if (!m_buffer.IsOpen())
+    // A position the buffer no longer holds would be read before its start.
+    if (!m_buffer.IsOpen() || pos < m_buffer.Begin() || pos > m_buffer.End())
         return false;
     for (;;) {
         const char* p = m_buffer.At(pos);
@@ -214,12 +215,19 @@ bool CXmlReader::Scan(size_t& pos, char stop1, char stop2, size_t keepFrom)
 
 int CXmlReader::_FindLabel(std::string& label, size_t& labelStart)
 {
+    // A failed search leaves the position where the buffer still holds what
+    // follows it: a scan that met the end of the file has dropped everything
+    // before the point it stopped at, the current position included.
     size_t lt = m_pos;
-    if (!Scan(lt, '<', '>', std::string::npos) || *m_buffer.At(lt) != '<')
+    if (!Scan(lt, '<', '>', std::string::npos) || *m_buffer.At(lt) != '<') {
+        m_pos = lt;
         return 0;
+    }
     size_t gt = lt + 1;
-    if (!Scan(gt, '<', '>', lt) || *m_buffer.At(gt) != '>')
+    if (!Scan(gt, '<', '>', lt) || *m_buffer.At(gt) != '>') {
+        m_pos = lt;
         return 0;
+    }
     label.assign(m_buffer.At(lt + 1), gt - lt - 1);
     labelStart = lt;
     m_pos = gt + 1;

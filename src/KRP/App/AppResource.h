@@ -6,6 +6,8 @@ enum : UINT {
     IDS_REGISTRY_KEY = 130, // the per-user settings key, then the sub-key 131
     IDS_REGISTRY_SUBKEY = 131,
     IDS_SAVE_QUESTION = 144, // "%s" is the document's title
+    IDS_NOT_A_PROGRAM_FILE = 404,
+    IDS_AUTO_OM_EXHAUSTED = 59814, // "%s" the variable, "%s" the device kind
     IDS_PLC_MODEL_PREFIX = 1507,
     IDS_APP_NAME = 4008,
     IDS_APP_SUBNAME = 4009,

@@ -11,6 +11,8 @@ const bool g_registered = [] {
         {IDS_REGISTRY_KEY, "Software\\KR\\KRPLC\\"},
         {IDS_REGISTRY_SUBKEY, "Settings"},
         {IDS_SAVE_QUESTION, "程序“%s”已修改。\n是否保存修改？"},
+        {IDS_NOT_A_PROGRAM_FILE, "只能打开梯形图程序文件（*.tld）。"},
+        {IDS_AUTO_OM_EXHAUSTED, "变量“%s”无法自动分配软元件：%s软元件已用完。\n请为变量指定软元件，或扩大软元件范围。"},
         {IDS_PLC_MODEL_PREFIX, "PLC型号："},
         {IDS_APP_NAME, "QVD"},
         {IDS_APP_SUBNAME, "Forge2"},

@@ -5,6 +5,7 @@
 #include "AppResource.h"
 #include "Common.h"
 #include "FileSystem.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/CrashHandler.h"
@@ -22,6 +23,8 @@ constexpr const char* kTag = "KRP_App";
 
 CKRMXMainApp::~CKRMXMainApp()
 {
+    // The programs go first, while everything they reach is still there.
+    m_ProgramTemplate.CloseAllDocuments();
     // A fault from now on has no project of this object to save.
     kr::crash::SetCrashBackup(nullptr);
     CloseSplushWindow();
@@ -30,9 +33,32 @@ CKRMXMainApp::~CKRMXMainApp()
         delete plugIn;
     if (!m_TempFolder.IsEmpty())
         DeleteFolder(m_TempFolder);
+    // The editor object lives as long as the application that made it: it is
+    // bound to this object's settings block. The frame goes first, as its
+    // windows may still reach the editor.
+    m_pMainFrame.reset();
+    m_NodeData.Coupler = nullptr;
+    DeletePLC(m_pCoupler);
+    m_pCoupler = nullptr;
 }
 
 void CKRMXMainApp::FindPlcData(int model) { m_PlcCatalogue.FindPlcData(model); }
+
+bool CKRMXMainApp::IsKnownPlcModel(const CString& model)
+{
+    // What FindPlcData would make current, without making it so.
+    int code = 0;
+    if (!CPlcCatalogue::GetPlcModelCode(model, code))
+        return false;
+    for (const PlcType& type : m_PlcCatalogue.GetPlcTypes()) {
+        if (type.Model != code)
+            continue;
+        for (const PlcTypeData& data : type.Data)
+            if (data.DataVer == type.LatestVer)
+                return true;
+    }
+    return false;
+}
 
 void CKRMXMainApp::SetPlcModelName(CString name)
 {
@@ -81,6 +107,21 @@ CDocument* CKRMXMainApp::GetActiveDocument()
 {
     CChildFrame* child = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr;
     return child && child->GetActiveView() ? child->GetActiveDocument() : nullptr;
+}
+
+bool CKRMXMainApp::HasMainWindow() const { return m_pMainFrame != nullptr; }
+
+void CKRMXMainApp::SetStatusBarText(int indicator, const CString& text)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->SetStatusBar(indicator, text);
+}
+
+void CKRMXMainApp::HideActiveProgramWindow()
+{
+    // The window's own close stops the monitoring of its view first.
+    if (CChildFrame* child = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr)
+        child->OnClose();
 }
 
 void CKRMXMainApp::SetPLCNameToStatusBar(CString modelName)

@@ -1,11 +1,14 @@
 #pragma once
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "Interface/KRMXApp.h"
+#include "KRP/Document/DocTemplate.h"
 #include "KRP/Frame/CommandTarget.h"
 #include "KRP/Project/ProjectContainer.h"
 
+class CKRMXMainDoc;
 class CMainFrame;
 class CPlugIn;
 class CSplushWindow;
@@ -40,6 +43,36 @@ public:
     void SetPLCNameToStatusBar(CString modelName) override;
     // The project's model, for the records and for the catalogue.
     void SetPlcModelName(CString name) override;
+    void GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents) override;
+
+    // ---- program documents -------------------------------------------------
+    // A program file (".tld") opened, or the open document of it activated;
+    // null after a message for any other file or a file that cannot be read.
+    CKRMXMainDoc* OpenDocumentFile(const CString& path);
+    // The same for the program pane and the program dialogs.
+    void OpenLadder(const CString& path);
+    // A new program (the program and task dialogs name and save it).
+    CKRMXMainDoc* OnFileNew();
+    // Asks about every changed program; FALSE when the user keeps them open.
+    BOOL SaveAllModified();
+    CLadderDocTemplate& GetProgramTemplate() { return m_ProgramTemplate; }
+    // Status bar texts and the program window for the documents; nothing
+    // without a main window.
+    virtual bool HasMainWindow() const;
+    virtual void SetStatusBarText(int indicator, const CString& text);
+    virtual void HideActiveProgramWindow();
+
+    // ---- automatic devices of project variables ----------------------------
+    // Gives every unassigned variable that a program uses a device of its
+    // own: bits from M5000, words and double words from D5000, skipping
+    // devices the programs or assigned variables already use. 0, or -1
+    // after a message when the model has no device left for a variable.
+    int AutoOMAllocation();
+    // Allocates the device of one variable into the program's map; 0, or
+    // -1 when no device is left.
+    int VariOMBuilder(CString name, std::map<CString, CString>* programMap);
+    // The use counts of the high-speed counters set back; 0.
+    int CheckHighSpeedCounter();
 
     // Brings a window of the program to the front.
     void SetAbsoluteForegroundWindow(QWidget* window);
@@ -111,6 +144,22 @@ public:
     // 1: the next program load reads the uploaded object code.
     int m_UploadFileFlag = 0;
     void SetUploadFileFlag(int flag) { m_UploadFileFlag = flag; }
+    // Files read back from the controller, for the rebuild of their
+    // programs; empty outside an upload.
+    struct UploadedFile {
+        CString Name;
+        CByteArray Bytes;
+    };
+    std::vector<UploadedFile> m_UploadedFiles;
+    // The name of the first uploaded task whose number ("%d") is the text;
+    // empty when none is.
+    CString GetUploadTaskName(CString number);
+    // Program title -> the program password was entered.
+    std::map<CString, int> m_PasswordPass;
+    // Devices allocated so far by AutoOMAllocation.
+    int m_AllocatedBits = 0;
+    int m_AllocatedWords = 0;
+    int m_AllocatedDwords = 0;
     // The instruction palette's command lists, from the version record.
     std::vector<CmdFuncItem> m_CmdHelpListA;
     std::vector<CmdFuncItem> m_CmdHelpListB;
@@ -122,11 +171,15 @@ protected:
     // The windows the project container fills.
     int IsFirstInstance() override { return m_FirstInstance; }
     const PlcTypeData* GetCurrentPlcTypeData() override { return GetPlcTypeData(); }
+    bool IsKnownPlcModel(const CString& model) override;
     CTCoupler* GetProjectCoupler() override { return m_pCoupler; }
     void InitProjectPanes() override;
     void ShowProjectCaption(const CString& caption) override;
     void AppendOutputLine(const CString& text) override;
     void ReadVariableFiles(const CString& folder) override;
+    CKRMXDoc* OpenProgramDocument(const CString& path) override;
+    void SetProgramDocumentTitle(CKRMXDoc* doc, const CString& title) override;
+    void CloseProgramDocument(CKRMXDoc* doc) override;
 
 private:
     void OpenRecentFile(int index);
@@ -146,4 +199,16 @@ private:
     std::vector<CString> m_RecentFiles;
     int m_StartupLock = -1;
     CCommandMap m_commands;
+    // Marks the M and D numbers a device text occupies as used.
+    void MarkUsedDevice(const CString& operand);
+    bool IsProjectVariable(const CString& name) const;
+
+    // Numbers at which the next automatic bit and word are looked for, and
+    // the numbers that are not to be handed out.
+    int m_NextAutoBit = 0;
+    int m_NextAutoWord = 0;
+    std::set<int> m_UsedAutoBits;
+    std::set<int> m_UsedAutoWords;
+    // Declared last: the programs close before anything they reach goes.
+    CLadderDocTemplate m_ProgramTemplate{this};
 };

@@ -5,10 +5,12 @@
 #include "FileSystem.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/LinkMessage/Document.h"
+#include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "Logger.h"
 #include "MainApp.h"
+#include "MessageBox.h"
 #include "Registry.h"
 
 namespace {
@@ -48,9 +50,11 @@ void CKRMXMainApp::InitCreateDocumentType()
     info.Text1.Empty();
     info.ProjectIdentity.Empty();
     InitConfigXmlFile(1);
-    // The registry of message documents never changes once made.
+    // The registry of message documents never changes once made, so one
+    // serves the whole process: every application object takes the current
+    // one rather than making another that nothing would free.
     if (!info.DocRegistry)
-        info.DocRegistry = docRegistryInit();
+        info.DocRegistry = docRegistryGet() ? docRegistryGet() : docRegistryInit();
     info.FirmwareFrameSize = kImageFrameSize;
     info.FirmwarePath = m_TempFolder + "firmware.bin";
     info.FpgaFrameSize = kImageFrameSize;
@@ -66,6 +70,20 @@ void CKRMXMainApp::InitCreateDocumentType()
 int CKRMXMainApp::ProjDataInit()
 {
     KR_TRACE(kTag);
+    // The open programs close first; a changed one is saved when the user
+    // wants it, and one that cannot be saved keeps the project as it is.
+    for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
+        if (doc->IsModified()) {
+            CString question;
+            question.Format(LoadResString(IDS_SAVE_QUESTION).GetString(), doc->GetTitle().GetString());
+            int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION, IDS_SAVE_QUESTION);
+            if (answer == IDCANCEL)
+                return 0;
+            if (answer == IDYES && !doc->OnFileSave())
+                return 0;
+        }
+        doc->OnCloseDocument();
+    }
     ShowProjectCaption(kCaption);
     // The container's own state: the comment database closed, the project's
     // place and identity emptied.
@@ -78,6 +96,7 @@ int CKRMXMainApp::ProjDataInit()
     m_VariInfo.clear();
     m_AutoOmAllocation.clear();
     m_ProgramNameList.clear();
+    m_PasswordPass.clear();
 
     // The new project's controller address and gateway are the user's settings.
     CString key = SettingsKey();

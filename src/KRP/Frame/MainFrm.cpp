@@ -1,5 +1,7 @@
 #include "MainFrm.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -38,6 +41,18 @@ constexpr int kIdleUpdateMs = 250;
 constexpr UINT kMonitorAllOffCommand = 2909;
 
 QString Q(const CString& gbk) { return QString::fromStdString(gbk.ToUtf8()); }
+
+// Room kept around a fitted frame for the window's own frame (title bar and
+// borders), which the placement's rectangle does not include.
+const QMargins kWindowFrameRoom(8, 32, 8, 8);
+
+// The area a frame is fitted into: the available area less the room for its
+// window frame, unless that leaves nothing.
+QRect Room(const QRect& area)
+{
+    QRect room = area.marginsRemoved(kWindowFrameRoom);
+    return room.isValid() ? room : area;
+}
 
 // Indicators of the status bar panes 1 to 4; pane 0 shows the prompts.
 constexpr UINT kIndicators[4] = {ID_INDICATOR_MODEL, ID_INDICATOR_STATE, ID_INDICATOR_OVR, ID_INDICATOR_DOWNLOAD};
@@ -206,12 +221,70 @@ void CMainFrame::RestorePlacement()
     int top = static_cast<int>(ReadRegDword(HKEY_CURRENT_USER, key, "WinFrmTop"));
     int right = static_cast<int>(ReadRegDword(HKEY_CURRENT_USER, key, "WinFrmRight"));
     int bottom = static_cast<int>(ReadRegDword(HKEY_CURRENT_USER, key, "WinFrmBottom"));
-    if (length == 0)
-        return;
-    m_restoreShowCmd = showCmd == kShowMaximized ? kShowMaximized : kShowNormal;
+    const QList<QRect> areas = AvailableAreas();
     // A rectangle without area is not a placement: the frame keeps its size.
-    if (right > left && bottom > top)
-        setGeometry(left, top, right - left, bottom - top);
+    if (length != 0 && right > left && bottom > top) {
+        m_restoreShowCmd = showCmd == kShowMaximized ? kShowMaximized : kShowNormal;
+        // Stored on another screen layout it may lie partly or wholly out of
+        // sight now.
+        setGeometry(FitPlacement(QRect(left, top, right - left, bottom - top), areas));
+        return;
+    }
+    if (length != 0)
+        m_restoreShowCmd = showCmd == kShowMaximized ? kShowMaximized : kShowNormal;
+    // First start, or nothing usable stored: the size the frame was given, or
+    // the one its bars and panes ask for, as far as the screen allows.
+    QSize preferred = testAttribute(Qt::WA_Resized) ? size() : sizeHint().expandedTo(size());
+    setGeometry(FirstPlacement(preferred, areas));
+}
+
+QList<QRect> CMainFrame::AvailableAreas()
+{
+    QList<QRect> areas;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas.append(primary->availableGeometry());
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            areas.append(screen->availableGeometry());
+    return areas;
+}
+
+QRect CMainFrame::FitPlacement(const QRect& wanted, const QList<QRect>& areas)
+{
+    const QRect* best = nullptr;
+    long long shown = 0;
+    for (const QRect& area : areas) {
+        if (area.contains(wanted))
+            return wanted;
+        QRect common = area.intersected(wanted);
+        long long part = common.isValid() ? static_cast<long long>(common.width()) * common.height() : 0;
+        if (part > shown) {
+            shown = part;
+            best = &area;
+        }
+    }
+    if (areas.isEmpty())
+        return wanted;
+    const QRect room = Room(best ? *best : areas.first());
+    QRect fitted(wanted.topLeft(), wanted.size().boundedTo(room.size()));
+    if (!best) {
+        fitted.moveCenter(room.center());
+        return fitted;
+    }
+    fitted.moveLeft(std::clamp(fitted.left(), room.left(), room.right() - fitted.width() + 1));
+    fitted.moveTop(std::clamp(fitted.top(), room.top(), room.bottom() - fitted.height() + 1));
+    return fitted;
+}
+
+QRect CMainFrame::FirstPlacement(const QSize& preferred, const QList<QRect>& areas)
+{
+    if (areas.isEmpty())
+        return QRect(QPoint(0, 0), preferred);
+    const QRect room = Room(areas.first());
+    QRect placed(QPoint(0, 0), preferred.boundedTo(room.size()));
+    placed.moveCenter(room.center());
+    return placed;
 }
 
 void CMainFrame::ShowFrame()
@@ -416,8 +489,11 @@ BOOL CMainFrame::OnClose()
 {
     KR_TRACE(kTag);
     auto* app = dynamic_cast<CKRMXApp*>(AfxGetApp());
+    // Changed programs are saved or given up by the user before the program
+    // ends; the project itself is saved at the end.
+    auto* mainApp = dynamic_cast<CKRMXMainApp*>(app);
     if (!app || app->m_MultiMonitor.GetSizeMultiMonitorView() < 1)
-        return TRUE;
+        return !mainApp || mainApp->SaveAllModified();
     if (AfxMessageBox(IDS_STOP_MONITOR_TO_CLOSE, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return FALSE;
     // A monitored view's frame sends the stop to the editor, which ends
@@ -430,7 +506,7 @@ BOOL CMainFrame::OnClose()
             break;
         }
     }
-    return TRUE;
+    return !mainApp || mainApp->SaveAllModified();
 }
 
 void CMainFrame::OnSaveProjectRequest()

@@ -87,6 +87,19 @@ public:
     // Stores the window placement in the user's settings.
     void OnDestroy();
 
+    // Where a frame whose normal rectangle (without the window's own frame)
+    // should be wanted is put, given the available areas of the screens,
+    // the primary one first: unchanged when it lies within one; otherwise on
+    // the screen that shows most of it (the primary one when none does), made
+    // small enough to fit with room for the window's frame and moved inside
+    // as little as it takes, or centred when no screen showed any of it.
+    static QRect FitPlacement(const QRect& wanted, const QList<QRect>& areas);
+    // The first start's rectangle: the preferred size, made small enough to
+    // fit the primary area, centred in it.
+    static QRect FirstPlacement(const QSize& preferred, const QList<QRect>& areas);
+    // The available areas of the screens now, the primary one first.
+    static QList<QRect> AvailableAreas();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     // Asks before closing while programs are monitored; TRUE to close.

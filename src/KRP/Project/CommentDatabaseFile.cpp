@@ -9,6 +9,7 @@
 #include "KREditor/Lzw/XmlLzw.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "PartXml.h"
 #include "ProjectContainer.h"
 
 namespace {
@@ -23,6 +24,18 @@ CString FolderOf(const CString& path)
 
 // Deletes a file that is there; false only when it stays.
 bool RemoveIfThere(const CString& path) { return !kr::PathExists(path) || kr::RemoveFile(path); }
+
+// Unpacks the comment file into the working copy. A damaged file, or one that
+// would unpack to more than a comment database ever holds, is reported and
+// leaves no working copy: an engine would otherwise be handed nothing, or a
+// disk filled from a few kilobytes.
+bool UnpackCommentFile(const CString& commentFile, const CString& working)
+{
+    if (LzwFiletoXmlFile(commentFile, working) == 0)
+        return true;
+    kr::part::ReportDamagedPart(commentFile);
+    return false;
+}
 
 } // namespace
 
@@ -40,16 +53,19 @@ int CProjectContainer::OpenDaoDatabase(CString commentFile)
             AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR);
             return 0;
         }
-        if (m_NewCommentDb == 1)
-            LzwFiletoXmlFile(commentFile, working);
-        else
+        if (m_NewCommentDb == 1) {
+            if (!UnpackCommentFile(commentFile, working))
+                return 0;
+        } else {
             kr::MoveFileReplace(commentFile, working);
+        }
     } else if (m_ProjFileVer >= 1001) {
         if (!RemoveIfThere(kr::JoinPath(folder, kEngineLockFile)) || !RemoveIfThere(working)) {
             AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR);
             return 0;
         }
-        LzwFiletoXmlFile(commentFile, working);
+        if (!UnpackCommentFile(commentFile, working))
+            return 0;
     } else {
         working.Empty();
     }

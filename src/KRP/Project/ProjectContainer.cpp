@@ -47,11 +47,29 @@ SplitName Split(const CString& path)
     return s;
 }
 
+// Answers every box unseen, for a read whose findings are told later.
+class CUnseenBoxes : public kr::IMessageBoxService {
+public:
+    int Show(const kr::MessageBoxRequest& request) override { return kr::DefaultAnswer(request.type); }
+};
+
 CString Formatted(UINT id, const CString& a, const CString& b = CString(), const CString& c = CString())
 {
     CString text;
     text.Format(LoadResString(id).GetString(), a.GetString(), b.GetString(), c.GetString());
     return text;
+}
+
+// A message of the string table with its placeholders filled; it keeps its
+// id, as a message shown by id does.
+void ShowFormatted(UINT id, const CString& a)
+{
+    kr::MessageBoxRequest request;
+    request.stringId = id;
+    request.text = Formatted(id, a);
+    request.caption = kr::GetAppName();
+    request.type = MB_OK | MB_ICONERROR;
+    kr::GetMessageBoxService()->Show(request);
 }
 
 } // namespace
@@ -142,14 +160,24 @@ int CProjectContainer::MakeFolderPath(CString path)
 BOOL CProjectContainer::CopyFolder(CString from, CString to)
 {
     KR_TRACE(kTag);
+    if (!kr::IsDirectory(from))
+        return FALSE;
     kr::CreateDirectories(to);
-    BOOL result = FALSE;
+    bool copied = false, failed = false;
     for (const kr::DirEntry& e : kr::ListDirectory(from)) {
         if (e.isDirectory || e.name.Find(kWorkingCopy) >= 0 || e.name.Find(kEngineLockFile) >= 0)
             continue;
-        result = kr::CopyFileTo(kr::JoinPath(from, e.name), kr::JoinPath(to, e.name)) ? TRUE : FALSE;
+        // A link would bring in a file from anywhere, and a pipe would be
+        // read for ever: only regular files are copied, the rest is refused.
+        if (kr::CopyRegularFile(kr::JoinPath(from, e.name), kr::JoinPath(to, e.name))) {
+            copied = true;
+        } else {
+            KR_LOG_INFO(kTag, "not copied: " << kr::JoinPath(from, e.name).GetString());
+            failed = true;
+        }
     }
-    return result;
+    // A folder without a single file has nothing of a project in it.
+    return copied && !failed ? TRUE : FALSE;
 }
 
 // ---- save ------------------------------------------------------------------
@@ -221,65 +249,98 @@ int CProjectContainer::SaveProjXmlFile()
 
 // ---- open ------------------------------------------------------------------
 
-CProjectContainer::WorkRootState CProjectContainer::ClearWorkRoot(const CString& workRoot)
+CProjectContainer::WorkRootState CProjectContainer::TakeWorkRoot(const CString& workRoot, CWorkFolderLock& lock)
 {
-    if (!Exists(workRoot))
-        return WorkRootState::Ready;
-    // A running instance has the project open: its folder is never touched.
-    if (CWorkFolderLock::IsInUse(workRoot))
+    // The lock alone decides who may touch the folder: an open that does not
+    // get it leaves the folder as it is, whatever it holds, and there is no
+    // test before taking it that another instance could overtake. A holder
+    // that deletes the folder in between leaves it to be made again.
+    CWorkFolderLock::Result taken = CWorkFolderLock::Result::Failed;
+    for (int attempt = 0; attempt < 3 && taken == CWorkFolderLock::Result::Failed; ++attempt) {
+        struct stat st { };
+        if (!MakeFolderPath(workRoot) || ::lstat(kr::ToOsPath(workRoot).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return WorkRootState::Failed;
+        taken = lock.TryAcquire(workRoot);
+    }
+    if (taken == CWorkFolderLock::Result::Held)
         return WorkRootState::InUse;
+    if (taken != CWorkFolderLock::Result::Taken)
+        return WorkRootState::Failed;
+    if (!lock.HasContent())
+        return WorkRootState::Ready;
     // Left behind by an instance that ended without closing the project; it
     // may hold work that was never saved, so only the user deletes it.
     int answer =
         AfxMessageBox(Formatted(IDS_LEFTOVER_WORK_FOLDER, workRoot), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    if (answer != IDYES)
+    if (answer != IDYES) {
+        lock.Release();
         return WorkRootState::Kept;
-    if (!DeleteExistProject(workRoot)) {
-        AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
-        return WorkRootState::Kept;
+    }
+    if (!lock.EmptyFolder()) {
+        lock.Release();
+        return WorkRootState::Failed;
     }
     return WorkRootState::Ready;
 }
 
 int CProjectContainer::FailOpen(CWorkFolderLock& lock, UINT message)
 {
-    // The folder was made by this open and holds nothing but the archive's copy.
-    CString folder = lock.GetFolder();
-    lock.Release();
-    if (!folder.IsEmpty())
-        DeleteExistProject(folder);
+    // The folder was made or emptied by this open and holds nothing but what
+    // the open put there; it goes while its lock is still held.
+    lock.DeleteFolder();
     if (message)
         AfxMessageBox(message, MB_ICONERROR);
     return 0;
 }
 
-int CProjectContainer::OpenLooseProject(const CString& path, const CString& folder, const CString& title)
+int CProjectContainer::FailAfterReset(CWorkFolderLock& lock, CWorkFolderLock& previous, UINT message)
+{
+    // The project that was open has been given up for this one: its folder
+    // goes as it would after a successful open, rather than stay behind
+    // unlocked for the next open to take for a crash's leftover.
+    m_ProjectOpen = 0;
+    ProjDataInit();
+    previous.DeleteFolder();
+    return FailOpen(lock, message);
+}
+
+bool CProjectContainer::PackLooseProject(const CString& path, const CString& folder, const CString& title,
+                                         CWorkFolderLock& lock)
 {
     KR_TRACE(kTag);
     CString archive = kr::JoinPath(folder, title + kArchiveExtension);
     if (kr::PathExists(archive) &&
-        AfxMessageBox(Formatted(IDS_ARCHIVE_EXISTS, title, title, title), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-        return 0;
-    CString workRoot = kr::JoinPath(folder, "~$" + title);
-    CString copy = kr::JoinPath(workRoot, title);
-    int packed = 0;
-    if (MakeFolderPath(copy)) {
-        if (CopyFolder(kr::JoinPath(folder, title), copy) == TRUE)
-            kr::CopyFileTo(path, copy + kProjectExtension);
-        packed = m_Zip.Zip_PackFiles(workRoot, archive);
+        AfxMessageBox(Formatted(IDS_ARCHIVE_EXISTS, title, title, title), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+        lock.DeleteFolder();
+        return false;
     }
-    // The archive now holds it all; the open below unpacks it afresh.
-    DeleteExistProject(workRoot);
-    if (!packed) {
-        AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
-        return 0;
+    // Laid out as an archive's work project folder, beside the lock file,
+    // which is not part of the project.
+    CString stage = kr::JoinPath(lock.GetFolder(), "~$" + title);
+    CString copy = kr::JoinPath(stage, title);
+    CString looseData = kr::JoinPath(folder, title);
+    if (!MakeFolderPath(copy) || CopyFolder(looseData, copy) != TRUE) {
+        KR_LOG_INFO(kTag, "loose project not copied: " << looseData.GetString());
+        FailOpen(lock, 0);
+        ShowFormatted(IDS_PROJECT_COPY_FAILED, looseData);
+        return false;
+    }
+    // The archive is replaced only by a whole copy of the loose project.
+    if (!kr::CopyRegularFile(path, copy + kProjectExtension) || !m_Zip.Zip_PackFiles(stage, archive)) {
+        FailOpen(lock, IDS_PROJECT_OPEN_FAILED);
+        return false;
+    }
+    // The archive now holds it all; the open unpacks it afresh.
+    if (!lock.EmptyFolder()) {
+        FailOpen(lock, IDS_PROJECT_OPEN_FAILED);
+        return false;
     }
     if (m_UploadedProject == 1) {
-        DeleteExistProject(kr::JoinPath(folder, title));
+        DeleteExistProject(looseData);
         kr::RemoveFile(path);
         m_UploadedProject = 0;
     }
-    return OnFileOpenProject(archive);
+    return true;
 }
 
 int CProjectContainer::OpenPrograms()
@@ -293,9 +354,12 @@ int CProjectContainer::OpenPrograms()
             AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
             return 0;
         }
-        CKRMXDoc* doc = OpenProgramDocument(kr::JoinPath(data, task.ProgName + ".tld"));
-        if (!doc)
+        CString path = kr::JoinPath(data, task.ProgName + ".tld");
+        CKRMXDoc* doc = OpenProgramDocument(path);
+        if (!doc) {
+            ShowFormatted(IDS_PROGRAM_FILE_BAD, path);
             return 0;
+        }
         std::vector<BYTE> code;
         for (int i = 0; i < doc->GetContactMemZoneSize(); ++i) {
             const CByteArray* bytes = doc->GetContactMemZone(i)->GetCode();
@@ -316,6 +380,61 @@ int CProjectContainer::OpenPrograms()
     return 1;
 }
 
+bool CProjectContainer::CheckProgramFile(const CString& path)
+{
+    struct stat st { };
+    const std::string os = kr::ToOsPath(path);
+    bool ok = ::lstat(os.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(os.c_str(), R_OK) == 0;
+    if (!ok)
+        ShowFormatted(IDS_PROGRAM_FILE_BAD, path);
+    return ok;
+}
+
+bool CProjectContainer::CheckProjectParts(const CString& projectFile)
+{
+    KR_TRACE(kTag);
+    // Records of their own: nothing of the open project is touched.
+    struct ProbeHolder {
+        DownloadInfo block;
+        CArray<tagFuncInfo> funcs;
+    };
+    struct Probe : ProbeHolder, CProjectRecords {
+        Probe() : CProjectRecords(block, funcs) { }
+    } probe;
+    SplitName name = Split(projectFile);
+    CString parts = kr::JoinPath(name.folder, name.title);
+    if (kr::PathExists(kr::JoinPath(parts, kPlcDev))) {
+        if (probe.CalcAuthString(projectFile, parts) != probe.GetAuthString(kr::JoinPath(parts, kSecurity))) {
+            AfxMessageBox(IDS_PROJECT_DIGEST_DIFFERS, MB_ICONERROR);
+            return false;
+        }
+        if (!probe.InitKrprojInfo(projectFile))
+            return false;
+        if (!IsKnownPlcModel(probe.m_ProjType1)) {
+            AfxMessageBox(IDS_MODEL_UNKNOWN, MB_ICONERROR);
+            return false;
+        }
+        // Read only for the names of the programs: the load proper tells of
+        // a damaged task part, once.
+        CUnseenBoxes unseen;
+        kr::IMessageBoxService* shown = kr::SetMessageBoxService(&unseen);
+        probe.InitTaskInfo(kr::JoinPath(parts, kTaskInfo), 0);
+        kr::SetMessageBoxService(shown);
+    } else if (!probe.ReadLegacyProject(projectFile)) {
+        return false;
+    }
+    for (const TaskInfo& task : probe.m_TaskList) {
+        // A name that would lead out of the data folder opens nothing.
+        if (!kr::IsPlainFileName(task.ProgName)) {
+            KR_LOG_INFO(kTag, "program name refused: " << task.ProgName.GetString());
+            return false;
+        }
+        if (!CheckProgramFile(kr::JoinPath(parts, task.ProgName + ".tld")))
+            return false;
+    }
+    return true;
+}
+
 int CProjectContainer::OnFileOpenProject(CString path)
 {
     KR_TRACE(kTag);
@@ -329,30 +448,36 @@ int CProjectContainer::OnFileOpenProject(CString path)
     }
     // Anything else than the two forms fails before the open project is touched.
     if (name.folder.IsEmpty() || name.title.IsEmpty() ||
-        (name.extension != kArchiveExtension && name.extension != kProjectExtension)) {
+        (name.extension != kArchiveExtension && name.extension != kProjectExtension) || !kr::IsFile(path)) {
         AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
         return 0;
     }
     CString workRoot = kr::JoinPath(name.folder, "~$" + name.title);
-    switch (ClearWorkRoot(workRoot)) {
+    CWorkFolderLock lock;
+    switch (TakeWorkRoot(workRoot, lock)) {
     case WorkRootState::InUse: AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR); return 0;
+    case WorkRootState::Failed: AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR); return 0;
     case WorkRootState::Kept: return 0;
     case WorkRootState::Ready: break;
     }
-    if (name.extension == kProjectExtension)
-        return OpenLooseProject(path, name.folder, name.title);
+    if (name.extension == kProjectExtension) {
+        if (!PackLooseProject(path, name.folder, name.title, lock))
+            return 0;
+        path = kr::JoinPath(name.folder, name.title + kArchiveExtension);
+    }
+    return OpenArchive(path, name.folder, name.title, lock);
+}
 
+int CProjectContainer::OpenArchive(const CString& path, const CString& folder, const CString& title,
+                                   CWorkFolderLock& lock)
+{
     // The archive is unpacked and checked before anything of the open
     // project changes: a damaged or hostile archive leaves it as it was.
-    CWorkFolderLock lock;
-    if (!MakeFolderPath(workRoot) || !lock.Acquire(workRoot)) {
-        DeleteExistProject(workRoot);
-        AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
-        return 0;
-    }
+    CString workRoot = lock.GetFolder();
     CString archiveName;
+    CString archivePath = path;
     CString dest = workRoot + "/";
-    if (!m_Zip.Zip_UnPackFiles(path, dest, archiveName) || !kr::IsPlainFileName(archiveName))
+    if (!m_Zip.Zip_UnPackFiles(archivePath, dest, archiveName) || !kr::IsPlainFileName(archiveName))
         return FailOpen(lock, IDS_PROJECT_OPEN_FAILED);
 
     if (!IsFirstInstance()) {
@@ -363,30 +488,26 @@ int CProjectContainer::OnFileOpenProject(CString path)
     CString working = kr::JoinPath(newData, kWorkingCopy);
     if (Exists(working) && !kr::RemoveFile(working))
         return FailOpen(lock, IDS_PROJECT_IN_USE);
+    CString projectFile = kr::JoinPath(kr::JoinPath(workRoot, "~$" + archiveName), archiveName + kProjectExtension);
+    if (!CheckProjectParts(projectFile))
+        return FailOpen(lock, IDS_PROJECT_OPEN_FAILED);
 
     // From here on the open project is replaced; its work root goes at the
-    // very end, once the new project is open.
-    const CString oldLocation = m_ProjLocation, oldTitle = m_ProjTitle, oldArchive = m_ArchiveName;
-    SetProjLocation(name.folder);
-    m_ProjTitle = name.title;
-    if (!ProjDataInit()) {
-        // Cancelled: the open project keeps its own place, so that its next
-        // save does not go into the archive that was to be opened.
-        m_ProjLocation = oldLocation;
-        m_ProjTitle = oldTitle;
-        m_ArchiveName = oldArchive;
+    // very end, once the new project is open. The reset saves changed
+    // programs of the open project when the user wants it, so the project
+    // keeps its own place until the reset is done: a save never goes into
+    // the archive that is to be opened.
+    if (!ProjDataInit())
         return FailOpen(lock, 0);
-    }
     CWorkFolderLock previous = std::move(m_WorkLock);
-    SetProjLocation(name.folder);
-    m_ProjTitle = name.title;
+    SetProjLocation(folder);
+    m_ProjTitle = title;
     m_ArchiveName = archiveName;
 
-    if (!IniProjInfo(kr::JoinPath(GetWorkProjectPath(), archiveName + kProjectExtension))) {
-        AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
+    if (!IniProjInfo(projectFile)) {
         m_ProjLocation.Empty();
         m_ProjTitle.Empty();
-        return FailOpen(lock, 0);
+        return FailAfterReset(lock, previous, IDS_PROJECT_OPEN_FAILED);
     }
     m_SettingsBlock.ProjectName = m_ProjTitle;
     CloseDaoDatabase();
@@ -407,17 +528,14 @@ int CProjectContainer::OnFileOpenProject(CString path)
             coupler->CreateCommentFile(commentFile);
         m_NewCommentDb = 1;
     }
-    // The project's place is set: this folder is the open project's now.
-    m_WorkLock = std::move(lock);
     if (!OpenDaoDatabase(commentFile))
-        return 0;
+        return FailAfterReset(lock, previous, 0);
     VerCompatibility();
     InitProjectPanes();
-    if (!OpenPrograms()) {
-        m_ProjectOpen = 0;
-        ProjDataInit();
-        return FailOpen(m_WorkLock, 0);
-    }
+    if (!OpenPrograms())
+        return FailAfterReset(lock, previous, 0);
+    // The project's place is set: this folder is the open project's now.
+    m_WorkLock = std::move(lock);
     m_ProjectOpen = 1;
     m_CaptionText += m_ProjTitle;
     ShowProjectCaption(m_CaptionText);
@@ -425,11 +543,7 @@ int CProjectContainer::OnFileOpenProject(CString path)
     AppendOutputLine(m_ProjTitle + LoadResString(IDS_PROJECT_OPENED));
     ReadVariableFiles(data);
     ProjBackup();
-    if (previous.IsHeld()) {
-        CString old = previous.GetFolder();
-        previous.Release();
-        DeleteDir(old);
-    }
+    previous.DeleteFolder();
     return 1;
 }
 
@@ -462,11 +576,9 @@ void CProjectContainer::DeleteWorkFolder()
 {
     KR_TRACE(kTag);
     CloseDaoDatabase();
-    if (!m_WorkLock.IsHeld())
-        return;
-    CString folder = m_WorkLock.GetFolder();
-    m_WorkLock.Release();
-    DeleteDir(folder);
+    // Deleted while the lock is held, so that no other instance can take
+    // the folder up half-way.
+    m_WorkLock.DeleteFolder();
 }
 
 // ---- parts -----------------------------------------------------------------

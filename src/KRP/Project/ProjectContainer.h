@@ -24,6 +24,8 @@ enum : UINT {
     IDS_MODEL_UNKNOWN = 59517,
     IDS_LEFTOVER_WORK_FOLDER = 59810, // "%s" is the folder
     IDS_PROJECT_SAVE_FAILED = 59811,
+    IDS_PROGRAM_FILE_BAD = 59812,    // "%s" is the program file
+    IDS_PROJECT_COPY_FAILED = 59813, // "%s" is the loose data folder
     IDS_BROWSE_PROJECT_FOLDER = 59178,
 };
 
@@ -98,6 +100,10 @@ public:
 
     static int DeleteDir(CString& folder);
     static int MakeFolderPath(CString path);
+    // Copies the plain files of a folder (not its sub-folders, nor the
+    // comment database's working copy and lock file). TRUE when there was at
+    // least one and every one was copied; FALSE when one was not, or when the
+    // folder holds a link, pipe or device, which is neither followed nor read.
     static BOOL CopyFolder(CString from, CString to);
 
     // ---- comment database file ---------------------------------------------
@@ -143,6 +149,10 @@ protected:
     virtual int IsFirstInstance() { return 1; }
     // The catalogue record of the project's model; null when there is none.
     virtual const PlcTypeData* GetCurrentPlcTypeData() { return nullptr; }
+    // Whether the catalogue has a record of the model named in a project
+    // file, asked before the open project is given up for another; without a
+    // catalogue to ask, the load itself finds out.
+    virtual bool IsKnownPlcModel(const CString&) { return true; }
     virtual CTCoupler* GetProjectCoupler() { return nullptr; }
     // Opens a program file as a document; null when it cannot be opened.
     virtual CKRMXDoc* OpenProgramDocument(const CString&) { return nullptr; }
@@ -163,11 +173,20 @@ private:
     enum class WorkRootState {
         Ready,
         InUse,
-        Kept
+        Kept,
+        Failed
     };
-    WorkRootState ClearWorkRoot(const CString& workRoot);
-    int OpenLooseProject(const CString& path, const CString& folder, const CString& title);
+    // Takes the work root's lock, making the folder first when it is not
+    // there; Ready with the lock held and the folder empty but for the lock.
+    WorkRootState TakeWorkRoot(const CString& workRoot, CWorkFolderLock& lock);
+    bool PackLooseProject(const CString& path, const CString& folder, const CString& title, CWorkFolderLock& lock);
+    int OpenArchive(const CString& path, const CString& folder, const CString& title, CWorkFolderLock& lock);
+    // Checks what would make the open of an unpacked project fail, before
+    // anything of the open project changes; reports what it finds.
+    bool CheckProjectParts(const CString& projectFile);
+    bool CheckProgramFile(const CString& path);
     int FailOpen(CWorkFolderLock& lock, UINT message);
+    int FailAfterReset(CWorkFolderLock& lock, CWorkFolderLock& previous, UINT message);
     int OpenPrograms();
     bool WriteParts(const CString& dataFolder, const CString& projectFile);
     void DeleteDataFolderCommentFiles(const CString& dataFolder);

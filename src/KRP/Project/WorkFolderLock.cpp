@@ -6,9 +6,19 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "Common.h"
 #include "FileSystem.h"
+
+namespace {
+
+// A lock file that its holder deleted between our open and our lock is
+// opened afresh this many times before giving up.
+constexpr int kAttempts = 8;
+
+} // namespace
 
 CWorkFolderLock::CWorkFolderLock(CWorkFolderLock&& other) noexcept
         : m_fd(std::exchange(other.m_fd, -1)), m_folder(std::move(other.m_folder))
@@ -24,25 +34,38 @@ CWorkFolderLock& CWorkFolderLock::operator=(CWorkFolderLock&& other) noexcept
     return *this;
 }
 
-bool CWorkFolderLock::Acquire(const CString& folder)
+CWorkFolderLock::Result CWorkFolderLock::TryAcquire(const CString& folder)
 {
     Release();
     std::string path = kr::ToOsPath(kr::JoinPath(folder, kFileName));
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0)
+            return Result::Failed;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int error = errno;
+            ::close(fd);
+            return error == EWOULDBLOCK ? Result::Held : Result::Failed;
+        }
+        // A holder deletes its folder with the lock file last, still holding
+        // it; a lock taken on a file that is no longer the folder's is no
+        // lock on the folder.
+        struct stat held {
+        }, named{};
+        if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            // The holder's process id, for a person looking at the folder.
+            std::string pid = std::to_string(::getpid()) + "\n";
+            if (::ftruncate(fd, 0) == 0 && ::write(fd, pid.data(), pid.size()) < 0) {
+                // Only informative; the lock itself is held.
+            }
+            m_fd = fd;
+            m_folder = folder;
+            return Result::Taken;
+        }
         ::close(fd);
-        return false;
     }
-    // The holder's process id, for a person looking at the folder.
-    std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0 && ::write(fd, pid.data(), pid.size()) < 0) {
-        // Only informative; the lock itself is held.
-    }
-    m_fd = fd;
-    m_folder = folder;
-    return true;
+    return Result::Failed;
 }
 
 void CWorkFolderLock::Release()
@@ -53,6 +76,41 @@ void CWorkFolderLock::Release()
     }
     m_fd = -1;
     m_folder.Empty();
+}
+
+bool CWorkFolderLock::HasContent() const
+{
+    if (!IsHeld())
+        return false;
+    for (const kr::DirEntry& e : kr::ListDirectory(m_folder))
+        if (e.name != kFileName)
+            return true;
+    return false;
+}
+
+bool CWorkFolderLock::EmptyFolder()
+{
+    if (!IsHeld())
+        return false;
+    bool ok = true;
+    for (const kr::DirEntry& e : kr::ListDirectory(m_folder)) {
+        if (e.name == kFileName)
+            continue;
+        CString full = kr::JoinPath(m_folder, e.name);
+        if (!(e.isDirectory ? ::DeleteFolder(full) != 0 : kr::RemoveFile(full)))
+            ok = false;
+    }
+    return ok;
+}
+
+bool CWorkFolderLock::DeleteFolder()
+{
+    if (!IsHeld())
+        return false;
+    CString folder = m_folder;
+    bool ok = EmptyFolder() && kr::RemoveFile(kr::JoinPath(folder, kFileName)) && kr::RemoveEmptyDirectory(folder);
+    Release();
+    return ok;
 }
 
 bool CWorkFolderLock::IsInUse(const CString& folder)

@@ -1,13 +1,21 @@
 #pragma once
 #include "CString.h"
 
-// The lock a running instance holds on the work folder of its open project,
-// so that another instance, or a later open, tells a folder in use from one
-// left behind by a crash. It is an advisory lock (flock) on a file inside the
-// folder: the system drops it when the process ends, however it ends.
+// The lock a running instance holds on the work folder of its open project.
+// It is the one arbiter of who may touch the folder: an instance that does
+// not hold it changes nothing in it, and a folder is emptied or deleted only
+// by its holder, the lock file last. It is an advisory lock (flock) on a file
+// inside the folder: the system drops it when the process ends, however it
+// ends, so a folder left by a crash is free to take.
 class CWorkFolderLock {
 public:
     static constexpr const char* kFileName = ".KRP.lock";
+
+    enum class Result {
+        Taken,
+        Held,  // another holder has it
+        Failed // no folder, or the lock file cannot be made
+    };
 
     CWorkFolderLock() = default;
     ~CWorkFolderLock() { Release(); }
@@ -16,15 +24,26 @@ public:
     CWorkFolderLock(CWorkFolderLock&& other) noexcept;
     CWorkFolderLock& operator=(CWorkFolderLock&& other) noexcept;
 
-    // Takes the lock of an existing folder; false when another holder has it
-    // or the lock file cannot be made.
-    bool Acquire(const CString& folder);
+    // Takes the lock of an existing folder in one step: there is no test
+    // before it that another instance could overtake.
+    Result TryAcquire(const CString& folder);
+    bool Acquire(const CString& folder) { return TryAcquire(folder) == Result::Taken; }
     void Release();
     bool IsHeld() const { return m_fd >= 0; }
     const CString& GetFolder() const { return m_folder; }
 
+    // Whether the held folder has anything in it but the lock file.
+    bool HasContent() const;
+    // Deletes everything in the held folder but the lock file; false when
+    // something stayed.
+    bool EmptyFolder();
+    // Deletes the held folder with everything in it, the lock file last, and
+    // gives the lock up; false when something stayed.
+    bool DeleteFolder();
+
     // Whether some holder (another instance, or another lock object of this
-    // one) has the folder's lock now.
+    // one) has the folder's lock now. Only for telling; a decision to act on
+    // the folder is made by taking the lock.
     static bool IsInUse(const CString& folder);
 
 private:

@@ -82,8 +82,9 @@ bool IsEmptyArchive(const CString& path)
     char buffer[23];
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     ::close(fd);
-    static const char kEnd[] = "PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0";
-    return n == 22 && std::equal(buffer, buffer + 22, kEnd);
+    // Signature, then eighteen zero bytes: no disk, no entry, no comment.
+    static const char kEnd[22] = {'P', 'K', '\x05', '\x06'};
+    return n == sizeof kEnd && std::equal(buffer, buffer + sizeof kEnd, kEnd);
 }
 
 // Creates the missing levels of a folder path, noting each one it made.
@@ -141,6 +142,25 @@ zip_fileinfo FileInfoFor(time_t when, unsigned long attributes)
     info.tmz_date.tm_year = local.tm_year + 1900;
     info.external_fa = attributes;
     return info;
+}
+
+// The file a path names in the end: a link is followed to its target, which
+// need not exist yet. Empty for a chain of links that does not end.
+std::string FinalTarget(std::string path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st { };
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::vector<char> link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4095) + 1);
+        ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<size_t>(n) >= link.size())
+            return std::string();
+        std::string next(link.data(), static_cast<size_t>(n));
+        size_t slash = path.rfind('/');
+        path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+    }
+    return std::string();
 }
 
 // Entries of a folder in name order, so that an archive's layout does not
@@ -274,16 +294,31 @@ int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
         root = root.Left(root.GetLength() - 1);
     if (!IsFolder(root))
         return 0;
-    int slash = zipPath.ReverseFind('/');
-    if (slash < 0 || slash == zipPath.GetLength() - 1)
+    // A link is written through: the file it names is replaced, the link stays.
+    CString target = kr::FromOsPath(FinalTarget(kr::ToOsPath(zipPath)));
+    int slash = target.ReverseFind('/');
+    if (slash < 0 || slash == target.GetLength() - 1)
         return 0;
-    CString zipFolder = zipPath.Left(slash + 1);
+    // The archive that is replaced keeps its owner and permission bits; one
+    // that is write-protected is not replaced at all.
+    mode_t mode = 0644;
+    struct stat previous { };
+    bool replacing = ::stat(kr::ToOsPath(target).c_str(), &previous) == 0;
+    if (replacing) {
+        if (!S_ISREG(previous.st_mode) || (previous.st_mode & 0222) == 0 ||
+            ::access(kr::ToOsPath(target).c_str(), W_OK) != 0) {
+            KR_LOG_INFO(kTag, "archive not replaced, write-protected or not a file: " << target.GetString());
+            return 0;
+        }
+        mode = previous.st_mode & 07777;
+    }
+    CString zipFolder = target.Left(slash + 1);
     if (!CreateDirectoryPath(zipFolder))
         return 0;
     m_RootFolder = root;
     m_BaseName = root.Mid(root.ReverseFind('/') + 1);
 
-    CString temp = kr::CreateUniqueFile(zipFolder, "." + zipPath.Mid(slash + 1) + ".");
+    CString temp = kr::CreateUniqueFile(zipFolder, "." + target.Mid(slash + 1) + ".");
     if (temp.IsEmpty())
         return 0;
     std::string osTemp = kr::ToOsPath(temp);
@@ -321,11 +356,14 @@ int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
     if (ok) {
         // The archive must be on disk before it takes the old one's place.
         int fd = ::open(osTemp.c_str(), O_RDONLY | O_CLOEXEC);
-        ok = fd >= 0 && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+        if (fd >= 0 && replacing && ::fchown(fd, previous.st_uid, previous.st_gid) != 0) {
+            // Only a privileged process can give a file away; the bits still hold.
+        }
+        ok = fd >= 0 && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
         if (fd >= 0)
             ::close(fd);
     }
-    if (!ok || !kr::MoveFileReplace(temp, zipPath)) {
+    if (!ok || !kr::MoveFileReplace(temp, target)) {
         ::unlink(osTemp.c_str());
         return 0;
     }

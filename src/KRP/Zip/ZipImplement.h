@@ -34,7 +34,9 @@ public:
     CZipImplement& operator=(const CZipImplement&) = delete;
 
     // 1 when the folder was packed completely into the archive (which then
-    // replaces a file at zipPath); 0 otherwise, zipPath untouched.
+    // replaces the file at zipPath, or the file a link there names, with its
+    // owner and permission bits); 0 otherwise, zipPath untouched. A
+    // write-protected archive is not replaced.
     int Zip_PackFiles(CString& folder, CString& zipPath);
     // 1 when every entry was written below destFolder; projectName then holds
     // the name from the first entry (the text after the first "$" of its top

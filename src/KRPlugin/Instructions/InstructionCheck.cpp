@@ -270,6 +270,7 @@ KRPLUGIN_API int CheckInstructionString(CString line)
 
 KRPLUGIN_API void MakeUpperExceptStrParam(CString* text)
 {
+    // Called for every cell of every ladder repaint.
     KR_TRACE_DETAIL(kInstructionTag);
     if (!text)
         return;

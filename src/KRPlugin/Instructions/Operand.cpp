@@ -313,6 +313,7 @@ int chkFloatVal(const float* value)
 
 KRPLUGIN_API int AnalyseOperand(CString operand, tagOPERAND_INFO* info)
 {
+    // Called for every cell of every ladder repaint.
     KR_TRACE_DETAIL(kInstructionTag);
     if (!info || operand.IsEmpty())
         return -1;

@@ -126,6 +126,7 @@ template <typename Allowed> void StepOperand(CString* operand, long long delta, 
 
 KRPLUGIN_API void GetOperandString(CString* out, tagOPERAND_INFO* info)
 {
+    // Called for every cell of every ladder repaint.
     KR_TRACE_DETAIL(kInstructionTag);
     if (!out)
         return;
@@ -212,6 +213,7 @@ KRPLUGIN_API void AddOperNum(CString* operand, int delta)
 
 KRPLUGIN_API void GetOperandFloatRoundingString(CString* text)
 {
+    // Called for every cell of every ladder repaint.
     KR_TRACE_DETAIL(kInstructionTag);
     if (!text)
         return;
@@ -260,6 +262,7 @@ KRPLUGIN_API void GetOperandFloatRoundingString(CString* text)
 
 KRPLUGIN_API void GetTimerInfo(float* resolution, CString* unit, LadderSymbol symbol)
 {
+    // Called for every cell of every ladder repaint.
     KR_TRACE_DETAIL(kInstructionTag);
     if (unit)
         *unit = "ms";

@@ -124,16 +124,27 @@ int ReadSerial(CLdrRoot* root, BYTE* buffer, int count, DWORD pauseMs, int maxEm
         return -1;
     int got = 0;
     int empty = 0;
+    bool ready = false;
     while (got < count) {
         ssize_t r = ::read(port->Fd, buffer + got, static_cast<size_t>(count - got));
         if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
             return -1;
         if (r <= 0) {
-            kr::GetClock().Sleep(pauseMs);
-            if (++empty > maxEmpty)
+            // The pause waits on the port, so bytes that arrive meanwhile
+            // end it early. A pause that brings none counts as empty, and so
+            // does a port that says it is ready and then gives nothing (a
+            // line hung up).
+            if (ready && ++empty > maxEmpty)
+                return -1;
+            int waited = kr::GetClock().WaitForDescriptor(port->Fd, POLLIN, pauseMs);
+            if (waited < 0)
+                return -1;
+            ready = waited > 0;
+            if (!ready && ++empty > maxEmpty)
                 return -1;
             continue;
         }
+        ready = false;
         empty = 0;
         got += static_cast<int>(r);
     }

@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
@@ -11,25 +13,24 @@
 #include <map>
 #include <memory>
 
+#include "../Clipboard.h"
 #include "../DialogService.h"
 #include "../FileSystem.h"
 #include "../MessageBox.h"
 #include "../Settings.h"
 #include "../UiThread.h"
+#include "QtText.h"
 
 namespace kr {
 namespace {
-
-QString Q(const CString& gbk) { return QString::fromStdString(gbk.ToUtf8()); }
-CString G(const QString& s) { return CString::FromUtf8(s.toStdString()); }
 
 class CQtMessageBox : public IMessageBoxService {
 public:
     int Show(const MessageBoxRequest& r) override
     {
         QMessageBox box;
-        box.setWindowTitle(Q(r.caption.IsEmpty() ? GetAppName() : r.caption));
-        box.setText(Q(r.text));
+        box.setWindowTitle(ToQString(r.caption.IsEmpty() ? GetAppName() : r.caption));
+        box.setText(ToQString(r.text));
         switch (r.type & MB_ICONMASK) {
         case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
         case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -90,7 +91,7 @@ public:
         CString k = key;
         k.Replace('\\', '/');
         k.Trim('/');
-        return QString(root == HKEY_CURRENT_USER ? "HKCU/" : "HKLM/") + Q(k);
+        return QString(root == HKEY_CURRENT_USER ? "HKCU/" : "HKLM/") + ToQString(k);
     }
     bool KeyExists(HKEY root, const CString& key) override
     {
@@ -109,29 +110,29 @@ public:
     }
     std::optional<SettingValue> Read(HKEY root, const CString& key, const CString& name) override
     {
-        QVariant v = m_settings.value(Group(root, key) + "/" + Q(name));
+        QVariant v = m_settings.value(Group(root, key) + "/" + ToQString(name));
         if (!v.isValid())
             return std::nullopt;
         QString s = v.toString();
         if (s.startsWith("dword:"))
             return SettingValue(static_cast<DWORD>(s.mid(6).toULongLong()));
         if (s.startsWith("sz:"))
-            return SettingValue(G(s.mid(3)));
-        return SettingValue(G(s));
+            return SettingValue(FromQString(s.mid(3)));
+        return SettingValue(FromQString(s));
     }
     bool Write(HKEY root, const CString& key, const CString& name, const SettingValue& value) override
     {
         if (!m_settings.isWritable())
             return false;
         QString text = std::holds_alternative<DWORD>(value) ? QString("dword:%1").arg(std::get<DWORD>(value))
-                                                            : QString("sz:") + Q(std::get<CString>(value));
-        m_settings.setValue(Group(root, key) + "/" + Q(name), text);
+                                                            : QString("sz:") + ToQString(std::get<CString>(value));
+        m_settings.setValue(Group(root, key) + "/" + ToQString(name), text);
         m_settings.sync();
         return m_settings.status() == QSettings::NoError;
     }
     bool DeleteValue(HKEY root, const CString& key, const CString& name) override
     {
-        QString k = Group(root, key) + "/" + Q(name);
+        QString k = Group(root, key) + "/" + ToQString(name);
         bool had = m_settings.contains(k);
         m_settings.remove(k);
         m_settings.sync();
@@ -187,16 +188,17 @@ class CQtDialogs : public IDialogService {
 public:
     CString PickFolder(const CString& title, const CString& start) override
     {
-        QString picked = QFileDialog::getExistingDirectory(Owner(), Q(title), Os(start), QFileDialog::ShowDirsOnly);
+        QString picked =
+            QFileDialog::getExistingDirectory(Owner(), ToQString(title), Os(start), QFileDialog::ShowDirsOnly);
         return Gbk(picked);
     }
     CString PickOpenFile(const CString& title, const CString& start, const CString& filter) override
     {
-        return Gbk(QFileDialog::getOpenFileName(Owner(), Q(title), Os(start), Q(filter)));
+        return Gbk(QFileDialog::getOpenFileName(Owner(), ToQString(title), Os(start), ToQString(filter)));
     }
     CString PickSaveFile(const CString& title, const CString& start, const CString& filter) override
     {
-        return Gbk(QFileDialog::getSaveFileName(Owner(), Q(title), Os(start), Q(filter)));
+        return Gbk(QFileDialog::getSaveFileName(Owner(), ToQString(title), Os(start), ToQString(filter)));
     }
     HWND GetOwnerWindow() override { return Owner(); }
 
@@ -208,11 +210,106 @@ private:
     static CString Gbk(const QString& path) { return path.isEmpty() ? CString() : FromOsPath(path.toStdString()); }
 };
 
+// Each private format travels under a MIME type of its own. A Set adds to
+// the data this process last put there; data of another program is replaced.
+class CQtClipboard : public IClipboard {
+public:
+    bool Empty() override
+    {
+        QClipboard* board = Board();
+        if (!board)
+            return false;
+        board->clear();
+        m_ours = nullptr;
+        return true;
+    }
+    bool SetText(const CString& text) override
+    {
+        QMimeData* data = Extend();
+        if (!data)
+            return false;
+        data->setText(ToQString(text));
+        return Put(data);
+    }
+    bool GetText(CString& text) override
+    {
+        const QMimeData* data = Current();
+        if (!data || !data->hasText())
+            return false;
+        text = FromQString(data->text());
+        return true;
+    }
+    bool SetData(const CString& format, const std::vector<BYTE>& bytes) override
+    {
+        if (!IsClipboardFormatName(format))
+            return false;
+        QMimeData* data = Extend();
+        if (!data)
+            return false;
+        data->setData(Mime(format),
+                      QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+        return Put(data);
+    }
+    bool GetData(const CString& format, std::vector<BYTE>& bytes) override
+    {
+        const QMimeData* data = Current();
+        if (!data || !IsClipboardFormatName(format) || !data->hasFormat(Mime(format)))
+            return false;
+        QByteArray raw = data->data(Mime(format));
+        bytes.assign(raw.begin(), raw.end());
+        return true;
+    }
+    bool IsFormatAvailable(const CString& format) override
+    {
+        const QMimeData* data = Current();
+        return data && IsClipboardFormatName(format) && data->hasFormat(Mime(format));
+    }
+
+private:
+    static QClipboard* Board()
+    {
+        return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+    }
+    static QString Mime(const CString& format) { return "application/x-kr-" + ToQString(format); }
+    static const QMimeData* Current()
+    {
+        QClipboard* board = Board();
+        return board ? board->mimeData() : nullptr;
+    }
+    QMimeData* Extend()
+    {
+        QClipboard* board = Board();
+        if (!board)
+            return nullptr;
+        auto* data = new QMimeData;
+        const QMimeData* current = board->mimeData();
+        if (current && current == m_ours) {
+            for (const QString& f : current->formats())
+                data->setData(f, current->data(f));
+        }
+        return data;
+    }
+    bool Put(QMimeData* data)
+    {
+        QClipboard* board = Board();
+        if (!board) {
+            delete data;
+            return false;
+        }
+        board->setMimeData(data);
+        m_ours = data;
+        return true;
+    }
+    // Only compared, never followed: the clipboard owns and frees it.
+    const QMimeData* m_ours = nullptr;
+};
+
 std::unique_ptr<CQtMessageBox> g_box;
 std::unique_ptr<CQtSettingsStore> g_store;
 std::unique_ptr<CQtDispatcher> g_dispatcher;
 std::unique_ptr<CQtTimers> g_timers;
 std::unique_ptr<CQtDialogs> g_dialogs;
+std::unique_ptr<CQtClipboard> g_clipboard;
 
 } // namespace
 
@@ -223,11 +320,13 @@ void InstallQtPlatform(const char* organization, const char* application)
     g_dispatcher = std::make_unique<CQtDispatcher>();
     g_timers = std::make_unique<CQtTimers>();
     g_dialogs = std::make_unique<CQtDialogs>();
+    g_clipboard = std::make_unique<CQtClipboard>();
     SetMessageBoxService(g_box.get());
     SetSettingsStore(g_store.get());
     SetUiDispatcher(g_dispatcher.get());
     SetTimerService(g_timers.get());
     SetDialogService(g_dialogs.get());
+    SetClipboard(g_clipboard.get());
 }
 
 void UninstallQtPlatform()
@@ -237,6 +336,8 @@ void UninstallQtPlatform()
     SetUiDispatcher(nullptr);
     SetTimerService(nullptr);
     SetDialogService(nullptr);
+    SetClipboard(nullptr);
+    g_clipboard.reset();
     g_dialogs.reset();
     g_timers.reset();
     g_dispatcher.reset();

@@ -54,7 +54,7 @@ TEST_F(BlockRules, ABlockThatRunsIntoEndIsNotClosed)
     EXPECT_EQ(Analyze(first, last), 1114);
     // A row whose line goes down into the END statement.
     SetProgram({"[X0] d[X1] ~ (Y0)"});
-    Statement(1)->GetAt(1)->SetBranch(1);
+    Statement(1)->GetAt(1)->SetBranch(kLineUp);
     first = last = 0;
     EXPECT_EQ(Analyze(first, last), 1114);
     EXPECT_TRUE(coupler->IsContinueToLower(&doc, 0));

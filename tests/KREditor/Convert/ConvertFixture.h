@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "HostDoubles.h"
-#include "KREditor/Binding/CustomDLL.h"
+#include "BoundEditor.h"
 #include "KREditor/Convert/ConvertTypes.h"
 #include "KREditor/Convert/Mnemonic.h"
 #include "KREditor/Convert/ParseTree.h"
 #include "KREditor/Coupler/TCoupler.h"
-#include "KRP/Project/DefaultMemTable.h"
+#include "LadderText.h"
 #include "ScriptedMessageBox.h"
 
 namespace krtest {
@@ -28,21 +27,6 @@ constexpr DWORD Ins(DWORD code, DWORD following, DWORD k1 = 0, DWORD k2 = 0, DWO
 }
 constexpr DWORD Op(DWORD low, DWORD high) { return (low & 0xFFFF) | (high << 16); }
 
-// Cells from a compact text, one token per cell:
-//   .  empty   -  line   [X0] contact   [/X0] closed contact   [+X0] rising
-//   (Y0) coil, (T0 K100) coil with set value   {MOV K10 D0} box, one cell per word
-//   ?{= D0 K10} compare contact   #{END} one-cell instruction   >5 <5 continuation marks
-//   ~  lines up to the row's last cell (only in rows of a given width)
-// A token may begin with u (line up), d (line down) or b (both) for its left edge.
-std::vector<CContact*> ParseCells(const std::string& text, int width = 0);
-// A statement of the cells; the first cell also carries the left rail.
-CContactMemZone* MakeRow(const std::string& text, int width = 0, CKRMXDoc* doc = nullptr);
-// A block array of rows, the caller owning them.
-std::unique_ptr<CContactMemZoneArray, void (*)(CContactMemZoneArray*)> MakeBlock(
-    std::initializer_list<std::string> rows);
-// The row as a token text, for comparisons.
-std::string RowText(const CContactMemZone* row);
-std::vector<std::string> BlockText(const CContactMemZoneArray* rows);
 std::vector<std::string> Lines(const CMnemonicArray* list);
 // The code as 32-bit words.
 std::vector<DWORD> Words(const CByteArray& code);
@@ -59,12 +43,11 @@ public:
     std::vector<std::vector<int>> downloads;
 };
 
-// The editor object bound to the real controller-model plug-in, over the
-// default device table, with an application, a program document and its view.
-class ConvertTest : public ::testing::Test {
+// The bound editor object, recording downloads during run, with a program
+// "MAIN" of six columns.
+class ConvertTest : public BoundEditorTest<RecordingCoupler> {
 protected:
     ConvertTest();
-    ~ConvertTest() override;
 
     // Replaces the document's statements: the given rows at the document's
     // width, then the END statement. All are marked modified.
@@ -76,10 +59,6 @@ protected:
     // Converts the program; the first error's message box is answered.
     int Convert();
 
-    TestApp app;
-    RecordingCoupler* coupler;
-    TestDoc doc;
-    TestView view;
     ScriptedMessageBox boxes;
 };
 

@@ -213,8 +213,8 @@ TEST_F(Driver, AModifiedRowThatTheBlockAboveReachesStopsTheWalk)
     Statement(1)->SetModified(1);
     Statement(0)->GetAt(5)->SetBranch(0);
     Statement(1)->GetAt(5)->SetBranch(0);
-    Statement(0)->GetAt(3)->SetBranch(2);
-    Statement(1)->GetAt(3)->SetBranch(1);
+    Statement(0)->GetAt(3)->SetBranch(kLineDown);
+    Statement(1)->GetAt(3)->SetBranch(kLineUp);
     Statement(2)->SetModified(1);
     EXPECT_EQ(Convert(), -1);
     const CError* e = FirstError();

@@ -241,14 +241,14 @@ TEST_F(MnemonicToLadder, TreesAreLaidOutInProgramOrderWithTheirLabels)
 
     std::vector<std::string> rows;
     for (int i = 0; i < Statements(); ++i)
-        rows.push_back(Statement(i)->GetKeyString().Std() + "|" + krtest::RowText(Statement(i)));
+        rows.push_back(krtest::RowText(Statement(i)));
     EXPECT_EQ(rows,
               std::vector<std::string>({
                   "|[X0] d[X1] - - - (Y0)",
                   "|. b[X2] - - - (Y1)",
                   "|. u[X3] - - - (Y2)",
-                  "P10|[X4] - - - - (Y3)",
-                  "|- - - - - #13:END",
+                  "P10: |[X4] - - - - (Y3)",
+                  "|- - - - - #{END}",
               }));
     for (int i = 0; i < Statements(); ++i) {
         EXPECT_EQ(Statement(i)->IsModified(), 1);
@@ -266,8 +266,8 @@ TEST_F(MnemonicToLadder, RowsForAJumpAreLaidOutAtTheDocumentsWidth)
     delete trees;
     ASSERT_EQ(rows.GetSize(), 1);
     EXPECT_EQ(rows[0]->GetKeyString(), "P3");
-    EXPECT_EQ(krtest::RowText(rows[0]), "[X0] [X1] - - - (Y0)");
-    EXPECT_EQ(rows[0]->GetAt(0)->GetBranch(), 3u);
+    EXPECT_EQ(krtest::RowText(rows[0]), "P3: |[X0] [X1] - - - (Y0)");
+    EXPECT_EQ(rows[0]->GetAt(0)->GetBranch(), kLeftRail);
     for (CContactMemZone* r : rows)
         delete r;
 }

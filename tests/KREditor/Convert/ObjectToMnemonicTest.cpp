@@ -132,8 +132,7 @@ TEST_F(ObjectToMnemonic, AReadingThatStopsPartWayFailsAndTakesBackWhatItPutIn)
         EXPECT_EQ(boxes.Last().stringId, 1140u);
         EXPECT_EQ(boxes.Last().type, static_cast<UINT>(MB_ICONSTOP));
         ASSERT_EQ(Statements(), 2);
-        EXPECT_EQ(krtest::RowText(Statement(0)), "[X0] - - - - (Y0)");
-        EXPECT_EQ(Statement(0)->GetKeyString(), "P1");
+        EXPECT_EQ(krtest::RowText(Statement(0)), "P1: |[X0] - - - - (Y0)");
         boxes.Clear();
     }
 }
@@ -172,7 +171,7 @@ TEST_P(DamagedCode, IsRefusedWithTheStepAndTheReason)
     EXPECT_EQ(boxes.Last().text, expected.ToUtf8());
     EXPECT_EQ(boxes.Last().type, static_cast<UINT>(MB_ICONSTOP));
     EXPECT_EQ(Statements(), 2);
-    EXPECT_EQ(krtest::RowText(Statement(0)), "[X0] - - - - (Y0)");
+    EXPECT_EQ(krtest::RowText(Statement(0)), "|[X0] - - - - (Y0)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,7 +205,7 @@ TEST_F(ObjectToMnemonic, UploadedRemarksReturnToTheirStatements)
     ASSERT_EQ(Statements(), 6);
     EXPECT_EQ(Statement(4)->GetInlineComment(), "inline");
     EXPECT_EQ(Statement(4)->GetAt(doc.m_Columns - 1)->GetNote(), "note");
-    EXPECT_EQ(krtest::RowText(Statement(4)), "[X4] - - - - (Y4)");
+    EXPECT_EQ(krtest::RowText(Statement(4)), "|[X4] - - - - (Y4)");
     for (int s : {0, 1, 2, 3, 5}) {
         EXPECT_TRUE(Statement(s)->GetInlineComment().IsEmpty()) << s;
         EXPECT_TRUE(Statement(s)->GetAt(doc.m_Columns - 1)->GetNote().IsEmpty()) << s;

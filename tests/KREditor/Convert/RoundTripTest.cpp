@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 
 #include "ConvertFixture.h"
 #include "KREditor/Coupler/TCoupler.h"
@@ -11,35 +12,17 @@ using krtest::ConvertTest;
 using krtest::Lines;
 using krtest::Words;
 
-// Every stored field of a statement that the ladder shows: its label and,
-// per cell, symbol, operand, set value, the vertical bits of cells after
-// the first and whether the cell continues the one to its left.
-std::string Full(const CContactMemZone* row, bool markNumbers = true)
-{
-    std::string out = row->GetKeyString().Std() + "|";
-    for (int i = 0; i < row->GetSize(); ++i) {
-        const CContact* c = row->GetAt(i);
-        out += " " + std::to_string(c->GetLadderSymbol());
-        const bool mark = c->GetLadderSymbol() == SymbolContinue || c->GetLadderSymbol() == SymbolContinueFirst;
-        if (mark && !markNumbers)
-            out += ":#";
-        else if (!c->GetOperand().IsEmpty())
-            out += ":" + c->GetOperand().Std();
-        if (!c->GetSubString().IsEmpty())
-            out += "/" + c->GetSubString().Std();
-        if (i > 0 && c->GetBranch())
-            out += "^" + std::to_string(c->GetBranch());
-        if (c->IsContinueToLeft())
-            out += "!";
-    }
-    return out;
-}
-
+// The ladder of a document; with markNumbers false the continuation marks
+// read without their numbers.
 std::vector<std::string> Full(CKRMXDoc* doc, bool markNumbers = true)
 {
     std::vector<std::string> out;
-    for (const CContactMemZone* row : *doc->m_pContactMemZoneArray)
-        out.push_back(Full(row, markNumbers));
+    for (const CContactMemZone* row : *doc->m_pContactMemZoneArray) {
+        std::string text = krtest::RowText(row);
+        if (!markNumbers)
+            text = std::regex_replace(text, std::regex("(^|[ |udb])([<>])[0-9]+"), "$1$2#");
+        out.push_back(text);
+    }
     return out;
 }
 
@@ -66,13 +49,6 @@ protected:
     }
     void Check()
     {
-        // Cells of a box or compare contact continue their first cell, as
-        // element entry leaves them.
-        for (CContactMemZone* row : *doc.m_pContactMemZoneArray)
-            for (CContact* c : *row)
-                if (c->GetLadderSymbol() == SymbolBoxMiddle || c->GetLadderSymbol() == SymbolBoxLast ||
-                    c->GetLadderSymbol() == SymbolCompareMiddle || c->GetLadderSymbol() == SymbolCompareLast)
-                    c->SetContinueToLeft(1);
         ASSERT_EQ(Convert(), 0) << (boxes.Count() ? boxes.Last().text : std::string()) << "\n"
                                 << ::testing::PrintToString(Full(&doc));
         const CByteArray code = ProgramCode(&doc);
@@ -137,15 +113,15 @@ TEST_F(RoundTrip, WideRowsComeBackOverContinuationRows)
 {
     Check({"[X0] [X1] [X2] [X3] [X4] [X5] [X6] (Y0)"});
     ASSERT_EQ(Statements(), 3);
-    EXPECT_EQ(Full(Statement(0)), "| 1:X0 1:X1 1:X2 1:X3 1:X4 20:0");
-    EXPECT_EQ(Full(Statement(1)), "| 21:0 1:X5 1:X6 18 18 10:Y0");
+    EXPECT_EQ(krtest::RowText(Statement(0)), "|[X0] [X1] [X2] [X3] [X4] >0");
+    EXPECT_EQ(krtest::RowText(Statement(1)), "|<0 [X5] [X6] - - (Y0)");
 
     // Read back, the pair takes the next number of the new document.
     krtest::TestDoc back(coupler);
     back.m_Columns = doc.m_Columns;
     CByteArray code = ProgramCode(&doc);
     ASSERT_EQ(coupler->ConvertObject(&back, code), 0);
-    EXPECT_EQ(Full(back.m_pContactMemZoneArray->GetAt(0)), "| 1:X0 1:X1 1:X2 1:X3 1:X4 20:1");
+    EXPECT_EQ(krtest::RowText(back.m_pContactMemZoneArray->GetAt(0)), "|[X0] [X1] [X2] [X3] [X4] >1");
 }
 
 // Random circuits: contacts joined in series and in parallel, ending in one
@@ -260,7 +236,7 @@ std::vector<std::string> Converted(CTCoupler* coupler, CKRMXDoc* doc)
     for (CContactMemZone* row : *doc->m_pContactMemZoneArray) {
         if (coupler->IsBlankLine(row))
             continue;
-        std::string line = Full(row) + " step " + std::to_string(row->GetStep()) + " modified " +
+        std::string line = krtest::RowText(row) + " step " + std::to_string(row->GetStep()) + " modified " +
             std::to_string(row->IsModified()) + " error " + std::to_string(row->IsConvertError()) + " code";
         for (DWORD w : Words(*row->GetCode()))
             line += " " + std::to_string(w);

@@ -1,40 +1,23 @@
 #include <gtest/gtest.h>
 
+#include "BoundEditor.h"
 #include "FileSystem.h"
-#include "HostDoubles.h"
-#include "KREditor/Binding/EntryPoints.h"
 #include "KREditor/Comment/DaoDatabase.h"
 #include "KREditor/Lzw/XmlLzw.h"
-#include "KRP/Project/DefaultMemTable.h"
 #include "TempDir.h"
 
 namespace {
 
-// The editor object with the controller-model plug-in bound over the
-// default device table, and an open comment database.
-class CommentOperations : public ::testing::Test {
+// The bound editor object with an open comment database.
+class CommentOperations : public krtest::BoundEditor {
 protected:
-    static void SetUpTestSuite()
-    {
-        static DownloadInfo settings;
-        static ProjectParamTable params;
-        static CDeviceAreas areas;
-        areas.InitDefaultDeviceTable(settings, params);
-        s_coupler = NewPLC(CString(KR_BIN_DIR) + "/KRPlugin.krp", &settings, nullptr);
-    }
-    static void TearDownTestSuite()
-    {
-        DeletePLC(s_coupler);
-        s_coupler = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_NE(s_coupler, nullptr);
         ASSERT_TRUE(CDaoDatabase::Create(m_path));
         ASSERT_TRUE(m_db.Open(m_path));
-        s_coupler->SetDaoPointer(&m_db);
+        coupler->SetDaoPointer(&m_db);
     }
-    void TearDown() override { s_coupler->SetDaoPointer(nullptr); }
+    void TearDown() override { coupler->SetDaoPointer(nullptr); }
 
     std::vector<std::string> Rows(const char* sql)
     {
@@ -45,12 +28,10 @@ protected:
         return rows;
     }
 
-    static CTCoupler* s_coupler;
     krtest::TempDir m_tmp;
     CString m_path = m_tmp.File("LdrDb.~tmp");
     CDaoDatabase m_db;
 };
-CTCoupler* CommentOperations::s_coupler = nullptr;
 
 TEST_F(CommentOperations, OperandsAreKeyedByTheirCanonicalText)
 {
@@ -62,33 +43,33 @@ TEST_F(CommentOperations, OperandsAreKeyedByTheirCanonicalText)
         {"P010", "P10"},  {"", ""},       {"nonsense", "nonsense"}, {"D1'", "D1'"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.canonical, s_coupler->ExtractOM(c.operand)) << c.operand;
+        EXPECT_EQ(c.canonical, coupler->ExtractOM(c.operand)) << c.operand;
 
     CString text = CString::FromUtf8("启动按钮");
-    s_coupler->SetComment("d0010", text, 1);
-    EXPECT_EQ(text, s_coupler->GetComment("D10", 1));
-    EXPECT_EQ(text, s_coupler->GetComment("D010", 1));
+    coupler->SetComment("d0010", text, 1);
+    EXPECT_EQ(text, coupler->GetComment("D10", 1));
+    EXPECT_EQ(text, coupler->GetComment("D010", 1));
     EXPECT_EQ((std::vector<std::string>{"D|D10|" + text.Std()}), Rows("SELECT Class, DevOM, Cmt FROM Cmt"));
     // Storing again edits the record; an empty comment deletes it.
-    s_coupler->SetComment("D10", "second", 1);
-    EXPECT_EQ("second", s_coupler->GetComment("D10", 1));
-    s_coupler->SetComment("D10", "", 1);
-    EXPECT_EQ("", s_coupler->GetComment("D10", 1));
-    s_coupler->SetComment("D11", "", 1);
+    coupler->SetComment("D10", "second", 1);
+    EXPECT_EQ("second", coupler->GetComment("D10", 1));
+    coupler->SetComment("D10", "", 1);
+    EXPECT_EQ("", coupler->GetComment("D10", 1));
+    coupler->SetComment("D11", "", 1);
     EXPECT_TRUE(Rows("SELECT Class, DevOM, Cmt FROM Cmt").empty());
 }
 
 TEST_F(CommentOperations, LabelCommentsOnlyForPointersAndInterrupts)
 {
     m_db.Execute("INSERT INTO LblCmt VALUES ('D100', 'planted')");
-    EXPECT_EQ("", s_coupler->GetComment("D100", 0));
-    s_coupler->SetComment("D100", "no", 0);
-    s_coupler->SetComment("P10", "loop start", 0);
-    s_coupler->SetComment("I0", CString::FromUtf8("中断"), 0);
-    EXPECT_EQ("loop start", s_coupler->GetComment("p10", 0));
-    EXPECT_EQ(CString::FromUtf8("中断"), s_coupler->GetComment("I0", 0));
+    EXPECT_EQ("", coupler->GetComment("D100", 0));
+    coupler->SetComment("D100", "no", 0);
+    coupler->SetComment("P10", "loop start", 0);
+    coupler->SetComment("I0", CString::FromUtf8("中断"), 0);
+    EXPECT_EQ("loop start", coupler->GetComment("p10", 0));
+    EXPECT_EQ(CString::FromUtf8("中断"), coupler->GetComment("I0", 0));
     // A label comment is not a device comment.
-    EXPECT_EQ("", s_coupler->GetComment("P10", 1));
+    EXPECT_EQ("", coupler->GetComment("P10", 1));
     EXPECT_EQ(
         (std::vector<std::string>{"D100|planted|", "P10|loop start|", "I0|" + CString::FromUtf8("中断").Std() + "|"}),
         Rows("SELECT Lbl, Cmt, '' FROM LblCmt ORDER BY rowid"));
@@ -97,18 +78,18 @@ TEST_F(CommentOperations, LabelCommentsOnlyForPointersAndInterrupts)
 TEST_F(CommentOperations, FirstRecordStandsForTheOperandQuotesAreOrdinary)
 {
     m_db.Execute("INSERT INTO Cmt VALUES ('D', 'D5', 'first'), ('D', 'D5', 'second')");
-    EXPECT_EQ("first", s_coupler->GetComment("D5", 1));
-    s_coupler->SetComment("D5", "changed", 1);
+    EXPECT_EQ("first", coupler->GetComment("D5", 1));
+    coupler->SetComment("D5", "changed", 1);
     EXPECT_EQ((std::vector<std::string>{"D5|changed|", "D5|second|"}), Rows("SELECT DevOM, Cmt, '' FROM Cmt"));
     CArray<tagOmComment> list;
-    EXPECT_EQ(2, s_coupler->GetAllComment("d", &list));
+    EXPECT_EQ(2, coupler->GetAllComment("d", &list));
     // The list is appended to, not emptied first.
-    EXPECT_EQ(4, s_coupler->GetAllComment("D", &list));
+    EXPECT_EQ(4, coupler->GetAllComment("D", &list));
     EXPECT_EQ("second", list[3].Cmt);
 
     m_db.Execute("INSERT INTO Cmt VALUES ('D', 'D1''', 'quoted')");
-    EXPECT_EQ("quoted", s_coupler->GetComment("D1'", 1)); // looked up as it stands
-    s_coupler->SetComment("D2'", "x", 1);                 // does not parse: nothing stored
+    EXPECT_EQ("quoted", coupler->GetComment("D1'", 1)); // looked up as it stands
+    coupler->SetComment("D2'", "x", 1);                 // does not parse: nothing stored
     EXPECT_EQ(3u, Rows("SELECT DevOM, Cmt, '' FROM Cmt").size());
 }
 
@@ -120,18 +101,18 @@ TEST_F(CommentOperations, BulkWriteOfAClassAndClearing)
     entries.Add("");
     entries.Add("one");
     entries.Add("");
-    s_coupler->SetAllComment("X", &entries);
+    coupler->SetAllComment("X", &entries);
     EXPECT_EQ((std::vector<std::string>{"Y|Y0|y", "X|X1|one"}), Rows("SELECT Class, DevOM, Cmt FROM Cmt"));
     // Octal numbering of X: index 8 is X10.
     CStringArray nine;
     nine.SetSize(9);
     nine[8] = "eight";
-    s_coupler->SetAllComment("X", &nine);
-    EXPECT_EQ("eight", s_coupler->GetComment("X10", 1));
+    coupler->SetAllComment("X", &nine);
+    EXPECT_EQ("eight", coupler->GetComment("X10", 1));
 
-    s_coupler->ClearComment();
+    coupler->ClearComment();
     EXPECT_TRUE(Rows("SELECT Class, DevOM, Cmt FROM Cmt").empty());
-    EXPECT_EQ("label", s_coupler->GetComment("P1", 0));
+    EXPECT_EQ("label", coupler->GetComment("P1", 0));
 }
 
 TEST_F(CommentOperations, WithoutAnOpenDatabaseNothingHappens)
@@ -140,15 +121,15 @@ TEST_F(CommentOperations, WithoutAnOpenDatabaseNothingHappens)
     for (CDaoDatabase* db : {static_cast<CDaoDatabase*>(nullptr), &m_db}) {
         if (db)
             m_db.Close();
-        s_coupler->SetDaoPointer(db);
+        coupler->SetDaoPointer(db);
         CArray<tagOmComment> list;
         CStringArray entries;
         entries.Add("x");
-        EXPECT_EQ("", s_coupler->GetComment("D1", 1));
-        EXPECT_EQ(0, s_coupler->GetAllComment("D", &list));
-        s_coupler->SetComment("D1", "changed", 1);
-        s_coupler->SetAllComment("D", &entries);
-        s_coupler->ClearComment();
+        EXPECT_EQ("", coupler->GetComment("D1", 1));
+        EXPECT_EQ(0, coupler->GetAllComment("D", &list));
+        coupler->SetComment("D1", "changed", 1);
+        coupler->SetAllComment("D", &entries);
+        coupler->ClearComment();
     }
     ASSERT_TRUE(m_db.Open(m_path));
     EXPECT_EQ((std::vector<std::string>{"D|D1|kept"}), Rows("SELECT Class, DevOM, Cmt FROM Cmt"));
@@ -158,7 +139,7 @@ TEST_F(CommentOperations, NewCommentFileIsAPackedEmptyDatabase)
 {
     CString file = m_tmp.File("LdrCmt.tdb");
     krtest::WriteFileBytes(file, "old");
-    ASSERT_NE(0, s_coupler->CreateCommentFile(file));
+    ASSERT_NE(0, coupler->CreateCommentFile(file));
     CString plain = m_tmp.File("plain");
     ASSERT_EQ(0u, LzwFiletoXmlFile(file, plain));
     CDaoDatabase db;
@@ -166,8 +147,8 @@ TEST_F(CommentOperations, NewCommentFileIsAPackedEmptyDatabase)
     CDaoQuery q(&db, "SELECT (SELECT count(*) FROM Cmt) + (SELECT count(*) FROM LblCmt)");
     ASSERT_TRUE(q.Step());
     EXPECT_EQ(0, q.GetInt(0));
-    EXPECT_EQ(0, s_coupler->CreateCommentFile(m_tmp.File("missing/LdrCmt.tdb")));
-    EXPECT_EQ(0, s_coupler->CreateCommentFile(""));
+    EXPECT_EQ(0, coupler->CreateCommentFile(m_tmp.File("missing/LdrCmt.tdb")));
+    EXPECT_EQ(0, coupler->CreateCommentFile(""));
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "Edit/EditFixture.h"
-#include "Edit/LadderRows.h"
+#include "BoundEditor.h"
 #include "FakeWindowTree.h"
+#include "LadderText.h"
 #include "MiniPlugin.h"
 #include "ScriptedMessageBox.h"
 
 namespace {
 
-using krtest::Cell;
 using krtest::MakeRow;
 using krtest::TestDoc;
 using krtest::TestView;
@@ -37,40 +36,26 @@ public:
     int sentParam = -1;
 };
 
-class DocumentOperations : public PluginEditorTest {
+class DocumentOperations : public krtest::BoundEditorTest<CTCoupler, krtest::TestApp, ScrollingView> {
 protected:
-    DocumentOperations() : doc(&coupler), view(&doc) { doc.firstView = &view; }
-
     // Appends a statement of the given cells, marked converted.
-    CContactMemZone* AddRow(std::initializer_list<Cell> cells)
+    CContactMemZone* AddRow(const std::string& cells)
     {
-        CContactMemZone* row = MakeRow(cells, doc.m_Columns);
-        row->SetDocument(&doc);
+        CContactMemZone* row = MakeRow(cells, doc.m_Columns, &doc);
         row->SetModified(0);
         doc.m_pContactMemZoneArray->Add(row);
         return row;
     }
-    CContactMemZone* AddEnd()
-    {
-        std::initializer_list<Cell> none = {};
-        CContactMemZone* row = AddRow(none);
-        for (int c = 0; c < doc.m_Columns - 1; ++c)
-            row->GetAt(c)->SetLadderSymbol(SymbolLine);
-        row->GetAt(doc.m_Columns - 1)->SetLadderSymbol(SymbolOneCell);
-        row->GetAt(doc.m_Columns - 1)->SetOperand("END");
-        return row;
-    }
+    CContactMemZone* AddEnd() { return AddRow("~ #{END}"); }
 
     krtest::ScriptedMessageBox boxes;
-    TestDoc doc;
-    ScrollingView view;
 };
 
 TEST_F(DocumentOperations, NewProgramIsOneEndStatementOfOneStep)
 {
     doc.AddStatements(1);
     doc.m_ProgramPath = "/work/prj/MAIN.xyz";
-    coupler.InitLadder(&doc, 0);
+    coupler->InitLadder(&doc, 0);
 
     CContactMemZone* row = doc.m_pContactMemZoneArray->GetAt(0);
     ASSERT_EQ(row->GetSize(), 12);
@@ -87,28 +72,28 @@ TEST_F(DocumentOperations, NewProgramIsOneEndStatementOfOneStep)
 
 TEST_F(DocumentOperations, NewProgramNeedsItsFirstStatement)
 {
-    coupler.InitLadder(&doc, 0);
+    coupler->InitLadder(&doc, 0);
     EXPECT_EQ(doc.GetContactMemZoneSize(), 0);
     EXPECT_EQ(doc.m_StepCount, 0);
 }
 
 TEST_F(DocumentOperations, SavingAConvertedProgramAsksNothing)
 {
-    AddRow({{SymbolContact, "X0"}, {SymbolOut, "Y0"}});
+    AddRow("[X0] (Y0)");
     AddEnd();
-    EXPECT_EQ(coupler.QuerySaveDocument(&doc), 1);
+    EXPECT_EQ(coupler->QuerySaveDocument(&doc), 1);
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 0);
 }
 
 TEST_F(DocumentOperations, SavingAChangedProgramConvertsItOrRefuses)
 {
-    AddRow({{SymbolContact, "X0"}, {SymbolLine}, {SymbolOut, "Y0"}})->SetModified(1);
+    AddRow("[X0] - (Y0)")->SetModified(1);
     AddEnd();
 
     boxes.Expect(IDNO);
     boxes.Expect(IDOK);
-    EXPECT_EQ(coupler.QuerySaveDocument(&doc), 0);
+    EXPECT_EQ(coupler->QuerySaveDocument(&doc), 0);
     ASSERT_EQ(boxes.Count(), 2u);
     EXPECT_EQ(boxes.All()[0].stringId, 1411u);
     EXPECT_EQ(boxes.All()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
@@ -117,7 +102,7 @@ TEST_F(DocumentOperations, SavingAChangedProgramConvertsItOrRefuses)
 
     boxes.Clear();
     boxes.Expect(IDYES);
-    EXPECT_EQ(coupler.QuerySaveDocument(&doc), 1);
+    EXPECT_EQ(coupler->QuerySaveDocument(&doc), 1);
     ASSERT_GE(doc.m_UndoBuffers.GetSize(), 1);
     auto* undo = static_cast<krtest::TestUndo*>(doc.m_UndoBuffers[0]);
     ASSERT_FALSE(undo->calls.empty());
@@ -130,7 +115,7 @@ TEST_F(DocumentOperations, SavingAChangedProgramConvertsItOrRefuses)
 // record stays and whether the user is told.
 struct StepCase {
     const char* name;
-    std::vector<Cell> cells;
+    const char* cells;
     int column;
     int up;
     const char* expected; // the cell's operand afterwards
@@ -143,22 +128,14 @@ class OperandStepping : public DocumentOperations, public ::testing::WithParamIn
 TEST_P(OperandStepping, StepsWithinTheDeviceRange)
 {
     const StepCase& c = GetParam();
-    CContactMemZone* row = MakeRow({}, doc.m_Columns);
-    for (size_t i = 0; i < c.cells.size(); ++i) {
-        row->GetAt(static_cast<int>(i))->SetLadderSymbol(static_cast<LadderSymbol>(c.cells[i].symbol));
-        row->GetAt(static_cast<int>(i))->SetOperand(c.cells[i].operand);
-        row->GetAt(static_cast<int>(i))->SetContinueToLeft(krtest::ContinuesLeft(c.cells[i].symbol));
-    }
-    row->SetDocument(&doc);
-    row->SetModified(0);
-    doc.m_pContactMemZoneArray->Add(row);
+    CContactMemZone* row = AddRow(c.cells);
     AddEnd();
     view.m_CursorRow = 0;
     view.m_CursorColumn = c.column;
     if (c.message)
         boxes.Expect(IDOK);
 
-    coupler.IncrementAndDecrementOM(&view, c.up);
+    coupler->IncrementAndDecrementOM(&view, c.up);
 
     EXPECT_EQ(row->GetAt(c.column - 1)->GetOperand(), c.expected);
     EXPECT_EQ(doc.m_UndoBuffers.GetSize(), c.changed ? 1 : 0);
@@ -174,102 +151,72 @@ TEST_P(OperandStepping, StepsWithinTheDeviceRange)
 // M has 7680 devices and D 8000 in the default device table.
 INSTANTIATE_TEST_SUITE_P(
     Cases, OperandStepping,
-    ::testing::Values(
-        StepCase{"ContactUp", {{SymbolContact, "X0"}, {SymbolLine}, {SymbolOut, "Y0"}}, 1, 1, "X1", true, 0},
-        StepCase{"ContactDown", {{SymbolContact, "X7"}, {SymbolLine}, {SymbolOut, "Y0"}}, 1, 0, "X6", true, 0},
-        StepCase{"LowestDown", {{SymbolContact, "X0"}, {SymbolLine}, {SymbolOut, "Y0"}}, 1, 0, "X0", false, 0},
-        StepCase{"LastUp", {{SymbolContact, "M7679"}, {SymbolLine}, {SymbolOut, "Y0"}}, 1, 1, "M7679", false, 0},
-        StepCase{"WordOperandOfBox",
-                 {{SymbolContact, "X0"}, {SymbolBox, "MOV"}, {SymbolBoxMiddle, "D0"}, {SymbolBoxLast, "D10"}},
-                 4,
-                 1,
-                 "D11",
-                 true,
-                 0},
-        // A 32-bit operand is a pair of devices: it moves to the next pair.
-        StepCase{"DoubleWordUp",
-                 {{SymbolContact, "X0"}, {SymbolBox, "DMOV"}, {SymbolBoxMiddle, "D0"}, {SymbolBoxLast, "D10"}},
-                 4,
-                 1,
-                 "D12",
-                 true,
-                 0},
-        StepCase{"DoubleWordDown",
-                 {{SymbolContact, "X0"}, {SymbolBox, "DMOV"}, {SymbolBoxMiddle, "D4"}, {SymbolBoxLast, "D10"}},
-                 3,
-                 0,
-                 "D2",
-                 true,
-                 0},
-        StepCase{"DoubleWordAtTheEnd",
-                 {{SymbolContact, "X0"}, {SymbolBox, "DMOV"}, {SymbolBoxMiddle, "D0"}, {SymbolBoxLast, "D7998"}},
-                 4,
-                 1,
-                 "D7998",
-                 false,
-                 0},
-        StepCase{"ConstantSilently",
-                 {{SymbolContact, "X0"}, {SymbolBox, "MOV"}, {SymbolBoxMiddle, "K5"}, {SymbolBoxLast, "D10"}},
-                 3,
-                 1,
-                 "K5",
-                 false,
-                 0},
-        StepCase{"InstructionNameIsNoOperand",
-                 {{SymbolContact, "X0"}, {SymbolBox, "MOV"}, {SymbolBoxMiddle, "K5"}, {SymbolBoxLast, "D10"}},
-                 2,
-                 1,
-                 "MOV",
-                 false,
-                 1100},
-        StepCase{"EmptyCell", {{SymbolContact, "X0"}, {SymbolLine}, {SymbolOut, "Y0"}}, 5, 1, "", false, 1100}),
+    ::testing::Values(StepCase{"ContactUp", "[X0] - (Y0)", 1, 1, "X1", true, 0},
+                      StepCase{"ContactDown", "[X7] - (Y0)", 1, 0, "X6", true, 0},
+                      StepCase{"LowestDown", "[X0] - (Y0)", 1, 0, "X0", false, 0},
+                      StepCase{"LastUp", "[M7679] - (Y0)", 1, 1, "M7679", false, 0},
+                      StepCase{"WordOperandOfBox", "[X0] {MOV D0 D10}", 4, 1, "D11", true, 0},
+                      // A 32-bit operand is a pair of devices: it moves to the next pair.
+                      StepCase{"DoubleWordUp", "[X0] {DMOV D0 D10}", 4, 1, "D12", true, 0},
+                      StepCase{"DoubleWordDown", "[X0] {DMOV D4 D10}", 3, 0, "D2", true, 0},
+                      StepCase{"DoubleWordAtTheEnd", "[X0] {DMOV D0 D7998}", 4, 1, "D7998", false, 0},
+                      StepCase{"ConstantSilently", "[X0] {MOV K5 D10}", 3, 1, "K5", false, 0},
+                      StepCase{"InstructionNameIsNoOperand", "[X0] {MOV K5 D10}", 2, 1, "MOV", false, 1100},
+                      StepCase{"EmptyCell", "[X0] - (Y0)", 5, 1, "", false, 1100}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DocumentOperations, LabelsStepWithinTheirPointers)
 {
-    CContactMemZone* row = AddRow({{SymbolContact, "X0"}, {SymbolLine}, {SymbolOut, "Y0"}});
+    CContactMemZone* row = AddRow("[X0] - (Y0)");
     AddEnd();
     view.m_CursorColumn = 0;
     row->SetKeyString("P10");
-    coupler.IncrementAndDecrementOM(&view, 1);
+    coupler->IncrementAndDecrementOM(&view, 1);
     EXPECT_EQ(row->GetKeyString(), "P11");
-    coupler.IncrementAndDecrementOM(&view, 0);
-    coupler.IncrementAndDecrementOM(&view, 0);
+    coupler->IncrementAndDecrementOM(&view, 0);
+    coupler->IncrementAndDecrementOM(&view, 0);
     EXPECT_EQ(row->GetKeyString(), "P9");
     EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 3);
 
     row->SetKeyString("");
     boxes.Expect(IDOK);
-    coupler.IncrementAndDecrementOM(&view, 1);
+    coupler->IncrementAndDecrementOM(&view, 1);
     EXPECT_EQ(boxes.Last().stringId, 1100u);
     EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 3);
 }
 
 TEST_F(DocumentOperations, ProtectedProgramsAndMissingCellsStayAsTheyAre)
 {
-    CContactMemZone* row = AddRow({{SymbolContact, "X0"}, {SymbolOut, "Y0"}});
+    CContactMemZone* row = AddRow("[X0] (Y0)");
     AddEnd();
     doc.m_EditProtect = 1;
-    coupler.IncrementAndDecrementOM(&view, 1);
+    coupler->IncrementAndDecrementOM(&view, 1);
     EXPECT_EQ(row->GetAt(0)->GetOperand(), "X0");
     doc.m_EditProtect = 0;
+    // A monitored program is locked as well, without touching the user's
+    // protection.
+    doc.m_Monitoring = 1;
+    coupler->IncrementAndDecrementOM(&view, 1);
+    EXPECT_EQ(row->GetAt(0)->GetOperand(), "X0");
+    EXPECT_EQ(doc.m_EditProtect, 0);
+    doc.m_Monitoring = 0;
     view.m_CursorColumn = 13; // beyond the row
-    coupler.IncrementAndDecrementOM(&view, 1);
+    coupler->IncrementAndDecrementOM(&view, 1);
     EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 0);
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
 TEST_F(DocumentOperations, MarkingABlockDropsTheCodeOfAllItsRows)
 {
-    CContactMemZone* top = AddRow({{SymbolContact, "X0"}, {SymbolLine}, {SymbolOut, "Y0", 2}});
-    CContactMemZone* below = AddRow({{SymbolContact, "X1"}, {SymbolLine}, {SymbolNone, "", 1}});
-    CContactMemZone* other = AddRow({{SymbolContact, "X2"}, {SymbolLine}, {SymbolOut, "Y2"}});
+    CContactMemZone* top = AddRow("[X0] - d(Y0)");
+    CContactMemZone* below = AddRow("[X1] - u.");
+    CContactMemZone* other = AddRow("[X2] - (Y2)");
     AddEnd();
     for (CContactMemZone* r : {top, other}) {
         r->GetCode()->Add(1);
         r->SetStep(0);
     }
-    EXPECT_EQ(coupler.SetModifiedLadderBlock(&doc, 1), 0);
+    EXPECT_EQ(coupler->SetModifiedLadderBlock(&doc, 1), 0);
     EXPECT_EQ(top->IsModified(), 1);
     EXPECT_EQ(top->GetOccupation(), 0);
     EXPECT_EQ(top->GetStep(), -1);
@@ -281,13 +228,13 @@ TEST_F(DocumentOperations, MarkingABlockDropsTheCodeOfAllItsRows)
 TEST_F(DocumentOperations, CursorMovesToTheEndsOfTheProgram)
 {
     for (int i = 0; i < 5; ++i)
-        AddRow({{SymbolContact, "X0"}, {SymbolOut, "Y0"}});
+        AddRow("[X0] (Y0)");
     view.SetSizes(CSize(800, 1000), CRect(0, 0, 800, 300));
     view.SetScrollPos(SB_VERT, 100);
     view.m_CursorRow = 2;
     view.m_CursorColumn = 3;
 
-    coupler.MoveCursorToEnd(&view);
+    coupler->MoveCursorToEnd(&view);
     EXPECT_EQ(view.GetScrollPos(SB_VERT), 700);
     EXPECT_EQ(view.sent, static_cast<UINT>(WM_USER + 2));
     EXPECT_EQ(view.sentParam, 600 / 45);
@@ -295,14 +242,14 @@ TEST_F(DocumentOperations, CursorMovesToTheEndsOfTheProgram)
     EXPECT_EQ(view.m_DragAnchorRow, 4);
     EXPECT_EQ(view.m_CursorColumn, 12);
 
-    coupler.MoveCursorToOrigin(&view);
+    coupler->MoveCursorToOrigin(&view);
     EXPECT_EQ(view.GetScrollPos(SB_VERT), 0);
     EXPECT_EQ(view.m_CursorRow, 0);
     EXPECT_EQ(view.m_CursorColumn, 1);
     EXPECT_EQ(view.m_DragAnchorRow, 0);
 
     view.m_CursorRow = 3;
-    coupler.MoveScrollbarWithCursor(&view);
+    coupler->MoveScrollbarWithCursor(&view);
     EXPECT_EQ(view.scrolledTo, 3);
     EXPECT_EQ(view.m_DragAnchorRow, 3);
     EXPECT_EQ(view.invalidated, 3);

@@ -3,15 +3,15 @@
 #include <functional>
 
 #include "HostDoubles.h"
-#include "LadderRows.h"
+#include "LadderText.h"
 
 namespace {
 
-using krtest::Cell;
+using krtest::BlockText;
 using krtest::DeleteRows;
 using krtest::MakeRow;
 using krtest::Rows;
-using krtest::Text;
+using krtest::RowText;
 using Lines = std::vector<std::string>;
 
 constexpr int kColumns = 6;
@@ -22,11 +22,6 @@ class BlockCoupler : public CTCoupler {
 public:
     int AnalyzeLadderBlock(CKRMXDoc* doc, int&, int&, int) override { return doc ? 0 : 1030; }
 };
-
-Cell C(const char* device, UINT branch = 0) { return {SymbolContact, device, branch}; }
-Cell Out(const char* device) { return {SymbolOut, device}; }
-Cell Line(UINT branch = 0) { return {SymbolLine, "", branch}; }
-Cell Empty(UINT branch = 0) { return {SymbolNone, "", branch}; }
 
 class Continuation : public ::testing::Test {
 protected:
@@ -76,53 +71,25 @@ struct Block {
 std::vector<Block> Blocks()
 {
     return {
-        {"series past one cut",
-         [](Rows& r) {
-             r.Add(MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), C("X5"), C("X6"), Out("Y0")}));
-         },
-         2},
+        {"series past one cut", [](Rows& r) { r.Add(MakeRow("|[X0] [X1] [X2] [X3] [X4] [X5] [X6] (Y0)")); }, 2},
         {"branch below the cut",
          [](Rows& r) {
-             r.Add(MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), C("X5", 2), Line(), Line(), Out("Y0")}));
-             r.Add(MakeRow({C("X10"), Line(), Line(), Line(), Line(), Empty(1)}, 9));
+             r.Add(MakeRow("|[X0] [X1] [X2] [X3] [X4] d[X5] - - (Y0)"));
+             r.Add(MakeRow("|[X10] - - - - u.", 9));
          },
          2},
         {"no mark where nothing crosses",
          [](Rows& r) {
-             r.Add(MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), C("X5", 2), C("X6"), Out("Y0")}));
-             r.Add(MakeRow({Empty(), Empty(), Empty(), Empty(), Empty(), Empty(1), C("X11"), Out("Y1")}));
-             r[0]->SetKeyString("P5");
+             r.Add(MakeRow("P5: |[X0] [X1] [X2] [X3] [X4] d[X5] [X6] (Y0)"));
+             r.Add(MakeRow("|. . . . . u. [X11] (Y1)"));
              r[0]->SetInlineComment("start");
          },
          2},
-        {"compare contact at the cut",
-         [](Rows& r) {
-             r.Add(MakeRow({C("X0"),
-                            C("X1"),
-                            C("X2"),
-                            C("X3"),
-                            {SymbolCompare, "LD="},
-                            {SymbolCompareMiddle, "D0"},
-                            {SymbolCompareLast, "D2"},
-                            Out("Y0")}));
-         },
-         2},
+        {"compare contact at the cut", [](Rows& r) { r.Add(MakeRow("|[X0] [X1] [X2] [X3] ?{LD= D0 D2} (Y0)")); }, 2},
         {"three bands with a box at the rail",
          [](Rows& r) {
-             r.Add(MakeRow({C("X0"),
-                            C("X1"),
-                            C("X2"),
-                            C("X3"),
-                            C("X4"),
-                            C("X5"),
-                            C("X6"),
-                            C("X7"),
-                            C("X8"),
-                            C("X9"),
-                            {SymbolBox, "MOV"},
-                            {SymbolBoxMiddle, "D0"},
-                            {SymbolBoxLast, "D2"}}));
-             r.Add(MakeRow({C("M0"), C("M1"), C("M2"), Out("Y2")}));
+             r.Add(MakeRow("|[X0] [X1] [X2] [X3] [X4] [X5] [X6] [X7] [X8] [X9] {MOV D0 D2}"));
+             r.Add(MakeRow("|[M0] [M1] [M2] (Y2)"));
          },
          3},
     };
@@ -144,7 +111,7 @@ TEST_F(Continuation, UnwrapThenWrapIsTheIdentity)
         coupler.ShiftCompareIns(&normal, kColumns);
         coupler.MoveOutputToNextRPR(&normal, kColumns);
         Place(block);
-        const Lines wrapped = Text(DocRows());
+        const Lines wrapped = BlockText(&DocRows());
         const int sources = normal.GetSize();
         ASSERT_EQ(BlockRows() % sources, 0);
         EXPECT_EQ(BlockRows() / sources, b.bands);
@@ -158,12 +125,12 @@ TEST_F(Continuation, UnwrapThenWrapIsTheIdentity)
         CPoint point(-1, -1);
         CStringArray numbers;
         ASSERT_EQ(Unwrap(joined, point, numbers), 0);
-        EXPECT_EQ(Text(joined), Text(normal));
+        EXPECT_EQ(BlockText(&joined), BlockText(&normal));
         EXPECT_EQ(numbers.GetSize(), outgoing - 1);
-        EXPECT_EQ(Text(DocRows()), wrapped) << "unwrapping leaves the program alone";
+        EXPECT_EQ(BlockText(&DocRows()), wrapped) << "unwrapping leaves the program alone";
 
         ASSERT_EQ(Wrap(joined, point, numbers), 0);
-        EXPECT_EQ(Text(DocRows()), wrapped);
+        EXPECT_EQ(BlockText(&DocRows()), wrapped);
         EXPECT_EQ(doc.m_ContinuationCount, outgoing);
         EXPECT_EQ(doc.m_NextContinuation, incoming);
     }
@@ -178,7 +145,7 @@ TEST_F(Continuation, TheCursorComesBackToItsCell)
         Rows block;
         b.build(block);
         Place(block);
-        const Lines wrapped = Text(DocRows());
+        const Lines wrapped = BlockText(&DocRows());
         for (int row = 0; row < BlockRows(); ++row) {
             for (int x = 0; x < kColumns; ++x) {
                 const CContact* cell = DocRows()[row]->GetAt(x);
@@ -201,7 +168,7 @@ TEST_F(Continuation, TheCursorComesBackToItsCell)
                 ASSERT_EQ(Wrap(joined, point, numbers), 0);
                 EXPECT_EQ(view.m_CursorColumn, x + 1);
                 EXPECT_EQ(view.m_CursorRow, row);
-                ASSERT_EQ(Text(DocRows()), wrapped);
+                ASSERT_EQ(BlockText(&DocRows()), wrapped);
             }
         }
     }
@@ -209,9 +176,9 @@ TEST_F(Continuation, TheCursorComesBackToItsCell)
 
 TEST_F(Continuation, ABlockWithinTheGridStaysOneRowEach)
 {
-    Rows block{MakeRow({C("X0"), C("X1"), Out("Y0")}), MakeRow({C("X2")})};
+    Rows block{MakeRow("|[X0] [X1] (Y0)"), MakeRow("|[X2]")};
     Place(block);
-    EXPECT_EQ(Text(DocRows()), (Lines{"1:X0 1:X1 - - - 10:Y0", "1:X2 . . . . .", ". . . . . 13:END"}));
+    EXPECT_EQ(BlockText(&DocRows()), (Lines{"|[X0] [X1] - - - (Y0)", "|[X2] . . . . .", "|. . . . . #{END}"}));
     Rows joined;
     CPoint point(1, 0);
     CStringArray numbers;
@@ -227,11 +194,11 @@ TEST_F(Continuation, NewCrossingsTakeNumbersFromTheCounters)
 {
     doc.m_ContinuationCount = 7;
     doc.m_NextContinuation = 7;
-    Rows block{MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), C("X5"), Out("Y0")})};
+    Rows block{MakeRow("|[X0] [X1] [X2] [X3] [X4] [X5] (Y0)")};
     Place(block);
-    EXPECT_EQ(Text(DocRows()[0]), "1:X0 1:X1 1:X2 1:X3 1:X4 20:7");
-    EXPECT_EQ(Text(DocRows()[1]), "21:7 1:X5 - - - 10:Y0");
-    EXPECT_EQ(DocRows()[1]->GetAt(0)->GetBranch(), 3u);
+    EXPECT_EQ(RowText(DocRows()[0]), "|[X0] [X1] [X2] [X3] [X4] >7");
+    EXPECT_EQ(RowText(DocRows()[1]), "|<7 [X5] - - - (Y0)");
+    EXPECT_EQ(DocRows()[1]->GetAt(0)->GetBranch(), kLeftRail);
     EXPECT_EQ(doc.m_ContinuationCount, 8);
     EXPECT_EQ(doc.m_NextContinuation, 8);
 
@@ -244,8 +211,8 @@ TEST_F(Continuation, NewCrossingsTakeNumbersFromTheCounters)
     numbers.SetAt(0, "3");
     numbers.Add("4");
     ASSERT_EQ(Wrap(joined, point, numbers), 0);
-    EXPECT_EQ(Text(DocRows()[0]), "1:X0 1:X1 1:X2 1:X3 1:X4 20:3");
-    EXPECT_EQ(Text(DocRows()[1]), "21:3 1:X5 - - - 10:Y0");
+    EXPECT_EQ(RowText(DocRows()[0]), "|[X0] [X1] [X2] [X3] [X4] >3");
+    EXPECT_EQ(RowText(DocRows()[1]), "|<3 [X5] - - - (Y0)");
     EXPECT_EQ(numbers.GetSize(), 0);
     EXPECT_EQ(doc.m_ContinuationCount, 8);
 }
@@ -266,24 +233,18 @@ TEST_F(Continuation, BrokenPairsAreRefusedAndChangeNothing)
     } cases[] = {
         {"numbers differ",
          [&] {
-             program({MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), {SymbolContinue, "1"}}),
-                      MakeRow({{SymbolContinueFirst, "2"}, Out("Y0")}, kColumns)});
+             program({MakeRow("|[X0] [X1] [X2] [X3] [X4] >1"), MakeRow("|<2 (Y0)", kColumns)});
          },
          0, 1114},
-        {"no incoming mark",
-         [&] {
-             program({MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), {SymbolContinue, "1"}})});
-         },
-         0, 1144},
+        {"no incoming mark", [&] { program({MakeRow("|[X0] [X1] [X2] [X3] [X4] >1")}); }, 0, 1144},
         {"no outgoing mark",
          [&] {
-             program({MakeRow({C("X0")}, kColumns), MakeRow({{SymbolContinueFirst, "1"}, Out("Y0")}, kColumns)});
+             program({MakeRow("|[X0]", kColumns), MakeRow("|<1 (Y0)", kColumns)});
          },
          0, 1114},
         {"an edited band above one that was not",
          [&] {
-             program({MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), {SymbolContinue, "1"}}),
-                      MakeRow({{SymbolContinueFirst, "1"}, Out("Y0")}, kColumns)});
+             program({MakeRow("|[X0] [X1] [X2] [X3] [X4] >1"), MakeRow("|<1 (Y0)", kColumns)});
              DocRows()[0]->SetModified(1);
              DocRows()[1]->SetModified(0);
          },
@@ -292,12 +253,12 @@ TEST_F(Continuation, BrokenPairsAreRefusedAndChangeNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.build();
-        const Lines before = Text(DocRows());
+        const Lines before = BlockText(&DocRows());
         Rows joined;
         CPoint point(-1, -1);
         CStringArray numbers;
         EXPECT_EQ(Unwrap(joined, point, numbers, c.checkModified), c.result);
-        EXPECT_EQ(Text(DocRows()), before);
+        EXPECT_EQ(BlockText(&DocRows()), before);
     }
     // Without a document there is nothing to unwrap or wrap into.
     Rows rows;
@@ -312,21 +273,21 @@ TEST_F(Continuation, BandsOfDifferentHeightsAreEvenedOut)
     // The second band holds two rows for the first band's one: a row is
     // added above so that each pair joins.
     DeleteRows(DocRows());
-    DocRows().Add(MakeRow({C("X0"), C("X1"), C("X2"), C("X3"), C("X4"), {SymbolContinue, "1"}}));
-    DocRows().Add(MakeRow({{SymbolContinueFirst, "1"}, C("X5", 2), Line(), Line(), Line(), Out("Y0")}));
-    DocRows().Add(MakeRow({Empty(3), C("X6", 1), Line(), Line(), Line(), Line()}));
+    DocRows().Add(MakeRow("|[X0] [X1] [X2] [X3] [X4] >1"));
+    DocRows().Add(MakeRow("|<1 d[X5] - - - (Y0)"));
+    DocRows().Add(MakeRow("|. u[X6] - - - -"));
     DocRows().Add(new CContactMemZone(&doc));
     Rows joined;
     CPoint point(1, 2);
     CStringArray numbers;
     ASSERT_EQ(Unwrap(joined, point, numbers), 0);
-    EXPECT_EQ(Text(joined), (Lines{"1:X0 1:X1 1:X2 1:X3 1:X4 1:X5^2 - - - 10:Y0", ". . . . . 1:X6^1 - - - -"}));
+    EXPECT_EQ(BlockText(&joined), (Lines{"|[X0] [X1] [X2] [X3] [X4] d[X5] - - - (Y0)", "|. . . . . u[X6] - - - -"}));
     EXPECT_EQ(point, CPoint(5, 1));
 }
 
 TEST_F(Continuation, DamagedGridsDoNotCrash)
 {
-    Rows rows{MakeRow({C("X0"), Out("Y0")}, 30), MakeRow({C("X1")}), new CContactMemZone()};
+    Rows rows{MakeRow("|[X0] (Y0)", 30), MakeRow("|[X1]"), new CContactMemZone()};
     for (int columns : {-1, 0, 1, 2, 3, 4}) {
         coupler.ShiftCompareIns(&rows, columns);
         coupler.MoveOutputToNextRPR(&rows, columns);
@@ -342,7 +303,7 @@ TEST_F(Continuation, DamagedGridsDoNotCrash)
     EXPECT_EQ(coupler.GetMostRightElement(nullptr, start, end), nullptr);
     EXPECT_EQ(coupler.IsBlankLine(nullptr), 0);
     doc.m_Columns = 2;
-    Rows wide{MakeRow({C("X0"), C("X1"), C("X2"), Out("Y0")})};
+    Rows wide{MakeRow("|[X0] [X1] [X2] (Y0)")};
     CPoint point(0, 0);
     CStringArray numbers;
     EXPECT_EQ(coupler.AddContinuationLines(nullptr, &doc, &wide, point, &numbers, 0, -1, -1), 0);

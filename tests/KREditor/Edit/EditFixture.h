@@ -4,23 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "HostDoubles.h"
-#include "KREditor/Binding/CustomDLL.h"
-#include "KRP/Project/DefaultMemTable.h"
+#include "BoundEditor.h"
 
 // The editor object bound to the shipped plug-in, which parses operands
 // against the default device table of the settings block.
-class PluginEditorTest : public ::testing::Test {
+class PluginEditorTest : public krtest::BoundEditor {
 protected:
-    PluginEditorTest()
-    {
-        areas.InitDefaultDeviceTable(info, params);
-        auto* binding = new CCustomDLL(CString(KR_BIN_DIR) + "/KRPlugin.krp");
-        binding->InitLibrary(&info, &coupler, nullptr);
-        coupler.SetCustomDLL(binding);
-        coupler.InitInsTable();
-    }
-
     // A variable of the project's variable table.
     void AddVariable(const char* file, int number, const char* name, const char* type, const char* device)
     {
@@ -35,7 +24,7 @@ protected:
     std::vector<std::string> Words(const char* line, int* result = nullptr)
     {
         CStringArray words;
-        int r = coupler.AnalyzeInstruction(words, line);
+        int r = coupler->AnalyzeInstruction(words, line);
         if (result)
             *result = r;
         std::vector<std::string> out;
@@ -54,20 +43,14 @@ protected:
     Analysis Analyse(const char* line)
     {
         CStringArray words;
-        coupler.AnalyzeInstruction(words, line);
+        coupler->AnalyzeInstruction(words, line);
         Analysis a;
         CArray<tagOPERAND_INFO*> operands;
-        a.result = coupler.IsInstruction(&words, &a.row, &operands, &a.message);
+        a.result = coupler->IsInstruction(&words, &a.row, &operands, &a.message);
         for (int i = 0; i < operands.GetSize(); ++i) {
             a.operands.push_back(*operands[i]);
             delete operands[i];
         }
         return a;
     }
-
-    DownloadInfo info;
-    ProjectParamTable params;
-    CDeviceAreas areas;
-    krtest::TestApp app;
-    CTCoupler coupler;
 };

@@ -39,8 +39,8 @@ TEST_F(InstructionAnalysis, SplittingLines)
         EXPECT_EQ(result, c.result);
     }
     CStringArray words;
-    coupler.AnalyzeInstruction(words, "MOV K10 D0");
-    EXPECT_EQ(coupler.GetInstructionColumns(words), 3);
+    coupler->AnalyzeInstruction(words, "MOV K10 D0");
+    EXPECT_EQ(coupler->GetInstructionColumns(words), 3);
 }
 
 TEST_F(InstructionAnalysis, OverlongLinesSplitWithoutLimit)
@@ -65,7 +65,7 @@ TEST_F(InstructionAnalysis, FindingARowByItsMnemonic)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mnemonic);
         tagINSTRUCTION_TABLE row{};
-        int found = coupler.IsInstruction(CString(c.mnemonic), &row);
+        int found = coupler->IsInstruction(CString(c.mnemonic), &row);
         EXPECT_EQ(found, c.row ? 1 : 0);
         if (c.row && found) {
             EXPECT_STREQ(row.MnemonicText, c.row);

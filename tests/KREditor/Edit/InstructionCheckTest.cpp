@@ -8,7 +8,7 @@ protected:
     int Check(const char* text, CString* rewritten = nullptr)
     {
         CString line(text);
-        int result = coupler.CheckInstruction(line);
+        int result = coupler->CheckInstruction(line);
         if (rewritten)
             *rewritten = line;
         return result;
@@ -91,29 +91,27 @@ TEST_F(InstructionCheck, VariablesResolveAndTheirWidthIsChecked)
     AddVariable("Vari1", 2, "Total", "DWORD", "D100");
     AddVariable("Vari1", 3, "Lamp", "BOOL", "Y3");
     AddVariable("Vari2", 1, "Level", "DWORD", "D200");
-    EXPECT_EQ(coupler.isVariLabel("Level"), 1);
-    EXPECT_EQ(coupler.isVariLabel("level"), 0);
-    EXPECT_EQ(coupler.PreAllocationOM("Level"), "D5000") << "Vari1 sorts first";
-    EXPECT_EQ(coupler.PreAllocationOM("Total"), "D100");
-    EXPECT_EQ(coupler.PreAllocationOM("Nothing"), "");
+    EXPECT_EQ(coupler->isVariLabel("Level"), 1);
+    EXPECT_EQ(coupler->isVariLabel("level"), 0);
+    EXPECT_EQ(coupler->PreAllocationOM("Level"), "D5000") << "Vari1 sorts first";
+    EXPECT_EQ(coupler->PreAllocationOM("Total"), "D100");
+    EXPECT_EQ(coupler->PreAllocationOM("Nothing"), "");
 
-    EXPECT_EQ(coupler.CheckVariOM("Total", "MOV"), -1);
-    EXPECT_EQ(coupler.CheckVariOM("Total", "DMOV"), 0);
-    EXPECT_EQ(coupler.CheckVariOM("Lamp", "DMOV"), 0);
-    EXPECT_EQ(coupler.CheckVariOM("Lamp", "MOV"), 0);
-    EXPECT_EQ(coupler.CheckVariOM("Total", ""), 0);
+    EXPECT_EQ(coupler->CheckVariOM("Total", "MOV"), -1);
+    EXPECT_EQ(coupler->CheckVariOM("Total", "DMOV"), 0);
+    EXPECT_EQ(coupler->CheckVariOM("Lamp", "DMOV"), 0);
+    EXPECT_EQ(coupler->CheckVariOM("Lamp", "MOV"), 0);
+    EXPECT_EQ(coupler->CheckVariOM("Total", ""), 0);
     // Either declaration of Level has the wrong width for one of them.
-    EXPECT_EQ(coupler.CheckVariOM("Level", "MOV"), -1);
-    EXPECT_EQ(coupler.CheckVariOM("Level", "DMOV"), -1);
-    EXPECT_EQ(coupler.CheckInstructionVariOM("DMOV Total D0"), 1);
-    EXPECT_EQ(coupler.CheckInstructionVariOM("MOV Total D0"), 0);
+    EXPECT_EQ(coupler->CheckVariOM("Level", "MOV"), -1);
+    EXPECT_EQ(coupler->CheckVariOM("Level", "DMOV"), -1);
+    EXPECT_EQ(coupler->CheckInstructionVariOM("DMOV Total D0"), 1);
+    EXPECT_EQ(coupler->CheckInstructionVariOM("MOV Total D0"), 0);
 }
 
 TEST_F(InstructionCheck, ReplacingAnOperandOfTheBoxUnderTheCursor)
 {
-    krtest::TestDoc doc(&coupler);
     doc.AddStatements(2);
-    krtest::TestView view(&doc);
     CContactMemZone* row = doc.GetContactMemZone(0);
     const char* texts[] = {"MOV", "D0", "D2"};
     const LadderSymbol symbols[] = {SymbolBox, SymbolBoxMiddle, SymbolBoxLast};
@@ -126,34 +124,32 @@ TEST_F(InstructionCheck, ReplacingAnOperandOfTheBoxUnderTheCursor)
     row->GetAt(4)->SetOperand("X0");
 
     view.m_CursorColumn = 3;
-    EXPECT_EQ(coupler.CheckInstructionPropriety(&view, "D4"), 1);
+    EXPECT_EQ(coupler->CheckInstructionPropriety(&view, "D4"), 1);
     EXPECT_EQ(view.m_CursorColumn, 3);
-    EXPECT_EQ(coupler.CheckInstructionPropriety(&view, "X0"), 0);
+    EXPECT_EQ(coupler->CheckInstructionPropriety(&view, "X0"), 0);
     EXPECT_EQ(view.m_CursorColumn, 3);
     view.m_CursorColumn = 1;
-    EXPECT_EQ(coupler.CheckInstructionPropriety(&view, "NOTHING"), 1) << "the mnemonic cell checks the box as it is";
+    EXPECT_EQ(coupler->CheckInstructionPropriety(&view, "NOTHING"), 1) << "the mnemonic cell checks the box as it is";
     view.m_CursorColumn = 5;
-    EXPECT_EQ(coupler.CheckInstructionPropriety(&view, "BAD OPERAND"), 1) << "a contact is not checked";
+    EXPECT_EQ(coupler->CheckInstructionPropriety(&view, "BAD OPERAND"), 1) << "a contact is not checked";
     view.m_CursorRow = 2;
-    EXPECT_EQ(coupler.CheckInstructionPropriety(&view, "D4"), 0) << "no statement under the cursor";
+    EXPECT_EQ(coupler->CheckInstructionPropriety(&view, "D4"), 0) << "no statement under the cursor";
 
     view.m_CursorRow = 0;
     view.m_CursorColumn = 1;
     CStringArray words;
-    coupler.AnalyzeInstruction(words, "MOV D0 D2");
-    EXPECT_EQ(coupler.CheckDataInstruction(&view, words), 0) << "the box ends under the new instruction";
+    coupler->AnalyzeInstruction(words, "MOV D0 D2");
+    EXPECT_EQ(coupler->CheckDataInstruction(&view, words), 0) << "the box ends under the new instruction";
     words.RemoveAt(2);
-    EXPECT_EQ(coupler.CheckDataInstruction(&view, words), 1);
+    EXPECT_EQ(coupler->CheckDataInstruction(&view, words), 1);
     CStringArray compare;
-    coupler.AnalyzeInstruction(compare, "LD= D0 D2");
-    EXPECT_EQ(coupler.CheckDataInstruction(&view, compare), 0);
+    coupler->AnalyzeInstruction(compare, "LD= D0 D2");
+    EXPECT_EQ(coupler->CheckDataInstruction(&view, compare), 0);
 }
 
 TEST_F(InstructionCheck, ReadingTheElementUnderTheCursor)
 {
-    krtest::TestDoc doc(&coupler);
     doc.AddStatements(2);
-    krtest::TestView view(&doc);
     CContactMemZone* row = doc.GetContactMemZone(0);
     row->SetKeyString("P10");
     const char* texts[] = {"MOV", "D0", "Level"};
@@ -171,25 +167,25 @@ TEST_F(InstructionCheck, ReadingTheElementUnderTheCursor)
     int kind = 0;
     CString text;
     view.m_CursorColumn = 3;
-    ASSERT_EQ(coupler.QueryElement(&view, kind, text, 0, 0), 1);
+    ASSERT_EQ(coupler->QueryElement(&view, kind, text, 0, 0), 1);
     EXPECT_EQ(kind, 2010);
     EXPECT_EQ(text, "MOV D0 Level");
     EXPECT_EQ(view.m_CursorColumn, 1);
     view.m_CursorColumn = 5;
-    ASSERT_EQ(coupler.QueryElement(&view, kind, text, 0, 0), 1);
+    ASSERT_EQ(coupler->QueryElement(&view, kind, text, 0, 0), 1);
     EXPECT_EQ(kind, 2009);
     EXPECT_EQ(text, "T5 K10");
     kind = 77;
     text = "kept";
     view.m_CursorColumn = 7;
-    ASSERT_EQ(coupler.QueryElement(&view, kind, text, 0, 0), 1);
+    ASSERT_EQ(coupler->QueryElement(&view, kind, text, 0, 0), 1);
     EXPECT_EQ(kind, 77);
     EXPECT_EQ(text, "kept");
     view.m_CursorColumn = 0;
-    ASSERT_EQ(coupler.QueryElement(&view, kind, text, 0, 0), 1);
+    ASSERT_EQ(coupler->QueryElement(&view, kind, text, 0, 0), 1);
     EXPECT_EQ(text, "P10");
     view.m_CursorRow = 2;
-    EXPECT_EQ(coupler.QueryElement(&view, kind, text, 0, 0), 0);
+    EXPECT_EQ(coupler->QueryElement(&view, kind, text, 0, 0), 0);
 }
 
 // The syntax check and operand parse of a plug-in that answers what the test says.

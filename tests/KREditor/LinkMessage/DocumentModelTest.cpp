@@ -135,7 +135,11 @@ TEST_F(DocumentTest, NothingIsBuiltWithoutACurrentRegistry)
 
 TEST_F(DocumentTest, TypesDefinedByHandFollowTheSameRules)
 {
-    document_type* type = docTypeDefine("DOCTYPE_TEST", 120);
+    // The wire has one byte for the type id: ids from 128 on cannot be sent.
+    EXPECT_EQ(docTypeDefine("DOCTYPE_WIDE", 128), nullptr);
+    EXPECT_EQ(docTypeDefine("DOCTYPE_WIDE", 300), nullptr);
+    EXPECT_EQ(docRegistryTypeCount(m_registry), 64);
+    document_type* type = docTypeDefine("DOCTYPE_TEST", 127);
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(docRegistryTypeCount(m_registry), 65);
     EXPECT_EQ(docRegistryTypeAt(m_registry, 64), type);
@@ -147,12 +151,12 @@ TEST_F(DocumentTest, TypesDefinedByHandFollowTheSameRules)
     EXPECT_TRUE(docTypeAddField(type, "A", DOC_VT_INT32, 2));
     EXPECT_EQ(docTypeFieldCount(type), 2);
 
-    document* doc = docCreate(120);
+    document* doc = docCreate(127);
     int32_t minusTwo = -2;
     docSetField(doc, "A", &minusTwo, 4);
     docSetField(doc, "B", "hi", 0);
     const Bytes bytes = Encode(doc);
-    EXPECT_EQ(ToHex(bytes), "78 02 03 AC 02 02 68 69"); // 300 % 16 == 12 comes after 2
+    EXPECT_EQ(ToHex(bytes), "7F 02 03 AC 02 02 68 69"); // 300 % 16 == 12 comes after 2
     document* back = Decode(bytes);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(static_cast<int32_t>(GetU32(back, "A")), -2);

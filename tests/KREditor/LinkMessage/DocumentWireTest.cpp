@@ -285,7 +285,11 @@ TEST_F(DocumentTest, MalformedBuffersDecodeToNone)
         {"unknown type id 29", Hex("1D")},
         {"unknown type id 0", Hex("00")},
         {"unknown type id 88", Hex("58 01 01")},
-        {"type id varint cut short", Hex("81")},
+        {"type id with bit 7 set alone", Hex("81")},
+        // As a varint, 82 00 would be type 2, a reply whose COMM_COMMAND 2
+        // accepts the request.
+        {"type id with bit 7 set, then an accepting reply", Hex("82 00 01 02")},
+        {"type id 0x81 then a request's fields", Hex("81 00 01 01")},
         {"field id varint cut short", Hex("01 80")},
         {"unknown field id", Hex("01 02 00")},
         {"field of another type", Hex("01 1A 00")},

@@ -6,6 +6,7 @@
 
 #include "FileSystem.h"
 #include "KREditor/Lzw/XmlLzw.h"
+#include "LzwStreams.h"
 #include "TempDir.h"
 
 namespace {
@@ -26,24 +27,7 @@ Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 std::string S(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-// The codes of a stream as the format lays them out, with either ending.
-Bytes Layout(const std::vector<unsigned>& codes, kr::LzwEnding ending)
-{
-    Bytes out;
-    for (size_t i = 0; i + 1 < codes.size(); i += 2) {
-        out.push_back(static_cast<BYTE>(codes[i]));
-        out.push_back(static_cast<BYTE>(((codes[i] >> 8) << 4) | (codes[i + 1] & 0x0F)));
-        out.push_back(static_cast<BYTE>(codes[i + 1] >> 4));
-    }
-    if (codes.size() % 2) {
-        out.push_back(static_cast<BYTE>(codes.back()));
-        if (ending == kr::LzwEnding::File)
-            out.push_back(static_cast<BYTE>((codes.back() >> 8) << 4));
-    } else if (ending == kr::LzwEnding::Memory) {
-        out.push_back(static_cast<BYTE>((codes[codes.size() - 2] >> 8) << 4));
-    }
-    return out;
-}
+Bytes Layout(const std::vector<unsigned>& codes, kr::LzwEnding ending) { return krtest::LzwLayout(codes, ending); }
 
 // The packing algorithm as plainly as it can be put: linear dictionary search.
 std::vector<unsigned> ReferenceCodes(const Bytes& in)
@@ -285,6 +269,37 @@ TEST(Lzw, DamagedStreamsFail)
         EXPECT_EQ(krtest::ReadFileBytes(dir.File("out")), "previous");
     }
     EXPECT_EQ(kr::ListDirectory(dir.Path()).size(), 2u) << "a temporary file was left behind";
+}
+
+// A few kilobytes of codes can stand for gigabytes: unpacking a file stops
+// at its bound before it has written that much, and keeps what was there.
+TEST(Lzw, FileUnpackingStopsAtItsBound)
+{
+    krtest::TempDir dir;
+    const Bytes text = SampleXml(5000);
+    krtest::WriteFileBytes(dir.File("in"), S(PackMem(text)));
+    krtest::WriteFileBytes(dir.File("out"), "previous");
+    EXPECT_EQ(LzwFiletoXmlFile(dir.File("in"), dir.File("out"), text.size() - 1), kFailed);
+    EXPECT_EQ(krtest::ReadFileBytes(dir.File("out")), "previous");
+    ASSERT_EQ(LzwFiletoXmlFile(dir.File("in"), dir.File("out"), text.size()), 0u);
+    EXPECT_EQ(B(krtest::ReadFileBytes(dir.File("out"))), text);
+
+    // About 36 KB of codes that stand for some 84 MB.
+    const Bytes bomb = krtest::LzwExpandingStream("", 20000, "");
+    ASSERT_LT(bomb.size(), 40000u);
+    ASSERT_GT(krtest::LzwExpandedSize("", 20000, ""), kr::kLzwMaxFileOutput);
+    krtest::WriteFileBytes(dir.File("in"), S(bomb));
+    krtest::WriteFileBytes(dir.File("out"), "previous");
+    EXPECT_EQ(LzwFiletoXmlFile(dir.File("in"), dir.File("out")), kFailed);
+    EXPECT_EQ(krtest::ReadFileBytes(dir.File("out")), "previous");
+    EXPECT_EQ(kr::ListDirectory(dir.Path()).size(), 2u) << "a temporary file was left behind";
+    // Within its bound the same kind of stream unpacks whole.
+    krtest::WriteFileBytes(dir.File("in"), S(krtest::LzwExpandingStream("<", 10, ">")));
+    ASSERT_EQ(LzwFiletoXmlFile(dir.File("in"), dir.File("out")), 0u);
+    const std::string out = krtest::ReadFileBytes(dir.File("out"));
+    EXPECT_EQ(out.size(), krtest::LzwExpandedSize("<", 10, ">"));
+    EXPECT_EQ(out.front(), '<');
+    EXPECT_EQ(out.back(), '>');
 }
 
 TEST(Lzw, MemoryFunctionsStayInsideTheirArea)

@@ -36,7 +36,7 @@ TEST(ContactMemZone, NewStatementOfADocument)
     TestDoc doc;
     CContactMemZone s(&doc);
     ASSERT_EQ(s.GetSize(), 12);
-    EXPECT_EQ(s[0]->GetBranch(), 3u);
+    EXPECT_EQ(s[0]->GetBranch(), kLeftRail);
     EXPECT_EQ(s[1]->GetBranch(), 0u);
     EXPECT_EQ(s.GetStep(), -1);
     EXPECT_EQ(s.GetTopPosition(), 0xFFFFFFFFu);

@@ -43,7 +43,7 @@ CContact ReadRecord(const std::string& bytes, int version, ULONGLONG* left = nul
 TEST(ContactRecord, WritesAllSixteenItemsInOrder)
 {
     CContact c;
-    c.SetBranch(3);
+    c.SetBranch(kLeftRail);
     c.SetLadderSymbol(SymbolOut);
     c.SetInstructionCode(0x1234);
     c.SetOperand("Y0");
@@ -94,7 +94,7 @@ TEST(ContactRecord, VersionDecidesTheOptionalItems)
         ULONGLONG left = 99;
         CContact c = ReadRecord(k.bytes, k.version, &left);
         EXPECT_EQ(left, 0u);
-        EXPECT_EQ(c.GetBranch(), 3u);
+        EXPECT_EQ(c.GetBranch(), kLeftRail);
         EXPECT_EQ(c.GetLadderSymbol(), SymbolOut);
         EXPECT_EQ(c.GetInstructionCode(), 0x1234u);
         EXPECT_EQ(c.GetOperandVL(), CString::FromUtf8("运行"));
@@ -117,9 +117,9 @@ TEST(ContactRecord, VersionDecidesTheOptionalItems)
 
 TEST(ContactRecord, RoundTripKeepsReservedSymbolsAndTextsAndEndsEarlyWithAnException)
 {
-    for (int symbol : {17, 19, 29}) {
+    for (LadderSymbol symbol : {SymbolReserved17, SymbolReserved19, SymbolOutBoxLast}) {
         CContact c;
-        c.SetLadderSymbol(static_cast<LadderSymbol>(symbol));
+        c.SetLadderSymbol(symbol);
         c.SetNote(CString::FromUtf8("备注：电机"));
         std::string bytes = krtest::StoreBytes([&](CArchive& ar) { c.WriteArchive(ar); });
         CContact back = ReadRecord(bytes, 0x104);
@@ -132,7 +132,7 @@ TEST(ContactRecord, RoundTripKeepsReservedSymbolsAndTextsAndEndsEarlyWithAnExcep
 TEST(Contact, ClearKeepsConnectionsAndZeroesCmpVal)
 {
     CContact c;
-    c.SetBranch(3);
+    c.SetBranch(kLeftRail);
     c.SetLadderSymbol(SymbolBox);
     c.SetOperand("MOV");
     c.SetNote("x");
@@ -142,7 +142,7 @@ TEST(Contact, ClearKeepsConnectionsAndZeroesCmpVal)
     c.SetSelect(1);
     EXPECT_EQ(c.GetCmpVal(), -1);
     c.Clear();
-    EXPECT_EQ(c.GetBranch(), 3u);
+    EXPECT_EQ(c.GetBranch(), kLeftRail);
     EXPECT_EQ(c.GetLadderSymbol(), SymbolNone);
     EXPECT_TRUE(c.GetOperand().IsEmpty());
     EXPECT_TRUE(c.GetNote().IsEmpty());

@@ -27,7 +27,7 @@ TEST_F(StatementAccess, ElementsByDocumentAndView)
     EXPECT_EQ(coupler.GetContactMemZoneSize(&doc), 2);
     CContact* grown = coupler.GetContact(static_cast<CView*>(&view), 2, 1);
     ASSERT_NE(grown, nullptr);
-    EXPECT_EQ(grown->GetBranch(), 3u);
+    EXPECT_EQ(grown->GetBranch(), kLeftRail);
     EXPECT_EQ(coupler.GetContactMemZoneSize(static_cast<CView*>(&view)), 3);
     EXPECT_EQ(coupler.GetContact(static_cast<CView*>(&view), 0, 0), nullptr);
     EXPECT_EQ(coupler.GetColumns(&doc), 12);

@@ -1,3 +1,4 @@
+#include "FileLimit.h"
 #include "XmlFixture.h"
 
 namespace {
@@ -34,6 +35,45 @@ TEST_F(XmlReaderErrorTest, TellsMalformedInputFromTheEndOfALevel)
         EXPECT_EQ(reader.GetLastError(), 0) << c.doc;
         WalkAll(reader);
         EXPECT_EQ(reader.GetLastError(), c.error) << c.doc;
+    }
+}
+
+// A search that runs into the end of the file drops the text it passed over;
+// what follows must never read before what the reader still holds.
+TEST_F(XmlReaderErrorTest, ReadsAfterTheEndOfTheFileStayInsideTheText)
+{
+    struct Case {
+        const char* name;
+        std::string doc;
+    } const cases[] = {
+        // A bad label, then a long stretch without one: the search for the
+        // next label drops the whole stretch.
+        {"empty label before a long tail", "<Info><HelpInfo><Command><>\t" + std::string(300000, 'x')},
+        {"cut off inside a label", "<KRP><Aa>1</Aa><Bb><Cc>2</Cc><Dd x='1"},
+        {"cut off in a data text", "<KRP><Aa>1</Aa><Bb><Cc>" + std::string(5000, 'y')},
+        {"cut off after a start tag", "<KRP><Aa>1</Aa><Bb>"},
+        {"tail of a lone >", "<KRP><Aa>1</Aa> > " + std::string(70000, 'z')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        krtest::WriteFileBytes(Path("doc.xml"), c.doc);
+        // In a process of its own: a read before the buffer that meets
+        // unmapped memory (as it did at start-up) fails this case alone; an
+        // address sanitizer catches any such read.
+        int result = krtest::RunWithFileSizeLimit(1L << 30, [&] {
+            CXmlReader reader;
+            if (reader.Load(Path("doc.xml"), nullptr, 0) != 1)
+                return 1;
+            WalkAll(reader);
+            // Whatever the caller goes on asking gets nothing.
+            for (int i = 0; i < 3; ++i) {
+                if (reader.NextElem() != 0)
+                    return 2;
+                reader.OntoElem();
+            }
+            return reader.GetLastError() == 1 ? 7 : 3;
+        });
+        EXPECT_EQ(result, 7);
     }
 }
 

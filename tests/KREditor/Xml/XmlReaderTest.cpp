@@ -1,9 +1,12 @@
+#include <malloc.h>
+
 #include <random>
 #include <string>
 #include <vector>
 
 #include "FileSystem.h"
 #include "KREditor/Lzw/XmlLzw.h"
+#include "LzwStreams.h"
 #include "XmlFixture.h"
 
 namespace {
@@ -84,7 +87,8 @@ TEST_F(XmlReaderTest, Entities)
         const char* text; // nullptr: the element cannot be read
     } cases[] = {
         {"A&#66;C", "ABC"},       {"A&#x42;C", "ABC"}, {"&amp;&lt;&gt;&quot;&apos;", "&<>\"'"},
-        {"&#x0D;&#x0A;", "\r\n"}, {"&#321;", "A"}, // the low eight bits
+        {"&#x0D;&#x0A;", "\r\n"}, {"&#321;", "A"},                          // the low eight bits
+        {"&#xB0;", "\xB0"},       {"&#200;", "\xC8"},  {"&#x1B0;", "\xB0"}, // bytes from 0x80 up
         {"&foo;", nullptr},       {"&#65", nullptr},   {"&#x;", nullptr},
         {"a & b", nullptr},
     };
@@ -178,6 +182,30 @@ TEST_F(XmlReaderTest, PlainFileLargerThanTheBuffer)
     EXPECT_EQ(n, 20000);
 }
 
+// Bytes held by the allocator, mapped blocks included.
+size_t HeldBytes()
+{
+    struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Most files read are a few hundred bytes: a load holds about their size, not
+// a whole block of the largest reads.
+TEST_F(XmlReaderTest, ASmallFileTakesLittleMemory)
+{
+    krtest::WriteFileBytes(Path("doc.xml"), kMemo);
+    CXmlReader reader;
+    // The first load of a process also sets up its logger.
+    ASSERT_EQ(reader.Load(Path("doc.xml"), "Memo", 0), 1);
+    reader.Close();
+    const size_t before = HeldBytes();
+    ASSERT_EQ(reader.Load(Path("doc.xml"), "Memo", 0), 1);
+    EXPECT_LT(HeldBytes() - before, 64u * 1024);
+    ASSERT_EQ(reader.IntoElem(), 1);
+    ASSERT_EQ(reader.NextElem("Line"), 1);
+    EXPECT_STREQ(reader.GetDataTxt(), "one");
+}
+
 TEST_F(XmlReaderTest, LeftoverBackupTakesTheMissingFilesPlace)
 {
     krtest::WriteFileBytes(Path("part.xml.bak"), kMemo);
@@ -208,14 +236,25 @@ TEST_F(XmlReaderTest, DamagedPackedFilesAreRefused)
     std::string garbled(400, '\0');
     for (auto& ch : garbled)
         ch = static_cast<char>(rng());
+    // Some 40 MB of text in 14 KB of codes, well-formed from end to end:
+    // more than any part the system writes.
+    auto expanding = [](size_t repeats) {
+        const std::vector<BYTE> stream =
+            krtest::LzwExpandingStream(std::string(kHeader) + "<Memo>", repeats, "</Memo>");
+        return std::string(stream.begin(), stream.end());
+    };
     const struct {
         const char* name;
         std::string bytes;
         int loaded;
     } cases[] = {
-        {"intact", good, 1},     {"truncated", good.substr(0, good.size() / 2), 0},
-        {"garbled", garbled, 0}, {"plain text", kMemo, 0},
+        {"intact", good, 1},
+        {"truncated", good.substr(0, good.size() / 2), 0},
+        {"garbled", garbled, 0},
+        {"plain text", kMemo, 0},
         {"empty", "", 0},
+        {"expands within bounds", expanding(100), 1},
+        {"expands beyond bounds", expanding(9000), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -53,8 +53,12 @@ TEST_F(XmlWriterTest, TextsAreEscapedOnceAndReadBack)
         const char* text;
         const char* written;
     } cases[] = {
-        {"a\r\nb", "a&#x0D;&#x0A;b"},         {"x&y", "x&amp;y"},     {"<>\"'", "&lt;&gt;&quot;&apos;"},
-        {"\t1 + 2 = 3;", "&#x09;1 + 2 = 3;"}, {"&amp;", "&amp;amp;"},
+        {"a\r\nb", "a&#x0D;&#x0A;b"},
+        {"x&y", "x&amp;y"},
+        {"<>\"'", "&lt;&gt;&quot;&apos;"},
+        {"\t1 + 2 = 3;", "&#x09;1 + 2 = 3;"},
+        {"&amp;", "&amp;amp;"},
+        {"\x01|\x10|\x1B|\x1F| ", "&#x01;|&#x10;|&#x1B;|&#x1F;| "}, // every byte below 0x20
     };
     CXmlWriter writer;
     ASSERT_EQ(writer.Open(Path()), 1);

@@ -2,24 +2,11 @@
 
 #include <cstring>
 
-#include "KRP/Project/DefaultMemTable.h"
+#include "DefaultSettings.h"
 
 namespace {
 
-struct Block {
-    DownloadInfo info;
-    ProjectParamTable params;
-    CDeviceAreas areas;
-    Block() { areas.InitDefaultDeviceTable(info, params); }
-
-    const tagMEMORY_TABLE& Row(const char* name) const
-    {
-        for (const tagMEMORY_TABLE& row : info.MemTable)
-            if (row.OmName && std::strcmp(row.OmName, name) == 0)
-                return row;
-        throw std::runtime_error(name);
-    }
-};
+using Block = krtest::DefaultSettingsBlock;
 
 struct ExpectedRow {
     const char* name;

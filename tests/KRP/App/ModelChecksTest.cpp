@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "BoundEditor.h"
 #include "FileSystem.h"
-#include "HostDoubles.h"
-#include "KREditor/Binding/CustomDLL.h"
-#include "KRP/Project/DefaultMemTable.h"
 #include "ScriptedMessageBox.h"
 
 namespace {
@@ -16,29 +14,18 @@ public:
 };
 
 // The editor object with the shipped plug-in and the shipped catalogue.
-class ModelChecks : public ::testing::Test {
+class ModelChecks : public krtest::BoundEditorTest<CTCoupler, CatalogueApp> {
 protected:
     ModelChecks()
     {
-        areas.InitDefaultDeviceTable(info, params);
-        auto* binding = new CCustomDLL(CString(KR_BIN_DIR) + "/KRPlugin.krp");
-        binding->InitLibrary(&info, &coupler, nullptr);
-        coupler.SetCustomDLL(binding);
-        coupler.InitInsTable();
         EXPECT_EQ(app.m_PlcCatalogue.LoadPlcTypeXml(kr::JoinPath(KR_BIN_DIR, CPlcCatalogue::kFileName)), 1);
     }
     int Check(const char* model, const char* text)
     {
         app.SetPlcModelName(model);
         CString line(text);
-        return coupler.CheckInstruction(line);
+        return coupler->CheckInstruction(line);
     }
-
-    DownloadInfo info;
-    ProjectParamTable params;
-    CDeviceAreas areas;
-    CatalogueApp app;
-    CTCoupler coupler;
 };
 
 TEST_F(ModelChecks, ModelNameChoosesTheCatalogueRecord)

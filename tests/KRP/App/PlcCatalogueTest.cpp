@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "DefaultSettings.h"
 #include "FileSystem.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/PlcCatalogue.h"
 #include "KREditor/Lzw/XmlLzw.h"
-#include "KRP/Project/DefaultMemTable.h"
 #include "TempDir.h"
 
 namespace {
@@ -34,14 +34,7 @@ protected:
 };
 
 // Words the default device table takes, up to the start of the interrupt area.
-int DefaultDeviceWords()
-{
-    DownloadInfo info;
-    ProjectParamTable params;
-    CDeviceAreas areas;
-    areas.InitDefaultDeviceTable(info, params);
-    return static_cast<int>(areas.OmTop.Top[TopI]);
-}
+int DefaultDeviceWords() { return static_cast<int>(krtest::DefaultSettingsBlock().areas.OmTop.Top[TopI]); }
 
 TEST_F(PlcCatalogueTest, ShippedCatalogueHoldsEveryModel)
 {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "FileSystem.h"
+#include "KREditor/LinkMessage/Document.h"
 #include "KRP/App/MainApp.h"
 #include "Registry.h"
 #include "Settings.h"
@@ -95,6 +96,21 @@ TEST_F(ProjectDefaultsTest, ConstructionPointsTheSettingsBlockAtTheRecords)
     // At construction no port carries a protocol role yet.
     EXPECT_EQ(app.m_PlcDev.Repeat[1], ProtocolRepeatInfo());
     EXPECT_EQ(app.m_PlcDev.RtuBasic.Port[2].CommType, RoleDownloadMonitor);
+}
+
+TEST_F(ProjectDefaultsTest, EveryApplicationSharesTheOneMessageDocumentRegistry)
+{
+    void* first = nullptr;
+    {
+        CKRMXMainApp app;
+        first = app.m_DownloadInfo.DocRegistry;
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first, docRegistryGet());
+        CKRMXMainApp beside;
+        EXPECT_EQ(beside.m_DownloadInfo.DocRegistry, first);
+    }
+    CKRMXMainApp later;
+    EXPECT_EQ(later.m_DownloadInfo.DocRegistry, first);
 }
 
 TEST_F(ProjectDefaultsTest, ResetGivesANewProjectsRecords)

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "DefaultSettings.h"
 #include "HostDoubles.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KRP/Binding/PlugIn.h"
-#include "KRP/Project/DefaultMemTable.h"
 #include "Library.h"
 #include "MiniPlugin.h"
 
@@ -57,14 +57,11 @@ TEST(PlugInRecord, BindsTheEditorLibrarysEntryPointsByName)
 // controller-model plug-in bound.
 TEST(PlugInRecord, StartUpCreatesTheEditorObjectWithThePlugIn)
 {
-    static DownloadInfo settings;
-    static ProjectParamTable params;
-    static CDeviceAreas areas;
-    areas.InitDefaultDeviceTable(settings, params);
+    krtest::DefaultSettingsBlock& settings = krtest::FreshSettings();
     TestApp app;
     CPlugIn record(LoadLibrary(EditorPath()), EditorPath());
     record.InitPlugIn();
-    CTCoupler* coupler = record.NewPLC(PluginPath(), &settings, nullptr);
+    CTCoupler* coupler = record.NewPLC(PluginPath(), &settings.info, nullptr);
     ASSERT_NE(coupler, nullptr);
     app.m_pCoupler = coupler;
     CCustomDLL* binding = coupler->GetCustomDLL();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 
 #include "FileSystem.h"
 #include "KRP/Frame/CrashHandler.h"
@@ -61,7 +62,11 @@ TEST(CrashHandlerDeathTest, FaultLeavesAScrambledDumpAndABackupFolder)
                 krtest::WriteFileBytes(kr::JoinPath(folder, "saved.txt"), "saved");
                 return 0;
             });
-            volatile int* nowhere = nullptr;
+            // A real fault at an address that is never mapped; a store
+            // through null would be stopped by the undefined-behaviour
+            // checks before it faulted.
+            static volatile std::uintptr_t unmapped = 16;
+            volatile int* nowhere = reinterpret_cast<volatile int*>(unmapped);
             *nowhere = 42;
         },
         ::testing::KilledBySignal(SIGSEGV), "backup-");

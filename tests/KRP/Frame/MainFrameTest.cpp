@@ -1,5 +1,13 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdlib>
 
 #include "FrameFixture.h"
 #include "HostDoubles.h"
@@ -107,24 +115,25 @@ TEST_F(MainFrameTest, StatusBarPanesByIndicator)
 
 TEST_F(MainFrameTest, PlacementIsKeptInTheUsersSettings)
 {
+    // Rectangles that lie within any screen the tests run on.
     {
         // First start: nothing stored, the frame keeps the size it was given.
         WatchedFrame frame;
-        frame.resize(900, 600);
+        frame.resize(500, 350);
         ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
-        EXPECT_EQ(frame.size(), QSize(900, 600));
-        frame.setGeometry(120, 80, 1000, 700);
+        EXPECT_EQ(frame.size(), QSize(500, 350));
+        frame.setGeometry(120, 80, 560, 400);
         frame.OnDestroy();
     }
     EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLen"), CMainFrame::kPlacementLength);
     EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmShowCmd"), CMainFrame::kShowNormal);
     EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLeft"), 120u);
-    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmRight"), 1120u);
-    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmBottom"), 780u);
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmRight"), 680u);
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmBottom"), 480u);
     {
         WatchedFrame frame;
         ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
-        EXPECT_EQ(frame.geometry(), QRect(120, 80, 1000, 700));
+        EXPECT_EQ(frame.geometry(), QRect(120, 80, 560, 400));
     }
     // A run that ended maximised starts maximised, restoring to the stored rectangle.
     WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmShowCmd", CMainFrame::kShowMaximized);
@@ -132,7 +141,125 @@ TEST_F(MainFrameTest, PlacementIsKeptInTheUsersSettings)
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     frame.ShowFrame();
     EXPECT_TRUE(frame.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(frame.normalGeometry(), QRect(120, 80, 1000, 700));
+    EXPECT_EQ(frame.normalGeometry(), QRect(120, 80, 560, 400));
+}
+
+// Where the frame goes on screen layouts the tests do not run on.
+TEST_F(MainFrameTest, PlacementsAreFittedToTheScreens)
+{
+    const QRect wide(0, 0, 1600, 1000);
+    const QRect right(1600, 0, 1280, 1024);
+    // The room a fitted frame gets on an area: its title bar and borders fit too.
+    auto room = [](const QRect& area) { return area.adjusted(8, 32, -8, -8); };
+    struct Case {
+        const char* name;
+        QRect wanted;
+        QList<QRect> areas;
+        QRect fitted; // empty: centred in the primary area's room
+    } const cases[] = {
+        {"within the screen", QRect(100, 100, 800, 600), {wide}, QRect(100, 100, 800, 600)},
+        {"within the second screen", QRect(1700, 100, 1000, 700), {wide, right}, QRect(1700, 100, 1000, 700)},
+        {"larger than the screen", QRect(0, 0, 1920, 1200), {wide}, QRect(8, 32, 1584, 960)},
+        {"right and bottom edges cut", QRect(1200, 700, 800, 600), {wide}, QRect(792, 392, 800, 600)},
+        {"left and top edges cut", QRect(-300, -20, 800, 600), {wide}, QRect(8, 32, 800, 600)},
+        {"mostly on the second screen", QRect(2400, 600, 800, 600), {wide, right}, QRect(2072, 416, 800, 600)},
+        {"on a screen that is gone", QRect(1700, 100, 1000, 700), {wide}, QRect()},
+        {"far out of sight", QRect(-5000, 9000, 2000, 1500), {wide}, QRect()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect fitted = CMainFrame::FitPlacement(c.wanted, c.areas);
+        if (c.fitted.isValid()) {
+            EXPECT_EQ(fitted, c.fitted);
+            continue;
+        }
+        EXPECT_TRUE(room(wide).contains(fitted));
+        EXPECT_EQ(fitted.size(), c.wanted.size().boundedTo(room(wide).size()));
+        EXPECT_LE((fitted.center() - room(wide).center()).manhattanLength(), 2);
+    }
+    // A first start: the size asked for when it fits, centred; smaller when not.
+    for (const QSize& preferred : {QSize(1200, 800), QSize(1900, 1100), QSize(1700, 500)}) {
+        const QRect placed = CMainFrame::FirstPlacement(preferred, {wide, right});
+        EXPECT_TRUE(room(wide).contains(placed)) << preferred.width() << "x" << preferred.height();
+        EXPECT_EQ(placed.size(), preferred.boundedTo(room(wide).size()));
+        EXPECT_LE((placed.center() - room(wide).center()).manhattanLength(), 2);
+    }
+}
+
+// The frame as a new user gets it, and with placements from another screen
+// layout, on the screen the test runs on (KR_SCREEN_SIZE names the one the
+// test is meant to see).
+TEST_F(MainFrameTest, TheFrameOpensWithinTheScreen)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    if (const char* expected = std::getenv("KR_SCREEN_SIZE")) {
+        const QSize size = screen->geometry().size();
+        ASSERT_EQ(std::to_string(size.width()) + "x" + std::to_string(size.height()), expected);
+    }
+    const QRect area = screen->availableGeometry();
+    struct Case {
+        const char* name;
+        QRect stored; // empty: a first start
+    } const cases[] = {
+        {"first start", QRect()},
+        {"stored larger than the screen", QRect(0, 0, area.width() + 400, area.height() + 300)},
+        {"stored beyond the right and bottom edges", QRect(area.right() - 100, area.bottom() - 100, 600, 400)},
+        {"stored on a screen left of this one", QRect(area.left() - 3000, area.top() + 50, 900, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kr::CMemorySettingsStore store;
+        kr::ISettingsStore* saved = kr::SetSettingsStore(&store);
+        if (c.stored.isValid()) {
+            WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLen", CMainFrame::kPlacementLength);
+            WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmShowCmd", CMainFrame::kShowNormal);
+            WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLeft", static_cast<DWORD>(c.stored.left()));
+            WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmTop", static_cast<DWORD>(c.stored.top()));
+            WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmRight",
+                          static_cast<DWORD>(c.stored.left() + c.stored.width()));
+            WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmBottom",
+                          static_cast<DWORD>(c.stored.top() + c.stored.height()));
+        }
+        WatchedFrame frame;
+        ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+        frame.ShowFrame();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(frame.frameGeometry()))
+            << frame.frameGeometry().x() << "," << frame.frameGeometry().y() << " " << frame.frameGeometry().width()
+            << "x" << frame.frameGeometry().height();
+        if (!c.stored.isValid()) {
+            EXPECT_LE((frame.geometry().center() - area.center()).manhattanLength(), 40);
+        }
+        frame.hide();
+        kr::SetSettingsStore(saved);
+    }
+}
+
+// On a real X server (the tests run it under Xvfb) a new user's first start,
+// as they would see it: the whole frame on the screen, kept as a screenshot.
+TEST_F(MainFrameTest, FirstStartOnARealScreenShowsTheWholeFrame)
+{
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "needs an X server";
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    WatchedFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    frame.ShowFrame();
+    for (QElapsedTimer waited; !frame.windowHandle() || !frame.windowHandle()->isExposed() || waited.elapsed() < 500;) {
+        if (!waited.isValid())
+            waited.start();
+        if (waited.elapsed() > 5000)
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(screen->availableGeometry().contains(frame.frameGeometry()));
+    const char* folder = std::getenv("KR_ARTIFACTS_DIR");
+    const QString artifacts = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR "/../artifacts");
+    QDir().mkpath(artifacts);
+    const QString shot = artifacts + "/mainframe-first-start.png";
+    ASSERT_TRUE(screen->grabWindow(0).save(shot)) << shot.toStdString();
 }
 
 TEST_F(MainFrameTest, PlacementWithoutAreaOrUnwritableSettingsChangesNothing)

@@ -1,5 +1,6 @@
 #include "ContainerFixture.h"
 #include "KREditor/Lzw/XmlLzw.h"
+#include "LzwStreams.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
         ASSERT_EQ(0u, XmlFiletoLzwFile(plain, file));
     }
 
-    TestContainer c{s_coupler};
+    TestContainer c{coupler};
     CString data, file, working;
 };
 
@@ -83,15 +84,15 @@ TEST_F(CommentDatabaseFile, OpenPreparesTheWorkingCopyAndHandsItToTheEditor)
     ASSERT_EQ(1, c.OpenDaoDatabase(file));
     EXPECT_FALSE(kr::PathExists(kr::JoinPath(data, "LdrDb.ldb")));
     EXPECT_EQ(working, c.m_DaoDatabase.GetName());
-    EXPECT_EQ("start", s_coupler->GetComment("X0", 1));
+    EXPECT_EQ("start", coupler->GetComment("X0", 1));
     EXPECT_EQ(0, c.OpenDaoDatabase(file)); // already open
 
     // Every save packs the working copy and goes on with it.
-    s_coupler->SetComment("X1", "stop", 1);
+    coupler->SetComment("X1", "stop", 1);
     ASSERT_EQ(1, c.UpdateDaoDatabase());
     EXPECT_TRUE(c.m_DaoDatabase.IsOpen());
-    s_coupler->SetComment("X2", "after the save", 1);
-    EXPECT_EQ("after the save", s_coupler->GetComment("X2", 1));
+    coupler->SetComment("X2", "after the save", 1);
+    EXPECT_EQ("after the save", coupler->GetComment("X2", 1));
     CString unpacked = m_tmp.File("check.db");
     ASSERT_EQ(0u, LzwFiletoXmlFile(file, unpacked));
     CDaoDatabase saved;
@@ -142,6 +143,29 @@ TEST_F(CommentDatabaseFile, RefusedFilesAndVersions)
     ASSERT_EQ(1, c.UpdateDaoDatabase());
     CString unpacked = m_tmp.File("check.db");
     EXPECT_EQ(0u, LzwFiletoXmlFile(file, unpacked));
+}
+
+// A comment file that is damaged, or would unpack to far more than any
+// comment database, is named to the engineer and leaves no working copy.
+TEST_F(CommentDatabaseFile, DamagedOrExpandingFilesAreRefusedBeforeTheyAreWritten)
+{
+    WriteCommentFile({"X X0 start"});
+    const std::string good = ReadFileBytes(file);
+    const std::vector<BYTE> expanding = krtest::LzwExpandingStream("", 20000, "");
+    const std::string cases[] = {
+        good.substr(0, good.size() / 2),
+        std::string(expanding.begin(), expanding.end()),
+    };
+    for (const std::string& bytes : cases) {
+        WriteFileBytes(file, bytes);
+        m_boxes.Expect(IDOK);
+        EXPECT_EQ(0, c.OpenDaoDatabase(file));
+        EXPECT_EQ(59800u, m_boxes.Last().stringId);
+        EXPECT_NE(std::string::npos, m_boxes.Last().text.find("LdrCmt.tdb"));
+        EXPECT_FALSE(kr::PathExists(working));
+        EXPECT_EQ(bytes, ReadFileBytes(file));
+        EXPECT_FALSE(c.m_DaoDatabase.IsOpen());
+    }
 }
 
 TEST_F(CommentDatabaseFile, RowCountOfAQuery)

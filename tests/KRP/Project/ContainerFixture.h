@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "BoundEditor.h"
 #include "ByteBuilder.h"
 #include "FileSystem.h"
 #include "HostDoubles.h"
 #include "Interface/PlcTypeData.h"
-#include "KREditor/Binding/EntryPoints.h"
-#include "KRP/Project/DefaultMemTable.h"
 #include "KRP/Project/ProjectContainer.h"
 #include "ScriptedMessageBox.h"
 #include "TempDir.h"
@@ -40,6 +39,7 @@ public:
 
     int IsFirstInstance() override { return firstInstance; }
     const PlcTypeData* GetCurrentPlcTypeData() override { return knownModel ? &model : nullptr; }
+    bool IsKnownPlcModel(const CString&) override { return knownModel; }
     CTCoupler* GetProjectCoupler() override { return coupler; }
     CKRMXDoc* OpenProgramDocument(const CString& path) override
     {
@@ -123,24 +123,10 @@ inline void WriteProgram(CTCoupler* coupler, const CString& path, int n, const C
 
 constexpr const char* kSecretDigest = "900150983cd24fb0d6963f7d28e17f72";
 
-// The editor object with the controller-model plug-in over the default
-// device table, shared by the tests of a suite.
-class ContainerTest : public ::testing::Test {
+// The bound editor object, and a project to save and open.
+class ContainerTest : public BoundEditor {
 protected:
-    static void SetUpTestSuite()
-    {
-        static DownloadInfo settings;
-        static ProjectParamTable params;
-        static CDeviceAreas areas;
-        areas.InitDefaultDeviceTable(settings, params);
-        s_coupler = NewPLC(CString(KR_BIN_DIR) + "/KRPlugin.krp", &settings, nullptr);
-    }
-    static void TearDownTestSuite()
-    {
-        DeletePLC(s_coupler);
-        s_coupler = nullptr;
-    }
-    void TearDown() override { s_coupler->SetDaoPointer(nullptr); }
+    void TearDown() override { coupler->SetDaoPointer(nullptr); }
 
     // A project "Demo" in <tmp>/P with four programs (two constant-cycle, one
     // protected), records away from their defaults and comments, saved.
@@ -159,7 +145,7 @@ protected:
         CString data = c.GetProjectDataPath();
         ASSERT_TRUE(kr::CreateDirectories(data));
         for (size_t i = 0; i < c.m_TaskList.size(); ++i)
-            WriteProgram(s_coupler, kr::JoinPath(data, c.m_TaskList[i].ProgName + ".tld"), static_cast<int>(i + 1),
+            WriteProgram(coupler, kr::JoinPath(data, c.m_TaskList[i].ProgName + ".tld"), static_cast<int>(i + 1),
                          c.m_TaskList[i].ProgName == "Secret" ? CString(kSecretDigest) : CString());
         DeviceMemoryInfo& memory = c.m_DeviceMemory[0];
         memory.MemoryNo = 1;
@@ -168,23 +154,28 @@ protected:
         memory.Items = {DeviceMemoryItem{0, "D", 1, {DeviceMemoryData{100, 3, {1, 2, 3}}}}};
         ASSERT_EQ(0, c.SaveMemoryToFile());
         CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
-        ASSERT_NE(0, s_coupler->CreateCommentFile(comments));
+        ASSERT_NE(0, coupler->CreateCommentFile(comments));
         ASSERT_EQ(1, c.OpenDaoDatabase(comments));
-        s_coupler->SetComment("X0", CString::FromUtf8("启动按钮"), 1);
-        s_coupler->SetComment("D100", CString::FromUtf8("速度设定"), 1);
-        s_coupler->SetComment("P1", CString::FromUtf8("循环开始"), 0);
+        coupler->SetComment("X0", CString::FromUtf8("启动按钮"), 1);
+        coupler->SetComment("D100", CString::FromUtf8("速度设定"), 1);
+        coupler->SetComment("P1", CString::FromUtf8("循环开始"), 0);
         ASSERT_EQ(1, c.SaveProjXmlFile());
     }
 
     CString Archive(const char* title = "Demo") const { return kr::JoinPath(m_location, CString(title) + ".qvdf2"); }
 
-    static CTCoupler* s_coupler;
+    // A project saved to its archive, with its work folder gone, as after
+    // it was closed.
+    void SaveArchive(const CString& title = "Demo")
+    {
+        TestContainer saved(coupler);
+        BuildProject(saved, title);
+        saved.DeleteWorkFolder();
+    }
     ScriptedMessageBox m_boxes;
     TempDir m_tmp;
     CString m_location = m_tmp.File("P");
 };
-
-inline CTCoupler* ContainerTest::s_coupler = nullptr;
 
 // Every file below a folder (relative path -> bytes).
 inline std::map<std::string, std::string> Snapshot(const CString& folder, const std::string& prefix = "")

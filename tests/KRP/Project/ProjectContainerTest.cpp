@@ -1,9 +1,12 @@
 #include "Common.h"
 #include "ContainerFixture.h"
 #include "FileLimit.h"
+#include "ScriptedDialogs.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include <minizip/zip.h>
 
@@ -20,13 +23,13 @@ const char* const kParts[] = {"Demo.KRProj",      "Demo/PLC.dev",       "Demo/Va
 
 TEST_F(ContainerTest, SaveThenOpenGivesTheSameProjectBack)
 {
-    TestContainer saved(s_coupler);
+    TestContainer saved(coupler);
     BuildProject(saved);
     auto before = Snapshot(saved.GetWorkProjectPath());
     saved.DeleteWorkFolder();
     EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Demo")));
 
-    TestContainer opened(s_coupler);
+    TestContainer opened(coupler);
     ASSERT_EQ(1, opened.OnFileOpenProject(Archive()));
     EXPECT_EQ(0u, m_boxes.Count());
     EXPECT_EQ(m_tmp.File("P/~$Demo/~$Demo/Demo").Std(), opened.GetProjectDataPath().Std());
@@ -63,9 +66,9 @@ TEST_F(ContainerTest, SaveThenOpenGivesTheSameProjectBack)
     EXPECT_EQ("P3", opened.docs[2]->GetContactMemZone(0)->GetKeyString());
 
     // The comments.
-    EXPECT_EQ(CString::FromUtf8("启动按钮"), s_coupler->GetComment("X0", 1));
-    EXPECT_EQ(CString::FromUtf8("速度设定"), s_coupler->GetComment("D100", 1));
-    EXPECT_EQ(CString::FromUtf8("循环开始"), s_coupler->GetComment("P1", 0));
+    EXPECT_EQ(CString::FromUtf8("启动按钮"), coupler->GetComment("X0", 1));
+    EXPECT_EQ(CString::FromUtf8("速度设定"), coupler->GetComment("D100", 1));
+    EXPECT_EQ(CString::FromUtf8("循环开始"), coupler->GetComment("P1", 0));
 
     // The windows and the backup.
     EXPECT_EQ("QVD Forge2  Demo", opened.caption);
@@ -88,13 +91,9 @@ TEST_F(ContainerTest, SaveThenOpenGivesTheSameProjectBack)
 
 TEST_F(ContainerTest, RenamedArchiveKeepsItsInnerName)
 {
-    {
-        TestContainer saved(s_coupler);
-        BuildProject(saved);
-        saved.DeleteWorkFolder();
-    }
+    SaveArchive();
     ASSERT_TRUE(kr::MoveFileReplace(Archive(), Archive("Other")));
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     ASSERT_EQ(1, c.OnFileOpenProject(Archive("Other")));
     EXPECT_EQ("Other", c.m_ProjTitle);
     EXPECT_EQ("Demo", c.GetArchiveName());
@@ -110,7 +109,7 @@ TEST_F(ContainerTest, RenamedArchiveKeepsItsInnerName)
 
 TEST_F(ContainerTest, PathsOfTheWorkFolder)
 {
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     for (const char* location : {"/P", "/P/"}) {
         c.SetProjLocation(location);
         c.SetProjName("Demo");
@@ -127,13 +126,13 @@ TEST_F(ContainerTest, PathsOfTheWorkFolder)
     EXPECT_EQ("/P/~$Demo/~$Demo/Demo.KRProj", c.m_ProjectFilePath);
     EXPECT_EQ("/P/~$Demo/~$Demo/Demo/Download/Task.Info", c.m_DownloadTaskInfoPath);
     // Saving without a title writes nothing.
-    TestContainer empty(s_coupler);
+    TestContainer empty(coupler);
     EXPECT_EQ(1, empty.SaveProjXmlFile());
 }
 
 TEST_F(ContainerTest, OpenRefusalsChangeNothing)
 {
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     BuildProject(c);
     auto folder = Snapshot(m_location);
     struct Case {
@@ -162,7 +161,7 @@ TEST_F(ContainerTest, OpenRefusalsChangeNothing)
 // is written outside, the open project stays open.
 TEST_F(ContainerTest, HostileArchiveIsRefusedBeforeTheOpenProjectChanges)
 {
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     BuildProject(c);
     CString hostile = m_tmp.File("In/Evil.qvdf2");
     kr::CreateDirectories(m_tmp.File("In"));
@@ -188,14 +187,14 @@ TEST_F(ContainerTest, HostileArchiveIsRefusedBeforeTheOpenProjectChanges)
 TEST_F(ContainerTest, ProgramNamesCannotLeadOutOfTheDataFolder)
 {
     {
-        TestContainer saved(s_coupler);
+        TestContainer saved(coupler);
         BuildProject(saved);
         saved.m_TaskList.push_back(krtest::Task(5, "../../../Outside", 0));
         ASSERT_EQ(1, saved.SaveProjXmlFile());
         saved.DeleteWorkFolder();
     }
-    krtest::WriteProgram(s_coupler, m_tmp.File("Outside.tld"), 9, "");
-    TestContainer c(s_coupler);
+    krtest::WriteProgram(coupler, m_tmp.File("Outside.tld"), 9, "");
+    TestContainer c(coupler);
     m_boxes.Expect(IDOK);
     EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
     EXPECT_EQ(IDS_PROJECT_OPEN_FAILED, m_boxes.Last().stringId);
@@ -208,7 +207,7 @@ TEST_F(ContainerTest, ProgramNamesCannotLeadOutOfTheDataFolder)
 
 TEST_F(ContainerTest, AFailedSaveLeavesTheArchiveAndTheWorkFolder)
 {
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     BuildProject(c);
     // A file that does not compress makes the archive larger than the limit
     // below, while every part stays within it.
@@ -258,11 +257,7 @@ TEST_F(ContainerTest, AFailedSaveLeavesTheArchiveAndTheWorkFolder)
 
 TEST_F(ContainerTest, WorkFolderOfALiveInstanceIsNeverTouched)
 {
-    {
-        TestContainer saved(s_coupler);
-        BuildProject(saved);
-        saved.DeleteWorkFolder();
-    }
+    SaveArchive();
     CString workRoot = m_tmp.File("P/~$Demo");
     kr::CreateDirectories(workRoot);
     WriteFileBytes(workRoot + "/unsaved.txt", "work");
@@ -270,13 +265,13 @@ TEST_F(ContainerTest, WorkFolderOfALiveInstanceIsNeverTouched)
         // Another instance holds it.
         CWorkFolderLock other;
         ASSERT_TRUE(other.Acquire(workRoot));
-        TestContainer c(s_coupler);
+        TestContainer c(coupler);
         m_boxes.Expect(IDOK);
         EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
         EXPECT_EQ(IDS_PROJECT_IN_USE, m_boxes.Last().stringId);
     }
     // A leftover of a crash: kept unless the user lets it go.
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     m_boxes.Expect(IDNO);
     EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
     EXPECT_NE(std::string::npos, m_boxes.Last().text.find("~$Demo"));
@@ -289,12 +284,8 @@ TEST_F(ContainerTest, WorkFolderOfALiveInstanceIsNeverTouched)
 
 TEST_F(ContainerTest, OpeningAnotherProjectDeletesThePreviousWorkFolderAtTheEnd)
 {
-    {
-        TestContainer saved(s_coupler);
-        BuildProject(saved, "Second");
-        saved.DeleteWorkFolder();
-    }
-    TestContainer c(s_coupler);
+    SaveArchive("Second");
+    TestContainer c(coupler);
     BuildProject(c);
     ASSERT_TRUE(kr::PathExists(m_tmp.File("P/~$Demo")));
     ASSERT_EQ(1, c.OnFileOpenProject(Archive("Second")));
@@ -304,7 +295,7 @@ TEST_F(ContainerTest, OpeningAnotherProjectDeletesThePreviousWorkFolderAtTheEnd)
     struct Refusing : TestContainer {
         using TestContainer::TestContainer;
         int ProjDataInit() override { return 0; }
-    } refusing(s_coupler);
+    } refusing(coupler);
     refusing.SetProjLocation("/elsewhere");
     refusing.SetProjName("Kept");
     c.DeleteWorkFolder();
@@ -329,16 +320,12 @@ void ChangePart(const CString& archive, const char* part, const char* bytes)
 
 TEST_F(ContainerTest, IntegrityModelAndCommentFileAtOpen)
 {
-    {
-        TestContainer saved(s_coupler);
-        BuildProject(saved);
-        saved.DeleteWorkFolder();
-    }
+    SaveArchive();
     std::string original = ReadFileBytes(Archive());
     // "Task.Info" is covered by the integrity record, "Modbus.prot" is not.
     ChangePart(Archive(), "Task.Info", "x");
     {
-        TestContainer c(s_coupler);
+        TestContainer c(coupler);
         m_boxes.Expect(IDOK);
         m_boxes.Expect(IDOK);
         EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
@@ -352,7 +339,7 @@ TEST_F(ContainerTest, IntegrityModelAndCommentFileAtOpen)
     WriteFileBytes(Archive(), original);
     ChangePart(Archive(), "Modbus.prot", "");
     {
-        TestContainer c(s_coupler);
+        TestContainer c(coupler);
         c.knownModel = false;
         m_boxes.Expect(IDOK);
         m_boxes.Expect(IDOK);
@@ -377,19 +364,19 @@ TEST_F(ContainerTest, IntegrityModelAndCommentFileAtOpen)
     }
     kr::RemoveFile(m_tmp.File("P/~$Demo/~$Demo/Demo.tdb"));
     DeleteExistProject(m_tmp.File("P/~$Demo"));
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     ASSERT_EQ(1, c.OnFileOpenProject(Archive()));
     EXPECT_EQ(1, c.m_NewCommentDb);
     EXPECT_FALSE(kr::PathExists(kr::JoinPath(c.GetProjectDataPath(), "stale.tdb")));
     EXPECT_EQ("beside", ReadFileBytes(kr::JoinPath(c.GetWorkProjectPath(), "Demo.tdb")));
     EXPECT_TRUE(kr::IsFile(kr::JoinPath(c.GetProjectDataPath(), "LdrCmt.tdb")));
-    EXPECT_EQ("", s_coupler->GetComment("X0", 1));
+    EXPECT_EQ("", coupler->GetComment("X0", 1));
 }
 
 TEST_F(ContainerTest, LooseProjectBecomesAnArchive)
 {
     {
-        TestContainer saved(s_coupler);
+        TestContainer saved(coupler);
         BuildProject(saved);
         // The loose form: the project file and its data folder side by side.
         CString loose = m_tmp.File("L");
@@ -398,7 +385,7 @@ TEST_F(ContainerTest, LooseProjectBecomesAnArchive)
         kr::CopyFileTo(saved.GetProjectDataPath() + ".KRProj", loose + "/Demo.KRProj");
         saved.DeleteWorkFolder();
     }
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     c.m_UploadedProject = 1;
     ASSERT_EQ(1, c.OnFileOpenProject(m_tmp.File("L/Demo.KRProj")));
     EXPECT_TRUE(kr::IsFile(m_tmp.File("L/Demo.qvdf2")));
@@ -413,7 +400,7 @@ TEST_F(ContainerTest, LooseProjectBecomesAnArchive)
     kr::CreateDirectories(m_tmp.File("L/Demo"));
     WriteFileBytes(m_tmp.File("L/Demo.KRProj"), "loose");
     std::string archive = ReadFileBytes(m_tmp.File("L/Demo.qvdf2"));
-    TestContainer d(s_coupler);
+    TestContainer d(coupler);
     m_boxes.Expect(IDCANCEL);
     EXPECT_EQ(0, d.OnFileOpenProject(m_tmp.File("L/Demo.KRProj")));
     EXPECT_NE(std::string::npos, m_boxes.Last().text.find("Demo.qvdf2"));
@@ -422,12 +409,8 @@ TEST_F(ContainerTest, LooseProjectBecomesAnArchive)
 
 TEST_F(ContainerTest, NotFirstInstanceMarksTheCaption)
 {
-    {
-        TestContainer saved(s_coupler);
-        BuildProject(saved);
-        saved.DeleteWorkFolder();
-    }
-    TestContainer c(s_coupler);
+    SaveArchive();
+    TestContainer c(coupler);
     c.firstInstance = 0;
     m_boxes.Expect(IDOK);
     ASSERT_EQ(1, c.OnFileOpenProject(Archive()));
@@ -437,7 +420,7 @@ TEST_F(ContainerTest, NotFirstInstanceMarksTheCaption)
 
 TEST_F(ContainerTest, SettingsCheckAndVersionCompatibility)
 {
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     EXPECT_EQ(0, c.CheckProjectSettings());
     c.m_TaskList = {krtest::Task(1, "Ev", 3)};
     c.m_TaskList[0].InterNum = 16; // equal to HInputNum
@@ -481,9 +464,32 @@ TEST_F(ContainerTest, SettingsCheckAndVersionCompatibility)
     EXPECT_EQ(2, c.m_PlcDevVer);
 }
 
+// The container with its own folder picker, which asks the dialog service.
+class ServicePickingContainer : public TestContainer {
+public:
+    using TestContainer::TestContainer;
+    CString PickFolder(const CString& title, const CString& start) override
+    {
+        return CProjectContainer::PickFolder(title, start);
+    }
+};
+
+TEST_F(ContainerTest, FolderPickerGoesThroughTheDialogService)
+{
+    ServicePickingContainer c(coupler);
+    krtest::ScriptedDialogs dialogs;
+    dialogs.Answer(CString::FromUtf8("/工程/甲"));
+    EXPECT_EQ(c.PickFolder("Title", "/start"), CString::FromUtf8("/工程/甲"));
+    EXPECT_TRUE(c.PickFolder("Again", "/start").IsEmpty()) << "an unscripted picker is cancelled";
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(dialogs.asked[0].picker, "folder");
+    EXPECT_EQ(dialogs.asked[0].title, "Title");
+    EXPECT_EQ(dialogs.asked[0].start, "/start");
+}
+
 TEST_F(ContainerTest, ProjectFolderIsKeptForTheProcess)
 {
-    TestContainer c(s_coupler);
+    TestContainer c(coupler);
     char cwd[4096];
     ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
     EXPECT_EQ(std::string(cwd) + "/ProjectData", c.BrowseProjectFolder().Std());
@@ -491,7 +497,7 @@ TEST_F(ContainerTest, ProjectFolderIsKeptForTheProcess)
     EXPECT_EQ(CString::FromUtf8("选择工程文件夹").Std(), c.pickTitle);
     c.picked = "/chosen";
     EXPECT_EQ("/chosen", c.BrowseProjectFolder());
-    TestContainer other(s_coupler);
+    TestContainer other(coupler);
     EXPECT_EQ("/chosen", other.BrowseProjectFolder());
     c.SetProjectId("ID-7");
     c.SetProjType2(3);
@@ -510,9 +516,267 @@ TEST(ContainerFolders, MakeCopyDelete)
     EXPECT_EQ(TRUE, CProjectContainer::CopyFolder(tmp.File("A"), tmp.File("Copy")));
     EXPECT_EQ((std::map<std::string, std::string>{{"a.txt", "a"}}), Snapshot(tmp.File("Copy")));
     EXPECT_EQ(FALSE, CProjectContainer::CopyFolder(tmp.File("A/B"), tmp.File("Copy2")));
+    EXPECT_EQ(FALSE, CProjectContainer::CopyFolder(tmp.File("missing"), tmp.File("Copy3")));
     CString a = tmp.File("A");
     EXPECT_EQ(1, CProjectContainer::DeleteDir(a));
     EXPECT_FALSE(kr::PathExists(a));
 }
 
+// Only regular files are copied: a link is neither followed nor copied, a
+// pipe is not read (it would be read for ever), and either fails the copy
+// however many files were copied after it.
+TEST(ContainerFolders, CopyRefusesLinksPipesAndDevices)
+{
+    krtest::TempDir tmp;
+    WriteFileBytes(tmp.File("secret"), "outside the project");
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+    } const cases[] = {
+        {"link to a file", [&](const std::string& p) { return ::symlink(tmp.Utf8("secret").c_str(), p.c_str()) == 0; }},
+        {"dangling link", [](const std::string& p) { return ::symlink("/nonexistent", p.c_str()) == 0; }},
+        {"pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
+        {"link to a device", [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CString from = tmp.File("From"), to = tmp.File("To");
+        DeleteExistProject(from);
+        DeleteExistProject(to);
+        kr::CreateDirectories(from);
+        WriteFileBytes(from + "/a.txt", "a");
+        WriteFileBytes(from + "/z.txt", "z");
+        ASSERT_TRUE(c.make(kr::ToOsPath(from + "/odd")));
+        // In a process of its own, so that a read that never ends ends the test.
+        int result = krtest::RunWithFileSizeLimit(1L << 30, [&] {
+            ::alarm(20);
+            return CProjectContainer::CopyFolder(from, to) == FALSE ? 7 : 1;
+        });
+        EXPECT_EQ(7, result);
+        EXPECT_FALSE(kr::PathExists(to + "/odd"));
+        EXPECT_EQ("z", ReadFileBytes(to + "/z.txt"));
+    }
+}
+
 } // namespace
+
+namespace {
+
+// Edits the data folder of a project inside its archive.
+void EditArchive(const CString& archive, const std::function<void(const CString& data)>& edit)
+{
+    krtest::TempDir tmp;
+    CZipImplement zip;
+    CString a = archive, dest = tmp.File("x"), name;
+    ASSERT_EQ(1, zip.Zip_UnPackFiles(a, dest, name));
+    edit(dest + "/~$" + name + "/" + name);
+    CString folder = dest + "/~$" + name;
+    ASSERT_EQ(1, zip.Zip_PackFiles(folder, a));
+}
+
+// A message box service that does something while the user looks at the box.
+class InterruptingBoxes : public kr::IMessageBoxService {
+public:
+    explicit InterruptingBoxes(std::function<int(const kr::MessageBoxRequest&)> answer)
+            : m_answer(std::move(answer)), m_previous(kr::SetMessageBoxService(this))
+    { }
+    ~InterruptingBoxes() override { kr::SetMessageBoxService(m_previous); }
+    int Show(const kr::MessageBoxRequest& request) override { return m_answer(request); }
+
+private:
+    std::function<int(const kr::MessageBoxRequest&)> m_answer;
+    kr::IMessageBoxService* m_previous;
+};
+
+} // namespace
+
+// The lock decides alone: an open that does not get it leaves the folder as
+// it is, and an open that gets it asks about a leftover only while holding it.
+TEST_F(ContainerTest, TheWorkFolderLockIsTheOnlyArbiter)
+{
+    SaveArchive();
+    CString workRoot = m_tmp.File("P/~$Demo");
+    {
+        // Another instance has just taken the fresh folder: this open and
+        // the next find it in use and leave its lock file where it is.
+        kr::CreateDirectories(workRoot);
+        CWorkFolderLock winner;
+        ASSERT_TRUE(winner.Acquire(workRoot));
+        for (int open = 0; open < 2; ++open) {
+            TestContainer loser(coupler);
+            m_boxes.Expect(IDOK);
+            EXPECT_EQ(0, loser.OnFileOpenProject(Archive()));
+            EXPECT_EQ(IDS_PROJECT_IN_USE, m_boxes.Last().stringId);
+            EXPECT_TRUE(kr::IsFile(kr::JoinPath(workRoot, CWorkFolderLock::kFileName)));
+            EXPECT_TRUE(CWorkFolderLock::IsInUse(workRoot));
+        }
+    }
+    // The winner ended before it put anything there: nothing to ask about.
+    m_boxes.Clear();
+    {
+        TestContainer c(coupler);
+        ASSERT_EQ(1, c.OnFileOpenProject(Archive()));
+        EXPECT_EQ(0u, m_boxes.Count());
+        c.DeleteWorkFolder();
+        EXPECT_FALSE(kr::PathExists(workRoot));
+    }
+    // A leftover: while the user is asked, no other instance can take it.
+    kr::CreateDirectories(workRoot);
+    WriteFileBytes(workRoot + "/unsaved.txt", "work");
+    CWorkFolderLock other;
+    CWorkFolderLock::Result otherGot = CWorkFolderLock::Result::Taken;
+    TestContainer c(coupler);
+    {
+        InterruptingBoxes boxes([&](const kr::MessageBoxRequest& request) {
+            EXPECT_GE(request.text.Find("~$Demo"), 0);
+            otherGot = other.TryAcquire(workRoot);
+            return IDYES;
+        });
+        ASSERT_EQ(1, c.OnFileOpenProject(Archive()));
+    }
+    EXPECT_EQ(CWorkFolderLock::Result::Held, otherGot);
+    EXPECT_FALSE(other.IsHeld());
+    EXPECT_FALSE(kr::PathExists(workRoot + "/unsaved.txt"));
+    EXPECT_TRUE(CWorkFolderLock::IsInUse(workRoot));
+    EXPECT_EQ(CWorkFolderLock::Result::Held, other.TryAcquire(workRoot));
+}
+
+// Opening another project that turns out broken leaves the open one as it
+// was: still open, its folder locked, nothing of the broken one behind.
+TEST_F(ContainerTest, AFailedOpenLeavesTheOpenProjectAsItWas)
+{
+    SaveArchive("Second");
+    const std::string good = ReadFileBytes(Archive("Second"));
+    struct Case {
+        const char* name;
+        std::function<void(const CString&)> damage;
+        std::vector<UINT> messages;
+    } const cases[] = {
+        {"integrity record differs",
+         [](const CString& data) { WriteFileBytes(data + "/Task.Info", ReadFileBytes(data + "/Task.Info") + "x"); },
+         {IDS_PROJECT_DIGEST_DIFFERS, IDS_PROJECT_OPEN_FAILED}},
+        {"program file missing",
+         [](const CString& data) { kr::RemoveFile(data + "/Timed.tld"); },
+         {IDS_PROGRAM_FILE_BAD, IDS_PROJECT_OPEN_FAILED}},
+        {"program file is a folder",
+         [](const CString& data) {
+             kr::RemoveFile(data + "/Main.tld");
+             kr::CreateDirectories(data + "/Main.tld");
+         },
+         {IDS_PROGRAM_FILE_BAD, IDS_PROJECT_OPEN_FAILED}},
+    };
+    TestContainer c(coupler);
+    BuildProject(c);
+    const auto tasks = c.m_TaskList;
+    const auto work = Snapshot(c.GetWorkRootPath());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WriteFileBytes(Archive("Second"), good);
+        EditArchive(Archive("Second"), k.damage);
+        m_boxes.Clear();
+        for (size_t i = 0; i < k.messages.size(); ++i)
+            m_boxes.Expect(IDOK);
+        EXPECT_EQ(0, c.OnFileOpenProject(Archive("Second")));
+        ASSERT_EQ(k.messages.size(), m_boxes.Count());
+        for (size_t i = 0; i < k.messages.size(); ++i)
+            EXPECT_EQ(k.messages[i], m_boxes.All()[i].stringId);
+        EXPECT_EQ("Demo", c.m_ProjTitle);
+        EXPECT_EQ(m_location, c.GetProjLocation());
+        EXPECT_EQ(tasks, c.m_TaskList);
+        EXPECT_TRUE(c.m_DaoDatabase.IsOpen());
+        EXPECT_TRUE(CWorkFolderLock::IsInUse(c.GetWorkRootPath()));
+        EXPECT_EQ(work, Snapshot(c.GetWorkRootPath()));
+        EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Second")));
+    }
+    EXPECT_NE(std::string::npos, m_boxes.All()[0].text.find("Main.tld"));
+    m_boxes.Clear();
+    EXPECT_EQ(1, c.SaveProjXmlFile());
+}
+
+// A program file that is there but cannot be read fails the open with its
+// name. The project given up for it goes cleanly, so that it opens again
+// afterwards without being taken for a crash's leftover.
+TEST_F(ContainerTest, ADamagedProgramFileIsNamed)
+{
+    SaveArchive("Second");
+    EditArchive(Archive("Second"), [](const CString& data) { WriteFileBytes(data + "/Timed.tld", "garbage"); });
+    {
+        TestContainer fresh(coupler);
+        m_boxes.Expect(IDOK);
+        EXPECT_EQ(0, fresh.OnFileOpenProject(Archive("Second")));
+        EXPECT_EQ(IDS_PROGRAM_FILE_BAD, m_boxes.Last().stringId);
+        EXPECT_NE(std::string::npos, m_boxes.Last().text.find("Timed.tld"));
+        EXPECT_EQ(0, fresh.m_ProjectOpen);
+        EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Second")));
+    }
+    TestContainer c(coupler);
+    BuildProject(c);
+    m_boxes.Expect(IDOK);
+    EXPECT_EQ(0, c.OnFileOpenProject(Archive("Second")));
+    EXPECT_EQ(IDS_PROGRAM_FILE_BAD, m_boxes.Last().stringId);
+    EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Second")));
+    EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Demo")));
+    m_boxes.Clear();
+    TestContainer again(coupler);
+    ASSERT_EQ(1, again.OnFileOpenProject(Archive()));
+    EXPECT_EQ(0u, m_boxes.Count());
+}
+
+// A loose project whose data folder holds a link or a pipe is not turned
+// into an archive: the archive there stays as it was, and nothing hangs.
+TEST_F(ContainerTest, LooseProjectWithLinksOrPipesIsRefused)
+{
+    CString loose = m_tmp.File("L");
+    {
+        TestContainer saved(coupler);
+        BuildProject(saved);
+        kr::CreateDirectories(loose + "/Demo");
+        CProjectContainer::CopyFolder(saved.GetProjectDataPath(), loose + "/Demo");
+        kr::CopyFileTo(saved.GetProjectDataPath() + ".KRProj", loose + "/Demo.KRProj");
+        saved.DeleteWorkFolder();
+    }
+    WriteFileBytes(loose + "/Demo.qvdf2", "previous archive");
+    WriteFileBytes(m_tmp.File("secret"), "outside the project");
+    const std::function<bool(const std::string&)> odd[] = {
+        [&](const std::string& p) { return ::symlink(m_tmp.Utf8("secret").c_str(), p.c_str()) == 0; },
+        [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; },
+    };
+    for (const auto& make : odd) {
+        CString path = loose + "/Demo/odd.bin";
+        kr::RemoveFile(path);
+        ASSERT_TRUE(make(kr::ToOsPath(path)));
+        int result = krtest::RunWithFileSizeLimit(1L << 30, [&] {
+            ::alarm(20);
+            krtest::ScriptedMessageBox boxes;
+            boxes.Expect(IDOK);
+            boxes.Expect(IDOK);
+            TestContainer c(coupler);
+            int opened = c.OnFileOpenProject(m_tmp.File("L/Demo.KRProj"));
+            return opened == 0 && boxes.Count() == 2 && boxes.Last().stringId == IDS_PROJECT_COPY_FAILED ? 7 : 1;
+        });
+        EXPECT_EQ(7, result);
+        EXPECT_EQ("previous archive", ReadFileBytes(loose + "/Demo.qvdf2"));
+        EXPECT_FALSE(kr::PathExists(loose + "/~$Demo"));
+    }
+}
+
+// A save does not replace a write-protected archive: it reports the failure
+// and leaves the file as it was.
+TEST_F(ContainerTest, ASaveDoesNotReplaceAWriteProtectedArchive)
+{
+    TestContainer c(coupler);
+    BuildProject(c);
+    const std::string archive = ReadFileBytes(Archive());
+    ASSERT_EQ(0, ::chmod(kr::ToOsPath(Archive()).c_str(), 0444));
+    c.m_PlcDev.Ethernet.IpAddr = "10.0.0.1";
+    m_boxes.Expect(IDOK);
+    EXPECT_EQ(0, c.SaveProjXmlFile());
+    EXPECT_EQ(IDS_PROJECT_SAVE_FAILED, m_boxes.Last().stringId);
+    EXPECT_EQ(archive, ReadFileBytes(Archive()));
+    ASSERT_EQ(0, ::chmod(kr::ToOsPath(Archive()).c_str(), 0600));
+    EXPECT_EQ(1, c.SaveProjXmlFile());
+    struct stat st { };
+    ASSERT_EQ(0, ::stat(kr::ToOsPath(Archive()).c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 07777);
+    EXPECT_NE(archive, ReadFileBytes(Archive()));
+}

@@ -69,12 +69,22 @@ TEST_F(VersionRecordTest, SectionsAndCommands)
 
 TEST_F(VersionRecordTest, DamagedRecordChangesNothing)
 {
-    boxes.Expect(IDOK);
-    EXPECT_EQ(Read("<Info><VersionInfo><VersionNum>V9</VersionNum></VersionInfo><HelpInfo><Command><Name>A</Name>"), 0);
-    EXPECT_EQ(boxes.Last().stringId, 59800u);
-    EXPECT_TRUE(records.m_LoadInfo.VersionNum.IsEmpty());
-    EXPECT_TRUE(records.m_CmdFuncList.empty());
-    EXPECT_TRUE(records.m_CmdHelpMap.empty());
+    const std::string damaged[] = {
+        "<Info><VersionInfo><VersionNum>V9</VersionNum></VersionInfo><HelpInfo><Command><Name>A</Name>",
+        // An empty label and a long tail: the record of a start-up that
+        // read before its buffer.
+        "<Info><VersionInfo><VersionNum>V9</VersionNum></VersionInfo><HelpInfo><Command><>\t" +
+            std::string(300000, ' '),
+    };
+    for (const std::string& text : damaged) {
+        boxes.Expect(IDOK);
+        EXPECT_EQ(Read(text), 0);
+        EXPECT_EQ(boxes.Last().stringId, 59800u);
+        EXPECT_NE(boxes.Last().text.find("INFO.DQV"), std::string::npos);
+        EXPECT_TRUE(records.m_LoadInfo.VersionNum.IsEmpty());
+        EXPECT_TRUE(records.m_CmdFuncList.empty());
+        EXPECT_TRUE(records.m_CmdHelpMap.empty());
+    }
 }
 
 } // namespace

@@ -160,6 +160,37 @@ TEST_F(ZipTest, PackCreatesTheArchiveFolderAndPacksAnEmptyFolder)
     EXPECT_EQ("", name);
 }
 
+// Only the end record of an empty folder, byte for byte, is an empty archive;
+// anything near it is damage and unpacks nothing.
+TEST_F(ZipTest, OnlyAnExactEmptyEndRecordUnpacksAsEmpty)
+{
+    const std::string record = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int result;
+    };
+    const Case cases[] = {
+        {"empty end record", record, 1},
+        {"comment length high byte", record.substr(0, 21) + '\x01', 0},
+        {"one entry", record.substr(0, 8) + '\x01' + record.substr(9), 0},
+        {"short", record.substr(0, 21), 0},
+        {"trailing byte", record + 'x', 0},
+        {"other signature", "PK\x05\x07" + record.substr(4), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CString archive = m_tmp.File("raw.qvdf2");
+        WriteFileBytes(archive, c.bytes);
+        CString dest = m_tmp.File("d");
+        CString name = "x";
+        EXPECT_EQ(c.result, m_zip.Zip_UnPackFiles(archive, dest, name));
+        EXPECT_EQ(c.result == 1 ? "" : "x", name);
+        EXPECT_EQ(c.result == 1, kr::IsDirectory(dest));
+        fs::remove_all(kr::ToOsPath(dest));
+    }
+}
+
 TEST_F(ZipTest, PackRefusesWhatItCannotDo)
 {
     CString root = MakeProject();
@@ -197,6 +228,59 @@ TEST_F(ZipTest, FailedPackLeavesThePreviousArchive)
         top.push_back(e.name.Std());
     std::sort(top.begin(), top.end());
     EXPECT_EQ((std::vector<std::string>{"Proj1.qvdf2", "w"}), top);
+}
+
+mode_t ModeOf(const CString& path)
+{
+    struct stat st { };
+    return ::stat(kr::ToOsPath(path).c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The archive that is replaced is the engineer's file: its permission bits
+// stay, a link to it stays a link, and a write-protected one stays as it is.
+TEST_F(ZipTest, ReplacedArchiveKeepsItsModeItsLinkAndItsWriteProtection)
+{
+    CString root = MakeProject();
+    CString archive = m_tmp.File("Proj1.qvdf2");
+    for (mode_t mode : {0600, 0640, 0664}) {
+        WriteFileBytes(archive, "previous archive");
+        ASSERT_EQ(0, ::chmod(kr::ToOsPath(archive).c_str(), mode));
+        ASSERT_EQ(1, m_zip.Zip_PackFiles(root, archive));
+        EXPECT_EQ(mode, ModeOf(archive));
+        EXPECT_FALSE(EntryNames(archive).empty());
+    }
+    // A new archive is readable by all.
+    kr::RemoveFile(archive);
+    ASSERT_EQ(1, m_zip.Zip_PackFiles(root, archive));
+    EXPECT_EQ(0644u, ModeOf(archive));
+
+    // Through a link, relative or absolute, to the file it names.
+    kr::CreateDirectories(m_tmp.File("store"));
+    CString real = m_tmp.File("store/real.qvdf2");
+    for (std::string link : {std::string("store/real.qvdf2"), m_tmp.Utf8("store/real.qvdf2")}) {
+        WriteFileBytes(real, "previous archive");
+        ::chmod(kr::ToOsPath(real).c_str(), 0600);
+        CString linked = m_tmp.File("linked.qvdf2");
+        kr::RemoveFile(linked);
+        ASSERT_EQ(0, ::symlink(link.c_str(), kr::ToOsPath(linked).c_str()));
+        ASSERT_EQ(1, m_zip.Zip_PackFiles(root, linked));
+        struct stat st { };
+        ASSERT_EQ(0, ::lstat(kr::ToOsPath(linked).c_str(), &st));
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+        EXPECT_FALSE(EntryNames(real).empty()) << link;
+        EXPECT_EQ(0600u, ModeOf(real));
+    }
+    std::vector<std::string> store;
+    for (const kr::DirEntry& e : kr::ListDirectory(m_tmp.File("store")))
+        store.push_back(e.name.Std());
+    EXPECT_EQ(std::vector<std::string>{"real.qvdf2"}, store) << "nothing left beside the target";
+
+    // Write-protected: refused, the file as it was.
+    WriteFileBytes(archive, "protected archive");
+    ASSERT_EQ(0, ::chmod(kr::ToOsPath(archive).c_str(), 0444));
+    EXPECT_EQ(0, m_zip.Zip_PackFiles(root, archive));
+    EXPECT_EQ("protected archive", ReadFileBytes(archive));
+    EXPECT_EQ(0444u, ModeOf(archive));
 }
 
 TEST_F(ZipTest, UnpackWithoutFolderInTheFirstEntryGivesAnEmptyName)

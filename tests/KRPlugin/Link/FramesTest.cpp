@@ -2,6 +2,7 @@
 // pseudo-terminal pair.
 #include "FakeClock.h"
 #include "LinkFixture.h"
+#include "Ports.h"
 
 using namespace linktest;
 
@@ -80,13 +81,7 @@ TEST_F(FrameTest, SilentPeerTimesOutOnTheClock)
 
 TEST_F(FrameTest, ConnectionFailuresAreSendFailures)
 {
-    // Nobody listens on a port just released.
-    int port;
-    {
-        RawPeer closed;
-        port = closed.Port();
-    }
-    UseTcp(port);
+    UseTcp(krtest::UnusedPort());
     CByteArray bytes = Array("\x01");
     EXPECT_EQ(krSendPacket(Root(), &bytes), -1);
     ClearRecvBuff(Root());

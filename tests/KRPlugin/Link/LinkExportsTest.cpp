@@ -35,10 +35,25 @@ TEST(LinkExports, FoundByNameInThePlugInFile)
                              "SendMonitorRequest",
                              "krNotifyWorkingContent",
                              "IsBitOperand",
-                             "krVerify"})
+                             "krVerify",
+                             "krDownload",
+                             "krUpload",
+                             "krDownloadFirmware",
+                             "krReadDebugInfo",
+                             "krWriteDebugInfo",
+                             "ReadDebugInfo",
+                             "WriteDebugInfo",
+                             "GetOperandTypeForDebug",
+                             "Verify",
+                             "DownloadDuringRun",
+                             "FlashWriteProc",
+                             "Download",
+                             "DownloadFunc",
+                             "OperandRandomWrite"})
         EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
-    for (const char* name : {"krRecvAck", "_Z9krRecvAckP8CLdrRootssR6CArrayIhhE", "networkConnect",
-                             "_Z14networkConnectv", "sendPacketUsb"})
+    for (const char* name :
+         {"krRecvAck", "_Z9krRecvAckP8CLdrRootssR6CArrayIhhE", "networkConnect", "_Z14networkConnectv", "sendPacketUsb",
+          "Upload", "SendTcSetPacket", "krDownloadFile", "DevFormCheck", "FuncDataChek"})
         EXPECT_EQ(GetProcAddress(module, name), nullptr) << name;
     FreeLibrary(module);
 }

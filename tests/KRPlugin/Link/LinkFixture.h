@@ -11,10 +11,12 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "KRPlugin/Link/Link.h"
+#include "KRPlugin/Link/LinkDocs.h"
 #include "Registry.h"
 #include "Settings.h"
 
@@ -42,6 +44,15 @@ inline std::string Framed(const std::string& payload)
     f += static_cast<char>(sum & 0xFF);
     f += static_cast<char>((sum >> 8) & 0xFF);
     return f;
+}
+
+// A document framed as the controller sends it; the document is freed.
+inline std::string FramedDoc(document* doc)
+{
+    CByteArray payload;
+    kr::DocEncode(doc, payload);
+    docFree(doc);
+    return Framed(Bytes(payload));
 }
 
 // A clean settings store and an editor object stand-in for each test: the
@@ -72,6 +83,24 @@ protected:
     kr::ISettingsStore* m_previous;
     alignas(16) unsigned char m_rootStorage[64] = {};
 };
+
+// One frame from a connection, read within a bounded wait.
+inline std::string ReadWholeFrame(int c)
+{
+    std::string got;
+    char b[4096];
+    size_t want = 4;
+    pollfd p{c, POLLIN, 0};
+    while (got.size() < want && ::poll(&p, 1, 5000) > 0) {
+        ssize_t r = ::recv(c, b, sizeof b, 0);
+        if (r <= 0)
+            break;
+        got.append(b, static_cast<size_t>(r));
+        if (got.size() >= 4)
+            want = 4 + (static_cast<unsigned char>(got[2]) | (static_cast<unsigned char>(got[3]) << 8)) + 2;
+    }
+    return got;
+}
 
 // A TCP peer on 127.0.0.1 that takes one connection, records the frame it
 // receives and answers with scripted bytes.
@@ -105,7 +134,7 @@ public:
             if (::poll(&p, 1, 10000) <= 0)
                 return;
             int c = ::accept(m_listen, nullptr, nullptr);
-            std::string got = ReadFrame(c);
+            std::string got = ReadWholeFrame(c);
             m_received = got;
             if (!reply.empty())
                 ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
@@ -125,26 +154,70 @@ public:
     }
 
 private:
-    static std::string ReadFrame(int c)
-    {
-        std::string got;
-        char b[4096];
-        size_t want = 4;
-        pollfd p{c, POLLIN, 0};
-        while (got.size() < want && ::poll(&p, 1, 5000) > 0) {
-            ssize_t r = ::recv(c, b, sizeof b, 0);
-            if (r <= 0)
-                break;
-            got.append(b, static_cast<size_t>(r));
-            if (got.size() >= 4)
-                want = 4 + (static_cast<unsigned char>(got[2]) | (static_cast<unsigned char>(got[3]) << 8)) + 2;
-        }
-        return got;
-    }
     int m_listen = -1;
     int m_port = 0;
     std::thread m_thread;
     std::string m_received;
+};
+
+// A TCP peer that answers a series of connections, one scripted reply
+// each, and records the frames it received. Every wait is bounded.
+class ScriptedPeer {
+public:
+    explicit ScriptedPeer(std::vector<std::string> replies) : m_replies(std::move(replies))
+    {
+        m_thread = std::thread([this] {
+            for (const std::string& reply : m_replies) {
+                pollfd p{m_listen.Fd(), POLLIN, 0};
+                if (::poll(&p, 1, 5000) <= 0)
+                    return;
+                int c = ::accept(m_listen.Fd(), nullptr, nullptr);
+                m_received.push_back(ReadWholeFrame(c));
+                if (!reply.empty())
+                    ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+                ::close(c);
+            }
+        });
+    }
+    ~ScriptedPeer() { Join(); }
+    int Port() const { return m_listen.Port(); }
+    // The frames received; waits for the script to end.
+    const std::vector<std::string>& Received()
+    {
+        Join();
+        return m_received;
+    }
+
+private:
+    // The listening socket, bound before the thread starts.
+    struct Listener {
+        Listener()
+        {
+            m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            ::listen(m_fd, 8);
+            socklen_t n = sizeof a;
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &n);
+            m_port = ntohs(a.sin_port);
+        }
+        ~Listener() { ::close(m_fd); }
+        int Fd() const { return m_fd; }
+        int Port() const { return m_port; }
+        int m_fd = -1;
+        int m_port = 0;
+    };
+    void Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    Listener m_listen;
+    std::vector<std::string> m_replies;
+    std::vector<std::string> m_received;
+    std::thread m_thread;
 };
 
 // A pseudo-terminal pair standing in for a serial line: the link opens the

@@ -10,14 +10,6 @@ using namespace linktest;
 
 namespace {
 
-std::string FramedDoc(document* doc)
-{
-    CByteArray payload;
-    kr::DocEncode(doc, payload);
-    docFree(doc);
-    return Framed(Bytes(payload));
-}
-
 // An accepted reply of the type with an array field of count items.
 std::string Accepted(DWORD type, const char* field = nullptr, size_t count = 0)
 {
@@ -37,7 +29,7 @@ protected:
     ReplyLimits()
     {
         block.info.DocRegistry = docRegistryGet() ? docRegistryGet() : docRegistryInit();
-        block.MakeCurrent();
+        UpdataMemTable(&block.info);
     }
     // Lets the next request meet a peer that answers with reply.
     void Answer(RawPeer& peer, const std::string& reply)

@@ -1,0 +1,111 @@
+// The application's program documents: opening and making them for the
+// project container and the commands, the save question for all of them,
+// and the upload bookkeeping their loads read.
+#include "AppResource.h"
+#include "Common.h"
+#include "KRP/Document/MainDoc.h"
+#include "Logger.h"
+#include "MainApp.h"
+#include "MessageBox.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_AppDocs";
+
+bool IsProgramFile(const CString& path)
+{
+    const CString extension = CKRMXMainDoc::kProgramExtension;
+    return path.GetLength() > extension.GetLength() && path.Right(extension.GetLength()) == extension;
+}
+
+CString TitleOf(const CString& path)
+{
+    CString name = ExtractFileName(path);
+    int dot = name.ReverseFind('.');
+    return dot >= 0 ? name.Left(dot) : name;
+}
+
+} // namespace
+
+void CKRMXMainApp::GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents)
+{
+    documents.RemoveAll();
+    for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments())
+        documents.Add(doc);
+}
+
+CKRMXMainDoc* CKRMXMainApp::OpenDocumentFile(const CString& path)
+{
+    KR_TRACE(kTag);
+    if (!IsProgramFile(path)) {
+        AfxMessageBox(IDS_NOT_A_PROGRAM_FILE, MB_ICONERROR);
+        return nullptr;
+    }
+    CKRMXMainDoc* doc = m_ProgramTemplate.OpenDocumentFile(path);
+    if (!doc)
+        return nullptr;
+    AddToRecentFileList(path);
+    doc->m_Saved = 1;
+    doc->m_NewProgram = 0;
+    doc->SetTitle(TitleOf(path));
+    return doc;
+}
+
+void CKRMXMainApp::OpenLadder(const CString& path)
+{
+    KR_TRACE(kTag);
+    OpenDocumentFile(path);
+    if (m_pMainWnd)
+        m_pMainWnd->Invalidate();
+}
+
+CKRMXMainDoc* CKRMXMainApp::OnFileNew()
+{
+    KR_TRACE(kTag);
+    return m_ProgramTemplate.OpenDocumentFile(CString());
+}
+
+BOOL CKRMXMainApp::SaveAllModified()
+{
+    KR_TRACE(kTag);
+    for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments())
+        if (!doc->SaveModified())
+            return FALSE;
+    return TRUE;
+}
+
+CKRMXDoc* CKRMXMainApp::OpenProgramDocument(const CString& path)
+{
+    // The project's own programs live in its work folder, which goes when
+    // the project closes: they do not enter the recent-file list.
+    CKRMXMainDoc* doc = IsProgramFile(path) ? m_ProgramTemplate.OpenDocumentFile(path) : nullptr;
+    if (doc) {
+        doc->m_Saved = 1;
+        doc->m_NewProgram = 0;
+        doc->SetTitle(TitleOf(path));
+    }
+    return doc;
+}
+
+void CKRMXMainApp::SetProgramDocumentTitle(CKRMXDoc* doc, const CString& title)
+{
+    if (doc)
+        doc->SetTitle(title);
+}
+
+void CKRMXMainApp::CloseProgramDocument(CKRMXDoc* doc)
+{
+    if (auto* program = dynamic_cast<CKRMXMainDoc*>(doc))
+        program->OnCloseDocument();
+}
+
+CString CKRMXMainApp::GetUploadTaskName(CString number)
+{
+    for (const TaskInfo& task : m_UploadTaskList) {
+        CString id;
+        id.Format("%d", static_cast<int>(task.ProgID));
+        if (id == number)
+            return task.ProgName;
+    }
+    return CString();
+}

@@ -1,0 +1,365 @@
+// The program document: statements, undo records, calculation numbers,
+// registered settings files, the status bar texts and the application's
+// settings reached through the document.
+#include "MainDoc.h"
+
+#include <algorithm>
+
+#include "Common.h"
+#include "Interface/KRMXView.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KRP/App/AppResource.h"
+#include "KRP/App/MainApp.h"
+#include "KRP/Frame/FrameResource.h"
+#include "Logger.h"
+#include "Resources.h"
+#include "UndoRecord.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_Doc";
+
+// The status bar pane that tells which statements the active view shows.
+constexpr int kIndicatorViewKind = 0xE70A;
+// The capacity text of the status bar holds at most this many bytes.
+constexpr int kCapacityTextBytes = 29;
+
+CString FileTitle(const CString& path)
+{
+    CString name = path.Mid(path.ReverseFind('/') + 1);
+    int dot = name.ReverseFind('.');
+    return dot >= 0 ? name.Left(dot) : name;
+}
+
+} // namespace
+
+CKRMXMainDoc::CKRMXMainDoc(CKRMXMainApp* app, CLadderDocTemplate* owner) : m_pApp(app), m_pTemplate(owner)
+{
+    KR_TRACE(kTag);
+    m_pCommentDb = app ? &app->m_DaoDatabase : nullptr;
+    m_pContactMemZoneArray = new CContactMemZoneArray;
+    GrowContactMemZone();
+}
+
+CKRMXMainDoc::~CKRMXMainDoc()
+{
+    KR_TRACE(kTag);
+    DeleteAllStatements();
+    delete m_pContactMemZoneArray;
+    m_pContactMemZoneArray = nullptr;
+    for (CUndoBuffer* record : m_UndoBuffers)
+        FreeUndoRecord(record);
+    m_UndoBuffers.RemoveAll();
+    FreeUndoRecord(m_pDroppedUndo);
+    m_pDroppedUndo = nullptr;
+}
+
+bool CKRMXMainDoc::OnCommand(UINT id)
+{
+    switch (id) {
+    case ID_FILE_CLOSE: OnFileClose(); return true;
+    case ID_FILE_SAVE: OnProjSave(); return true;
+    case ID_FILE_SAVE_AS: OnFileSaveAs(); return true;
+    default: return false;
+    }
+}
+
+bool CKRMXMainDoc::OnUpdateCommand(CCmdUI& cmdUI)
+{
+    switch (cmdUI.m_nID) {
+    case ID_FILE_CLOSE:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS: cmdUI.Enable(TRUE); return true;
+    default: return false;
+    }
+}
+
+// ---- undo records ------------------------------------------------------------
+
+void CKRMXMainDoc::ClearEditorUndoPointer(CUndoBuffer* record)
+{
+    CTCoupler* coupler = GetCoupler();
+    if (coupler && record && coupler->GetUndoBuffer() == record)
+        coupler->SetUndoBuffer(nullptr);
+}
+
+void CKRMXMainDoc::FreeUndoRecord(CUndoBuffer* record)
+{
+    if (!record)
+        return;
+    // The editor keeps the record of the edit under way; it must never be
+    // left pointing at a record that is gone.
+    ClearEditorUndoPointer(record);
+    record->RemoveAll();
+    delete record;
+}
+
+CUndoBuffer* CKRMXMainDoc::MakeUndoBuffer()
+{
+    KR_TRACE(kTag);
+    FreeUndoRecord(m_pDroppedUndo);
+    m_pDroppedUndo = nullptr;
+    if (m_UndoBuffers.GetSize() >= kUndoRecords) {
+        m_pDroppedUndo = m_UndoBuffers[0];
+        m_UndoBuffers.RemoveAt(0);
+        // A list longer than its limit cannot arise; should it, the rest goes.
+        while (m_UndoBuffers.GetSize() >= kUndoRecords) {
+            FreeUndoRecord(m_UndoBuffers[0]);
+            m_UndoBuffers.RemoveAt(0);
+        }
+    }
+    auto* record = new CLadderUndoBuffer;
+    m_UndoBuffers.Add(record);
+    return record;
+}
+
+void CKRMXMainDoc::RemoveUndoBuffer()
+{
+    KR_TRACE(kTag);
+    const int n = m_UndoBuffers.GetSize();
+    if (n == 0)
+        return;
+    FreeUndoRecord(m_UndoBuffers[n - 1]);
+    m_UndoBuffers.RemoveAt(n - 1);
+    if (m_pDroppedUndo) {
+        m_UndoBuffers.InsertAt(0, m_pDroppedUndo);
+        m_pDroppedUndo = nullptr;
+    }
+}
+
+void CKRMXMainDoc::SetInsertedLinesToUndoBuffer(int start, int count)
+{
+    KR_TRACE(kTag);
+    const int n = m_UndoBuffers.GetSize();
+    if (n == 0)
+        return;
+    m_UndoBuffers[n - 1]->AddLineInsert(start, count);
+    // The statement tops are the view's to recompute once views draw them.
+}
+
+// ---- program password --------------------------------------------------------
+
+CString CKRMXMainDoc::GetPwdMd5() { return m_pApp ? m_pApp->m_PasswordMap[FileTitle(m_ProgramPath)] : CString(); }
+
+void CKRMXMainDoc::SetPwdMd5(CString digest)
+{
+    if (!m_pApp)
+        return;
+    m_pApp->m_PasswordMap[FileTitle(m_ProgramPath)] = digest;
+    m_Modified = 1;
+}
+
+void CKRMXMainDoc::SetPwdPass(int entered)
+{
+    if (m_pApp)
+        m_pApp->m_PasswordPass[FileTitle(m_ProgramPath)] = entered;
+}
+
+// ---- the application's settings -----------------------------------------------
+
+DownloadInfo* CKRMXMainDoc::GetDownloadInfo() { return m_pApp ? &m_pApp->m_DownloadInfo : nullptr; }
+
+int CKRMXMainDoc::GetScanExecuteMode() { return m_pApp ? m_pApp->m_ParamTable.ScanExecuteMode : 0; }
+
+int CKRMXMainDoc::GetScanCycTime() { return m_pApp ? m_pApp->m_ParamTable.ScanCycTime : 200; }
+
+void CKRMXMainDoc::SetScanExecuteMode(int mode)
+{
+    if (m_pApp)
+        m_pApp->m_ParamTable.ScanExecuteMode = mode;
+}
+
+void CKRMXMainDoc::SetScanCycTime(int time)
+{
+    if (m_pApp)
+        m_pApp->m_ParamTable.ScanCycTime = time;
+}
+
+ParamOmNumInfo* CKRMXMainDoc::GetParamOmNumInfo() { return m_pApp ? m_pApp->m_ParamTable.OmNum : nullptr; }
+
+ParamOmTopInfo* CKRMXMainDoc::GetParamOmTopInfo() { return m_pApp ? m_pApp->m_ParamTable.OmTop : nullptr; }
+
+ParamLockOmNumInfo* CKRMXMainDoc::GetParamLockOmNumInfo() { return m_pApp ? m_pApp->m_ParamTable.LockOmNum : nullptr; }
+
+ParamLockOmStartInfo* CKRMXMainDoc::GetParamLockOmStartInfo()
+{
+    return m_pApp ? m_pApp->m_ParamTable.LockOmStart : nullptr;
+}
+
+void CKRMXMainDoc::SetParamOmNumInfo(ParamOmNumInfo info)
+{
+    KR_TRACE(kTag);
+    if (!m_pApp)
+        return;
+    m_pApp->m_DeviceAreas.OmNum = info;
+    m_pApp->m_DeviceAreas.CalcOmTopInfo(m_pApp->m_DownloadInfo.MemTable);
+}
+
+void CKRMXMainDoc::SetParamLockOmInfo(ParamLockOmNumInfo num, ParamLockOmStartInfo start)
+{
+    KR_TRACE(kTag);
+    if (!m_pApp)
+        return;
+    m_pApp->m_DeviceAreas.LockOmNum = num;
+    m_pApp->m_DeviceAreas.LockOmStart = start;
+    m_pApp->m_DeviceAreas.UpdateDefaultMemTable(m_pApp->m_DownloadInfo.MemTable);
+}
+
+CString CKRMXMainDoc::GetProjLocation() { return m_pApp ? m_pApp->GetProjLocation() : CString(); }
+
+CString CKRMXMainDoc::GetProjFileTitle() { return m_pApp ? m_pApp->m_ProjTitle : CString(); }
+
+int CKRMXMainDoc::SearchOpenedFile(CString name) { return m_pApp ? m_pApp->SearchOpenedFile(name) : 0; }
+
+void CKRMXMainDoc::SetIOModuleFlag(int flag)
+{
+    if (m_pApp)
+        m_pApp->SetPlcModelChanged(flag);
+}
+
+int CKRMXMainDoc::GetIOModuleFlag() { return m_pApp ? m_pApp->IsPlcModelChanged() : 0; }
+
+CTCoupler* CKRMXMainDoc::GetCoupler() { return m_pApp ? m_pApp->m_pCoupler : nullptr; }
+
+CPlugIn* CKRMXMainDoc::GetPlugIn() { return m_pApp ? m_pApp->GetEditorPlugIn() : nullptr; }
+
+// ---- statements ------------------------------------------------------------------
+
+void CKRMXMainDoc::GrowContactMemZone() { m_pContactMemZoneArray->Add(new CContactMemZone(this)); }
+
+CContactMemZone* CKRMXMainDoc::GetContactMemZone(int n)
+{
+    if (n < 0)
+        return nullptr;
+    while (n >= m_pContactMemZoneArray->GetSize())
+        GrowContactMemZone();
+    return m_pContactMemZoneArray->GetAt(n);
+}
+
+CContact* CKRMXMainDoc::GetContact(int column, int row)
+{
+    if (row < 0 || row >= GetContactMemZoneSize() || column < 1)
+        return nullptr;
+    CContactMemZone* statement = m_pContactMemZoneArray->GetAt(row);
+    return column <= statement->GetSize() ? statement->GetAt(column - 1) : nullptr;
+}
+
+void CKRMXMainDoc::InsertStatement(int n, CContactMemZone* statement)
+{
+    if (!statement)
+        return;
+    statement->SetDocument(this);
+    if (n < 0 || n >= m_pContactMemZoneArray->GetSize())
+        m_pContactMemZoneArray->Add(statement);
+    else
+        m_pContactMemZoneArray->InsertAt(n, statement);
+}
+
+void CKRMXMainDoc::InsertLine(int n)
+{
+    KR_TRACE(kTag);
+    InsertStatement(n, new CContactMemZone(this));
+    // The statement tops are the view's to recompute once views draw them.
+}
+
+void CKRMXMainDoc::DeleteLine(int n)
+{
+    if (n < 0 || n >= m_pContactMemZoneArray->GetSize())
+        return;
+    delete m_pContactMemZoneArray->GetAt(n);
+    m_pContactMemZoneArray->RemoveAt(n);
+}
+
+void CKRMXMainDoc::DeleteAllStatements()
+{
+    if (!m_pContactMemZoneArray)
+        return;
+    for (CContactMemZone* statement : *m_pContactMemZoneArray)
+        delete statement;
+    m_pContactMemZoneArray->RemoveAll();
+}
+
+// ---- calculation numbers, settings files, views ------------------------------------
+
+int CKRMXMainDoc::SetCalcFlag(int n, int flag)
+{
+    if (n < 0 || n >= kCalcNumbers)
+        return -1;
+    m_CalcFlags[n] = flag;
+    return 0;
+}
+
+int CKRMXMainDoc::GetEmptyCalcNo()
+{
+    for (int n = 0; n < kCalcNumbers; ++n)
+        if (m_CalcFlags[n] == 0)
+            return n;
+    return -1;
+}
+
+void CKRMXMainDoc::AddTempFile(CString path)
+{
+    if (!path.IsEmpty())
+        m_TempFiles.Add(path);
+}
+
+void CKRMXMainDoc::SetModifiedFlag(int modified)
+{
+    if (modified == 1) {
+        for (CView* v : m_Views) {
+            auto* view = dynamic_cast<CKRMXView*>(v);
+            if (view && view->GetLadderViewZoneArray())
+                view->GetLadderViewZoneArray()->RemoveAll();
+        }
+    }
+    m_Modified = modified;
+}
+
+void CKRMXMainDoc::SetPathName(const CString& path)
+{
+    m_strPathName = path;
+    SetTitle(FileTitle(path));
+}
+
+void CKRMXMainDoc::AddView(CView* view)
+{
+    if (view && std::find(m_Views.begin(), m_Views.end(), view) == m_Views.end())
+        m_Views.push_back(view);
+}
+
+void CKRMXMainDoc::RemoveView(CView* view)
+{
+    m_Views.erase(std::remove(m_Views.begin(), m_Views.end(), view), m_Views.end());
+}
+
+// ---- status bar ----------------------------------------------------------------------
+
+void CKRMXMainDoc::SetStatusBar(int viewMode)
+{
+    KR_TRACE(kTag);
+    if (!m_pApp || !m_pApp->HasMainWindow())
+        return;
+    CView* active = m_pApp->GetActiveView();
+    auto* view = dynamic_cast<CKRMXView*>(active);
+    kr::CResourceModuleGuard guard(m_pApp->GetResourceHandle() ? m_pApp->GetResourceHandle() : "KRP");
+    m_pApp->SetStatusBarText(ID_INDICATOR_MODEL,
+                             LoadResString(IDS_PLC_MODEL_PREFIX) + CKRMXApp::GetPlcModelName(m_pApp->GetPlcModel()));
+    if (viewMode != 0) {
+        m_pApp->SetStatusBarText(ID_INDICATOR_OVR, CString());
+        m_pApp->SetStatusBarText(ID_INDICATOR_DOWNLOAD, CString());
+    } else {
+        CTCoupler* coupler = GetCoupler();
+        const int used = coupler ? coupler->GetAllViewCapacity(view) : 0;
+        const int capacity = coupler ? coupler->GetProgramCapacity() : 0;
+        CString capacityText;
+        capacityText.Format(LoadResString(IDS_STATUS_CAPACITY).GetString(), used, capacity);
+        m_pApp->SetStatusBarText(ID_INDICATOR_STATE, capacityText.Left(kCapacityTextBytes));
+        m_pApp->SetStatusBarText(ID_INDICATOR_OVR,
+                                 LoadResString(m_pApp->m_InsertMode ? IDS_STATUS_INSERT : IDS_STATUS_OVERWRITE));
+        const bool pending = coupler && coupler->QueryDownloadingAfterConversion(this) != 0;
+        m_pApp->SetStatusBarText(ID_INDICATOR_DOWNLOAD, pending ? LoadResString(IDS_DOWNLOAD_PENDING) : CString());
+    }
+    const bool searchOrder = view && view->GetLadderViewKind() == 1;
+    m_pApp->SetStatusBarText(kIndicatorViewKind,
+                             LoadResString(searchOrder ? IDS_STATUS_SEARCH_ORDER : IDS_STATUS_LADDER));
+}

@@ -1,0 +1,563 @@
+// How a program document is made, read, written and closed, and the File
+// commands of a program window: Save (every program, then the project),
+// Save As (the project under a new archive name) and Close (hide the window).
+#include <cstdio>
+#include <set>
+
+#include "Common.h"
+#include "DialogService.h"
+#include "DocTemplate.h"
+#include "FileSystem.h"
+#include "Interface/KRMXView.h"
+#include "Interface/UndoBuffer.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Edit/UndoScope.h"
+#include "KRP/App/AppResource.h"
+#include "KRP/App/MainApp.h"
+#include "Logger.h"
+#include "MainDoc.h"
+#include "MessageBox.h"
+#include "Resources.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_DocFile";
+// The name the editor library's record answers to.
+constexpr const char* kEditorName = "QVD";
+constexpr const char* kUploadedCodeSuffix = ".i";
+// New titles are looked for among at most this many programs.
+constexpr int kMaxTitleTries = 256;
+
+struct PathParts {
+    CString folder; // without the last separator
+    CString title;  // file name without its extension
+};
+
+PathParts Split(const CString& path)
+{
+    PathParts p;
+    const int slash = path.ReverseFind('/');
+    p.folder = slash >= 0 ? path.Left(slash) : CString();
+    CString name = path.Mid(slash + 1);
+    const int dot = name.ReverseFind('.');
+    p.title = dot >= 0 ? name.Left(dot) : name;
+    return p;
+}
+
+CString Formatted(UINT id, const CString& text)
+{
+    CString out;
+    out.Format(LoadResString(id).GetString(), text.GetString());
+    return out;
+}
+
+// Throws the failure of a load or a store that the framework reports.
+[[noreturn]] void Fail(const CString& path) { throw CFileException(CFileException::none, -1, path); }
+
+} // namespace
+
+CString CKRMXMainDoc::NextTitle(const CString& title)
+{
+    int digits = title.GetLength();
+    while (digits > 0 && title[digits - 1] >= '0' && title[digits - 1] <= '9')
+        --digits;
+    const CString number = title.Mid(digits);
+    // Long runs of digits count up without overflowing an int.
+    CString next = number;
+    int i = next.GetLength() - 1;
+    for (; i >= 0; --i) {
+        if (next[i] != '9') {
+            next.SetAt(i, static_cast<char>(next[i] + 1));
+            break;
+        }
+        next.SetAt(i, '0');
+    }
+    if (i < 0)
+        next = "1" + next;
+    return title.Left(digits) + next;
+}
+
+// ---- paths -------------------------------------------------------------------
+
+void CKRMXMainDoc::SetProgramPaths(const CString& path)
+{
+    m_ProgramPath = path;
+    const PathParts p = Split(path);
+    const CString folder = p.folder.IsEmpty() ? CString() : p.folder + "/";
+    m_ProgramFilePath = folder + p.title + kProgramExtension;
+    m_CommentDbPath = folder + "LdrCmt.tdb";
+    m_ProgramName = p.title;
+}
+
+// ---- reading and writing -----------------------------------------------------------
+
+void CKRMXMainDoc::Serialize(CArchive& ar)
+{
+    KR_TRACE(kTag);
+    const CString path =
+        !m_SerializePath.IsEmpty() ? m_SerializePath : (ar.GetFile() ? ar.GetFile()->GetFilePath() : CString());
+    SetProgramPaths(path);
+    CTCoupler* coupler = GetCoupler();
+    if (ar.IsStoring()) {
+        if (!coupler || coupler->SaveLadder(this, ar) != 0)
+            Fail(path);
+        return;
+    }
+    if (m_pApp && m_pApp->m_UploadFileFlag == 1) {
+        // The flag is spent by this load, whatever the rebuild gives.
+        m_pApp->m_UploadFileFlag = 0;
+        if (SerializeBinary(ar) != 0)
+            Fail(path);
+        return;
+    }
+    if (!m_pApp || !m_pApp->GetPlugIn(kEditorName) || !coupler)
+        Fail(path);
+    coupler->LoadLadder(this, ar);
+    // Every program ends with its END statement: a file without any
+    // statement is no program.
+    if (GetContactMemZoneSize() == 0)
+        throw CArchiveException(CArchiveException::badSchema, path);
+}
+
+int CKRMXMainDoc::SerializeBinary(CArchive& ar)
+{
+    KR_TRACE(kTag);
+    CTCoupler* coupler = GetCoupler();
+    if (!m_pApp || !coupler)
+        return -1;
+    SetModifiedFlag(1);
+    const CString path =
+        !m_SerializePath.IsEmpty() ? m_SerializePath : (ar.GetFile() ? ar.GetFile()->GetFilePath() : CString());
+    SetProgramPaths(path);
+    coupler->InitLadder(this, 0);
+    DeleteAllStatements();
+    // Without the uploaded code of this program there is nothing to rebuild
+    // it from: the load fails rather than open a program without END.
+    const CString title = Split(path).title;
+    const CKRMXMainApp::UploadedFile* code = nullptr;
+    for (const CKRMXMainApp::UploadedFile& file : m_pApp->m_UploadedFiles) {
+        const int suffix = file.Name.GetLength() - 2;
+        if (suffix > 0 && file.Name.Mid(suffix) == kUploadedCodeSuffix &&
+            m_pApp->GetUploadTaskName(file.Name.Left(suffix)) == title) {
+            code = &file;
+            break;
+        }
+    }
+    if (!code)
+        return -1;
+    CByteArray bytes;
+    bytes.Copy(code->Bytes);
+    if (coupler->ConvertObject(this, bytes) != 0 || GetContactMemZoneSize() == 0)
+        return -1;
+    m_Parameter.RemoveAll();
+    m_Parameter.Append(m_pApp->m_UploadParameter2);
+    m_pApp->m_UploadParameter.RemoveAll();
+    m_pApp->m_UploadParameter2.RemoveAll();
+    return 0;
+}
+
+BOOL CKRMXMainDoc::OnOpenDocument(const CString& path)
+{
+    KR_TRACE(kTag);
+    m_SerializePath = path;
+    try {
+        CFile file(path, CFile::modeRead);
+        CArchive ar(&file, CArchive::load);
+        Serialize(ar);
+        ar.Close();
+    } catch (const CException& e) {
+        m_SerializePath.Empty();
+        ReportSaveLoadException(path, &e, FALSE, IDS_PROGRAM_OPEN_FAILED);
+        return FALSE;
+    }
+    m_SerializePath.Empty();
+    SetModifiedFlag(0);
+    return GetCoupler() ? TRUE : FALSE;
+}
+
+BOOL CKRMXMainDoc::OnSaveDocument(const CString& path)
+{
+    KR_TRACE(kTag);
+    m_Saved = 1;
+    m_NewProgram = 0;
+    // Written beside the program file and renamed over it: a failed write
+    // leaves the file as it was.
+    const PathParts p = Split(path);
+    const CString temp = p.folder.IsEmpty()
+        ? CString()
+        : kr::CreateUniqueFile(p.folder, "." + path.Mid(path.ReverseFind('/') + 1) + ".");
+    if (temp.IsEmpty()) {
+        ReportSaveLoadException(path, nullptr, TRUE, IDS_PROGRAM_SAVE_FAILED);
+        return FALSE;
+    }
+    m_SerializePath = path;
+    bool written = false;
+    try {
+        CFile file(temp, CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store);
+        Serialize(ar);
+        ar.Close();
+        file.Close();
+        written = true;
+    } catch (const CException&) { }
+    m_SerializePath.Empty();
+    if (!written || !kr::MoveFileReplace(temp, path)) {
+        kr::RemoveFile(temp);
+        ReportSaveLoadException(path, nullptr, TRUE, IDS_PROGRAM_SAVE_FAILED);
+        return FALSE;
+    }
+    SetModifiedFlag(0);
+    // The plug-in's settings files follow the program, not before it.
+    return FlushTempFiles() ? TRUE : FALSE;
+}
+
+BOOL CKRMXMainDoc::DoFileSave()
+{
+    KR_TRACE(kTag);
+    if (m_strPathName.IsEmpty()) {
+        AfxMessageBox(Formatted(IDS_PROGRAM_NOT_IN_PROJECT, GetTitle()), MB_ICONERROR);
+        return FALSE;
+    }
+    return OnSaveDocument(m_strPathName);
+}
+
+void CKRMXMainDoc::ReportSaveLoadException(const CString& path, const CException*, BOOL saving, UINT)
+{
+    KR_TRACE(kTag);
+    // The registered settings files stay after a failed save: the next
+    // save, or closing without one, decides about them.
+    kr::CResourceModuleGuard guard(m_pApp && m_pApp->GetResourceHandle() ? m_pApp->GetResourceHandle() : "KRP");
+    AfxMessageBox(Formatted(saving ? IDS_PROGRAM_SAVE_FAILED : IDS_PROGRAM_OPEN_FAILED, path), MB_ICONERROR);
+}
+
+// ---- new programs --------------------------------------------------------------------
+
+void CKRMXMainDoc::MakeTitleUnique()
+{
+    // A title another open program's file already has is counted on until
+    // no other program has it.
+    CString title = GetTitle();
+    for (int tries = 0; tries < kMaxTitleTries; ++tries) {
+        bool taken = false;
+        for (CKRMXMainDoc* other : m_pTemplate->GetDocuments())
+            if (other != this && Split(other->m_ProgramPath).title == title)
+                taken = true;
+        if (!taken)
+            break;
+        title = NextTitle(title);
+    }
+    SetTitle(title);
+}
+
+BOOL CKRMXMainDoc::OnNewDocument()
+{
+    KR_TRACE(kTag);
+    CTCoupler* coupler = GetCoupler();
+    if (!m_pApp || !m_pApp->GetPlugIn(kEditorName) || !coupler)
+        return FALSE;
+    m_strPathName.Empty();
+    if (m_pTemplate)
+        MakeTitleUnique();
+    SetProgramPaths(m_pApp->GetTempFolder() + GetTitle() + kNewProgramExtension);
+    m_NewProgram = 1;
+    m_Modified = 0;
+    coupler->InitLadder(this, 0);
+    return TRUE;
+}
+
+int CKRMXMainDoc::NewSaveFunc(CString path)
+{
+    KR_TRACE(kTag);
+    if (!OnSaveDocument(path)) {
+        m_NewProgram = 1;
+        return 0;
+    }
+    SetPathName(path);
+    if (m_pApp)
+        m_pApp->AddToRecentFileList(path);
+    m_NewSave = 1;
+    return 1;
+}
+
+int CKRMXMainDoc::SaveNewProgram()
+{
+    // A program is kept in the project's data folder under its title, as
+    // the program dialogs save new programs.
+    const CString title = GetTitle();
+    if (!m_pApp || m_pApp->m_ProjTitle.IsEmpty() || !kr::IsPlainFileName(title)) {
+        AfxMessageBox(Formatted(IDS_PROGRAM_NOT_IN_PROJECT, title), MB_ICONERROR);
+        return 0;
+    }
+    return NewSaveFunc(kr::JoinPath(m_pApp->GetProjectDataPath(), title + kProgramExtension));
+}
+
+// ---- closing ------------------------------------------------------------------------
+
+BOOL CKRMXMainDoc::SaveModified()
+{
+    KR_TRACE(kTag);
+    if (!IsModified())
+        return TRUE;
+    CTCoupler* coupler = GetCoupler();
+    if (coupler && coupler->GetCurrentStatus() == 1 && coupler->QueMemWrite(this) == 0)
+        return TRUE;
+    int answer = 0;
+    {
+        kr::CResourceModuleGuard guard(m_pApp && m_pApp->GetResourceHandle() ? m_pApp->GetResourceHandle() : "KRP");
+        answer = AfxMessageBox(Formatted(IDS_SAVE_QUESTION, GetTitle()), MB_YESNOCANCEL | MB_ICONQUESTION,
+                               IDS_SAVE_QUESTION);
+    }
+    if (answer == IDCANCEL)
+        return FALSE;
+    if (answer != IDYES)
+        return TRUE;
+    m_NewSave = 0;
+    if (m_NewProgram == 1)
+        return SaveNewProgram() ? TRUE : FALSE;
+    // Whatever keeps the program from being saved keeps it open: closing it
+    // would lose the changes.
+    const CString title = GetTitle();
+    m_ReadOnlyResult = ReadOnlyCheck(m_strPathName);
+    if (m_ReadOnlyResult == -1) {
+        AfxMessageBox(IDS_PROGRAM_READ_ONLY, MB_ICONERROR);
+        return FALSE;
+    }
+    const BOOL saved = DoFileSave();
+    SetTitle(title);
+    return saved;
+}
+
+void CKRMXMainDoc::OnCloseDocument()
+{
+    KR_TRACE(kTag);
+    // Settings files written for a save that never came are dropped.
+    DeleteTempFiles();
+    // The program's windows belong to the main frame, which closes them with
+    // the document once programs are shown in views.
+    m_Views.clear();
+    if (m_pTemplate)
+        m_pTemplate->RemoveDocument(this);
+}
+
+int CKRMXMainDoc::ReadOnlyCheck(CString path)
+{
+    KR_TRACE(kTag);
+    const CString base = path.Left(path.GetLength() > 4 ? path.GetLength() - 4 : 0);
+    for (const CString& file : {base + ".tld", base + ".tdb", base}) {
+        if (kr::PathExists(file))
+            return kr::IsReadWritable(file) ? 0 : -1;
+    }
+    return 0;
+}
+
+// ---- the plug-in's settings files -------------------------------------------------------
+
+int CKRMXMainDoc::DeleteTempFiles()
+{
+    KR_TRACE(kTag);
+    for (const CString& path : m_TempFiles) {
+        const CString temp = MakeTempFileName(path);
+        if (kr::IsFile(temp))
+            kr::RemoveFile(temp);
+    }
+    m_TempFiles.RemoveAll();
+    return 0;
+}
+
+int CKRMXMainDoc::FlushTempFiles()
+{
+    KR_TRACE(kTag);
+    kr::CResourceModuleGuard guard(m_pApp && m_pApp->GetResourceHandle() ? m_pApp->GetResourceHandle() : "KRP");
+    // A target that cannot be replaced stops the flush before any file moved.
+    for (const CString& path : m_TempFiles) {
+        if (kr::PathExists(path) && !kr::IsReadWritable(path)) {
+            AfxMessageBox(Formatted(IDS_PROGRAM_SAVE_FAILED, path), MB_ICONERROR);
+            return 0;
+        }
+    }
+    CStringArray failed;
+    std::set<CString> moved;
+    for (const CString& path : m_TempFiles) {
+        if (moved.count(path))
+            continue;
+        const CString temp = MakeTempFileName(path);
+        if (!kr::IsFile(temp))
+            continue;
+        if (kr::MoveFileReplace(temp, path)) {
+            moved.insert(path);
+            continue;
+        }
+        failed.Add(path);
+        AfxMessageBox(Formatted(IDS_PROGRAM_SAVE_FAILED, path), MB_ICONERROR);
+    }
+    m_TempFiles.RemoveAll();
+    m_TempFiles.Append(failed);
+    return failed.GetSize() == 0 ? 1 : 0;
+}
+
+// ---- the File commands ------------------------------------------------------------------
+
+void CKRMXMainDoc::ConvertBeforeSave()
+{
+    CView* view = GetFirstView();
+    CTCoupler* coupler = GetCoupler();
+    if (!view || !coupler)
+        return;
+    // As every conversion the user starts, the conversion can be undone; a
+    // conversion that changes nothing takes its record back itself.
+    CUndoScope undo(this, coupler);
+    if (undo && undo->SetReplacingLadder(view))
+        undo.Commit();
+    coupler->ConvertLadder(view);
+}
+
+int CKRMXMainDoc::SaveProgramFile()
+{
+    const CString title = GetTitle();
+    if (m_NewProgram == 1)
+        return SaveNewProgram();
+    m_ReadOnlyResult = ReadOnlyCheck(m_strPathName);
+    if (m_ReadOnlyResult == -1) {
+        AfxMessageBox(IDS_PROGRAM_READ_ONLY, MB_ICONERROR);
+        return 0;
+    }
+    const BOOL saved = DoFileSave();
+    SetTitle(title);
+    return saved ? 1 : 0;
+}
+
+int CKRMXMainDoc::OnFileSave()
+{
+    KR_TRACE(kTag);
+    if (!m_pApp)
+        return 0;
+    if (!m_pApp->m_UploadedFiles.empty()) {
+        ConvertBeforeSave();
+        return SaveProgramFile();
+    }
+    if (m_pApp->AutoOMAllocation() != 0 || m_pApp->CheckHighSpeedCounter() != 0)
+        return 0;
+    ConvertBeforeSave();
+    if (!SaveProgramFile())
+        return 0;
+    return m_pApp->SaveProjXmlFile();
+}
+
+void CKRMXMainDoc::OnProjSave()
+{
+    KR_TRACE(kTag);
+    if (!m_pApp || !m_pTemplate)
+        return;
+    const bool uploaded = !m_pApp->m_UploadedFiles.empty();
+    if (!uploaded && (m_pApp->AutoOMAllocation() != 0 || m_pApp->CheckHighSpeedCounter() != 0))
+        return;
+    // The project is written once, after every program was saved; a
+    // program that could not be saved stops the command (the user was told).
+    for (CKRMXMainDoc* doc : m_pTemplate->GetDocuments()) {
+        doc->ConvertBeforeSave();
+        if (!doc->SaveProgramFile())
+            return;
+    }
+    m_pApp->SaveProjXmlFile();
+}
+
+void CKRMXMainDoc::OnFileClose()
+{
+    KR_TRACE(kTag);
+    if (m_pApp && m_pApp->GetActiveView())
+        m_pApp->HideActiveProgramWindow();
+}
+
+void CKRMXMainDoc::OnFileSaveAs()
+{
+    KR_TRACE(kTag);
+    if (!m_pApp || !m_pTemplate)
+        return;
+    // Every program is saved first: the project is reopened from the new
+    // archive, and a change not saved now would be lost.
+    if (m_pApp->AutoOMAllocation() != 0 || m_pApp->CheckHighSpeedCounter() != 0)
+        return;
+    for (CKRMXMainDoc* doc : m_pTemplate->GetDocuments()) {
+        doc->ConvertBeforeSave();
+        if (!doc->SaveProgramFile())
+            return;
+    }
+    // Without an open project there is nothing to save under a new name.
+    if (!m_pApp->SaveProjXmlFile() || m_pApp->m_ProjTitle.IsEmpty())
+        return;
+    if (m_pApp->m_MultiMonitor.GetSizeMultiMonitorView() > 0) {
+        AfxMessageBox(IDS_SAVE_AS_MONITORING, MB_ICONERROR);
+        return;
+    }
+    const CString chosen =
+        kr::GetDialogService()->PickSaveFile(CString(), m_pApp->GetProjLocation(), LoadResString(IDS_SAVE_AS_FILTER));
+    if (chosen.IsEmpty())
+        return;
+    SaveProjectAs(chosen);
+}
+
+void CKRMXMainDoc::SaveProjectAs(const CString& chosen)
+{
+    const CString extension = CProjectContainer::kArchiveExtension;
+    CString location = m_pApp->GetProjLocation();
+    if (location.IsEmpty() || location.Right(1) != "/")
+        location += "/";
+    const CString oldArchive = location + m_pApp->m_ProjTitle + extension;
+    const int at = chosen.Find(extension);
+    const CString newBase = at >= 0 ? chosen.Left(at) : chosen;
+    const CString newFile = newBase.Mid(newBase.ReverseFind('/') + 1);
+    const CString newArchive = newBase + extension;
+    if (newArchive == oldArchive)
+        return;
+    // The new title names the folders inside the archive.
+    if (!kr::IsPlainFileName(newFile) || newBase.ReverseFind('/') < 0) {
+        AfxMessageBox(Formatted(IDS_SAVE_AS_BAD_NAME, chosen), MB_ICONERROR);
+        return;
+    }
+
+    // The work project folder takes the new name for as long as it is
+    // packed and then its own name again: the open project stays whole
+    // whatever fails, and nothing outside its work root is touched.
+    const CString oldName = m_pApp->m_ArchiveName;
+    const CString work = m_pApp->GetWorkProjectPath();
+    const CString root = m_pApp->GetWorkRootPath();
+    struct Move {
+        CString from, to;
+    };
+    const Move moves[] = {
+        {kr::JoinPath(work, oldName), kr::JoinPath(work, newFile)},
+        {kr::JoinPath(work, oldName + CProjectContainer::kProjectExtension),
+         kr::JoinPath(work, newFile + CProjectContainer::kProjectExtension)},
+        {work, kr::JoinPath(root, "~$" + newFile)},
+    };
+    int done = 0;
+    bool ok = true;
+    for (const Move& m : moves) {
+        if (m.from != m.to &&
+            (kr::PathExists(m.to) || !kr::PathExists(m.from) ||
+             std::rename(kr::ToOsPath(m.from).c_str(), kr::ToOsPath(m.to).c_str()) != 0)) {
+            ok = false;
+            break;
+        }
+        ++done;
+    }
+    CZipImplement zip;
+    CString packed = kr::JoinPath(root, "~$" + newFile);
+    CString target = newArchive;
+    ok = ok && zip.Zip_PackFiles(packed, target) != 0;
+    bool restored = true;
+    while (done > 0) {
+        const Move& m = moves[--done];
+        if (m.from != m.to && std::rename(kr::ToOsPath(m.to).c_str(), kr::ToOsPath(m.from).c_str()) != 0)
+            restored = false;
+    }
+    if (!ok || !restored) {
+        KR_LOG_INFO(kTag, "save as failed: " << newArchive.GetString());
+        AfxMessageBox(Formatted(IDS_SAVE_AS_FAILED, newArchive), MB_ICONERROR);
+        return;
+    }
+    // The new archive is complete; opening it closes this project and its
+    // work root the way every project open does. Nothing may use this
+    // document afterwards.
+    m_pApp->OnFileOpenProject(newArchive);
+}

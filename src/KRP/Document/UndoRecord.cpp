@@ -1,0 +1,239 @@
+#include "UndoRecord.h"
+
+#include <algorithm>
+
+#include "Interface/KRMXView.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Logger.h"
+#include "MainDoc.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_Undo";
+// Redraw on again for a window (the framework's WM_SETREDRAW).
+constexpr UINT kSetRedraw = 0x000B;
+
+} // namespace
+
+CLadderUndoBuffer::~CLadderUndoBuffer() { RemoveAll(); }
+
+void CLadderUndoBuffer::RemoveAll()
+{
+    for (CContactMemZone* statement : m_Statements)
+        delete statement;
+    m_Statements.RemoveAll();
+    for (CContact* element : m_Elements)
+        delete element;
+    m_Elements.RemoveAll();
+}
+
+CKRMXMainDoc* CLadderUndoBuffer::DocumentOf(CDocument* doc, CView* view)
+{
+    if (!doc) {
+        auto* ladderView = dynamic_cast<CKRMXView*>(view);
+        doc = ladderView ? ladderView->GetDocument() : nullptr;
+    }
+    return dynamic_cast<CKRMXMainDoc*>(doc);
+}
+
+CContactMemZone* CLadderUndoBuffer::TakeSaved()
+{
+    if (m_Statements.GetSize() == 0)
+        return nullptr;
+    CContactMemZone* statement = m_Statements[0];
+    m_Statements.RemoveAt(0);
+    return statement;
+}
+
+// ---- recorders -----------------------------------------------------------------
+
+int CLadderUndoBuffer::SetElementChange(CDocument* doc, CView* view, int mode, int first, int column, int last)
+{
+    return SetCommonData(OperationElementChange, doc, view, mode, first, column, last);
+}
+
+int CLadderUndoBuffer::SetElementDelete(CDocument* doc, CView* view, int mode, int first, int column, int last)
+{
+    return SetCommonData(OperationElementDelete, doc, view, mode, first, column, last);
+}
+
+int CLadderUndoBuffer::SetElementChangeRow(CDocument* doc, CView* view, int mode, int column, int row)
+{
+    return SetCommonData(OperationElementChange, doc, view, mode, row, column, row);
+}
+
+int CLadderUndoBuffer::SetElementDeleteRow(CDocument* doc, CView* view, int mode, int column, int row)
+{
+    return SetCommonData(OperationElementDelete, doc, view, mode, row, column, row);
+}
+
+int CLadderUndoBuffer::SetLineInsert(CDocument* doc, CView* view, int first, int last)
+{
+    return SetCommonData(OperationLineInsert, doc, view, 1, first, -1, last);
+}
+
+int CLadderUndoBuffer::SetLineDelete(CDocument* doc, CView* view, int first, int last, int kept)
+{
+    if (kept > 0) {
+        m_InsertStart = first;
+        m_InsertCount = last - first + 1 - kept;
+    }
+    return SetCommonData(OperationLineDelete, doc, view, 1, first, -1, last);
+}
+
+int CLadderUndoBuffer::SetStepsChange(CDocument* doc, CView* view, int mode, int first, int column, int last)
+{
+    return SetCommonData(OperationStepsChange, doc, view, mode, first, column, last);
+}
+
+int CLadderUndoBuffer::SetStepsChangeAt(CDocument* doc, CView* view, int column)
+{
+    return SetCommonData(OperationStepsChange, doc, view, column, -1, column, -1);
+}
+
+int CLadderUndoBuffer::SetStepsChangeAt2(CDocument* doc, CView* view, int column)
+{
+    return SetStepsChangeAt(doc, view, column);
+}
+
+void CLadderUndoBuffer::AddLineInsert(int start, int count)
+{
+    m_InsertStart = start;
+    m_InsertCount = m_InsertCount < 1 ? count : m_InsertCount + count;
+}
+
+int CLadderUndoBuffer::SetReplacingLadder(CView* view)
+{
+    return SetCommonData(OperationReplaceLadder, nullptr, view, 0, 0, -1, -1);
+}
+
+int CLadderUndoBuffer::SetComment(int kind, CString operand, CString comment)
+{
+    m_Operation = static_cast<OperationType>(kind);
+    m_Text1 = operand;
+    m_Text2 = comment;
+    return 1;
+}
+
+int CLadderUndoBuffer::SetCommonData(OperationType op, CDocument* d, CView* view, int mode, int first, int column,
+                                     int last)
+{
+    KR_TRACE(kTag);
+    m_Operation = op;
+    m_Mode = mode;
+    CKRMXMainDoc* doc = DocumentOf(d, view);
+    if (!doc)
+        return 0;
+    m_Column = column >= 0 ? column : doc->GetColumns();
+    const int n = doc->GetContactMemZoneSize();
+    m_First = std::min(std::max(first, 0), n - 1);
+    if (m_First < 0)
+        return 0;
+    m_Last = last;
+
+    CTCoupler* coupler = doc->GetCoupler();
+    for (CView* other : doc->GetViews()) {
+        if (coupler)
+            coupler->DrawSearchOrder(other, 0);
+        if (other != view)
+            other->SendMessage(kSetRedraw, TRUE);
+    }
+
+    // Rows are copied as they stand: a range that reaches past the last
+    // statement is cut at it, so that recording never adds statements.
+    auto save = [&](int from, int to) {
+        for (int row = from; row <= to && row < n; ++row)
+            m_Statements.Add(doc->GetContactMemZone(row)->DupContactMemZone(-1));
+    };
+    switch (op) {
+    case OperationElementChange:
+    case OperationElementDelete:
+    case OperationLineDelete:
+        m_Last = std::min(last, n - 1);
+        save(m_First, m_Last);
+        break;
+    case OperationLineInsert:
+        save(m_First, n - 1);
+        AddLineInsert(first, last - first + 1);
+        break;
+    case OperationReplaceLadder: save(0, n - 1); break;
+    default: break;
+    }
+    m_Steps = doc->m_StepCount;
+    return 1;
+}
+
+// ---- undo ------------------------------------------------------------------------
+
+int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
+{
+    KR_TRACE(kTag);
+    CKRMXMainDoc* doc = DocumentOf(d, v);
+    if (!doc)
+        return 0;
+    auto* view = dynamic_cast<CKRMXView*>(v);
+    doc->SetModifiedFlag(1);
+    if (view) {
+        view->m_SelectStartColumn = view->m_SelectStartRow = 0;
+        view->m_SelectEndColumn = view->m_SelectEndRow = 0;
+        view->m_SelectActive = 0;
+        view->m_SelectAll = 0;
+    }
+    auto removeInsertedLines = [&] {
+        if (m_InsertStart < 0)
+            return;
+        for (int i = 0; i < m_InsertCount; ++i)
+            doc->DeleteLine(m_InsertStart);
+    };
+
+    switch (m_Operation) {
+    case OperationElementChange:
+    case OperationElementDelete:
+        if (m_InsertStart >= 0 && view && view->m_CursorRow > m_InsertStart)
+            view->m_CursorRow = std::max(0, view->m_CursorRow - m_InsertCount);
+        removeInsertedLines();
+        doc->GetContactMemZone(m_First);
+        for (int row = m_First; row <= m_Last && m_Statements.GetSize() > 0; ++row) {
+            doc->DeleteLine(row);
+            doc->InsertStatement(row, TakeSaved());
+        }
+        break;
+    case OperationLineInsert: {
+        for (int i = doc->GetContactMemZoneSize() - m_First; i > 0; --i)
+            doc->DeleteLine(m_First);
+        for (int row = m_First; m_Statements.GetSize() > 0; ++row)
+            doc->InsertStatement(row, TakeSaved());
+        const int n = doc->GetContactMemZoneSize();
+        if (view && view->m_CursorRow >= n)
+            view->m_CursorRow = std::max(0, n - 1);
+        break;
+    }
+    case OperationLineDelete:
+        removeInsertedLines();
+        for (int row = m_First; row <= m_Last && m_Statements.GetSize() > 0; ++row)
+            doc->InsertStatement(row, TakeSaved());
+        break;
+    case OperationReplaceLadder:
+        doc->DeleteAllStatements();
+        while (m_Statements.GetSize() > 0)
+            doc->InsertStatement(doc->GetContactMemZoneSize(), TakeSaved());
+        break;
+    case OperationDeviceComment:
+    case OperationLabelComment:
+        if (CTCoupler* coupler = doc->GetCoupler())
+            coupler->SetComment(m_Text1, m_Text2, m_Operation == OperationDeviceComment ? 1 : 0);
+        break;
+    default: break;
+    }
+    if (m_Operation != OperationReplaceLadder)
+        RemoveAll();
+    if (m_Steps != -1) {
+        if (CTCoupler* coupler = doc->GetCoupler(); coupler && view)
+            coupler->UndoSteps(view, m_Steps);
+        else
+            doc->m_StepCount = m_Steps;
+    }
+    if (v)
+        v->Invalidate(TRUE);
+    return 1;
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include "Interface/UndoBuffer.h"
+
+class CKRMXMainDoc;
+
+// One undo record of a ladder edit: copies of the statements the edit is
+// about to change, the lines it inserted, the program size before it, or
+// for a comment edit the comment to put back. The document makes records
+// and deletes them; the editor fills them through the recorders.
+class CLadderUndoBuffer : public CUndoBuffer {
+public:
+    CLadderUndoBuffer() = default;
+    ~CLadderUndoBuffer() override;
+    CLadderUndoBuffer(const CLadderUndoBuffer&) = delete;
+    CLadderUndoBuffer& operator=(const CLadderUndoBuffer&) = delete;
+
+    void RemoveAll() override;
+    // Puts the program back as the record found it; 1, or 0 without a
+    // program document.
+    int UndoData(CDocument* doc, CView* view) override;
+    int SetElementChange(CDocument* doc, CView* view, int mode, int first, int column, int last) override;
+    int SetElementDelete(CDocument* doc, CView* view, int mode, int first, int column, int last) override;
+    int SetElementChangeRow(CDocument* doc, CView* view, int mode, int column, int row) override;
+    int SetElementDeleteRow(CDocument* doc, CView* view, int mode, int column, int row) override;
+    int SetLineInsert(CDocument* doc, CView* view, int first, int last) override;
+    // Rows first..last are kept; kept > 0 says that the edit leaves that
+    // many of them out, the others staying in place until the undo.
+    int SetLineDelete(CDocument* doc, CView* view, int first, int last, int kept) override;
+    int SetStepsChange(CDocument* doc, CView* view, int mode, int first, int column, int last) override;
+    int SetStepsChangeAt(CDocument* doc, CView* view, int column) override;
+    int SetStepsChangeAt2(CDocument* doc, CView* view, int column) override;
+    void AddLineInsert(int start, int count) override;
+    int SetReplacingLadder(CView* view) override;
+    int SetComment(int kind, CString operand, CString comment) override;
+    int SetCommonData(OperationType op, CDocument* doc, CView* view, int mode, int first, int column,
+                      int last) override;
+
+private:
+    static CKRMXMainDoc* DocumentOf(CDocument* doc, CView* view);
+    // Takes the oldest saved statement out of the record.
+    CContactMemZone* TakeSaved();
+};

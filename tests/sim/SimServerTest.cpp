@@ -1,0 +1,135 @@
+// The simulator's server: answers that cannot fit a frame, its request log,
+// peers that send half a frame or a frame whose length lies, and faults aimed
+// at one request.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "FakeClock.h"
+#include "SimFixture.h"
+
+namespace {
+
+using krsim::Fault;
+using krsim::FaultKind;
+
+class Server : public SimTest {
+protected:
+    // A raw connection to the simulator; -1 when it cannot be made.
+    int Connect()
+    {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(sim.Port()));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    // What arrives within the wait: bounded, so a peer that never answers
+    // fails the test instead of holding it.
+    static std::string ReadFor(int fd, int waitMs)
+    {
+        std::string got;
+        char b[256];
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, waitMs) > 0) {
+            ssize_t r = ::recv(fd, b, sizeof b, 0);
+            if (r <= 0)
+                break;
+            got.append(b, static_cast<size_t>(r));
+        }
+        return got;
+    }
+};
+
+TEST_F(Server, AnAnswerTooLargeForOneFrameIsRefused)
+{
+    // 30000 words of 0xFFFF take three bytes each as varints.
+    const DWORD d0 = WordAddress("D", 0);
+    for (DWORD i = 0; i < 30000; ++i)
+        sim.SetWord(d0 + i, 0xFFFF);
+    kr::DocPtr request(docCreate(19));
+    kr::DocSetU32(request.get(), "COMM_COMMAND", 1);
+    kr::DocSetU32(request.get(), "R_MR_DW_OFFSET", d0);
+    kr::DocSetU32(request.get(), "R_MR_POINTS", 30000);
+    CByteArray bytes;
+    kr::DocEncode(request.get(), bytes);
+    ASSERT_EQ(krSendPacket(Root(), &bytes), 0);
+    EXPECT_EQ(krRecvAck(Root(), 5, 20, bytes), static_cast<int>(krsim::kRefuseAnswerTooLarge));
+    // A smaller read of the same words fits.
+    CWordArray values;
+    EXPECT_EQ(OperandRead(Root(), DI(), "D0", 1000, &values), 0);
+    EXPECT_EQ(values.GetSize(), 1000);
+}
+
+TEST_F(Server, TheRequestLogKeepsTheNewestOnly)
+{
+    for (size_t i = 0; i < krsim::kRequestLogLimit + 10; ++i)
+        ASSERT_EQ(GoStepTo(Root(), static_cast<int>(i), DI()), 0);
+    const std::vector<CByteArray> log = sim.Requests();
+    ASSERT_EQ(log.size(), krsim::kRequestLogLimit);
+    EXPECT_EQ(U32(kr::DocDecode(log.back()).get(), "R_BS_NSTEP"), krsim::kRequestLogLimit + 9);
+    EXPECT_EQ(U32(kr::DocDecode(log.front()).get(), "R_BS_NSTEP"), 10u);
+}
+
+TEST_F(Server, APeerThatSendsHalfAFrameHoldsUpNobodyElse)
+{
+    int idle = Connect();
+    ASSERT_GE(idle, 0);
+    ASSERT_EQ(::send(idle, "\xFF\x00\x10\x00\x01", 5, 0), 5);
+    krtest::FakeClock clock;
+    Watch(clock);
+    EXPECT_EQ(GoOneStep(Root(), DI()), 0);
+    short mode = -1;
+    EXPECT_EQ(GetStatus(Root(), DI(), &mode), 0);
+    ::close(idle);
+}
+
+TEST_F(Server, AFrameWithItsLengthBytesSwappedIsNotAnswered)
+{
+    kr::DocPtr request(docCreate(14));
+    kr::DocSetU32(request.get(), "COMM_COMMAND", 6);
+    CByteArray payload;
+    kr::DocEncode(request.get(), payload);
+    ASSERT_LT(payload.GetSize(), 256);
+    std::string frame("\xFF\x00", 2);
+    frame += '\0'; // the length's bytes the wrong way round
+    frame += static_cast<char>(payload.GetSize());
+    frame.append(payload.begin(), payload.end());
+    DWORD sum = 0;
+    for (BYTE b : payload)
+        sum += b;
+    frame += static_cast<char>(sum & 0xFF);
+    frame += static_cast<char>(sum >> 8);
+    int fd = Connect();
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::send(fd, frame.data(), frame.size(), 0), static_cast<ssize_t>(frame.size()));
+    EXPECT_EQ(ReadFor(fd, 300), "");
+    ::close(fd);
+    // The controller serves the next peer as before.
+    EXPECT_EQ(GoOneStep(Root(), DI()), 0);
+}
+
+TEST_F(Server, AFaultCanAimAtOneRequestOfAType)
+{
+    // The third run-mode read is refused; other requests pass by.
+    sim.InjectFault({FaultKind::Refuse, 7, 14, krsim::kAny, 2});
+    short mode = 0;
+    EXPECT_EQ(GetStatus(Root(), DI(), &mode), 0);
+    EXPECT_EQ(GoOneStep(Root(), DI()), 0);
+    EXPECT_EQ(GetStatus(Root(), DI(), &mode), 0);
+    EXPECT_EQ(GetStatus(Root(), DI(), &mode), -1);
+    EXPECT_EQ(GetStatus(Root(), DI(), &mode), 0);
+    // A fault aimed at a command of the type.
+    sim.InjectFault({FaultKind::Refuse, 8, 16, 14});
+    EXPECT_EQ(SetStatus(Root(), DI(), 1), -3);
+    EXPECT_EQ(SetStatus(Root(), DI(), 1), 0);
+}
+
+} // namespace
