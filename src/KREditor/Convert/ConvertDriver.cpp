@@ -464,7 +464,7 @@ int CTCoupler::ConvertLadder(CView* v)
     // block by block, so that a long program does not count itself again
     // for every block.
     CRunState running(m_RunCapacity, m_RunLinesOn, [this] {
-        m_RunLines.clear();
+        m_RunLines.Clear();
         m_RunDoubleWords.clear();
     });
     m_RunCapacity = GetAllViewCapacity(view);
@@ -482,9 +482,12 @@ int CTCoupler::ConvertLadder(CView* v)
     // their code.
     std::vector<std::pair<int, int>> worked;
     tagLadderError error;
+    // The row just after a block converted whole: the block above it was
+    // laid out by the conversion and ends there unless this row joins it.
+    int afterGood = -1;
     while (IsRestModified(doc, row, &removed) == 1) {
         found = true;
-        if (row > 0) {
+        if (row > 0 && (row != afterGood || IsContinueToUpper(doc, row))) {
             int above = row - 1;
             int aboveLast = row - 1;
             const int result = AnalyzeLadderBlock(doc, above, aboveLast, 1);
@@ -507,7 +510,7 @@ int CTCoupler::ConvertLadder(CView* v)
         worked.emplace_back(row, last + delta);
         row = last + 1 + delta;
         if (r == 0)
-            afterConverted = row;
+            afterConverted = afterGood = row;
     }
     if (!found && !removed)
         doc->RemoveUndoBuffer();

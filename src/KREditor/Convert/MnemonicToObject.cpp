@@ -367,13 +367,8 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
             *text = id > 0 ? Message(static_cast<UINT>(id)) : CString();
         return failure;
     };
-    // The bytes a line added to the code, as an array of their own.
-    auto tail = [code](int from, CByteArray& to) {
-        to.SetSize(code->GetSize() - from);
-        if (to.GetSize() > 0)
-            std::memcpy(to.GetData(), code->GetData() + from, static_cast<size_t>(to.GetSize()));
-    };
     bool firstIsLabel = false;
+    kr::convert::CLineMemo::CEntry known;
     for (int i = 0; i < lines->GetSize(); ++i) {
         CMnemonic* line = lines->GetAt(i);
         const CString& t = line->Text;
@@ -386,37 +381,30 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
                 return fail(kNoCondition, kNoCondition);
         }
         // A line met before in this conversion is encoded as it was then.
-        // The entry is made by the same look-up that misses, so that a new
-        // line is hashed once; the map's entries stay where they are while
-        // it grows.
-        CEncodedLine* remembered = nullptr;
-        if (m_RunLinesOn) {
-            auto [known, added] = m_RunLines.try_emplace(t.Std());
-            if (!added) {
-                if (known->second.Result != 0) {
-                    if (text)
-                        *text = known->second.Text;
-                    return known->second.Result;
-                }
-                code->Append(known->second.Code);
-                line->ObjectCode.Copy(known->second.Code);
-                continue;
+        const std::string_view key(t.Std());
+        const size_t hash = m_RunLinesOn ? kr::convert::CLineMemo::Hash(key) : 0;
+        if (m_RunLinesOn && m_RunLines.Find(key, hash, known)) {
+            if (known.Result != 0) {
+                if (text)
+                    *text = known.Text;
+                return known.Result;
             }
-            remembered = &known->second;
+            line->ObjectCode.Std().assign(known.Code, known.Code + known.CodeSize);
+            code->Append(line->ObjectCode);
+            continue;
         }
         CString message;
         const int r = EncodeLine(doc, t, code, &message);
-        if (remembered) {
-            remembered->Result = r;
-            remembered->Text = message;
-            tail(before, remembered->Code);
-        }
+        const BYTE* added = code->GetData() + before;
+        const int size = code->GetSize() - before;
+        if (m_RunLinesOn)
+            m_RunLines.Add(key, hash, r, message, added, size);
         if (r != 0) {
             if (text)
                 *text = message;
             return r;
         }
-        tail(before, line->ObjectCode);
+        line->ObjectCode.Std().assign(added, added + size);
     }
     return 0;
 }

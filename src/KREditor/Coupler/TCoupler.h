@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Interface/FuncInfo.h"
+#include "KREditor/Convert/LineMemo.h"
 #include "KREditor/Model/ContactMemZone.h"
 
 class CCustomDLL;
@@ -458,15 +459,10 @@ protected:
     std::vector<CContactMemZone*>* m_RetiredRows = nullptr;
     // Steps of all programs while a conversion runs; -1 outside one.
     int m_RunCapacity = -1;
-    // What each distinct instruction line came to while a conversion runs:
-    // its result, message text and code. The tables, the model and the
-    // function list stay as they are for the length of a conversion.
-    struct CEncodedLine {
-        int Result = 0;
-        CString Text;
-        CByteArray Code;
-    };
-    std::unordered_map<std::string, CEncodedLine> m_RunLines;
+    // What each distinct instruction line came to while a conversion runs.
+    // The tables, the model and the function list stay as they are for the
+    // length of a conversion.
+    kr::convert::CLineMemo m_RunLines;
     bool m_RunLinesOn = false;
     // Whether a mnemonic is a 32-bit instruction, asked once per mnemonic
     // while a conversion runs.

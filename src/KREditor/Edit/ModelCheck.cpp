@@ -191,36 +191,33 @@ int MotionRules(const CString& mnemonic, const ParsedOperands& op)
     return 0;
 }
 
+// The rules over the line's parsed operands. A function call names its
+// function, which is no operand to parse; no rule concerns it.
+int CheckParsed(CCustomDLL& binding, CStringArray* words, int (*rules)(const CString&, const ParsedOperands&))
+{
+    if (!words || words->GetSize() == 0)
+        return 0;
+    const CString mnemonic = words->GetAt(0);
+    if (mnemonic == "FUNC")
+        return 0;
+    ParsedOperands op;
+    if (int result = ParseAll(binding, *words, op))
+        return result;
+    return rules(mnemonic, op);
+}
+
 } // namespace
 
 int CTCoupler::CheckFpgaInstruction(CStringArray* words)
 {
     KR_TRACE_DETAIL(kTag);
-    if (!words || words->GetSize() == 0)
-        return 0;
-    const CString mnemonic = words->GetAt(0);
-    if (mnemonic == "FUNC")
-        return 0;
-    ParsedOperands op;
-    if (int result = ParseAll(Binding(), *words, op))
-        return result;
-    return FpgaRules(mnemonic, op);
+    return CheckParsed(Binding(), words, FpgaRules);
 }
 
 int CTCoupler::CheckMotionControlInstruction(CStringArray* words)
 {
     KR_TRACE_DETAIL(kTag);
-    if (!words || words->GetSize() == 0)
-        return 0;
-    const CString mnemonic = words->GetAt(0);
-    // A function call names its function, which is no operand to parse; no
-    // motion-control rule concerns it.
-    if (mnemonic == "FUNC")
-        return 0;
-    ParsedOperands op;
-    if (int result = ParseAll(Binding(), *words, op))
-        return result;
-    return MotionRules(mnemonic, op);
+    return CheckParsed(Binding(), words, MotionRules);
 }
 
 // The operands the instruction row was chosen with parse as the limits
