@@ -62,6 +62,8 @@ public:
     // A message the window handles directly; 0 from a window without a
     // handler for it.
     virtual LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Closes the window; FALSE for a window that has none to close.
+    virtual BOOL DestroyWindow() { return FALSE; }
 
     HWND m_hWnd = nullptr;
 
