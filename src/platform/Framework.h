@@ -58,6 +58,14 @@ public:
     virtual int GetScrollPos(int bar) const;
     // The previous position.
     virtual int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+    // The range the bar scrolls over; a bare window keeps only positions.
+    virtual void SetScrollRange(int bar, int min, int max, BOOL redraw = TRUE)
+    {
+        (void)bar;
+        (void)min;
+        (void)max;
+        (void)redraw;
+    }
     virtual void GetClientRect(CRect* rect) const;
     // A message the window handles directly; 0 from a window without a
     // handler for it.

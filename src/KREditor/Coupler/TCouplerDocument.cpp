@@ -347,10 +347,7 @@ void CTCoupler::SearchResultClear(CKRMXDoc*, CKRMXView* view)
 {
     if (!view || view->GetLadderViewKind() == 1)
         return;
-    CContactMemZoneArray* own = view->GetLadderViewZoneArray();
-    if (!own)
-        return;
-    for (CContactMemZone* statement : *own)
-        delete statement;
-    own->RemoveAll();
+    // The search order lists the document's own statements.
+    if (CContactMemZoneArray* own = view->GetLadderViewZoneArray())
+        own->RemoveAll();
 }

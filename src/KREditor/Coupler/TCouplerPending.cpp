@@ -22,12 +22,6 @@ void CTCoupler::DrawElement(CDC*, CView*, CRect, int&, CContact*) { }
 
 void CTCoupler::DrawComment(CDC*, CView*, CRect, CString) { }
 
-void CTCoupler::DrawSearchOrder(CView*, int) { }
-
-int CTCoupler::GetRowFromStep(int, CView*) { return -1; }
-
-int CTCoupler::JumpToStep(int, int) { return 0; }
-
 void CTCoupler::SetMonitorDevices(CScrollView*) { }
 
 int CTCoupler::RunMonitor(CView*) { return -1; }
@@ -59,7 +53,5 @@ CString CTCoupler::GetMonitorValueString(CView*, int) { return CString(); }
 void CTCoupler::UpdateMonitorStatus(CView*) { }
 
 int CTCoupler::GetBreakStep(CView*) { return -1; }
-
-int CTCoupler::GetStepFromRow(int, CView*) { return -1; }
 
 int CTCoupler::GetIndexFromList(CListCtrl*) { return -1; }

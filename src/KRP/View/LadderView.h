@@ -155,7 +155,7 @@ public:
     int GetScrollPage(int bar) const;
     // The highest position the bar can take.
     int GetScrollLimit(int bar) const;
-    void SetScrollRange(int bar, int min, int max, BOOL redraw = TRUE);
+    void SetScrollRange(int bar, int min, int max, BOOL redraw = TRUE) override;
     // The scrolled size, the page and line steps; the bars follow.
     void SetScrollSizes(int mapMode, CSize total, CSize page = CSize(0, 0), CSize line = CSize(0, 0));
     CPoint GetDeviceScrollPosition() const { return CPoint(m_Bars[SB_HORZ].pos, m_Bars[SB_VERT].pos); }
