@@ -38,26 +38,6 @@ int StepOf(CKRMXDoc* doc, int i)
     return doc->GetContactMemZone(i)->GetStep();
 }
 
-// The height of the comment block above statement i, as the view lays its
-// statements out.
-int CommentBlockHeight(CKRMXView* view, int i)
-{
-    return view->GetStatementsHeight(i + 1) - view->GetStatementsHeight(i) - view->GetLineHeight(0);
-}
-
-// Every statement's top from the row pitch and the comment blocks.
-void RecalcTops(CKRMXView* view)
-{
-    const int count = view->GetContactMemZoneSize();
-    const int pitch = view->GetLineHeight(0);
-    DWORD total = 0;
-    for (int i = 0; i < count; ++i) {
-        total += static_cast<DWORD>(CommentBlockHeight(view, i));
-        view->GetContactMemZone(i)->SetTopPosition(total);
-        total += static_cast<DWORD>(pitch);
-    }
-}
-
 } // namespace
 
 int CTCoupler::GetStepFromRow(int row, CView* view)
@@ -281,7 +261,7 @@ void CTCoupler::DrawSearchOrder(CView* v, int mode)
                 break;
             }
         }
-        RecalcTops(view);
+        RecalcTopPosition(view);
     } else if (old == 0 && mode != 0) {
         view->Invalidate();
         MoveCursorToOrigin(view);
@@ -345,7 +325,7 @@ void CTCoupler::SetSearchDisplayPosition(CKRMXView* view, int row)
     const int pitch = view->GetLineHeight(0);
     auto commentHeight = [&](int i) {
         CContactMemZone* statement = view->GetContactMemZone(i);
-        return comments && statement && statement->IsInlineCommentExist() ? CommentBlockHeight(view, i) : 0;
+        return comments && statement && statement->IsInlineCommentExist() ? statement->GetStatementHeight(view) : 0;
     };
     int total = 0;
     int target = 0;

@@ -3,8 +3,6 @@
 // cursor moves and the widening of a cell range over instruction boxes.
 #include "LadderView.h"
 
-#include "StatementDrawing.h"
-
 #include <algorithm>
 
 #include "Common.h"
@@ -163,9 +161,9 @@ int CKRMXMainView::GetLineHeight(int raw)
 
 int CKRMXMainView::GetCommentHeight(CContactMemZone* statement)
 {
-    if (!statement || LineComment() != 1)
+    if (!statement || LineComment() != 1 || !statement->IsInlineCommentExist())
         return 0;
-    return kr::view::CommentBlockHeight(statement, this);
+    return statement->GetStatementHeight(this);
 }
 
 int CKRMXMainView::StatementHeight(int i)

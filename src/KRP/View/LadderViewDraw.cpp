@@ -12,7 +12,6 @@
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Resources.h"
-#include "StatementDrawing.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ constexpr int kPrintUnitsPerInch = 96;
 
 void CKRMXMainView::DrawStatement(CDC* dc, CContactMemZone* statement, DWORD y, int fromColumn, int toColumn)
 {
-    kr::view::DrawStatement(dc, statement, this, y, fromColumn, toColumn);
+    statement->DrawContactMemZone2(dc, this, y, fromColumn, toColumn);
 }
 
 void CKRMXMainView::OnPrepareDC(CDC* dc, CPrintInfo* info)
