@@ -28,6 +28,11 @@ constexpr int kIndicatorViewKind = 0xE70A;
 constexpr UINT kStatusLadder = 59435;
 constexpr UINT kStatusSearchOrder = 59436;
 
+const bool g_registered = [] {
+    kr::RegisterStringTable(kr::kEditorModule, {{kPasswordNotEntered, "该程序设有密码，请先在程序列表中输入密码。"}});
+    return true;
+}();
+
 CKRMXView* AsView(CView* view) { return static_cast<CKRMXView*>(view); }
 
 // The step of statement i of the document; -1 outside the statements.
@@ -360,5 +365,6 @@ void CTCoupler::RenewalStatus(CKRMXDoc*, CView* v)
     auto* app = dynamic_cast<CKRMXApp*>(AfxGetApp());
     if (!view || !app)
         return;
-    app->SetStatusBarText(kIndicatorViewKind, LoadStr(view->GetLadderViewKind() != 0 ? kStatusSearchOrder : kStatusLadder));
+    app->SetStatusBarText(kIndicatorViewKind,
+                          LoadStr(view->GetLadderViewKind() != 0 ? kStatusSearchOrder : kStatusLadder));
 }

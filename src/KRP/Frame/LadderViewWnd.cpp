@@ -8,9 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPrintPreviewDialog>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -77,8 +77,7 @@ CLadderViewWnd::CLadderViewWnd(std::unique_ptr<CKRMXMainView> view, CMainFrame* 
             [this](int action) { OnScrollAction(Qt::Vertical, action); });
     connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
             [this](int action) { OnScrollAction(Qt::Horizontal, action); });
-    connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this,
-            [this] { OnSliderReleased(Qt::Vertical); });
+    connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, [this] { OnSliderReleased(Qt::Vertical); });
     connect(horizontalScrollBar(), &QAbstractSlider::sliderReleased, this,
             [this] { OnSliderReleased(Qt::Horizontal); });
 }

@@ -657,6 +657,7 @@ void CKRMXMainView::ToggleInputMode()
         return;
     app->m_InsertMode = app->m_InsertMode == 0 ? 1 : 0;
     kr::CResourceModuleGuard guard(app->GetResourceHandle() ? app->GetResourceHandle() : "KRP");
-    app->SetStatusBarText(ID_INDICATOR_OVR, LoadResString(app->m_InsertMode ? IDS_STATUS_INSERT : IDS_STATUS_OVERWRITE));
+    app->SetStatusBarText(ID_INDICATOR_OVR,
+                          LoadResString(app->m_InsertMode ? IDS_STATUS_INSERT : IDS_STATUS_OVERWRITE));
     Invalidate(TRUE);
 }

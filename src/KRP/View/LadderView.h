@@ -191,7 +191,9 @@ public:
     void OnInitialUpdate();
     void OnActivateView(BOOL activate, CView* activated, CView* deactivated);
     void OnTimer(UINT id);
-    void RunMonitor();
+    // One monitor tick of the editor; a failure ends monitoring of all
+    // views with its message.
+    virtual void RunMonitor();
     void MonitorOff();
     void MonitorAllOff();
     void UpdataMemTable();

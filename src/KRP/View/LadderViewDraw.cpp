@@ -245,7 +245,8 @@ int CKRMXMainView::CalcPagesForPrinting(CDC* dc, CPrintInfo* info)
         return 0;
     const int dpiX = std::max(1, dc->GetDeviceCaps(LOGPIXELSX));
     const int dpiY = std::max(1, dc->GetDeviceCaps(LOGPIXELSY));
-    m_PrintWidth = (dc->GetDeviceCaps(PHYSICALWIDTH) - 2 * dc->GetDeviceCaps(PHYSICALOFFSETX)) * kPrintUnitsPerInch / dpiX;
+    m_PrintWidth =
+        (dc->GetDeviceCaps(PHYSICALWIDTH) - 2 * dc->GetDeviceCaps(PHYSICALOFFSETX)) * kPrintUnitsPerInch / dpiX;
     m_PrintHeight =
         (dc->GetDeviceCaps(PHYSICALHEIGHT) - 2 * dc->GetDeviceCaps(PHYSICALOFFSETY)) * kPrintUnitsPerInch / dpiY;
     const int rowHeight = RowHeight();

@@ -189,7 +189,8 @@ void CKRMXMainView::OnLButtonDblClk(UINT flags, CPoint point)
     CPlugIn* plugIn = m_pDoc->GetPlugIn();
     auto command = [&](UINT id, bool withFrame) {
         if (plugIn)
-            plugIn->InvokeMenuCommand(static_cast<int>(id), m_pDoc, this, nullptr, withFrame ? &app->m_NodeData : nullptr);
+            plugIn->InvokeMenuCommand(static_cast<int>(id), m_pDoc, this, nullptr,
+                                      withFrame ? &app->m_NodeData : nullptr);
     };
     CContactMemZone* statement = first >= 0 && first < GetContactMemZoneSize() ? Shown()->GetAt(first) : nullptr;
     const bool commentHit = app->m_LineComment == 1 && statement && statement->IsInlineCommentExist() &&
@@ -382,6 +383,10 @@ void CKRMXMainView::OnSize(UINT, int cx, int cy)
     m_ClientRect = CRect(0, 0, std::max(0, cx), std::max(0, cy));
     const CPoint scroll = m_ScrollSizesSet ? GetDeviceScrollPosition() : CPoint(0, 0);
     ResetScrollSize(cx + scroll.x, cy + scroll.y);
+    // The bars show and hide with their ranges and so resize the window
+    // again: the ladder's own size at once, not only at the next paint,
+    // keeps them from flickering on and off.
+    ResetViewSize();
     if (m_ViewMode != 0) {
         if (CTCoupler* coupler = Coupler())
             coupler->SetMonitorDevices(this);

@@ -94,7 +94,7 @@ TEST_F(ProjectLifeTest, OpensTheProjectOfTheCommandLineAndSavesItAtTheEnd)
         frame->resize(1280, 800);
         CString folder = CString(KR_BIN_DIR) + "/../artifacts";
         ASSERT_TRUE(kr::CreateDirectories(folder));
-        EXPECT_TRUE(frame->grab().save(QString::fromStdString(kr::ToOsPath(folder + "/KRP-main-window.png")), "PNG"));
+        EXPECT_TRUE(frame->grab().save(QString::fromStdString(kr::ToOsPath(folder + "/KRP-main-window-empty-project.png")), "PNG"));
 
         app.m_PlcDev.Ethernet.IpAddr = "192.168.7.7";
         EXPECT_EQ(app.ExitInstance(), 0);
