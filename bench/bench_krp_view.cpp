@@ -118,9 +118,15 @@ void BM_OpenInAViewAndPaintTheFirstScreen(benchmark::State& state)
 }
 BENCHMARK(BM_OpenInAViewAndPaintTheFirstScreen)->Unit(benchmark::kMillisecond);
 
+// Argument 1: statement comments shown above their statements, a comment
+// block over every fifth one; the view then scrolls by whole statements.
 void BM_ScrollToTheEndAndPaint(benchmark::State& state)
 {
     CViewBench& bench = Bench();
+    bench.app->m_LineComment = static_cast<int>(state.range(0));
+    CContactMemZoneArray& rows = *bench.doc->m_pContactMemZoneArray;
+    for (int i = 0; i < rows.GetSize(); ++i)
+        rows[i]->SetInlineComment(state.range(0) && i % 5 == 0 ? CString::FromUtf8("工序说明\r\n第二行") : CString());
     bench.Open();
     bench.Paint();
     for (auto _ : state) {
@@ -133,7 +139,7 @@ void BM_ScrollToTheEndAndPaint(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ScrollToTheEndAndPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollToTheEndAndPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -55,6 +55,9 @@ public:
     CKRMXMainDoc* OpenDocumentFile(const CString& path) override;
     // The same for the program pane and the program dialogs.
     void OpenLadder(const CString& path);
+    // A program's name as its windows and the program pane show it: the
+    // file name of its path without the extension.
+    static CString FileTitleOf(const CString& path);
     // A new program (the program and task dialogs name and save it).
     CKRMXMainDoc* OnFileNew();
     // Asks about every changed program; FALSE when the user keeps them open.

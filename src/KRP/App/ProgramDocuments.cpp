@@ -18,14 +18,14 @@ bool IsProgramFile(const CString& path)
     return path.GetLength() > extension.GetLength() && path.Right(extension.GetLength()) == extension;
 }
 
-CString TitleOf(const CString& path)
+} // namespace
+
+CString CKRMXMainApp::FileTitleOf(const CString& path)
 {
     CString name = ExtractFileName(path);
     int dot = name.ReverseFind('.');
     return dot >= 0 ? name.Left(dot) : name;
 }
-
-} // namespace
 
 void CKRMXMainApp::GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents)
 {
@@ -47,7 +47,7 @@ CKRMXMainDoc* CKRMXMainApp::OpenDocumentFile(const CString& path)
     AddToRecentFileList(path);
     doc->m_Saved = 1;
     doc->m_NewProgram = 0;
-    doc->SetTitle(TitleOf(path));
+    doc->SetTitle(FileTitleOf(path));
     ShowProgramWindow(doc);
     return doc;
 }
@@ -85,7 +85,7 @@ CKRMXDoc* CKRMXMainApp::OpenProgramDocument(const CString& path)
     if (doc) {
         doc->m_Saved = 1;
         doc->m_NewProgram = 0;
-        doc->SetTitle(TitleOf(path));
+        doc->SetTitle(FileTitleOf(path));
         ShowProgramWindow(doc);
     }
     return doc;

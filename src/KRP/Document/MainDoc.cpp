@@ -25,13 +25,6 @@ constexpr int kIndicatorViewKind = 0xE70A;
 // The capacity text of the status bar holds at most this many bytes.
 constexpr int kCapacityTextBytes = 29;
 
-CString FileTitle(const CString& path)
-{
-    CString name = path.Mid(path.ReverseFind('/') + 1);
-    int dot = name.ReverseFind('.');
-    return dot >= 0 ? name.Left(dot) : name;
-}
-
 } // namespace
 
 CKRMXMainDoc::CKRMXMainDoc(CKRMXMainApp* app, CLadderDocTemplate* owner) : m_pApp(app), m_pTemplate(owner)
@@ -140,20 +133,23 @@ void CKRMXMainDoc::SetInsertedLinesToUndoBuffer(int start, int count)
 
 // ---- program password --------------------------------------------------------
 
-CString CKRMXMainDoc::GetPwdMd5() { return m_pApp ? m_pApp->m_PasswordMap[FileTitle(m_ProgramPath)] : CString(); }
+CString CKRMXMainDoc::GetPwdMd5()
+{
+    return m_pApp ? m_pApp->m_PasswordMap[CKRMXMainApp::FileTitleOf(m_ProgramPath)] : CString();
+}
 
 void CKRMXMainDoc::SetPwdMd5(CString digest)
 {
     if (!m_pApp)
         return;
-    m_pApp->m_PasswordMap[FileTitle(m_ProgramPath)] = digest;
+    m_pApp->m_PasswordMap[CKRMXMainApp::FileTitleOf(m_ProgramPath)] = digest;
     m_Modified = 1;
 }
 
 void CKRMXMainDoc::SetPwdPass(int entered)
 {
     if (m_pApp)
-        m_pApp->m_PasswordPass[FileTitle(m_ProgramPath)] = entered;
+        m_pApp->m_PasswordPass[CKRMXMainApp::FileTitleOf(m_ProgramPath)] = entered;
 }
 
 // ---- the application's settings -----------------------------------------------
@@ -319,7 +315,7 @@ void CKRMXMainDoc::SetModifiedFlag(int modified)
 void CKRMXMainDoc::SetPathName(const CString& path)
 {
     m_strPathName = path;
-    SetTitle(FileTitle(path));
+    SetTitle(CKRMXMainApp::FileTitleOf(path));
 }
 
 void CKRMXMainDoc::SetTitle(const char* title)

@@ -271,6 +271,9 @@ private:
     void RouteEditorCommand(UINT id);
     // Repaints the union of the selection and the previous selection.
     void RepaintSelectionChange();
+    // A printer is there (else a message) and the program, when changed,
+    // was converted as the user was asked to.
+    bool ReadyToPrint();
     void InvalidateCursor();
     void DefaultScroll(int bar, UINT code, UINT pos);
     // The top statement index found from the end of the rows, for a window

@@ -337,19 +337,24 @@ void CKRMXMainView::PageOut(CDC* dc, int)
     dc->TextOut((m_PrintWidth - extent.cx) / 2, m_PrintHeight - 2 * extent.cy, text);
 }
 
-void CKRMXMainView::OnFilePrint()
+bool CKRMXMainView::ReadyToPrint()
 {
-    KR_TRACE(kTag);
     if (!m_pWindow || !m_pWindow->HasDefaultPrinter()) {
         CKRMXMainApp* app = App();
         kr::CResourceModuleGuard guard(app && app->GetResourceHandle() ? app->GetResourceHandle() : "KRP");
         AfxMessageBox(kNoPrinterMessage, MB_ICONSTOP);
-        return;
+        return false;
     }
+    // A changed program is printed as converted, or not at all.
     CTCoupler* coupler = Coupler();
-    if (m_pDoc && m_pDoc->IsModified() && !(coupler && coupler->QuerySaveDocument(m_pDoc) != 0))
-        return;
-    m_pWindow->RunPrintJob(false);
+    return !(m_pDoc && m_pDoc->IsModified() && !(coupler && coupler->QuerySaveDocument(m_pDoc) != 0));
+}
+
+void CKRMXMainView::OnFilePrint()
+{
+    KR_TRACE(kTag);
+    if (ReadyToPrint())
+        m_pWindow->RunPrintJob(false);
 }
 
 void CKRMXMainView::OnFilePrintPreview()
@@ -358,14 +363,6 @@ void CKRMXMainView::OnFilePrintPreview()
     if (m_ViewMode == 1)
         return;
     m_SelectActive = 0;
-    if (!m_pWindow || !m_pWindow->HasDefaultPrinter()) {
-        CKRMXMainApp* app = App();
-        kr::CResourceModuleGuard guard(app && app->GetResourceHandle() ? app->GetResourceHandle() : "KRP");
-        AfxMessageBox(kNoPrinterMessage, MB_ICONSTOP);
-        return;
-    }
-    CTCoupler* coupler = Coupler();
-    if (m_pDoc && m_pDoc->IsModified() && !(coupler && coupler->QuerySaveDocument(m_pDoc) != 0))
-        return;
-    m_pWindow->RunPrintJob(true);
+    if (ReadyToPrint())
+        m_pWindow->RunPrintJob(true);
 }

@@ -23,13 +23,6 @@ constexpr const char* kTag = "KRP_ViewLife";
 constexpr int kCalculationCell = 26;
 constexpr int kMaxMonitorFrames = 4;
 
-CString FileTitle(const CString& path)
-{
-    CString name = ExtractFileName(path);
-    const int dot = name.ReverseFind('.');
-    return dot >= 0 ? name.Left(dot) : name;
-}
-
 } // namespace
 
 void CKRMXMainView::BuildFont()
@@ -71,7 +64,7 @@ void CKRMXMainView::OnActivateView(BOOL activate, CView* activated, CView* deact
         auto* view = dynamic_cast<CKRMXView*>(activated);
         auto* doc = view ? dynamic_cast<CKRMXMainDoc*>(view->GetDocument()) : nullptr;
         if (doc)
-            app->SelectProgramNode(FileTitle(doc->GetPathName()));
+            app->SelectProgramNode(CKRMXMainApp::FileTitleOf(doc->GetPathName()));
     }
     if (app->m_FontName != m_FontNameInUse || app->m_FontSize != m_FontSizeInUse) {
         BuildFont();

@@ -23,13 +23,6 @@ constexpr UINT kNoteCommand = 2039;
 // The key flags the editor's key handling is given for the Enter of a double-click.
 constexpr UINT kEnterKeyFlags = 0x11C;
 
-CString FileTitle(const CString& path)
-{
-    CString name = ExtractFileName(path);
-    const int dot = name.ReverseFind('.');
-    return dot >= 0 ? name.Left(dot) : name;
-}
-
 } // namespace
 
 void CKRMXMainView::RepaintSelectionChange()
@@ -55,7 +48,7 @@ void CKRMXMainView::OnLButtonDown(UINT, CPoint point)
     if (!m_pDoc)
         return;
     if (app)
-        app->SelectProgramNode(FileTitle(m_pDoc->GetPathName()));
+        app->SelectProgramNode(CKRMXMainApp::FileTitleOf(m_pDoc->GetPathName()));
     if (m_SearchHighlight[0] == 1) {
         m_SearchHighlight[0] = 0;
         m_SearchHighlight[1] = 0;

@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 
+#include "../App/AppFixture.h"
 #include "FileSystem.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/App/MainApp.h"
@@ -30,8 +31,6 @@
 #include "KRP/View/LadderView.h"
 #include "LadderText.h"
 #include "ScriptedMessageBox.h"
-#include "Settings.h"
-#include "TempDir.h"
 
 namespace {
 
@@ -65,19 +64,8 @@ int DarkPixels(const QImage& image, const QRect& area)
     return dark;
 }
 
-class ProgramWindowTest : public ::testing::Test {
+class ProgramWindowTest : public krtest::AppTest {
 protected:
-    void SetUp() override
-    {
-        m_savedStore = kr::SetSettingsStore(&m_store);
-        ::setenv("XDG_DATA_HOME", m_home.Utf8("").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        kr::SetSettingsStore(m_savedStore);
-        ::unsetenv("XDG_DATA_HOME");
-    }
-
     // Fills a program with rows, converts and saves it into the data folder.
     static void WriteProgram(CKRMXMainApp& app, const CString& data, const CString& name,
                              const std::vector<std::string>& rows, const std::vector<CString>& comments)
@@ -110,14 +98,7 @@ protected:
     {
         CKRMXMainApp app(KR_BIN_DIR);
         EXPECT_TRUE(app.InitInstance({}));
-        app.SetProjLocation(m_location);
-        app.SetProjName("Demo");
-        app.m_ProjType1 = "LQ60E";
-        CString data = app.GetProjectDataPath();
-        EXPECT_TRUE(kr::CreateDirectories(data));
-        CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
-        EXPECT_NE(app.m_pCoupler->CreateCommentFile(comments), 0);
-        EXPECT_EQ(app.OpenDaoDatabase(comments), 1);
+        CString data = StartProject(app);
         const char* names[][2] = {{"X0", "启动按钮"}, {"X1", "停止按钮"}, {"X2", "复位按钮"}, {"Y0", "电机运行"},
                                   {"T0", "启动延时"}, {"D0", "速度设定"}, {"M0", "速度到达"}, {"M10", "报警标志"},
                                   {"C0", "启动次数"}, {"Y1", "运行指示"}, {"Y2", "报警输出"}};
@@ -147,7 +128,7 @@ protected:
         second.ExecuteOrder = 2;
         app.m_TaskList = {first, second};
         app.ExitInstance();
-        return kr::JoinPath(m_location, "Demo.qvdf2");
+        return Archive();
     }
 
     static CKRMXMainDoc* Document(CKRMXMainApp& app, const char* title)
@@ -160,11 +141,6 @@ protected:
         return nullptr;
     }
 
-    kr::CMemorySettingsStore m_store;
-    kr::ISettingsStore* m_savedStore = nullptr;
-    krtest::TempDir m_home;
-    krtest::TempDir m_tmp;
-    CString m_location = m_tmp.File("P");
     krtest::ScriptedMessageBox m_box;
 };
 
