@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kTag = "KRP_Doc";
 
-// The status bar pane that tells which statements the active view shows.
-constexpr int kIndicatorViewKind = 0xE70A;
 // The capacity text of the status bar holds at most this many bytes.
 constexpr int kCapacityTextBytes = 29;
 
@@ -365,6 +363,6 @@ void CKRMXMainDoc::SetStatusBar(int viewMode)
         m_pApp->SetStatusBarText(ID_INDICATOR_DOWNLOAD, pending ? LoadResString(IDS_DOWNLOAD_PENDING) : CString());
     }
     const bool searchOrder = view && view->GetLadderViewKind() == 1;
-    m_pApp->SetStatusBarText(kIndicatorViewKind,
+    m_pApp->SetStatusBarText(ID_INDICATOR_VIEW_KIND,
                              LoadResString(searchOrder ? IDS_STATUS_SEARCH_ORDER : IDS_STATUS_LADDER));
 }

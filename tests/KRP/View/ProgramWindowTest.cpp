@@ -26,6 +26,7 @@
 #include "KRP/App/MainApp.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/ChildFrm.h"
+#include "KRP/Frame/FrameResource.h"
 #include "KRP/Frame/LadderViewWnd.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/View/LadderView.h"
@@ -198,6 +199,27 @@ TEST_F(ProgramWindowTest, AProjectOpensWithItsProgramsInViewsOfTheMainWindow)
     EXPECT_EQ(app.m_pCoupler->JumpToStep(step, 2), 1);
     EXPECT_EQ(app.GetActiveView(), subView);
     EXPECT_EQ(subView->GetCursorPoint(), CPoint(1, 1));
+    // The status bar says what the view shows: the program, or the blocks
+    // a search found.
+    app.m_pCoupler->AddSearchOrder(subView, 1, 2);
+    app.m_pCoupler->DrawSearchOrderAndSetCursor(subView);
+    EXPECT_EQ(frame->GetStatusBarText(ID_INDICATOR_VIEW_KIND).ToUtf8(), "搜索结果");
+    app.m_pCoupler->DrawSearchOrder(subView, 0);
+    EXPECT_EQ(frame->GetStatusBarText(ID_INDICATOR_VIEW_KIND).ToUtf8(), "梯形图");
+
+    // A program that is not open opens for the jump, in a new window.
+    const CString subPath = sub->GetPathName();
+    sub->OnCloseDocument();
+    Settle(frame);
+    ASSERT_EQ(Document(app, "Sub"), nullptr);
+    EXPECT_EQ(app.m_pCoupler->JumpToStep(step, 2), 1);
+    CKRMXMainDoc* reopened = Document(app, "Sub");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetPathName(), subPath);
+    auto* jumped = dynamic_cast<CKRMXMainView*>(app.GetActiveView());
+    ASSERT_NE(jumped, nullptr);
+    EXPECT_EQ(jumped->GetDocument(), reopened);
+    EXPECT_EQ(jumped->GetCursorPoint(), CPoint(1, 1));
     app.ExitInstance();
 }
 
