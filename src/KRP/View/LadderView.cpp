@@ -51,6 +51,7 @@ CKRMXMainView::CKRMXMainView(CKRMXMainDoc* doc) : m_pDoc(doc)
         m_CommentBoxColor = app->m_CommentBoxColor;
         m_InsertCursorColor = app->m_InsertCursorColor;
     }
+    BuildCommandMap();
     if (m_pDoc)
         m_pDoc->AddView(this);
 }

@@ -93,6 +93,9 @@ public:
     static constexpr UINT kMonitorTimer = 1;
     static constexpr UINT kMonitorPeriodMs = 300;
     // Editor commands the view routes: monitoring off for this view and for all.
+    // The editor's command ids, run by the editor through the program's plug-in.
+    static constexpr UINT kFirstEditorCommand = 2000;
+    static constexpr UINT kLastEditorCommand = 3999;
     static constexpr UINT kMonitorOffCommand = 2901;
     static constexpr UINT kMonitorAllOffCommand = 2909;
     // String ids of the view's texts (main program's table).
@@ -221,8 +224,10 @@ public:
     void OnSize(UINT type, int cx, int cy);
 
     // ---- commands -----------------------------------------------------------------
+    // The view's own commands first (its table), then the editor's.
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(CCmdUI& cmdUI) override;
+    const CCommandMap& GetCommandMap() const { return m_commands; }
 
     // Option flags read from the user's settings at construction.
     int m_SaveAfterConversion = 0;
@@ -280,8 +285,11 @@ private:
     // whose bottom is the end of the scrolled area.
     int TopFromEnd(int total, int height);
 
+    void BuildCommandMap();
+
     CKRMXMainDoc* m_pDoc;
     ILadderViewWindow* m_pWindow = nullptr;
+    CCommandMap m_commands;
     CFont m_Font;
     CString m_FontNameInUse;
     int m_FontSizeInUse = 0;

@@ -307,15 +307,20 @@ int CKRMXMainView::ShowMessage(UINT stringId, UINT type)
 
 // ---- commands -----------------------------------------------------------------------------
 
+void CKRMXMainView::BuildCommandMap()
+{
+    m_commands.On(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    m_commands.On(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
+    m_commands.On(
+        ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); }, [this](CCmdUI& ui) { ui.Enable(m_ViewMode == 0); });
+}
+
 bool CKRMXMainView::OnCommand(UINT id)
 {
-    switch (id) {
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT: OnFilePrint(); return true;
-    case ID_FILE_PRINT_PREVIEW: OnFilePrintPreview(); return true;
-    default: break;
-    }
-    if (id >= 2000 && id <= 3999) {
+    if (m_commands.OnCommand(id))
+        return true;
+    // The editor's own commands go to it through the program's plug-in.
+    if (id >= kFirstEditorCommand && id <= kLastEditorCommand) {
         RouteEditorCommand(id);
         return true;
     }
@@ -324,13 +329,9 @@ bool CKRMXMainView::OnCommand(UINT id)
 
 bool CKRMXMainView::OnUpdateCommand(CCmdUI& cmdUI)
 {
-    switch (cmdUI.m_nID) {
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT: cmdUI.Enable(TRUE); return true;
-    case ID_FILE_PRINT_PREVIEW: cmdUI.Enable(m_ViewMode == 0); return true;
-    default: break;
-    }
-    if (cmdUI.m_nID >= 2000 && cmdUI.m_nID <= 3999) {
+    if (m_commands.OnUpdateCommand(cmdUI))
+        return true;
+    if (cmdUI.m_nID >= kFirstEditorCommand && cmdUI.m_nID <= kLastEditorCommand) {
         CPlugIn* plugIn = m_pDoc ? m_pDoc->GetPlugIn() : nullptr;
         return plugIn && plugIn->InvokeMenuUpdate(&cmdUI, this) != 0;
     }

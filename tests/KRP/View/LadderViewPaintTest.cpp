@@ -3,6 +3,7 @@
 // the editor's requests.
 #include <algorithm>
 
+#include "KRP/Frame/FrameResource.h"
 #include "RecordingDC.h"
 #include "UiThread.h"
 #include "ViewFixture.h"
@@ -217,7 +218,7 @@ TEST_F(PaintTest, PrintingAsksToConvertAModifiedProgramAndNeedsAPrinter)
 {
     CKRMXMainDoc* doc = Program(kBlocks);
     auto* view = Show(doc);
-    view->OnFilePrint();
+    ASSERT_TRUE(view->OnCommand(ID_FILE_PRINT));
     EXPECT_EQ(m_window.jobs, (std::vector<bool>{false}));
 
     m_window.printer = false;
@@ -228,8 +229,14 @@ TEST_F(PaintTest, PrintingAsksToConvertAModifiedProgramAndNeedsAPrinter)
 
     m_window.printer = true;
     view->m_ViewMode = 1;
+    CCmdUI preview(ID_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(view->OnUpdateCommand(preview));
+    EXPECT_FALSE(preview.IsEnabled());
     view->OnFilePrintPreview();
     EXPECT_EQ(m_window.jobs.size(), 1u);
+    CCmdUI print(ID_FILE_PRINT_DIRECT);
+    ASSERT_TRUE(view->OnUpdateCommand(print));
+    EXPECT_TRUE(print.IsEnabled());
     view->m_ViewMode = 0;
     view->m_SelectActive = 1;
     view->OnFilePrintPreview();
