@@ -77,8 +77,9 @@ void CKRMXMainApp::AppendOutputTab1Line(const CString& text)
         m_pMainFrame->GetOutputWnd()->AppendTab1Line(text);
 }
 
-// The program pane lists the programs once it holds its tree; until then
-// there is no node to select or rename.
-void CKRMXMainApp::SelectProgramNode(const CString&) { }
+void CKRMXMainApp::SelectProgramNode(const CString& name) { m_ProgramTree.SetTreeNodeSel(name); }
 
-void CKRMXMainApp::ModifyProgramNode(const CString&, const CString&) { }
+void CKRMXMainApp::ModifyProgramNode(const CString& find, const CString& text)
+{
+    m_ProgramTree.ModifyTreeNode(find, text);
+}
