@@ -18,14 +18,14 @@ bool IsProgramFile(const CString& path)
     return path.GetLength() > extension.GetLength() && path.Right(extension.GetLength()) == extension;
 }
 
-CString TitleOf(const CString& path)
+} // namespace
+
+CString CKRMXMainApp::FileTitleOf(const CString& path)
 {
     CString name = ExtractFileName(path);
     int dot = name.ReverseFind('.');
     return dot >= 0 ? name.Left(dot) : name;
 }
-
-} // namespace
 
 void CKRMXMainApp::GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents)
 {
@@ -46,7 +46,8 @@ CKRMXMainDoc* CKRMXMainApp::OpenDocumentFile(const CString& path)
         return nullptr;
     doc->m_Saved = 1;
     doc->m_NewProgram = 0;
-    doc->SetTitle(TitleOf(path));
+    doc->SetTitle(FileTitleOf(path));
+    ShowProgramWindow(doc);
     return doc;
 }
 
@@ -61,7 +62,9 @@ void CKRMXMainApp::OpenLadder(const CString& path)
 CKRMXMainDoc* CKRMXMainApp::OnFileNew()
 {
     KR_TRACE(kTag);
-    return m_ProgramTemplate.OpenDocumentFile(CString());
+    CKRMXMainDoc* doc = m_ProgramTemplate.OpenDocumentFile(CString());
+    ShowProgramWindow(doc);
+    return doc;
 }
 
 CKRMXMainDoc* CKRMXMainApp::FindProgramDocument(const CString& path)
@@ -89,7 +92,8 @@ CKRMXDoc* CKRMXMainApp::OpenProgramDocument(const CString& path)
     if (doc) {
         doc->m_Saved = 1;
         doc->m_NewProgram = 0;
-        doc->SetTitle(TitleOf(path));
+        doc->SetTitle(FileTitleOf(path));
+        ShowProgramWindow(doc);
     }
     return doc;
 }
@@ -104,6 +108,18 @@ void CKRMXMainApp::CloseProgramDocument(CKRMXDoc* doc)
 {
     if (auto* program = dynamic_cast<CKRMXMainDoc*>(doc))
         program->OnCloseDocument();
+}
+
+CString CKRMXMainApp::GetProgramPwdMd5(const CString& name)
+{
+    auto it = m_PasswordMap.find(name);
+    return it != m_PasswordMap.end() ? it->second : CString();
+}
+
+int CKRMXMainApp::GetProgramPwdPass(const CString& name)
+{
+    auto it = m_PasswordPass.find(name);
+    return it != m_PasswordPass.end() ? it->second : 0;
 }
 
 CString CKRMXMainApp::GetUploadTaskName(CString number)

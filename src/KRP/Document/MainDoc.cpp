@@ -11,6 +11,7 @@
 #include "KRP/App/AppResource.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/Frame/FrameResource.h"
+#include "KRP/View/LadderView.h"
 #include "Logger.h"
 #include "Resources.h"
 #include "UndoRecord.h"
@@ -19,17 +20,8 @@ namespace {
 
 constexpr const char* kTag = "KRP_Doc";
 
-// The status bar pane that tells which statements the active view shows.
-constexpr int kIndicatorViewKind = 0xE70A;
 // The capacity text of the status bar holds at most this many bytes.
 constexpr int kCapacityTextBytes = 29;
-
-CString FileTitle(const CString& path)
-{
-    CString name = path.Mid(path.ReverseFind('/') + 1);
-    int dot = name.ReverseFind('.');
-    return dot >= 0 ? name.Left(dot) : name;
-}
 
 } // namespace
 
@@ -139,20 +131,23 @@ void CKRMXMainDoc::SetInsertedLinesToUndoBuffer(int start, int count)
 
 // ---- program password --------------------------------------------------------
 
-CString CKRMXMainDoc::GetPwdMd5() { return m_pApp ? m_pApp->m_PasswordMap[FileTitle(m_ProgramPath)] : CString(); }
+CString CKRMXMainDoc::GetPwdMd5()
+{
+    return m_pApp ? m_pApp->m_PasswordMap[CKRMXMainApp::FileTitleOf(m_ProgramPath)] : CString();
+}
 
 void CKRMXMainDoc::SetPwdMd5(CString digest)
 {
     if (!m_pApp)
         return;
-    m_pApp->m_PasswordMap[FileTitle(m_ProgramPath)] = digest;
+    m_pApp->m_PasswordMap[CKRMXMainApp::FileTitleOf(m_ProgramPath)] = digest;
     m_Modified = 1;
 }
 
 void CKRMXMainDoc::SetPwdPass(int entered)
 {
     if (m_pApp)
-        m_pApp->m_PasswordPass[FileTitle(m_ProgramPath)] = entered;
+        m_pApp->m_PasswordPass[CKRMXMainApp::FileTitleOf(m_ProgramPath)] = entered;
 }
 
 // ---- the application's settings -----------------------------------------------
@@ -318,7 +313,15 @@ void CKRMXMainDoc::SetModifiedFlag(int modified)
 void CKRMXMainDoc::SetPathName(const CString& path)
 {
     m_strPathName = path;
-    SetTitle(FileTitle(path));
+    SetTitle(CKRMXMainApp::FileTitleOf(path));
+}
+
+void CKRMXMainDoc::SetTitle(const char* title)
+{
+    CDocument::SetTitle(title);
+    for (CView* v : std::vector<CView*>(m_Views))
+        if (auto* view = dynamic_cast<CKRMXMainView*>(v))
+            view->OnTitleChanged();
 }
 
 void CKRMXMainDoc::AddView(CView* view)
@@ -360,6 +363,6 @@ void CKRMXMainDoc::SetStatusBar(int viewMode)
         m_pApp->SetStatusBarText(ID_INDICATOR_DOWNLOAD, pending ? LoadResString(IDS_DOWNLOAD_PENDING) : CString());
     }
     const bool searchOrder = view && view->GetLadderViewKind() == 1;
-    m_pApp->SetStatusBarText(kIndicatorViewKind,
+    m_pApp->SetStatusBarText(ID_INDICATOR_VIEW_KIND,
                              LoadResString(searchOrder ? IDS_STATUS_SEARCH_ORDER : IDS_STATUS_LADDER));
 }

@@ -35,10 +35,11 @@ enum : UINT {
 
 // Status bar indicators.
 enum : UINT {
-    ID_INDICATOR_MODEL = 0xE708,    // controller model name
-    ID_INDICATOR_STATE = 0xE709,    // program size, or the run state while monitoring
-    ID_INDICATOR_OVR = 0xE704,      // insert or overwrite
-    ID_INDICATOR_DOWNLOAD = 0xE70B, // a conversion waits to be downloaded
+    ID_INDICATOR_MODEL = 0xE708,     // controller model name
+    ID_INDICATOR_STATE = 0xE709,     // program size, or the run state while monitoring
+    ID_INDICATOR_OVR = 0xE704,       // insert or overwrite
+    ID_INDICATOR_DOWNLOAD = 0xE70B,  // a conversion waits to be downloaded
+    ID_INDICATOR_VIEW_KIND = 0xE70A, // the active view shows the program or the search order
 };
 
 // Commands of the frame and of the application that the frame shows.

@@ -57,15 +57,17 @@ QRect Room(const QRect& area)
     return room.isValid() ? room : area;
 }
 
-// Indicators of the status bar panes 1 to 4; pane 0 shows the prompts.
-constexpr UINT kIndicators[4] = {ID_INDICATOR_MODEL, ID_INDICATOR_STATE, ID_INDICATOR_OVR, ID_INDICATOR_DOWNLOAD};
+// Indicators of the status bar panes 1 to 5; pane 0 shows the prompts.
+constexpr UINT kIndicators[kStatusPanes] = {ID_INDICATOR_MODEL, ID_INDICATOR_STATE, ID_INDICATOR_OVR,
+                                            ID_INDICATOR_DOWNLOAD, ID_INDICATOR_VIEW_KIND};
 
 int PaneOfIndicator(int indicator)
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kStatusPanes; ++i)
         if (static_cast<UINT>(indicator) == kIndicators[i])
             return i;
-    return -1;
+    // Any other indicator is the last pane's.
+    return kStatusPanes - 1;
 }
 
 // The part of a text before its first line feed (empty without one), or after it.
@@ -141,7 +143,7 @@ int CMainFrame::OnCreate()
 
     m_wndStatusBar = new QStatusBar(this);
     m_wndStatusBar->setObjectName("statusBar");
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kStatusPanes; ++i) {
         m_statusPanes[i] = new QLabel(m_wndStatusBar);
         m_statusPanes[i]->setObjectName(QString("indicator%1").arg(kIndicators[i], 0, 16));
         m_statusPanes[i]->setMinimumWidth(80);

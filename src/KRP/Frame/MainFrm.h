@@ -19,6 +19,10 @@ class CKrRibbonBar;
 // docking panes and the area of the program windows. It keeps its window
 // placement in the user's settings and shows the editor's prompts and tool
 // tips for the commands of a ladder program.
+// The status bar's panes after the prompt: model, program size or run
+// state, insert mode, pending download, and what the active view shows.
+constexpr int kStatusPanes = 5;
+
 class CMainFrame : public QMainWindow, public ICommandTarget {
     Q_OBJECT
 public:
@@ -121,7 +125,7 @@ private:
     int m_nReserved = 0;
     CDockablePane* m_wndMonitorView = nullptr;
     QStatusBar* m_wndStatusBar = nullptr;
-    QLabel* m_statusPanes[4] = {};
+    QLabel* m_statusPanes[kStatusPanes] = {};
     CParameterView* m_wndParameterView = nullptr;
     CProgramView* m_wndProgramView = nullptr;
     COutputWnd* m_wndOutput = nullptr;

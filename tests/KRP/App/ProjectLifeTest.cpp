@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "AppFixture.h"
 #include "FakeClock.h"
 #include "FileSystem.h"
 #include "KREditor/Coupler/TCoupler.h"
@@ -23,34 +24,16 @@ namespace {
 // The program's life with a project: started with the project on its
 // command line against the built libraries and data files, ended with the
 // project saved.
-class ProjectLifeTest : public ::testing::Test {
+class ProjectLifeTest : public krtest::AppTest {
 protected:
-    void SetUp() override
-    {
-        m_savedStore = kr::SetSettingsStore(&m_store);
-        ::setenv("XDG_DATA_HOME", m_home.Utf8("").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        kr::SetSettingsStore(m_savedStore);
-        ::unsetenv("XDG_DATA_HOME");
-    }
-
     // A saved project "Demo" without programs, under <tmp>/P.
     CString MakeProject()
     {
         CKRMXMainApp app(KR_BIN_DIR);
         EXPECT_TRUE(app.InitInstance({}));
-        app.SetProjLocation(m_location);
-        app.SetProjName("Demo");
-        app.m_ProjType1 = "LQ60E";
-        CString data = app.GetProjectDataPath();
-        EXPECT_TRUE(kr::CreateDirectories(data));
-        CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
-        EXPECT_NE(app.m_pCoupler->CreateCommentFile(comments), 0);
-        EXPECT_EQ(app.OpenDaoDatabase(comments), 1);
+        StartProject(app);
         app.ExitInstance();
-        return kr::JoinPath(m_location, "Demo.qvdf2");
+        return Archive();
     }
 
     static ino_t Inode(const CString& path)
@@ -59,11 +42,6 @@ protected:
         return ::stat(kr::ToOsPath(path).c_str(), &st) == 0 ? st.st_ino : 0;
     }
 
-    kr::CMemorySettingsStore m_store;
-    kr::ISettingsStore* m_savedStore = nullptr;
-    krtest::TempDir m_home;
-    krtest::TempDir m_tmp;
-    CString m_location = m_tmp.File("P");
     krtest::FakeClock m_clock;
     krtest::ScriptedMessageBox m_box;
 };
@@ -94,7 +72,8 @@ TEST_F(ProjectLifeTest, OpensTheProjectOfTheCommandLineAndSavesItAtTheEnd)
         frame->resize(1280, 800);
         CString folder = CString(KR_BIN_DIR) + "/../artifacts";
         ASSERT_TRUE(kr::CreateDirectories(folder));
-        EXPECT_TRUE(frame->grab().save(QString::fromStdString(kr::ToOsPath(folder + "/KRP-main-window.png")), "PNG"));
+        EXPECT_TRUE(frame->grab().save(
+            QString::fromStdString(kr::ToOsPath(folder + "/KRP-main-window-empty-project.png")), "PNG"));
 
         app.m_PlcDev.Ethernet.IpAddr = "192.168.7.7";
         EXPECT_EQ(app.ExitInstance(), 0);

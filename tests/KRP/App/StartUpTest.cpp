@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "AppFixture.h"
 #include "FakeClock.h"
 #include "FileSystem.h"
 #include "HostDoubles.h"
@@ -26,23 +27,10 @@ const CString kKey = "Software\\KR\\KRPLC\\Settings";
 
 // Runs the program's start-up in this process against the built libraries,
 // with settings, clock, message boxes and the user's folders of its own.
-class StartUpTest : public ::testing::Test {
+class StartUpTest : public krtest::AppTest {
 protected:
-    void SetUp() override
-    {
-        m_savedStore = kr::SetSettingsStore(&m_store);
-        ::setenv("XDG_DATA_HOME", m_home.Utf8("").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        kr::SetSettingsStore(m_savedStore);
-        ::unsetenv("XDG_DATA_HOME");
-    }
     static CString BinFolder() { return CString(KR_BIN_DIR); }
 
-    kr::CMemorySettingsStore m_store;
-    kr::ISettingsStore* m_savedStore = nullptr;
-    krtest::TempDir m_home;
     krtest::FakeClock m_clock;
     krtest::ScriptedMessageBox m_box;
 };

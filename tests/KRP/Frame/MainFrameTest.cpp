@@ -103,14 +103,16 @@ TEST_F(MainFrameTest, StatusBarPanesByIndicator)
         text.Format("pane %u", id);
         frame.SetStatusBar(static_cast<int>(id), text);
     }
-    frame.SetStatusBar(59146, "nowhere");
+    frame.SetStatusBar(ID_INDICATOR_VIEW_KIND, "view kind");
     EXPECT_EQ(frame.GetStatusBarText(ID_INDICATOR_MODEL), "pane 59144");
     EXPECT_EQ(frame.GetStatusBarText(ID_INDICATOR_STATE), "pane 59145");
     EXPECT_EQ(frame.GetStatusBarText(ID_INDICATOR_OVR), "pane 59140");
     EXPECT_EQ(frame.GetStatusBarText(ID_INDICATOR_DOWNLOAD), "pane 59147");
-    EXPECT_EQ(frame.GetStatusBarText(59146), "");
-    for (QLabel* label : frame.findChildren<QLabel*>())
-        EXPECT_NE(U8(label->text()), "nowhere");
+    EXPECT_EQ(frame.GetStatusBarText(ID_INDICATOR_VIEW_KIND), "view kind");
+    // Any other indicator shares the last pane.
+    frame.SetStatusBar(12345, "other");
+    EXPECT_EQ(frame.GetStatusBarText(ID_INDICATOR_VIEW_KIND), "other");
+    EXPECT_EQ(frame.GetStatusBarText(ID_INDICATOR_DOWNLOAD), "pane 59147");
 }
 
 TEST_F(MainFrameTest, PlacementIsKeptInTheUsersSettings)

@@ -1,0 +1,54 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "FileSystem.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KRP/App/MainApp.h"
+#include "Settings.h"
+#include "TempDir.h"
+
+namespace krtest {
+
+// Runs the program in this process against the built libraries, with
+// settings and user folders of its own.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedStore = kr::SetSettingsStore(&m_store);
+        ::setenv("XDG_DATA_HOME", m_home.Utf8("").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        kr::SetSettingsStore(m_savedStore);
+        ::unsetenv("XDG_DATA_HOME");
+    }
+
+    // Makes the started application's project "Demo" for LQ60E under
+    // <tmp>/P, with its data folder and an open comment database; the data
+    // folder.
+    CString StartProject(CKRMXMainApp& app)
+    {
+        app.SetProjLocation(m_location);
+        app.SetProjName("Demo");
+        app.m_ProjType1 = "LQ60E";
+        CString data = app.GetProjectDataPath();
+        EXPECT_TRUE(kr::CreateDirectories(data));
+        CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
+        EXPECT_NE(app.m_pCoupler->CreateCommentFile(comments), 0);
+        EXPECT_EQ(app.OpenDaoDatabase(comments), 1);
+        return data;
+    }
+    // Where the application saves that project when it ends.
+    CString Archive() const { return kr::JoinPath(m_location, "Demo.qvdf2"); }
+
+    kr::CMemorySettingsStore m_store;
+    kr::ISettingsStore* m_savedStore = nullptr;
+    TempDir m_home;
+    TempDir m_tmp;
+    CString m_location = m_tmp.File("P");
+};
+
+} // namespace krtest

@@ -1,0 +1,264 @@
+// Programs in their windows: a project opened by the program shows its
+// ladder programs in views inside the main window (kept as a screenshot,
+// offscreen and on a real X server), a jump to a step brings up the other
+// program, and a view prints to a PDF file whose first page is kept as a
+// picture.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QPrinter>
+#include <QProcess>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QWindow>
+
+#include <cstdlib>
+
+#include "../App/AppFixture.h"
+#include "FileSystem.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KRP/App/MainApp.h"
+#include "KRP/Document/MainDoc.h"
+#include "KRP/Frame/ChildFrm.h"
+#include "KRP/Frame/FrameResource.h"
+#include "KRP/Frame/LadderViewWnd.h"
+#include "KRP/Frame/MainFrm.h"
+#include "KRP/View/LadderView.h"
+#include "LadderText.h"
+#include "ScriptedMessageBox.h"
+
+namespace {
+
+QString Artifacts()
+{
+    const char* folder = std::getenv("KR_ARTIFACTS_DIR");
+    const QString path = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR "/../artifacts");
+    QDir().mkpath(path);
+    return path;
+}
+
+// Lets the windows lay themselves out and, on a real screen, appear.
+void Settle(QWidget* window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300 ||
+           (QGuiApplication::platformName() == "xcb" && window->windowHandle() &&
+            !window->windowHandle()->isExposed() && waited.elapsed() < 5000))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// True when the picture has dark pixels: something was drawn on it.
+int DarkPixels(const QImage& image, const QRect& area)
+{
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                ++dark;
+    return dark;
+}
+
+class ProgramWindowTest : public krtest::AppTest {
+protected:
+    // Fills a program with rows, converts and saves it into the data folder.
+    static void WriteProgram(CKRMXMainApp& app, const CString& data, const CString& name,
+                             const std::vector<std::string>& rows, const std::vector<CString>& comments)
+    {
+        CKRMXMainDoc* doc = app.OnFileNew();
+        ASSERT_NE(doc, nullptr);
+        CContactMemZoneArray* array = doc->m_pContactMemZoneArray;
+        for (CContactMemZone* s : *array)
+            delete s;
+        array->RemoveAll();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            CContactMemZone* s = krtest::MakeRow(rows[i], doc->GetColumns(), doc);
+            for (CContact* cell : *s)
+                cell->SetOperandVL(cell->GetOperand());
+            if (i < comments.size())
+                s->SetInlineComment(comments[i]);
+            s->SetModified(1);
+            array->Add(s);
+        }
+        CKRMXMainView* view = app.FindProgramView(doc);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(app.m_pCoupler->ConvertLadder(view), 0);
+        ASSERT_EQ(doc->NewSaveFunc(kr::JoinPath(data, name + ".tld")), 1);
+        doc->OnCloseDocument();
+    }
+
+    // A saved project "Demo" with the programs "Main" and "Sub" and device
+    // comments, as a user leaves it.
+    CString MakeProject()
+    {
+        CKRMXMainApp app(KR_BIN_DIR);
+        EXPECT_TRUE(app.InitInstance({}));
+        CString data = StartProject(app);
+        const char* names[][2] = {{"X0", "启动按钮"}, {"X1", "停止按钮"}, {"X2", "复位按钮"}, {"Y0", "电机运行"},
+                                  {"T0", "启动延时"}, {"D0", "速度设定"}, {"M0", "速度到达"}, {"M10", "报警标志"},
+                                  {"C0", "启动次数"}, {"Y1", "运行指示"}, {"Y2", "报警输出"}};
+        for (auto& [device, text] : names)
+            app.m_pCoupler->SetComment(device, CString::FromUtf8(text), 1);
+        std::vector<std::string> main = {
+            "[X0] d[/X1] ~ (Y0)",   "[Y0] u. . . . . . . . . . .", "[Y0] ~ (T0 K50)",
+            "[T0] ~ {MOV K100 D0}", "?{D>= D0 K100} ~ (M0)",       "[+X2] ~ {SET M10}",
+            "[M0] ~ (C0 K10)",      "[M0] [/M10] ~ (Y1)",          "[M10] ~ (Y2)",
+        };
+        // A long program: more rungs than one screen or one page holds.
+        for (int i = 0; i < 40; ++i)
+            main.push_back("[X" + std::to_string(3 + i % 5) + "] [/M" + std::to_string(20 + i) + "] ~ (M" +
+                           std::to_string(100 + i) + ")");
+        main.push_back("~ #{END}");
+        WriteProgram(app, data, "Main", main,
+                     {CString::FromUtf8("电机启停控制\r\n按下启动按钮，电机运行"), CString(), CString(),
+                      CString::FromUtf8("启动延时到后设定速度")});
+        WriteProgram(app, data, "Sub", {"[X5] ~ (Y5)", "[X6] [X7] ~ (Y6)", "~ #{END}"}, {});
+        TaskInfo first;
+        first.ProgID = 1;
+        first.ProgName = "Main";
+        first.ExecuteOrder = 1;
+        TaskInfo second;
+        second.ProgID = 2;
+        second.ProgName = "Sub";
+        second.ExecuteOrder = 2;
+        app.m_TaskList = {first, second};
+        app.ExitInstance();
+        return Archive();
+    }
+
+    static CKRMXMainDoc* Document(CKRMXMainApp& app, const char* title)
+    {
+        CArray<CKRMXDoc*, CKRMXDoc*> docs;
+        app.GetProgramDocuments(docs);
+        for (CKRMXDoc* doc : docs)
+            if (doc->GetTitle() == title)
+                return dynamic_cast<CKRMXMainDoc*>(doc);
+        return nullptr;
+    }
+
+    krtest::ScriptedMessageBox m_box;
+};
+
+TEST_F(ProgramWindowTest, AProjectOpensWithItsProgramsInViewsOfTheMainWindow)
+{
+    CString archive = MakeProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    ASSERT_TRUE(app.InitInstance({archive}));
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CKRMXMainDoc* main = Document(app, "Main");
+    CKRMXMainDoc* sub = Document(app, "Sub");
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(sub, nullptr);
+    CKRMXMainView* mainView = app.FindProgramView(main);
+    CKRMXMainView* subView = app.FindProgramView(sub);
+    ASSERT_NE(mainView, nullptr);
+    ASSERT_NE(subView, nullptr);
+    EXPECT_EQ(frame->GetMdiArea()->subWindowList().size(), 2);
+
+    // The main program in front, as after opening it from the program list.
+    app.m_LineComment = 1;
+    app.m_DisplayComment = 1;
+    app.m_DispRemark = 1;
+    EXPECT_EQ(app.OpenDocumentFile(main->GetPathName()), main);
+    EXPECT_EQ(app.GetActiveView(), mainView);
+    frame->resize(1280, 800);
+    frame->show();
+    Settle(frame);
+    mainView->m_CursorColumn = 2;
+    mainView->m_CursorRow = 2;
+    mainView->Invalidate();
+    Settle(frame);
+
+    const QString name = QGuiApplication::platformName() == "xcb" ? "KRP-main-window-xcb.png" : "KRP-main-window.png";
+    const QImage shot = QGuiApplication::platformName() == "xcb"
+        ? QGuiApplication::primaryScreen()->grabWindow(0).toImage()
+        : frame->grab().toImage();
+    ASSERT_TRUE(shot.save(Artifacts() + "/" + name)) << name.toStdString();
+    // The program's window shows its ladder: lines and texts inside it.
+    auto* window = dynamic_cast<CLadderViewWnd*>(static_cast<CChildFrame*>(frame->MDIGetActive())->widget());
+    ASSERT_NE(window, nullptr);
+    const QImage view = window->viewport()->grab().toImage();
+    EXPECT_GT(DarkPixels(view, view.rect()), 500);
+    // The program is longer and wider than the window: both bars show.
+    EXPECT_TRUE(window->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(window->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(window->verticalScrollBar()->maximum(), mainView->GetScrollLimit(SB_VERT));
+    EXPECT_GT(window->verticalScrollBar()->maximum(), 0);
+
+    // A step of the other program: its window comes to the front with the
+    // cursor on the statement of that step.
+    const int step = sub->GetContactMemZone(1)->GetStep();
+    ASSERT_GT(step, 0);
+    EXPECT_EQ(app.m_pCoupler->JumpToStep(step, 2), 1);
+    EXPECT_EQ(app.GetActiveView(), subView);
+    EXPECT_EQ(subView->GetCursorPoint(), CPoint(1, 1));
+    // The status bar says what the view shows: the program, or the blocks
+    // a search found.
+    app.m_pCoupler->AddSearchOrder(subView, 1, 2);
+    app.m_pCoupler->DrawSearchOrderAndSetCursor(subView);
+    EXPECT_EQ(frame->GetStatusBarText(ID_INDICATOR_VIEW_KIND).ToUtf8(), "搜索结果");
+    app.m_pCoupler->DrawSearchOrder(subView, 0);
+    EXPECT_EQ(frame->GetStatusBarText(ID_INDICATOR_VIEW_KIND).ToUtf8(), "梯形图");
+
+    // A program that is not open opens for the jump, in a new window.
+    const CString subPath = sub->GetPathName();
+    sub->OnCloseDocument();
+    Settle(frame);
+    ASSERT_EQ(Document(app, "Sub"), nullptr);
+    EXPECT_EQ(app.m_pCoupler->JumpToStep(step, 2), 1);
+    CKRMXMainDoc* reopened = Document(app, "Sub");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetPathName(), subPath);
+    auto* jumped = dynamic_cast<CKRMXMainView*>(app.GetActiveView());
+    ASSERT_NE(jumped, nullptr);
+    EXPECT_EQ(jumped->GetDocument(), reopened);
+    EXPECT_EQ(jumped->GetCursorPoint(), CPoint(1, 1));
+    app.ExitInstance();
+}
+
+TEST_F(ProgramWindowTest, AViewPrintsItsPagesToAPdfFile)
+{
+    CString archive = MakeProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    ASSERT_TRUE(app.InitInstance({archive}));
+    CKRMXMainView* view = app.FindProgramView(Document(app, "Main"));
+    ASSERT_NE(view, nullptr);
+    app.m_LineComment = 1;
+
+    const QString pdf = Artifacts() + "/ladder-print.pdf";
+    QFile::remove(pdf);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    ASSERT_TRUE(CLadderViewWnd::PrintView(view, &printer));
+    // A4 upright: the program runs over more than one page row, and the
+    // twelve columns with the band over two page columns.
+    EXPECT_GT(view->GetPageFirstRows().GetSize(), 1);
+    EXPECT_EQ(view->GetPagesAcross(), 2);
+    EXPECT_EQ(view->m_PrintLayout, 0);
+    app.ExitInstance();
+
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is missing: run scripts/setup.sh";
+    const QString png = Artifacts() + "/ladder-print-page1";
+    QProcess convert;
+    convert.start(pdftoppm, {"-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile", pdf, png});
+    ASSERT_TRUE(convert.waitForFinished(60000));
+    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
+    const QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    // Drawn near the top (the ladder) and near the bottom (the page number).
+    EXPECT_GT(DarkPixels(page, QRect(0, 0, page.width(), page.height() / 3)), 200);
+    EXPECT_GT(DarkPixels(page, QRect(0, page.height() * 9 / 10, page.width(), page.height() / 10)), 10);
+}
+
+} // namespace
