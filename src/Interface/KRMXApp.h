@@ -93,6 +93,31 @@ public:
     virtual void SetPLCNameToStatusBar(CString modelName) = 0;
     // The open ladder program documents, in the order of their template.
     virtual void GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents) { documents.RemoveAll(); }
+    // Opens a program file in its window, or brings up the window of the
+    // program when it is open already; null when it cannot be opened.
+    virtual CDocument* OpenDocumentFile(const CString& path)
+    {
+        (void)path;
+        return nullptr;
+    }
+    // The text of a status bar pane, by its indicator id.
+    virtual void SetStatusBarText(int indicator, const CString& text)
+    {
+        (void)indicator;
+        (void)text;
+    }
+    // A program's password: its digest (empty without one) and whether the
+    // user entered it in this session (1).
+    virtual CString GetProgramPwdMd5(const CString& name)
+    {
+        (void)name;
+        return CString();
+    }
+    virtual int GetProgramPwdPass(const CString& name)
+    {
+        (void)name;
+        return 0;
+    }
 
     int GetPlcModel() const { return m_PlcModel; }
     void SetPlcModel(int model) { m_PlcModel = model; }
@@ -166,6 +191,10 @@ public:
     COLORREF m_CommentColor = 0x009000;
     COLORREF m_MonitorOnColor = 0xFF0000;
     COLORREF m_ForeColor = 0x000000;
+    // The frame of the cursor in insert mode, inside the cursor's own frame
+    // (m_MonitorOnColor), and the colour a selection is inverted with.
+    COLORREF m_InsertCursorColor = 0xCC00FF;
+    COLORREF m_SelectColor = 0xFF0000;
 
     CPlcCatalogue m_PlcCatalogue;
     VariInfoMap m_VariInfo;

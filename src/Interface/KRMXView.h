@@ -5,6 +5,14 @@
 class CKRMXDoc;
 class CMonitorStatusDlg;
 
+// One open batch-monitor window of a view: the window (none once it is
+// gone), its operand text and its value.
+struct tagBATCH_MONITOR_OM {
+    CWnd* pWindow = nullptr;
+    CString Operand;
+    int Value = 0;
+};
+
 // The ladder view. The main program's view implements the operations; the
 // editor library calls them and reads and writes the data members in place.
 class CKRMXView : public CScrollView {
@@ -38,9 +46,24 @@ public:
     // Shows the view's frame window on top of the others, keeping its place
     // and size.
     virtual void BringFrameToTop() { }
+    // Shows the view's frame window maximised and active.
+    virtual void ShowFrameMaximized() { }
+
+    // Requests of the editor library, called directly.
+    // Moves the cursor: direction 0 left, 1 right, 2 up, 3 down; returns
+    // the cursor (column, row).
+    virtual CPoint MoveCursor(int direction, int count) = 0;
+    // Appends one empty statement to the document.
+    virtual void AppendStatement() = 0;
+    // Inserts, or deletes, count statements at the cursor row.
+    virtual void InsertStatements(int count) = 0;
+    virtual void DeleteStatements(int count) = 0;
+    // A message box of the main program's string table; its answer.
+    virtual int ShowMessage(UINT stringId, UINT type) = 0;
 
     // 0 the document's statements, 1 the view's own (the search order).
     int GetLadderViewKind() const { return m_ViewKind; }
+    void SetLadderViewKind(int kind) { m_ViewKind = kind; }
     CContactMemZoneArray* GetLadderViewZoneArray() const { return m_pViewZoneArray; }
 
     int m_CharHeight = 0;
@@ -64,7 +87,23 @@ public:
     int m_DragAnchorColumn = 0;
     int m_DragAnchorRow = 0;
     int m_Dragging = 0;
+    // The statement shown at the top of the window while inline comments
+    // are shown: vertical scrolling then moves by whole statements.
     int m_FirstLine = 0;
+    // Set by the editor's key handling: the next Up or Down only clears it.
+    int m_SkipVerticalMove = 0;
+    // State of the editor's upward and downward operand search; a click
+    // clears both.
+    int m_SearchHighlight[2] = {0, 0};
+    // The elements whose devices the monitor requests of this view cover.
+    CArray<CContact*, CContact*> m_MonitorCells;
+    // The view's batch-monitor windows (at most 4), the one the next
+    // monitor tick serves, and copies made when the view closed them.
+    CArray<tagBATCH_MONITOR_OM*, tagBATCH_MONITOR_OM*> m_BatchMonitors;
+    int m_BatchMonitorTurn = 0;
+    CArray<tagBATCH_MONITOR_OM*, tagBATCH_MONITOR_OM*> m_ClosedBatchMonitors;
+    // The controller's error step the monitor cycle last marked.
+    int m_ErrorStepDrawn = 0;
     COLORREF m_ModifiedBackColor = 0xC0C0C0;
     COLORREF m_ErrorBackColor = 0x00FFFE;
     COLORREF m_CommentBoxColor = 0xC0C0C0;

@@ -58,10 +58,20 @@ public:
     virtual int GetScrollPos(int bar) const;
     // The previous position.
     virtual int SetScrollPos(int bar, int pos, BOOL redraw = TRUE);
+    // The range the bar scrolls over; a bare window keeps only positions.
+    virtual void SetScrollRange(int bar, int min, int max, BOOL redraw = TRUE)
+    {
+        (void)bar;
+        (void)min;
+        (void)max;
+        (void)redraw;
+    }
     virtual void GetClientRect(CRect* rect) const;
     // A message the window handles directly; 0 from a window without a
     // handler for it.
     virtual LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Closes the window; FALSE for a window that has none to close.
+    virtual BOOL DestroyWindow() { return FALSE; }
 
     HWND m_hWnd = nullptr;
 

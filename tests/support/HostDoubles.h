@@ -10,6 +10,7 @@
 #include "Interface/KRMXView.h"
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Coupler/TCoupler.h"
+#include "MessageBox.h"
 
 namespace krtest {
 
@@ -213,8 +214,19 @@ public:
     void SetMonitorEntryFlag(int) override { }
     int GetMonitorFrameNo() override { return -1; }
     void ResetMonitorFrameNo() override { }
+    CPoint MoveCursor(int direction, int count) override
+    {
+        moves.push_back({direction, count});
+        return CPoint(m_CursorColumn, m_CursorRow);
+    }
+    void AppendStatement() override { }
+    void InsertStatements(int) override { }
+    void DeleteStatements(int) override { }
+    int ShowMessage(UINT, UINT) override { return IDOK; }
 
     CKRMXDoc* doc;
+    // The cursor moves asked for: direction, count.
+    std::vector<std::pair<int, int>> moves;
     CContactMemZoneArray own;
 };
 

@@ -104,16 +104,6 @@ int CTCoupler::SaveAfterConversion(CKRMXDoc* doc)
     return 1;
 }
 
-int CTCoupler::GetNextBlockRow(int row, CView* view)
-{
-    CKRMXDoc* doc = view ? static_cast<CKRMXView*>(view)->GetDocument() : nullptr;
-    const int n = GetContactMemZoneSize(doc);
-    for (int i = row + 1; i < n; ++i)
-        if (GetContactMemZone(doc, i)->GetStep() >= 0)
-            return i;
-    return -1;
-}
-
 void CTCoupler::OutputInsList(CView* v)
 {
     KR_TRACE(kTag);
@@ -126,7 +116,8 @@ void CTCoupler::OutputInsList(CView* v)
     std::vector<CString> lines;
     for (int first = 0, last = 0; first != -1;) {
         OutputLadderBlock(view, first, last, lines);
-        first = last = GetNextBlockRow(first, view);
+        const int next = GetNextBlockRow(first, view);
+        first = last = next >= doc->GetContactMemZoneSize() ? -1 : next;
     }
     view->m_CursorColumn = column;
     view->m_CursorRow = cursorRow;

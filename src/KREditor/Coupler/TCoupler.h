@@ -181,9 +181,30 @@ public:
     void MoveScrollbarWithCursor(CKRMXView* view);
     // Upper-cases a non-empty text in place; always 0.
     int IsDevice(CString& text);
-    // Drops the view's own statement array (the search result) unless the
-    // view shows it.
+    // Empties the view's search order unless the view shows it.
     void SearchResultClear(CKRMXDoc* doc, CKRMXView* view);
+
+    // ---- rows and steps ----------------------------------------------------------
+    // The statement that holds the step, searched from the end; -1 (all
+    // bits) when no numbered statement lies at or before it.
+    unsigned long SearchStepNo(CKRMXDoc* doc, unsigned long step);
+    // Appends the statements of the ladder block of the row; 1, or 0 for no
+    // view, no array or a row outside the program.
+    int GetLadderBlock(CKRMXView* view, int row, CContactMemZoneArray* out);
+    // 1 when the instruction of the cell writes its operand.
+    int IsDistination(CKRMXDoc* doc, int column, int row);
+
+    // ---- the search order --------------------------------------------------------
+    // Appends the ladder block of a hit to the view's search order and puts
+    // the cursor on the hit there.
+    void AddSearchOrder(CKRMXView* view, int row, int column);
+    void SetCursorToSearchedOM(CKRMXView* view, int column, int row, CContactMemZoneArray* block);
+    // Shows the search order keeping the cursor, its statement at the top.
+    void DrawSearchOrderAndSetCursor(CKRMXView* view);
+    // The cursor on a row of what the view shows, that statement at the top.
+    void SetSearchDisplayPosition(CKRMXView* view, int row);
+    // Shows in the status bar which statements the view shows.
+    void RenewalStatus(CKRMXDoc* doc, CView* view);
 
     // ---- object code back to ladder ----------------------------------------------
     // The instruction list of object code, owned by the caller; null for code
@@ -279,7 +300,8 @@ public:
     // Sends the changed steps to the running controller after asking; 0 when
     // declined or done, -1 on failure.
     virtual int DownloadDuringRun(CKRMXView* view, int first, int oldEnd, int newEnd);
-    // The first row of the block after the given row's block; -1 after the last.
+    // The first numbered statement after the row: the statement count when
+    // none follows, -1 from the last row on.
     int GetNextBlockRow(int row, CView* view);
 
     // ---- conversion: steps, capacity and checksums ------------------------------

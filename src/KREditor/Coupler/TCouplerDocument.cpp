@@ -289,7 +289,7 @@ void CTCoupler::MoveCursorToEnd(CKRMXView* view)
     const int position = view->GetScrollPos(SB_VERT);
     const int d = view->GetTotalSize().cy - client.Height() - position;
     const int pitch = view->GetLineHeight(0);
-    view->SendMessage(WM_USER + 2, static_cast<WPARAM>(pitch > 0 ? d / pitch : 0), 0);
+    view->MoveCursor(3, pitch > 0 ? d / pitch : 0);
     view->SetScrollPos(SB_VERT, position + d, TRUE);
     view->Invalidate();
     view->m_CursorRow = GetContactMemZoneSize(static_cast<CView*>(view)) - 1;
@@ -347,10 +347,7 @@ void CTCoupler::SearchResultClear(CKRMXDoc*, CKRMXView* view)
 {
     if (!view || view->GetLadderViewKind() == 1)
         return;
-    CContactMemZoneArray* own = view->GetLadderViewZoneArray();
-    if (!own)
-        return;
-    for (CContactMemZone* statement : *own)
-        delete statement;
-    own->RemoveAll();
+    // The search order lists the document's own statements.
+    if (CContactMemZoneArray* own = view->GetLadderViewZoneArray())
+        own->RemoveAll();
 }

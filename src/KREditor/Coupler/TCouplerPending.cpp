@@ -18,12 +18,6 @@ void CTCoupler::CutBuffer(CView*, int) { }
 
 void CTCoupler::OnLButtonDblClk(CView*, UINT, CPoint) { }
 
-void CTCoupler::DrawSearchOrder(CView*, int) { }
-
-int CTCoupler::GetRowFromStep(int, CView*) { return -1; }
-
-int CTCoupler::JumpToStep(int, int) { return 0; }
-
 void CTCoupler::SetMonitorDevices(CScrollView*) { }
 
 int CTCoupler::RunMonitor(CView*) { return -1; }
@@ -53,7 +47,5 @@ int CTCoupler::DblClickList(CView*, int) { return 0; }
 void CTCoupler::UpdateMonitorStatus(CView*) { }
 
 int CTCoupler::GetBreakStep(CView*) { return -1; }
-
-int CTCoupler::GetStepFromRow(int, CView*) { return -1; }
 
 int CTCoupler::GetIndexFromList(CListCtrl*) { return -1; }

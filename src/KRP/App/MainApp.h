@@ -5,10 +5,12 @@
 
 #include "Interface/KRMXApp.h"
 #include "KRP/Document/DocTemplate.h"
+#include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/CommandTarget.h"
 #include "KRP/Project/ProjectContainer.h"
 
 class CKRMXMainDoc;
+class CKRMXMainView;
 class CMainFrame;
 class CPlugIn;
 class CSplushWindow;
@@ -44,11 +46,13 @@ public:
     // The project's model, for the records and for the catalogue.
     void SetPlcModelName(CString name) override;
     void GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents) override;
+    CString GetProgramPwdMd5(const CString& name) override;
+    int GetProgramPwdPass(const CString& name) override;
 
     // ---- program documents -------------------------------------------------
     // A program file (".tld") opened, or the open document of it activated;
     // null after a message for any other file or a file that cannot be read.
-    CKRMXMainDoc* OpenDocumentFile(const CString& path);
+    CKRMXMainDoc* OpenDocumentFile(const CString& path) override;
     // The same for the program pane and the program dialogs.
     void OpenLadder(const CString& path);
     // A new program (the program and task dialogs name and save it).
@@ -59,8 +63,22 @@ public:
     // Status bar texts and the program window for the documents; nothing
     // without a main window.
     virtual bool HasMainWindow() const;
-    virtual void SetStatusBarText(int indicator, const CString& text);
+    void SetStatusBarText(int indicator, const CString& text) override;
     virtual void HideActiveProgramWindow();
+
+    // ---- program windows -----------------------------------------------------
+    // Shows the program in its window, making one for it the first time,
+    // and makes that window the active one; nothing without a main frame.
+    void ShowProgramWindow(CKRMXMainDoc* doc);
+    // The ladder view of the program; null when it has no window.
+    CKRMXMainView* FindProgramView(CKRMXDoc* doc) const;
+    void OnViewDestroyed(CView* view);
+    // The monitor pane shown or hidden; a line in the second output tab;
+    // the program pane's node of a program selected, and renamed.
+    virtual void ShowMonitorPane(BOOL show);
+    virtual void AppendOutputTab1Line(const CString& text);
+    virtual void SelectProgramNode(const CString& name);
+    virtual void ModifyProgramNode(const CString& find, const CString& text);
 
     // ---- automatic devices of project variables ----------------------------
     // Gives every unassigned variable that a program uses a device of its
@@ -209,6 +227,8 @@ private:
     int m_NextAutoWord = 0;
     std::set<int> m_UsedAutoBits;
     std::set<int> m_UsedAutoWords;
+    // The ladder view last activated, for the next activation to name.
+    CView* m_pLastActiveView = nullptr;
     // Declared last: the programs close before anything they reach goes.
     CLadderDocTemplate m_ProgramTemplate{this};
 };

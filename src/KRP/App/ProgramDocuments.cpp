@@ -48,6 +48,7 @@ CKRMXMainDoc* CKRMXMainApp::OpenDocumentFile(const CString& path)
     doc->m_Saved = 1;
     doc->m_NewProgram = 0;
     doc->SetTitle(TitleOf(path));
+    ShowProgramWindow(doc);
     return doc;
 }
 
@@ -62,7 +63,9 @@ void CKRMXMainApp::OpenLadder(const CString& path)
 CKRMXMainDoc* CKRMXMainApp::OnFileNew()
 {
     KR_TRACE(kTag);
-    return m_ProgramTemplate.OpenDocumentFile(CString());
+    CKRMXMainDoc* doc = m_ProgramTemplate.OpenDocumentFile(CString());
+    ShowProgramWindow(doc);
+    return doc;
 }
 
 BOOL CKRMXMainApp::SaveAllModified()
@@ -83,6 +86,7 @@ CKRMXDoc* CKRMXMainApp::OpenProgramDocument(const CString& path)
         doc->m_Saved = 1;
         doc->m_NewProgram = 0;
         doc->SetTitle(TitleOf(path));
+        ShowProgramWindow(doc);
     }
     return doc;
 }
@@ -97,6 +101,18 @@ void CKRMXMainApp::CloseProgramDocument(CKRMXDoc* doc)
 {
     if (auto* program = dynamic_cast<CKRMXMainDoc*>(doc))
         program->OnCloseDocument();
+}
+
+CString CKRMXMainApp::GetProgramPwdMd5(const CString& name)
+{
+    auto it = m_PasswordMap.find(name);
+    return it != m_PasswordMap.end() ? it->second : CString();
+}
+
+int CKRMXMainApp::GetProgramPwdPass(const CString& name)
+{
+    auto it = m_PasswordPass.find(name);
+    return it != m_PasswordPass.end() ? it->second : 0;
 }
 
 CString CKRMXMainApp::GetUploadTaskName(CString number)

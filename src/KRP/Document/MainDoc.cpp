@@ -11,6 +11,7 @@
 #include "KRP/App/AppResource.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/Frame/FrameResource.h"
+#include "KRP/View/LadderView.h"
 #include "Logger.h"
 #include "Resources.h"
 #include "UndoRecord.h"
@@ -319,6 +320,14 @@ void CKRMXMainDoc::SetPathName(const CString& path)
 {
     m_strPathName = path;
     SetTitle(FileTitle(path));
+}
+
+void CKRMXMainDoc::SetTitle(const char* title)
+{
+    CDocument::SetTitle(title);
+    for (CView* v : std::vector<CView*>(m_Views))
+        if (auto* view = dynamic_cast<CKRMXMainView*>(v))
+            view->OnTitleChanged();
 }
 
 void CKRMXMainDoc::AddView(CView* view)

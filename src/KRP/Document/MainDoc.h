@@ -105,6 +105,7 @@ public:
     const CString& GetPathName() const { return m_strPathName; }
     void SetPathName(const CString& path);
     int IsModified() const { return m_Modified; }
+    void SetTitle(const char* title) override;
     void AddView(CView* view);
     void RemoveView(CView* view);
     const std::vector<CView*>& GetViews() const { return m_Views; }

@@ -12,6 +12,7 @@
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/UndoScope.h"
+#include "KRP/View/LadderView.h"
 #include "KRP/App/AppResource.h"
 #include "KRP/App/MainApp.h"
 #include "Logger.h"
@@ -332,8 +333,10 @@ void CKRMXMainDoc::OnCloseDocument()
     KR_TRACE(kTag);
     // Settings files written for a save that never came are dropped.
     DeleteTempFiles();
-    // The program's windows belong to the main frame, which closes them with
-    // the document once programs are shown in views.
+    // The program's windows close with it; each takes its view along.
+    for (CView* v : std::vector<CView*>(m_Views))
+        if (auto* view = dynamic_cast<CKRMXMainView*>(v))
+            view->OnDocumentClosed();
     m_Views.clear();
     if (m_pTemplate)
         m_pTemplate->RemoveDocument(this);

@@ -36,6 +36,13 @@ void CChildFrame::SetView(QWidget* widget, CView* view, CDocument* document, ICo
     m_pViewTarget = viewTarget;
 }
 
+void CChildFrame::DetachView()
+{
+    m_pView = nullptr;
+    m_pDocument = nullptr;
+    m_pViewTarget = nullptr;
+}
+
 BOOL CChildFrame::GetEditorCommandText(UINT id, CString& text) const
 {
     auto* doc = dynamic_cast<CKRMXDoc*>(m_pDocument);

@@ -16,6 +16,8 @@ public:
     // The view the window holds: its widget, the view object the editor
     // knows, its document and the view's command handlers.
     void SetView(QWidget* widget, CView* view, CDocument* document, ICommandTarget* viewTarget);
+    // The view is gone; the window only waits to be deleted.
+    void DetachView();
     CView* GetActiveView() const { return m_pView; }
     CDocument* GetActiveDocument() const { return m_pDocument; }
 

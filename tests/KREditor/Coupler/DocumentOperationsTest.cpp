@@ -18,12 +18,6 @@ public:
     explicit ScrollingView(TestDoc* document) : TestView(document) { }
     void Invalidate(BOOL) override { ++invalidated; }
     void SetVScrollToStatement(int n) override { scrolledTo = n; }
-    LRESULT SendMessage(UINT message, WPARAM w, LPARAM) override
-    {
-        sent = message;
-        sentParam = static_cast<int>(w);
-        return 0;
-    }
     void SetSizes(CSize total, CRect client)
     {
         m_TotalSize = total;
@@ -32,8 +26,6 @@ public:
 
     int invalidated = 0;
     int scrolledTo = -1;
-    UINT sent = 0;
-    int sentParam = -1;
 };
 
 class DocumentOperations : public krtest::BoundEditorTest<CTCoupler, krtest::TestApp, ScrollingView> {
@@ -236,8 +228,8 @@ TEST_F(DocumentOperations, CursorMovesToTheEndsOfTheProgram)
 
     coupler->MoveCursorToEnd(&view);
     EXPECT_EQ(view.GetScrollPos(SB_VERT), 700);
-    EXPECT_EQ(view.sent, static_cast<UINT>(WM_USER + 2));
-    EXPECT_EQ(view.sentParam, 600 / 45);
+    ASSERT_EQ(view.moves.size(), 1u);
+    EXPECT_EQ(view.moves[0], std::make_pair(3, 600 / 45));
     EXPECT_EQ(view.m_CursorRow, 4);
     EXPECT_EQ(view.m_DragAnchorRow, 4);
     EXPECT_EQ(view.m_CursorColumn, 12);

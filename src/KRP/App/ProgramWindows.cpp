@@ -1,0 +1,84 @@
+// The windows of the program documents: one child frame with a ladder view
+// per open program, made when the program opens and brought back when it
+// is opened again; and the frame's panes as the views use them.
+#include <QMdiArea>
+
+#include "KRP/Document/MainDoc.h"
+#include "KRP/Frame/ChildFrm.h"
+#include "KRP/Frame/LadderViewWnd.h"
+#include "KRP/Frame/MainFrm.h"
+#include "KRP/Frame/OutputWnd.h"
+#include "KRP/View/LadderView.h"
+#include "Logger.h"
+#include "MainApp.h"
+
+namespace {
+constexpr const char* kTag = "KRP_AppWindows";
+} // namespace
+
+CKRMXMainView* CKRMXMainApp::FindProgramView(CKRMXDoc* doc) const
+{
+    auto* program = dynamic_cast<CKRMXMainDoc*>(doc);
+    if (!program)
+        return nullptr;
+    for (CView* view : program->GetViews())
+        if (auto* ladder = dynamic_cast<CKRMXMainView*>(view))
+            return ladder;
+    return nullptr;
+}
+
+void CKRMXMainApp::ShowProgramWindow(CKRMXMainDoc* doc)
+{
+    KR_TRACE(kTag);
+    if (!m_pMainFrame || !doc)
+        return;
+    if (CKRMXMainView* open = FindProgramView(doc)) {
+        open->BringFrameToTop();
+        return;
+    }
+    QMdiArea* area = m_pMainFrame->GetMdiArea();
+    auto owned = std::make_unique<CKRMXMainView>(doc);
+    CKRMXMainView* view = owned.get();
+    auto* frame = new CChildFrame;
+    auto* window = new CLadderViewWnd(std::move(owned), m_pMainFrame.get());
+    window->SetChildFrame(frame);
+    frame->SetView(window, view, doc, view);
+    frame->setWindowTitle(QString::fromStdString(doc->GetTitle().ToUtf8()));
+    QObject::connect(area, &QMdiArea::subWindowActivated, window, [this, frame, window](QMdiSubWindow* active) {
+        CKRMXMainView* activated = window->GetView();
+        if (active != frame || !activated)
+            return;
+        CView* previous = m_pLastActiveView != activated ? m_pLastActiveView : nullptr;
+        m_pLastActiveView = activated;
+        activated->OnActivateView(TRUE, activated, previous);
+    });
+    area->addSubWindow(frame);
+    view->OnInitialUpdate();
+    if (!frame->isVisible())
+        frame->show();
+    area->setActiveSubWindow(frame);
+}
+
+void CKRMXMainApp::OnViewDestroyed(CView* view)
+{
+    if (m_pLastActiveView == view)
+        m_pLastActiveView = nullptr;
+}
+
+void CKRMXMainApp::ShowMonitorPane(BOOL show)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->ShowMonitorView(show);
+}
+
+void CKRMXMainApp::AppendOutputTab1Line(const CString& text)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->GetOutputWnd()->AppendTab1Line(text);
+}
+
+// The program pane lists the programs once it holds its tree; until then
+// there is no node to select or rename.
+void CKRMXMainApp::SelectProgramNode(const CString&) { }
+
+void CKRMXMainApp::ModifyProgramNode(const CString&, const CString&) { }

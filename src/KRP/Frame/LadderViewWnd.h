@@ -1,0 +1,66 @@
+#pragma once
+#include <QAbstractScrollArea>
+
+#include <memory>
+
+#include "KRP/View/LadderView.h"
+
+class CChildFrame;
+class CMainFrame;
+class QPrinter;
+
+// The window of a ladder view: a scroll area that hands the view its
+// events and its paint, and shows the view's scroll state in its bars. The
+// window owns the view.
+class CLadderViewWnd : public QAbstractScrollArea, public ILadderViewWindow {
+    Q_OBJECT
+public:
+    CLadderViewWnd(std::unique_ptr<CKRMXMainView> view, CMainFrame* mainFrame, QWidget* parent = nullptr);
+    ~CLadderViewWnd() override;
+
+    CKRMXMainView* GetView() const { return m_view.get(); }
+    void SetChildFrame(CChildFrame* frame) { m_frame = frame; }
+    CChildFrame* GetChildFrame() const { return m_frame; }
+
+    // Prints every page of the view into the printer as it is set up
+    // (a PDF file, for one); false when nothing could be printed.
+    static bool PrintView(CKRMXMainView* view, QPrinter* printer);
+
+    // ---- what the view asks of its window -------------------------------------
+    void InvalidateRect(const CRect* rect, BOOL erase) override;
+    void OnScrollStateChanged() override;
+    void SetCapture(bool capture) override;
+    int GetLogPixelsY() override;
+    int GetDefaultCharWidth() override;
+    int GetModifierKeys() override;
+    void TrackPopupMenu(CMenu* menu, CPoint screen) override;
+    bool HasActiveMdiChild() override;
+    void MaximizeFrame() override;
+    void BringFrameToTop() override;
+    void CloseFrame() override;
+    void SetFrameTitle(const CString& title) override;
+    bool HasDefaultPrinter() override;
+    void RunPrintJob(bool preview) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void OnScrollAction(Qt::Orientation orientation, int action);
+    void OnSliderReleased(Qt::Orientation orientation);
+    void TakeModifiers(Qt::KeyboardModifiers modifiers);
+
+    std::unique_ptr<CKRMXMainView> m_view;
+    CMainFrame* m_mainFrame;
+    CChildFrame* m_frame = nullptr;
+    bool m_syncing = false;
+};

@@ -1,0 +1,301 @@
+#pragma once
+#include "Canvas.h"
+#include "Interface/KRMXView.h"
+#include "KRP/Frame/CommandTarget.h"
+
+class CKRMXMainApp;
+class CKRMXMainDoc;
+class CMenu;
+class CTCoupler;
+
+// Scroll requests of the scroll handlers.
+enum : UINT {
+    SB_LINEUP = 0,
+    SB_LINEDOWN = 1,
+    SB_PAGEUP = 2,
+    SB_PAGEDOWN = 3,
+    SB_THUMBPOSITION = 4,
+    SB_THUMBTRACK = 5,
+    SB_TOP = 6,
+    SB_BOTTOM = 7,
+    SB_ENDSCROLL = 8
+};
+
+// The keys the view looks at before they reach the editor.
+enum : UINT {
+    VK_RETURN = 0x0D,
+    VK_F4 = 0x73,
+    VK_F6 = 0x75
+};
+
+// Bits of the view's modifier-key state.
+enum : int {
+    KEY_SHIFT = 1,
+    KEY_CTRL = 2,
+    KEY_ALT = 4
+};
+
+enum : UINT {
+    ID_FILE_PRINT_DIRECT = 0xE108
+};
+
+// The page a print job is at and the pages it has.
+struct CPrintInfo {
+    UINT m_nCurPage = 1;
+    UINT m_nMinPage = 1;
+    UINT m_nMaxPage = 1;
+    BOOL m_bPreview = FALSE;
+    void SetMinPage(UINT page) { m_nMinPage = page; }
+    void SetMaxPage(UINT page) { m_nMaxPage = page; }
+    UINT GetMinPage() const { return m_nMinPage; }
+    UINT GetMaxPage() const { return m_nMaxPage; }
+};
+
+// What the view needs of the window it is shown in. The view keeps its
+// geometry, scroll state and selection itself; the window mirrors the
+// scroll state in its bars, repaints what the view marks and hands the
+// view its events.
+class ILadderViewWindow {
+public:
+    virtual ~ILadderViewWindow() = default;
+    // A part of the client area to repaint (client coordinates); null: all.
+    virtual void InvalidateRect(const CRect* rect, BOOL erase) = 0;
+    // The scroll sizes, ranges or positions changed.
+    virtual void OnScrollStateChanged() = 0;
+    virtual void SetCapture(bool capture) = 0;
+    // Vertical resolution of the window's canvas, in dots per inch.
+    virtual int GetLogPixelsY() = 0;
+    // Width of "W" in the canvas's own font; -1 when there is no canvas.
+    virtual int GetDefaultCharWidth() = 0;
+    // The Shift, Ctrl and Alt keys held now (KEY_* bits).
+    virtual int GetModifierKeys() = 0;
+    virtual void TrackPopupMenu(CMenu* menu, CPoint screen) = 0;
+    // The program windows of the main frame.
+    virtual bool HasActiveMdiChild() = 0;
+    virtual void MaximizeFrame() = 0;
+    virtual void BringFrameToTop() = 0;
+    // The document is gone: the window closes and the view with it.
+    virtual void CloseFrame() = 0;
+    // The document's title, shown by the frame.
+    virtual void SetFrameTitle(const CString& title) = 0;
+    virtual bool HasDefaultPrinter() = 0;
+    // Runs the print dialog and prints, or shows the print preview.
+    virtual void RunPrintJob(bool preview) = 0;
+};
+
+// The ladder view of one program document: statement access and geometry,
+// scrolling, drawing and printing, activation and monitor mode, the mouse
+// and the requests of the editor library. It draws on any canvas and knows
+// its window only through ILadderViewWindow, so it is the same on the
+// screen, on paper and in tests.
+class CKRMXMainView : public CKRMXView, public ICommandTarget {
+public:
+    static constexpr UINT kMonitorTimer = 1;
+    static constexpr UINT kMonitorPeriodMs = 300;
+    // Editor commands the view routes: monitoring off for this view and for all.
+    static constexpr UINT kMonitorOffCommand = 2901;
+    static constexpr UINT kMonitorAllOffCommand = 2909;
+    // String ids of the view's texts (main program's table).
+    static constexpr UINT kNoPrinterMessage = 405;
+    static constexpr UINT kMonitorStartedLine = 59485;
+    static constexpr UINT kMonitorStoppedLine = 59486;
+    static constexpr UINT kOptionsSubKey = 132;
+
+    explicit CKRMXMainView(CKRMXMainDoc* doc);
+    ~CKRMXMainView() override;
+    CKRMXMainView(const CKRMXMainView&) = delete;
+    CKRMXMainView& operator=(const CKRMXMainView&) = delete;
+
+    void SetWindow(ILadderViewWindow* window) { m_pWindow = window; }
+    ILadderViewWindow* GetWindow() const { return m_pWindow; }
+    CKRMXMainDoc* GetMainDocument() const { return m_pDoc; }
+
+    // ---- the view as the editor library knows it ---------------------------
+    CKRMXDoc* GetDocument() override;
+    void CloseBatchMonitor() override;
+    void DrawSelectRange(CDC* dc) override;
+    CContactMemZoneArray* GetContactMemZoneArray(int own) override;
+    int GetContactMemZoneSize() override;
+    // Statement n of those shown; beyond the last one, the last one.
+    CContactMemZone* GetContactMemZone(int n) override;
+    CContact* GetContactForView(int column, int row) override;
+    void ResetViewSize() override;
+    int GetColumnWidth() override;
+    int GetLineHeight(int raw) override;
+    int GetTopStatement() override;
+    void SetVScrollToStatement(int n) override;
+    int GetStatementsHeight(int n) override;
+    void OnChangeWindowTop() override;
+    void ResetScrollSize(int cx, int cy) override;
+    void DrawCursor(CDC* dc) override;
+    int GetViewMode() override { return m_ViewMode; }
+    void ShowMonEntry(int show) override;
+    void ShowOutInfo(int state) override;
+    int GetMonitorEntryFlag() override { return m_MonitorEntryFlag; }
+    void SetMonitorEntryFlag(int flag) override { m_MonitorEntryFlag = flag; }
+    int GetMonitorFrameNo() override;
+    void ResetMonitorFrameNo() override { m_MonitorFrameNo = -1; }
+    void BringFrameToTop() override;
+    void ShowFrameMaximized() override;
+    CPoint MoveCursor(int direction, int count) override;
+    void AppendStatement() override;
+    void InsertStatements(int count) override;
+    void DeleteStatements(int count) override;
+    int ShowMessage(UINT stringId, UINT type) override;
+
+    // ---- the window -----------------------------------------------------------
+    void Invalidate(BOOL erase = TRUE) override;
+    void InvalidateRect(const CRect& rect, BOOL erase = TRUE);
+    int GetScrollPos(int bar) const override;
+    int SetScrollPos(int bar, int pos, BOOL redraw = TRUE) override;
+    void GetClientRect(CRect* rect) const override;
+    CSize GetTotalSize() const override { return m_TotalSize; }
+    // The scroll bar's range and page, as the window shows them.
+    void GetScrollRange(int bar, int* min, int* max) const;
+    int GetScrollPage(int bar) const;
+    // The highest position the bar can take.
+    int GetScrollLimit(int bar) const;
+    void SetScrollRange(int bar, int min, int max, BOOL redraw = TRUE) override;
+    // The scrolled size, the page and line steps; the bars follow.
+    void SetScrollSizes(int mapMode, CSize total, CSize page = CSize(0, 0), CSize line = CSize(0, 0));
+    CPoint GetDeviceScrollPosition() const { return CPoint(m_Bars[SB_HORZ].pos, m_Bars[SB_VERT].pos); }
+    void ScrollToPosition(CPoint position);
+    BOOL OnScrollBy(CSize by, BOOL doScroll = TRUE);
+
+    // ---- geometry ---------------------------------------------------------------
+    CPoint GetCursorPoint() const { return CPoint(m_CursorColumn, m_CursorRow); }
+    CPoint GetCellOrigin(int column, int row);
+    CRect GetCursorRect(int column, int row);
+    CPoint PointToCell(int x, int y);
+    int CheckSelectRange(int* startColumn, int* startRow, int* endColumn, int* endRow);
+    void ToggleInputMode();
+
+    // ---- drawing and printing -------------------------------------------------
+    void OnDraw(CDC* dc);
+    void DrawRails(CDC* dc, int mode, int n);
+    void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info);
+    void OnEndPrinting(CDC* dc, CPrintInfo* info);
+    int CalcPagesForPrinting(CDC* dc, CPrintInfo* info);
+    void PageOut(CDC* dc, int unused);
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    // The first and last statement of each page row of the last pagination.
+    const CDWordArray& GetPageFirstRows() const { return m_PageFirstRows; }
+    const CDWordArray& GetPageLastRows() const { return m_PageLastRows; }
+    int GetPagesAcross() const { return m_PagesAcross; }
+    int GetColumnsPerPage() const { return m_ColumnsPerPage; }
+    int GetRowsPerPage() const { return m_RowsPerPage; }
+
+    // ---- life, activation and monitoring ------------------------------------
+    void OnInitialUpdate();
+    void OnActivateView(BOOL activate, CView* activated, CView* deactivated);
+    void OnTimer(UINT id);
+    void RunMonitor();
+    void MonitorOff();
+    void MonitorAllOff();
+    void UpdataMemTable();
+    // The document closes: monitoring, batch monitors and the timer end, the
+    // window closes. The view may be gone when this returns.
+    void OnDocumentClosed();
+    // The document's title changed.
+    void OnTitleChanged();
+    // True for a key the view swallows before anything handles it: every
+    // key while a selection is dragged; Shift+Ctrl+F4 and F6, and system
+    // keys with Shift+Ctrl, while monitoring.
+    bool IsKeyDropped(UINT key, bool systemKey) const;
+    const CFont& GetViewFont() const { return m_Font; }
+
+    // ---- mouse and scrolling ----------------------------------------------------
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnLButtonDblClk(UINT flags, CPoint point);
+    void OnRButtonUp(UINT flags, CPoint point);
+    void OnContextMenu(CPoint screen);
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    void OnVScroll(UINT code, UINT pos);
+    void OnHScroll(UINT code, UINT pos);
+    void OnSize(UINT type, int cx, int cy);
+
+    // ---- commands -----------------------------------------------------------------
+    bool OnCommand(UINT id) override;
+    bool OnUpdateCommand(CCmdUI& cmdUI) override;
+
+    // Option flags read from the user's settings at construction.
+    int m_SaveAfterConversion = 0;
+    int m_ConvertAll = 0;
+    int m_DownloadAfterConversion = 0;
+    // The copy of the insert-mode frame colour taken at construction.
+    COLORREF m_InsertCursorColor = 0xCC00FF;
+    CPoint m_LastDragCell{-1, -1};
+    int m_PreviousSelection[4] = {-1, -1, -1, -1};
+    int m_TimerId = 0;
+    int m_TimerBusy = 0;
+
+protected:
+    // Draws one statement at y (its comment block above it), columns
+    // from .. to; the statement records where its row was drawn.
+    virtual void DrawStatement(CDC* dc, CContactMemZone* statement, DWORD y, int fromColumn, int toColumn);
+    // The height of the statement's comment block, 0 when none is shown.
+    virtual int GetCommentHeight(CContactMemZone* statement);
+    // Sets every statement's top from the row height and comment blocks.
+    void RecalcTopPositions();
+
+private:
+    struct CScrollBarState {
+        int min = 0;
+        int max = 0;
+        int page = 0;
+        int pos = 0;
+    };
+
+    CKRMXMainApp* App() const;
+    CTCoupler* Coupler() const;
+    CContactMemZoneArray* Shown() const;
+    int Columns() const;
+    int RowHeight() { return GetLineHeight(0); }
+    int LineComment() const;
+    int DispRemark() const;
+    // Height of statement i with its comment block.
+    int StatementHeight(int i);
+    // Gives the statements without a top the one their place in the rows gives.
+    void EnsureTopPositions();
+    DWORD TopOf(int row);
+    void UpdateBars();
+    void ClampScrollPos(int bar);
+    void ScrollStateChanged();
+    void BuildFont();
+    void RouteEditorCommand(UINT id);
+    // Repaints the union of the selection and the previous selection.
+    void RepaintSelectionChange();
+    void InvalidateCursor();
+    void DefaultScroll(int bar, UINT code, UINT pos);
+    // The top statement index found from the end of the rows, for a window
+    // whose bottom is the end of the scrolled area.
+    int TopFromEnd(int total, int height);
+
+    CKRMXMainDoc* m_pDoc;
+    ILadderViewWindow* m_pWindow = nullptr;
+    CFont m_Font;
+    CString m_FontNameInUse;
+    int m_FontSizeInUse = 0;
+    int m_MonitorFrameNo = -1;
+    int m_MonitorEntryFlag = 0;
+    CScrollBarState m_Bars[2];
+    // The bars as the window was last told them.
+    CScrollBarState m_ShownBars[2];
+    CSize m_PageStep;
+    CSize m_LineStep;
+    bool m_ScrollSizesSet = false;
+    // Printing: 1/96-inch units.
+    int m_RowsPerPage = 0;
+    int m_PrintWidth = 0;
+    int m_PrintHeight = 0;
+    int m_PageRow = 0;
+    int m_PageColumn = 0;
+    int m_PagesAcross = 1;
+    int m_ColumnsPerPage = 1;
+    CDWordArray m_PageFirstRows;
+    CDWordArray m_PageLastRows;
+};

@@ -1,0 +1,345 @@
+// The view between its creation and its end: initial update and activation
+// with the view font, the monitor timer and one monitor tick, the end of
+// monitoring, monitor frame numbers, batch-monitor windows, the reports of
+// the program's state, and the requests of the editor library.
+#include <algorithm>
+
+#include "Common.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KRP/App/MainApp.h"
+#include "KRP/Binding/PlugIn.h"
+#include "KRP/Document/MainDoc.h"
+#include "KRP/Frame/FrameResource.h"
+#include "LadderView.h"
+#include "Logger.h"
+#include "MessageBox.h"
+#include "Resources.h"
+#include "UiThread.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_ViewLife";
+// The ladder symbol of the box cell whose second operand is a calculation number.
+constexpr int kCalculationCell = 26;
+constexpr int kMaxMonitorFrames = 4;
+
+CString FileTitle(const CString& path)
+{
+    CString name = ExtractFileName(path);
+    const int dot = name.ReverseFind('.');
+    return dot >= 0 ? name.Left(dot) : name;
+}
+
+} // namespace
+
+void CKRMXMainView::BuildFont()
+{
+    CKRMXMainApp* app = App();
+    if (!app)
+        return;
+    // The same height on the first show and on every later activation, at
+    // any resolution: the font size in points at the canvas's resolution.
+    const int dpi = m_pWindow ? m_pWindow->GetLogPixelsY() : 96;
+    const int height = MulDiv(std::max(1, app->m_FontSize), dpi > 0 ? dpi : 96, 72);
+    m_Font.DeleteObject();
+    m_Font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_STRING_PRECIS, CLIP_CHARACTER_PRECIS,
+                      DEFAULT_QUALITY, 0, app->m_FontName.GetString());
+}
+
+void CKRMXMainView::OnInitialUpdate()
+{
+    KR_TRACE(kTag);
+    BuildFont();
+    SetScrollSizes(MM_TEXT, CSize(GetColumnWidth() * (Columns() + 2), RowHeight()));
+    if (m_pWindow && !m_pWindow->HasActiveMdiChild())
+        m_pWindow->MaximizeFrame();
+    kr::GetTimerService().SetTimer(this, kMonitorTimer, kMonitorPeriodMs, [this] { OnTimer(kMonitorTimer); });
+    m_TimerId = static_cast<int>(kMonitorTimer);
+    if (m_pDoc)
+        m_pDoc->SetStatusBar(m_ViewMode);
+    if (Coupler())
+        RecalcTopPositions();
+}
+
+void CKRMXMainView::OnActivateView(BOOL activate, CView* activated, CView* deactivated)
+{
+    KR_TRACE(kTag);
+    CKRMXMainApp* app = App();
+    if (!activate || !app || !m_pDoc)
+        return;
+    if (activated && deactivated) {
+        auto* view = dynamic_cast<CKRMXView*>(activated);
+        auto* doc = view ? dynamic_cast<CKRMXMainDoc*>(view->GetDocument()) : nullptr;
+        if (doc)
+            app->SelectProgramNode(FileTitle(doc->GetPathName()));
+    }
+    if (app->m_FontName != m_FontNameInUse || app->m_FontSize != m_FontSizeInUse) {
+        BuildFont();
+        m_FontNameInUse = app->m_FontName;
+        m_FontSizeInUse = app->m_FontSize;
+    }
+    m_pDoc->SetStatusBar(m_ViewMode);
+    m_StatusRefresh = 0;
+    const int count = GetContactMemZoneSize();
+    if (m_CursorRow >= count)
+        m_CursorRow = std::max(0, count - 1);
+    Invalidate(TRUE);
+}
+
+void CKRMXMainView::OnTimer(UINT id)
+{
+    if (id != kMonitorTimer || m_TimerBusy)
+        return;
+    // A message box of a tick runs its own event loop, in which further
+    // ticks arrive: they do nothing until the first one is over.
+    m_TimerBusy = 1;
+    if (m_pWindow)
+        m_KeyState = m_pWindow->GetModifierKeys();
+    if (m_ViewMode == 1 && m_MonitorPause == 0)
+        RunMonitor();
+    m_TimerBusy = 0;
+}
+
+void CKRMXMainView::RunMonitor()
+{
+    CTCoupler* coupler = Coupler();
+    if (!coupler)
+        return;
+    const int result = coupler->RunMonitor(this);
+    if (result == 0)
+        return;
+    KR_LOG_INFO(kTag, "monitoring ends with message " << result);
+    if (m_ViewMode == 1)
+        RouteEditorCommand(kMonitorAllOffCommand);
+    CKRMXMainApp* app = App();
+    CString text;
+    {
+        kr::CResourceModuleGuard guard(app && app->GetResourceHandle() ? app->GetResourceHandle() : "KRP");
+        CString format = LoadResString(static_cast<UINT>(result));
+        if (format.IsEmpty())
+            format = coupler->LoadMessageString(static_cast<UINT>(result));
+        text.Format(format.GetString(), app ? app->GetAppName().GetString() : "",
+                    app ? app->GetAppSubName().GetString() : "");
+    }
+    AfxMessageBox(text, MB_ICONSTOP);
+}
+
+void CKRMXMainView::RouteEditorCommand(UINT id)
+{
+    CPlugIn* plugIn = m_pDoc ? m_pDoc->GetPlugIn() : nullptr;
+    CKRMXMainApp* app = App();
+    if (plugIn)
+        plugIn->InvokeMenuCommand(static_cast<int>(id), m_pDoc, this, nullptr, app ? &app->m_NodeData : nullptr);
+}
+
+void CKRMXMainView::MonitorOff()
+{
+    KR_TRACE(kTag);
+    if (GetViewMode() != 0)
+        RouteEditorCommand(kMonitorOffCommand);
+}
+
+void CKRMXMainView::MonitorAllOff()
+{
+    KR_TRACE(kTag);
+    RouteEditorCommand(kMonitorAllOffCommand);
+}
+
+void CKRMXMainView::UpdataMemTable()
+{
+    if (CTCoupler* coupler = Coupler())
+        coupler->UpdataMemTable();
+}
+
+int CKRMXMainView::GetMonitorFrameNo()
+{
+    if (m_MonitorFrameNo != -1)
+        return m_MonitorFrameNo;
+    if (!m_pDoc)
+        return -1;
+    for (int k = 0; k < kMaxMonitorFrames; ++k) {
+        bool taken = false;
+        for (CView* v : m_pDoc->GetViews()) {
+            auto* other = dynamic_cast<CKRMXMainView*>(v);
+            if (other && other != this && other->m_ViewMode != 0 && other->m_MonitorFrameNo == k)
+                taken = true;
+        }
+        if (!taken) {
+            m_MonitorFrameNo = k;
+            return k;
+        }
+    }
+    return -1;
+}
+
+void CKRMXMainView::CloseBatchMonitor()
+{
+    for (tagBATCH_MONITOR_OM* record : m_BatchMonitors) {
+        auto* copy = new tagBATCH_MONITOR_OM;
+        copy->pWindow = record->pWindow;
+        copy->Operand = record->Operand;
+        copy->Value = record->Value;
+        m_ClosedBatchMonitors.Add(copy);
+    }
+    while (!m_BatchMonitors.IsEmpty()) {
+        tagBATCH_MONITOR_OM* record = m_BatchMonitors[0];
+        if (record->pWindow) {
+            // Closing the window removes its record from this list.
+            record->pWindow->DestroyWindow();
+            if (!m_BatchMonitors.IsEmpty() && m_BatchMonitors[0] == record) {
+                // A window that did not take its record away must not keep
+                // the loop going for ever.
+                m_BatchMonitors.RemoveAt(0);
+                delete record;
+            }
+        } else {
+            m_BatchMonitors.RemoveAt(0);
+            delete record;
+        }
+    }
+}
+
+void CKRMXMainView::ShowMonEntry(int show)
+{
+    if (CKRMXMainApp* app = App())
+        app->ShowMonitorPane(show != 0 ? TRUE : FALSE);
+}
+
+void CKRMXMainView::ShowOutInfo(int state)
+{
+    KR_TRACE(kTag);
+    CKRMXMainApp* app = App();
+    if (!app || !m_pDoc)
+        return;
+    const CString title = m_pDoc->GetTitle();
+    kr::CResourceModuleGuard guard(app->GetResourceHandle() ? app->GetResourceHandle() : "KRP");
+    if (state == 1) {
+        app->AppendOutputTab1Line(title + LoadResString(kMonitorStartedLine));
+        app->ModifyProgramNode(title, title + " *");
+    } else {
+        app->AppendOutputTab1Line(title + LoadResString(kMonitorStoppedLine));
+        app->ModifyProgramNode(title + " *", title);
+    }
+}
+
+void CKRMXMainView::OnChangeWindowTop()
+{
+    if (m_ViewMode == 0)
+        return;
+    if (CTCoupler* coupler = Coupler())
+        coupler->SetMonitorDevices(this);
+}
+
+bool CKRMXMainView::IsKeyDropped(UINT key, bool systemKey) const
+{
+    if (systemKey)
+        return m_ViewMode != 0 && m_KeyState == (KEY_SHIFT | KEY_CTRL);
+    if (m_Dragging)
+        return true;
+    return m_ViewMode != 0 && m_KeyState == (KEY_SHIFT | KEY_CTRL) && (key == VK_F4 || key == VK_F6);
+}
+
+void CKRMXMainView::BringFrameToTop()
+{
+    if (m_pWindow)
+        m_pWindow->BringFrameToTop();
+}
+
+void CKRMXMainView::ShowFrameMaximized()
+{
+    if (m_pWindow)
+        m_pWindow->MaximizeFrame();
+}
+
+void CKRMXMainView::OnDocumentClosed()
+{
+    KR_TRACE(kTag);
+    MonitorOff();
+    CloseBatchMonitor();
+    if (m_TimerId != 0) {
+        kr::GetTimerService().KillTimer(this, kMonitorTimer);
+        m_TimerId = 0;
+    }
+    if (m_pWindow)
+        m_pWindow->CloseFrame();
+}
+
+void CKRMXMainView::OnTitleChanged()
+{
+    if (m_pWindow && m_pDoc)
+        m_pWindow->SetFrameTitle(m_pDoc->GetTitle());
+}
+
+// ---- requests of the editor library -----------------------------------------------------
+
+void CKRMXMainView::AppendStatement()
+{
+    if (m_pDoc)
+        m_pDoc->GrowContactMemZone();
+}
+
+void CKRMXMainView::InsertStatements(int count)
+{
+    if (!m_pDoc)
+        return;
+    for (int i = 0; i < count; ++i)
+        m_pDoc->InsertLine(m_CursorRow);
+    Invalidate(TRUE);
+}
+
+void CKRMXMainView::DeleteStatements(int count)
+{
+    if (!m_pDoc)
+        return;
+    for (int i = 0; i < count; ++i) {
+        if (m_CursorRow < 0 || m_CursorRow >= m_pDoc->GetContactMemZoneSize())
+            break;
+        // Every calculation cell of the statement gives its number back.
+        CContactMemZone* statement = m_pDoc->GetContactMemZone(m_CursorRow);
+        for (CContact* cell : *statement) {
+            if (cell && cell->GetLadderSymbol() == kCalculationCell)
+                m_pDoc->SetCalcFlag(atoi(cell->GetSubString().GetString()), 0);
+        }
+        m_pDoc->DeleteLine(m_CursorRow);
+    }
+    Invalidate(TRUE);
+}
+
+int CKRMXMainView::ShowMessage(UINT stringId, UINT type)
+{
+    CKRMXMainApp* app = App();
+    kr::CResourceModuleGuard guard(app && app->GetResourceHandle() ? app->GetResourceHandle() : "KRP");
+    return AfxMessageBox(stringId, type);
+}
+
+// ---- commands -----------------------------------------------------------------------------
+
+bool CKRMXMainView::OnCommand(UINT id)
+{
+    switch (id) {
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT: OnFilePrint(); return true;
+    case ID_FILE_PRINT_PREVIEW: OnFilePrintPreview(); return true;
+    default: break;
+    }
+    if (id >= 2000 && id <= 3999) {
+        RouteEditorCommand(id);
+        return true;
+    }
+    return false;
+}
+
+bool CKRMXMainView::OnUpdateCommand(CCmdUI& cmdUI)
+{
+    switch (cmdUI.m_nID) {
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT: cmdUI.Enable(TRUE); return true;
+    case ID_FILE_PRINT_PREVIEW: cmdUI.Enable(m_ViewMode == 0); return true;
+    default: break;
+    }
+    if (cmdUI.m_nID >= 2000 && cmdUI.m_nID <= 3999) {
+        CPlugIn* plugIn = m_pDoc ? m_pDoc->GetPlugIn() : nullptr;
+        return plugIn && plugIn->InvokeMenuUpdate(&cmdUI, this) != 0;
+    }
+    return false;
+}
