@@ -170,6 +170,8 @@ public:
     int m_PlcModelChanged = 0;
     CContactMemZone* m_pLineBuffer = nullptr;
     int m_InsertMode = 0; // 1 insert, 0 overwrite
+    // 1: each element entered is followed by the comment entry of its devices.
+    int m_DeviceCommentEdit = 0;
     int m_FirstInstance = 1;
     CString m_ProgramFolder; // with a trailing separator
     CString m_ProjectTitle;

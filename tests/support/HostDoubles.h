@@ -46,7 +46,15 @@ class TestUndo : public CUndoBuffer {
 public:
     void RemoveAll() override { }
     int UndoData(CDocument*, CView*) override { return 1; }
-    int SetElementChange(CDocument*, CView*, int, int, int, int) override { return Record("ElementChange"); }
+    int SetElementChange(CDocument*, CView*, int mode, int first, int column, int last) override
+    {
+        m_Operation = OperationElementChange;
+        m_Mode = mode;
+        m_First = first;
+        m_Column = column;
+        m_Last = last;
+        return Record("ElementChange");
+    }
     int SetElementDelete(CDocument*, CView*, int, int, int, int) override { return Record("ElementDelete"); }
     int SetElementChangeRow(CDocument*, CView*, int, int, int) override { return Record("ElementChangeRow"); }
     int SetElementDeleteRow(CDocument*, CView*, int, int, int) override { return Record("ElementDeleteRow"); }
@@ -55,9 +63,20 @@ public:
     int SetStepsChange(CDocument*, CView*, int, int, int, int) override { return Record("StepsChange"); }
     int SetStepsChangeAt(CDocument*, CView*, int) override { return Record("StepsChangeAt"); }
     int SetStepsChangeAt2(CDocument*, CView*, int) override { return Record("StepsChangeAt2"); }
-    void AddLineInsert(int, int) override { Record("AddLineInsert"); }
+    void AddLineInsert(int start, int count) override
+    {
+        m_InsertStart = start;
+        m_InsertCount = m_InsertCount < 1 ? count : m_InsertCount + count;
+        Record("AddLineInsert");
+    }
     int SetReplacingLadder(CView*) override { return Record("ReplacingLadder"); }
-    int SetComment(int, CString, CString) override { return Record("Comment"); }
+    int SetComment(int kind, CString operand, CString comment) override
+    {
+        m_Operation = static_cast<OperationType>(kind);
+        m_Text1 = operand;
+        m_Text2 = comment;
+        return Record("Comment");
+    }
     int SetCommonData(OperationType, CDocument*, CView*, int, int, int, int) override { return Record("CommonData"); }
 
     std::vector<std::string> calls;
@@ -106,7 +125,11 @@ public:
             m_UndoBuffers.RemoveAt(m_UndoBuffers.GetSize() - 1);
         }
     }
-    void SetInsertedLinesToUndoBuffer(int, int) override { }
+    void SetInsertedLinesToUndoBuffer(int start, int count) override
+    {
+        if (m_UndoBuffers.GetSize() > 0)
+            m_UndoBuffers[m_UndoBuffers.GetSize() - 1]->AddLineInsert(start, count);
+    }
     CString GetPwdMd5() override { return pwdMd5; }
     void SetPwdMd5(CString digest) override
     {

@@ -56,6 +56,18 @@ bool CCustomDLL::IsBound(const char* name) const
     return false;
 }
 
+bool CCustomDLL::SetExport(const char* name, void* function)
+{
+#define KR_CUSTOMDLL_SET(n, result, params)                                                                            \
+    if (std::strcmp(name, #n) == 0) {                                                                                  \
+        m_pfn##n = reinterpret_cast<decltype(m_pfn##n)>(function);                                                     \
+        return true;                                                                                                   \
+    }
+    KR_CUSTOMDLL_EXPORTS(KR_CUSTOMDLL_SET)
+#undef KR_CUSTOMDLL_SET
+    return false;
+}
+
 void CCustomDLL::InitLibrary(DownloadInfo* settings, CLdrRoot* coupler, LoadInfo* version)
 {
     KR_FORWARD_VOID(InitLibrary, settings, coupler, version);

@@ -143,6 +143,10 @@ public:
     bool IsLoaded() const { return m_hModule != nullptr; }
     // Whether the export of that name was found.
     bool IsBound(const char* name) const;
+    // Binds one export by name to a function of the same signature (null
+    // unbinds it); false for a name the binding does not have. For hosts and
+    // tests that answer in place of a model's plug-in.
+    bool SetExport(const char* name, void* function);
     // The names of the binding, in lookup order.
     static const char* const* ExportNames(int& count);
 

@@ -160,6 +160,44 @@ public:
     // line; moves the cursor to the first cell of a box.
     int QueryElement(CKRMXView* view, int& kind, CString& text, int row, int column);
 
+    // ---- element entry at the cursor -----------------------------------------
+    // Opens the instruction entry dialog for a kind (an element command, or
+    // 0) and a key (0 for a command, 10 to edit the element under the
+    // cursor, else the typed character); the dialog's result, or 2 when
+    // nothing was opened.
+    int InputLadder(int kind, CKRMXDoc* doc, CKRMXView* view, char key);
+    // 1 when the ladder block around the row is tied to continuation rows.
+    BOOL IsConnect(CKRMXDoc* doc, int row);
+    // 1 when the element's operand names a device that carries comments.
+    BOOL HasComment(CContact* element);
+    // 1 when every cell of the row from the index on is empty.
+    BOOL IsNextOfCursorBlank(CContactMemZone* row, int cell);
+    // Records the ladder block of the cursor row (with the row above) in the
+    // current undo record before it changes.
+    void AddLadderBlockToUndoBuffer(CKRMXView* view, int withRowAbove);
+    // The device comment of the element or label under the cursor: 1 stored,
+    // 2 nothing done or cancelled, 0 when the element takes no comment.
+    int InputComment(CKRMXDoc* doc, CKRMXView* view);
+    // The device comment of an operand just entered: 0 stored, else -1.
+    int InputCommentBeforeIns(CKRMXDoc* doc, CKRMXView* view, CString operand);
+
+    // ---- placing an entered element ------------------------------------------
+    // Writes one element at the view's cursor inside one undo record: 1
+    // placed, 0 refused (after its message), and a refusal leaves neither the
+    // record nor a row added for it. text is the operand (with a set value)
+    // for contacts and coils, the whole line for instructions, the label for
+    // symbol 0, a count or continuation number for lines.
+    int SetToContactMemZone(CKRMXView* view, LadderSymbol symbol, CString text, int orFlag);
+    int SetContact(CKRMXView* view, LadderSymbol symbol, CString operand, int orFlag);
+    int SetCoil(CKRMXView* view, CString text, LadderSymbol symbol);
+    int SetLabel(CKRMXView* view, CString label);
+    int SetDataInstruction(CKRMXView* view, LadderSymbol symbol, CString line, int orFlag);
+    int SetHorizontalLine(CKRMXView* view, int count);
+    int SetVerticalLine(CKRMXView* view, int count, int unused);
+    int SetContinuationLine(CKRMXView* view, CString label);
+    // 1 while the running entry added a row above the program's last row.
+    int IsLineAppended() const { return m_AppendedLine; }
+
     // ---- grid primitives -----------------------------------------------------
     void InsertColumnAt(CContactMemZoneArray* rows, CPoint point);
     void InsertColumnSecurely(CContactMemZoneArray* rows, CPoint point, int columns);
@@ -416,6 +454,13 @@ protected:
     // The hardware and motion-control limits of the model for a line whose
     // operands are parsed.
     int CheckModelLimits(CStringArray& words, const CArray<tagOPERAND_INFO*>& operands);
+    // Stores a typed operand: a project variable as its device with the
+    // typed name beside it, anything else upper-cased.
+    void StoreOperand(CContact* cell, const CString& typed);
+    // Growth of the block that starts at first beyond its former last row,
+    // recorded as lines inserted from start.
+    void RecordBlockGrowth(CKRMXDoc* doc, int first, int formerLast, int start);
+    int m_AppendedLine = 0;
     // The block rows an edit at the cursor starts from, where not given.
     void BlockRowsAtCursor(CKRMXView* view, int rowAbove, int& first, int& last);
 

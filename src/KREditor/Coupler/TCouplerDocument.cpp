@@ -35,7 +35,7 @@ constexpr int kConstant = 9;
 const bool g_registered = [] {
     // clang-format off
     kr::RegisterStringTable(kr::kEditorModule, {
-        {kBadOperand, "软元件不正确，无法执行此操作。"},
+        {kBadOperand, "无法在此位置执行此操作。"},
         {kNotSaved, "程序尚未转换，没有保存。"},
         {kConvertBeforeSaving, "程序已修改但尚未转换。\n是否转换后保存？"},
     });

@@ -12,7 +12,10 @@ constexpr const char* kTag = "EDR_File";
 constexpr int kFileVersion = 0x104;
 constexpr int kVersionDigest = 0x104;
 constexpr const char* kFileTag = "TLD";
-// More columns than any ladder view shows: a count beyond it is damage.
+// More columns than any ladder view shows: a count beyond it is damage. A
+// grid needs a cell between the rail and the coil column, and the wrapping
+// of wide rows and the placing of compare contacts count on it.
+constexpr int kMinColumns = 3;
 constexpr int kMaxColumns = 1024;
 
 [[noreturn]] void Refuse(CArchive& ar)
@@ -74,7 +77,7 @@ int CTCoupler::LoadLadderProgram(CKRMXDoc* doc, CArchive& ar)
         Refuse(ar);
     ar >> programName;
     ar >> h.columns >> h.continuationCount >> h.nextContinuation >> h.stepCount;
-    if (h.columns < 1 || h.columns > kMaxColumns)
+    if (h.columns < kMinColumns || h.columns > kMaxColumns)
         Refuse(ar);
     int count;
     ar >> count;

@@ -6,6 +6,7 @@
 #include "CString.h"
 
 struct tagOPERAND_INFO;
+class CContactMemZone;
 
 // Helpers shared by the editing sources of the editor object.
 namespace kr::edit {
@@ -17,5 +18,11 @@ template <typename List> bool IsOneOf(const CString& text, const List& list)
 
 // Deletes the records and empties the list.
 void DeleteOperands(std::vector<tagOPERAND_INFO*>& operands);
+
+// The first cell of the element that the cell at x belongs to.
+int ElementStart(const CContactMemZone* row, int x);
+
+// Shows a message of the editor's string table; the box's answer.
+int ShowMessage(UINT id, UINT type);
 
 } // namespace kr::edit

@@ -2,10 +2,13 @@
 // moved against the right rail, compare contacts kept whole at the wrap cuts.
 #include <algorithm>
 
+#include "EditInternal.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
 namespace {
+
+using kr::edit::ElementStart;
 
 constexpr const char* kTag = "EDR_Grid";
 
@@ -29,14 +32,6 @@ CContact* NewCell(LadderSymbol symbol, UINT branch)
     cell->SetLadderSymbol(symbol);
     cell->SetBranch(branch);
     return cell;
-}
-
-// The first cell of the element that the cell at x belongs to.
-int ElementStart(const CContactMemZone* row, int x)
-{
-    while (x > 0 && x < row->GetSize() && row->GetAt(x)->IsContinueToLeft())
-        --x;
-    return x;
 }
 
 // The first row, cell index at a wrap cut holding the middle or last cell of

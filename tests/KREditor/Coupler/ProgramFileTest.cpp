@@ -150,6 +150,7 @@ TEST(ProgramFile, DamagedFilesAreRefusedAndChangeNothing)
     const Case cases[] = {
         {"another tag", header("TXT", 12, 0).Str()},
         {"no columns", header("TLD", 0, 0).Str()},
+        {"too few columns for a grid", header("TLD", 2, 0).Str()},
         {"absurd columns", header("TLD", 0x7FFFFFFF, 0).Str()},
         {"negative statement count", header("TLD", 12, -1).Str()},
         {"huge statement count", header("TLD", 12, 0x7FFFFFFF).Str()},

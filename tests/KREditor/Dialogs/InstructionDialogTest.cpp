@@ -1,0 +1,204 @@
+// The instruction entry dialog, offscreen: a line typed and confirmed, what
+// it stores or why it refuses.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "../Edit/EntryFixture.h"
+#include "KREditor/Dialogs/InputInstructionDialog.h"
+#include "qt/QtText.h"
+#include "QtTestApp.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr const char* kEnd = "~ #{END}";
+constexpr const char* kEndRow = "|- - - - - - - #{END}";
+
+class InstructionDialog : public krtest::EntryTest {
+protected:
+    InstructionDialog()
+    {
+        krtest::EnsureQtApplication();
+        dialog.m_pDoc = &doc;
+        dialog.m_pView = &view;
+    }
+
+    // Types the line with the kind chosen and presses OK; whether the dialog
+    // closed.
+    bool Confirm(const char* line, int kind = 0)
+    {
+        dialog.OnInitDialog();
+        dialog.KindList()->setCurrentIndex(kind);
+        dialog.Edit()->setText(QString::fromUtf8(line));
+        dialog.setResult(QDialog::Rejected);
+        boxes.Clear();
+        dialog.OnOK();
+        return dialog.result() == QDialog::Accepted;
+    }
+
+    // The application comes before the dialog's widgets.
+    bool m_qt = (krtest::EnsureQtApplication(), true);
+    CInputInstructionDialog dialog;
+};
+
+TEST_F(InstructionDialog, RefusalsSayWhyAndStoreNothing)
+{
+    const struct {
+        const char* line;
+        int kind;
+        int column;
+        int row;
+        UINT message;
+    } cases[] = {
+        {"end", 0, 2, 0, 1127},          {"", 0, 2, 0, 59403},
+        {"MOV E D0", 0, 2, 0, 1024},     {"MOV E1.5.2 D0", 0, 2, 0, 1024},
+        {"MOV E1e5+ D0", 0, 2, 0, 1024}, {"X0", 0, 2, 0, 1104},
+        {"P10", 0, 2, 0, 1100},          {"OR X1", 0, 2, 0, 1100},
+        {"X1", 3, 8, 1, 1100},           {"LD X1", 0, 0, 0, 1100},
+        {"OUT Y1", 0, 0, 0, 1100},       {"MOV K1 D0", 8, 0, 0, 1113},
+        {"MOV K1 D0", 8, 7, 0, 1113},    {"AND-BLK", 8, 2, 0, 1138},
+        {"OR-BLK", 8, 2, 0, 1138},       {"LD X0", 8, 2, 0, 1104},
+        {"OR= D0 K1", 0, 2, 0, 1100},    {"-1", 20, 8, 0, 1102},
+        {"32768", 20, 8, 0, 59412},      {"5", 20, 1, 0, 1100},
+        {"5", 20, 3, 1, 1100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " kind " + std::to_string(c.kind));
+        Load({"[X0] [X1] . . . . . (Y0)", "[X2] . . . . . . .", kEnd});
+        At(c.column, c.row);
+        const Lines before = Program();
+        EXPECT_FALSE(Confirm(c.line, c.kind));
+        EXPECT_EQ(Messages(), std::vector<UINT>{c.message});
+        EXPECT_EQ(Program(), before);
+        EXPECT_EQ(UndoRecords(), 0);
+        EXPECT_EQ(dialog.Edit()->text(), QString::fromUtf8(c.line)) << "the typed line stays for correction";
+    }
+}
+
+TEST_F(InstructionDialog, AutomaticKindsStoreTheirElements)
+{
+    const struct {
+        const char* line;
+        int column;
+        int row;
+        Lines expected;
+    } cases[] = {
+        {"ld x3", 2, 1, {"|[X0] [X1] . . . . . (Y0)", "|[X2] [X3] . . . . . .", kEndRow}},
+        {"ANI X3", 2, 1, {"|[X0] [X1] . . . . . (Y0)", "|[X2] [/X3] . . . . . .", kEndRow}},
+        {"OR X3", 2, 1, {"|[X0] d[X1] d. . . . . (Y0)", "|[X2] u[X3] u. . . . . .", kEndRow}},
+        {"OUT T0 K100", 2, 1, {"|[X0] [X1] . . . . . (Y0)", "|[X2] - - - - - - (T0 K100)", kEndRow}},
+        {"MOV K1 D0", 2, 1, {"|[X0] [X1] . . . . . (Y0)", "|[X2] - - - - {MOV K1 D0}", kEndRow}},
+        {"emov e1.5 d0", 2, 1, {"|[X0] [X1] . . . . . (Y0)", "|[X2] - - - - {EMOV E1.5 D0}", kEndRow}},
+        {"LDD<= D0 D2", 2, 1, {"|[X0] [X1] . . . . . (Y0)", "|[X2] ?{D<= D0 D2} . . . .", kEndRow}},
+        {"P10", 0, 1, {"|[X0] [X1] . . . . . (Y0)", "P10: |[X2] . . . . . . .", kEndRow}},
+        {"INV", 3, 0, {"|[X0] [X1] @Inv . . . . (Y0)", "|[X2] . . . . . . .", kEndRow}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Load({"[X0] [X1] . . . . . (Y0)", "[X2] . . . . . . .", kEnd});
+        At(c.column, c.row);
+        EXPECT_TRUE(Confirm(c.line));
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(Program(), c.expected);
+        EXPECT_EQ(doc.modified, 1);
+    }
+}
+
+TEST_F(InstructionDialog, FloatConstantsAreCheckedButFuncNamesAreNot)
+{
+    Load({". . . . . . . .", kEnd});
+    for (const char* line : {"EMOV E1e+5 D0", "EMOV E-2.5 D0"}) {
+        At(2, 0);
+        EXPECT_TRUE(Confirm(line)) << line;
+    }
+    At(2, 0);
+    Confirm("FUNC E10");
+    EXPECT_NE(Messages(), std::vector<UINT>{1024}) << "the function name is no constant";
+}
+
+TEST_F(InstructionDialog, ChosenKindsTakeTheOperandAlone)
+{
+    Load({"[X0] [X1] . . . . . (Y0)", "[X2] . . . . . . .", kEnd});
+    At(3, 0);
+    EXPECT_TRUE(Confirm("M5", 2));
+    At(2, 1);
+    EXPECT_TRUE(Confirm("X4", 11));
+    At(8, 1);
+    EXPECT_TRUE(Confirm("32767", 20));
+    EXPECT_EQ(Program(), (Lines{"|[X0] d[X1] d[/M5] . . . . (Y0)", "|[X2] u[+X4] u. . . . . >32767", kEndRow}));
+}
+
+TEST_F(InstructionDialog, DoubleCoilsWarnWithTheStepAndStoreAllTheSame)
+{
+    Load({"[X0] - - - - - - (Y0)", "[X1] . . . . . . .", kEnd});
+    doc.GetContactMemZone(0)->SetStep(7);
+    At(2, 1);
+    EXPECT_TRUE(Confirm("OUT Y0"));
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Last().text.find("7"), std::string::npos) << boxes.Last().text;
+    EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_EQ(Program()[1], "|[X1] - - - - - - (Y0)");
+
+    // Before conversion the step is unknown.
+    Load({". . . . . . . .", "[X0] - - - - - - (Y0)", "[X1] . . . . . . .", kEnd});
+    CContactMemZone* shortRow = doc.GetContactMemZone(0);
+    while (shortRow->GetSize() > 4) {
+        delete shortRow->GetAt(4);
+        shortRow->RemoveAt(4);
+    }
+    At(2, 2);
+    EXPECT_TRUE(Confirm("OUT Y0"));
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Last().text.find("?"), std::string::npos) << "a short row on the way does not stop the scan";
+
+    // Overwriting the coil's own statement is no second coil.
+    Load({"[X0] - - - - - - (Y0)", kEnd});
+    At(8, 0);
+    EXPECT_TRUE(Confirm("OUT Y0"));
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(InstructionDialog, KeptOpenItStoresEachEntryAndMovesOn)
+{
+    Load({". . . . . . . .", kEnd});
+    dialog.OnInitDialog();
+    dialog.KeepOpenButton()->setChecked(true);
+    At(1, 0);
+    dialog.Edit()->setText("X0");
+    dialog.KindList()->setCurrentIndex(1);
+    dialog.OnOK();
+    dialog.OnOK();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Program(), (Lines{"|[X0] [X0] . . . . . .", kEndRow}));
+    EXPECT_EQ(view.moves.size(), 2u);
+    EXPECT_EQ(dialog.Edit()->text(), "X0");
+    EXPECT_EQ(UndoRecords(), 2);
+}
+
+TEST_F(InstructionDialog, OpensOnTheCommandsKindAndTheFunctionKeysChooseOthers)
+{
+    dialog.m_nCommand = 2009;
+    dialog.m_strInstruction = "Y";
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.KindList()->currentIndex(), 5);
+    EXPECT_EQ(dialog.KindList()->count(), 21);
+    EXPECT_EQ(dialog.Edit()->text(), "Y");
+    EXPECT_TRUE(dialog.OnFunctionKey(Qt::Key_F6, Qt::NoModifier));
+    EXPECT_EQ(dialog.KindList()->currentIndex(), 3);
+    EXPECT_EQ(dialog.Edit()->selectedText(), "Y");
+    EXPECT_TRUE(dialog.OnFunctionKey(Qt::Key_F7, Qt::ShiftModifier));
+    EXPECT_EQ(dialog.KindList()->currentIndex(), 9);
+    EXPECT_FALSE(dialog.OnFunctionKey(Qt::Key_F6, Qt::ControlModifier));
+    EXPECT_EQ(dialog.KindList()->currentIndex(), 9);
+
+    // The edit takes at most 60 GBK bytes: 30 Chinese characters.
+    dialog.Edit()->setText(QString(31, QChar(0x4E2D)));
+    emit dialog.Edit()->textEdited(dialog.Edit()->text());
+    EXPECT_EQ(dialog.Edit()->text().size(), 30);
+}
+
+} // namespace
