@@ -17,6 +17,7 @@ using CContactMemZoneArray = CArray<CContactMemZone*, CContactMemZone*>;
 // frees them through the editor library, which made them.
 __attribute__((visibility("default"))) void DeleteLadderStatement(CContactMemZone* statement);
 __attribute__((visibility("default"))) void DeleteLadderElement(CContact* element);
+__attribute__((visibility("default"))) void SetLadderElementMonitorView(CContact* element, CView* view);
 
 // The program parameters a document keeps; the first 14 bytes are the
 // parameter file.
