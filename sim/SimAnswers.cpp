@@ -5,7 +5,7 @@
 #include <set>
 
 #include "KREditor/LinkMessage/Document.h"
-#include "KRPlugin/Link/LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "SimInternal.h"
 
 namespace krsim {

@@ -99,6 +99,11 @@ public:
         (void)indicator;
         (void)text;
     }
+    // The monitor pane: every row's value text fetched again from the
+    // editor; a row added for an operand at the end.
+    virtual void UpdateMonitorGrid() { }
+    virtual void AddMonitorGridRow(const CString& operand) { (void)operand; }
+    virtual void ClearMonitorGrid() { }
     // The open ladder program documents, in the order of their template.
     virtual void GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents) { documents.RemoveAll(); }
 

@@ -204,7 +204,8 @@ public:
     virtual int MonitorEntryOmToDataContact()
     {
         for (CContact* element : m_entryOmGrid) {
-            SetLadderElementMonitorView(element, nullptr);
+            if (SetLadderElementMonitorView)
+                SetLadderElementMonitorView(element, nullptr);
             m_dataContacts.Add(element);
         }
         return 0;
