@@ -9,6 +9,10 @@ class CKRMXDoc;
 // editor library calls them and reads and writes the data members in place.
 class CKRMXView : public CScrollView {
 public:
+    // The monitor status pane is the view's: a frame window that docks it
+    // gives it back (takes it out of its layout) before the view goes.
+    ~CKRMXView() override { delete m_pMonitorStatus; }
+
     virtual CKRMXDoc* GetDocument() = 0;
     virtual void CloseBatchMonitor() = 0;
     virtual void DrawSelectRange(CDC* dc) = 0;

@@ -14,10 +14,6 @@ void CTCoupler::CutBuffer(CView*, int) { }
 
 void CTCoupler::OnLButtonDblClk(CView*, UINT, CPoint) { }
 
-void CTCoupler::DrawElement(CDC*, CView*, CRect, int&, CContact*) { }
-
-void CTCoupler::DrawComment(CDC*, CView*, CRect, CString) { }
-
 void CTCoupler::DrawSearchOrder(CView*, int) { }
 
 int CTCoupler::GetRowFromStep(int, CView*) { return -1; }
@@ -27,8 +23,6 @@ int CTCoupler::JumpToStep(int, int) { return 0; }
 int CTCoupler::SetReset(CString, int) { return -1; }
 
 int CTCoupler::ChangeValue(CString, CString, int) { return -1; }
-
-CString CTCoupler::GetMonitorValueString(CView*, int) { return CString(); }
 
 int CTCoupler::GetBreakStep(CView*) { return -1; }
 

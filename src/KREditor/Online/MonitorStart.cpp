@@ -1,5 +1,6 @@
 // Monitoring of a view: the check that the controller runs the view's
 // program, switching on and off, and the end of all monitoring.
+#include "Clock.h"
 #include "Exceptions.h"
 #include "Interface/TaskInfo.h"
 #include "Logger.h"
@@ -154,4 +155,33 @@ void CTCoupler::MonitorAllOff(CKRMXView*)
             manager.ForgetCycle();
         }
     }
+}
+
+int CTCoupler::StartMonitor(CKRMXView* view, int checked)
+{
+    KR_TRACE(kTag);
+    CKRMXApp* app = App();
+    if (!view || !app)
+        return 1;
+    if (checked) {
+        CMultiMonitorManage& manager = app->m_MultiMonitor;
+        const int refusal = manager.IsStartMonitor(view);
+        if (refusal == manager.m_tooManyViews) {
+            ShowMessage(kTooManyMonitored, MB_ICONSTOP);
+            return refusal;
+        }
+        if (refusal != 0)
+            return refusal;
+        if (const int result = QueryMonitor(view))
+            return result;
+        // The controller is given a moment after the verify's connection
+        // closed before the first monitor request opens the next one.
+        kr::GetClock().Sleep(300);
+    }
+    if (!QuerySaveDocument(view->GetDocument()))
+        return 3;
+    CreateMonitorStatusDlg(view, this);
+    MonitorOn(view, checked ? 1 : 0);
+    view->ShowOutInfo(1);
+    return 0;
 }

@@ -31,3 +31,8 @@ public:
 // nothing); the one replaced is returned.
 KREDITOR_API COnlineDialogs* GetOnlineDialogs();
 KREDITOR_API COnlineDialogs* SetOnlineDialogs(COnlineDialogs* dialogs);
+
+// Makes the view's monitor status pane, once: a later start shows the same
+// pane again. The view keeps it (and deletes it with itself); the host docks
+// it in the view's frame window.
+KREDITOR_API void CreateMonitorStatusDlg(CKRMXView* view, CTCoupler* coupler);
