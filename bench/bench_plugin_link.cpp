@@ -6,7 +6,7 @@
 #include "KRP/Project/DefaultMemTable.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "KRPlugin/Link/Link.h"
-#include "KRPlugin/Link/LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "KRPlugin/Link/Requests.h"
 #include "Registry.h"
 #include "Settings.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "KREditor/LinkMessage/Document.h"
-#include "KRPlugin/Link/LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "SimInternal.h"
 
 namespace krsim {
@@ -213,8 +213,7 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
         return Accepted();
     }
     case 17: // RESET
-        ++m_resets;
-        m_runMode = 0;
+        Restart();
         return Accepted();
     case 23: // STEP_DRIVE
         ++m_steps;

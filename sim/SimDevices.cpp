@@ -21,47 +21,10 @@ bool IsSingleBit(DWORD v) { return v != 0 && (v & (v - 1)) == 0; }
 
 } // namespace
 
-namespace {
-
-struct Memory {
-    std::vector<WORD>& words;
-    const SimAreas& layout;
-
-    WORD& At(DWORD address) { return words[address & (kWordSpace - 1)]; }
-    bool Bit(long long bit) { return bit >= 0 && (At(static_cast<DWORD>(bit / 16)) >> (bit % 16)) & 1; }
-    void SetBit(long long bit, bool on)
-    {
-        if (bit < 0)
-            return;
-        WORD& w = At(static_cast<DWORD>(bit / 16));
-        WORD mask = static_cast<WORD>(1u << (bit % 16));
-        w = static_cast<WORD>(on ? (w | mask) : (w & ~mask));
-    }
-    DWORD Bits(long long start, DWORD width)
-    {
-        DWORD value = 0;
-        for (DWORD i = 0; i < width && i < 32; ++i)
-            if (Bit(start + i))
-                value |= 1u << i;
-        return value;
-    }
-    // The value of index register i: Z registers hold 16 bits, the LZ
-    // registers after them 32.
-    long long Index(DWORD i)
-    {
-        const DWORD top = layout.Top[18];
-        const DWORD zCount = layout.Num[18];
-        if (i < zCount)
-            return static_cast<int16_t>(At(top + i));
-        return static_cast<int32_t>(static_cast<DWORD>(At(top + i)) | static_cast<DWORD>(At(top + i + 1)) << 16);
-    }
-};
-
-} // namespace
 
 DWORD CControllerSim::ReadEntry(DWORD entry)
 {
-    Memory memory{m_words, m_project->Layout};
+    SimMemory memory{m_words, m_project->Layout};
     const DWORD low = entry & 0xFFFF;
     const DWORD high = entry >> 16;
     const AreaDef* area = m_project->Layout.AreaOf(low);
@@ -89,7 +52,7 @@ DWORD CControllerSim::ReadEntry(DWORD entry)
 
 bool CControllerSim::WriteWords(DWORD offset, const std::vector<DWORD>& data)
 {
-    Memory memory{m_words, m_project->Layout};
+    SimMemory memory{m_words, m_project->Layout};
     const DWORD low = offset & 0xFFFF;
     const DWORD high = offset >> 16;
     const AreaDef* area = m_project->Layout.AreaOf(low);
@@ -128,7 +91,7 @@ bool CControllerSim::WriteWords(DWORD offset, const std::vector<DWORD>& data)
 
 void CControllerSim::WriteBits(DWORD address, WORD mask, WORD value, DWORD count)
 {
-    Memory memory{m_words, m_project->Layout};
+    SimMemory memory{m_words, m_project->Layout};
     int bit = 0;
     while (bit < 16 && !((mask >> bit) & 1))
         ++bit;
@@ -141,7 +104,7 @@ void CControllerSim::WriteBits(DWORD address, WORD mask, WORD value, DWORD count
 
 void CControllerSim::ClearDevices(bool latchedToo)
 {
-    Memory memory{m_words, m_project->Layout};
+    SimMemory memory{m_words, m_project->Layout};
     const SimAreas& layout = m_project->Layout;
     // What the latched ranges hold is kept: saved, the areas cleared, put
     // back.
@@ -193,7 +156,7 @@ void CControllerSim::ClearData()
 {
     // The data memory is the data registers D and the file registers R,
     // latched or not.
-    Memory memory{m_words, m_project->Layout};
+    SimMemory memory{m_words, m_project->Layout};
     const SimAreas& layout = m_project->Layout;
     for (const char* name : {"D", "R"}) {
         const AreaDef* area = layout.Find(name);

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -58,6 +59,41 @@ struct SimAreas {
 
 const std::vector<AreaDef>& Areas();
 
+// The device words as the link and the program address them.
+struct SimMemory {
+    std::vector<WORD>& words;
+    const SimAreas& layout;
+
+    WORD& At(DWORD address) { return words[address & (kWordSpace - 1)]; }
+    bool Bit(long long bit) { return bit >= 0 && (At(static_cast<DWORD>(bit / 16)) >> (bit % 16)) & 1; }
+    void SetBit(long long bit, bool on)
+    {
+        if (bit < 0)
+            return;
+        WORD& w = At(static_cast<DWORD>(bit / 16));
+        WORD mask = static_cast<WORD>(1u << (bit % 16));
+        w = static_cast<WORD>(on ? (w | mask) : (w & ~mask));
+    }
+    DWORD Bits(long long start, DWORD width)
+    {
+        DWORD value = 0;
+        for (DWORD i = 0; i < width && i < 32; ++i)
+            if (Bit(start + i))
+                value |= 1u << i;
+        return value;
+    }
+    // The value of index register i: Z registers hold 16 bits, the LZ
+    // registers after them 32.
+    long long Index(DWORD i)
+    {
+        const DWORD top = layout.Top[18];
+        const DWORD zCount = layout.Num[18];
+        if (i < zCount)
+            return static_cast<int16_t>(At(top + i));
+        return static_cast<int32_t>(static_cast<DWORD>(At(top + i)) | static_cast<DWORD>(At(top + i + 1)) << 16);
+    }
+};
+
 // One program as the controller holds it after a download.
 struct SimProgram {
     DWORD ProgId = 0;
@@ -86,6 +122,33 @@ DWORD BlockChecksum(const std::vector<BYTE>& code);
 DWORD WordSum(const std::vector<BYTE>& code);
 
 bool PlainName(const std::string& name);
+
+// One decoded instruction of a program: its code, the 32-bit and pulse
+// flags and up to three operands with their kinds.
+struct SimInstruction {
+    DWORD code = 0;
+    bool dword = false;
+    bool pulse = false;
+    int kinds[3] = {0, 0, 0};
+    DWORD operands[3] = {0, 0, 0};
+};
+
+// What the interpreter keeps between scans: the decoded programs, the
+// previous input of every edge form and the part of a timer tick not yet
+// counted.
+struct CControllerSim::Interpreter {
+    std::shared_ptr<const Project> decodedFor;
+    std::vector<std::vector<SimInstruction>> programs;
+    std::vector<std::vector<bool>> previous;
+    std::map<std::pair<int, DWORD>, DWORD> timerRest;
+    int unsimulated = 0;
+
+    // Decodes the project's programs afresh; the edge and timer memories
+    // start empty.
+    void Decode(const std::shared_ptr<const Project>& project);
+};
+
+
 
 // Takes one frame of a file or image into its staging: 0, or the code the
 // frame is refused with (the staging then must start again at frame 0).

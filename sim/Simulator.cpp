@@ -19,7 +19,7 @@
 #include <cstdio>
 
 #include "KREditor/LinkMessage/Document.h"
-#include "KRPlugin/Link/LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "SimInternal.h"
 
 namespace krsim {

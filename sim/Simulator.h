@@ -132,6 +132,16 @@ public:
     std::vector<int32_t> Clock();
     int Resets();
     int Steps();
+
+    // The program: in RUN or debug run each scan runs every downloaded
+    // program once, the timers advancing by the scan time (10 ms unless
+    // set). Nothing runs but when asked, so tests stay deterministic.
+    void Scan(int scans = 1);
+    void SetScanTime(DWORD ms);
+    int Scans();
+    // Instructions of the downloaded programs that the simulator does not
+    // execute (passed over by their word count).
+    int Unsimulated();
     DWORD BreakStep();
 
     // The project the controller holds: the files of the last committed
@@ -181,6 +191,7 @@ public:
     // What a download and its frames leave (SimInternal.h).
     struct Project;
     struct Staged;
+    struct Interpreter;
 
 private:
     struct Connection;
@@ -213,6 +224,10 @@ private:
     void ClearDevices(bool latchedToo);
     void ClearData();
     void Commit();
+    // The remote reset: the non-latched devices cleared and the program
+    // started afresh in the run state the controller had.
+    void Restart();
+    Interpreter& Program();
 
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
@@ -240,6 +255,9 @@ private:
     int m_resets = 0;
     int m_steps = 0;
     DWORD m_breakStep = 0;
+    DWORD m_scanMs = 10;
+    int m_scans = 0;
+    std::unique_ptr<Interpreter> m_interpreter;
     std::deque<std::pair<Fault, int>> m_faults;
     std::deque<CByteArray> m_requests;
 

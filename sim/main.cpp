@@ -3,11 +3,14 @@
 // and prints where it listens.
 #include <signal.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Simulator.h"
@@ -17,13 +20,14 @@ namespace {
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: krsim [--port N] [--serial] [--version-items 4|5|7] [--run]\n"
+                 "usage: krsim [--port N] [--serial] [--version-items 4|5|7] [--run] [--scan-ms N]\n"
                  "             [--fault KIND[@TYPE|@wCOMMAND][+SKIP]]...\n"
                  "KIND: silence | delay:MS | bad-header | bad-sum | refuse:CODE | short\n"
                  "Serves the controller protocol on 127.0.0.1; port 0 (the default) lets the\n"
                  "system choose. --serial also serves a serial line on a pseudo-terminal and\n"
                  "prints its device. A fault applies to every request of its document type\n"
-                 "(or word-frame command), after SKIP of them have passed.\n");
+                 "(or word-frame command), after SKIP of them have passed. --scan-ms runs the\n"
+                 "downloaded program every N milliseconds while the controller is in RUN.\n");
 }
 
 bool ParseNumber(const std::string& text, long low, long high, long& value)
@@ -82,6 +86,7 @@ int main(int argc, char** argv)
     long items = 7;
     bool run = false;
     bool serial = false;
+    long scanMs = 0;
     std::vector<krsim::Fault> faults;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -93,6 +98,8 @@ int main(int argc, char** argv)
             ++i;
         } else if (a == "--fault" && hasValue && ParseFault(argv[i + 1], fault)) {
             faults.push_back(fault);
+            ++i;
+        } else if (a == "--scan-ms" && hasValue && ParseNumber(argv[i + 1], 1, 60000, scanMs)) {
             ++i;
         } else if (a == "--run") {
             run = true;
@@ -133,8 +140,23 @@ int main(int argc, char** argv)
         std::printf("krsim serial line %s\n", line.c_str());
     }
     std::fflush(stdout);
+    // The scans run on a thread of their own until the program is stopped.
+    std::atomic<bool> stopping{false};
+    std::thread scanner;
+    if (scanMs > 0) {
+        sim.SetScanTime(static_cast<DWORD>(scanMs));
+        scanner = std::thread([&] {
+            while (!stopping) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(scanMs));
+                sim.Scan(1);
+            }
+        });
+    }
     int received = 0;
     sigwait(&signals, &received);
+    stopping = true;
+    if (scanner.joinable())
+        scanner.join();
     sim.StopSerial();
     sim.Stop();
     return 0;

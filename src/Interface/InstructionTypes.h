@@ -66,6 +66,11 @@ constexpr bool ContinuesElement(int s)
 
 constexpr int kMaxOperands = 8;
 
+// What the monitor request answers for a reply frame that arrived damaged
+// (its checksum wrong, or no document in it): the caller drops it rather
+// than taking the controller for gone.
+constexpr int kMonitorReplyDamaged = -2;
+
 // Attribute of one operand position of an instruction.
 enum OperandAttribute : WORD {
     AttrNone = 0,

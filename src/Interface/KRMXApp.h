@@ -5,6 +5,7 @@
 #include "Interface/CutBuffer.h"
 #include "Interface/DownloadInfo.h"
 #include "Interface/FuncInfo.h"
+#include "Interface/KRMXDoc.h"
 #include "Interface/MultiMonitorManage.h"
 #include "Interface/PlcCatalogue.h"
 
@@ -91,6 +92,18 @@ public:
     virtual CDocument* GetActiveDocument() = 0;
     virtual CView* GetActiveView() = 0;
     virtual void SetPLCNameToStatusBar(CString modelName) = 0;
+    // Writes a text into a pane of the main window's status bar; nothing
+    // without a main window.
+    virtual void SetStatusBarText(int indicator, const CString& text)
+    {
+        (void)indicator;
+        (void)text;
+    }
+    // The monitor pane: every row's value text fetched again from the
+    // editor; a row added for an operand at the end.
+    virtual void UpdateMonitorGrid() { }
+    virtual void AddMonitorGridRow(const CString& operand) { (void)operand; }
+    virtual void ClearMonitorGrid() { }
     // The open ladder program documents, in the order of their template.
     virtual void GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents) { documents.RemoveAll(); }
 
@@ -182,3 +195,26 @@ public:
     BYTE m_SettingsChanged[3] = {0, 0, 0};
     ProjectNodeData m_NodeData;
 };
+
+inline CView* CMultiMonitorManage::GetMultiMonitorActiveView()
+{
+    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    return app ? app->GetActiveView() : nullptr;
+}
+
+inline BOOL CMultiMonitorManage::IsExistMonitorView(HWND window)
+{
+    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    if (!window || !app)
+        return 0;
+    CArray<CKRMXDoc*, CKRMXDoc*> documents;
+    app->GetProgramDocuments(documents);
+    for (CKRMXDoc* doc : documents) {
+        if (!doc)
+            return 0;
+        CView* first = doc->GetFirstView();
+        if (first && first->m_hWnd == window)
+            return 1;
+    }
+    return 0;
+}

@@ -1,9 +1,9 @@
 #pragma once
 #include "CString.h"
 #include "Interface/LadderTypes.h"
+#include "Interface/MonitorWindows.h"
 
 class CKRMXDoc;
-class CMonitorStatusDlg;
 
 // The ladder view. The main program's view implements the operations; the
 // editor library calls them and reads and writes the data members in place.
@@ -38,6 +38,11 @@ public:
     // Shows the view's frame window on top of the others, keeping its place
     // and size.
     virtual void BringFrameToTop() { }
+    // The state of the view's frame window: maximised, minimised.
+    virtual BOOL IsFrameZoomed() { return FALSE; }
+    virtual BOOL IsFrameIconic() { return FALSE; }
+    // Shows or hides the monitor status pane in the view's frame window.
+    virtual void ShowMonitorStatusPane(BOOL show) { (void)show; }
 
     // 0 the document's statements, 1 the view's own (the search order).
     int GetLadderViewKind() const { return m_ViewKind; }
@@ -49,7 +54,7 @@ public:
     int m_KeyState = 0;
     int m_ViewMode = 0;
     int m_StatusRefresh = 1;
-    CMonitorStatusDlg* m_pMonitorStatus = nullptr;
+    CMonitorStatusPane* m_pMonitorStatus = nullptr;
     int m_MonitorPause = 0;
     int m_PrintLayout = 0;
     int m_MonitorRadix = 10;
@@ -71,4 +76,13 @@ public:
     int m_LineHeight = 45;
     int m_ViewKind = 0;
     CContactMemZoneArray* m_pViewZoneArray = nullptr;
+
+    // Monitoring: the elements of the statements on screen whose operands
+    // are read (they belong to the statements), the batch monitors and
+    // whose turn the next tick is (0 the ladder, k batch monitor k - 1),
+    // and the error step the step column was last drawn for.
+    CArray<CContact*, CContact*> m_MonitorCells;
+    CArray<tagBATCH_MONITOR_OM*, tagBATCH_MONITOR_OM*> m_BatchMonitors;
+    int m_BatchTurn = 0;
+    int m_ErrorStepDrawn = 0;
 };

@@ -50,6 +50,13 @@ class KRPLATFORM_API CWnd : public CCmdTarget {
 public:
     // Repainting; the main program's windows draw, bare ones have nothing to.
     virtual void Invalidate(BOOL erase = TRUE) { (void)erase; }
+    // Repaints a part of the client area (client coordinates); a window
+    // that cannot repaint a part repaints the whole.
+    virtual void InvalidateRect(const CRect& rect, BOOL erase = TRUE)
+    {
+        (void)rect;
+        Invalidate(erase);
+    }
     virtual void UpdateWindow() { }
 
     // Scroll positions and the client area. A bare window keeps them itself,

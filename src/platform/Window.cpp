@@ -56,3 +56,25 @@ LONG GetWindowLong(HWND window, int index)
 }
 
 BOOL IsWindowVisible(HWND window) { return window && kr::GetWindowTree()->IsWindowVisible(window) ? TRUE : FALSE; }
+
+HWND WindowFromPoint(CPoint point)
+{
+    // The deepest visible window under the point, each level searched from
+    // the top of its z-order.
+    HWND found = nullptr;
+    for (HWND level = GetDesktopWindow(); level;) {
+        HWND hit = nullptr;
+        for (HWND w = GetTopWindow(level); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            CRect rect;
+            if (IsWindowVisible(w) && GetWindowRect(w, &rect) && rect.PtInRect(point)) {
+                hit = w;
+                break;
+            }
+        }
+        if (!hit)
+            break;
+        found = hit;
+        level = hit;
+    }
+    return found;
+}

@@ -51,3 +51,5 @@ KRPLATFORM_API HWND GetTopWindow(HWND window);
 KRPLATFORM_API BOOL GetWindowRect(HWND window, CRect* rect);
 KRPLATFORM_API LONG GetWindowLong(HWND window, int index);
 KRPLATFORM_API BOOL IsWindowVisible(HWND window);
+// The deepest visible window at a screen point; null when none is there.
+KRPLATFORM_API HWND WindowFromPoint(CPoint point);

@@ -165,4 +165,26 @@ TEST_F(ProgramProject, ServesTransfersOverTcpAndTheSerialLine)
     CommClose(Root());
 }
 
+TEST_F(ProgramProject, RunsTheDownloadedProgramOnItsScanTimer)
+{
+    const DWORD x0 = Op(WordAddress("X", 0, true), 1), y0 = Op(WordAddress("Y", 0, true), 1);
+    AddProgram(1, CodeBytes({Ins(0, 1, 1), x0, Ins(26, 1, 1), y0, Ins(366, 0)}));
+    WriteProject();
+    int port = launcher.Launch({"--run", "--scan-ms", "5"});
+    ASSERT_GT(port, 0);
+    UseTcp(port);
+    ASSERT_EQ(krDownload(Root(), DI(), nullptr), 0);
+    ASSERT_EQ(OperandBitWrite(Root(), DI(), "X0", 1, 1), 0);
+    // The program's own timer scans: Y0 follows within a bounded wait.
+    CWordArray y;
+    for (int tries = 0; tries < 200; ++tries) {
+        y.RemoveAll();
+        ASSERT_EQ(OperandRead(Root(), DI(), "K4Y0", 1, &y), 0);
+        if (y[0] & 1)
+            break;
+        usleep(10000);
+    }
+    EXPECT_EQ(y[0] & 1, 1);
+}
+
 } // namespace

@@ -10,6 +10,24 @@
 #include "SimFixture.h"
 #include "TempDir.h"
 
+// An instruction word of object code: code, following words, operand kinds,
+// 32-bit and pulse flags; and an operand word of its two halves.
+constexpr DWORD Ins(DWORD code, DWORD following, DWORD k1 = 0, DWORD k2 = 0, DWORD k3 = 0, bool dword = false,
+                    bool pulse = false)
+{
+    return code | (following << 12) | (dword ? 1u << 18 : 0) | (pulse ? 1u << 19 : 0) | (k1 << 20) | (k2 << 24) |
+        (k3 << 28);
+}
+constexpr DWORD Op(DWORD low, DWORD high) { return (low & 0xFFFF) | (high << 16); }
+inline std::vector<BYTE> CodeBytes(const std::vector<DWORD>& words)
+{
+    std::vector<BYTE> code;
+    for (DWORD w : words)
+        for (int i = 0; i < 4; ++i)
+            code.push_back(static_cast<BYTE>(w >> (8 * i)));
+    return code;
+}
+
 // Records every percentage a transfer reports.
 struct ProgressLog : CProgressSink {
     void SetProgress(int percent) override { seen.push_back(percent); }

@@ -261,6 +261,12 @@ TEST_F(Requests, MonitorDocumentsPassThroughTheLink)
     EXPECT_EQ(U32(reply, "COMM_COMMAND"), 5u);
     docFree(reply);
 
+    // A reply damaged on the way is told apart from silence and refusal.
+    sim.InjectFault({krsim::FaultKind::BadSum});
+    ASSERT_TRUE(kr::DocEncode(ask.get(), bytes));
+    EXPECT_EQ(SendMonitorRequest(Root(), &bytes, &second, &reply), kMonitorReplyDamaged);
+    EXPECT_EQ(reply, nullptr);
+
     sim.InjectFault({krsim::FaultKind::Refuse, 4});
     ASSERT_TRUE(kr::DocEncode(entry.get(), bytes));
     EXPECT_EQ(SendMonitorEntry(Root(), &bytes), -1);

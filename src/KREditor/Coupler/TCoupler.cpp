@@ -32,12 +32,6 @@ bool IsOwnText(UINT id)
 
 CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
 
-DownloadInfo* AppSettings()
-{
-    CKRMXApp* app = App();
-    return app ? &app->m_DownloadInfo : nullptr;
-}
-
 } // namespace
 
 CLdrRoot* AsLdrRoot(CTCoupler* coupler) { return coupler; }
@@ -142,38 +136,4 @@ int CTCoupler::GetCommOpenError(int result)
     if (result == -3)
         return 1219;
     return 1210;
-}
-
-int CTCoupler::GetPlcStatus()
-{
-    KR_TRACE(kTag);
-    CCustomDLL& binding = Binding();
-    if (!binding.IsValid(this)) {
-        int result = binding.DeviceOpen(this);
-        if (result != 0) {
-            AfxMessageBox(kr::FormatEditorMessage(static_cast<UINT>(GetCommOpenError(result)), App()), MB_ICONSTOP);
-            return -1;
-        }
-    }
-    short mode = 0;
-    if (binding.GetStatus(this, AppSettings(), &mode) != 0)
-        return -1;
-    return mode;
-}
-
-int CTCoupler::ChangePlcStatus(int state)
-{
-    KR_TRACE(kTag);
-    CCustomDLL& binding = Binding();
-    bool opened = false;
-    if (!binding.IsValid(this)) {
-        int result = binding.DeviceOpen(this);
-        if (result != 0)
-            return result;
-        opened = true;
-    }
-    int result = binding.SetStatus(this, AppSettings(), static_cast<short>(state));
-    if (opened)
-        binding.DeviceClose(this);
-    return result;
 }

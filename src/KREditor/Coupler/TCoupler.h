@@ -9,6 +9,8 @@
 
 class CCustomDLL;
 class CUndoBuffer;
+class COnlineDialog;
+class COnlineDialogs;
 class CParseTree;
 class CMnemonic;
 class CMnemonicArray;
@@ -329,6 +331,76 @@ public:
     // drawn while monitoring shows the MC state. Cleared for each statement.
     int m_MCHighlight = 0;
 
+    // ---- monitoring: the cycle -----------------------------------------------
+    // Registers the monitored elements with the controller as entry frames;
+    // 0, or the result of the first frame that failed.
+    int MonitorDataTransmit();
+    // Sends one frame's entries; 0, 1210 when the link failed, -10 when the
+    // request cannot be built.
+    int MonitorDataTransmitItem(CStringArray& list, int frame);
+    // Reads every frame that holds elements, stopping at the first failure.
+    int RequestMonitorData();
+    // One frame's values into its elements, with the repaint of what
+    // changed; 0, or 1210 when the exchange failed. A reply that came
+    // damaged is dropped and counted, and the elements keep their values.
+    int RequestMonitorDataItem(int frame);
+    void UpdateBatchMonitor(CKRMXView* view, int k);
+    void InvalidateAllEntryMultiMonitor();
+    void InvalidateAllEntryMonitor(CKRMXDoc* doc);
+    void InvalidateAllMonitoringRect(CKRMXDoc* doc, CRect rect);
+    // Replies dropped because they came damaged or did not answer what was
+    // registered.
+    int GetDroppedReplies() const { return m_DroppedReplies; }
+
+    // ---- monitoring: the monitored devices ----------------------------------------
+    // The index of the entry that carries the device (one found or the
+    // first added); -1 when the text names nothing that is read.
+    int AddMonitorOperand(CStringArray* list, CString text);
+    int AddMonitorOperand2(CStringArray* list, CString operand, CContact* element);
+    BOOL IsSameArea(CStringArray* list, int index, tagOPERAND_INFO* info);
+    int GetMonitorType(const tagINSTRUCTION_TABLE* row, DWORD operandBit);
+    void SetMonEntry(CKRMXView* view);
+
+    // ---- monitoring: start, program check and stop ----------------------------
+    // 0 when monitoring may start; 1 after a communication message; -1
+    // without a project identity; 2 when the controller runs another program.
+    int QueryMonitor(CKRMXView* view);
+    void MonitorOn(CKRMXView* view, int reload);
+    void MonitorOff(CKRMXView* view, int unused);
+    void MonitorAllOff(CKRMXView* unused);
+
+    // ---- run control and the online dialogs --------------------------------------
+    int RemoteReset();
+    void RemoteOperation(CKRMXView* view);
+    using CLdrRoot::ChangeValue;
+    using CLdrRoot::SetReset;
+    void SetReset(CKRMXView* view, CString operand);
+    void ChangeValue(CKRMXView* view, CString operand);
+    void DirectDeviceTest(CKRMXView* view, CString operand);
+    void CreateBatchMonitorDialog(CKRMXView* view);
+    // The online dialog that runs now, so that the end of monitoring can
+    // close it; null when none runs.
+    void SetOpenDialog(COnlineDialog* dialog) { m_pOpenDialog = dialog; }
+    COnlineDialog* GetOpenDialog() const { return m_pOpenDialog; }
+    // The trigger kind (0 none, 1 rising, 2 falling edge) and its device.
+    void GetTrigger(int& kind, CString& device) const
+    {
+        kind = m_Trigger;
+        device = m_TriggerDevice;
+    }
+
+    // ---- monitor entries ---------------------------------------------------------
+    // The operand of the element at a point of the view (document
+    // coordinates); empty when there is none.
+    CString GetCurrentMonitorOperand(CKRMXView* view, CPoint point);
+    int AddMonEntry(CKRMXView* view);
+    int AddMonEntry(CKRMXView* view, CString operand);
+    void EnterMonitorOperands(CKRMXView* view, CContact* element);
+    int RemoveMonEntry(CKRMXView* view, int index);
+    void RemoveAllMonEntry(CKRMXView* view);
+    int LoadMonEntry(CKRMXView* view);
+    int SaveMonEntry(CKRMXView* view);
+
     // ---- accessors -----------------------------------------------------------
     CUndoBuffer* GetUndoBuffer() const { return m_pUndoBuffer; }
     void SetUndoBuffer(CUndoBuffer* undo) { m_pUndoBuffer = undo; }
@@ -398,6 +470,12 @@ protected:
     // Scratch operand of the monitoring operations.
     tagOPERAND_INFO m_ParsedOperand;
     int m_JumpStep = -1;
+    // Monitoring: the entries each frame was registered with, the replies
+    // dropped, the device of the trigger, the online dialog that runs.
+    int m_FrameEntries[32] = {};
+    int m_DroppedReplies = 0;
+    CString m_TriggerDevice;
+    COnlineDialog* m_pOpenDialog = nullptr;
 
     // ---- working state of the conversion ----------------------------------------
     // The category of a mnemonic's table row, -1 when none; looked up once per

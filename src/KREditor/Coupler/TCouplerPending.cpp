@@ -6,10 +6,6 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "TCoupler.h"
 
-int CTCoupler::LoadMonFile() { return 0; }
-
-int CTCoupler::RemoteMonEntry() { return 0; }
-
 int CTCoupler::OnKeyDown(CView*, UINT, UINT, UINT) { return 0; }
 
 void CTCoupler::OnChar(CView*, UINT, UINT, UINT) { }
@@ -24,33 +20,10 @@ int CTCoupler::GetRowFromStep(int, CView*) { return -1; }
 
 int CTCoupler::JumpToStep(int, int) { return 0; }
 
-void CTCoupler::SetMonitorDevices(CScrollView*) { }
-
-int CTCoupler::RunMonitor(CView*) { return -1; }
-
-void CTCoupler::UpdataMemTable() { }
-
 int CTCoupler::SetReset(CString, int) { return -1; }
 
 int CTCoupler::ChangeValue(CString, CString, int) { return -1; }
 
-int CTCoupler::UpdateMonEntry(CView*, CString, int, int) { return -1; }
-
-int CTCoupler::ConvertOperand(CString operand)
-{
-    tagOPERAND_INFO info;
-    return Binding().AnalyseOperand(operand, &info, CString()) == 0 ? 1 : 0;
-}
-
-OmKind CTCoupler::GetDeviceKind(CString) { return static_cast<OmKind>(-1); }
-
-int CTCoupler::AddMonitor(CView*, CString) { return -1; }
-
-void CTCoupler::DeleteMonitor(CView*, int) { }
-
-int CTCoupler::DblClickList(CView*, int) { return 0; }
-
-void CTCoupler::UpdateMonitorStatus(CView*) { }
 
 int CTCoupler::GetBreakStep(CView*) { return -1; }
 

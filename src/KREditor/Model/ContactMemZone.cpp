@@ -174,3 +174,9 @@ ULONGLONG CContactMemZone::MinRecordSize(int version)
 void DeleteLadderStatement(CContactMemZone* statement) { delete statement; }
 
 void DeleteLadderElement(CContact* element) { delete element; }
+
+void SetLadderElementMonitorView(CContact* element, CView* view)
+{
+    if (element)
+        element->SetMonitorView(view);
+}

@@ -59,7 +59,7 @@ public:
     // Status bar texts and the program window for the documents; nothing
     // without a main window.
     virtual bool HasMainWindow() const;
-    virtual void SetStatusBarText(int indicator, const CString& text);
+    void SetStatusBarText(int indicator, const CString& text) override;
     virtual void HideActiveProgramWindow();
 
     // ---- automatic devices of project variables ----------------------------

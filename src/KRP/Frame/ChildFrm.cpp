@@ -74,7 +74,7 @@ void CChildFrame::OnMove()
     auto* app = dynamic_cast<CKRMXApp*>(AfxGetApp());
     if (!app)
         return;
-    for (CView* listed : app->m_MultiMonitor.m_MonitorViews) {
+    for (CView* listed : app->m_MultiMonitor.m_monitorViews) {
         auto* view = dynamic_cast<CKRMXView*>(listed);
         CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
         CTCoupler* coupler = doc ? doc->GetCoupler() : nullptr;

@@ -498,7 +498,7 @@ BOOL CMainFrame::OnClose()
         return FALSE;
     // A monitored view's frame sends the stop to the editor, which ends
     // the monitoring of every view.
-    CView* monitored = app->m_MultiMonitor.m_MonitorViews[0];
+    CView* monitored = app->m_MultiMonitor.m_monitorViews[0];
     for (QMdiSubWindow* window : m_mdiArea->subWindowList()) {
         auto* child = qobject_cast<CChildFrame*>(window);
         if (child && child->GetActiveView() == monitored) {

@@ -340,7 +340,7 @@ int ConvertOperand(tagOPERAND_INFO* info, WORD mode, CWordArray* out)
 
 KRPLUGIN_API DWORD GetOperandAddress(CString operand)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DEBUG(kInstructionTag);
     constexpr DWORD kNoAddress = 0xFFFFFFFF;
     bool wide = false;
     int colon = operand.Find(':');

@@ -10,7 +10,7 @@
 #include "Interface/ProjectConfig.h"
 #include "KREditor/Xml/XmlReader.h"
 #include "Link.h"
-#include "LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "LinkMessages.h"
 #include "Logger.h"
 #include "Requests.h"

@@ -8,7 +8,7 @@
 #include "Interface/LoadInfo.h"
 #include "KRPlugin/Custom/Custom.h"
 #include "Link.h"
-#include "LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "LinkMessages.h"
 #include "Logger.h"
 #include "Requests.h"

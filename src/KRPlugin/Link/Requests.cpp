@@ -6,7 +6,7 @@
 #include "KRPlugin/Instructions/Instruction.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "Link.h"
-#include "LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "Logger.h"
 #include "Requests.h"
 
@@ -366,7 +366,7 @@ KRPLUGIN_API int krDownloadTimeData(CLdrRoot* root, DownloadInfo* settings)
 
 KRPLUGIN_API int SendMonitorEntry(CLdrRoot* root, CByteArray* encoded)
 {
-    KR_TRACE("PLI_Requests");
+    KR_TRACE_DEBUG("PLI_Requests");
     CLinkLock lock;
     if (!lock.Held() || !encoded)
         return -1;
@@ -382,7 +382,7 @@ KRPLUGIN_API int SendMonitorEntry(CLdrRoot* root, CByteArray* encoded)
 
 KRPLUGIN_API int SendMonitorRequest(CLdrRoot* root, CByteArray* request, CByteArray* second, document** reply)
 {
-    KR_TRACE("PLI_Requests");
+    KR_TRACE_DEBUG("PLI_Requests");
     if (reply)
         *reply = nullptr;
     CLinkLock lock;
@@ -395,11 +395,18 @@ KRPLUGIN_API int SendMonitorRequest(CLdrRoot* root, CByteArray* request, CByteAr
     CByteArray payload;
     int received = krRecvPacket(root, &payload);
     ClearRecvBuff(root);
+    // A whole frame whose checksum is wrong, or that holds no document, came
+    // damaged on the way: the monitor drops it and asks again next time,
+    // where silence or a refusal ends the monitoring.
+    if (received == -1)
+        return kMonitorReplyDamaged;
     if (received != 0)
         return -1;
     DocPtr decoded = kr::DocDecode(payload);
+    if (!decoded)
+        return kMonitorReplyDamaged;
     DWORD command = 0;
-    bool accepted = decoded && DocGetU32(decoded.get(), "COMM_COMMAND", command) && (command & 0x7FFF) == 2;
+    bool accepted = DocGetU32(decoded.get(), "COMM_COMMAND", command) && (command & 0x7FFF) == 2;
     if (reply)
         *reply = decoded.release();
     return accepted ? 0 : -1;

@@ -3,7 +3,7 @@
 #include "CString.h"
 #include "Interface/DownloadInfo.h"
 #include "KRPlugin/KRPluginExport.h"
-#include "LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 
 // Single requests of the plug-in interface: each sends one message document
 // and waits for the controller's acknowledgement. Results: 0 (1 where said)

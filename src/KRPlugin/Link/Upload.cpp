@@ -6,7 +6,7 @@
 #include "Clock.h"
 #include "FileSystem.h"
 #include "Link.h"
-#include "LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "Logger.h"
 #include "Requests.h"
 #include "Transfers.h"

@@ -12,7 +12,7 @@
 #include "KRPlugin/Instructions/Instruction.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "Link.h"
-#include "LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "LinkMessages.h"
 #include "Logger.h"
 #include "Requests.h"

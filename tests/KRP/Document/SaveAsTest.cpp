@@ -145,12 +145,12 @@ TEST_F(SaveAsTest, TheSameFileOrMonitoringStopsIt)
     EXPECT_EQ(Programs().GetDocument(0), doc);
 
     krtest::TestView monitored(doc);
-    m_app->m_MultiMonitor.m_MonitorViews.Add(&monitored);
+    m_app->m_MultiMonitor.m_monitorViews.Add(&monitored);
     m_boxes.Expect(IDOK);
     doc->OnFileSaveAs();
     EXPECT_EQ(m_boxes.Last().stringId, static_cast<UINT>(IDS_SAVE_AS_MONITORING));
     EXPECT_EQ(m_dialogs.asked.size(), 1u);
-    m_app->m_MultiMonitor.m_MonitorViews.RemoveAll();
+    m_app->m_MultiMonitor.m_monitorViews.RemoveAll();
 }
 
 } // namespace

@@ -327,7 +327,7 @@ TEST_F(MainFrameTest, ClosingWhileMonitoringAsksOnceAndStopsEveryView)
     krtest::TestDoc doc(&coupler);
     krtest::TestView view(&doc);
     view.m_ViewMode = 1;
-    app.m_MultiMonitor.m_MonitorViews.Add(&view);
+    app.m_MultiMonitor.m_monitorViews.Add(&view);
     std::vector<UINT> sent;
     CCommandMap target;
     target.OnRange(2000, 3999, [&](UINT id) { sent.push_back(id); });
@@ -387,7 +387,7 @@ TEST_F(MainFrameTest, MovingAProgramWindowRecollectsEveryMonitoredView)
     krtest::TestDoc doc(&coupler);
     krtest::TestView views[3] = {krtest::TestView(&doc), krtest::TestView(&doc), krtest::TestView(&doc)};
     for (auto& v : views)
-        app.m_MultiMonitor.m_MonitorViews.Add(&v);
+        app.m_MultiMonitor.m_monitorViews.Add(&v);
     CCommandMap target;
     WatchedFrame frame;
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));

@@ -1,7 +1,7 @@
 // The acknowledgement rule: 2 accepts, 5 refuses with the controller's code,
 // anything else is an unexpected reply.
 #include "FakeClock.h"
-#include "KRPlugin/Link/LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "LinkFixture.h"
 
 using namespace linktest;

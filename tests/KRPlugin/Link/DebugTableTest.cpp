@@ -2,7 +2,7 @@
 // replies that hold more or less than the table.
 #include "KRPlugin/Link/DebugTable.h"
 #include "../PluginDeviceTable.h"
-#include "KRPlugin/Link/LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "KRPlugin/Link/LinkMessages.h"
 #include "LinkFixture.h"
 

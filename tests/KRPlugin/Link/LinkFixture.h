@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "KRPlugin/Link/Link.h"
-#include "KRPlugin/Link/LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "Registry.h"
 #include "Settings.h"
 

@@ -2,7 +2,7 @@
 // them is capped by what it asked for, and a reply without what it needs is
 // refused.
 #include "../PluginDeviceTable.h"
-#include "KRPlugin/Link/LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "KRPlugin/Link/Requests.h"
 #include "LinkFixture.h"
 

@@ -2,7 +2,7 @@
 // not add up, names that could leave the upload folder, blocks that hold
 // less than asked.
 #include "../PluginDeviceTable.h"
-#include "KRPlugin/Link/LinkDocs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "KRPlugin/Link/Transfers.h"
 #include "LinkFixture.h"
 

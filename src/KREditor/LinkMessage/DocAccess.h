@@ -5,8 +5,8 @@
 #include "Collections.h"
 #include "KREditor/LinkMessage/Document.h"
 
-// Small typed access to message documents for the link and for its peer,
-// the controller simulator.
+// Small typed access to message documents: for the editor's own requests,
+// the plug-in's link and its peer, the controller simulator.
 namespace kr {
 
 struct DocFree {

@@ -1,0 +1,562 @@
+// The controller's program execution: a small interpreter of the downloaded
+// object code with a decoder of its own, so that a misreading of the code
+// by the editor cannot hide behind the same misreading here. It executes
+// the contacts and their edge forms, the block and stack instructions, the
+// coils with timers and counters, SET/RST, PLS/PLF, MOV, ADD, INC and END;
+// any other instruction is passed over by its word count and counted.
+#include <algorithm>
+
+#include "SimInternal.h"
+
+namespace krsim {
+
+namespace {
+
+// Instruction codes of the controller.
+enum : DWORD {
+    kLd = 0,
+    kLdi = 1,
+    kAnd = 2,
+    kAni = 3,
+    kOr = 4,
+    kOri = 5,
+    kLdp = 6,
+    kLdf = 7,
+    kAndp = 8,
+    kAndf = 9,
+    kOrp = 10,
+    kOrf = 11,
+    kLdpi = 12,
+    kLdfi = 13,
+    kAndpi = 14,
+    kAndfi = 15,
+    kOrpi = 16,
+    kOrfi = 17,
+    kAndBlk = 18,
+    kOrBlk = 19,
+    kPush = 20,
+    kRead = 21,
+    kPop = 22,
+    kInv = 23,
+    kMep = 24,
+    kMef = 25,
+    kOut = 26,
+    kOutT = 27,
+    kOuthT = 28,
+    kOuthsT = 29,
+    kOutSt = 30,
+    kOuthSt = 31,
+    kOuthsSt = 32,
+    kOutC = 33,
+    kOutLc = 34,
+    kSet = 36,
+    kRst = 37,
+    kSetF = 38,
+    kRstF = 39,
+    kPls = 40,
+    kPlf = 42,
+    kMov = 76,
+    kAdd = 84,
+    kInc = 88,
+    kLabel = 364,
+    kEnd = 366,
+};
+
+// Operand kinds of the instruction word.
+enum : int {
+    kKindBit = 1,
+    kKindWord = 2,
+    kKindDecimal = 4,
+    kKindHex = 5,
+    kKindDecimal32 = 8,
+    kKindHex32 = 9,
+    kKindGroup = 10,
+};
+
+DWORD Nibble(DWORD value, int shift) { return (value >> shift) & 0xF; }
+
+// The operand words each simulated instruction carries.
+int OperandWords(DWORD code)
+{
+    if (code <= kOrfi || code == kOut || code == kSet || code == kRst || code == kSetF || code == kRstF ||
+        code == kPls || code == kPlf || code == kInc)
+        return 1;
+    if (code >= kAndBlk && code <= kMef)
+        return 0;
+    if ((code >= kOutT && code <= kOutLc) || code == kMov)
+        return 2;
+    if (code == kAdd)
+        return 3;
+    if (code == kEnd)
+        return 0;
+    return -1;
+}
+
+struct TimerFamily {
+    const char* contact; // the area a coil's number points into
+    int s, c, v, p;      // tops of the contact, coil, value and preset areas
+    bool wide;           // two words per value
+};
+
+const TimerFamily kFamilies[] = {
+    {"TS", 21, 20, 22, 23, false},
+    {"STS", 25, 24, 26, 27, false},
+    {"CS", 29, 28, 30, 31, false},
+    {"LCS", 33, 32, 34, 35, true},
+};
+
+const TimerFamily* FamilyOf(const AreaDef* area)
+{
+    if (!area)
+        return nullptr;
+    for (const TimerFamily& f : kFamilies)
+        if (std::string(area->Name) == f.contact)
+            return &f;
+    return nullptr;
+}
+
+} // namespace
+
+void CControllerSim::Interpreter::Decode(const std::shared_ptr<const Project>& project)
+{
+    decodedFor = project;
+    programs.clear();
+    previous.clear();
+    timerRest.clear();
+    unsimulated = 0;
+    for (const SimProgram& program : project->Programs) {
+        std::vector<DWORD> words;
+        for (size_t i = 0; i + 4 <= program.Code.size(); i += 4)
+            words.push_back(static_cast<DWORD>(program.Code[i]) | program.Code[i + 1] << 8 | program.Code[i + 2] << 16 |
+                            static_cast<DWORD>(program.Code[i + 3]) << 24);
+        std::vector<SimInstruction> list;
+        for (size_t i = 0; i < words.size();) {
+            const DWORD w = words[i];
+            SimInstruction ins;
+            ins.code = w & 0xFFF;
+            const DWORD following = ins.code == kLabel ? 0 : Nibble(w, 12);
+            if (i + following >= words.size())
+                break; // code cut short: the program ends here
+            const int expected = OperandWords(ins.code);
+            if (ins.code != kLabel) {
+                if (expected < 0 || static_cast<DWORD>(expected) != following) {
+                    ++unsimulated;
+                } else {
+                    ins.dword = (w >> 18) & 1;
+                    ins.pulse = (w >> 19) & 1;
+                    for (int k = 0; k < expected; ++k) {
+                        ins.kinds[k] = static_cast<int>(Nibble(w, 20 + 4 * k));
+                        ins.operands[k] = words[i + 1 + static_cast<size_t>(k)];
+                    }
+                    list.push_back(ins);
+                }
+            }
+            i += 1 + following;
+        }
+        previous.emplace_back(list.size(), false);
+        programs.push_back(std::move(list));
+    }
+}
+
+namespace {
+
+// One scan of one program over the controller's memory.
+class CScan {
+public:
+    CScan(SimMemory& memory, std::vector<bool>& previous, std::map<std::pair<int, DWORD>, DWORD>& timerRest,
+          DWORD scanMs)
+            : m_memory(memory), m_previous(previous), m_timerRest(timerRest), m_scanMs(scanMs)
+    { }
+
+    void Run(const std::vector<SimInstruction>& program)
+    {
+        m_fresh = true;
+        for (size_t i = 0; i < program.size(); ++i) {
+            m_at = i;
+            if (!Step(program[i]))
+                break;
+        }
+    }
+
+private:
+    bool Step(const SimInstruction& ins)
+    {
+        const DWORD code = ins.code;
+        if (code <= kOrfi) {
+            // Six plain forms (load, and, or; each also negated), six edge
+            // forms and six negated edge forms.
+            const DWORD group = code / 6;
+            const DWORD form = code % 6;
+            bool v = ReadBit(ins, 0);
+            if (group == 0) {
+                v = (form % 2) ? !v : v;
+            } else {
+                v = (form % 2) ? Fall(v) : Rise(v);
+                if (group == 2)
+                    v = !v;
+            }
+            switch (form / 2) {
+            case 0: Load(v); break;
+            case 1: m_acc = m_acc && v; break;
+            default: m_acc = m_acc || v; break;
+            }
+            return true;
+        }
+        // After an output the next load starts a new block.
+        m_fresh = code >= kOut;
+        switch (code) {
+        case kAndBlk: m_acc = PopBlock() && m_acc; break;
+        case kOrBlk: m_acc = PopBlock() || m_acc; break;
+        case kPush: m_mps.push_back(m_acc); break;
+        case kRead: m_acc = m_mps.empty() ? m_acc : m_mps.back(); break;
+        case kPop:
+            if (!m_mps.empty()) {
+                m_acc = m_mps.back();
+                m_mps.pop_back();
+            }
+            break;
+        case kInv: m_acc = !m_acc; break;
+        case kMep: m_acc = Rise(m_acc); break;
+        case kMef: m_acc = Fall(m_acc); break;
+        case kOut: WriteBit(ins, 0, m_acc); break;
+        case kOutT:
+        case kOutSt: Timer(ins, 100); break;
+        case kOuthT:
+        case kOuthSt: Timer(ins, 10); break;
+        case kOuthsT:
+        case kOuthsSt: Timer(ins, 1); break;
+        case kOutC:
+        case kOutLc: Counter(ins); break;
+        case kSet:
+        case kSetF:
+            if (m_acc)
+                WriteBit(ins, 0, true);
+            break;
+        case kRst:
+        case kRstF:
+            if (m_acc)
+                Reset(ins);
+            break;
+        case kPls: WriteBit(ins, 0, Rise(m_acc)); break;
+        case kPlf: WriteBit(ins, 0, Fall(m_acc)); break;
+        case kMov:
+            if (Executes(ins))
+                WriteWord(ins, 1, ReadWord(ins, 0));
+            break;
+        case kAdd:
+            if (Executes(ins))
+                WriteWord(ins, 2, ReadWord(ins, 0) + ReadWord(ins, 1));
+            break;
+        case kInc:
+            if (Executes(ins))
+                WriteWord(ins, 0, ReadWord(ins, 0) + 1);
+            break;
+        case kEnd: return false;
+        default: break;
+        }
+        return true;
+    }
+
+    // A load after an output starts a new block; within a block it opens a
+    // branch that AND-BLK or OR-BLK closes.
+    void Load(bool v)
+    {
+        if (m_fresh) {
+            m_blocks.clear();
+            m_mps.clear();
+        } else {
+            m_blocks.push_back(m_acc);
+        }
+        m_fresh = false;
+        m_acc = v;
+    }
+    bool PopBlock()
+    {
+        if (m_blocks.empty())
+            return m_acc;
+        bool v = m_blocks.back();
+        m_blocks.pop_back();
+        return v;
+    }
+    bool Rise(bool v)
+    {
+        bool before = m_previous[m_at];
+        m_previous[m_at] = v;
+        return v && !before;
+    }
+    bool Fall(bool v)
+    {
+        bool before = m_previous[m_at];
+        m_previous[m_at] = v;
+        return !v && before;
+    }
+    // Pulse forms run on the rising edge of their condition only.
+    bool Executes(const SimInstruction& ins) { return ins.pulse ? Rise(m_acc) : m_acc; }
+
+    // ---- operands ----------------------------------------------------------------
+    struct Place {
+        const AreaDef* area = nullptr;
+        long long bit = -1;  // a bit, or the first bit of a digit group
+        DWORD width = 0;     // bits of a digit group
+        long long word = -1; // a word
+        bool wide = false;   // a 32-bit value
+        const TimerFamily* family = nullptr;
+        DWORD number = 0; // timer or counter number
+    };
+
+    long long IndexValue(DWORD reg) { return m_memory.Index(reg); }
+
+    // Where an operand of a bit instruction or a device operand points.
+    Place Locate(const SimInstruction& ins, int k, bool bitForm)
+    {
+        Place place;
+        const DWORD v = ins.operands[k];
+        const DWORD low = v & 0xFFFF;
+        const DWORD high = v >> 16;
+        switch (ins.kinds[k]) {
+        case kKindBit:
+            if (bitForm) {
+                if (high == 0)
+                    return place;
+                int b = 0;
+                while (!((high >> b) & 1))
+                    ++b;
+                place.area = m_memory.layout.AreaOf(low);
+                place.bit = static_cast<long long>(low) * 16 + b;
+                break;
+            }
+            [[fallthrough]];
+        case kKindWord: {
+            const DWORD address = low | Nibble(high, 0) << 16;
+            const long long index = (high & 0x4000) ? IndexValue(Nibble(high, 4)) : 0;
+            place.area = m_memory.layout.AreaOf(address);
+            if (place.area && place.area->Kind == AreaKind::Bit) {
+                place.bit = static_cast<long long>(address) * 16 + Nibble(high, 8) + index;
+            } else {
+                const bool doubleArea = place.area && place.area->Kind == AreaKind::Double;
+                place.word = static_cast<long long>(address) + (doubleArea ? 2 * index : index);
+                place.wide = ins.dword || (high & 0x8000) || doubleArea;
+            }
+            break;
+        }
+        case kKindGroup: {
+            place.area = m_memory.layout.AreaOf(low);
+            if (place.area && place.area->Kind == AreaKind::Bit) {
+                const long long index = (high & 0x8000) ? IndexValue(Nibble(high, 0)) : 0;
+                place.bit = static_cast<long long>(low) * 16 + Nibble(high, 8) + index;
+                place.width = Nibble(high, 4) * 4;
+            } else {
+                place.bit = static_cast<long long>(low) * 16 + Nibble(high, 8);
+            }
+            break;
+        }
+        default: return place;
+        }
+        if (place.bit >= 0 && place.width == 0) {
+            if ((place.family = FamilyOf(place.area))) {
+                const DWORD top = m_memory.layout.Top[static_cast<size_t>(place.family->s)];
+                place.number = static_cast<DWORD>(place.bit - static_cast<long long>(top) * 16);
+            }
+        }
+        return place;
+    }
+
+    bool ReadBit(const SimInstruction& ins, int k)
+    {
+        Place p = Locate(ins, k, true);
+        if (p.bit >= 0)
+            return p.width ? m_memory.Bits(p.bit, p.width) != 0 : m_memory.Bit(p.bit);
+        return p.word >= 0 && m_memory.At(static_cast<DWORD>(p.word)) != 0;
+    }
+    void WriteBit(const SimInstruction& ins, int k, bool on)
+    {
+        Place p = Locate(ins, k, ins.code == kOut);
+        if (p.bit >= 0 && p.width == 0)
+            m_memory.SetBit(p.bit, on);
+    }
+
+    DWORD Value(const TimerFamily& f, int area, DWORD n)
+    {
+        const DWORD top = m_memory.layout.Top[static_cast<size_t>(area)];
+        if (!f.wide)
+            return m_memory.At(top + n);
+        return m_memory.At(top + 2 * n) | static_cast<DWORD>(m_memory.At(top + 2 * n + 1)) << 16;
+    }
+    void SetValue(const TimerFamily& f, int area, DWORD n, DWORD value)
+    {
+        const DWORD top = m_memory.layout.Top[static_cast<size_t>(area)];
+        if (!f.wide) {
+            m_memory.At(top + n) = static_cast<WORD>(value);
+            return;
+        }
+        m_memory.At(top + 2 * n) = static_cast<WORD>(value);
+        m_memory.At(top + 2 * n + 1) = static_cast<WORD>(value >> 16);
+    }
+    void SetFlag(int area, DWORD n, bool on)
+    {
+        m_memory.SetBit(static_cast<long long>(m_memory.layout.Top[static_cast<size_t>(area)]) * 16 + n, on);
+    }
+
+    DWORD ReadWord(const SimInstruction& ins, int k)
+    {
+        const DWORD v = ins.operands[k];
+        switch (ins.kinds[k]) {
+        case kKindDecimal: return static_cast<DWORD>(static_cast<int32_t>(static_cast<int16_t>(v & 0xFFFF)));
+        case kKindHex: return v & 0xFFFF;
+        case kKindDecimal32:
+        case kKindHex32: return v;
+        default: break;
+        }
+        Place p = Locate(ins, k, false);
+        if (p.family) // a timer or counter as a word: its current value
+            return Value(*p.family, p.family->v, p.number);
+        if (p.bit >= 0)
+            return p.width ? m_memory.Bits(p.bit, p.width) : (m_memory.Bit(p.bit) ? 1 : 0);
+        if (p.word < 0)
+            return 0;
+        const DWORD w = static_cast<DWORD>(p.word);
+        if (p.wide)
+            return m_memory.At(w) | static_cast<DWORD>(m_memory.At(w + 1)) << 16;
+        return static_cast<DWORD>(static_cast<int32_t>(static_cast<int16_t>(m_memory.At(w))));
+    }
+    void WriteWord(const SimInstruction& ins, int k, DWORD value)
+    {
+        Place p = Locate(ins, k, false);
+        if (p.family) {
+            SetValue(*p.family, p.family->v, p.number, value);
+        } else if (p.bit >= 0) {
+            const DWORD width = p.width ? p.width : 1;
+            for (DWORD i = 0; i < width; ++i)
+                m_memory.SetBit(p.bit + i, (value >> i) & 1);
+        } else if (p.word >= 0) {
+            const DWORD w = static_cast<DWORD>(p.word);
+            m_memory.At(w) = static_cast<WORD>(value);
+            if (p.wide)
+                m_memory.At(w + 1) = static_cast<WORD>(value >> 16);
+        }
+    }
+
+    void Reset(const SimInstruction& ins)
+    {
+        Place p = Locate(ins, 0, false);
+        if (p.family) {
+            SetFlag(p.family->s, p.number, false);
+            SetFlag(p.family->c, p.number, false);
+            SetValue(*p.family, p.family->v, p.number, 0);
+            m_timerRest.erase({p.family->s, p.number});
+        } else if (p.bit >= 0 && p.width == 0) {
+            m_memory.SetBit(p.bit, false);
+        } else {
+            WriteWord(ins, 0, 0);
+        }
+    }
+
+    void Timer(const SimInstruction& ins, DWORD resolutionMs)
+    {
+        Place p = Locate(ins, 0, true);
+        if (!p.family)
+            return;
+        const TimerFamily& f = *p.family;
+        const DWORD n = p.number;
+        const DWORD preset = ReadWord(ins, 1) & 0xFFFF;
+        SetValue(f, f.p, n, preset);
+        SetFlag(f.c, n, m_acc);
+        DWORD& rest = m_timerRest[{f.s, n}];
+        if (!m_acc) {
+            rest = 0;
+            SetValue(f, f.v, n, 0);
+            SetFlag(f.s, n, false);
+            return;
+        }
+        rest += m_scanMs;
+        DWORD value = Value(f, f.v, n) + rest / resolutionMs;
+        rest %= resolutionMs;
+        if (value >= preset) {
+            value = preset;
+            rest = 0;
+        }
+        SetValue(f, f.v, n, value);
+        SetFlag(f.s, n, value >= preset);
+    }
+
+    void Counter(const SimInstruction& ins)
+    {
+        Place p = Locate(ins, 0, true);
+        if (!p.family)
+            return;
+        const TimerFamily& f = *p.family;
+        const DWORD n = p.number;
+        const DWORD preset = f.wide ? ReadWord(ins, 1) : ReadWord(ins, 1) & 0xFFFF;
+        SetValue(f, f.p, n, preset);
+        SetFlag(f.c, n, m_acc);
+        DWORD value = Value(f, f.v, n);
+        if (Rise(m_acc) && value < preset)
+            SetValue(f, f.v, n, ++value);
+        SetFlag(f.s, n, value >= preset);
+    }
+
+    SimMemory& m_memory;
+    std::vector<bool>& m_previous;
+    std::map<std::pair<int, DWORD>, DWORD>& m_timerRest;
+    DWORD m_scanMs;
+    size_t m_at = 0;
+    bool m_acc = false;
+    bool m_fresh = true;
+    std::vector<bool> m_blocks;
+    std::vector<bool> m_mps;
+};
+
+} // namespace
+
+CControllerSim::Interpreter& CControllerSim::Program()
+{
+    if (!m_interpreter)
+        m_interpreter = std::make_unique<Interpreter>();
+    if (m_interpreter->decodedFor != m_project)
+        m_interpreter->Decode(m_project);
+    return *m_interpreter;
+}
+
+void CControllerSim::Scan(int scans)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_runMode == 0)
+        return;
+    Interpreter& interpreter = Program();
+    SimMemory memory{m_words, m_project->Layout};
+    for (int s = 0; s < scans; ++s) {
+        for (size_t p = 0; p < interpreter.programs.size(); ++p) {
+            CScan scan(memory, interpreter.previous[p], interpreter.timerRest, m_scanMs);
+            scan.Run(interpreter.programs[p]);
+        }
+        ++m_scans;
+    }
+    // The scan value the controller reports is in microseconds.
+    m_scan = m_scanMs * 1000;
+}
+
+void CControllerSim::SetScanTime(DWORD ms)
+{
+    Locked([&] { m_scanMs = ms == 0 ? 1 : ms; });
+}
+
+int CControllerSim::Unsimulated()
+{
+    return Locked([&] { return Program().unsimulated; });
+}
+
+int CControllerSim::Scans()
+{
+    return Locked([&] { return m_scans; });
+}
+
+void CControllerSim::Restart()
+{
+    // The latched devices keep their values; the program starts afresh.
+    ClearDevices(false);
+    if (m_interpreter)
+        m_interpreter->Decode(m_project);
+    ++m_resets;
+}
+
+} // namespace krsim

@@ -1,0 +1,138 @@
+// The controller's run state, the remote reset, the device table refresh
+// and the entry points of the online dialogs of a view.
+#include "Logger.h"
+#include "OnlineDialogs.h"
+#include "OnlineInternal.h"
+
+using namespace kr::online;
+
+namespace {
+
+constexpr int kBatchMonitorsPerView = 4;
+
+// Opens the link when it is not open; 0, or the open's result after its
+// message was shown.
+int OpenLink(CTCoupler* coupler, CCustomDLL& binding, bool& opened)
+{
+    opened = false;
+    if (binding.IsValid(coupler))
+        return 0;
+    const int result = binding.DeviceOpen(coupler);
+    if (result != 0) {
+        ShowMessage(static_cast<UINT>(coupler->GetCommOpenError(result)), MB_ICONSTOP, true);
+        return result;
+    }
+    opened = true;
+    return 0;
+}
+
+} // namespace
+
+int CTCoupler::GetPlcStatus()
+{
+    KR_TRACE(kTag);
+    CCustomDLL& binding = Binding();
+    bool opened = false;
+    if (OpenLink(this, binding, opened) != 0)
+        return -1;
+    short mode = 0;
+    if (binding.GetStatus(this, Settings(), &mode) != 0)
+        return -1;
+    return mode;
+}
+
+int CTCoupler::ChangePlcStatus(int state)
+{
+    KR_TRACE(kTag);
+    CCustomDLL& binding = Binding();
+    bool opened = false;
+    if (const int failed = OpenLink(this, binding, opened))
+        return failed;
+    const int result = binding.SetStatus(this, Settings(), static_cast<short>(state));
+    if (result == 0) {
+        CKRMXApp* app = App();
+        if (app && app->m_pMainWnd)
+            app->m_pMainWnd->Invalidate();
+    }
+    if (opened)
+        binding.DeviceClose(this);
+    return result;
+}
+
+int CTCoupler::RemoteReset()
+{
+    KR_TRACE(kTag);
+    CCustomDLL& binding = Binding();
+    bool opened = false;
+    if (const int failed = OpenLink(this, binding, opened))
+        return GetCommOpenError(failed);
+    const int result = binding.Reset(this, Settings());
+    binding.DeviceClose(this);
+    return result;
+}
+
+void CTCoupler::UpdataMemTable()
+{
+    KR_TRACE(kTag);
+    if (m_pCustomDLL)
+        m_pCustomDLL->UpdataMemTable(Settings());
+}
+
+void CTCoupler::RemoteOperation(CKRMXView* view)
+{
+    KR_TRACE(kTag);
+    COnlineDialogs* dialogs = GetOnlineDialogs();
+    if (view && dialogs)
+        dialogs->RunRemote(this, view);
+}
+
+void CTCoupler::SetReset(CKRMXView* view, CString operand)
+{
+    KR_TRACE(kTag);
+    COnlineDialogs* dialogs = GetOnlineDialogs();
+    if (view && dialogs)
+        dialogs->RunSetReset(this, view, operand);
+}
+
+void CTCoupler::ChangeValue(CKRMXView* view, CString operand)
+{
+    KR_TRACE(kTag);
+    COnlineDialogs* dialogs = GetOnlineDialogs();
+    if (view && dialogs)
+        dialogs->RunChangeValue(this, view, operand);
+}
+
+void CTCoupler::DirectDeviceTest(CKRMXView* view, CString operand)
+{
+    KR_TRACE(kTag);
+    if (!view)
+        return;
+    if (!Binding().IsValid(this)) {
+        ShowMessage(kLinkNotOpen, MB_ICONSTOP, true);
+        return;
+    }
+    tagOPERAND_INFO info;
+    if (Binding().AnalyseOperand(operand, &info, CString()) != 0 || !info.TableItem)
+        return;
+    const int kind = info.TableItem->Kind;
+    if ((kind == MemKindBit && info.Bits == 1) || (kind == MemKindWord && info.BitNo >= 0))
+        SetReset(view, operand);
+    else
+        ChangeValue(view, operand);
+}
+
+void CTCoupler::CreateBatchMonitorDialog(CKRMXView* view)
+{
+    KR_TRACE(kTag);
+    if (!view)
+        return;
+    if (view->m_BatchMonitors.GetSize() >= kBatchMonitorsPerView) {
+        ShowMessage(kTooManyBatchMonitors, MB_ICONSTOP);
+        return;
+    }
+    COnlineDialogs* dialogs = GetOnlineDialogs();
+    if (!dialogs)
+        return;
+    if (tagBATCH_MONITOR_OM* record = dialogs->NewBatchMonitor(this, view))
+        view->m_BatchMonitors.Add(record);
+}
