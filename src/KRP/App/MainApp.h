@@ -44,6 +44,9 @@ public:
     // The project's model, for the records and for the catalogue.
     void SetPlcModelName(CString name) override;
     void GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents) override;
+    void UpdateMonitorGrid() override;
+    void AddMonitorGridRow(const CString& operand) override;
+    void ClearMonitorGrid() override;
 
     // ---- program documents -------------------------------------------------
     // A program file (".tld") opened, or the open document of it activated;
