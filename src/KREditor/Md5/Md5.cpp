@@ -137,3 +137,20 @@ void MD5UpdateFile(MD5_CTX* context, const char* path)
         // A read error ends the file where it stands.
     }
 }
+
+CString MD5DigestText(const CString& text)
+{
+    MD5_CTX context;
+    MD5Init(&context);
+    const char* bytes = text.GetString();
+    MD5Update(&context, reinterpret_cast<const unsigned char*>(bytes), static_cast<unsigned>(std::strlen(bytes)));
+    unsigned char digest[16];
+    MD5Final(&context, digest);
+    CString result;
+    for (unsigned char byte : digest) {
+        if (byte == 0)
+            break;
+        result += static_cast<char>(byte);
+    }
+    return result;
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "CString.h"
 #include "KREditor/KREditorExport.h"
 
 // The MD5 message digest (RFC 1321): program passwords, files chosen for
@@ -23,3 +24,7 @@ KREDITOR_API void MD5Update(MD5_CTX* context, const unsigned char* input, unsign
 KREDITOR_API void MD5Final(MD5_CTX* context, unsigned char digest[16]);
 // Adds the contents of a file; a file that cannot be opened adds nothing.
 KREDITOR_API void MD5UpdateFile(MD5_CTX* context, const char* path);
+// The form a program password is kept and compared in: the digest of the
+// text up to its first zero byte, as the digest's bytes before its first
+// zero byte (an empty stored text means "no password").
+KREDITOR_API CString MD5DigestText(const CString& text);

@@ -16,6 +16,11 @@ const bool g_registered = [] {
         {IDS_PLC_MODEL_PREFIX, "PLC型号："},
         {IDS_APP_NAME, "QVD"},
         {IDS_APP_SUBNAME, "Forge2"},
+        {IDS_OPEN_FILTER, "工程文件 (*.qvdf2 *.KRProj);;所有文件 (*)"},
+        {IDS_OPEN_MONITORING, "正在监视中，不能打开工程。"},
+        {IDS_OPEN_TITLE, "打开工程"},
+        {IDS_ABOUT_TITLE, "关于"},
+        {IDS_ABOUT_VERSION, "PLC版本..."},
         {IDS_EDITOR_NOT_LOADED, "无法加载编辑器库“%s”，程序无法启动。\n请重新安装本程序。"},
     });
     // clang-format on
