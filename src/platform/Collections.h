@@ -94,6 +94,12 @@ private:
 };
 
 using CStringArray = CArray<CString, const CString&>;
+
+// A list of texts in order; the lists of drop-down cells.
+class CStringList : public CStringArray {
+public:
+    void AddTail(const CString& text) { Add(text); }
+};
 using CByteArray = CArray<BYTE, BYTE>;
 using CWordArray = CArray<WORD, WORD>;
 using CDWordArray = CArray<DWORD, DWORD>;

@@ -110,7 +110,7 @@ void CTCoupler::SetMonitorDevices(CScrollView* scrollView)
 
 int CTCoupler::AddMonitorOperand(CStringArray* list, CString text)
 {
-    KR_TRACE_DEBUG(kTag);
+    KR_TRACE_DETAIL(kTag);
     tagOPERAND_INFO info;
     if (!list || Binding().AnalyseOperand(text, &info, CString()) != 0 || !info.TableItem)
         return -1;
@@ -147,7 +147,7 @@ int CTCoupler::AddMonitorOperand(CStringArray* list, CString text)
 
 int CTCoupler::AddMonitorOperand2(CStringArray* list, CString operand, CContact* element)
 {
-    KR_TRACE_DEBUG(kTag);
+    KR_TRACE_DETAIL(kTag);
     tagOPERAND_INFO info;
     if (!list || !element || Binding().AnalyseOperand(operand, &info, CString()) != 0 || !info.TableItem)
         return -1;

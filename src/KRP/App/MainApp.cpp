@@ -14,6 +14,7 @@
 #include "KRP/Frame/HotkeysWnd.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
+#include "KRP/Panes/MonitorView.h"
 #include "KRP/Panes/ParameterView.h"
 #include "KRP/Panes/ProgramView.h"
 #include "KRP/Panes/PropertiesWnd.h"
@@ -245,3 +246,36 @@ void CKRMXMainApp::UpdatePane(PaneFlag pane, CCmdUI& cmdUI)
 bool CKRMXMainApp::OnCommand(UINT id) { return m_commands.OnCommand(id); }
 
 bool CKRMXMainApp::OnUpdateCommand(CCmdUI& cmdUI) { return m_commands.OnUpdateCommand(cmdUI); }
+
+namespace {
+
+CMonitorView* MonitorPane(CMainFrame* frame)
+{
+    return frame ? dynamic_cast<CMonitorView*>(frame->GetMonitorView()) : nullptr;
+}
+
+} // namespace
+
+void CKRMXMainApp::UpdateMonitorGrid()
+{
+    if (CMonitorView* pane = MonitorPane(m_pMainFrame.get()))
+        pane->MonitorGridUpdateData();
+}
+
+void CKRMXMainApp::AddMonitorGridRow(const CString& operand)
+{
+    CMonitorView* pane = MonitorPane(m_pMainFrame.get());
+    if (!pane)
+        return;
+    // The editor's entry exists already: the row is checked and placed, not added to the editor.
+    auto* info = new CItemInfo;
+    info->SetItemText(operand);
+    if (!pane->MonitorGrid().InsertRootItem(info, -1))
+        delete info;
+}
+
+void CKRMXMainApp::ClearMonitorGrid()
+{
+    if (CMonitorView* pane = MonitorPane(m_pMainFrame.get()))
+        pane->MonitorGrid().DeleteAll();
+}

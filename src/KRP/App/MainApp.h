@@ -53,6 +53,9 @@ public:
     void GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents) override;
     CString GetProgramPwdMd5(const CString& name) override;
     int GetProgramPwdPass(const CString& name) override;
+    void UpdateMonitorGrid() override;
+    void AddMonitorGridRow(const CString& operand) override;
+    void ClearMonitorGrid() override;
 
     // ---- program documents -------------------------------------------------
     // A program file (".tld") opened, or the open document of it activated;

@@ -27,6 +27,7 @@
 #include "Interface/KRMXApp.h"
 #include "KRP/App/AppResource.h"
 #include "KRP/App/MainApp.h"
+#include "KRP/Panes/MonitorView.h"
 #include "KRP/Panes/ParameterView.h"
 #include "KRP/Panes/ProgramView.h"
 #include "KRP/Panes/PropertiesWnd.h"
@@ -209,7 +210,7 @@ BOOL CMainFrame::CreateDockingWindows()
     m_wndOutput = new COutputWnd(this);
     if (!m_wndOutput->Create(IDS_OUTPUT_WND, this, 100, 100, ID_OUTPUT_WND))
         return FALSE;
-    m_wndMonitorView = new CDockablePane(this);
+    m_wndMonitorView = new CMonitorView(this);
     if (!m_wndMonitorView->Create(IDS_MONITOR_VIEW, this, 200, 200, ID_MONITOR_VIEW))
         return FALSE;
     m_wndProperties = new CPropertiesWnd(app ? &app->GetPaletteTree() : nullptr, this);

@@ -166,7 +166,7 @@ KRPLUGIN_API BOOL GetUploadFlag(int index)
 
 KRPLUGIN_API BOOL GetMonitorFlag(int index)
 {
-    KR_TRACE_DEBUG(kCustomTag);
+    KR_TRACE_DETAIL(kCustomTag);
     return index == 0 || index == 1 ? 1 : 0;
 }
 

@@ -17,7 +17,7 @@ WORD krCheckSum(const CByteArray& bytes)
 
 KRPLUGIN_API int krSendPacket(CLdrRoot* root, CByteArray* payload)
 {
-    KR_TRACE_DEBUG("PLI_Frames");
+    KR_TRACE_DETAIL("PLI_Frames");
     if (!root)
         return -10;
     // The length field has 16 bits: a longer payload would go out with a
@@ -44,7 +44,7 @@ KRPLUGIN_API int krSendPacket(CLdrRoot* root, CByteArray* payload)
 
 KRPLUGIN_API int krRecvPacket(CLdrRoot* root, CByteArray* payload)
 {
-    KR_TRACE_DEBUG("PLI_Frames");
+    KR_TRACE_DETAIL("PLI_Frames");
     if (!root)
         return -10;
     if (!payload)

@@ -25,13 +25,13 @@ constexpr UsbIdPair kDefaultUsbIds[2] = {{0x0483, 0x5750}, {0x0483, 0x5751}};
 
 int getTransimitsType()
 {
-    KR_TRACE_DEBUG("PLI_LinkSettings");
+    KR_TRACE_DETAIL("PLI_LinkSettings");
     return DecimalPrefix(ReadRegString(HKEY_CURRENT_USER, kCommKey, "CommType"));
 }
 
 int getIpAndPort(char* address, int* port)
 {
-    KR_TRACE_DEBUG("PLI_LinkSettings");
+    KR_TRACE_DETAIL("PLI_LinkSettings");
     kr::ISettingsStore& store = kr::GetSettingsStore();
     if (!store.KeyExists(HKEY_CURRENT_USER, kCommKey))
         return kErrorFileNotFound;

@@ -366,7 +366,7 @@ KRPLUGIN_API int krDownloadTimeData(CLdrRoot* root, DownloadInfo* settings)
 
 KRPLUGIN_API int SendMonitorEntry(CLdrRoot* root, CByteArray* encoded)
 {
-    KR_TRACE_DEBUG("PLI_Requests");
+    KR_TRACE_DETAIL("PLI_Requests");
     CLinkLock lock;
     if (!lock.Held() || !encoded)
         return -1;
@@ -382,7 +382,7 @@ KRPLUGIN_API int SendMonitorEntry(CLdrRoot* root, CByteArray* encoded)
 
 KRPLUGIN_API int SendMonitorRequest(CLdrRoot* root, CByteArray* request, CByteArray* second, document** reply)
 {
-    KR_TRACE_DEBUG("PLI_Requests");
+    KR_TRACE_DETAIL("PLI_Requests");
     if (reply)
         *reply = nullptr;
     CLinkLock lock;

@@ -69,7 +69,7 @@ KRPLUGIN_API int DeviceClose(CLdrRoot* root)
 
 KRPLUGIN_API int IsValid(CLdrRoot* root)
 {
-    KR_TRACE_DEBUG("PLI_Transport");
+    KR_TRACE_DETAIL("PLI_Transport");
     if (!root)
         return 0;
     CLinkLock lock(false);
@@ -93,7 +93,7 @@ int krRecvData(CLdrRoot* root, BYTE* buffer, int count)
 
 KRPLUGIN_API void ClearRecvBuff(CLdrRoot* root)
 {
-    KR_TRACE_DEBUG("PLI_Transport");
+    KR_TRACE_DETAIL("PLI_Transport");
     CLinkLock lock(false);
     switch (getTransimitsType()) {
     case TransportUsb:

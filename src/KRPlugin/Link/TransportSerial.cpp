@@ -108,7 +108,7 @@ CSerialLink* SerialOf(CLdrRoot* root) { return root ? LinkWordsOf(root).Serial.g
 
 int sendPacketComm(CLdrRoot* root, CByteArray& bytes)
 {
-    KR_TRACE_DEBUG("PLI_TransportSerial");
+    KR_TRACE_DETAIL("PLI_TransportSerial");
     CSerialLink* port = SerialOf(root);
     return port ? WriteAll(port->Fd, bytes, kWriteWaitMs, 10, false) : -1;
 }
@@ -155,7 +155,7 @@ int ReadSerial(CLdrRoot* root, BYTE* buffer, int count, DWORD pauseMs, int maxEm
 
 int krRecvDataComm(CLdrRoot* root, BYTE* buffer, int count)
 {
-    KR_TRACE_DEBUG("PLI_TransportSerial");
+    KR_TRACE_DETAIL("PLI_TransportSerial");
     return ReadSerial(root, buffer, count, 100, 5);
 }
 

@@ -41,7 +41,7 @@ void CloseSocket()
 
 int networkOpen(CLdrRoot* /*root*/)
 {
-    KR_TRACE_DEBUG("PLI_TransportTcp");
+    KR_TRACE_DETAIL("PLI_TransportTcp");
     std::memset(g_address, 0, sizeof g_address);
     return getIpAndPort(g_address, &g_port) == 0 ? 0 : -1;
 }
@@ -50,7 +50,7 @@ bool networkHeldAddressValid() { return isIPAddressValid(CString(g_address)) && 
 
 int networkConnect()
 {
-    KR_TRACE_DEBUG("PLI_TransportTcp");
+    KR_TRACE_DETAIL("PLI_TransportTcp");
     for (;;) {
         // A socket left from an exchange that was never ended is closed,
         // not leaked.
@@ -117,7 +117,7 @@ int networkConnect()
 
 int sendPacketNetwork(CLdrRoot* /*root*/, CByteArray& bytes)
 {
-    KR_TRACE_DEBUG("PLI_TransportTcp");
+    KR_TRACE_DETAIL("PLI_TransportTcp");
     if (networkConnect() != 0)
         return -1;
     return WriteAll(g_socket, bytes, kSendWaitMs, 0, true);
@@ -125,7 +125,7 @@ int sendPacketNetwork(CLdrRoot* /*root*/, CByteArray& bytes)
 
 int krRecvDataNetwork(CLdrRoot* /*root*/, BYTE* buffer, int count)
 {
-    KR_TRACE_DEBUG("PLI_TransportTcp");
+    KR_TRACE_DETAIL("PLI_TransportTcp");
     if (g_socket < 0)
         return -1;
     int got = 0;
@@ -156,7 +156,7 @@ int krRecvDataNetwork(CLdrRoot* /*root*/, BYTE* buffer, int count)
 
 int networkRecvEnd(CLdrRoot* /*root*/)
 {
-    KR_TRACE_DEBUG("PLI_TransportTcp");
+    KR_TRACE_DETAIL("PLI_TransportTcp");
     CloseSocket();
     return 0;
 }

@@ -202,7 +202,7 @@ int CommUsbDisconnect(CLdrRoot* root)
 
 int sendPacketUsb(CLdrRoot* root, CByteArray& bytes)
 {
-    KR_TRACE_DEBUG("PLI_TransportUsb");
+    KR_TRACE_DETAIL("PLI_TransportUsb");
     if (!root)
         return -1;
     IHidDevice* device = LinkWordsOf(root).Hid.get();
@@ -236,7 +236,7 @@ int sendPacketUsb(CLdrRoot* root, CByteArray& bytes)
 
 int krRecvDataUsb(CLdrRoot* root, BYTE* buffer, int count)
 {
-    KR_TRACE_DEBUG("PLI_TransportUsb");
+    KR_TRACE_DETAIL("PLI_TransportUsb");
     if (!root)
         return -10;
     CLinkWords& words = LinkWordsOf(root);

@@ -61,14 +61,14 @@ TEST_F(AppCommandsTest, SaveSaveAsOpenAndRecentThroughTheMainWindow)
 TEST_F(AppCommandsTest, OpenIsRefusedWhileMonitoringAndOnlyProgramFilesOpenAsPrograms)
 {
     NewProject("Demo", "LQ60E", {{"Main", "1", 1}});
-    app.m_MultiMonitor.m_MonitorViews.Add(reinterpret_cast<CView*>(&app));
+    app.m_MultiMonitor.m_monitorViews.Add(reinterpret_cast<CView*>(&app));
     m_box.AllowUnscripted();
     EXPECT_TRUE(Run(ID_FILE_OPEN));
     EXPECT_EQ(m_box.Last().stringId, IDS_OPEN_MONITORING);
     EXPECT_TRUE(m_pickers.asked.empty());
     EXPECT_TRUE(Run(ID_FILE_MRU_FILE1));
     EXPECT_EQ(m_box.Last().stringId, IDS_OPEN_MONITORING);
-    app.m_MultiMonitor.m_MonitorViews.RemoveAll();
+    app.m_MultiMonitor.m_monitorViews.RemoveAll();
 
     // A ".tld" inside a name is not a program file.
     const CString fake = kr::JoinPath(app.GetProjectDataPath(), "Main.tld.bak");

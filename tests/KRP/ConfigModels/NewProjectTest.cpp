@@ -188,12 +188,12 @@ TEST_F(NewProjectTest, TheOpenProjectIsSavedOnlyAfterTheUsersAnswers)
 
     // Monitoring refuses the command before any question.
     CView* watched = reinterpret_cast<CView*>(doc);
-    app.m_MultiMonitor.m_MonitorViews.Add(watched);
+    app.m_MultiMonitor.m_monitorViews.Add(watched);
     m_box.Clear();
     m_box.AllowUnscripted();
     NewProject("Second");
     EXPECT_EQ(Messages(), std::vector<UINT>{IDS_NEWPROJ_MONITORING});
-    app.m_MultiMonitor.m_MonitorViews.RemoveAll();
+    app.m_MultiMonitor.m_monitorViews.RemoveAll();
     m_box.AllowUnscripted(false);
 
     // No: the program's change is given up, the project saved, then made anew.

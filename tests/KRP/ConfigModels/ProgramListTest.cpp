@@ -247,7 +247,7 @@ TEST_F(ProgramListTest, MovesKeepTheirEditsAndStopAtTheEnds)
 
 TEST_F(ProgramListTest, EveryButtonButOkIsRefusedWhileMonitoring)
 {
-    app.m_MultiMonitor.m_MonitorViews.Add(reinterpret_cast<CView*>(&app));
+    app.m_MultiMonitor.m_monitorViews.Add(reinterpret_cast<CView*>(&app));
     m_box.AllowUnscripted();
     app.programList = [&](CProgramListEdit& edit) {
         Select(edit, "B");
@@ -270,7 +270,7 @@ TEST_F(ProgramListTest, EveryButtonButOkIsRefusedWhileMonitoring)
         return false;
     };
     app.RunProgramList();
-    app.m_MultiMonitor.m_MonitorViews.RemoveAll();
+    app.m_MultiMonitor.m_monitorViews.RemoveAll();
 }
 
 TEST_F(ProgramListTest, AnEmptyListEmptiesTheProjectsPrograms)

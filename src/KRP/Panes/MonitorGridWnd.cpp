@@ -1,0 +1,410 @@
+#include "KRP/Panes/MonitorGridWnd.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+#include "qt/QtCanvas.h"
+#include "qt/QtText.h"
+
+namespace {
+
+// Row height: the font's height and leading and 4 pixels.
+class CRowHeight : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QFontMetrics metrics(option.font);
+        return {QStyledItemDelegate::sizeHint(option, index).width(),
+                std::max(metrics.height() + metrics.leading() + 4, 18)};
+    }
+};
+
+QIcon RowImage(int image)
+{
+    static const QStyle::StandardPixmap images[] = {QStyle::SP_DirOpenIcon, QStyle::SP_DirClosedIcon,
+                                                    QStyle::SP_FileIcon, QStyle::SP_FileIcon, QStyle::SP_DriveHDIcon};
+    return QApplication::style()->standardIcon(images[image >= 0 && image < 5 ? image : 2]);
+}
+
+} // namespace
+
+// ---- text editor ----------------------------------------------------------------
+
+CMonitorEditCtrl::CMonitorEditCtrl(CMonitorGridWnd* grid, int item, int subItem, const CString& initialText)
+        : QLineEdit(grid->viewport()), m_item(item), m_subItem(subItem), m_initialText(initialText), m_grid(grid)
+{
+    setObjectName(item == -1 || subItem == 0 ? "MonitorEdit4659" : "MonitorEdit4660");
+    setFont(grid->font());
+    setText(kr::ToQString(initialText));
+    setCursorPosition(0);
+    connect(this, &QLineEdit::textEdited, this, [this] { WidenToText(); });
+}
+
+void CMonitorEditCtrl::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        m_escaped = 1;
+        m_grid->setFocus();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: m_grid->setFocus(); return;
+    default: QLineEdit::keyPressEvent(event); // Delete edits the text, never the rows
+    }
+}
+
+void CMonitorEditCtrl::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // The line edit's own context menu takes the focus for a moment only.
+    if (event->reason() != Qt::PopupFocusReason)
+        Commit();
+}
+
+void CMonitorEditCtrl::Commit()
+{
+    if (m_committed)
+        return;
+    m_committed = true;
+    hide();
+    CGridEdit edit;
+    edit.Item = m_item;
+    edit.SubItem = m_subItem;
+    edit.HasText = !m_escaped;
+    edit.Text = m_escaped ? CString() : kr::FromQString(text());
+    edit.Origin = m_subItem == 1 ? CGridEdit::TypedValue : CGridEdit::Other;
+    QPointer<CMonitorGridWnd> grid = m_grid;
+    deleteLater();
+    grid->EndEdit(edit);
+}
+
+void CMonitorEditCtrl::WidenToText()
+{
+    // The text, 5 pixels, and the margins of the line edit itself.
+    const int wanted = fontMetrics().horizontalAdvance(text()) + 5 + 8;
+    if (wanted <= width())
+        return;
+    const int right = std::min(x() + wanted, parentWidget()->width());
+    resize(std::max(width(), right - x()), height());
+}
+
+// ---- drop-down list --------------------------------------------------------------
+
+CMonitorCombo::CMonitorCombo(CMonitorGridWnd* grid, int item, int subItem, const CStringList& items)
+        : QComboBox(grid->viewport()), m_item(item), m_subItem(subItem), m_listItems(items), m_grid(grid)
+{
+    setObjectName("MonitorCombo4661");
+    setFont(grid->font());
+    for (int i = 0; i < items.GetSize(); ++i)
+        addItem(kr::ToQString(items[i]));
+    setMaxVisibleItems(10);
+}
+
+void CMonitorCombo::hidePopup()
+{
+    QComboBox::hidePopup();
+    // Closing the list, by a choice or otherwise, commits.
+    m_grid->setFocus();
+    Commit();
+}
+
+void CMonitorCombo::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        m_escaped = 1;
+        m_grid->setFocus();
+        Commit();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        m_grid->setFocus();
+        Commit();
+        return;
+    default: QComboBox::keyPressEvent(event);
+    }
+}
+
+void CMonitorCombo::focusOutEvent(QFocusEvent* event)
+{
+    QComboBox::focusOutEvent(event);
+    // The dropped list is part of the editor; closing it commits.
+    if (event->reason() != Qt::PopupFocusReason && !view()->isVisible())
+        Commit();
+}
+
+void CMonitorCombo::Commit()
+{
+    if (m_committed)
+        return;
+    m_committed = true;
+    hide();
+    QPointer<CMonitorGridWnd> grid = m_grid;
+    deleteLater();
+    // Without a chosen item there is nothing to say.
+    if (currentIndex() < 0)
+        return;
+    CGridEdit edit;
+    edit.Item = m_item;
+    edit.SubItem = m_subItem;
+    edit.HasText = !m_escaped;
+    edit.Text = m_escaped ? CString() : kr::FromQString(currentText());
+    edit.Origin = CGridEdit::Other;
+    grid->EndEdit(edit);
+}
+
+// ---- model ------------------------------------------------------------------------
+
+CGridModel::CGridModel(CBaseGridCtrl& grid, QStringList headers, QObject* parent)
+        : QAbstractTableModel(parent), m_grid(grid), m_headers(std::move(headers))
+{ }
+
+int CGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid.GetItemCount(); }
+
+int CGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_headers.size());
+}
+
+QVariant CGridModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    return kr::ToQString(m_grid.GetItemText(index.row(), index.column()));
+}
+
+QVariant CGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
+        return m_headers[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+// ---- window ------------------------------------------------------------------------
+
+CMonitorGridWnd::CMonitorGridWnd(CBaseGridCtrl& grid, QStringList headers, QWidget* parent)
+        : QTreeView(parent), m_grid(grid), m_model(new CGridModel(grid, std::move(headers), this))
+{
+    setModel(m_model);
+    setItemDelegate(new CRowHeight(this));
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);
+    setAllColumnsShowFocus(true);
+    header()->setSectionsMovable(false); // the current column is a column index
+    header()->setStretchLastSection(false);
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        header()->resizeSection(c, 200);
+    m_grid.SetHost(this);
+}
+
+CMonitorGridWnd::~CMonitorGridWnd() { m_grid.SetHost(nullptr); }
+
+void CMonitorGridWnd::EndEdit(const CGridEdit& edit)
+{
+    m_openEditor = nullptr;
+    m_grid.OnEndlabeledit(edit);
+    viewport()->update();
+}
+
+void CMonitorGridWnd::BeginInsertRows(int first, int last) { m_model->beginInsertRows(QModelIndex(), first, last); }
+void CMonitorGridWnd::EndInsertRows() { m_model->endInsertRows(); }
+void CMonitorGridWnd::BeginRemoveRows(int first, int last) { m_model->beginRemoveRows(QModelIndex(), first, last); }
+void CMonitorGridWnd::EndRemoveRows() { m_model->endRemoveRows(); }
+
+void CMonitorGridWnd::RowsChanged(int first, int last)
+{
+    if (first > last || first < 0 || last >= m_model->rowCount())
+        return;
+    emit m_model->dataChanged(m_model->index(first, 0), m_model->index(last, m_model->columnCount() - 1));
+    viewport()->update();
+}
+
+void CMonitorGridWnd::EnsureVisible(int row)
+{
+    if (row >= 0 && row < m_model->rowCount())
+        scrollTo(m_model->index(row, 0));
+}
+
+void CMonitorGridWnd::SetRedraw(bool on)
+{
+    setUpdatesEnabled(on);
+    if (on)
+        viewport()->update();
+}
+
+void CMonitorGridWnd::SetWaitCursor(bool on)
+{
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++m_waitCursors;
+    } else if (m_waitCursors > 0) {
+        QApplication::restoreOverrideCursor();
+        --m_waitCursors;
+    }
+}
+
+int CMonitorGridWnd::ColumnCount() const { return m_model->columnCount(); }
+
+void CMonitorGridWnd::InvalidateParent()
+{
+    if (parentWidget())
+        parentWidget()->update();
+}
+
+QRect CMonitorGridWnd::CellRect(int row, int column) const
+{
+    const int x = header()->sectionViewportPosition(column);
+    const int width = header()->sectionSize(column);
+    if (row >= 0 && row < m_model->rowCount()) {
+        const QRect rowRect = visualRect(m_model->index(row, 0));
+        return {x, rowRect.top(), width, rowRect.height()};
+    }
+    // The new-row editor: below the last row, or at the top of an empty list.
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return {0, 1, 200, 24};
+    const QRect last = visualRect(m_model->index(count - 1, 0));
+    return {x, last.bottom() + 1, width, last.height() + 4};
+}
+
+void CMonitorGridWnd::Place(QWidget* editor, int row, int column)
+{
+    if (m_openEditor)
+        m_openEditor->clearFocus(); // commits the editor still open
+    QRect rect = CellRect(row, column);
+    rect.setRight(std::min(rect.right(), viewport()->width() - 1));
+    editor->setGeometry(rect);
+    editor->show();
+    editor->setFocus();
+    m_openEditor = editor;
+}
+
+void CMonitorGridWnd::OpenTextEditor(int row, int column, const CString& text)
+{
+    EnsureVisible(row);
+    Place(new CMonitorEditCtrl(this, row, column < 0 ? 0 : column, text), row, column < 0 ? 0 : column);
+}
+
+void CMonitorGridWnd::OpenList(int row, int column, const CStringList& list, const CString& current)
+{
+    auto* combo = new CMonitorCombo(this, row, column, list);
+    combo->setCurrentIndex(combo->findText(kr::ToQString(current)));
+    Place(combo, row, column);
+    combo->showPopup();
+}
+
+void CMonitorGridWnd::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int row = index.row();
+    const QRect r = option.rect;
+    std::vector<int> widths;
+    std::vector<int> alignments;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        widths.push_back(header()->sectionSize(c));
+        alignments.push_back(DT_LEFT);
+    }
+    const int left = -horizontalOffset();
+    painter->fillRect(QRect(left, r.top(), widths[0], r.height()), palette().base());
+    {
+        CQtDC dc(painter);
+        m_grid.DrawItem(&dc, row, CRect(left, r.top(), left + header()->length(), r.bottom() + 1), widths, alignments,
+                        row == m_grid.GetSelectedItem());
+    }
+    // The row's image, cut at the edge of the first column.
+    const CBaseGridCtrl::CTreeItem* node = m_grid.GetTreeItem(row);
+    const int imageLeft = left + (node ? node->m_indent : 1) * m_grid.m_imageWidth;
+    if (node && imageLeft + m_grid.m_imageWidth <= left + widths[0]) {
+        const int image = const_cast<CBaseGridCtrl&>(m_grid).GetIcon(node);
+        const QRect place(imageLeft, r.top() + (r.height() - m_grid.m_imageHeight) / 2, m_grid.m_imageWidth,
+                          m_grid.m_imageHeight);
+        RowImage(image).paint(painter, place);
+    }
+    // Grid lines.
+    painter->save();
+    painter->setPen(QColor(0xD8, 0xD8, 0xD8));
+    int x = left;
+    for (int w : widths) {
+        x += w;
+        painter->drawLine(x - 1, r.top(), x - 1, r.bottom());
+    }
+    painter->drawLine(left, r.bottom(), x - 1, r.bottom());
+    painter->restore();
+}
+
+void CMonitorGridWnd::mousePressEvent(QMouseEvent* event)
+{
+    if (!hasFocus())
+        setFocus();
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (!index.isValid()) {
+        m_grid.SetSelectedItem(-1);
+        viewport()->update();
+        return;
+    }
+    const QRect rowRect = visualRect(m_model->index(index.row(), 0));
+    const int left = -horizontalOffset();
+    m_grid.OnLButtonDown(index.row(), index.column(), CPoint(at.x(), at.y()),
+                         CRect(left, rowRect.top(), left + header()->length(), rowRect.bottom() + 1), rowRect.height());
+    viewport()->update();
+}
+
+void CMonitorGridWnd::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (!indexAt(event->position().toPoint()).isValid())
+        m_grid.SetSelectedItem(-1);
+    m_grid.OnDblclk();
+    viewport()->update();
+}
+
+void CMonitorGridWnd::keyPressEvent(QKeyEvent* event)
+{
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    bool handled = false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: handled = m_grid.OnKey(CBaseGridCtrl::KeyReturn); break;
+    case Qt::Key_Left: handled = m_grid.OnKey(CBaseGridCtrl::KeyLeft); break;
+    case Qt::Key_Right: handled = m_grid.OnKey(CBaseGridCtrl::KeyRight); break;
+    case Qt::Key_Delete: handled = m_grid.OnKey(CBaseGridCtrl::KeyDelete); break;
+    case Qt::Key_Asterisk: handled = keypad && m_grid.OnKey(CBaseGridCtrl::KeyMultiply); break;
+    case Qt::Key_Plus: handled = keypad && m_grid.OnKey(CBaseGridCtrl::KeyAdd); break;
+    case Qt::Key_Minus: handled = keypad && m_grid.OnKey(CBaseGridCtrl::KeySubtract); break;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int step = event->key() == Qt::Key_Up ? -1 : 1;
+        const int row = std::clamp(m_grid.GetSelectedItem() + step, 0, m_grid.GetItemCount() - 1);
+        m_grid.SetSelectedItem(row);
+        EnsureVisible(row);
+        handled = true;
+        break;
+    }
+    default: break;
+    }
+    if (handled) {
+        viewport()->update();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void CMonitorGridWnd::scrollContentsBy(int dx, int dy)
+{
+    // Scrolling ends an open in-cell editor, as taking the focus does.
+    if (m_openEditor && !hasFocus())
+        setFocus();
+    QTreeView::scrollContentsBy(dx, dy);
+}

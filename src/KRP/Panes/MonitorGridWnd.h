@@ -1,0 +1,119 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeView>
+
+#include "Interface/BaseGridCtrl.h"
+
+class CMonitorGridWnd;
+
+// The in-cell text editor. Return and Escape only hand the focus back to the
+// grid; the commit comes from the loss of focus, once, also when a message
+// box that the commit opens takes the focus again.
+class CMonitorEditCtrl : public QLineEdit {
+    Q_OBJECT
+public:
+    CMonitorEditCtrl(CMonitorGridWnd* grid, int item, int subItem, const CString& initialText);
+
+    int m_item;
+    int m_subItem;
+    CString m_initialText;
+    BOOL m_escaped = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void Commit();
+    void WidenToText();
+
+    CMonitorGridWnd* m_grid;
+    bool m_committed = false;
+};
+
+// The drop-down list over a list cell; closing the list commits its choice.
+class CMonitorCombo : public QComboBox {
+    Q_OBJECT
+public:
+    CMonitorCombo(CMonitorGridWnd* grid, int item, int subItem, const CStringList& items);
+
+    int m_item;
+    int m_subItem;
+    CStringList m_listItems;
+    BOOL m_escaped = 0;
+
+    void hidePopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void Commit();
+
+    CMonitorGridWnd* m_grid;
+    bool m_committed = false;
+};
+
+// The rows of a grid for Qt's view: texts only; the grid draws them itself.
+class CGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    CGridModel(CBaseGridCtrl& grid, QStringList headers, QObject* parent);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    friend class CMonitorGridWnd;
+    CBaseGridCtrl& m_grid;
+    QStringList m_headers;
+};
+
+// The window of a tree-list grid: forwards clicks, keys and painting to the
+// grid and opens the in-cell editors it asks for.
+class CMonitorGridWnd : public QTreeView, public CGridHost {
+    Q_OBJECT
+public:
+    CMonitorGridWnd(CBaseGridCtrl& grid, QStringList headers, QWidget* parent = nullptr);
+    ~CMonitorGridWnd() override;
+
+    CBaseGridCtrl& Grid() { return m_grid; }
+    // The editor's end: hands the cell's new text to the grid.
+    void EndEdit(const CGridEdit& edit);
+    // The open in-cell editor, if any.
+    QWidget* OpenEditor() const { return m_openEditor; }
+
+    void BeginInsertRows(int first, int last) override;
+    void EndInsertRows() override;
+    void BeginRemoveRows(int first, int last) override;
+    void EndRemoveRows() override;
+    void RowsChanged(int first, int last) override;
+    void EnsureVisible(int row) override;
+    void SetRedraw(bool on) override;
+    void SetWaitCursor(bool on) override;
+    void OpenTextEditor(int row, int column, const CString& text) override;
+    void OpenList(int row, int column, const CStringList& list, const CString& current) override;
+    int ColumnCount() const override;
+    void InvalidateParent() override;
+
+    QRect CellRect(int row, int column) const;
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void Place(QWidget* editor, int row, int column);
+
+    CBaseGridCtrl& m_grid;
+    CGridModel* m_model;
+    QWidget* m_openEditor = nullptr;
+    int m_waitCursors = 0;
+};

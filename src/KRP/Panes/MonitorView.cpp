@@ -1,0 +1,67 @@
+#include "KRP/Panes/MonitorView.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Framework.h"
+#include "Interface/KRMXApp.h"
+#include "KRP/Panes/MonitorGridWnd.h"
+#include "KRP/View/MonitorResource.h"
+#include "KRP/View/MonitorValue.h"
+#include "qt/QtText.h"
+
+CMonitorView::CMonitorView(QWidget* parent, CKRMXApp* app)
+        : CDockablePane(parent), m_editors(app ? app : static_cast<CKRMXApp*>(AfxGetApp())), m_monitorGrid(&m_editors)
+{ }
+
+CMonitorView::~CMonitorView() = default;
+
+int CMonitorView::OnCreate()
+{
+    auto* body = new QWidget(this);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The tool bar's menu button carries no command of its own yet.
+    m_toolBar = new QToolBar(body);
+    m_toolBar->setObjectName("MonitorToolBar171");
+    m_toolBar->setMovable(false);
+    m_toolBar->setIconSize(QSize(16, 16));
+    auto* menuButton = new QToolButton(m_toolBar);
+    menuButton->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogListView));
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    menuButton->setMenu(new QMenu(menuButton));
+    menuButton->setEnabled(false);
+    m_toolBar->addWidget(menuButton);
+    m_toolBar->setFixedHeight(m_toolBar->sizeHint().height());
+    layout->addWidget(m_toolBar);
+
+    QStringList headers;
+    for (UINT id : {IDS_MONITOR_COL_NAME, IDS_MONITOR_COL_VALUE, IDS_MONITOR_COL_FORMAT, IDS_MONITOR_COL_TYPE,
+                    IDS_MONITOR_COL_COMMENT})
+        headers << kr::ToQString(MonitorText(id));
+    m_gridWnd = new CMonitorGridWnd(m_monitorGrid, headers, body);
+    m_gridWnd->setObjectName("MonitorGrid203");
+    layout->addWidget(m_gridWnd, 1);
+    setWidget(body);
+    return 0;
+}
+
+void CMonitorView::MonitorGridUpdateData()
+{
+    if (!IsPaneVisible() || !m_gridWnd)
+        return;
+    m_monitorGrid.RefreshValues();
+}
+
+void CMonitorView::showEvent(QShowEvent* event)
+{
+    CDockablePane::showEvent(event);
+    // Values may have changed while the pane was hidden.
+    MonitorGridUpdateData();
+}

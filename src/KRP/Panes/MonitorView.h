@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+
+#include "KRP/Frame/DockablePane.h"
+#include "KRP/View/CouplerMonitorEditor.h"
+#include "KRP/View/MonitorGridCtrl.h"
+
+class QToolBar;
+class CMonitorGridWnd;
+class CKRMXApp;
+
+// The monitor pane: a small tool bar over the monitor grid, whose value
+// column it refreshes when the editor object asks after a monitor cycle and
+// when the pane is shown again.
+class CMonitorView : public CDockablePane {
+    Q_OBJECT
+public:
+    explicit CMonitorView(QWidget* parent = nullptr, CKRMXApp* app = nullptr);
+    ~CMonitorView() override;
+
+    // Asked by the editor object after a monitor cycle.
+    virtual void MonitorGridUpdateData();
+    CMonitorGridCtrl& MonitorGrid() { return m_monitorGrid; }
+    CMonitorGridWnd* GridWindow() const { return m_gridWnd; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    // Lets a test or another host choose where the grid finds the editor object.
+    void SetEditorSource(CMonitorEditorSource* editors) { m_monitorGrid.SetEditorSource(editors); }
+
+protected:
+    int OnCreate() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    CCouplerMonitorSource m_editors;
+    CMonitorGridCtrl m_monitorGrid;
+    CMonitorGridWnd* m_gridWnd = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    int m_curSortCommand = 145;
+};
