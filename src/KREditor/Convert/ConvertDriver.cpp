@@ -391,9 +391,13 @@ int CTCoupler::ConvertLadder(CView* v)
 
     RenumSteps(view);
     view->Invalidate();
+    // While the controller runs the program, its checksum stays the one of
+    // the program the controller holds until the change went through.
+    bool written = true;
     if (downloadAfter && steps >= 0)
-        DownloadDuringRun(view, first, end, steps);
-    SetLadderCheckSum(doc);
+        DownloadDuringRun(view, first, end, steps, &written);
+    if (written)
+        SetLadderCheckSum(doc);
     SaveAfterConversion(doc);
     if (CKRMXApp* app = App()) {
         CByteArray program;
@@ -402,27 +406,4 @@ int CTCoupler::ConvertLadder(CView* v)
         app->m_ProgramObjects[doc->GetTitle()] = program;
     }
     return 0;
-}
-
-int CTCoupler::DownloadDuringRun(CKRMXView* view, int first, int oldEnd, int newEnd)
-{
-    KR_TRACE(kTag);
-    CKRMXApp* app = App();
-    if (AfxMessageBox(kr::FormatEditorMessage(kDownloadQuestion, app), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return 0;
-    CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
-    CCustomDLL& binding = Binding();
-    int result = -1;
-    if (doc && binding.CommOpen(this) == 0 && binding.Verify(this, doc->GetLadderCheckSum()) == 0) {
-        CByteArray steps;
-        for (CContactMemZone* s : *GetContactMemZoneArray(doc))
-            if (s->GetStep() >= first && s->GetStep() < newEnd)
-                steps.Append(*s->GetCode());
-        if (binding.DownloadDuringRun(this, &steps, first, oldEnd) == 0)
-            result = 0;
-    }
-    binding.CommClose(this);
-    if (result != 0)
-        AfxMessageBox(kr::FormatEditorMessage(1210, app), MB_ICONSTOP);
-    return result;
 }
