@@ -178,6 +178,8 @@ public:
     int m_DisplayComment = 0;
     int m_DispRemark = 0;
     int m_LineComment = 0;
+    // Lines of text a cell shows above itself while device comments are shown.
+    int m_UpperTextLines = 1;
     int m_QueryNewInstDlg = 0;
     int m_QueryBlockOperation = 0;
     CString m_FontName;

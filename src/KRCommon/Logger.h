@@ -32,3 +32,11 @@ void InitLogger(const std::string& path);
         if (log4cplus::Logger* kr_logger_ = kr::ModuleLogger())                                                        \
             LOG4CPLUS_INFO(*kr_logger_, tag << " " << __FILE__ << " " << __PRETTY_FUNCTION__);                         \
     } while (0)
+
+// The entry trace of functions that run for every cell of every repaint: at
+// INFO they would roll the small log over within seconds of monitoring.
+#define KR_TRACE_DEBUG(tag)                                                                                            \
+    do {                                                                                                               \
+        if (log4cplus::Logger* kr_logger_ = kr::ModuleLogger())                                                        \
+            LOG4CPLUS_DEBUG(*kr_logger_, tag << " " << __FILE__ << " " << __PRETTY_FUNCTION__);                        \
+    } while (0)

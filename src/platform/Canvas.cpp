@@ -525,7 +525,9 @@ CPoint CDC::PlaceText(int x, int y, const CString& text)
         x = m_state.position.x;
         y = m_state.position.y;
     }
-    CSize extent = GetTextExtent(text);
+    // Text at its top-left corner, the usual case, needs no measuring.
+    const bool measured = (align & (TA_UPDATECP | TA_CENTER)) != 0 || (align & TA_BASELINE) == TA_BOTTOM;
+    CSize extent = measured ? GetTextExtent(text) : CSize();
     int left = x;
     switch (align & TA_CENTER) {
     case TA_RIGHT: left = x - extent.cx; break;

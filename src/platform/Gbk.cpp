@@ -3,7 +3,9 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace kr {
 namespace {
@@ -37,9 +39,39 @@ size_t CharLength(Source src, const unsigned char* p, size_t left)
     return n < left ? n : left;
 }
 
+// Opening a converter costs more than most conversions (a ladder repaint
+// converts hundreds of short texts), so each thread keeps the ones it opened.
+iconv_t Converter(const char* to, const char* from)
+{
+    struct Entry {
+        const char* to;
+        const char* from;
+        iconv_t cd;
+    };
+    struct Cache {
+        std::vector<Entry> entries;
+        ~Cache()
+        {
+            for (const Entry& e : entries)
+                iconv_close(e.cd);
+        }
+    };
+    thread_local Cache cache;
+    for (const Entry& e : cache.entries) {
+        if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) {
+            iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+            return e.cd;
+        }
+    }
+    iconv_t cd = iconv_open(to, from);
+    if (cd != reinterpret_cast<iconv_t>(-1))
+        cache.entries.push_back({to, from, cd});
+    return cd;
+}
+
 std::string Convert(const char* to, const char* from, const char* data, size_t len, Source src)
 {
-    iconv_t cd = iconv_open(to, from);
+    iconv_t cd = Converter(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::string(data, len);
     std::string out;
@@ -74,7 +106,6 @@ std::string Convert(const char* to, const char* from, const char* data, size_t l
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     out.resize(static_cast<size_t>(outPtr - out.data()));
-    iconv_close(cd);
     return out;
 }
 

@@ -6,11 +6,9 @@
 #include <QPdfWriter>
 #include <QPicture>
 
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 
-#include "FileSystem.h"
+#include "GoldenPicture.h"
 #include "qt/QtCanvas.h"
 #include "QtTestApp.h"
 #include "TempDir.h"
@@ -228,31 +226,7 @@ TEST_F(QtCanvasTest, DrawingMatchesTheGoldenPicture)
     dc.SelectObject(oldPen);
     const QImage& image = dc.GetImage();
 
-    const CString artifacts = CString(KR_BIN_DIR) + "/../artifacts";
-    ASSERT_TRUE(kr::CreateDirectories(artifacts));
-    EXPECT_TRUE(image.save(QString::fromStdString(kr::ToOsPath(artifacts + "/canvas.png")), "PNG"));
-    const QString goldenPath = QString(KR_SOURCE_DIR) + "/tests/fixtures/platform/canvas.png";
-    if (std::getenv("KR_WRITE_GOLDEN")) {
-        ASSERT_TRUE(image.save(goldenPath, "PNG"));
-        return;
-    }
-    QImage golden(goldenPath);
-    ASSERT_FALSE(golden.isNull()) << "no golden picture; write it with KR_WRITE_GOLDEN=1";
-    ASSERT_EQ(golden.size(), image.size());
-    // Glyph edges may shade a little differently between font renderers.
-    const int tolerance = 24;
-    int differing = 0;
-    std::string first;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            QRgb a = image.pixel(x, y), b = golden.pixel(x, y);
-            int d =
-                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            if (d > tolerance && differing++ == 0)
-                first = std::to_string(x) + "," + std::to_string(y);
-        }
-    }
-    EXPECT_EQ(differing, 0) << "pixels off the golden picture, the first at " << first;
+    krtest::ExpectGoldenPicture(image, "canvas.png", "platform/canvas.png");
 }
 
 TEST_F(QtCanvasTest, PrintersGetPaperMetricsAndAVisibleInversion)

@@ -129,7 +129,10 @@ BOOL CDaoDatabase::Execute(const char* sql, std::initializer_list<CString> param
 
 BOOL CDaoDatabase::BeginTrans() { return m_db && Exec(m_db, "BEGIN"); }
 
-BOOL CDaoDatabase::CommitTrans() { return m_db && Exec(m_db, "COMMIT"); }
+// Prepared once and kept, as a repaint begins and ends one per statement.
+BOOL CDaoDatabase::BeginTransIfNone() { return m_db && sqlite3_get_autocommit(m_db) && Execute("BEGIN"); }
+
+BOOL CDaoDatabase::CommitTrans() { return m_db && Execute("COMMIT"); }
 
 void CDaoDatabase::Rollback()
 {

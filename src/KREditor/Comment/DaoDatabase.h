@@ -44,6 +44,10 @@ public:
 
     // A transaction around many changes (each change alone would be its own).
     BOOL BeginTrans();
+    // Begins a transaction unless one is open already; TRUE when this call
+    // began it (and CommitTrans should end it). Many reads inside one
+    // transaction lock the file once instead of once each.
+    BOOL BeginTransIfNone();
     BOOL CommitTrans();
     void Rollback();
 

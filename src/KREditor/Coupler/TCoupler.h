@@ -311,6 +311,40 @@ public:
     int SetDESInstructions(CKRMXDoc* doc);
     int SaveAfterConversion(CKRMXDoc* doc);
 
+    // ---- drawing of elements, boxes, texts and values ------------------------
+    // The vertical connections on the cell's left edge; the two extents reach
+    // into the comment area below and the text line above.
+    void DrawBranch(CDC* dc, CRect rect, CContact* element, int commentHeight, int upperExtension);
+    void DrawContact(CDC* dc, CView* view, CRect rect, CContact* element);
+    void DrawCoil(CDC* dc, CView* view, CRect rect, CContact* element);
+    void DrawHorizontalLine(CDC* dc, CRect rect, CContact* element);
+    void DrawContinuationLine(CDC* dc, CRect rect, CContact* element);
+    // Vertical connections come from the branch bits; this draws nothing.
+    void DrawVerticalLine(CDC* dc, CRect rect, CContact* element);
+    // Instruction box and compare contact cells; the column is left as it is.
+    void DrawDataInstruction(CDC* dc, CView* view, CRect rect, int& column, CContact* element);
+    // The break in the left rail below an MCR instruction.
+    void DrawDataMCRInstruction(CDC* dc, CView* view, CRect rect, unsigned long color);
+    // The point size at which the text fits the width: the selected font's
+    // when it fits already, never below 1.
+    int GetAdjustedFont(CDC* dc, CString text, int width);
+    // Writes the text at (x, y) in the given size (0 or less: fitted); an
+    // opaque one is right-aligned in the width on the window colour.
+    void DrawTextByAdjustedFont(CDC* dc, int x, int y, CString text, int width, int size, int bkMode);
+    // 1 when a double-byte character starts at the byte index.
+    int IsLeadByte(CString text, int index);
+    // The device comment of the element's operand under the cell.
+    void DrawComment(CDC* dc, CView* view, CRect rect, CContact* element);
+    // The monitored value of the element as the view shows it.
+    CString GetMonitorValueString(CView* view, CContact* element);
+    // The monitored device of an operand (without its index register), or
+    // empty when the operand names no device that is monitored.
+    CString GetMonitorDevice(CString operand, tagOPERAND_INFO* info);
+
+    // Set by the first cell of an MC instruction; the next last box cell
+    // drawn while monitoring shows the MC state. Cleared for each statement.
+    int m_MCHighlight = 0;
+
     // ---- accessors -----------------------------------------------------------
     CUndoBuffer* GetUndoBuffer() const { return m_pUndoBuffer; }
     void SetUndoBuffer(CUndoBuffer* undo) { m_pUndoBuffer = undo; }

@@ -68,7 +68,8 @@ CString CTCoupler::ExtractOM(CString operand)
 
 CString CTCoupler::GetComment(CString operand, int kind)
 {
-    KR_TRACE(kTag);
+    // The ladder drawing asks for every cell on every repaint.
+    KR_TRACE_DEBUG(kTag);
     CString key = ExtractOM(operand);
     tagOPERAND_INFO info;
     bool parsed = Binding().AnalyseOperand(key, &info, "") == 0;

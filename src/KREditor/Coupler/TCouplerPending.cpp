@@ -18,10 +18,6 @@ void CTCoupler::CutBuffer(CView*, int) { }
 
 void CTCoupler::OnLButtonDblClk(CView*, UINT, CPoint) { }
 
-void CTCoupler::DrawElement(CDC*, CView*, CRect, int&, CContact*) { }
-
-void CTCoupler::DrawComment(CDC*, CView*, CRect, CString) { }
-
 void CTCoupler::DrawSearchOrder(CView*, int) { }
 
 int CTCoupler::GetRowFromStep(int, CView*) { return -1; }
@@ -53,8 +49,6 @@ int CTCoupler::AddMonitor(CView*, CString) { return -1; }
 void CTCoupler::DeleteMonitor(CView*, int) { }
 
 int CTCoupler::DblClickList(CView*, int) { return 0; }
-
-CString CTCoupler::GetMonitorValueString(CView*, int) { return CString(); }
 
 void CTCoupler::UpdateMonitorStatus(CView*) { }
 

@@ -6,6 +6,8 @@
 #include "Interface/InstructionTypes.h"
 #include "KREditor/KREditorExport.h"
 
+class CKRMXView;
+
 // Bits of a cell's Branch word: the vertical lines at its left edge.
 constexpr UINT kLineUp = 1;   // up to the row above
 constexpr UINT kLineDown = 2; // down to the row below
@@ -53,6 +55,9 @@ public:
     void SetMonitorOldValue(UINT value) { m_MonitorOldValue = value; }
     int GetFvalflag() const { return m_Fvalflag; }
     void SetFvalflag(int flag) { m_Fvalflag = flag; }
+    // The statement's background, set by the statement drawing for each cell.
+    COLORREF GetBackColor() const { return m_BackColor; }
+    void SetBackColor(COLORREF color) { m_BackColor = color; }
     CRect GetMyRect() const { return m_MyRect; }
     void SetMyRect(const CRect& rect) { m_MyRect = rect; }
     UINT GetMonitorType() const { return m_MonitorType; }
@@ -76,6 +81,12 @@ public:
     void SetCmpVal(int value) { m_IntReserve[0] = value; }
     int GetStepSelect() const { return m_Select; }
     void SetSelect(int select) { m_Select = select; }
+
+    // Draws the cell through the editor object, remembering where.
+    void DrawContact(CDC* dc, CKRMXView* view, CRect rect, int& column);
+    // The note as the statement's remark box, right of the cells; an offset
+    // of -1 puts it after all cells of the document's rows. y is not changed.
+    void DrawRemark(CDC* dc, int columnWidth, int lineHeight, unsigned long& y, CKRMXView* view, int columnOffset);
 
     // A new element with every field of this one, except that it is not
     // monitored: no monitoring view, Spare 0, monitor indices -1.

@@ -45,6 +45,20 @@ public:
     // else the whole row.
     CContactMemZone* DupContactMemZone(int count) const;
 
+    // Draws the statement with its top at y: on a page starting at the left
+    // rail (first column 0) its comment block, step number, markers and
+    // label, then cells first .. last - 1; the index equal to the column
+    // count stands for the remark. Sets the top position to the element row.
+    void DrawContactMemZone2(CDC* dc, CKRMXView* view, unsigned long y, int firstColumn, int lastColumn);
+    // The older single-page form: the whole row, without the monitor values.
+    void DrawContactMemZone(CDC* dc, CKRMXView* view, unsigned long y);
+    // The grey block of the inline and label comments at y, moving y below it;
+    // a last column of -1 means the whole row.
+    void DrawInlineComment(CDC* dc, CString inlineComment, CString labelComment, int columnWidth, unsigned long& y,
+                           CKRMXView* view, int lastColumn);
+    // The height of the comment block above the element row; 0 when none is shown.
+    int GetStatementHeight(CKRMXView* view);
+
     void WriteArchive(CArchive& ar) const;
     // Reads into a statement whose row is empty.
     void ReadArchive(CArchive& ar, int version);
@@ -64,3 +78,10 @@ public:
     CString m_InlineComment;
     int m_BreakPoint = 0;
 };
+
+// The lines of a text broken at each carriage return; the character after
+// it is dropped, and an empty rest makes no last line.
+KREDITOR_API void SepalateByLineFeed(CStringArray* lines, CString text);
+// At most three segments of 16 bytes (17 where a double-byte character
+// would be cut), the third taking the rest.
+KREDITOR_API void SepalateByTwoLineFeed(CStringArray* segments, CString text);

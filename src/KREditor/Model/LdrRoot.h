@@ -121,6 +121,9 @@ public:
     int GetColumns(CKRMXDoc* doc);
     int GetColumns(CView* view);
     CArray<CError*, CError*>* GetConversionError() { return m_pConversionError; }
+    // The top position of every statement of the view's document, from the
+    // statement pitch and the comment blocks.
+    void RecalcTopPosition(CView* view);
 
     // Working words of the plug-in's link code; the editor never reads them.
     int m_CommWords[4] = {0, 0, 0, 0};

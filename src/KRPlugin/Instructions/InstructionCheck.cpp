@@ -233,7 +233,8 @@ KRPLUGIN_API int CheckInstructionString(CString line)
 
 KRPLUGIN_API void MakeUpperExceptStrParam(CString* text)
 {
-    KR_TRACE(kInstructionTag);
+    // Called for every cell of every ladder repaint.
+    KR_TRACE_DEBUG(kInstructionTag);
     if (!text)
         return;
     int quotes = 0;

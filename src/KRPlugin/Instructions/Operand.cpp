@@ -309,7 +309,8 @@ int chkFloatVal(const float* value)
 
 KRPLUGIN_API int AnalyseOperand(CString operand, tagOPERAND_INFO* info)
 {
-    KR_TRACE(kInstructionTag);
+    // Called for every cell of every ladder repaint.
+    KR_TRACE_DEBUG(kInstructionTag);
     if (!info || operand.IsEmpty())
         return -1;
     MakeUpperExceptStrParam(&operand);

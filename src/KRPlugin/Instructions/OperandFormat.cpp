@@ -126,7 +126,8 @@ template <typename Allowed> void StepOperand(CString* operand, long long delta, 
 
 KRPLUGIN_API void GetOperandString(CString* out, tagOPERAND_INFO* info)
 {
-    KR_TRACE(kInstructionTag);
+    // Called for every cell of every ladder repaint.
+    KR_TRACE_DEBUG(kInstructionTag);
     if (!out)
         return;
     if (!info || !info->TableItem) {
@@ -212,7 +213,8 @@ KRPLUGIN_API void AddOperNum(CString* operand, int delta)
 
 KRPLUGIN_API void GetOperandFloatRoundingString(CString* text)
 {
-    KR_TRACE(kInstructionTag);
+    // Called for every cell of every ladder repaint.
+    KR_TRACE_DEBUG(kInstructionTag);
     if (!text)
         return;
     std::string s = text->Std();
@@ -260,7 +262,8 @@ KRPLUGIN_API void GetOperandFloatRoundingString(CString* text)
 
 KRPLUGIN_API void GetTimerInfo(float* resolution, CString* unit, LadderSymbol symbol)
 {
-    KR_TRACE(kInstructionTag);
+    // Called for every cell of every ladder repaint.
+    KR_TRACE_DEBUG(kInstructionTag);
     if (unit)
         *unit = "ms";
     if (resolution)

@@ -7,7 +7,7 @@ namespace krtest {
 inline void EnsureQtApplication()
 {
     static int argc = 1;
-    static char name[] = "test_platform";
+    static char name[] = "krtest";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance())
         new QApplication(argc, argv);

@@ -1,0 +1,157 @@
+// Texts that fit their cells: the font shrinks point by point until the text
+// is no wider than its room, and device comments go under the cells in short
+// lines cut only between GBK characters.
+#include <algorithm>
+
+#include "DrawInternal.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Logger.h"
+#include "Registry.h"
+
+using namespace kr::draw;
+
+namespace {
+
+constexpr int kCommentLineBytes = 8;
+
+// Points of cell height of the font selected in the canvas.
+int SelectedPointSize(CDC* dc)
+{
+    TEXTMETRIC tm;
+    dc->GetTextMetrics(&tm);
+    return MulDiv(tm.tmHeight, 72, dc->GetDeviceCaps(LOGPIXELSY));
+}
+
+// A font of the given point size in the face the user chose for the ladder.
+void MakeFont(CTCoupler* coupler, CDC* dc, CFont& font, int size)
+{
+    // Read for every font made, so a changed setting shows at the next text.
+    CString key = coupler->LoadStr(130) + coupler->LoadStr(131);
+    CString face = ReadRegString(HKEY_CURRENT_USER, key, "FontName");
+    font.CreateFont(MulDiv(size, dc->GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                    OUT_CHARACTER_PRECIS, CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+// The fitted size of the text, and the size of the selected font it starts from.
+int FitText(CTCoupler* coupler, CDC* dc, const CString& text, int width, int& selected, int measuredWidth = -1)
+{
+    selected = SelectedPointSize(dc);
+    int size = selected;
+    int textWidth = measuredWidth >= 0 ? measuredWidth : dc->GetTextExtent(text).cx;
+    while (textWidth > width && size - 1 > 0) {
+        --size;
+        CFont font;
+        MakeFont(coupler, dc, font, size);
+        CFont* old = dc->SelectObject(&font);
+        textWidth = dc->GetTextExtent(text).cx;
+        if (old)
+            dc->SelectObject(old);
+        font.DeleteObject();
+    }
+    return size;
+}
+
+// Writes the text at the size, the background as the mode says.
+void WriteText(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width, int size, int selected,
+               int bkMode)
+{
+    dc->SetBkMode(bkMode);
+    if (bkMode == OPAQUE) {
+        dc->SetBkColor(WindowColor());
+        CSize extent = dc->GetTextExtent(text);
+        dc->FillSolidRect(CRect(x, y, x + width, y + extent.cy), WindowColor());
+        x = std::max(x, x + width - extent.cx);
+    }
+    if (size == selected) {
+        dc->TextOut(x, y, text);
+        return;
+    }
+    CFont font;
+    MakeFont(coupler, dc, font, size);
+    CFont* old = dc->SelectObject(&font);
+    dc->TextOut(x, y, text);
+    if (old)
+        dc->SelectObject(old);
+    font.DeleteObject();
+}
+
+} // namespace
+
+int CTCoupler::GetAdjustedFont(CDC* dc, CString text, int width)
+{
+    KR_TRACE_DEBUG(kTag);
+    int selected = 0;
+    return FitText(this, dc, text, width, selected);
+}
+
+void CTCoupler::DrawTextByAdjustedFont(CDC* dc, int x, int y, CString text, int width, int size, int bkMode)
+{
+    KR_TRACE_DEBUG(kTag);
+    int selected = 0;
+    if (size <= 0)
+        size = FitText(this, dc, text, width, selected);
+    else
+        selected = SelectedPointSize(dc);
+    WriteText(this, dc, x, y, text, width, size, selected, bkMode);
+}
+
+void kr::draw::DrawFittedText(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width, int bkMode,
+                              int measuredWidth)
+{
+    int selected = 0;
+    const int size = FitText(coupler, dc, text, width, selected, measuredWidth);
+    WriteText(coupler, dc, x, y, text, width, size, selected, bkMode);
+}
+
+int CTCoupler::IsLeadByte(CString text, int index)
+{
+    KR_TRACE_DEBUG(kTag);
+    return LeadByteAt(text, index) ? 1 : 0;
+}
+
+void CTCoupler::DrawComment(CDC* dc, CView* view, CRect rect, CString key)
+{
+    KR_TRACE_DEBUG(kTag);
+    if (!dc || !view)
+        return;
+    const CString comment = GetComment(key, 1);
+    if (comment.IsEmpty())
+        return;
+    const int shownBytes = AsView(view)->m_CommentBytes;
+    const int length = comment.GetLength();
+
+    // Lines of 8 bytes, 7 where the eighth byte would start a double-byte
+    // character; only as many as the view's comment length shows.
+    CStringArray lines;
+    int at = 0;
+    auto cut = [&] {
+        int take = IsLeadByte(comment, at + kCommentLineBytes - 1) ? kCommentLineBytes - 1 : kCommentLineBytes;
+        take = std::min(take, length - at);
+        lines.Add(comment.Mid(at, take));
+        at += take;
+    };
+    int n = 1;
+    for (; length > kCommentLineBytes * n - 1 && kCommentLineBytes * n <= shownBytes && at < length; ++n)
+        cut();
+    if (at < length && kCommentLineBytes * n <= shownBytes)
+        cut();
+
+    const int W = rect.Width();
+    const int H = rect.Height();
+    int common = 9999;
+    for (const CString& line : lines)
+        common = std::min(common, GetAdjustedFont(dc, line, W));
+    COLORREF oldColor = dc->SetTextColor(Display().CommentColor);
+    for (int i = 0; i < lines.GetSize(); ++i)
+        DrawTextByAdjustedFont(dc, rect.left + 1, rect.top + H * (i + 4) / 4, lines[i], W, common, TRANSPARENT);
+    dc->SetTextColor(oldColor);
+}
+
+void CTCoupler::DrawComment(CDC* dc, CView* view, CRect rect, CContact* element)
+{
+    KR_TRACE_DEBUG(kTag);
+    if (!element || element->GetOperand().IsEmpty())
+        return;
+    // The lookup brings the operand to its canonical text itself.
+    DrawComment(dc, view, rect, element->GetOperand());
+}
