@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -51,7 +52,11 @@ CUploadDialog::CUploadDialog(QWidget* parent) : QDialog(parent)
     folderRow->addWidget(m_pFolder);
     folderRow->addWidget(m_pBrowse);
     form->addRow(kr::EditorText(IDS_NAME), m_pName);
-    form->addRow(kr::EditorText(IDS_FOLDER), folderRow);
+    // The folder's edit shares its row with the browse button: its label
+    // names it as the one its shortcut reaches.
+    auto* folderLabel = new QLabel(kr::EditorText(IDS_FOLDER), this);
+    folderLabel->setBuddy(m_pFolder);
+    form->addRow(folderLabel, folderRow);
     layout->addLayout(form);
     m_pProgress = new QProgressBar(this);
     m_pProgress->setRange(0, 100);

@@ -174,6 +174,9 @@ public:
     // command). The open project is given up only once the transfer went
     // through, and opened again when the rebuild fails.
     void OnOnlineUpload();
+    // The editor's upload dialog filling the upload record: 0 done, 10
+    // cancelled, -1 or the transfer's failure code.
+    virtual int RunUploadDialog();
     void UploadDataClean();
     // Prepares the private folder the uploaded files are rebuilt in (emptied
     // first) and the upload record's defaults; 0, or -1 when the folder

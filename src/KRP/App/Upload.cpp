@@ -137,7 +137,7 @@ void CKRMXMainApp::OnOnlineUpload()
         AfxMessageBox(IDS_UPLOAD_FAILED, MB_ICONERROR);
         return;
     }
-    const int result = m_pEditorPlugIn->KrUploadProgram(&m_UploadData);
+    const int result = RunUploadDialog();
     switch (result) {
     case 0: break;
     case 10:
@@ -166,6 +166,8 @@ void CKRMXMainApp::OnOnlineUpload()
     if (!previous.IsEmpty() && kr::IsFile(previous))
         OnFileOpenProject(previous);
 }
+
+int CKRMXMainApp::RunUploadDialog() { return m_pEditorPlugIn ? m_pEditorPlugIn->KrUploadProgram(&m_UploadData) : -1; }
 
 void CKRMXMainApp::UploadDataClean()
 {

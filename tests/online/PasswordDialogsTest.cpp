@@ -1,0 +1,119 @@
+// The program password dialogs: what can be typed, the order of the checks,
+// and that a program asks for its password once per session.
+#include <QLineEdit>
+
+#include "KREditor/Dialogs/ProgPwdDialogs.h"
+#include "KREditor/Password/ProgramPassword.h"
+#include "KRP/App/AppResource.h"
+#include "KRP/Dialogs/ProgPwdIpt.h"
+#include "OnlineFixture.h"
+
+namespace krtest {
+namespace {
+
+class PasswordDialogs : public ::testing::Test {
+protected:
+    PasswordDialogs() { EnsureQtApplication(); }
+    ScriptedMessageBox boxes;
+    TestDoc doc;
+};
+
+TEST_F(PasswordDialogs, EditsTakeAtMostTheirLengthInBytes)
+{
+    CProgPwdSet set(nullptr, &doc);
+    QLineEdit* edit = set.GetEdit(kr::IDC_PWD_SET_NEW);
+    edit->setText(QString(25, 'a'));
+    EXPECT_EQ(edit->text().size(), 24);
+    // Twelve double-byte characters fill the 24 bytes; a thirteenth is not taken.
+    edit->setText(QString::fromUtf8("密码密码密码密码密码密码密"));
+    EXPECT_EQ(edit->text(), QString::fromUtf8("密码密码密码密码密码密码"));
+
+    CProgPwdIpt input(kr::PasswordDigestText("secret1"));
+    input.GetPassword()->setText(QString(33, 'b'));
+    EXPECT_EQ(input.GetPassword()->text().size(), 32);
+}
+
+TEST_F(PasswordDialogs, SetStoresTheDigestAndCountsThePasswordAsEntered)
+{
+    CProgPwdSet set(nullptr, &doc);
+    set.OnInitDialog();
+    set.GetEdit(kr::IDC_PWD_SET_NEW)->setText("abcde");
+    set.GetEdit(kr::IDC_PWD_SET_REPEAT)->setText("abcde");
+    boxes.Expect(IDOK);
+    set.OnOK();
+    EXPECT_EQ(boxes.Last().stringId, static_cast<UINT>(kr::IDS_PWD_TOO_SHORT));
+    EXPECT_EQ(set.result(), 0);
+    EXPECT_TRUE(doc.pwdMd5.IsEmpty());
+    EXPECT_EQ(doc.modified, 0);
+
+    set.GetEdit(kr::IDC_PWD_SET_NEW)->setText("abcdef");
+    set.GetEdit(kr::IDC_PWD_SET_REPEAT)->setText("abcdef");
+    set.OnOK();
+    EXPECT_EQ(set.result(), QDialog::Accepted);
+    EXPECT_EQ(doc.pwdMd5, kr::PasswordDigestText("abcdef"));
+    EXPECT_EQ(doc.pwdPass, 1);
+    EXPECT_EQ(doc.modified, 1);
+}
+
+TEST_F(PasswordDialogs, ChangeRefusesAShortFieldBeforeAWrongPassword)
+{
+    doc.pwdMd5 = kr::PasswordDigestText("current1");
+    CProgPwdModi change(nullptr, &doc);
+    change.OnInitDialog();
+    KeepPicture(&change, "program_password_change.png");
+    change.GetEdit(kr::IDC_PWD_MODI_CURRENT)->setText("wrong");
+    change.GetEdit(kr::IDC_PWD_MODI_NEW)->setText("newpass1");
+    change.GetEdit(kr::IDC_PWD_MODI_REPEAT)->setText("newpass1");
+    boxes.Expect(IDOK);
+    change.OnOK();
+    EXPECT_EQ(boxes.Last().stringId, static_cast<UINT>(kr::IDS_PWD_TOO_SHORT));
+    change.GetEdit(kr::IDC_PWD_MODI_CURRENT)->setText("wrong1");
+    boxes.Expect(IDOK);
+    change.OnOK();
+    EXPECT_EQ(boxes.Last().stringId, static_cast<UINT>(kr::IDS_PWD_WRONG));
+    EXPECT_EQ(doc.pwdMd5, kr::PasswordDigestText("current1"));
+    change.GetEdit(kr::IDC_PWD_MODI_CURRENT)->setText("current1");
+    change.OnOK();
+    EXPECT_EQ(change.result(), QDialog::Accepted);
+    EXPECT_EQ(doc.pwdMd5, kr::PasswordDigestText("newpass1"));
+    EXPECT_EQ(boxes.Count(), 2u);
+}
+
+class PasswordInput : public DocumentTest { };
+
+TEST_F(PasswordInput, AProgramAsksForItsPasswordOncePerSession)
+{
+    EnsureQtApplication();
+    m_app->m_PasswordMap["MAIN"] = kr::PasswordDigestText("Secret1");
+    m_app->m_PasswordMap["OPEN"] = CString();
+    int asked = 0;
+    // A wrong case of one letter is refused and the dialog stays; the right password opens.
+    auto answer = [&](const char* first, const char* second) {
+        return [&asked, first, second](CProgPwdIpt& dialog) {
+            ++asked;
+            dialog.GetPassword()->setText(first);
+            dialog.OnOK();
+            if (dialog.result() == QDialog::Accepted)
+                return IDOK;
+            EXPECT_EQ(dialog.GetPassword()->text(), QString(first));
+            if (!second)
+                return IDCANCEL;
+            dialog.GetPassword()->setText(second);
+            dialog.OnOK();
+            return dialog.result() == QDialog::Accepted ? IDOK : IDCANCEL;
+        };
+    };
+    EXPECT_TRUE(m_app->AskProgramPassword("OPEN", answer("x", nullptr)));
+    EXPECT_EQ(asked, 0);
+    m_boxes.Expect(IDOK);
+    EXPECT_FALSE(m_app->AskProgramPassword("MAIN", answer("secret1", nullptr)));
+    EXPECT_EQ(m_boxes.Last().stringId, static_cast<UINT>(IDS_PROGRAM_PASSWORD_WRONG));
+    m_boxes.Expect(IDOK);
+    EXPECT_TRUE(m_app->AskProgramPassword("MAIN", answer("secret1", "Secret1")));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(m_app->AskProgramPassword("MAIN", answer("x", nullptr)));
+    EXPECT_EQ(asked, 2);
+}
+
+} // namespace
+} // namespace krtest
