@@ -15,7 +15,20 @@ namespace kr {
 namespace {
 
 std::mutex g_loggerMutex;
-std::unique_ptr<log4cplus::Logger> g_logger;
+
+// Each module (program, editor library, plug-in) carries its own copy of this
+// file, and the appender's code lives in the module. When a module is
+// unloaded its appenders must leave the library's logger registry with it,
+// or the registry later calls into unmapped code when it shuts down.
+struct ModuleLoggerHolder {
+    std::unique_ptr<log4cplus::Logger> logger;
+    ~ModuleLoggerHolder()
+    {
+        if (logger)
+            logger->removeAllAppenders();
+    }
+};
+ModuleLoggerHolder g_logger;
 
 // The library refuses rolling sizes below 200 KiB; the log files here roll
 // at 20480 bytes, so the limit is set after construction.
@@ -40,7 +53,7 @@ private:
 
 } // namespace
 
-log4cplus::Logger* ModuleLogger() { return g_logger.get(); }
+log4cplus::Logger* ModuleLogger() { return g_logger.logger.get(); }
 
 CString ChooseLogFolder(const CString& programFolder)
 {
@@ -59,7 +72,7 @@ void InitModuleLogger() { ::InitLogger(GetLogFilePath(LogFileName()).Std()); }
 void InitLogger(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(kr::g_loggerMutex);
-    if (log4cplus::Logger::exists(path))
+    if (log4cplus::Logger::exists(path) && !log4cplus::Logger::getInstance(path).getAllAppenders().empty())
         return;
     log4cplus::initialize();
     constexpr long kMaxSize = 20480;
@@ -70,5 +83,5 @@ void InitLogger(const std::string& path)
     auto logger = std::make_unique<log4cplus::Logger>(log4cplus::Logger::getInstance(path));
     logger->setLogLevel(log4cplus::INFO_LOG_LEVEL);
     logger->addAppender(appender);
-    kr::g_logger = std::move(logger);
+    kr::g_logger.logger = std::move(logger);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <log4cplus/initializer.h>
+
 #include "Library.h"
 
 namespace {
@@ -8,6 +10,10 @@ namespace {
 // from the program folder and show its exports.
 TEST(Deliverables, LoadByPathAndFindExportsByName)
 {
+    // KRP holds the logging library for its whole life; the deliverables
+    // bring it in too, and unloading the last one must not unload the
+    // library under its own worker threads.
+    log4cplus::initialize();
     for (const char* file : {"/libKREditor.so", "/KRPlugin.krp"}) {
         CString path = CString(KR_BIN_DIR) + file;
         HMODULE h = LoadLibrary(path);
