@@ -38,9 +38,20 @@ QLineEdit* PasswordEdit(QWidget* parent, int id)
     return edit;
 }
 
-QDialogButtonBox* Buttons(QDialog* dialog)
+// The dialog's password edits, one labelled row each, over OK and Cancel.
+template <class Dialog> void Lay(Dialog* dialog, UINT caption, std::initializer_list<std::pair<UINT, QLineEdit*>> rows)
 {
-    return new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    dialog->setWindowTitle(kr::EditorText(caption));
+    dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto* layout = new QVBoxLayout(dialog);
+    auto* form = new QFormLayout;
+    for (const auto& [label, edit] : rows)
+        form->addRow(kr::EditorText(label), edit);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] { dialog->OnOK(); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [dialog] { dialog->OnCancel(); });
 }
 
 CString Text(QLineEdit* edit) { return kr::FromQString(edit->text()); }
@@ -56,29 +67,25 @@ bool Refused(const kr::PasswordRefusal& refusal, QWidget* focus)
     return true;
 }
 
-void Store(CKRMXDoc* doc, const CString& password)
+// Only the digest text is kept, and the password counts as entered; a
+// refusal is shown and nothing changes.
+template <class Dialog>
+bool Take(Dialog* dialog, CKRMXDoc* doc, const CString& password, const kr::PasswordRefusal& refusal)
 {
+    if (Refused(refusal, dialog->GetEdit(refusal.Focus)))
+        return false;
     doc->SetPwdMd5(kr::PasswordDigestText(password));
     doc->SetPwdPass(1);
+    return true;
 }
 
 } // namespace
 
 CProgPwdSet::CProgPwdSet(QWidget* parent, CKRMXDoc* doc) : QDialog(parent), m_pDoc(doc ? doc : ActiveDocument())
 {
-    setWindowTitle(kr::EditorText(IDS_SET_CAPTION));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
     m_pNew = PasswordEdit(this, kr::IDC_PWD_SET_NEW);
     m_pRepeat = PasswordEdit(this, kr::IDC_PWD_SET_REPEAT);
-    form->addRow(kr::EditorText(IDS_NEW), m_pNew);
-    form->addRow(kr::EditorText(IDS_REPEAT), m_pRepeat);
-    layout->addLayout(form);
-    QDialogButtonBox* buttons = Buttons(this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    Lay(this, IDS_SET_CAPTION, {{IDS_NEW, m_pNew}, {IDS_REPEAT, m_pRepeat}});
 }
 
 QLineEdit* CProgPwdSet::GetEdit(int id) const
@@ -99,30 +106,16 @@ void CProgPwdSet::OnOK()
     if (!m_pDoc)
         return;
     const CString password = Text(m_pNew);
-    const kr::PasswordRefusal refusal = kr::CheckPasswordSet(password, Text(m_pRepeat));
-    if (Refused(refusal, GetEdit(refusal.Focus)))
-        return;
-    Store(m_pDoc, password);
-    accept();
+    if (Take(this, m_pDoc, password, kr::CheckPasswordSet(password, Text(m_pRepeat))))
+        accept();
 }
 
 CProgPwdModi::CProgPwdModi(QWidget* parent, CKRMXDoc* doc) : QDialog(parent), m_pDoc(doc ? doc : ActiveDocument())
 {
-    setWindowTitle(kr::EditorText(IDS_MODI_CAPTION));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
     m_pCurrent = PasswordEdit(this, kr::IDC_PWD_MODI_CURRENT);
     m_pNew = PasswordEdit(this, kr::IDC_PWD_MODI_NEW);
     m_pRepeat = PasswordEdit(this, kr::IDC_PWD_MODI_REPEAT);
-    form->addRow(kr::EditorText(IDS_CURRENT), m_pCurrent);
-    form->addRow(kr::EditorText(IDS_NEW), m_pNew);
-    form->addRow(kr::EditorText(IDS_REPEAT), m_pRepeat);
-    layout->addLayout(form);
-    QDialogButtonBox* buttons = Buttons(this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    Lay(this, IDS_MODI_CAPTION, {{IDS_CURRENT, m_pCurrent}, {IDS_NEW, m_pNew}, {IDS_REPEAT, m_pRepeat}});
 }
 
 QLineEdit* CProgPwdModi::GetEdit(int id) const
@@ -148,12 +141,9 @@ void CProgPwdModi::OnOK()
     if (!m_pDoc)
         return;
     const CString password = Text(m_pNew);
-    const kr::PasswordRefusal refusal =
-        kr::CheckPasswordChange(m_pDoc->GetPwdMd5(), Text(m_pCurrent), password, Text(m_pRepeat));
-    if (Refused(refusal, GetEdit(refusal.Focus)))
-        return;
-    Store(m_pDoc, password);
-    accept();
+    if (Take(this, m_pDoc, password,
+             kr::CheckPasswordChange(m_pDoc->GetPwdMd5(), Text(m_pCurrent), password, Text(m_pRepeat))))
+        accept();
 }
 
 int InvokeProgramPassword(CKRMXDoc* doc)

@@ -45,6 +45,15 @@ void ReportWriteFailure(const CString& path)
     AfxMessageBox(text, MB_ICONSTOP);
 }
 
+// The Download folder, made when missing; false after a message.
+bool MakeFolder(const CString& folder)
+{
+    if (kr::IsDirectory(folder) || kr::CreateDirectories(folder))
+        return true;
+    ReportWriteFailure(folder);
+    return false;
+}
+
 CString Decimal(int n)
 {
     CString text;
@@ -156,10 +165,8 @@ bool CDownloadPackage::SaveDlProg(int packed, const std::vector<int>& rows)
         return true;
     const CString data = m_pApp->GetProjectDataPath();
     const CString folder = DownloadFolder();
-    if (!kr::IsDirectory(folder) && !kr::CreateDirectories(folder)) {
-        ReportWriteFailure(folder);
+    if (!MakeFolder(folder))
         return false;
-    }
     std::vector<TaskInfo>& tasks = TasksOf(m_pApp);
     // A chosen program's comments are never those of an earlier download:
     // the old file goes, the project's own copy and then the open
@@ -254,10 +261,8 @@ bool CDownloadPackage::SaveDlSecurity(int /*unused*/)
         return true;
     const CString data = m_pApp->GetProjectDataPath();
     const CString folder = DownloadFolder();
-    if (!kr::IsDirectory(folder) && !kr::CreateDirectories(folder)) {
-        ReportWriteFailure(folder);
+    if (!MakeFolder(folder))
         return false;
-    }
     const CString text = MakeSecurAuth(data + "/", folder + kTaskFile, data + kProjectExtension);
     if (!SaveSecur(folder + kSecurityFile, 1, text)) {
         ReportWriteFailure(folder + kSecurityFile);
