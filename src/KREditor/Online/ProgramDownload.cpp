@@ -34,7 +34,8 @@ constexpr int kSerialTransport = 1;
 constexpr int kDeviceLost = -10;
 constexpr int kNameRepeated = -20;
 constexpr int kTooFewFiles = -21;
-constexpr int kProgramDiffers = -10;
+// The verify had no answer; any other refusal says the program differs.
+constexpr int kVerifyNoAnswer = -1;
 
 CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
 
@@ -167,7 +168,7 @@ int CTCoupler::DownloadDuringRun(CKRMXView* view, int first, int oldEnd, int new
     // the change: the steps would otherwise land in another program.
     if (int r = binding.Verify(this, doc->GetLadderCheckSum())) {
         binding.CommClose(this);
-        if (r == kProgramDiffers) {
+        if (r != kVerifyNoAnswer) {
             StopBox(kr::EditorString(kr::IDS_PROGRAM_DIFFERS));
             return -2;
         }
