@@ -11,7 +11,7 @@ endif()
 
 # Folders (relative to SRC) and the include prefixes each may not use.
 set(_below_krp platform KRCommon Interface KREditor KRPlugin)
-set(_qt_free platform KRCommon Interface KREditor KRPlugin KRP/Document KRP/View KRP/Project KRP/Zip KRP/Binding)
+set(_qt_free platform KRCommon Interface KREditor KRPlugin KRP/Document KRP/View KRP/Project KRP/Zip KRP/Binding KRP/PaneModels KRP/ConfigModels)
 set(_qt_allowed platform/qt KREditor/Dialogs KRPlugin/Dialogs)
 
 file(GLOB_RECURSE _files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.hpp ${SRC}/*.cpp ${SRC}/*.c)

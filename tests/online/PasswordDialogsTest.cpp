@@ -1,11 +1,10 @@
-// The program password dialogs: what can be typed, the order of the checks,
-// and that a program asks for its password once per session.
+// The program password set and change dialogs: what can be typed, the order
+// of the checks and what is stored.
 #include <QLineEdit>
 
 #include "KREditor/Dialogs/ProgPwdDialogs.h"
 #include "KREditor/Password/ProgramPassword.h"
-#include "KRP/App/AppResource.h"
-#include "KRP/Dialogs/ProgPwdIpt.h"
+#include "KREditor/Md5/Md5.h"
 #include "OnlineFixture.h"
 
 namespace krtest {
@@ -27,10 +26,6 @@ TEST_F(PasswordDialogs, EditsTakeAtMostTheirLengthInBytes)
     // Twelve double-byte characters fill the 24 bytes; a thirteenth is not taken.
     edit->setText(QString::fromUtf8("密码密码密码密码密码密码密"));
     EXPECT_EQ(edit->text(), QString::fromUtf8("密码密码密码密码密码密码"));
-
-    CProgPwdIpt input(kr::PasswordDigestText("secret1"));
-    input.GetPassword()->setText(QString(33, 'b'));
-    EXPECT_EQ(input.GetPassword()->text().size(), 32);
 }
 
 TEST_F(PasswordDialogs, SetStoresTheDigestAndCountsThePasswordAsEntered)
@@ -50,14 +45,14 @@ TEST_F(PasswordDialogs, SetStoresTheDigestAndCountsThePasswordAsEntered)
     set.GetEdit(kr::IDC_PWD_SET_REPEAT)->setText("abcdef");
     set.OnOK();
     EXPECT_EQ(set.result(), QDialog::Accepted);
-    EXPECT_EQ(doc.pwdMd5, kr::PasswordDigestText("abcdef"));
+    EXPECT_EQ(doc.pwdMd5, MD5DigestText("abcdef"));
     EXPECT_EQ(doc.pwdPass, 1);
     EXPECT_EQ(doc.modified, 1);
 }
 
 TEST_F(PasswordDialogs, ChangeRefusesAShortFieldBeforeAWrongPassword)
 {
-    doc.pwdMd5 = kr::PasswordDigestText("current1");
+    doc.pwdMd5 = MD5DigestText("current1");
     CProgPwdModi change(nullptr, &doc);
     change.OnInitDialog();
     KeepPicture(&change, "program_password_change.png");
@@ -71,48 +66,12 @@ TEST_F(PasswordDialogs, ChangeRefusesAShortFieldBeforeAWrongPassword)
     boxes.Expect(IDOK);
     change.OnOK();
     EXPECT_EQ(boxes.Last().stringId, static_cast<UINT>(kr::IDS_PWD_WRONG));
-    EXPECT_EQ(doc.pwdMd5, kr::PasswordDigestText("current1"));
+    EXPECT_EQ(doc.pwdMd5, MD5DigestText("current1"));
     change.GetEdit(kr::IDC_PWD_MODI_CURRENT)->setText("current1");
     change.OnOK();
     EXPECT_EQ(change.result(), QDialog::Accepted);
-    EXPECT_EQ(doc.pwdMd5, kr::PasswordDigestText("newpass1"));
+    EXPECT_EQ(doc.pwdMd5, MD5DigestText("newpass1"));
     EXPECT_EQ(boxes.Count(), 2u);
-}
-
-class PasswordInput : public DocumentTest { };
-
-TEST_F(PasswordInput, AProgramAsksForItsPasswordOncePerSession)
-{
-    EnsureQtApplication();
-    m_app->m_PasswordMap["MAIN"] = kr::PasswordDigestText("Secret1");
-    m_app->m_PasswordMap["OPEN"] = CString();
-    int asked = 0;
-    // A wrong case of one letter is refused and the dialog stays; the right password opens.
-    auto answer = [&](const char* first, const char* second) {
-        return [&asked, first, second](CProgPwdIpt& dialog) {
-            ++asked;
-            dialog.GetPassword()->setText(first);
-            dialog.OnOK();
-            if (dialog.result() == QDialog::Accepted)
-                return IDOK;
-            EXPECT_EQ(dialog.GetPassword()->text(), QString(first));
-            if (!second)
-                return IDCANCEL;
-            dialog.GetPassword()->setText(second);
-            dialog.OnOK();
-            return dialog.result() == QDialog::Accepted ? IDOK : IDCANCEL;
-        };
-    };
-    EXPECT_TRUE(m_app->AskProgramPassword("OPEN", answer("x", nullptr)));
-    EXPECT_EQ(asked, 0);
-    m_boxes.Expect(IDOK);
-    EXPECT_FALSE(m_app->AskProgramPassword("MAIN", answer("secret1", nullptr)));
-    EXPECT_EQ(m_boxes.Last().stringId, static_cast<UINT>(IDS_PROGRAM_PASSWORD_WRONG));
-    m_boxes.Expect(IDOK);
-    EXPECT_TRUE(m_app->AskProgramPassword("MAIN", answer("secret1", "Secret1")));
-    EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(m_app->AskProgramPassword("MAIN", answer("x", nullptr)));
-    EXPECT_EQ(asked, 2);
 }
 
 } // namespace

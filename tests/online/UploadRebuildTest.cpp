@@ -112,6 +112,8 @@ TEST_F(UploadRebuild, NamesFromTheControllerNeverLeaveTheUploadFolder)
           File("1.lcmt", std::string("\xE8\x03\0\0\x01\0\0\0\x05MAIN1\xFF\xFF\xFF\x7F", 17))},
          -2},
     };
+    // A damaged task file is named to the user as it is read.
+    m_boxes.AllowUnscripted();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(m_app->CreateDirectoryUploadData(), 0);

@@ -9,6 +9,7 @@
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "KREditor/Binding/EntryPoints.h"
+#include "KREditor/Md5/Md5.h"
 #include "KREditor/Password/ProgramPassword.h"
 #include "Logger.h"
 #include "MessageBox.h"
@@ -74,7 +75,7 @@ bool Take(Dialog* dialog, CKRMXDoc* doc, const CString& password, const kr::Pass
 {
     if (Refused(refusal, dialog->GetEdit(refusal.Focus)))
         return false;
-    doc->SetPwdMd5(kr::PasswordDigestText(password));
+    doc->SetPwdMd5(MD5DigestText(password));
     doc->SetPwdPass(1);
     return true;
 }

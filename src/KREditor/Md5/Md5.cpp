@@ -153,3 +153,20 @@ CString MD5FileChainText(const std::vector<CString>& files, size_t digestsInText
         text.AppendFormat("%x", digests[i]);
     return text;
 }
+
+CString MD5DigestText(const CString& text)
+{
+    MD5_CTX context;
+    MD5Init(&context);
+    const char* bytes = text.GetString();
+    MD5Update(&context, reinterpret_cast<const unsigned char*>(bytes), static_cast<unsigned>(std::strlen(bytes)));
+    unsigned char digest[16];
+    MD5Final(&context, digest);
+    CString result;
+    for (unsigned char byte : digest) {
+        if (byte == 0)
+            break;
+        result += static_cast<char>(byte);
+    }
+    return result;
+}

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "CString.h"
-
 #include "KREditor/KREditorExport.h"
 
 // The MD5 message digest (RFC 1321): program passwords, files chosen for
@@ -34,3 +33,7 @@ KREDITOR_API void MD5UpdateFile(MD5_CTX* context, const char* path);
 // the bytes of the first digestsInText digests, each in lower-case
 // hexadecimal without a leading zero; it is only ever compared whole.
 KREDITOR_API CString MD5FileChainText(const std::vector<CString>& files, size_t digestsInText);
+// The form a program password is kept and compared in: the digest of the
+// text up to its first zero byte, as the digest's bytes before its first
+// zero byte (an empty stored text means "no password").
+KREDITOR_API CString MD5DigestText(const CString& text);

@@ -3,16 +3,13 @@
 #include "KREditor/KREditorExport.h"
 
 // Program passwords. A password is never kept itself: programs, project
-// files and the password table hold its digest text, the MD5 digest of the
-// password's bytes (GBK) taken up to its first zero byte. The text is
-// therefore at most 16 bytes long, and an empty text means "no password".
-// Existing files hold texts of exactly this form.
+// files and the password table hold its digest text (MD5DigestText, Md5.h),
+// at most 16 bytes long; an empty text means "no password".
 namespace kr {
 
 // Lengths in bytes, as every length of the system.
 inline constexpr int kPasswordMinLength = 6;
-inline constexpr int kPasswordMaxLength = 24;      // set and change
-inline constexpr int kPasswordInputMaxLength = 32; // the password input
+inline constexpr int kPasswordMaxLength = 24;
 
 // Edit controls of the set (1651, 1652) and change (1653 to 1655) dialogs.
 enum : int {
@@ -30,8 +27,6 @@ enum : UINT {
     IDS_PWD_TOO_SHORT = 1593,
     IDS_PWD_UNUSABLE = 1594,
 };
-
-KREDITOR_API CString PasswordDigestText(const CString& password);
 
 // Why the dialog does not take the entries: the message and the edit that
 // gets the focus (0: the focus stays). Message 0 means taken.

@@ -21,9 +21,11 @@ const bool g_registered = [] {
         {IDS_UPLOAD_DONE, "已从PLC读取工程。"},
         {IDS_UPLOAD_NO_PROJECT, "无法从PLC读取工程：PLC中没有工程，或读取被中断。"},
         {IDS_UPLOAD_SAVE_QUESTION, "从PLC读取将关闭工程“%s”。\n是否保存工程并继续？"},
-        {IDS_PROGRAM_PASSWORD_WRONG, "密码不正确。"},
-        {IDS_PROGRAM_PASSWORD_CAPTION, "输入程序密码"},
-        {IDS_PROGRAM_PASSWORD_LABEL, "密码(&P)："},
+        {IDS_OPEN_FILTER, "工程文件 (*.qvdf2 *.KRProj);;所有文件 (*)"},
+        {IDS_OPEN_MONITORING, "正在监视中，不能打开工程。"},
+        {IDS_OPEN_TITLE, "打开工程"},
+        {IDS_ABOUT_TITLE, "关于"},
+        {IDS_ABOUT_VERSION, "PLC版本..."},
         {IDS_EDITOR_NOT_LOADED, "无法加载编辑器库“%s”，程序无法启动。\n请重新安装本程序。"},
     });
     // clang-format on

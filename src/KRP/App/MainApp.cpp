@@ -14,6 +14,9 @@
 #include "KRP/Frame/HotkeysWnd.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
+#include "KRP/Panes/ParameterView.h"
+#include "KRP/Panes/ProgramView.h"
+#include "KRP/Panes/PropertiesWnd.h"
 #include "Logger.h"
 #include "Resources.h"
 
@@ -75,10 +78,50 @@ CString CKRMXMainApp::GetWorkRootPath() { return CProjectContainer::GetWorkRootP
 
 void CKRMXMainApp::InitProjectPanes()
 {
-    // The program, parameter and instruction panes have no contents of their
-    // own yet; the output pane starts the project empty.
+    KR_TRACE(kTag);
+    m_ProgramTree.InitProgramView();
+    m_ParameterTree.InitParameterView();
+    m_PaletteTree.InitPropertiesWnd();
     if (m_pMainFrame)
         m_pMainFrame->GetOutputWnd()->ClearTabs();
+}
+
+void CKRMXMainApp::ClearProjectPanes()
+{
+    KR_TRACE(kTag);
+    m_ProgramTree.ClearProgramView();
+    m_ParameterTree.ClearParameterView();
+    m_PaletteTree.ClearPropertiesWnd();
+    if (m_pMainFrame)
+        m_pMainFrame->GetOutputWnd()->ClearTabs();
+}
+
+void CKRMXMainApp::AddProgramNode(BYTE kind, const CString& name)
+{
+    m_ProgramTree.SetTreeNode(kind, CProgramViewTree::kProgramImage, CProgramViewTree::kProgramImage, name);
+}
+
+void CKRMXMainApp::OnProjectOpened(const CString& archive) { AddToRecentFileList(archive); }
+
+void CKRMXMainApp::ShowInstructionHelp(const CString& name)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->GetOutputWnd()->AppendTab3Line(name);
+}
+
+void CKRMXMainApp::RedrawMainWindow()
+{
+    if (m_pMainFrame)
+        m_pMainFrame->update();
+}
+
+void CKRMXMainApp::ShowFormattedMessage(UINT id, const CString& text, UINT type)
+{
+    kr::MessageBoxRequest request;
+    request.stringId = id;
+    request.text.Format(LoadResString(id).GetString(), text.GetString());
+    request.type = type;
+    kr::GetMessageBoxService()->Show(request);
 }
 
 void CKRMXMainApp::ShowProjectCaption(const CString& caption)
@@ -95,7 +138,7 @@ void CKRMXMainApp::AppendOutputLine(const CString& text)
         m_pMainFrame->GetOutputWnd()->AppendTab0Line(text);
 }
 
-void CKRMXMainApp::ReadVariableFiles(const CString& folder) { IniVariInfo(folder); }
+void CKRMXMainApp::ReadVariableFiles(const CString& folder) { m_ParameterTree.SetTreeNode(IniVariInfo(folder)); }
 
 CView* CKRMXMainApp::GetActiveView()
 {
@@ -157,7 +200,13 @@ void CKRMXMainApp::OpenRecentFile(int index)
     KR_TRACE(kTag);
     if (index < 0 || index >= static_cast<int>(m_RecentFiles.size()))
         return;
-    OpenProgramDocument(m_RecentFiles[static_cast<size_t>(index)]);
+    if (IsMonitoring()) {
+        AfxMessageBox(IDS_OPEN_MONITORING, MB_ICONERROR);
+        return;
+    }
+    // A copy: the open changes the list.
+    const CString path = m_RecentFiles[static_cast<size_t>(index)];
+    OpenProject(path);
 }
 
 void CKRMXMainApp::OnHotKeysWnd()

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -8,13 +7,17 @@
 #include "Interface/UploadData.h"
 #include "KRP/Document/DocTemplate.h"
 #include "KRP/Frame/CommandTarget.h"
+#include "KRP/PaneModels/ParameterViewTree.h"
+#include "KRP/PaneModels/ProgramViewTree.h"
+#include "KRP/PaneModels/PropertiesWndTree.h"
 #include "KRP/Project/ProjectContainer.h"
+#include "MessageBox.h"
 
 class CKRMXMainDoc;
 class CMainFrame;
 class CPlugIn;
-class CProgPwdIpt;
 class CSplushWindow;
+class CTaskEdit;
 class QWidget;
 
 // The main program's application object: start-up, the binding of the
@@ -54,10 +57,6 @@ public:
     int GetTaskFileVersion() override { return m_TaskInfoVer; }
     int GetProjPullNot() override { return m_ProjPullNot; }
     std::vector<tagProgPassword> GetProgramPasswords() override;
-    // Whether a program may be opened: without a password, with its
-    // password entered in this run, or after the user entered it now (asked
-    // with the runner, the input dialog's modal run unless given).
-    bool AskProgramPassword(const CString& program, std::function<int(CProgPwdIpt&)> run = {});
 
     // ---- program documents -------------------------------------------------
     // A program file (".tld") opened, or the open document of it activated;
@@ -67,6 +66,8 @@ public:
     void OpenLadder(const CString& path);
     // A new program (the program and task dialogs name and save it).
     CKRMXMainDoc* OnFileNew();
+    // The open document of a program file; null when none is open.
+    CKRMXMainDoc* FindProgramDocument(const CString& path);
     // Asks about every changed program; FALSE when the user keeps them open.
     BOOL SaveAllModified();
     CLadderDocTemplate& GetProgramTemplate() { return m_ProgramTemplate; }
@@ -87,6 +88,65 @@ public:
     int VariOMBuilder(CString name, std::map<CString, CString>* programMap);
     // The use counts of the high-speed counters set back; 0.
     int CheckHighSpeedCounter();
+
+    // ---- panes -----------------------------------------------------------------
+    // The trees of the program, parameter and instruction panes; the panes
+    // show them.
+    CProgramViewTree& GetProgramTree() { return m_ProgramTree; }
+    CParameterViewTree& GetParameterTree() { return m_ParameterTree; }
+    CPropertiesWndTree& GetPaletteTree() { return m_PaletteTree; }
+    // Program, parameter and instruction panes filled, output pane emptied.
+    void InitProjectPanes() override;
+    // Program, parameter and instruction panes emptied.
+    void ClearProjectPanes();
+    void ShowProjectCaption(const CString& caption) override;
+    // A line in the output pane's project tab.
+    void AppendProjectLine(const CString& text) { AppendOutputLine(text); }
+    // The help of an instruction in the output pane.
+    void ShowInstructionHelp(const CString& name);
+    void RedrawMainWindow();
+    // A message of the string table with its "%s" filled; it keeps its id.
+    void ShowFormattedMessage(UINT id, const CString& text, UINT type = MB_ICONERROR);
+    // Whether the catalogue has data of the model.
+    bool IsKnownPlcModel(const CString& model) override;
+
+    // ---- dialogs the panes and commands run ---------------------------------
+    // Each runs modally and answers IDOK or IDCANCEL.
+    virtual int RunProgramPassword(const CString& digest);
+    // A new program of the type straight into the project.
+    virtual int RunNewTask(int type);
+    virtual int RunTaskDialog(CTaskEdit& edit);
+    virtual int RunProgramList();
+    virtual int RunNewProject();
+    // Settings windows that are not built yet: the user is told so.
+    virtual void RunInterruptSettings(const CString& name);
+    virtual void RunCanNetList(int kind, const CString& name);
+    virtual void RunDeviceMemory(int number, const CString& name);
+    virtual void RunDeviceInitVal(int number, const CString& name);
+    // The palette's instruction entered at the cursor of the view, through
+    // the editor library.
+    virtual int InvokePaletteCommand(int command, CDocument* doc, CView* view);
+    // The plug-in's settings of a parameter-tree node; with the active view
+    // and its document when asked.
+    int InvokeProjectTreeNodeCommand(int nodeType, bool withView);
+    // Opens a variable table, making an empty one when the file is not there.
+    void OpenVariable(const CString& path);
+    void SetCurVariName(CString name) { m_CurVariName = name; }
+    CString GetCurVariName() const { return m_CurVariName; }
+    CString GetProjName() const { return m_ProjTitle; }
+
+    // ---- the application's commands ------------------------------------------
+    void OnFileOpen();
+    void OnProjNew();
+    // Saves every program, then the project.
+    void OnProjSave();
+    // Saves every program and the project, then the project under a new
+    // name, which is opened.
+    void OnProjSaveAs();
+    void SaveProjectAs(const CString& chosen);
+    void OnAppAbout();
+    // Opens a project archive; 1 when it is open afterwards.
+    int OpenProject(const CString& path);
 
     // Brings a window of the program to the front.
     void SetAbsoluteForegroundWindow(QWidget* window);
@@ -215,11 +275,10 @@ protected:
     // The windows the project container fills.
     int IsFirstInstance() override { return m_FirstInstance; }
     const PlcTypeData* GetCurrentPlcTypeData() override { return GetPlcTypeData(); }
-    bool IsKnownPlcModel(const CString& model) override;
     CTCoupler* GetProjectCoupler() override { return m_pCoupler; }
-    void InitProjectPanes() override;
-    void ShowProjectCaption(const CString& caption) override;
     void AppendOutputLine(const CString& text) override;
+    void AddProgramNode(BYTE kind, const CString& name) override;
+    void OnProjectOpened(const CString& archive) override;
     void ReadVariableFiles(const CString& folder) override;
     CKRMXDoc* OpenProgramDocument(const CString& path) override;
     void SetProgramDocumentTitle(CKRMXDoc* doc, const CString& title) override;
@@ -227,6 +286,12 @@ protected:
 
 private:
     void OpenRecentFile(int index);
+    void RegisterCommands();
+    // The user's answers about changed programs, the programs saved when
+    // asked and the open project saved; FALSE when the user cancelled or a
+    // save failed (nothing is reset then).
+    BOOL SaveBeforeNewProject();
+    bool IsMonitoring();
     void TogglePane(PaneFlag pane);
     void UpdatePane(PaneFlag pane, CCmdUI& cmdUI);
     bool AcquireStartupLock();
@@ -253,6 +318,10 @@ private:
     int m_NextAutoWord = 0;
     std::set<int> m_UsedAutoBits;
     std::set<int> m_UsedAutoWords;
+    CString m_CurVariName;
+    CProgramViewTree m_ProgramTree{this};
+    CParameterViewTree m_ParameterTree{this};
+    CPropertiesWndTree m_PaletteTree{this};
     // Declared last: the programs close before anything they reach goes.
     CLadderDocTemplate m_ProgramTemplate{this};
 };

@@ -44,7 +44,6 @@ CKRMXMainDoc* CKRMXMainApp::OpenDocumentFile(const CString& path)
     CKRMXMainDoc* doc = m_ProgramTemplate.OpenDocumentFile(path);
     if (!doc)
         return nullptr;
-    AddToRecentFileList(path);
     doc->m_Saved = 1;
     doc->m_NewProgram = 0;
     doc->SetTitle(TitleOf(path));
@@ -63,6 +62,14 @@ CKRMXMainDoc* CKRMXMainApp::OnFileNew()
 {
     KR_TRACE(kTag);
     return m_ProgramTemplate.OpenDocumentFile(CString());
+}
+
+CKRMXMainDoc* CKRMXMainApp::FindProgramDocument(const CString& path)
+{
+    for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments())
+        if (doc->GetPathName() == path)
+            return doc;
+    return nullptr;
 }
 
 BOOL CKRMXMainApp::SaveAllModified()

@@ -119,7 +119,7 @@ int CKRMXMainApp::ProjDataInit()
     ResetSerialDefaults(true);
     ProjFpgaDataInit();
 
-    InitProjectPanes();
+    ClearProjectPanes();
     if (m_pCoupler)
         m_pCoupler->RemoteMonEntry();
     RemoteDevInitData();

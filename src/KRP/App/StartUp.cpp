@@ -91,6 +91,7 @@ CKRMXMainApp::CKRMXMainApp(const CString& programFolder)
     for (const auto& [id, pane] : panes)
         m_commands.On(
             id, [this, pane = pane] { TogglePane(pane); }, [this, pane = pane](CCmdUI& ui) { UpdatePane(pane, ui); });
+    RegisterCommands();
 }
 
 BOOL CKRMXMainApp::InitInstance(const std::vector<CString>& arguments)

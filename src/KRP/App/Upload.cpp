@@ -11,7 +11,6 @@
 #include "Common.h"
 #include "FileSystem.h"
 #include "KRP/Binding/PlugIn.h"
-#include "KRP/Dialogs/ProgPwdIpt.h"
 #include "KRP/Document/MainDoc.h"
 #include "Logger.h"
 #include "MainApp.h"
@@ -89,22 +88,6 @@ std::vector<tagProgPassword> CKRMXMainApp::GetProgramPasswords()
         table.push_back({name, digest, entered != m_PasswordPass.end() ? entered->second : 0});
     }
     return table;
-}
-
-bool CKRMXMainApp::AskProgramPassword(const CString& program, std::function<int(CProgPwdIpt&)> run)
-{
-    KR_TRACE(kTag);
-    auto digest = m_PasswordMap.find(program);
-    if (digest == m_PasswordMap.end() || digest->second.IsEmpty() || m_PasswordPass[program] == 1)
-        return true;
-    CProgPwdIpt dialog(digest->second, nullptr);
-    dialog.OnInitDialog();
-    const int result = run ? run(dialog) : dialog.exec();
-    if (result != IDOK)
-        return false;
-    // Entered once, the password is not asked again in this run.
-    m_PasswordPass[program] = 1;
-    return true;
 }
 
 // ---- upload ----------------------------------------------------------------------

@@ -3,45 +3,37 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
+#include <QPushButton>
 
 #include "Common.h"
-#include "KREditor/Dialogs/DialogSupport.h"
-#include "KREditor/Password/ProgramPassword.h"
-#include "KRP/App/AppResource.h"
+#include "KREditor/Md5/Md5.h"
+#include "KRP/ConfigModels/ConfigResource.h"
 #include "MessageBox.h"
+#include "qt/QtModal.h"
 #include "qt/QtText.h"
 
-CProgPwdIpt::CProgPwdIpt(const CString& expectedDigest, QWidget* parent) : QDialog(parent), m_Expected(expectedDigest)
+CProgPwdIpt::CProgPwdIpt(const CString& digest, QWidget* parent) : QDialog(parent), m_Digest(digest)
 {
-    setWindowTitle(kr::ToQString(LoadResString(IDS_PROGRAM_PASSWORD_CAPTION)));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    m_pPassword = new QLineEdit(this);
-    m_pPassword->setObjectName(QString::number(IDC_PASSWORD));
-    m_pPassword->setEchoMode(QLineEdit::Password);
-    kr::LimitGbkBytes(m_pPassword, kr::kPasswordInputMaxLength);
-    form->addRow(kr::ToQString(LoadResString(IDS_PROGRAM_PASSWORD_LABEL)), m_pPassword);
-    layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
+    setWindowTitle(kr::ToQString(LoadResString(IDS_PASSWORD_TITLE)));
+    auto* layout = new QFormLayout(this);
+    m_wndPassword = new QLineEdit(this);
+    m_wndPassword->setObjectName("password");
+    m_wndPassword->setEchoMode(QLineEdit::Password);
+    m_wndPassword->setMaxLength(kMaxPassword);
+    layout->addRow(QString::fromUtf8("密码："), m_wndPassword);
+    auto* buttons = kr::CreateDialogButtons(this);
+    layout->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    OnInitDialog();
 }
 
-BOOL CProgPwdIpt::OnInitDialog()
-{
-    m_pPassword->setFocus();
-    return FALSE;
-}
+void CProgPwdIpt::OnInitDialog() { m_wndPassword->setFocus(); }
 
 void CProgPwdIpt::OnOK()
 {
-    if (kr::PasswordDigestText(kr::FromQString(m_pPassword->text())) == m_Expected) {
+    if (MD5DigestText(kr::FromQString(m_wndPassword->text())) == m_Digest) {
         accept();
         return;
     }
-    AfxMessageBox(IDS_PROGRAM_PASSWORD_WRONG, MB_ICONSTOP);
-    m_pPassword->setFocus();
+    AfxMessageBox(IDS_PASSWORD_WRONG, MB_ICONERROR);
 }

@@ -5,21 +5,21 @@
 
 class QLineEdit;
 
-// Asks for the password of a protected program before it is opened; OK only
-// when the password's digest text is the program's.
+// Asks for the password of a protected program before it opens: ends with
+// OK only when the typed password's digest is the program's.
 class CProgPwdIpt : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int IDC_PASSWORD = 1656;
+    static constexpr int kMaxPassword = 32;
 
-    CProgPwdIpt(const CString& expectedDigest, QWidget* parent = nullptr);
+    CProgPwdIpt(const CString& digest, QWidget* parent = nullptr);
 
-    BOOL OnInitDialog();
+    void OnInitDialog();
+    // Closes with OK for the right password; otherwise tells the user and stays open.
     void OnOK();
-    void OnCancel() { reject(); }
-    QLineEdit* GetPassword() const { return m_pPassword; }
+    QLineEdit* GetPasswordEdit() { return m_wndPassword; }
 
 private:
-    CString m_Expected;
-    QLineEdit* m_pPassword = nullptr;
+    CString m_Digest;
+    QLineEdit* m_wndPassword = nullptr;
 };

@@ -137,6 +137,10 @@ public:
     // Converts and saves this program, then the project; 1 saved, 0 when
     // anything was not saved (the user was told).
     int OnFileSave();
+    // Converts the ladder of the first view before a save; nothing without one.
+    void ConvertBeforeSave();
+    // The program file written (after the read-only check); the title stays.
+    int SaveProgramFile();
     void OnProjSave();
     void OnFileSaveAs();
     void OnFileClose();
@@ -159,15 +163,9 @@ private:
     void FreeUndoRecord(CUndoBuffer* record);
     void ClearEditorUndoPointer(CUndoBuffer* record);
     void MakeTitleUnique();
-    // Converts the ladder of the first view before a save; nothing without one.
-    void ConvertBeforeSave();
-    // The program file written (after the read-only check); the title stays.
-    int SaveProgramFile();
     // The program saved where the project keeps it, for a program that was
     // never saved; 0 after a message when there is no such place.
     int SaveNewProgram();
-    // Save As after the programs were saved and the user chose the file.
-    void SaveProjectAs(const CString& chosen);
 
     CKRMXMainApp* m_pApp;
     CLadderDocTemplate* m_pTemplate;

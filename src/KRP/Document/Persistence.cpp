@@ -273,8 +273,6 @@ int CKRMXMainDoc::NewSaveFunc(CString path)
         return 0;
     }
     SetPathName(path);
-    if (m_pApp)
-        m_pApp->AddToRecentFileList(path);
     m_NewSave = 1;
     return 1;
 }
@@ -446,19 +444,8 @@ int CKRMXMainDoc::OnFileSave()
 void CKRMXMainDoc::OnProjSave()
 {
     KR_TRACE(kTag);
-    if (!m_pApp || !m_pTemplate)
-        return;
-    const bool uploaded = !m_pApp->m_UploadedFiles.empty();
-    if (!uploaded && (m_pApp->AutoOMAllocation() != 0 || m_pApp->CheckHighSpeedCounter() != 0))
-        return;
-    // The project is written once, after every program was saved; a
-    // program that could not be saved stops the command (the user was told).
-    for (CKRMXMainDoc* doc : m_pTemplate->GetDocuments()) {
-        doc->ConvertBeforeSave();
-        if (!doc->SaveProgramFile())
-            return;
-    }
-    m_pApp->SaveProjXmlFile();
+    if (m_pApp)
+        m_pApp->OnProjSave();
 }
 
 void CKRMXMainDoc::OnFileClose()
@@ -471,93 +458,6 @@ void CKRMXMainDoc::OnFileClose()
 void CKRMXMainDoc::OnFileSaveAs()
 {
     KR_TRACE(kTag);
-    if (!m_pApp || !m_pTemplate)
-        return;
-    // Every program is saved first: the project is reopened from the new
-    // archive, and a change not saved now would be lost.
-    if (m_pApp->AutoOMAllocation() != 0 || m_pApp->CheckHighSpeedCounter() != 0)
-        return;
-    for (CKRMXMainDoc* doc : m_pTemplate->GetDocuments()) {
-        doc->ConvertBeforeSave();
-        if (!doc->SaveProgramFile())
-            return;
-    }
-    // Without an open project there is nothing to save under a new name.
-    if (!m_pApp->SaveProjXmlFile() || m_pApp->m_ProjTitle.IsEmpty())
-        return;
-    if (m_pApp->m_MultiMonitor.GetSizeMultiMonitorView() > 0) {
-        AfxMessageBox(IDS_SAVE_AS_MONITORING, MB_ICONERROR);
-        return;
-    }
-    const CString chosen =
-        kr::GetDialogService()->PickSaveFile(CString(), m_pApp->GetProjLocation(), LoadResString(IDS_SAVE_AS_FILTER));
-    if (chosen.IsEmpty())
-        return;
-    SaveProjectAs(chosen);
-}
-
-void CKRMXMainDoc::SaveProjectAs(const CString& chosen)
-{
-    const CString extension = CProjectContainer::kArchiveExtension;
-    CString location = m_pApp->GetProjLocation();
-    if (location.IsEmpty() || location.Right(1) != "/")
-        location += "/";
-    const CString oldArchive = location + m_pApp->m_ProjTitle + extension;
-    const int at = chosen.Find(extension);
-    const CString newBase = at >= 0 ? chosen.Left(at) : chosen;
-    const CString newFile = newBase.Mid(newBase.ReverseFind('/') + 1);
-    const CString newArchive = newBase + extension;
-    if (newArchive == oldArchive)
-        return;
-    // The new title names the folders inside the archive.
-    if (!kr::IsPlainFileName(newFile) || newBase.ReverseFind('/') < 0) {
-        AfxMessageBox(Formatted(IDS_SAVE_AS_BAD_NAME, chosen), MB_ICONERROR);
-        return;
-    }
-
-    // The work project folder takes the new name for as long as it is
-    // packed and then its own name again: the open project stays whole
-    // whatever fails, and nothing outside its work root is touched.
-    const CString oldName = m_pApp->m_ArchiveName;
-    const CString work = m_pApp->GetWorkProjectPath();
-    const CString root = m_pApp->GetWorkRootPath();
-    struct Move {
-        CString from, to;
-    };
-    const Move moves[] = {
-        {kr::JoinPath(work, oldName), kr::JoinPath(work, newFile)},
-        {kr::JoinPath(work, oldName + CProjectContainer::kProjectExtension),
-         kr::JoinPath(work, newFile + CProjectContainer::kProjectExtension)},
-        {work, kr::JoinPath(root, "~$" + newFile)},
-    };
-    int done = 0;
-    bool ok = true;
-    for (const Move& m : moves) {
-        if (m.from != m.to &&
-            (kr::PathExists(m.to) || !kr::PathExists(m.from) ||
-             std::rename(kr::ToOsPath(m.from).c_str(), kr::ToOsPath(m.to).c_str()) != 0)) {
-            ok = false;
-            break;
-        }
-        ++done;
-    }
-    CZipImplement zip;
-    CString packed = kr::JoinPath(root, "~$" + newFile);
-    CString target = newArchive;
-    ok = ok && zip.Zip_PackFiles(packed, target) != 0;
-    bool restored = true;
-    while (done > 0) {
-        const Move& m = moves[--done];
-        if (m.from != m.to && std::rename(kr::ToOsPath(m.to).c_str(), kr::ToOsPath(m.from).c_str()) != 0)
-            restored = false;
-    }
-    if (!ok || !restored) {
-        KR_LOG_INFO(kTag, "save as failed: " << newArchive.GetString());
-        AfxMessageBox(Formatted(IDS_SAVE_AS_FAILED, newArchive), MB_ICONERROR);
-        return;
-    }
-    // The new archive is complete; opening it closes this project and its
-    // work root the way every project open does. Nothing may use this
-    // document afterwards.
-    m_pApp->OnFileOpenProject(newArchive);
+    if (m_pApp)
+        m_pApp->OnProjSaveAs();
 }

@@ -27,6 +27,9 @@
 #include "Interface/KRMXApp.h"
 #include "KRP/App/AppResource.h"
 #include "KRP/App/MainApp.h"
+#include "KRP/Panes/ParameterView.h"
+#include "KRP/Panes/ProgramView.h"
+#include "KRP/Panes/PropertiesWnd.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "OutputWnd.h"
@@ -155,7 +158,7 @@ int CMainFrame::OnCreate()
     addDockWidget(Qt::BottomDockWidgetArea, m_wndOutput);
     addDockWidget(Qt::BottomDockWidgetArea, m_wndMonitorView);
     addDockWidget(Qt::RightDockWidgetArea, m_wndProperties);
-    for (CDockablePane* pane : {m_wndParameterView, m_wndProgramView, m_wndProperties})
+    for (CDockablePane* pane : std::initializer_list<CDockablePane*>{m_wndParameterView, m_wndProgramView, m_wndProperties})
         resizeDocks({pane}, {pane->sizeHint().width()}, Qt::Horizontal);
     resizeDocks({m_wndOutput}, {m_wndOutput->sizeHint().height()}, Qt::Vertical);
     m_wndMonitorView->ShowPane(FALSE);
@@ -192,10 +195,13 @@ int CMainFrame::OnCreate()
 BOOL CMainFrame::CreateDockingWindows()
 {
     KR_TRACE(kTag);
-    m_wndProgramView = new CDockablePane(this);
+    // The panes show the application's trees; a frame on its own has trees
+    // of its own.
+    auto* app = dynamic_cast<CKRMXMainApp*>(AfxGetApp());
+    m_wndProgramView = new CProgramView(app ? &app->GetProgramTree() : nullptr, this);
     if (!m_wndProgramView->Create(IDS_PROGRAM_VIEW, this, 200, 200, ID_PROGRAM_VIEW))
         return FALSE;
-    m_wndParameterView = new CDockablePane(this);
+    m_wndParameterView = new CParameterView(app ? &app->GetParameterTree() : nullptr, this);
     if (!m_wndParameterView->Create(IDS_PARAMETER_VIEW, this, 200, 200, ID_PARAMETER_VIEW))
         return FALSE;
     m_wndOutput = new COutputWnd(this);
@@ -204,7 +210,7 @@ BOOL CMainFrame::CreateDockingWindows()
     m_wndMonitorView = new CDockablePane(this);
     if (!m_wndMonitorView->Create(IDS_MONITOR_VIEW, this, 200, 200, ID_MONITOR_VIEW))
         return FALSE;
-    m_wndProperties = new CDockablePane(this);
+    m_wndProperties = new CPropertiesWnd(app ? &app->GetPaletteTree() : nullptr, this);
     if (!m_wndProperties->Create(IDS_PROPERTIES_WND, this, 200, 200, ID_PROPERTIES_WND))
         return FALSE;
     return TRUE;

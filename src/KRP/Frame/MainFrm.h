@@ -1,8 +1,11 @@
 #pragma once
 #include <QMainWindow>
 
-#include "CommandTarget.h"
 #include "CString.h"
+#include "CommandTarget.h"
+#include "KRP/Panes/ParameterView.h"
+#include "KRP/Panes/ProgramView.h"
+#include "KRP/Panes/PropertiesWnd.h"
 
 class QLabel;
 class QMdiArea;
@@ -41,9 +44,9 @@ public:
     BOOL AttachCoupler(void* coupler, int value);
 
     COutputWnd* GetOutputWnd() { return m_wndOutput; }
-    CDockablePane* GetProgramView() { return m_wndProgramView; }
-    CDockablePane* GetParameterView() { return m_wndParameterView; }
-    CDockablePane* GetPropertiesWnd() { return m_wndProperties; }
+    CProgramView* GetProgramView() { return m_wndProgramView; }
+    CParameterView* GetParameterView() { return m_wndParameterView; }
+    CPropertiesWnd* GetPropertiesWnd() { return m_wndProperties; }
     CDockablePane* GetMonitorView() { return m_wndMonitorView; }
     CKrRibbonBar* GetRibbonBar() { return m_wndRibbonBar; }
     QMdiArea* GetMdiArea() { return m_mdiArea; }
@@ -119,10 +122,10 @@ private:
     CDockablePane* m_wndMonitorView = nullptr;
     QStatusBar* m_wndStatusBar = nullptr;
     QLabel* m_statusPanes[4] = {};
-    CDockablePane* m_wndParameterView = nullptr;
-    CDockablePane* m_wndProgramView = nullptr;
+    CParameterView* m_wndParameterView = nullptr;
+    CProgramView* m_wndProgramView = nullptr;
     COutputWnd* m_wndOutput = nullptr;
-    CDockablePane* m_wndProperties = nullptr;
+    CPropertiesWnd* m_wndProperties = nullptr;
     CKrRibbonBar* m_wndRibbonBar = nullptr;
     QMdiArea* m_mdiArea = nullptr;
     QTimer* m_idleUpdate = nullptr;

@@ -21,6 +21,8 @@ const bool g_registered = [] {
         {IDS_PROGRAM_FILE_BAD, "程序文件“%s”缺失或已损坏。"},
         {IDS_PROJECT_COPY_FAILED, "无法复制文件夹“%s”中的文件。链接、管道和设备文件不会被复制。"},
         {IDS_BROWSE_PROJECT_FOLDER, "选择工程文件夹"},
+        {IDS_CREATE_FOLDERS_FAILED, "无法创建工程文件夹“%s”。"},
+        {IDS_CREATE_COMMENT_DB_FAILED, "无法创建注释数据库“%s”。"},
     });
     // clang-format on
     return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <vector>
@@ -28,6 +29,8 @@ enum : UINT {
     IDS_PROGRAM_FILE_BAD = 59812,    // "%s" is the program file
     IDS_PROJECT_COPY_FAILED = 59813, // "%s" is the loose data folder
     IDS_BROWSE_PROJECT_FOLDER = 59178,
+    IDS_CREATE_FOLDERS_FAILED = 59871,    // "%s" is the folder
+    IDS_CREATE_COMMENT_DB_FAILED = 59875, // "%s" is the file
 };
 
 // The project container: a project is one ZIP archive "<title>.qvdf2"; while
@@ -99,6 +102,14 @@ public:
     void ProjBackup();
     int VerCompatibility();
     int CheckProjectSettings();
+    // Makes a new, empty project the open one, at location under title: takes
+    // its work folder (a leftover one is emptied only when the user agrees),
+    // lets the application set the project's values (apply), makes the
+    // folders and the comment database and writes the archive. An archive of
+    // the same name is replaced only by the whole new one. 1 done; 0 after a
+    // message, with no project open and every file that was there before as
+    // it was.
+    int CreateNewProject(const CString& location, const CString& title, const std::function<void()>& apply);
     // Ends the open project's work folder: the comment database closed, the
     // lock given up and the work root deleted. The shut-down calls it after
     // the last save.
@@ -173,6 +184,8 @@ protected:
     virtual void AppendOutputLine(const CString&) { }
     // Reads the variable files of the folder into the parameter pane.
     virtual void ReadVariableFiles(const CString&) { }
+    // An archive was opened as the project.
+    virtual void OnProjectOpened(const CString&) { }
     // Lets the user pick a folder; empty when cancelled.
     virtual CString PickFolder(const CString& title, const CString& start);
 

@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "FileSystem.h"
 #include "KREditor/Xml/TaskXml.h"
 #include "Logger.h"
 #include "PartXml.h"
@@ -94,7 +97,13 @@ int CProjectRecords::InitTaskInfo(CString path, int upload)
             });
         }
     });
-    if (ReadFailed(xml)) {
+    // Program names become the names of program files: one that would lead
+    // out of the project's folder makes the part unusable, whether it came
+    // from a project file or an upload.
+    const bool badName = std::any_of(read.begin(), read.end(), [upload](const TaskInfo& task) {
+        return (upload || !task.ProgName.IsEmpty()) && !kr::IsPlainFileName(task.ProgName);
+    });
+    if (ReadFailed(xml) || badName) {
         ReportDamagedPart(path);
         return 0;
     }

@@ -13,14 +13,14 @@ namespace {
 
 constexpr const char* kTag = "KRP_VariFiles";
 constexpr const char* kExtension = ".vri";
-// The default name of a variable file; files named so count as numbered
-// variable files of the project.
+// The default name of a variable file, "%d" its number; files whose names
+// begin as it does count as numbered variable files of the project.
 constexpr UINT IDS_DEFAULT_VARI_FILE = 59237;
 
 const bool g_registered = [] {
     // clang-format off
     kr::RegisterStringTable("KRP", {
-        {IDS_DEFAULT_VARI_FILE, "变量"},
+        {IDS_DEFAULT_VARI_FILE, "变量%d"},
     });
     // clang-format on
     return true;
@@ -110,12 +110,14 @@ unsigned CKRMXApp::IniVariInfo(CString folder)
     // The files are looked up in the folder itself, whether or not its name
     // ends with a separator.
     std::vector<kr::DirEntry> entries = kr::ListDirectory(folder, CString("*") + kExtension);
-    const CString defaultName = LoadResString(IDS_DEFAULT_VARI_FILE);
+    CString defaultName = LoadResString(IDS_DEFAULT_VARI_FILE);
+    if (defaultName.Find('%') >= 0)
+        defaultName = defaultName.Left(defaultName.Find('%'));
     unsigned count = 0;
     for (const kr::DirEntry& entry : entries) {
         if (entry.isDirectory)
             continue;
-        if (entry.name.Left(4) == defaultName)
+        if (!defaultName.IsEmpty() && entry.name.Left(defaultName.GetLength()) == defaultName)
             ++count;
         std::map<int, tagVariInfo> variables;
         if (!ReadVariFile(kr::JoinPath(folder, entry.name), variables)) {

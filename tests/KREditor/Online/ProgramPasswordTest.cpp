@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "KREditor/Md5/Md5.h"
 #include "KREditor/Password/ProgramPassword.h"
 
 namespace {
@@ -13,13 +14,13 @@ constexpr const char* kFiveByteDigestPassword = "pass000129";
 
 TEST(ProgramPassword, TheDigestTextEndsAtTheDigestsFirstZeroByte)
 {
-    EXPECT_EQ(kr::PasswordDigestText("secret1"), kr::PasswordDigestText("secret1"));
-    EXPECT_NE(kr::PasswordDigestText("secret1"), kr::PasswordDigestText("Secret1"));
-    EXPECT_EQ(kr::PasswordDigestText(kFiveByteDigestPassword).GetLength(), 5);
-    EXPECT_EQ(kr::PasswordDigestText(kFiveByteDigestPassword), CString("\x3b\x4a\x66\x12\x1d"));
-    EXPECT_TRUE(kr::PasswordDigestText(kEmptyDigestPassword).IsEmpty());
+    EXPECT_EQ(MD5DigestText("secret1"), MD5DigestText("secret1"));
+    EXPECT_NE(MD5DigestText("secret1"), MD5DigestText("Secret1"));
+    EXPECT_EQ(MD5DigestText(kFiveByteDigestPassword).GetLength(), 5);
+    EXPECT_EQ(MD5DigestText(kFiveByteDigestPassword), CString("\x3b\x4a\x66\x12\x1d"));
+    EXPECT_TRUE(MD5DigestText(kEmptyDigestPassword).IsEmpty());
     // Without a zero byte the whole digest: MD5("abcdef") has none.
-    EXPECT_EQ(kr::PasswordDigestText("abcdef").GetLength(), 16);
+    EXPECT_EQ(MD5DigestText("abcdef").GetLength(), 16);
 }
 
 TEST(ProgramPassword, SetChecksLengthThenRepetitionThenTheDigest)
@@ -49,7 +50,7 @@ TEST(ProgramPassword, SetChecksLengthThenRepetitionThenTheDigest)
 
 TEST(ProgramPassword, ChangeChecksTheThreeLengthsBeforeTheCurrentPassword)
 {
-    const CString stored = kr::PasswordDigestText("current1");
+    const CString stored = MD5DigestText("current1");
     struct Case {
         const char* current;
         const char* password;

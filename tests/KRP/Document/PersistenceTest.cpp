@@ -51,7 +51,8 @@ TEST_F(PersistenceTest, AProgramSavedAndOpenedAgainIsTheSameProgram)
     EXPECT_EQ(doc->IsModified(), 0);
     EXPECT_EQ(doc->m_Saved, 1);
     EXPECT_EQ(doc->m_NewProgram, 0);
-    EXPECT_EQ(m_app->GetRecentFileList().front(), path);
+    // The recent list holds projects; a program lives in its project's work folder.
+    EXPECT_TRUE(m_app->GetRecentFileList().empty());
     // Opening it again finds the open document.
     EXPECT_EQ(m_app->OpenDocumentFile(path), doc);
     EXPECT_EQ(Programs().GetDocumentCount(), 1);

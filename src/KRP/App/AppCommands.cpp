@@ -1,0 +1,308 @@
+// The application's own commands: new, open, save and save as of the
+// project, the online commands of the editor library, the about box, and the
+// variable tables and plug-in settings the parameter pane opens.
+#include <cstdio>
+
+#include "AppResource.h"
+#include "Common.h"
+#include "DialogService.h"
+#include "FileSystem.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KRP/Binding/PlugIn.h"
+#include "KRP/ConfigModels/ConfigResource.h"
+#include "KRP/Document/MainDoc.h"
+#include "KRP/Frame/FrameResource.h"
+#include "KRP/PaneModels/PaneResource.h"
+#include "KRP/Zip/ZipImplement.h"
+#include "Logger.h"
+#include "MainApp.h"
+#include "MessageBox.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_AppCommands";
+
+// Online commands of the editor library that a second instance leaves to
+// the first.
+enum : UINT {
+    ID_ONLINE_SETTING = 2990,
+    ID_FIRMWARE_UPDATE = 2994,
+    ID_TIME_UPDATE = 2997,
+    ID_REMOTE_RESET = 2172,
+};
+
+} // namespace
+
+void CKRMXMainApp::RegisterCommands()
+{
+    auto projectOpen = [this](CCmdUI& ui) { ui.Enable(!m_ProjTitle.IsEmpty() ? TRUE : FALSE); };
+    auto always = [](CCmdUI& ui) { ui.Enable(TRUE); };
+    m_commands.On(
+        ID_FILE_NEW, [this] { OnProjNew(); }, always);
+    m_commands.On(
+        ID_FILE_OPEN, [this] { OnFileOpen(); }, always);
+    m_commands.On(
+        ID_FILE_SAVE, [this] { OnProjSave(); }, projectOpen);
+    m_commands.On(
+        ID_FILE_SAVE_AS, [this] { OnProjSaveAs(); }, projectOpen);
+    m_commands.On(
+        ID_APP_ABOUT, [this] { OnAppAbout(); }, always);
+
+    auto firstInstanceOnly = [this](CCmdUI& ui) {
+        if (!m_FirstInstance)
+            ui.Enable(FALSE);
+    };
+    m_commands.On(ID_ONLINE_SETTING, [this] {
+        if (m_pEditorPlugIn)
+            m_pEditorPlugIn->KrOnlineSetting(m_pCoupler);
+    });
+    m_commands.On(
+        ID_TIME_UPDATE,
+        [this] {
+            if (m_pEditorPlugIn)
+                m_pEditorPlugIn->KrTimeUpdate(m_pCoupler);
+        },
+        firstInstanceOnly);
+    m_commands.On(
+        ID_FIRMWARE_UPDATE,
+        [this] {
+            if (m_pEditorPlugIn)
+                m_pEditorPlugIn->KrFirmwareUpdate();
+        },
+        firstInstanceOnly);
+    m_commands.On(
+        ID_REMOTE_RESET,
+        [this] {
+            if (m_pEditorPlugIn)
+                m_pEditorPlugIn->KrRemoteReset();
+        },
+        firstInstanceOnly);
+}
+
+bool CKRMXMainApp::IsMonitoring() { return m_MultiMonitor.GetSizeMultiMonitorView() > 0; }
+
+// ---- open and new --------------------------------------------------------------------
+
+BOOL CKRMXMainApp::SaveBeforeNewProject()
+{
+    KR_TRACE(kTag);
+    // Every question first: a Cancel leaves everything as it was.
+    std::vector<std::pair<CKRMXMainDoc*, int>> answers;
+    for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
+        if (!doc->IsModified())
+            continue;
+        CString question;
+        question.Format(LoadResString(IDS_SAVE_QUESTION).GetString(), doc->GetTitle().GetString());
+        int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION, IDS_SAVE_QUESTION);
+        if (answer == IDCANCEL)
+            return FALSE;
+        answers.emplace_back(doc, answer);
+    }
+    for (auto& [doc, answer] : answers) {
+        if (answer != IDYES)
+            continue;
+        doc->ConvertBeforeSave();
+        if (!doc->SaveProgramFile())
+            return FALSE;
+    }
+    // Only an open project is saved; its saved programs belong to it.
+    if (!m_ProjTitle.IsEmpty() && !SaveProjXmlFile())
+        return FALSE;
+    // What the user chose not to save is given up with the project.
+    for (auto& [doc, answer] : answers)
+        if (answer == IDNO)
+            doc->SetModifiedFlag(0);
+    return TRUE;
+}
+
+int CKRMXMainApp::OpenProject(const CString& path)
+{
+    KR_TRACE(kTag);
+    if (!m_ProjTitle.IsEmpty() && !SaveBeforeNewProject())
+        return 0;
+    return OnFileOpenProject(path);
+}
+
+void CKRMXMainApp::OnFileOpen()
+{
+    KR_TRACE(kTag);
+    if (IsMonitoring()) {
+        AfxMessageBox(IDS_OPEN_MONITORING, MB_ICONERROR);
+        return;
+    }
+    const CString path = kr::GetDialogService()->PickOpenFile(LoadResString(IDS_OPEN_TITLE), GetProjLocation(),
+                                                              LoadResString(IDS_OPEN_FILTER));
+    if (!path.IsEmpty())
+        OpenProject(path);
+}
+
+void CKRMXMainApp::OnProjNew()
+{
+    KR_TRACE(kTag);
+    if (IsMonitoring()) {
+        AfxMessageBox(IDS_NEWPROJ_MONITORING, MB_ICONERROR);
+        return;
+    }
+    if (!SaveBeforeNewProject())
+        return;
+    if (!ProjDataInit())
+        return;
+    InitTcpOMMapDefault();
+    InitRtuOMMapDefault();
+    InitCreateDocumentType();
+    RunNewProject();
+}
+
+// ---- save --------------------------------------------------------------------------------
+
+void CKRMXMainApp::OnProjSave()
+{
+    KR_TRACE(kTag);
+    const bool uploaded = !m_UploadedFiles.empty();
+    if (!uploaded && (AutoOMAllocation() != 0 || CheckHighSpeedCounter() != 0))
+        return;
+    // The project is written once, after every program was saved; a
+    // program that could not be saved stops the command (the user was told).
+    for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
+        doc->ConvertBeforeSave();
+        if (!doc->SaveProgramFile())
+            return;
+    }
+    SaveProjXmlFile();
+}
+
+void CKRMXMainApp::OnProjSaveAs()
+{
+    KR_TRACE(kTag);
+    // Every program is saved first: the project is reopened from the new
+    // archive, and a change not saved now would be lost.
+    if (AutoOMAllocation() != 0 || CheckHighSpeedCounter() != 0)
+        return;
+    for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
+        doc->ConvertBeforeSave();
+        if (!doc->SaveProgramFile())
+            return;
+    }
+    // Without an open project there is nothing to save under a new name.
+    if (!SaveProjXmlFile() || m_ProjTitle.IsEmpty())
+        return;
+    if (IsMonitoring()) {
+        AfxMessageBox(IDS_SAVE_AS_MONITORING, MB_ICONERROR);
+        return;
+    }
+    const CString chosen =
+        kr::GetDialogService()->PickSaveFile(CString(), GetProjLocation(), LoadResString(IDS_SAVE_AS_FILTER));
+    if (chosen.IsEmpty())
+        return;
+    SaveProjectAs(chosen);
+}
+
+void CKRMXMainApp::SaveProjectAs(const CString& chosen)
+{
+    const CString extension = kArchiveExtension;
+    CString location = GetProjLocation();
+    if (location.IsEmpty() || location.Right(1) != "/")
+        location += "/";
+    const CString oldArchive = location + m_ProjTitle + extension;
+    const int at = chosen.Find(extension);
+    const CString newBase = at >= 0 ? chosen.Left(at) : chosen;
+    const CString newFile = newBase.Mid(newBase.ReverseFind('/') + 1);
+    const CString newArchive = newBase + extension;
+    if (newArchive == oldArchive)
+        return;
+    // The new title names the folders inside the archive.
+    if (!kr::IsPlainFileName(newFile) || newBase.ReverseFind('/') < 0) {
+        ShowFormattedMessage(IDS_SAVE_AS_BAD_NAME, chosen);
+        return;
+    }
+
+    // The work project folder takes the new name for as long as it is
+    // packed and then its own name again: the open project stays whole
+    // whatever fails, and nothing outside its work root is touched.
+    const CString oldName = m_ArchiveName;
+    const CString work = GetWorkProjectPath();
+    const CString root = GetWorkRootPath();
+    struct Move {
+        CString from, to;
+    };
+    const Move moves[] = {
+        {kr::JoinPath(work, oldName), kr::JoinPath(work, newFile)},
+        {kr::JoinPath(work, oldName + kProjectExtension), kr::JoinPath(work, newFile + kProjectExtension)},
+        {work, kr::JoinPath(root, "~$" + newFile)},
+    };
+    int done = 0;
+    bool ok = true;
+    for (const Move& m : moves) {
+        if (m.from != m.to &&
+            (kr::PathExists(m.to) || !kr::PathExists(m.from) ||
+             std::rename(kr::ToOsPath(m.from).c_str(), kr::ToOsPath(m.to).c_str()) != 0)) {
+            ok = false;
+            break;
+        }
+        ++done;
+    }
+    CZipImplement zip;
+    CString packed = kr::JoinPath(root, "~$" + newFile);
+    CString target = newArchive;
+    ok = ok && zip.Zip_PackFiles(packed, target) != 0;
+    bool restored = true;
+    while (done > 0) {
+        const Move& m = moves[--done];
+        if (m.from != m.to && std::rename(kr::ToOsPath(m.to).c_str(), kr::ToOsPath(m.from).c_str()) != 0)
+            restored = false;
+    }
+    if (!ok || !restored) {
+        KR_LOG_INFO(kTag, "save as failed: " << newArchive.GetString());
+        ShowFormattedMessage(IDS_SAVE_AS_FAILED, newArchive);
+        return;
+    }
+    // The new archive is complete; opening it closes this project and its
+    // work root the way every project open does.
+    OnFileOpenProject(newArchive);
+}
+
+int CKRMXMainApp::InvokePaletteCommand(int command, CDocument* doc, CView* view)
+{
+    KR_TRACE(kTag);
+    auto* program = dynamic_cast<CKRMXMainDoc*>(doc);
+    CPlugIn* plugIn = program ? program->GetPlugIn() : m_pEditorPlugIn;
+    return plugIn ? plugIn->InvokePropCommand(command, doc, view, 0) : 0;
+}
+
+// ---- what the parameter pane opens ---------------------------------------------------------
+
+int CKRMXMainApp::InvokeProjectTreeNodeCommand(int nodeType, bool withView)
+{
+    KR_TRACE(kTag);
+    if (!m_pEditorPlugIn)
+        return 0;
+    CView* view = withView ? GetActiveView() : nullptr;
+    CDocument* doc = withView ? GetActiveDocument() : nullptr;
+    return m_pEditorPlugIn->InvokeProjectTreeNodeCommand(doc, view, nullptr, &m_NodeData, nodeType, GetPlcTypeData());
+}
+
+void CKRMXMainApp::OpenVariable(const CString& path)
+{
+    KR_TRACE(kTag);
+    // A table that is not there yet starts empty, as a file of its own.
+    if (!kr::PathExists(path)) {
+        const CString folder = path.Left(path.ReverseFind('/') > 0 ? path.ReverseFind('/') : 0);
+        const CString file = path.Mid(path.ReverseFind('/') + 1);
+        const CString title = file.Left(file.ReverseFind('.') > 0 ? file.ReverseFind('.') : file.GetLength());
+        VariInfoMap kept;
+        kept.swap(m_VariInfo);
+        m_VariInfo[title];
+        const int written = SaveVariXmlFile(folder);
+        m_VariInfo.swap(kept);
+        m_VariInfo.emplace(title, std::map<int, tagVariInfo>());
+        if (!written) {
+            ShowFormattedMessage(IDS_VARIABLE_FILE_FAILED, path);
+            return;
+        }
+    }
+    // The variable table's window comes with its own work; until then the
+    // user is told that the table exists.
+    ShowFormattedMessage(IDS_SETTINGS_WINDOW_PENDING, m_CurVariName.IsEmpty() ? path : m_CurVariName,
+                         MB_ICONINFORMATION);
+    RedrawMainWindow();
+}

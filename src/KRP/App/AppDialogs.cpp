@@ -1,0 +1,87 @@
+// The dialogs the panes and the application's commands run, each modally
+// over the main window.
+#include "AppResource.h"
+#include "Common.h"
+#include "KRP/ConfigModels/TaskEdit.h"
+#include "KRP/Dialogs/AboutDlg.h"
+#include "KRP/Dialogs/CreateProgDialog.h"
+#include "KRP/Dialogs/NewWindow.h"
+#include "KRP/Dialogs/ProgPwdIpt.h"
+#include "KRP/Dialogs/TaskNewDialog.h"
+#include "KRP/Frame/MainFrm.h"
+#include "KRP/PaneModels/PaneResource.h"
+#include "Logger.h"
+#include "MainApp.h"
+#include "qt/QtModal.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_AppDialogs";
+
+int Result(int code) { return code == QDialog::Accepted ? IDOK : IDCANCEL; }
+
+} // namespace
+
+int CKRMXMainApp::RunProgramPassword(const CString& digest)
+{
+    KR_TRACE(kTag);
+    CProgPwdIpt dialog(digest);
+    return Result(kr::RunModal(dialog));
+}
+
+int CKRMXMainApp::RunNewTask(int type)
+{
+    KR_TRACE(kTag);
+    CTaskEdit edit(this, CTaskEdit::NewInProject, type);
+    return RunTaskDialog(edit);
+}
+
+int CKRMXMainApp::RunTaskDialog(CTaskEdit& edit)
+{
+    KR_TRACE(kTag);
+    CTaskNewDialog dialog(edit, m_pMainFrame.get());
+    return Result(kr::RunModal(dialog));
+}
+
+int CKRMXMainApp::RunProgramList()
+{
+    KR_TRACE(kTag);
+    CCreateProgDialog dialog(this, m_pMainFrame.get());
+    return Result(kr::RunModal(dialog));
+}
+
+int CKRMXMainApp::RunNewProject()
+{
+    KR_TRACE(kTag);
+    CNewWindow dialog(this, m_pMainFrame.get());
+    return Result(kr::RunModal(dialog));
+}
+
+void CKRMXMainApp::OnAppAbout()
+{
+    KR_TRACE(kTag);
+    CAboutDlg dialog(m_pMainFrame.get());
+    kr::RunModal(dialog);
+}
+
+// The interrupt, CAN network, device-memory and initial-value windows come
+// with their own work; until then the user learns which one was asked for.
+void CKRMXMainApp::RunInterruptSettings(const CString& name)
+{
+    ShowFormattedMessage(IDS_SETTINGS_WINDOW_PENDING, name, MB_ICONINFORMATION);
+}
+
+void CKRMXMainApp::RunCanNetList(int, const CString& name)
+{
+    ShowFormattedMessage(IDS_SETTINGS_WINDOW_PENDING, name, MB_ICONINFORMATION);
+}
+
+void CKRMXMainApp::RunDeviceMemory(int, const CString& name)
+{
+    ShowFormattedMessage(IDS_SETTINGS_WINDOW_PENDING, name, MB_ICONINFORMATION);
+}
+
+void CKRMXMainApp::RunDeviceInitVal(int, const CString& name)
+{
+    ShowFormattedMessage(IDS_SETTINGS_WINDOW_PENDING, name, MB_ICONINFORMATION);
+}

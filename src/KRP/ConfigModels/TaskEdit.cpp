@@ -1,0 +1,202 @@
+#include "TaskEdit.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "Common.h"
+#include "ConfigResource.h"
+#include "FileSystem.h"
+#include "KRP/App/MainApp.h"
+#include "KRP/Document/MainDoc.h"
+#include "KRP/PaneModels/ProgramViewTree.h"
+#include "Logger.h"
+#include "MessageBox.h"
+#include "ProgramListEdit.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_TaskNewDialog";
+constexpr UINT kTypeTexts[CTaskEdit::kTypes] = {IDS_TASK_TYPE_INIT, IDS_TASK_TYPE_SCAN, IDS_TASK_TYPE_CYCLE,
+                                                IDS_TASK_TYPE_EVENT, IDS_TASK_TYPE_OTHER};
+
+bool ParseNumber(const CString& text, int& number)
+{
+    CString trimmed = text;
+    trimmed.Trim();
+    if (trimmed.IsEmpty())
+        return false;
+    char* end = nullptr;
+    long value = std::strtol(trimmed.GetString(), &end, 10);
+    if (*end != '\0' || value < INT_MIN || value > INT_MAX)
+        return false;
+    number = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+CTaskEdit::CTaskEdit(CKRMXMainApp* app, CProgramListEdit* list) : m_pApp(app), m_pList(list), m_Mode(NewInList)
+{
+    InitRecord(1);
+}
+
+CTaskEdit::CTaskEdit(CKRMXMainApp* app, int mode, int type) : m_pApp(app), m_Mode(mode) { InitRecord(type); }
+
+CTaskEdit::CTaskEdit(CKRMXMainApp* app, const TaskInfo& record, int mode, CProgramListEdit* list)
+        : m_pApp(app), m_pList(list), m_Mode(mode), m_Task(record)
+{
+    m_Task.Extend = {"i", "lcmt"};
+}
+
+void CTaskEdit::InitRecord(int type)
+{
+    m_Task = TaskInfo();
+    m_Task.ProgType = type;
+    if (m_pApp && m_Mode != Modify)
+        m_Task.ProgID = m_pApp->IncTaskDlgCount();
+    m_Task.Extend = {"i", "lcmt"};
+}
+
+std::vector<CString> CTaskEdit::TypeNames()
+{
+    std::vector<CString> names;
+    for (UINT id : kTypeTexts)
+        names.push_back(LoadResString(id));
+    return names;
+}
+
+CString CTaskEdit::TypeName(int type)
+{
+    return type >= 0 && type < kTypes ? LoadResString(kTypeTexts[type]) : CString();
+}
+
+bool CTaskEdit::IsForbiddenCharacter(char c)
+{
+    for (char forbidden : {' ', '"', '&', '*', '/', ':', '<', '>', '?', '\\', '|'})
+        if (c == forbidden)
+            return true;
+    return false;
+}
+
+void CTaskEdit::OnInitDialog()
+{
+    if (m_Mode == Modify)
+        m_NameBefore = m_Task.ProgName;
+}
+
+int CTaskEdit::CheckNewTask(const TaskInfo& record, int checkMode) const
+{
+    std::vector<TaskInfo> programs;
+    int skip = -1;
+    if (m_Mode == NewInProject && m_pApp) {
+        programs = m_pApp->m_TaskList;
+    } else if (m_pList) {
+        programs = m_pList->GetProgramList();
+        if (checkMode == 1)
+            skip = m_pList->GetListCtrl().GetFirstSelectedItem();
+    }
+    for (int i = 0; i < static_cast<int>(programs.size()); ++i) {
+        if (i == skip)
+            continue;
+        if (programs[static_cast<size_t>(i)].ProgName == record.ProgName ||
+            programs[static_cast<size_t>(i)].ProgID == record.ProgID)
+            return 0;
+    }
+    return 1;
+}
+
+bool CTaskEdit::OnOK(const CString& name, const CString& number, int type)
+{
+    KR_TRACE(kTag);
+    int id = m_Task.ProgID;
+    if (m_Mode != Modify && !ParseNumber(number, id)) {
+        AfxMessageBox(IDS_TASK_BAD_NUMBER, MB_ICONERROR);
+        return false;
+    }
+    if (name.IsEmpty()) {
+        AfxMessageBox(IDS_TASK_NO_NAME, MB_ICONERROR);
+        return false;
+    }
+    // The name becomes the program's file name: whatever would not name a
+    // file of the project's folder is refused like a forbidden character.
+    bool forbidden = !kr::IsPlainFileName(name) || name.GetLength() > kMaxName;
+    for (int i = 0; i < name.GetLength() && !forbidden; ++i)
+        forbidden = IsForbiddenCharacter(name[i]);
+    if (forbidden) {
+        AfxMessageBox(IDS_NEWPROJ_BAD_NAME, MB_ICONERROR);
+        return false;
+    }
+    if (type < 0 || type >= kTypes) {
+        AfxMessageBox(IDS_TASK_TYPE_MISSING, MB_ICONERROR);
+        return false;
+    }
+    if (m_Mode == NewInProject && type == 2 && m_pApp && m_pApp->m_ConstantCycleCount >= kMaxCyclePrograms) {
+        AfxMessageBox(IDS_TASK_TOO_MANY_CYCLE, MB_ICONERROR);
+        return false;
+    }
+    TaskInfo record = m_Task;
+    record.ProgName = name;
+    record.ProgID = id;
+    record.ProgType = type;
+
+    switch (m_Mode) {
+    case NewInList:
+        if (!m_pList)
+            return false;
+        record.ExecuteOrder = m_pList->GetListCtrl().GetItemCount();
+        if (!CheckNewTask(record, 0)) {
+            AfxMessageBox(IDS_TASK_CLASH_IN_LIST, MB_OK);
+            m_Task.ProgName.Empty();
+            m_Task.ProgID = 0;
+            return false;
+        }
+        m_Task = record;
+        m_pList->AppendProgram(record);
+        return true;
+    case NewInProject: {
+        if (!m_pApp)
+            return false;
+        record.ExecuteOrder = static_cast<int>(m_pApp->m_TaskList.size());
+        if (!CheckNewTask(record, 0)) {
+            AfxMessageBox(IDS_TASK_CLASH, MB_OK);
+            m_Task.ProgName.Empty();
+            m_Task.ProgID = 0;
+            return false;
+        }
+        const CString data = m_pApp->GetProjectDataPath();
+        if (!kr::IsDirectory(data) && !kr::CreateDirectories(data)) {
+            m_pApp->ShowFormattedMessage(IDS_CREATE_FOLDERS_FAILED, data);
+            return false;
+        }
+        // The program's file first: a program the project lists has one.
+        CKRMXMainDoc* doc = m_pApp->OnFileNew();
+        if (!doc || !doc->NewSaveFunc(kr::JoinPath(data, name + CKRMXMainDoc::kProgramExtension))) {
+            if (doc)
+                doc->OnCloseDocument();
+            return false;
+        }
+        m_Task = record;
+        m_pApp->m_TaskList.push_back(record);
+        if (type == 2)
+            ++m_pApp->m_ConstantCycleCount;
+        m_pApp->GetProgramTree().SetTreeNode(static_cast<BYTE>(type), CProgramViewTree::kProgramImage,
+                                             CProgramViewTree::kProgramImage, name);
+        m_pApp->AppendProjectLine(name + LoadResString(IDS_PROGLIST_PROGRAM_CREATED));
+        return true;
+    }
+    case Modify: {
+        if (!m_pList)
+            return false;
+        if (!CheckNewTask(record, 1)) {
+            AfxMessageBox(IDS_TASK_CLASH, MB_OK);
+            m_Task.ProgName.Empty();
+            m_Task.ProgID = 0;
+            return false;
+        }
+        m_Task = record;
+        m_pList->ReplaceProgram(m_pList->GetListCtrl().GetFirstSelectedItem(), record, m_NameBefore);
+        return true;
+    }
+    default: return false;
+    }
+}

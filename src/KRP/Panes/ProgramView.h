@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+
+#include "KRP/Frame/DockablePane.h"
+#include "KRP/PaneModels/ProgramViewTree.h"
+
+class CPaneTreeView;
+
+// The program pane: the project's programs by task kind. It shows the
+// application's program tree and passes the user's clicks to it.
+class CProgramView : public CDockablePane {
+    Q_OBJECT
+public:
+    // Null: the pane keeps a tree of its own.
+    explicit CProgramView(CProgramViewTree* tree, QWidget* parent = nullptr);
+    ~CProgramView() override;
+
+    CProgramViewTree& GetTree() { return *m_pTree; }
+    CPaneTreeView* GetTreeView() { return m_wndTree; }
+
+    void InitProgramView() { m_pTree->InitProgramView(); }
+    void ClearProgramView() { m_pTree->ClearProgramView(); }
+    void SetTreeNode(BYTE kind, int image, int selectedImage, CString name)
+    {
+        m_pTree->SetTreeNode(kind, image, selectedImage, name);
+    }
+    void DeleteTaskTreeItem() { m_pTree->DeleteTaskTreeItem(); }
+    void ModifyTreeNode(CString oldText, CString newText) { m_pTree->ModifyTreeNode(oldText, newText); }
+    void SetTreeNodeSel(CString name) { m_pTree->SetTreeNodeSel(name); }
+
+protected:
+    int OnCreate() override;
+
+private:
+    std::unique_ptr<CProgramViewTree> m_ownTree;
+    CProgramViewTree* m_pTree;
+    CPaneTreeView* m_wndTree = nullptr;
+};

@@ -1,0 +1,180 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FakeClock.h"
+#include "FileSystem.h"
+#include "KRP/App/MainApp.h"
+#include "KRP/ConfigModels/NewProjectForm.h"
+#include "KRP/ConfigModels/ProgramListEdit.h"
+#include "KRP/ConfigModels/TaskEdit.h"
+#include "KRP/Document/MainDoc.h"
+#include "KRP/Frame/FrameResource.h"
+#include "KRP/Frame/MainFrm.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedMessageBox.h"
+#include "Settings.h"
+#include "TempDir.h"
+
+namespace krtest {
+
+// The application with its modal dialogs answered from scripts: each runs
+// the dialog's own operations the way its window would, so that what a
+// user does in a dialog is what a test does here.
+class ScriptedApp : public CKRMXMainApp {
+public:
+    using CKRMXMainApp::CKRMXMainApp;
+
+    struct TaskAnswer {
+        CString name;
+        CString number;
+        int type;
+    };
+
+    int RunProgramPassword(const CString& digest) override
+    {
+        passwordsAsked.push_back(digest);
+        if (passwordAnswers.empty())
+            return IDCANCEL;
+        int answer = passwordAnswers.front();
+        passwordAnswers.pop_front();
+        return answer;
+    }
+    int RunTaskDialog(CTaskEdit& edit) override
+    {
+        edit.OnInitDialog();
+        if (tasks.empty())
+            return IDCANCEL;
+        TaskAnswer answer = tasks.front();
+        tasks.pop_front();
+        return edit.OnOK(answer.name, answer.number, answer.type) ? IDOK : IDCANCEL;
+    }
+    int RunNewTask(int type) override
+    {
+        newTaskKinds.push_back(type);
+        return CKRMXMainApp::RunNewTask(type);
+    }
+    // The script edits the list and answers whether OK is pressed.
+    int RunProgramList() override
+    {
+        CProgramListEdit edit(this);
+        edit.OnInitDialog();
+        ++programListsRun;
+        if (!programList)
+            return IDCANCEL;
+        auto script = programList;
+        return script(edit) && edit.OnOK() ? IDOK : IDCANCEL;
+    }
+    // The script fills the form; create is pressed once.
+    int RunNewProject() override
+    {
+        CNewProjectForm form(this);
+        form.OnCreate();
+        if (!newProject)
+            return IDCANCEL;
+        newProject(form);
+        return form.OnFileNew() ? IDOK : IDCANCEL;
+    }
+    void RunInterruptSettings(const CString& name) override { opened.push_back("interrupt " + name.ToUtf8()); }
+    void RunCanNetList(int kind, const CString& name) override
+    {
+        opened.push_back("can " + std::to_string(kind) + " " + name.ToUtf8());
+    }
+    void RunDeviceMemory(int number, const CString& name) override
+    {
+        opened.push_back("memory " + std::to_string(number) + " " + name.ToUtf8());
+    }
+    void RunDeviceInitVal(int number, const CString& name) override
+    {
+        opened.push_back("initval " + std::to_string(number) + " " + name.ToUtf8());
+    }
+    int InvokePaletteCommand(int command, CDocument* doc, CView* view) override
+    {
+        palette.push_back({command, doc, view});
+        return 0;
+    }
+
+    std::deque<int> passwordAnswers;
+    std::vector<CString> passwordsAsked;
+    std::deque<TaskAnswer> tasks;
+    std::vector<int> newTaskKinds;
+    std::function<bool(CProgramListEdit&)> programList;
+    int programListsRun = 0;
+    std::function<void(CNewProjectForm&)> newProject;
+    std::vector<std::string> opened;
+    struct PaletteCall {
+        int command;
+        CDocument* doc;
+        CView* view;
+    };
+    std::vector<PaletteCall> palette;
+};
+
+// The program started in this process against the built libraries, with
+// settings, clock, message boxes, pickers and folders of its own; projects
+// are made under a temporary folder.
+class ProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_savedStore = kr::SetSettingsStore(&m_store);
+        ::setenv("XDG_DATA_HOME", m_home.Utf8("").c_str(), 1);
+        ASSERT_TRUE(kr::CreateDirectories(m_location));
+        ASSERT_TRUE(app.InitInstance({}));
+    }
+    void TearDown() override
+    {
+        m_box.AllowUnscripted();
+        app.ExitInstance();
+        kr::SetSettingsStore(m_savedStore);
+        ::unsetenv("XDG_DATA_HOME");
+    }
+
+    // A new project through File > New with the programs the tasks name
+    // (each made in the program list that follows).
+    void NewProject(const char* name, const char* model = "LQ60E", std::vector<ScriptedApp::TaskAnswer> programs = {})
+    {
+        app.newProject = [&](CNewProjectForm& form) {
+            form.m_ProjName = name;
+            form.m_Model = model;
+            form.m_Folder = m_location;
+        };
+        app.programList = [&, programs](CProgramListEdit& edit) {
+            for (const auto& program : programs) {
+                app.tasks.push_back(program);
+                edit.OnProgViewNew();
+            }
+            return true;
+        };
+        app.GetMainFrame()->RouteCommand(ID_FILE_NEW);
+        app.newProject = nullptr;
+        app.programList = nullptr;
+    }
+
+    CString ProgramFile(const char* name) { return kr::JoinPath(app.GetProjectDataPath(), CString(name) + ".tld"); }
+
+    std::vector<std::string> ProgramNames()
+    {
+        std::vector<std::string> names;
+        for (const TaskInfo& task : app.m_TaskList)
+            names.push_back(task.ProgName.ToUtf8());
+        return names;
+    }
+
+    kr::CMemorySettingsStore m_store;
+    kr::ISettingsStore* m_savedStore = nullptr;
+    TempDir m_home;
+    TempDir m_tmp;
+    CString m_location = m_tmp.File("P");
+    FakeClock m_clock;
+    ScriptedMessageBox m_box;
+    ScriptedDialogs m_pickers;
+    ScriptedApp app{KR_BIN_DIR};
+};
+
+} // namespace krtest

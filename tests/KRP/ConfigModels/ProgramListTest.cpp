@@ -1,0 +1,293 @@
+#include <sys/stat.h>
+
+#include "../App/ProjectFixture.h"
+#include "KRP/ConfigModels/ConfigResource.h"
+#include "KRP/PaneModels/ProgramViewTree.h"
+
+namespace {
+
+class ProgramListTest : public krtest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        krtest::ProjectTest::SetUp();
+        NewProject("Demo", "LQ60E", {{"A", "1", 1}, {"B", "2", 1}, {"C", "3", 1}});
+        ASSERT_EQ(ProgramNames(), (std::vector<std::string>{"A", "B", "C"}));
+        for (const char* name : {"A", "B", "C"})
+            inode[name] = Inode(ProgramFile(name));
+    }
+
+    static ino_t Inode(const CString& path)
+    {
+        struct stat st { };
+        return ::stat(kr::ToOsPath(path).c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+    static int Row(CProgramListEdit& edit, const char* name)
+    {
+        CListCtrl& list = edit.GetListCtrl();
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            if (list.GetItemText(r, 2) == name)
+                return r;
+        return -1;
+    }
+    static void Select(CProgramListEdit& edit, const char* name)
+    {
+        CListCtrl& list = edit.GetListCtrl();
+        const int row = Row(edit, name);
+        for (int r = 0; r < list.GetItemCount(); ++r)
+            list.SetItemState(r, r == row ? UINT(LVIS_SELECTED) : 0u, LVIS_SELECTED);
+    }
+    void Rename(CProgramListEdit& edit, const char* from, const char* to)
+    {
+        Select(edit, from);
+        app.tasks.push_back({to, "", 1});
+        edit.OnProgViewModi();
+    }
+    std::vector<std::string> TreeNames()
+    {
+        std::vector<std::string> names;
+        CProgramViewTree& tree = app.GetProgramTree();
+        for (int kind = 0; kind < CProgramViewTree::kKinds; ++kind)
+            for (HTREEITEM n = tree.GetChildItem(tree.GetRootNode(kind)); n; n = tree.GetNextSiblingItem(n))
+                names.push_back(tree.GetItemText(n).ToUtf8());
+        return names;
+    }
+
+    // A password as the program keeps it: in its file too.
+    void Protect(const char* name)
+    {
+        CKRMXMainDoc* doc = app.FindProgramDocument(ProgramFile(name));
+        ASSERT_NE(doc, nullptr);
+        doc->SetPwdMd5("digest");
+        ASSERT_EQ(doc->SaveProgramFile(), 1);
+        inode[name] = Inode(ProgramFile(name));
+    }
+
+    std::map<std::string, ino_t> inode;
+};
+
+TEST_F(ProgramListTest, RenameChainsAndSwapsMoveTheFilesThemselves)
+{
+    CKRMXMainDoc* docC = app.FindProgramDocument(ProgramFile("C"));
+    ASSERT_NE(docC, nullptr);
+    app.programList = [&](CProgramListEdit& edit) {
+        Rename(edit, "A", "T");
+        Rename(edit, "B", "A");
+        Rename(edit, "T", "B");
+        Rename(edit, "C", "D");
+        Rename(edit, "D", "E");
+        return true;
+    };
+    app.RunProgramList();
+    EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"B", "A", "E"}));
+    EXPECT_EQ(TreeNames(), (std::vector<std::string>{"B", "A", "E"}));
+    EXPECT_EQ(Inode(ProgramFile("B")), inode["A"]);
+    EXPECT_EQ(Inode(ProgramFile("A")), inode["B"]);
+    EXPECT_EQ(Inode(ProgramFile("E")), inode["C"]);
+    for (const char* gone : {"C", "D", "T"})
+        EXPECT_FALSE(kr::PathExists(ProgramFile(gone))) << gone;
+    // Renamed programs are open under their new names.
+    EXPECT_NE(app.FindProgramDocument(ProgramFile("E")), nullptr);
+    EXPECT_EQ(app.FindProgramDocument(ProgramFile("C")), nullptr);
+    // No file is left over in the project's folder.
+    int tld = 0;
+    for (const kr::DirEntry& e : kr::ListDirectory(app.GetProjectDataPath()))
+        tld += e.name.Right(4) == ".tld" ? 1 : 0;
+    EXPECT_EQ(tld, 3);
+}
+
+TEST_F(ProgramListTest, OnlyTheDocumentsOfDeletedAndRenamedProgramsClose)
+{
+    CKRMXMainDoc* docA = app.FindProgramDocument(ProgramFile("A"));
+    CKRMXMainDoc* docC = app.FindProgramDocument(ProgramFile("C"));
+    ASSERT_NE(docA, nullptr);
+    ASSERT_NE(docC, nullptr);
+    app.programList = [&](CProgramListEdit& edit) {
+        Select(edit, "B");
+        edit.OnProgViewDel();
+        Rename(edit, "C", "Z");
+        return true;
+    };
+    app.RunProgramList();
+    EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"A", "Z"}));
+    EXPECT_EQ(app.FindProgramDocument(ProgramFile("A")), docA);
+    EXPECT_EQ(app.FindProgramDocument(ProgramFile("B")), nullptr);
+    EXPECT_FALSE(kr::PathExists(ProgramFile("B")));
+    EXPECT_EQ(Inode(ProgramFile("Z")), inode["C"]);
+}
+
+TEST_F(ProgramListTest, DeletedAndAddedAgainIsANewEmptyProgram)
+{
+    Protect("A");
+    app.m_PasswordPass["A"] = 1;
+    const int oldId = app.m_TaskList[0].ProgID;
+    app.programList = [&](CProgramListEdit& edit) {
+        Select(edit, "A");
+        edit.OnProgViewDel();
+        app.tasks.push_back({"A", "9", 3});
+        edit.OnProgViewNew();
+        return true;
+    };
+    app.RunProgramList();
+    EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_NE(app.m_TaskList[2].ProgID, oldId);
+    EXPECT_EQ(app.m_TaskList[2].ProgType, 3);
+    EXPECT_TRUE(kr::IsFile(ProgramFile("A")));
+    // The new program has no password of the old one.
+    EXPECT_TRUE(app.m_PasswordMap["A"].IsEmpty());
+    EXPECT_EQ(app.m_PasswordPass.count("A"), 0u);
+    for (size_t p = 0; p < app.m_TaskList.size(); ++p)
+        EXPECT_EQ(app.m_TaskList[p].ExecuteOrder, static_cast<int>(p));
+}
+
+TEST_F(ProgramListTest, PasswordsGuardModifyAndDeleteAndMoveWithARename)
+{
+    Protect("A");
+    m_box.AllowUnscripted();
+    app.programList = [&](CProgramListEdit& edit) {
+        Select(edit, "A");
+        edit.OnProgViewModi();
+        EXPECT_EQ(m_box.Last().stringId, IDS_PROGLIST_PROTECTED);
+        // Delete asks the password; a cancel keeps the program.
+        edit.OnProgViewDel();
+        EXPECT_EQ(app.passwordsAsked, std::vector<CString>{"digest"});
+        EXPECT_EQ(Row(edit, "A"), 0);
+        return false;
+    };
+    app.RunProgramList();
+    EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"A", "B", "C"}));
+
+    // With the password entered the rename takes the entry along.
+    app.m_PasswordPass["A"] = 1;
+    app.programList = [&](CProgramListEdit& edit) {
+        Rename(edit, "A", "Q");
+        return true;
+    };
+    app.RunProgramList();
+    EXPECT_EQ(app.m_PasswordMap.count("A"), 0u);
+    EXPECT_EQ(app.m_PasswordMap["Q"], "digest");
+    EXPECT_EQ(app.m_PasswordPass["Q"], 1);
+}
+
+TEST_F(ProgramListTest, AtMostFourCycleProgramsAndCancelChangesNothing)
+{
+    for (int cycles : {5, 4}) {
+        SCOPED_TRACE(cycles);
+        m_box.Clear();
+        m_box.AllowUnscripted();
+        app.programList = [&](CProgramListEdit& edit) {
+            for (int i = 0; i < cycles; ++i) {
+                const CString name = "K" + std::to_string(i);
+                app.tasks.push_back({name, std::to_string(10 + i).c_str(), 2});
+                edit.OnProgViewNew();
+            }
+            const bool ok = edit.OnOK();
+            if (cycles == 5) {
+                EXPECT_FALSE(ok);
+                EXPECT_EQ(m_box.Last().stringId, IDS_PROGLIST_TOO_MANY_CYCLE);
+                EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"A", "B", "C"}));
+                EXPECT_FALSE(kr::PathExists(ProgramFile("K0")));
+            } else {
+                EXPECT_TRUE(ok);
+                EXPECT_EQ(app.m_ConstantCycleCount, 4);
+                EXPECT_TRUE(kr::IsFile(ProgramFile("K3")));
+            }
+            return false;
+        };
+        app.RunProgramList();
+    }
+
+    // Cancel after every kind of edit leaves files, documents and tree.
+    app.programList = [&](CProgramListEdit& edit) {
+        Select(edit, "A");
+        edit.OnProgViewDel();
+        Rename(edit, "B", "X");
+        app.tasks.push_back({"N", "77", 1});
+        edit.OnProgViewNew();
+        Select(edit, "C");
+        edit.OnProgViewUp();
+        return false;
+    };
+    const auto names = ProgramNames();
+    const auto tree = TreeNames();
+    app.RunProgramList();
+    EXPECT_EQ(ProgramNames(), names);
+    EXPECT_EQ(TreeNames(), tree);
+    for (const char* name : {"A", "B", "C"})
+        EXPECT_EQ(Inode(ProgramFile(name)), inode[name]) << name;
+    EXPECT_FALSE(kr::PathExists(ProgramFile("N")));
+    EXPECT_FALSE(kr::PathExists(ProgramFile("X")));
+    EXPECT_NE(app.FindProgramDocument(ProgramFile("A")), nullptr);
+}
+
+TEST_F(ProgramListTest, MovesKeepTheirEditsAndStopAtTheEnds)
+{
+    app.programList = [&](CProgramListEdit& edit) {
+        CListCtrl& list = edit.GetListCtrl();
+        Select(edit, "A");
+        edit.OnProgViewUp();
+        EXPECT_EQ(list.GetFirstSelectedItem(), 0);
+        EXPECT_EQ(list.GetItemText(0, 2), "A");
+        Rename(edit, "C", "M");
+        Select(edit, "M");
+        edit.OnProgViewDown();
+        EXPECT_EQ(list.GetFirstSelectedItem(), 2);
+        edit.OnProgViewUp();
+        edit.OnProgViewUp();
+        EXPECT_EQ(list.GetItemText(0, 2), "M");
+        EXPECT_EQ(list.GetItemText(0, 0), "0");
+        EXPECT_EQ(list.GetItemText(2, 0), "2");
+        EXPECT_EQ(list.GetFirstSelectedItem(), 0);
+        return true;
+    };
+    app.RunProgramList();
+    EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"M", "A", "B"}));
+    EXPECT_EQ(Inode(ProgramFile("M")), inode["C"]);
+}
+
+TEST_F(ProgramListTest, EveryButtonButOkIsRefusedWhileMonitoring)
+{
+    app.m_MultiMonitor.m_MonitorViews.Add(reinterpret_cast<CView*>(&app));
+    m_box.AllowUnscripted();
+    app.programList = [&](CProgramListEdit& edit) {
+        Select(edit, "B");
+        struct Case {
+            void (CProgramListEdit::*button)();
+            UINT message;
+        };
+        for (const Case& c : {Case{&CProgramListEdit::OnProgViewNew, IDS_PROGLIST_NEW_MONITORING},
+                              Case{&CProgramListEdit::OnProgViewDel, IDS_PROGLIST_DELETE_MONITORING},
+                              Case{&CProgramListEdit::OnProgViewModi, IDS_PROGLIST_CHANGE_MONITORING},
+                              Case{&CProgramListEdit::OnProgViewUp, IDS_PROGLIST_CHANGE_MONITORING},
+                              Case{&CProgramListEdit::OnProgViewDown, IDS_PROGLIST_CHANGE_MONITORING}}) {
+            app.tasks.push_back({"N", "50", 1});
+            (edit.*c.button)();
+            EXPECT_EQ(m_box.Last().stringId, c.message);
+            app.tasks.clear();
+        }
+        EXPECT_EQ(edit.GetEntries().size(), 3u);
+        EXPECT_EQ(Row(edit, "B"), 1);
+        return false;
+    };
+    app.RunProgramList();
+    app.m_MultiMonitor.m_MonitorViews.RemoveAll();
+}
+
+TEST_F(ProgramListTest, AnEmptyListEmptiesTheProjectsPrograms)
+{
+    app.programList = [&](CProgramListEdit& edit) {
+        for (const char* name : {"A", "B", "C"}) {
+            Select(edit, name);
+            edit.OnProgViewDel();
+        }
+        return true;
+    };
+    app.RunProgramList();
+    EXPECT_TRUE(app.m_TaskList.empty());
+    EXPECT_TRUE(TreeNames().empty());
+    EXPECT_EQ(app.GetProgramTree().GetCount(), 5u);
+    for (const char* name : {"A", "B", "C"})
+        EXPECT_FALSE(kr::PathExists(ProgramFile(name)));
+}
+
+} // namespace
