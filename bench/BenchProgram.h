@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include <log4cplus/hierarchy.h>
+#include <log4cplus/logger.h>
+
 #include "FileSystem.h"
 #include "HostDoubles.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Project/DefaultMemTable.h"
+#include "Logger.h"
 
 namespace krbench {
 
@@ -128,6 +132,18 @@ inline void BuildProgram(krtest::TestDoc& doc, int steps)
     for (int i = 0; i < (left - 5 * fives) / 4; ++i)
         rows.Add(Row(&doc, {X(i)}, {Y(i)}));
     rows.Add(Row(&doc, {}, {{SymbolOneCell, "END"}}));
+}
+
+// Logging as the program sets it up: the editor's and the plug-in's log
+// files at INFO, the plug-in's made when it is bound. Off: nothing written.
+inline void LogAsTheProgram(bool on)
+{
+    if (on) {
+        kr::InitModuleLogger();
+        log4cplus::Logger::getDefaultHierarchy().enableAll();
+    } else {
+        log4cplus::Logger::getDefaultHierarchy().disable(log4cplus::INFO_LOG_LEVEL);
+    }
 }
 
 class CConversionBench {

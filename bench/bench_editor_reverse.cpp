@@ -1,10 +1,8 @@
 // Reading a program at the controller's capacity (65535 steps) back from its
 // object code: to the instruction list, to the parse trees, and the whole
-// way to ladder in a program document, as an upload does.
+// way to ladder in a program document, as an upload does; logging as the
+// program sets it up.
 #include <benchmark/benchmark.h>
-#include <log4cplus/hierarchy.h>
-#include <log4cplus/logger.h>
-
 #include <memory>
 
 #include "BenchProgram.h"
@@ -19,7 +17,7 @@ constexpr int kCapacity = 65535;
 struct CFullProgram {
     CFullProgram()
     {
-        log4cplus::Logger::getDefaultHierarchy().disable(log4cplus::INFO_LOG_LEVEL);
+        krbench::LogAsTheProgram(true);
         krbench::BuildProgram(bench.doc, kCapacity);
         converted = bench.coupler->ConvertLadder(&bench.view) == 0 && bench.doc.m_StepCount == kCapacity;
         for (const CContactMemZone* row : *bench.doc.m_pContactMemZoneArray)

@@ -45,7 +45,7 @@ void SplitParts(const CString& path, CString& folder, CString& base, CString& ex
 
 long htol(const char* text)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     std::uint32_t value = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
         int d = HexValue(*p);
@@ -58,7 +58,7 @@ long htol(const char* text)
 
 int IsHexDigit(char c)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     return HexValue(static_cast<unsigned char>(c)) >= 0 ? 1 : 0;
 }
 

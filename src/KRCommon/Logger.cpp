@@ -53,7 +53,17 @@ private:
 
 } // namespace
 
+bool g_DetailTraces = false;
+
 log4cplus::Logger* ModuleLogger() { return g_logger.logger.get(); }
+
+void SetModuleLogLevel(log4cplus::LogLevel level)
+{
+    std::lock_guard<std::mutex> lock(g_loggerMutex);
+    if (g_logger.logger)
+        g_logger.logger->setLogLevel(level);
+    g_DetailTraces = g_logger.logger && level <= log4cplus::TRACE_LOG_LEVEL;
+}
 
 CString ChooseLogFolder(const CString& programFolder)
 {
@@ -84,4 +94,5 @@ void InitLogger(const std::string& path)
     logger->setLogLevel(log4cplus::INFO_LOG_LEVEL);
     logger->addAppender(appender);
     kr::g_logger.logger = std::move(logger);
+    kr::g_DetailTraces = false;
 }

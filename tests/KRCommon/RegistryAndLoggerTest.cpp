@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <regex>
+#include <vector>
 
 #include "FileSystem.h"
 #include "Logger.h"
@@ -90,6 +91,36 @@ TEST(Logger, PatternRollingAndOneAppender)
     EXPECT_TRUE(kr::PathExists(CString(path.c_str()) + ".1"));
     EXPECT_LE(FileSize(path + ".1"), 20480u + 512u);
     EXPECT_GE(FileSize(path + ".1"), 20480u - 512u);
+}
+
+TEST(Logger, DetailTracesOnlyAtTraceLevel)
+{
+    krtest::TempDir dir;
+    std::string path = dir.Utf8("LOG/QVDF2_DETAIL");
+    InitLogger(path);
+    auto lines = [&] {
+        std::ifstream in(path);
+        std::vector<std::string> all;
+        for (std::string line; std::getline(in, line);)
+            all.push_back(line);
+        return all;
+    };
+    // At the level the program sets, hot paths write nothing.
+    KR_TRACE_DETAIL("EDR_Hot");
+    KR_TRACE("EDR_User");
+    auto written = lines();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_NE(written[0].find("EDR_User"), std::string::npos);
+
+    kr::SetModuleLogLevel(log4cplus::TRACE_LOG_LEVEL);
+    KR_TRACE_DETAIL("EDR_Hot");
+    written = lines();
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_NE(written[1].find("EDR_Hot"), std::string::npos);
+
+    kr::SetModuleLogLevel(log4cplus::INFO_LOG_LEVEL);
+    KR_TRACE_DETAIL("EDR_Hot");
+    EXPECT_EQ(lines().size(), 2u);
 }
 
 TEST(Logger, FallsBackToTheUserDataFolder)

@@ -33,6 +33,22 @@ template <size_t N> bool IsOneOf(const CString& text, const std::array<std::stri
     return std::find(list.begin(), list.end(), std::string_view(text.Std())) != list.end();
 }
 
+// The same question of a long list, asked for every line a conversion
+// checks: a sorted copy searched by halves.
+template <size_t N> bool IsInSorted(const CString& text, const std::array<std::string_view, N>& sorted)
+{
+    return std::binary_search(sorted.begin(), sorted.end(), std::string_view(text.Std()));
+}
+
+template <size_t N> constexpr std::array<std::string_view, N> Sorted(std::array<std::string_view, N> list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+constexpr auto kFloatByNameSorted = Sorted(kFloatByName);
+constexpr auto kDoubleByNameSorted = Sorted(kDoubleByName);
+
 char CharAt(const CString& text, int i) { return i < text.GetLength() ? text[i] : '\0'; }
 
 // The device a project variable stands for, or nothing when the text names
@@ -109,7 +125,7 @@ BOOL CCustomDLL::IsFloatInstruction(CString mnemonic)
     char first = CharAt(mnemonic, 0);
     if (first == 'E' || first == 'e')
         return IsOneOf(mnemonic, kENotFloat) ? FALSE : TRUE;
-    return IsOneOf(mnemonic, kFloatByName) ? TRUE : FALSE;
+    return IsInSorted(mnemonic, kFloatByNameSorted) ? TRUE : FALSE;
 }
 
 BOOL CCustomDLL::IsDoubleWordInstruction(CString mnemonic)
@@ -117,13 +133,17 @@ BOOL CCustomDLL::IsDoubleWordInstruction(CString mnemonic)
     char first = CharAt(mnemonic, 0);
     if (first == 'D' || first == 'd')
         return IsOneOf(mnemonic, kDNotDouble) ? FALSE : TRUE;
-    if (IsOneOf(mnemonic, kDoubleByName))
+    if (IsInSorted(mnemonic, kDoubleByNameSorted))
         return TRUE;
     if (IsOneOf(mnemonic, kSingleFloat))
         return FALSE;
     if (IsFloatInstruction(mnemonic))
         return TRUE;
-    // A compare instruction is 32-bit when the size letter D follows its keyword.
+    // A compare instruction is 32-bit when the size letter D follows its
+    // keyword. Upper-casing leaves the operator where it is, so a name
+    // without one is no compare whatever its case.
+    if (mnemonic.FindOneOf("=<>") < 0)
+        return FALSE;
     CString text = MakeUpperExceptStrParam(mnemonic);
     if (text.FindOneOf("=<>") < 0)
         return FALSE;

@@ -44,15 +44,22 @@ void Mark(CContactMemZone* row, int i, int k, bool floating)
 int CTCoupler::SetDESInstructions(CKRMXDoc* doc)
 {
     CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    return rows ? SetDESInstructions(doc, 0, rows->GetSize() - 1) : 0;
+}
+
+int CTCoupler::SetDESInstructions(CKRMXDoc* doc, int first, int last)
+{
+    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
     if (!rows)
         return 0;
-    for (CContactMemZone* row : *rows) {
+    for (int r = std::max(first, 0); r <= last && r < rows->GetSize(); ++r) {
+        CContactMemZone* row = rows->GetAt(r);
         for (int i = 0; i < row->GetSize(); ++i) {
             CContact* head = row->GetAt(i);
             if (head->GetLadderSymbol() != SymbolBox && head->GetLadderSymbol() != SymbolCompare)
                 continue;
             const CString name = head->GetOperand();
-            const bool isDouble = Binding().IsDoubleWordInstruction(name) != 0;
+            const bool isDouble = IsDoubleWord(name);
             const bool isFloat = CCustomDLL::IsFloatInstruction(name) != 0;
             if (!isDouble) {
                 if (IsOneOf(name, {"WSUM", "WSUMP"}))

@@ -1,6 +1,7 @@
 // The compact normal layout a block copy is brought into before it is read
 // as a circuit.
 #include <algorithm>
+#include <vector>
 
 #include "ConvertInternal.h"
 #include "Interface/KRMXDoc.h"
@@ -15,7 +16,8 @@ constexpr const char* kTag = "EDR_Convert";
 
 class CCompactor {
 public:
-    explicit CCompactor(CContactMemZoneArray* rows) : m_rows(*rows) { }
+    CCompactor(CContactMemZoneArray* rows, std::vector<CContactMemZone*>* retired) : m_rows(*rows), m_retired(retired)
+    { }
 
     int Rows() const { return m_rows.GetSize(); }
     int Width() const { return m_width; }
@@ -55,7 +57,10 @@ public:
             for (int c = 0; c < m_width && empty; ++c)
                 empty = Empty(At(r, c));
             if (empty) {
-                delete m_rows.GetAt(r);
+                if (m_retired)
+                    m_retired->push_back(m_rows.GetAt(r));
+                else
+                    delete m_rows.GetAt(r);
                 m_rows.RemoveAt(r);
                 changed = true;
             }
@@ -263,6 +268,7 @@ public:
 
 private:
     CContactMemZoneArray& m_rows;
+    std::vector<CContactMemZone*>* m_retired;
     int m_width = 0;
 };
 
@@ -270,7 +276,7 @@ private:
 
 void CTCoupler::CompressCM(CContactMemZoneArray* block)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     if (!block)
         return;
     int width = 0;
@@ -280,7 +286,7 @@ void CTCoupler::CompressCM(CContactMemZoneArray* block)
     for (CContactMemZone* row : *block)
         row->GrowAt(width);
 
-    CCompactor work(block);
+    CCompactor work(block, m_RetiredRows);
     work.SetWidth(width);
     // Every pass that changes something removes a cell, a row, or moves a
     // cell or a connection one way; the bound only guards against a layout

@@ -2,7 +2,11 @@
 // turned into a parse tree, an instruction list and object code, and the
 // program is numbered, checksummed and finished afterwards.
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ConvertInternal.h"
 #include "Interface/KRMXApp.h"
@@ -72,18 +76,88 @@ void ApplyAllocation(CContactMemZoneArray* block, const CString& program)
     }
 }
 
-// The working state of one conversion: dropped however the conversion ends.
-template <typename Lines> class CRunState {
+// The statements of a block as they stood before the block was converted on
+// them: what a failed conversion puts back. The elements are kept by value,
+// in one array for the whole block.
+class CBlockLog {
 public:
-    CRunState(int& capacity, Lines& lines, bool& linesOn) : m_capacity(capacity), m_lines(lines), m_linesOn(linesOn)
+    CBlockLog() = default;
+    CBlockLog(const CBlockLog&) = delete;
+    CBlockLog& operator=(const CBlockLog&) = delete;
+
+    // The statements first..last; what was logged before is dropped, the
+    // storage kept for the next block.
+    void Take(const CContactMemZoneArray& rows, int first, int last)
     {
-        m_lines.clear();
+        m_Heads.clear();
+        m_Sizes.clear();
+        m_Cells.clear();
+        size_t cells = 0;
+        for (int i = first; i <= last; ++i)
+            cells += static_cast<size_t>(rows[i]->GetSize());
+        m_Cells.reserve(cells);
+        for (int i = first; i <= last; ++i) {
+            const CContactMemZone* s = rows[i];
+            m_Heads.emplace_back(s->DupContactMemZone(0));
+            m_Sizes.push_back(s->GetSize());
+            for (const CContact* c : *s)
+                m_Cells.push_back(*c);
+        }
+    }
+
+    // New statements of what was logged in place of those from first on:
+    // the statements the slots named belong to the block, or are retired.
+    void Restore(CContactMemZoneArray& rows, int first)
+    {
+        size_t k = 0;
+        for (size_t i = 0; i < m_Heads.size(); ++i) {
+            CContactMemZone* s = m_Heads[i].release();
+            for (int c = 0; c < m_Sizes[i]; ++c)
+                s->Add(new CContact(m_Cells[k++]));
+            rows.SetAt(first + static_cast<int>(i), s);
+        }
+        m_Heads.clear();
+    }
+
+    // The block's rows in place of the logged statements, which are the
+    // block's own rows or retired.
+    void Commit(CContactMemZoneArray& rows, int first, CContactMemZoneArray& block)
+    {
+        const int count = static_cast<int>(m_Heads.size());
+        const int n = block.GetSize();
+        for (int i = 0; i < std::min(count, n); ++i)
+            rows.SetAt(first + i, block[i]);
+        if (count > n) {
+            rows.RemoveAt(first + n, count - n);
+        } else if (n > count) {
+            CContactMemZoneArray added;
+            for (int i = count; i < n; ++i)
+                added.Add(block[i]);
+            rows.InsertAt(first + count, &added);
+        }
+        block.RemoveAll();
+        m_Heads.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<CContactMemZone>> m_Heads;
+    std::vector<int> m_Sizes;
+    std::vector<CContact> m_Cells;
+};
+
+// The working state of one conversion: dropped however the conversion ends.
+class CRunState {
+public:
+    CRunState(int& capacity, bool& linesOn, std::function<void()> clear)
+            : m_capacity(capacity), m_linesOn(linesOn), m_clear(std::move(clear))
+    {
+        m_clear();
         m_linesOn = true;
     }
     ~CRunState()
     {
         m_capacity = -1;
-        m_lines.clear();
+        m_clear();
         m_linesOn = false;
     }
     CRunState(const CRunState&) = delete;
@@ -91,8 +165,8 @@ public:
 
 private:
     int& m_capacity;
-    Lines& m_lines;
     bool& m_linesOn;
+    std::function<void()> m_clear;
 };
 
 } // namespace
@@ -102,6 +176,24 @@ void CTCoupler::MoveInlineComment(CKRMXDoc* doc, int first, int last)
     GatherInlineComments(GetContactMemZoneArray(doc), first, last);
 }
 
+int CTCoupler::ConvertFacts(CContactMemZone* s)
+{
+    if (!s || s->IsModified())
+        return 0;
+    if (!(s->m_ConvertFacts & CContactMemZone::FactsKnown)) {
+        int facts = CContactMemZone::FactsKnown;
+        if (IsBlankLine(s))
+            facts |= CContactMemZone::FactsBlank;
+        const int n = s->GetSize();
+        if (n > 0 &&
+            (s->GetAt(0)->GetLadderSymbol() == SymbolContinueFirst ||
+             s->GetAt(n - 1)->GetLadderSymbol() == SymbolContinue))
+            facts |= CContactMemZone::FactsMarked;
+        s->m_ConvertFacts = facts;
+    }
+    return s->m_ConvertFacts;
+}
+
 int CTCoupler::IsRestModified(CKRMXDoc* doc, int& row, int* removed)
 {
     CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
@@ -109,7 +201,9 @@ int CTCoupler::IsRestModified(CKRMXDoc* doc, int& row, int* removed)
         return 0;
     while (row < rows->GetSize()) {
         CContactMemZone* s = rows->GetAt(row);
-        const bool blank = IsBlankLine(s) != 0;
+        // An unmodified statement is as a conversion left it: what it is
+        // made of was learnt once and is not read again.
+        const bool blank = s->IsModified() ? IsBlankLine(s) != 0 : (ConvertFacts(s) & CContactMemZone::FactsBlank) != 0;
         if (s->IsModified() && !blank)
             return 1;
         if (blank) {
@@ -162,9 +256,31 @@ void CTCoupler::SetModefiedRange(CKRMXDoc* doc, int& first, int& end)
     }
 }
 
+bool CTCoupler::IsDoubleWord(const CString& mnemonic)
+{
+    if (!m_RunLinesOn)
+        return Binding().IsDoubleWordInstruction(mnemonic) != 0;
+    auto [known, added] = m_RunDoubleWords.try_emplace(mnemonic.Std());
+    if (added)
+        known->second = Binding().IsDoubleWordInstruction(mnemonic) != 0;
+    return known->second;
+}
+
+bool CTCoupler::FitsTheRows(CKRMXDoc* doc, CContactMemZoneArray& rows)
+{
+    constexpr UINT kRail = 3;
+    const int columns = GetColumns(doc);
+    ShiftCompareIns(&rows, columns);
+    MoveOutputToNextRPR(&rows, columns);
+    for (CContactMemZone* row : rows)
+        if (row->GetSize() > 0)
+            row->GetAt(0)->SetBranch(kRail);
+    return rows.GetSize() > 0 && (rows.GetAt(0)->GetSize() <= columns || columns < 3);
+}
+
 int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLadderError* error)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     if (!view)
         return kNoDocument;
     CKRMXDoc* doc = view->GetDocument();
@@ -176,25 +292,49 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
     if (CheckLabelPosition(doc, first, last, error) != 0)
         return error->MessageId;
 
-    // The block is converted on copies: the statements change only when the
-    // whole block has made its code.
+    const CString label = rows->GetAt(first)->GetKeyString();
+    const int countedBefore = CountedSteps(rows, first, last);
     CContactMemZoneArray block;
     CStringArray numbers;
     view->m_CursorColumn = 1;
     view->m_CursorRow = first;
-    CPoint position(1, first);
-    int r = RemoveContinuationLines(view, doc, &block, position, &numbers, 0, 0, first, last);
-    if (r != 0) {
-        error->Column = 1;
-        error->Row = 0;
-        error->Text = Message(static_cast<UINT>(r));
-        DeleteRows(&block);
-        return r;
+    // A block without continuation rows is converted on its own statements,
+    // with what they were logged first: a failure puts that back. A block
+    // over continuation rows is joined into copies.
+    // The log's storage serves one block after the other.
+    static thread_local CBlockLog blockLog;
+    CBlockLog* log = nullptr;
+    std::vector<CContactMemZone*> retired;
+    int r = 0;
+    if (first >= 0 && first <= last && last < rows->GetSize() && !HasContinuationLines(rows, first, last)) {
+        for (int i = first; i <= last; ++i)
+            rows->GetAt(i)->GetCode()->RemoveAll();
+        blockLog.Take(*rows, first, last);
+        log = &blockLog;
+        for (int i = first; i <= last; ++i)
+            block.Add(rows->GetAt(i));
+    } else {
+        CPoint position(1, first);
+        r = RemoveContinuationLines(view, doc, &block, position, &numbers, 0, 0, first, last);
+        if (r != 0) {
+            error->Column = 1;
+            error->Row = 0;
+            error->Text = Message(static_cast<UINT>(r));
+            DeleteRows(&block);
+            return r;
+        }
     }
     GatherInlineComments(&block, 0, block.GetSize() - 1);
     ApplyAllocation(&block, doc->m_ProgramName);
 
-    const int countedBefore = CountedSteps(rows, first, last);
+    // The block's statements hold no code when the size of the programs is
+    // counted, so what counts is every other converted statement of every
+    // program. Counted before the statements of a block converted in place
+    // change.
+    int others = -1;
+    if (log)
+        others = m_RunCapacity >= 0 ? m_RunCapacity - countedBefore : GetAllViewCapacity(view);
+
     CByteArray code;
     int delta = 0;
     auto atStart = [&](int failure) {
@@ -204,7 +344,11 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
         return false;
     };
     const bool converted = [&]() -> bool {
+        // Rows the compaction removes from statements of the document stay
+        // alive until the document no longer names them.
+        m_RetiredRows = log ? &retired : nullptr;
         CompressCM(&block);
+        m_RetiredRows = nullptr;
         if (block.GetSize() == 0) {
             error->MessageId = kConnection;
             error->Text = Message(kConnection);
@@ -216,8 +360,9 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
         }
         if ((r = CheckConnection(&block, error)) != 0)
             return false;
-        for (int i = first; i <= last && i < rows->GetSize(); ++i)
-            rows->GetAt(i)->GetCode()->RemoveAll();
+        if (!log)
+            for (int i = first; i <= last && i < rows->GetSize(); ++i)
+                rows->GetAt(i)->GetCode()->RemoveAll();
 
         CPoint from(0, 0);
         CPoint to(block.GetAt(0)->GetSize(), block.GetSize() - 1);
@@ -228,27 +373,43 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
         tree.reset();
         if (!list)
             return atStart(r);
-        const CString label = rows->GetAt(first)->GetKeyString();
         if (!label.IsEmpty())
             list->InsertAt(0, new CMnemonic(label));
         const int encoded = ConvertMnemonicToObject(doc, list.get(), &code, &error->Text);
         if (encoded != 0)
             return atStart(encoded);
-        // The block's statements hold no code now, so what counts is every
-        // other converted statement of every program.
-        const int others = m_RunCapacity >= 0 ? m_RunCapacity - countedBefore : GetAllViewCapacity(view);
+        if (others < 0)
+            others = m_RunCapacity >= 0 ? m_RunCapacity - countedBefore : GetAllViewCapacity(view);
         if (code.GetSize() / 4 + others > GetProgramCapacity())
             return atStart(kOverCapacity);
         const int before = rows->GetSize();
         CPoint end(block.GetAt(block.GetSize() - 1)->GetSize() - 1, block.GetSize() - 1);
-        if (const int added = AddContinuationLines(view, doc, &block, end, &numbers, 0, first, last)) {
-            error->Text = Message(static_cast<UINT>(added));
-            return atStart(added);
+        if (log && FitsTheRows(doc, block)) {
+            // The block's own statements, laid out again, take its place.
+            view->m_CursorColumn = end.x + 1;
+            view->m_CursorRow = first + end.y;
+            log->Commit(*rows, first, block);
+        } else {
+            // Wrapped over continuation rows by the editing code, which finds
+            // the block in the document: the document gets its statements
+            // back first.
+            if (log)
+                log->Restore(*rows, first);
+            log = nullptr;
+            if (const int added = AddContinuationLines(view, doc, &block, end, &numbers, 0, first, last)) {
+                error->Text = Message(static_cast<UINT>(added));
+                return atStart(added);
+            }
         }
         delta = rows->GetSize() - before;
         rows->GetAt(first)->GetCode()->Append(code);
         return true;
     }();
+    m_RetiredRows = nullptr;
+    if (!converted && log)
+        log->Restore(*rows, first);
+    for (CContactMemZone* gone : retired)
+        delete gone;
 
     if (!converted) {
         if (error->Column < 0 || error->Column > GetColumns(doc))
@@ -265,6 +426,8 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
     for (int i = first; i <= last + delta && i < rows->GetSize(); ++i) {
         rows->GetAt(i)->SetModified(r != 0 ? 1 : 0);
         rows->GetAt(i)->SetConvertError(r != 0 ? 1 : 0);
+        // Learnt while the rows are at hand.
+        ConvertFacts(rows->GetAt(i));
     }
     if (m_RunCapacity >= 0)
         m_RunCapacity += CountedSteps(rows, first, last + delta) - countedBefore;
@@ -300,19 +463,31 @@ int CTCoupler::ConvertLadder(CView* v)
     // The size of all programs is counted once and then kept up to date
     // block by block, so that a long program does not count itself again
     // for every block.
-    CRunState running(m_RunCapacity, m_RunLines, m_RunLinesOn);
+    CRunState running(m_RunCapacity, m_RunLinesOn, [this] {
+        m_RunLines.Clear();
+        m_RunDoubleWords.clear();
+    });
     m_RunCapacity = GetAllViewCapacity(view);
 
     CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
     int row = 0;
     int removed = 0;
     bool found = false;
-    int summedTo = 0;
-    int summed = 0;
+    // The row just after the last block converted: the step there, once
+    // the program is numbered, is where the new code of the changed blocks
+    // ends.
+    int afterConverted = -1;
+    // The statements of the blocks this conversion worked on, for the
+    // display flags: the others keep theirs from the conversion that made
+    // their code.
+    std::vector<std::pair<int, int>> worked;
     tagLadderError error;
+    // The row just after a block converted whole: the block above it was
+    // laid out by the conversion and ends there unless this row joins it.
+    int afterGood = -1;
     while (IsRestModified(doc, row, &removed) == 1) {
         found = true;
-        if (row > 0) {
+        if (row > 0 && (row != afterGood || IsContinueToUpper(doc, row))) {
             int above = row - 1;
             int aboveLast = row - 1;
             const int result = AnalyzeLadderBlock(doc, above, aboveLast, 1);
@@ -332,21 +507,10 @@ int CTCoupler::ConvertLadder(CView* v)
         if (r != 0)
             record(error.Column, error.Row + row, r, error.Text);
         const int delta = rows->GetSize() - count;
+        worked.emplace_back(row, last + delta);
         row = last + 1 + delta;
-        if (r == 0) {
-            // The step just after the block, summed on from where the last
-            // block left off.
-            if (summedTo > row) {
-                summedTo = 0;
-                summed = 0;
-            }
-            for (; summedTo < row && summedTo < rows->GetSize(); ++summedTo) {
-                const int occupation = rows->GetAt(summedTo)->GetOccupation();
-                if (occupation > 0)
-                    summed += occupation;
-            }
-            steps = summed;
-        }
+        if (r == 0)
+            afterConverted = afterGood = row;
     }
     if (!found && !removed)
         doc->RemoveUndoBuffer();
@@ -359,16 +523,27 @@ int CTCoupler::ConvertLadder(CView* v)
         const int r = ConvertLadderBlock(view, endFirst, endLast, &error);
         if (r != 0)
             record(error.Column, n - 1, r, error.Text);
+        worked.emplace_back(n - 1, static_cast<int>(rows->GetSize()) - 1);
     }
 
     RenumContinuationNumber(doc);
     if (view->m_CursorRow >= rows->GetSize())
         view->m_CursorRow = std::max(0, static_cast<int>(rows->GetSize()) - 1);
 
+    // The program's code: the array keeps its storage from one conversion
+    // to the next, so the statements' code is only copied in.
+    bool wholeWords = true;
     doc->m_ProgramCode.RemoveAll();
-    for (CContactMemZone* s : *rows)
-        doc->m_ProgramCode.Append(*s->GetCode());
-    SetDESInstructions(doc);
+    for (const CContactMemZone* s : *rows) {
+        const CByteArray& code = *s->GetCode();
+        if (code.GetSize() == 0)
+            continue;
+        wholeWords = wholeWords && code.GetSize() % 4 == 0;
+        doc->m_ProgramCode.Append(code);
+    }
+    for (const auto& [from, to] : worked)
+        if (SetDESInstructions(doc, from, to) != 0)
+            break;
 
     if (m_pConversionError->GetSize() > 0) {
         view->BringFrameToTop();
@@ -386,24 +561,44 @@ int CTCoupler::ConvertLadder(CView* v)
             AfxMessageBox(static_cast<UINT>(id), MB_ICONSTOP);
         else
             AfxMessageBox(Message(kNoInstruction), MB_ICONSTOP);
+        KR_LOG_INFO(kTag, "conversion failed: " << m_pConversionError->GetSize() << " blocks");
         return -1;
     }
 
     RenumSteps(view);
     view->Invalidate();
+    if (afterConverted >= 0) {
+        steps = doc->m_StepCount;
+        for (int j = afterConverted; j < rows->GetSize(); ++j) {
+            if (rows->GetAt(j)->GetStep() >= 0) {
+                steps = rows->GetAt(j)->GetStep();
+                break;
+            }
+        }
+    }
     // While the controller runs the program, its checksum stays the one of
     // the program the controller holds until the change went through.
     bool written = true;
     if (downloadAfter && steps >= 0)
         DownloadDuringRun(view, first, end, steps, &written);
-    if (written)
+    // The ladder checksum sums the words of every statement's code: the
+    // words of the program's code when each statement's code is whole words.
+    if (written && wholeWords)
+        doc->SetLadderCheckSum(WordSum(doc->m_ProgramCode));
+    else if (written)
         SetLadderCheckSum(doc);
     SaveAfterConversion(doc);
     if (CKRMXApp* app = App()) {
-        CByteArray program;
-        for (CContactMemZone* s : *view->GetContactMemZoneArray(view->GetLadderViewKind()))
-            program.Append(*s->GetCode());
-        app->m_ProgramObjects[doc->GetTitle()] = program;
+        CContactMemZoneArray* shown = view->GetContactMemZoneArray(view->GetLadderViewKind());
+        if (shown == rows) {
+            app->m_ProgramObjects[doc->GetTitle()] = doc->m_ProgramCode;
+        } else {
+            CByteArray program;
+            for (CContactMemZone* s : *shown)
+                program.Append(*s->GetCode());
+            app->m_ProgramObjects[doc->GetTitle()] = program;
+        }
     }
+    KR_LOG_INFO(kTag, "converted: " << doc->m_StepCount << " steps");
     return 0;
 }

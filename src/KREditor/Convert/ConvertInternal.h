@@ -36,6 +36,9 @@ bool IsTooLarge(const CContactMemZoneArray* block);
 // The refusal text of such a block.
 CString TooLargeText();
 
+// The sum of the whole little-endian words of code.
+DWORD WordSum(const CByteArray& bytes);
+
 // The message of a refusal of the instruction check: the model-limit codes
 // have messages of their own, a message id is its own message.
 int CheckMessage(int code);

@@ -3,6 +3,7 @@
 // parse tree per ladder block, and each tree is laid out as rows.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "ConvertInternal.h"
 #include "Interface/KRMXDoc.h"
@@ -72,6 +73,24 @@ void DeleteOperands(CArray<tagOPERAND_INFO*>& operands)
         delete operand;
     operands.RemoveAll();
 }
+
+} // namespace
+
+// The first word of a line as AnalyzeInstruction splits it: a line without
+// a quoted operand splits at its spaces, and a line that begins with a
+// space is one word.
+CString CTCoupler::FirstWord(const CString& line)
+{
+    if (line.Find('"', 1) >= 0) {
+        CStringArray words;
+        AnalyzeInstruction(words, line);
+        return words.GetSize() > 0 ? words[0] : CString();
+    }
+    const int space = line.Find(' ');
+    return space > 0 ? line.Left(space) : line;
+}
+
+namespace {
 
 bool IsMarker(const CParseTree* tree, LadderOperation marker) { return tree && tree->GetOperation() == marker; }
 
@@ -232,12 +251,12 @@ int CTCoupler::ContinueLadderBlock(CMnemonicArray* list, int index, int category
         return 0;
     short depth = 1;
     for (int i = index + 1; i < list->GetSize(); ++i) {
-        CStringArray words;
-        AnalyzeInstruction(words, list->GetAt(i)->GetString());
-        tagINSTRUCTION_TABLE row{};
-        if (words.GetSize() == 0 || !IsInstruction(words[0], &row))
+        // Only the first word counts; its row's category is looked up once
+        // per mnemonic.
+        const int next = InstructionCategory(FirstWord(list->GetAt(i)->Text));
+        if (next < 0)
             return 1;
-        switch (row.Category) {
+        switch (next) {
         case CategoryLoad: ++depth; break;
         case CategoryBlockSeries:
         case CategoryBlockParallel: --depth; break;
@@ -295,11 +314,18 @@ CTreeStack* CTCoupler::ConvertMnemonicToParseTree(CMnemonicArray* list)
         return line.elements || line.Category() != 0;
     };
 
+    // The line after an output is made once to look at it, and then kept
+    // for its own turn.
+    std::unique_ptr<CLine> ahead;
+    int aheadIndex = -1;
+
     int index = 0;
     for (; index < count && !stopped; ++index) {
         CMnemonic* mnemonic = list->GetAt(index);
-        CLine line;
-        if (!make(index, line)) {
+        std::unique_ptr<CLine> current = aheadIndex == index ? std::move(ahead) : std::make_unique<CLine>();
+        aheadIndex = -1;
+        CLine& line = *current;
+        if (!line.elements && line.Category() == 0 && !make(index, line)) {
             ShowLine(mnemonic->GetString());
             return discard();
         }
@@ -360,7 +386,9 @@ CTreeStack* CTCoupler::ConvertMnemonicToParseTree(CMnemonicArray* list)
                 trees->Push(new CParseTree(join, top, line.TakeLeaf()));
                 break;
             }
-            CLine next;
+            ahead = std::make_unique<CLine>();
+            aheadIndex = index + 1;
+            CLine& next = *ahead;
             if (!make(index + 1, next)) {
                 ShowLine(mnemonic->GetString());
                 return discard();
@@ -474,27 +502,69 @@ CContactMemZoneArray* CTCoupler::ConvertParseTreeToLadderBlock(CKRMXDoc* doc, CT
 int CTCoupler::ConvertParseTreeToLadder(CKRMXDoc* doc, CTreeStack* trees)
 {
     KR_TRACE(kTag);
-    if (!doc || !trees)
+    CContactMemZoneArray* document = GetContactMemZoneArray(doc);
+    if (!document || !trees)
         return 0;
+    // Every block goes in front of what the document holds, the last block
+    // first. Putting each at row 0 of the document would move every row
+    // below it each time; each block is wrapped into rows of its own
+    // instead, and the blocks go in together at the end, in program order.
+    std::vector<std::unique_ptr<CContactMemZoneArray, void (*)(CContactMemZoneArray*)>> laid;
+    auto deleteRows = [](CContactMemZoneArray* rows) {
+        kr::convert::DeleteRows(rows);
+        delete rows;
+    };
+    auto putIn = [&] {
+        CContactMemZoneArray front;
+        for (auto block = laid.rbegin(); block != laid.rend(); ++block) {
+            front.Append(**block);
+            (*block)->RemoveAll();
+        }
+        document->InsertAt(0, &front);
+        laid.clear();
+    };
+    auto stop = [&](UINT id) {
+        putIn();
+        DeleteParseTrees(trees);
+        ShowStop(id);
+        return 0;
+    };
     while (!trees->IsEmpty()) {
         CString label;
         std::unique_ptr<CContactMemZoneArray> block(ConvertParseTreeToLadderBlock(doc, trees, label));
         if (!block) {
+            // A tree that lays out as nothing: the program cannot be rebuilt whole.
             if (label.IsEmpty())
-                return 0;
-            if (GetContactMemZoneSize(doc) > 0)
-                GetContactMemZone(doc, 0)->SetKeyString(label);
+                return stop(kUnbalanced);
+            // The label names the first statement of the block after it.
+            if (!laid.empty() && laid.back()->GetSize() > 0)
+                laid.back()->GetAt(0)->SetKeyString(label);
+            else if (laid.empty() && document->GetSize() > 0)
+                document->GetAt(0)->SetKeyString(label);
             continue;
         }
+        auto rows = decltype(laid)::value_type(new CContactMemZoneArray, deleteRows);
         CPoint position;
         CStringArray numbers;
-        const int result = AddContinuationLines(nullptr, doc, block.get(), position, &numbers, 0, -1, -1);
-        kr::convert::DeleteRows(block.get());
-        if (result != 0) {
-            ShowStop(static_cast<UINT>(result));
-            return 0;
+        int result = 0;
+        {
+            // The wrapping puts the rows in front of the document's
+            // statements; here the document's statements are the block's own.
+            CContactMemZoneArray* const held = document;
+            doc->m_pContactMemZoneArray = rows.get();
+            struct CRestore {
+                CKRMXDoc* doc;
+                CContactMemZoneArray* held;
+                ~CRestore() { doc->m_pContactMemZoneArray = held; }
+            } restore{doc, held};
+            result = AddContinuationLines(nullptr, doc, block.get(), position, &numbers, 0, -1, -1);
         }
+        kr::convert::DeleteRows(block.get());
+        laid.push_back(std::move(rows));
+        if (result != 0)
+            return stop(static_cast<UINT>(result));
     }
+    putIn();
     return 1;
 }
 

@@ -95,20 +95,8 @@ WORD PutConstant(const tagOPERAND_INFO* op, CWordArray* values)
 
 bool IsCompareHead(const CString& head) { return head == "LDD" || head == "ANDD" || head == "ORD"; }
 
-bool IsLabelLine(const CString& t)
-{
-    if (t.IsEmpty() || t.Find(' ') >= 0)
-        return false;
-    if (t[0] == 'P')
-        return true;
-    // An interrupt label: I and its number.
-    if (t[0] != 'I' || t.GetLength() < 2)
-        return false;
-    for (int i = 1; i < t.GetLength(); ++i)
-        if (t[i] < '0' || t[i] > '9')
-            return false;
-    return true;
-}
+// Labels are pointers; any other single word is an instruction to check.
+bool IsLabelLine(const CString& t) { return !t.IsEmpty() && t[0] == 'P' && t.Find(' ') < 0; }
 
 // Pointer, nesting and interrupt numbers are not range-checked by the
 // parser; a number past the device's range would be written cut to its
@@ -233,7 +221,8 @@ WORD CTCoupler::ConvertOperand(tagOPERAND_INFO* op, WORD attr, CWordArray* value
         return 3;
 
     default:
-        if ((attr == AttrPointer || attr == AttrNesting) && !InRange(op)) {
+        // A jump target is written as its number alone: an index would be lost.
+        if ((attr == AttrPointer || attr == AttrNesting) && (!InRange(op) || op->Index != -1)) {
             error = kBadOperand;
             return 0;
         }
@@ -253,7 +242,6 @@ int CTCoupler::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
     const CString word0 = words->GetAt(0);
     const CString mnemonic(row->MnemonicText);
     int pos = word0.Find(mnemonic);
-    bool dForm = pos == 1 && word0[0] == 'D';
     if (pos < 0) {
         // The 32-bit form of a compare contact: LDD=, ANDD<, ORD<> ...
         const int p = word0.FindOneOf("=<>");
@@ -266,19 +254,14 @@ int CTCoupler::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
         pos = single.Find(mnemonic);
         if (pos < 0)
             return fail(kBadMnemonic);
-        dForm = true;
     }
 
     DWORD instruction = row->InsCode & 0xFFF;
     if (word0.GetLength() == pos + mnemonic.GetLength() + 1 && word0[word0.GetLength() - 1] == 'P')
         instruction |= kPulseBit;
-    // The 32-bit bit follows the form that was written: a mnemonic that only
-    // looks like a 32-bit form (SIN, DEG, MOVEJOG) keeps it clear, so that it
-    // reads back as written. The floating-point family named with E is
-    // 32-bit by nature and reads back without a D.
-    const bool naturallyDouble =
-        mnemonic.GetLength() > 0 && mnemonic[0] == 'E' && CCustomDLL::IsFloatInstruction(mnemonic);
-    if ((dForm || naturallyDouble) && Binding().IsDoubleWordInstruction(word0))
+    // The controller reads the words of every 32-bit instruction as 32-bit,
+    // also of those that are 32-bit by name (SIN, MOVEJOG, EMOV).
+    if (IsDoubleWord(word0))
         instruction |= kDoubleBit;
 
     const int count = static_cast<int>(row->OperandCount & 0xFFFF);
@@ -385,9 +368,10 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
         return failure;
     };
     bool firstIsLabel = false;
+    kr::convert::CLineMemo::CEntry known;
     for (int i = 0; i < lines->GetSize(); ++i) {
         CMnemonic* line = lines->GetAt(i);
-        CString t = line->Text;
+        const CString& t = line->Text;
         const int before = code->GetSize();
         if (i == 0)
             firstIsLabel = t.Find(' ') < 0;
@@ -397,92 +381,63 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
                 return fail(kNoCondition, kNoCondition);
         }
         // A line met before in this conversion is encoded as it was then.
-        // The entry is made by the same look-up that misses, so that a new
-        // line is hashed once; the map's entries stay where they are while
-        // it grows.
-        CEncodedLine* remembered = nullptr;
-        if (m_RunLinesOn) {
-            auto [known, added] = m_RunLines.try_emplace(t.Std());
-            if (!added) {
-                if (known->second.Result != 0) {
-                    if (text)
-                        *text = known->second.Text;
-                    return known->second.Result;
-                }
-                code->Append(known->second.Code);
-                line->ObjectCode.Copy(known->second.Code);
-                continue;
+        const std::string_view key(t.Std());
+        const size_t hash = m_RunLinesOn ? kr::convert::CLineMemo::Hash(key) : 0;
+        if (m_RunLinesOn && m_RunLines.Find(key, hash, known)) {
+            if (known.Result != 0) {
+                if (text)
+                    *text = known.Text;
+                return known.Result;
             }
-            remembered = &known->second;
+            line->ObjectCode.Std().assign(known.Code, known.Code + known.CodeSize);
+            code->Append(line->ObjectCode);
+            continue;
         }
         CString message;
         const int r = EncodeLine(doc, t, code, &message);
-        if (remembered) {
-            remembered->Result = r;
-            remembered->Text = message;
-            for (int k = before; k < code->GetSize(); ++k)
-                remembered->Code.Add(code->GetAt(k));
-        }
+        const BYTE* added = code->GetData() + before;
+        const int size = code->GetSize() - before;
+        if (m_RunLinesOn)
+            m_RunLines.Add(key, hash, r, message, added, size);
         if (r != 0) {
             if (text)
                 *text = message;
             return r;
         }
-        line->ObjectCode.RemoveAll();
-        for (int k = before; k < code->GetSize(); ++k)
-            line->ObjectCode.Add(code->GetAt(k));
+        line->ObjectCode.Std().assign(added, added + size);
     }
     return 0;
 }
 
-int CTCoupler::EncodeLine(CKRMXDoc* doc, const CString& t, CByteArray* code, CString* text)
+int CTCoupler::EncodeLine(CKRMXDoc*, const CString& t, CByteArray* code, CString* text)
 {
     auto fail = [&](int failure, int id) {
         if (text)
             *text = id > 0 ? Message(static_cast<UINT>(id)) : CString();
         return failure;
     };
-    {
-        const bool label = IsLabelLine(t);
-        if (label) {
-            tagOPERAND_INFO info;
-            if (ConvertOperand(t) == 0 || Binding().AnalyseOperand(t, &info, CString()) != 0 || !InRange(&info))
-                return fail(kBadOperand, kBadOperand);
-        } else {
-            // The check brings its copy into canonical form; the line is
-            // encoded as written, so that a FUNC target keeps its name.
-            CString checked = t;
-            if (const int c = CheckInstruction(checked))
-                return fail(c, CheckMessage(c));
-        }
-        CStringArray words;
-        AnalyzeInstruction(words, t);
-        if (words.GetSize() == 0)
-            return fail(kUnknownLine, 0);
-
-        tagINSTRUCTION_TABLE row{};
-        COperandList operands;
-        int r = 0;
-        if (IsInstruction(&words, &row, &operands.items, nullptr)) {
-            r = EncodeInstruction(&words, &row, &operands.items, code, text);
-            if (r)
-                return r;
-        } else if (words.GetSize() == 1) {
-            if ((r = ConvertLabel(t, code)) != 0)
-                return fail(r, r);
-        } else if (InstructionCategory(words[1]) >= 0) {
-            CString second = words[1];
-            words.RemoveAt(1);
-            words.InsertAt(0, second);
-            if ((r = ConvertInstruction(doc, &words, code, text)) != 0)
-                return r;
-        } else {
-            CString message;
-            message.Format(Message(kUnknownLine), t.GetString());
-            if (text)
-                *text = message;
-            return kUnknownLine;
-        }
+    if (IsLabelLine(t)) {
+        tagOPERAND_INFO info;
+        if (ConvertOperand(t) == 0 || Binding().AnalyseOperand(t, &info, CString()) != 0 || !InRange(&info))
+            return fail(kBadOperand, kBadOperand);
+        if (const int r = ConvertLabel(t, code))
+            return fail(r, r);
+        return 0;
     }
-    return 0;
+    // The check reads the line once: the row it chose and the operands it
+    // parsed are what the line is encoded with.
+    CCheckedLine checked;
+    CString line = t;
+    if (const int c = CheckInstructionLine(line, checked))
+        return fail(c, CheckMessage(c));
+    // A function call keeps its target's name as written, not upper-cased.
+    for (int j = 0; j < checked.Operands.GetSize() && j < kMaxOperands; ++j) {
+        if (checked.Row.OperandAttr[j] != AttrFuncTarget)
+            continue;
+        CStringArray written;
+        AnalyzeInstruction(written, t);
+        if (j + 1 < written.GetSize())
+            checked.Operands[j]->Device = written[j + 1];
+    }
+    return EncodeInstruction(&checked.Words, &checked.Row, &checked.Operands, code, text);
 }

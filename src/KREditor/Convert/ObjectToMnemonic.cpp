@@ -186,7 +186,23 @@ int CTCoupler::ConvertObject(CKRMXDoc* doc, CByteArray& code)
     if (!trees)
         return -1;
     list.reset();
-    ConvertParseTreeToLadder(doc, trees.get());
+    // Blocks go in at the top one by one; a reading that stops part-way
+    // takes back what it put in, so that half a program never passes for
+    // the whole one.
+    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    if (!rows)
+        return -1;
+    const int before = rows->GetSize();
+    const CString firstKey = before > 0 ? rows->GetAt(0)->GetKeyString() : CString();
+    if (ConvertParseTreeToLadder(doc, trees.get()) != 1) {
+        while (rows->GetSize() > before) {
+            delete rows->GetAt(0);
+            rows->RemoveAt(0);
+        }
+        if (before > 0)
+            rows->GetAt(0)->SetKeyString(firstKey);
+        return -1;
+    }
 
     CKRMXApp* app = static_cast<CKRMXApp*>(AfxGetApp());
     if (!app)

@@ -10,19 +10,24 @@ namespace {
 
 constexpr const char* kTag = "EDR_Convert";
 
-DWORD WordAt(const CByteArray& bytes, int i)
+DWORD WordAt(const BYTE* bytes)
 {
-    return static_cast<DWORD>(bytes[i]) | (static_cast<DWORD>(bytes[i + 1]) << 8) |
-        (static_cast<DWORD>(bytes[i + 2]) << 16) | (static_cast<DWORD>(bytes[i + 3]) << 24);
+    return static_cast<DWORD>(bytes[0]) | (static_cast<DWORD>(bytes[1]) << 8) | (static_cast<DWORD>(bytes[2]) << 16) |
+        (static_cast<DWORD>(bytes[3]) << 24);
 }
 
-DWORD WordSum(const CByteArray& bytes)
+} // namespace
+
+DWORD kr::convert::WordSum(const CByteArray& bytes)
 {
+    const BYTE* data = bytes.GetData();
     DWORD sum = 0;
     for (int i = 0; i + 4 <= bytes.GetSize(); i += 4)
-        sum += WordAt(bytes, i);
+        sum += WordAt(data + i);
     return sum;
 }
+
+namespace {
 
 CKRMXView* AsView(CView* view) { return static_cast<CKRMXView*>(view); }
 
@@ -74,7 +79,7 @@ void CTCoupler::UndoSteps(CView* view, int steps)
 
 int CTCoupler::GetAllViewCapacity(CView* view)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     auto* app = static_cast<CKRMXApp*>(AfxGetApp());
     CArray<CKRMXDoc*, CKRMXDoc*> documents;
     if (app)
@@ -125,7 +130,7 @@ DWORD CTCoupler::CalcLadderCheckSum(CKRMXDoc* doc)
     DWORD sum = 0;
     const int n = doc->GetContactMemZoneSize();
     for (int i = 0; i < n; ++i)
-        sum += WordSum(*doc->GetContactMemZone(i)->GetCode());
+        sum += kr::convert::WordSum(*doc->GetContactMemZone(i)->GetCode());
     return sum;
 }
 
@@ -169,5 +174,5 @@ DWORD CTCoupler::krCalcLadderCheckSum(DownloadInfo* settings, CString block)
     const CByteArray& bytes = found->second;
     // The CRC runs over the block's bytes as they stand, so a block of any
     // length is summed without a bounded copy.
-    return WordSum(bytes) + hash_CRC32(bytes.GetData(), static_cast<DWORD>(bytes.GetSize()));
+    return kr::convert::WordSum(bytes) + hash_CRC32(bytes.GetData(), static_cast<DWORD>(bytes.GetSize()));
 }

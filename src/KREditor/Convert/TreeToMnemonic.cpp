@@ -6,6 +6,7 @@
 #include "ConvertInternal.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
+#include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "Mnemonic.h"
@@ -22,13 +23,6 @@ constexpr const char* kPush = "M-PUSH";
 constexpr const char* kRead = "M-READ";
 constexpr const char* kPop = "M-POP";
 constexpr int kMaxOpenLoads = 8;
-
-// The first word of an instruction line.
-CString FirstWord(const CString& line)
-{
-    const int space = line.Find(' ');
-    return space > 0 ? line.Left(space) : line;
-}
 
 const char* ContactPrefix(LadderSymbol s, int mode)
 {
@@ -283,9 +277,11 @@ CString CTCoupler::GetInstructionString(const DWORD* word)
         return CString();
     CString name(row->MnemonicText);
     if (w & (1u << 18)) {
+        // Instructions that are 32-bit by name (SIN, MOVEJOG, the E family)
+        // carry the bit without a D form of their own.
         const bool floating = name.GetLength() > 0 && name[0] == 'E' && name != "EI" && name != "EXTR" &&
             name != "END" && name != "ENDS" && name != "ENCO";
-        if (!floating) {
+        if (!floating && !Binding().IsDoubleWordInstruction(name)) {
             const int op = name.FindOneOf("=<>");
             CString head = op >= 0 ? name.Left(op) : CString();
             head.MakeUpper();
@@ -308,7 +304,7 @@ CString CTCoupler::GetInstructionString(const DWORD* word)
 
 int CTCoupler::OutputLadderBlock(CKRMXView* view, int& first, int& last, std::vector<CString>& lines)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     if (!view)
         return kNoDocument;
     CKRMXDoc* doc = view->GetDocument();

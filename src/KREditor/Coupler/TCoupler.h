@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Interface/FuncInfo.h"
+#include "KREditor/Convert/LineMemo.h"
 #include "KREditor/Model/ContactMemZone.h"
 
 class CCustomDLL;
@@ -145,6 +146,20 @@ public:
     void CheckAddress(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands);
     // 0 with the line in canonical form, else a message id or a model-limit code.
     int CheckInstruction(CString& line);
+    // A line as the instruction check read it: the words of the upper-cased
+    // line, the instruction row and the parsed operands, which it owns.
+    struct CCheckedLine {
+        CCheckedLine() = default;
+        ~CCheckedLine();
+        CCheckedLine(const CCheckedLine&) = delete;
+        CCheckedLine& operator=(const CCheckedLine&) = delete;
+        CStringArray Words;
+        tagINSTRUCTION_TABLE Row{};
+        CArray<tagOPERAND_INFO*> Operands;
+    };
+    // The check of CheckInstruction that keeps what it read for a caller that
+    // encodes the line next; the line is upper-cased but not made canonical.
+    int CheckInstructionLine(CString& line, CCheckedLine& checked);
     int CheckCombination(CStringArray* words);
     int CheckInstructionPropriety(CKRMXView* view, CString operand);
     int CheckDataInstruction(CKRMXView* view, CStringArray& words);
@@ -388,6 +403,13 @@ protected:
     const tagINSTRUCTION_TABLE* FindInstructionRow(const CString& mnemonic, int operandCount);
     // An operand as the device it names: a project variable's device, upper case.
     CString OperandDevice(const CString& operand);
+    // The line check, keeping what it read.
+    int CheckLine(CString& line, CCheckedLine& checked);
+    // The row and the operands it chose with the place of each operand checked.
+    int CheckCombination(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands);
+    // The hardware and motion-control limits of the model for a line whose
+    // operands are parsed.
+    int CheckModelLimits(CStringArray& words, const CArray<tagOPERAND_INFO*>& operands);
     // The block rows an edit at the cursor starts from, where not given.
     void BlockRowsAtCursor(CKRMXView* view, int rowAbove, int& first, int& last);
 
@@ -419,6 +441,13 @@ protected:
     // The category of a mnemonic's table row, -1 when none; looked up once per
     // mnemonic and table.
     int InstructionCategory(const CString& mnemonic);
+    // The conversion facts of a statement (CContactMemZone::m_ConvertFacts),
+    // learnt from its elements while it is unmodified; 0 for a modified one.
+    int ConvertFacts(CContactMemZone* statement);
+    // The display flags of the statements first..last only.
+    int SetDESInstructions(CKRMXDoc* doc, int first, int last);
+    // The first word of an instruction line.
+    CString FirstWord(const CString& line);
     // The instruction list of a subtree, with the most loads it keeps open
     // at once and the loads it leaves open.
     CMnemonicArray* ListOfTree(LadderOperation mode, CParseTree* node, int& open, int& peak, int* result,
@@ -437,16 +466,22 @@ protected:
     // Set when the parse of a block is abandoned from inside the recursion.
     int m_ParseAbandoned = 0;
     int m_ParseDepth = 0;
+    // Lays converted rows out as the wrapping does first (compare cells off
+    // the band edges, outputs at the right rail, the rail on each row);
+    // whether they then fit the document's width.
+    bool FitsTheRows(CKRMXDoc* doc, CContactMemZoneArray& rows);
+    // While a block is converted on the document's own statements: where the
+    // compaction leaves the rows it removes, instead of deleting them.
+    std::vector<CContactMemZone*>* m_RetiredRows = nullptr;
     // Steps of all programs while a conversion runs; -1 outside one.
     int m_RunCapacity = -1;
-    // What each distinct instruction line came to while a conversion runs:
-    // its result, message text and code. The tables, the model and the
-    // function list stay as they are for the length of a conversion.
-    struct CEncodedLine {
-        int Result = 0;
-        CString Text;
-        CByteArray Code;
-    };
-    std::unordered_map<std::string, CEncodedLine> m_RunLines;
+    // What each distinct instruction line came to while a conversion runs.
+    // The tables, the model and the function list stay as they are for the
+    // length of a conversion.
+    kr::convert::CLineMemo m_RunLines;
     bool m_RunLinesOn = false;
+    // Whether a mnemonic is a 32-bit instruction, asked once per mnemonic
+    // while a conversion runs.
+    bool IsDoubleWord(const CString& mnemonic);
+    std::unordered_map<std::string, bool> m_RunDoubleWords;
 };

@@ -69,7 +69,7 @@ CString CTCoupler::ExtractOM(CString operand)
 CString CTCoupler::GetComment(CString operand, int kind)
 {
     // The ladder drawing asks for every cell on every repaint.
-    KR_TRACE_DEBUG(kTag);
+    KR_TRACE_DETAIL(kTag);
     CString key = ExtractOM(operand);
     tagOPERAND_INFO info;
     bool parsed = Binding().AnalyseOperand(key, &info, "") == 0;

@@ -128,8 +128,15 @@ void CTCoupler::RenumContinuationNumber(CKRMXDoc* doc)
     int n = statements->GetSize();
     int pairs = 0;
     int p = 0;
+    // Statements known to carry no mark are passed without reading their cells.
+    auto unmarked = [this](CContactMemZone* s) {
+        const int facts = ConvertFacts(s);
+        return (facts & CContactMemZone::FactsKnown) && !(facts & CContactMemZone::FactsMarked);
+    };
     for (int i = 0; i < n && p < n; ++i) {
         CContactMemZone* s = statements->GetAt(i);
+        if (unmarked(s))
+            continue;
         if (s->GetSize() == 0 || s->GetAt(s->GetSize() - 1)->GetLadderSymbol() != SymbolContinue)
             continue;
         CContact* out = s->GetAt(s->GetSize() - 1);
@@ -137,6 +144,8 @@ void CTCoupler::RenumContinuationNumber(CKRMXDoc* doc)
         CContact* in = nullptr;
         while (++p < n) {
             CContactMemZone* t = statements->GetAt(p);
+            if (unmarked(t))
+                continue;
             if (t->GetSize() > 0 && t->GetAt(0)->GetLadderSymbol() == SymbolContinueFirst &&
                 t->GetAt(0)->GetOperand() == number) {
                 in = t->GetAt(0);

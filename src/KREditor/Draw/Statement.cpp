@@ -238,7 +238,7 @@ private:
 
 void CContactMemZone::DrawContactMemZone2(CDC* dc, CKRMXView* view, unsigned long y, int firstColumn, int lastColumn)
 {
-    KR_TRACE_DEBUG(kTag);
+    KR_TRACE_DETAIL(kTag);
     if (!dc || !view || !view->GetDocument())
         return;
     CCommentReading reading(view);
@@ -247,7 +247,7 @@ void CContactMemZone::DrawContactMemZone2(CDC* dc, CKRMXView* view, unsigned lon
 
 void CContactMemZone::DrawContactMemZone(CDC* dc, CKRMXView* view, unsigned long y)
 {
-    KR_TRACE_DEBUG(kTag);
+    KR_TRACE_DETAIL(kTag);
     if (!dc || !view || !view->GetDocument())
         return;
     CCommentReading reading(view);
@@ -257,7 +257,7 @@ void CContactMemZone::DrawContactMemZone(CDC* dc, CKRMXView* view, unsigned long
 void CContactMemZone::DrawInlineComment(CDC* dc, CString inlineComment, CString labelComment, int columnWidth,
                                         unsigned long& y, CKRMXView* view, int lastColumn)
 {
-    KR_TRACE_DEBUG(kTag);
+    KR_TRACE_DETAIL(kTag);
     if (!dc || !view || !view->GetDocument())
         return;
     CStringArray lines;
@@ -277,7 +277,7 @@ void CContactMemZone::DrawInlineComment(CDC* dc, CString inlineComment, CString 
 
 int CContactMemZone::GetStatementHeight(CKRMXView* view)
 {
-    KR_TRACE_DEBUG(kTag);
+    KR_TRACE_DETAIL(kTag);
     if (!view || !Display().LineComment)
         return 0;
     const CString labelComment = LabelComment(Coupler(view), m_KeyString);
@@ -311,7 +311,7 @@ void CLdrRoot::RecalcTopPosition(CView* view)
 
 void CContact::DrawContact(CDC* dc, CKRMXView* view, CRect rect, int& column)
 {
-    KR_TRACE_DEBUG(kTag);
+    KR_TRACE_DETAIL(kTag);
     SetMyRect(rect);
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
     if (CTCoupler* coupler = doc ? doc->GetCoupler() : nullptr)
@@ -320,7 +320,7 @@ void CContact::DrawContact(CDC* dc, CKRMXView* view, CRect rect, int& column)
 
 void CContact::DrawRemark(CDC* dc, int columnWidth, int lineHeight, unsigned long& y, CKRMXView* view, int columnOffset)
 {
-    KR_TRACE_DEBUG(kTag);
+    KR_TRACE_DETAIL(kTag);
     if (!dc || !view || !view->GetDocument())
         return;
     CStringArray segments;

@@ -258,7 +258,7 @@ void CTCoupler::ShiftRungElementsUnderEndLine(CContactMemZoneArray* rows, int ou
 int CTCoupler::RemoveContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZoneArray* rows, CPoint& point,
                                        CStringArray* numbers, int rowAbove, int checkModified, int first, int last)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     if (!rows)
         return kNoDocument;
     if (first < 0 || last < 0) {
@@ -298,7 +298,7 @@ int CTCoupler::RemoveContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactM
 int CTCoupler::AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZoneArray* rows, CPoint& point,
                                     CStringArray* numbers, int rowAbove, int first, int last)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     CContactMemZoneArray* document = doc ? GetContactMemZoneArray(doc) : nullptr;
     if (!document || !rows)
         return kNoDocument;

@@ -221,7 +221,7 @@ int CTCoupler::ShouldPlaceNextToRPR(int symbol)
 
 void CTCoupler::MoveOutputToNextRPR(CContactMemZoneArray* rows, int columns)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     if (!rows || rows->GetSize() == 0)
         return;
     // The width of the unwrapped block: the column count, and a middle

@@ -132,14 +132,14 @@ int CTCoupler::AnalyzeInstruction(CStringArray& words, CString line)
     if (line.Find('"', 1) < 0) {
         // No string operand: a run of spaces ends the splitting, and the
         // rest of the line, leading space and all, is the last word.
-        CString rest = line;
+        int from = 0;
         int space;
-        while ((space = rest.Find(' ')) > 0) {
-            words.Add(rest.Left(space));
-            rest = rest.Mid(space + 1);
+        while ((space = line.Find(' ', from)) > from) {
+            words.Add(line.Mid(from, space - from));
+            from = space + 1;
         }
-        if (!rest.IsEmpty())
-            words.Add(rest);
+        if (from < length)
+            words.Add(line.Mid(from));
         return 0;
     }
     int start = 0;
@@ -242,7 +242,7 @@ const tagINSTRUCTION_TABLE* CTCoupler::FindInstructionRow(const CString& mnemoni
             continue;
         if (condition != Always) {
             if (typedDword < 0)
-                typedDword = Binding().IsDoubleWordInstruction(mnemonic) != 0 ? 1 : 0;
+                typedDword = IsDoubleWord(mnemonic) ? 1 : 0;
             if (!typedDword || (condition == DwordWithHead && !typedCompareHead) ||
                 (condition == DwordWithoutHead && typedCompareHead))
                 continue;
@@ -255,7 +255,7 @@ const tagINSTRUCTION_TABLE* CTCoupler::FindInstructionRow(const CString& mnemoni
 int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
                              int* message)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     int unused = 0;
     int& msg = message ? *message : unused;
     if (!words || !row || !operands || words->GetSize() == 0) {
@@ -313,7 +313,7 @@ int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
     const int rowIndex = static_cast<int>(found - GetInstructionTable());
 
     std::vector<tagOPERAND_INFO*> parsed;
-    const bool dwordInstruction = Binding().IsDoubleWordInstruction(typed) != 0;
+    const bool dwordInstruction = IsDoubleWord(typed);
     auto refuse = [&](int id) {
         kr::edit::DeleteOperands(parsed);
         msg = MessageOfParse(id);
@@ -377,7 +377,7 @@ void CTCoupler::CheckAddress(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
     if (IsContactSymbol(row->Symbol))
         return;
     const CString mnemonic = words->GetAt(0);
-    const bool dwordInstruction = Binding().IsDoubleWordInstruction(mnemonic) != 0;
+    const bool dwordInstruction = IsDoubleWord(mnemonic);
     for (int i = 0; i < operands->GetSize() && i + 1 < words->GetSize(); ++i) {
         tagOPERAND_INFO* info = operands->GetAt(i);
         int kind = DeviceKind(info);

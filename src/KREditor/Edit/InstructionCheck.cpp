@@ -56,28 +56,18 @@ int CheckOperandPlace(const CString& mnemonic, const tagINSTRUCTION_TABLE& row, 
 
 } // namespace
 
+CTCoupler::CCheckedLine::~CCheckedLine()
+{
+    for (tagOPERAND_INFO* info : Operands)
+        delete info;
+}
+
 int CTCoupler::CheckInstruction(CString& line)
 {
-    KR_TRACE(kTag);
-    line = Binding().MakeUpperExceptStrParam(line);
-    CStringArray words;
-    // A string operand that is not closed, or glued to its neighbour, is a
-    // syntax error: the words found up to it are not the line.
-    if (AnalyzeInstruction(words, line) != 0)
-        return 1102;
-    if (int result = CheckCombination(&words))
+    KR_TRACE_DETAIL(kTag);
+    CCheckedLine checked;
+    if (const int result = CheckLine(line, checked))
         return result;
-    if (int result = CheckFpgaInstruction(&words))
-        return result;
-    if (int result = CheckMotionControlInstruction(&words))
-        return result;
-    switch (Binding().CheckInstructionString(line)) {
-    case 0: break;
-    case -2: return 59493;
-    case -3: return 1138;
-    case -100: return -100;
-    default: return 1102;
-    }
 
     CString rebuilt;
     auto append = [&](const CString& word) {
@@ -85,6 +75,7 @@ int CTCoupler::CheckInstruction(CString& line)
             rebuilt += ' ';
         rebuilt += word;
     };
+    const CStringArray& words = checked.Words;
     for (int i = 0; i < words.GetSize(); ++i) {
         const CString word = words[i];
         if (i == 0 && (word == "BCD" || word == "MC")) {
@@ -98,16 +89,43 @@ int CTCoupler::CheckInstruction(CString& line)
             append(Binding().GetCanonicalForm(word));
         }
     }
+    line = rebuilt;
+    return 0;
+}
 
-    CStringArray canonical;
-    AnalyzeInstruction(canonical, rebuilt);
-    if (canonical.GetSize() >= 2 && canonical[0].Left(4) == "CALL") {
-        tagOPERAND_INFO pointer;
-        if (Binding().AnalyseOperand(canonical[1], &pointer, CString()) == 0 &&
-            static_cast<long long>(pointer.Number) > static_cast<long long>(pointer.MaxNumber))
+int CTCoupler::CheckInstructionLine(CString& line, CCheckedLine& checked)
+{
+    KR_TRACE_DETAIL(kTag);
+    return CheckLine(line, checked);
+}
+
+// One reading of the line serves every check: the operands that the
+// instruction row was chosen with are the ones the model limits look at.
+int CTCoupler::CheckLine(CString& line, CCheckedLine& checked)
+{
+    line = Binding().MakeUpperExceptStrParam(line);
+    CStringArray& words = checked.Words;
+    // A string operand that is not closed, or glued to its neighbour, is a
+    // syntax error: the words found up to it are not the line.
+    if (AnalyzeInstruction(words, line) != 0)
+        return 1102;
+    if (int result = CheckCombination(&words, &checked.Row, &checked.Operands))
+        return result;
+    if (int result = CheckModelLimits(words, checked.Operands))
+        return result;
+    switch (Binding().CheckInstructionString(line)) {
+    case 0: break;
+    case -2: return 59493;
+    case -3: return 1138;
+    case -100: return -100;
+    default: return 1102;
+    }
+    // A call's pointer beyond the model's subroutines.
+    if (words.GetSize() >= 2 && words[0].Left(4) == "CALL" && checked.Operands.GetSize() >= 1) {
+        const tagOPERAND_INFO* pointer = checked.Operands[0];
+        if (pointer->TableItem && static_cast<long long>(pointer->Number) > static_cast<long long>(pointer->MaxNumber))
             return 1102;
     }
-    line = rebuilt;
     return 0;
 }
 
@@ -115,24 +133,30 @@ int CTCoupler::CheckCombination(CStringArray* words)
 {
     tagINSTRUCTION_TABLE row{};
     CArray<tagOPERAND_INFO*> operands;
-    int message = 0;
-    if (!IsInstruction(words, &row, &operands, &message))
-        return message;
-    const CString mnemonic = words->GetAt(0);
-    int result = 0;
-    for (int k = 1; k <= operands.GetSize() && result == 0; ++k) {
-        const tagOPERAND_INFO* info = operands[k - 1];
-        if (info->TableItem)
-            result = CheckOperandPlace(mnemonic, row, k, *info);
-    }
+    const int result = CheckCombination(words, &row, &operands);
     for (int i = 0; i < operands.GetSize(); ++i)
         delete operands[i];
     return result;
 }
 
+int CTCoupler::CheckCombination(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands)
+{
+    int message = 0;
+    if (!IsInstruction(words, row, operands, &message))
+        return message;
+    const CString mnemonic = words->GetAt(0);
+    int result = 0;
+    for (int k = 1; k <= operands->GetSize() && result == 0; ++k) {
+        const tagOPERAND_INFO* info = operands->GetAt(k - 1);
+        if (info->TableItem)
+            result = CheckOperandPlace(mnemonic, *row, k, *info);
+    }
+    return result;
+}
+
 int CTCoupler::CheckInstructionPropriety(CKRMXView* view, CString operand)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     if (!view)
         return 0;
     const int savedColumn = view->m_CursorColumn;

@@ -1,6 +1,8 @@
 // Checks of the instructions that name hardware of the controller by number
 // against what the current controller model has.
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -47,13 +49,15 @@ ModelLimits CurrentLimits()
     return limits;
 }
 
-// The parsed operands of a line, owned for the length of one check.
+// The parsed operands of a line: parsed here and owned for the length of
+// one check, or those the instruction check parsed already.
 struct ParsedOperands {
-    std::vector<std::unique_ptr<tagOPERAND_INFO>> items;
+    std::vector<std::unique_ptr<tagOPERAND_INFO>> owned;
+    std::vector<const tagOPERAND_INFO*> items;
     // Operand k (1-based), or none when the line has fewer.
     const tagOPERAND_INFO* operator()(int k) const
     {
-        return k >= 1 && k <= static_cast<int>(items.size()) ? items[k - 1].get() : nullptr;
+        return k >= 1 && k <= static_cast<int>(items.size()) ? items[k - 1] : nullptr;
     }
 };
 
@@ -64,9 +68,18 @@ int ParseAll(CCustomDLL& binding, const CStringArray& words, ParsedOperands& out
         auto info = std::make_unique<tagOPERAND_INFO>();
         if (int result = binding.AnalyseOperand(words[i], info.get(), CString()))
             return result;
-        out.items.push_back(std::move(info));
+        out.items.push_back(info.get());
+        out.owned.push_back(std::move(info));
     }
     return 0;
+}
+
+ParsedOperands Borrowed(const CArray<tagOPERAND_INFO*>& operands)
+{
+    ParsedOperands out;
+    for (const tagOPERAND_INFO* info : operands)
+        out.items.push_back(info);
+    return out;
 }
 
 bool IsConstant(const tagOPERAND_INFO* info) { return info && (info->Device == "K" || info->Device == "H"); }
@@ -102,17 +115,22 @@ bool IsPositioningInstruction(const CString& mnemonic)
 
 } // namespace
 
-int CTCoupler::CheckFpgaInstruction(CStringArray* words)
+namespace {
+
+// Whether the mnemonic holds any of the names.
+bool Names(const CString& mnemonic, std::initializer_list<std::string_view> parts)
 {
-    KR_TRACE(kTag);
-    if (!words || words->GetSize() == 0)
+    const std::string_view text(mnemonic.Std());
+    return std::any_of(parts.begin(), parts.end(),
+                       [&](std::string_view part) { return text.find(part) != std::string_view::npos; });
+}
+
+int FpgaRules(const CString& mnemonic, const ParsedOperands& op)
+{
+    // Every rule below names one of these; the model's limits are looked up
+    // only for such an instruction.
+    if (!Names(mnemonic, {"SEND", "REC", "RLS", "MOV", "HSC", "SPD", "PWM"}))
         return 0;
-    const CString mnemonic = words->GetAt(0);
-    if (mnemonic == "FUNC")
-        return 0;
-    ParsedOperands op;
-    if (int result = ParseAll(Binding(), *words, op))
-        return result;
     const ModelLimits limits = CurrentLimits();
     using kr::edit::IsOneOf;
 
@@ -155,19 +173,11 @@ int CTCoupler::CheckFpgaInstruction(CStringArray* words)
     return 0;
 }
 
-int CTCoupler::CheckMotionControlInstruction(CStringArray* words)
+int MotionRules(const CString& mnemonic, const ParsedOperands& op)
 {
-    KR_TRACE(kTag);
-    if (!words || words->GetSize() == 0)
+    // Both rules are of motion-control instructions, named MC...
+    if (!Names(mnemonic, {"MC"}))
         return 0;
-    const CString mnemonic = words->GetAt(0);
-    // A function call names its function, which is no operand to parse; no
-    // motion-control rule concerns it.
-    if (mnemonic == "FUNC")
-        return 0;
-    ParsedOperands op;
-    if (int result = ParseAll(Binding(), *words, op))
-        return result;
     static constexpr std::array<const char*, 4> kInterpolation = {"MCLIN", "MCCRT", "MCCCA", "MCCMT"};
     bool interpolation = std::any_of(kInterpolation.begin(), kInterpolation.end(),
                                      [&](const char* name) { return mnemonic.Find(name) >= 0; });
@@ -179,4 +189,47 @@ int CTCoupler::CheckMotionControlInstruction(CStringArray* words)
             return -200;
     }
     return 0;
+}
+
+// The rules over the line's parsed operands. A function call names its
+// function, which is no operand to parse; no rule concerns it.
+int CheckParsed(CCustomDLL& binding, CStringArray* words, int (*rules)(const CString&, const ParsedOperands&))
+{
+    if (!words || words->GetSize() == 0)
+        return 0;
+    const CString mnemonic = words->GetAt(0);
+    if (mnemonic == "FUNC")
+        return 0;
+    ParsedOperands op;
+    if (int result = ParseAll(binding, *words, op))
+        return result;
+    return rules(mnemonic, op);
+}
+
+} // namespace
+
+int CTCoupler::CheckFpgaInstruction(CStringArray* words)
+{
+    KR_TRACE_DETAIL(kTag);
+    return CheckParsed(Binding(), words, FpgaRules);
+}
+
+int CTCoupler::CheckMotionControlInstruction(CStringArray* words)
+{
+    KR_TRACE_DETAIL(kTag);
+    return CheckParsed(Binding(), words, MotionRules);
+}
+
+// The operands the instruction row was chosen with parse as the limits
+// would parse them (their parse has succeeded); what the row choice changed
+// in them (32-bit marks, current-value rows of timers and counters) is
+// nothing these rules read.
+int CTCoupler::CheckModelLimits(CStringArray& words, const CArray<tagOPERAND_INFO*>& operands)
+{
+    if (words.GetSize() == 0 || words[0] == "FUNC")
+        return 0;
+    const ParsedOperands op = Borrowed(operands);
+    if (int result = FpgaRules(words[0], op))
+        return result;
+    return MotionRules(words[0], op);
 }

@@ -71,7 +71,7 @@ int CContact::GetIntReserve(int entry) const { return entry >= 0 && entry < kRes
 
 CContact* CContact::DupContact() const
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     auto* dup = new CContact(*this);
     dup->m_MonitorView = nullptr;
     dup->m_Spare = 0;

@@ -50,6 +50,7 @@ void CContactMemZone::SetModified(int flag)
         m_pCode->RemoveAll();
         m_Step = -1;
         m_ConvertError = 0;
+        m_ConvertFacts = 0;
     }
     m_Modified = flag;
 }
@@ -68,6 +69,8 @@ int CContactMemZone::IsInlineCommentExist()
 
 void CContactMemZone::GrowAt(int count)
 {
+    if (GetSize() < count)
+        m_ConvertFacts = 0;
     while (GetSize() < count)
         Add(new CContact);
 }
@@ -75,6 +78,7 @@ void CContactMemZone::GrowAt(int count)
 CContactMemZone& CContactMemZone::operator+=(CContactMemZone* other)
 {
     if (other) {
+        m_ConvertFacts = 0;
         for (CContact* c : *other)
             Add(c);
     }
@@ -83,7 +87,7 @@ CContactMemZone& CContactMemZone::operator+=(CContactMemZone* other)
 
 CContactMemZone* CContactMemZone::DupContactMemZone(int count) const
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     // Made without the document so that no row of empty cells is built
     // only to be thrown away; the document is set below.
     auto* dup = new CContactMemZone;

@@ -16,7 +16,11 @@ public:
     CContactMemZone& operator=(const CContactMemZone&) = delete;
 
     CString GetKeyString() const { return m_KeyString; }
-    void SetKeyString(CString key) { m_KeyString = key; }
+    void SetKeyString(CString key)
+    {
+        m_KeyString = key;
+        m_ConvertFacts = 0;
+    }
     CByteArray* GetCode() const { return m_pCode; }
     CKRMXDoc* GetDocument() const { return m_pDocument; }
     void SetDocument(CKRMXDoc* doc) { m_pDocument = doc; }
@@ -73,10 +77,22 @@ public:
     int m_Step = -1;
     DWORD m_TopPosition = 0xFFFFFFFFu;
     int m_Modified = 1;
+    // What the conversion learnt of the elements of an unmodified statement,
+    // so that it need not read them again (FactsKnown and the others below):
+    // kept in memory only, never copied, dropped when the statement is
+    // marked modified, its label changes or its row is joined with another.
+    // Editing marks what it changes modified.
+    int m_ConvertFacts = 0;
     int m_ConvertError = 0;
     int m_Reserved = 0;
     CString m_InlineComment;
     int m_BreakPoint = 0;
+
+    enum : int {
+        FactsKnown = 1,  // the facts below hold
+        FactsBlank = 2,  // a blank statement
+        FactsMarked = 4, // begins with an incoming or ends with an outgoing continuation mark
+    };
 };
 
 // The lines of a text broken at each carriage return; the character after

@@ -51,13 +51,13 @@ CContactMemZoneArray* CLdrRoot::GetContactMemZoneArray(CKRMXDoc* doc, CView* vie
 
 int CLdrRoot::GetContactMemZoneSize(CKRMXDoc* doc)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     return doc ? doc->GetContactMemZoneSize() : 0;
 }
 
 int CLdrRoot::GetContactMemZoneSize(CView* view)
 {
-    KR_TRACE(kTag);
+    KR_TRACE_DETAIL(kTag);
     return view ? AsLadderView(view)->GetContactMemZoneSize() : 0;
 }
 

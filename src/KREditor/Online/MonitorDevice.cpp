@@ -6,7 +6,7 @@
 
 CString CTCoupler::GetMonitorDevice(CString operand, tagOPERAND_INFO* info)
 {
-    KR_TRACE_DEBUG("EDR_Monitor");
+    KR_TRACE_DETAIL("EDR_Monitor");
     if (!info || operand.IsEmpty() || Binding().AnalyseOperand(operand, info, CString()) != 0 || !info->TableItem)
         return CString();
     switch (info->TableItem->Kind) {

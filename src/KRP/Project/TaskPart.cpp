@@ -97,11 +97,11 @@ int CProjectRecords::InitTaskInfo(CString path, int upload)
             });
         }
     });
-    // Program names become the names of program files: one that would lead
-    // out of the project's folder makes the part unusable, whether it came
-    // from a project file or an upload.
-    const bool badName = std::any_of(read.begin(), read.end(), [upload](const TaskInfo& task) {
-        return (upload || !task.ProgName.IsEmpty()) && !kr::IsPlainFileName(task.ProgName);
+    // Names of an upload become the names of program files: one that would
+    // lead out of the project's folder makes the part unusable. (An opened
+    // project's names are checked by the open, which then opens nothing.)
+    const bool badName = upload && std::any_of(read.begin(), read.end(), [](const TaskInfo& task) {
+        return !kr::IsPlainFileName(task.ProgName);
     });
     if (ReadFailed(xml) || badName) {
         ReportDamagedPart(path);

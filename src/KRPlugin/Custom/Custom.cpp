@@ -67,14 +67,14 @@ KRPLUGIN_API tagMEMORY_TABLE* GetOperandTable(void*)
 
 KRPLUGIN_API tagMEMORY_TABLE* GetMemTableItem(CString device)
 {
-    KR_TRACE(kCustomTag);
+    KR_TRACE_DETAIL(kCustomTag);
     return GetTableItem(device);
 }
 
 // Labels are written with the code of the table's "Label" row.
 KRPLUGIN_API WORD GetLabelInstructionCode(tagMEMORY_TABLE* row)
 {
-    KR_TRACE(kCustomTag);
+    KR_TRACE_DETAIL(kCustomTag);
     if (!row || !row->OmName || CString(row->OmName) != "P")
         return 0;
     int label = SearchInsTable("Label");
@@ -100,7 +100,7 @@ KRPLUGIN_API HINSTANCE GetCustomResource()
 
 KRPLUGIN_API int GetProgramCapacity()
 {
-    KR_TRACE(kCustomTag);
+    KR_TRACE_DETAIL(kCustomTag);
     return kProgramCapacity;
 }
 

@@ -1,5 +1,7 @@
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <unordered_set>
 
 #include "KRPlugin/Instructions/Instruction.h"
 #include "KRPlugin/KRPluginApi.h"
@@ -18,23 +20,56 @@ constexpr size_t kCanonicalBufferSize = 128;
 // Splits at single spaces; empty pieces between spaces give no word. With
 // `keepTail` the text after the last space is a word too; without it only
 // pieces followed by a space are taken.
-void SplitAtSpaces(CStringArray& words, CString text, bool keepTail, int maxWords = -1)
+void SplitAtSpaces(CStringArray& words, const CString& text, bool keepTail, int maxWords = -1)
 {
     int taken = 0;
+    int from = 0;
     for (;;) {
-        int space = text.Find(' ');
+        const int space = text.Find(' ', from);
         if (space < 0)
             break;
-        CString word = text.Left(space);
-        text = text.Mid(space + 1);
-        if (!word.IsEmpty()) {
-            words.Add(word);
+        const int start = from;
+        from = space + 1;
+        if (space > start) {
+            words.Add(text.Mid(start, space - start));
             if (maxWords > 0 && ++taken == maxWords)
                 return;
         }
     }
-    if (keepTail && !text.IsEmpty())
-        words.Add(text);
+    if (keepTail && from < text.GetLength())
+        words.Add(text.Mid(from));
+}
+
+// The timer and counter sub-devices, never written in an instruction line.
+// Each name has two or three characters and ends in S, C, P or V.
+bool IsSubDevice(const CString& device)
+{
+    const int n = device.GetLength();
+    if (n < 2 || n > 3)
+        return false;
+    const char last = device[n - 1];
+    if (last != 'S' && last != 'C' && last != 'P' && last != 'V')
+        return false;
+    return IsOneOf(device, {"TS",  "TC",  "TP",  "TV",  "CS",  "CC",  "CP",  "CV",  "STS", "STC",
+                            "STP", "STV", "LCS", "LCC", "LCP", "LCV", "HCS", "HCC", "HCP", "HCV"});
+}
+
+// Every mnemonic some rule below names, with and without its pulse P: a
+// line of any other instruction keeps them all.
+bool HasRules(const CString& mnemonic)
+{
+    static const std::unordered_set<std::string> names = [] {
+        std::unordered_set<std::string> all;
+        for (const char* n : {"WSUM", "DWSUM", "WSUMP", "DWSUMP", "WTOB", "BTOW", "WTOBP", "BTOWP", "OUT",  "RST",
+                              "MC",   "FOR",   "BSHR",  "BSHL",   "WSHR", "WSHL", "SHR",   "SHL",   "DECO", "ENCO",
+                              "JM",   "JE",    "CJ",    "CALL",   "SJE",  "SFT",  "BSET",  "BRST",  "DDV",  "DCV",
+                              "MCPY", "MSET",  "SER",   "*",      "/",    "B*",   "B/",    "MUL",   "DIV"}) {
+            all.insert(n);
+            all.insert(std::string(n) + "P");
+        }
+        return all;
+    }();
+    return names.count(mnemonic.Std()) != 0;
 }
 
 // The parsed operands of a line; operand n is record n - 1. A rule that
@@ -84,8 +119,10 @@ bool HoldsBits(const tagOPERAND_INFO* op, int n, bool signedWords)
 }
 
 // The instruction-specific rules; 0 when the line keeps them all.
-int CheckRules(CString mnemonic, const LineOperands& ops)
+int CheckRules(const CString& mnemonic, const LineOperands& ops)
 {
+    if (!HasRules(mnemonic))
+        return 0;
     const tagOPERAND_INFO* op1 = ops.Get(1);
     const tagOPERAND_INFO* op2 = ops.Get(2);
     const tagOPERAND_INFO* op3 = ops.Get(3);
@@ -129,7 +166,9 @@ int CheckRules(CString mnemonic, const LineOperands& ops)
         if (!HoldsBits(op1, op3->Number, true))
             return -1;
     }
-    if (IsOneOf(m, {"JM", "JE", "CALL", "SJE", "SFT", "BSHL", "BSHR"}) && !(op1 && op1->Index == -1))
+    // A jump's target is written as a pointer number alone; an index on it
+    // would be dropped without a word.
+    if (IsOneOf(m, {"JM", "JE", "CJ", "CALL", "SJE", "SFT", "BSHL", "BSHR"}) && !(op1 && op1->Index == -1))
         return -1;
     if (m == "RST" && op1 && IsOneOf(op1->Device, {"T", "C", "ST", "LC"}) && op1->Index != -1)
         return -1;
@@ -162,7 +201,7 @@ int CheckRules(CString mnemonic, const LineOperands& ops)
 
 int DevideString(CStringArray& words, CString line)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (line.IsEmpty()) {
         words.Add(CString());
         return 0;
@@ -202,7 +241,7 @@ int DevideString(CStringArray& words, CString line)
 
 KRPLUGIN_API int CheckInstructionString(CString line)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     CStringArray words;
     if (DevideString(words, line) != 0)
         return -1;
@@ -223,9 +262,7 @@ KRPLUGIN_API int CheckInstructionString(CString line)
         if (AnalyseOperand(words[i], &op) != 0)
             return -1;
         ops.given[i - 1] = true;
-        // The timer and counter sub-devices are never written in a line.
-        if (IsOneOf(op.Device, {"TS",  "TC",  "TP",  "TV",  "CS",  "CC",  "CP",  "CV",  "STS", "STC",
-                                "STP", "STV", "LCS", "LCC", "LCP", "LCV", "HCS", "HCC", "HCP", "HCV"}))
+        if (IsSubDevice(op.Device))
             return -1;
     }
     return CheckRules(words[0], ops);
@@ -234,7 +271,7 @@ KRPLUGIN_API int CheckInstructionString(CString line)
 KRPLUGIN_API void MakeUpperExceptStrParam(CString* text)
 {
     // Called for every cell of every ladder repaint.
-    KR_TRACE_DEBUG(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!text)
         return;
     int quotes = 0;
@@ -266,7 +303,7 @@ KRPLUGIN_API void MakeUpperExceptStrParam(CString* text)
 // valid operand is short, and one that would not fit leaves the text as it is.
 KRPLUGIN_API void GetCanonicalForm(char* text)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!text || !*text)
         return;
     tagOPERAND_INFO info;
@@ -281,6 +318,6 @@ KRPLUGIN_API void GetCanonicalForm(char* text)
 
 KRPLUGIN_API int CheckOperandString(CString)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     return 0;
 }

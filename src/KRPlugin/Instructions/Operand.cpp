@@ -47,6 +47,8 @@ int LookupDevice(const std::string& s, size_t start, const tagMEMORY_TABLE** fou
         return -1;
     for (int i = 0; i < kMemTableRows && g_OperandTable[i].OmName; ++i) {
         const tagMEMORY_TABLE& row = g_OperandTable[i];
+        if (row.OmName[0] != s[start])
+            continue;
         size_t len = std::strlen(row.OmName);
         if (len == 0 || s.compare(start, len, row.OmName) != 0)
             continue;
@@ -150,13 +152,15 @@ int ParseNumber(const std::string& text, tagOPERAND_INFO* info, const tagMEMORY_
         return 0;
     }
     case RadixFloat: {
-        if (text.size() > kMaxFloatLength)
-            return -1;
         CString t(text);
         if (t.GetLength() > 0 && t[t.GetLength() - 1] == 'L')
             t = t.Left(t.GetLength() - 1);
         if (t.Find('E') < 0 && t.Find('e') < 0)
             GetOperandFloatRoundingString(&t);
+        // The length that counts is that of the text kept, so that the
+        // canonical form of an accepted constant is itself accepted.
+        if (static_cast<size_t>(t.GetLength()) > kMaxFloatLength)
+            return -1;
         const std::string& s = t.Std();
         const char* first = s.data() + (!s.empty() && s[0] == '+' ? 1 : 0);
         double d = 0;
@@ -197,7 +201,7 @@ tagMEMORY_TABLE* GetCurrentOperandTable() { return g_OperandTable; }
 
 tagMEMORY_TABLE* GetTableItem(const CString& name)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!g_OperandTable)
         return nullptr;
     for (int i = 0; i < kMemTableRows && g_OperandTable[i].OmName; ++i)
@@ -208,7 +212,7 @@ tagMEMORY_TABLE* GetTableItem(const CString& name)
 
 int GetOmNo(const CString& name)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!g_OperandTable)
         return 0;
     for (int i = 0; i < kMemTableRows && g_OperandTable[i].OmName; ++i)
@@ -219,7 +223,7 @@ int GetOmNo(const CString& name)
 
 int GetOmNum(const CString& name)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     const tagMEMORY_TABLE* row = GetTableItem(name);
     return row ? row->Count : 0;
 }
@@ -244,7 +248,7 @@ const tagMEMORY_TABLE* GetConstantRow(char name)
 
 int SearchMemoryTable(WORD address)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!g_OperandTable)
         return -1;
     const long long x = address;
@@ -282,7 +286,7 @@ int SearchMemoryTable(WORD address)
 
 int htoi(const char* text)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     unsigned value = 0;
     if (!text || !*text || std::sscanf(text, "%X", &value) != 1)
         return 0;
@@ -291,7 +295,7 @@ int htoi(const char* text)
 
 int chkFloatVal(const float* value)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!value)
         return -1;
     DWORD bits = 0;
@@ -310,7 +314,7 @@ int chkFloatVal(const float* value)
 KRPLUGIN_API int AnalyseOperand(CString operand, tagOPERAND_INFO* info)
 {
     // Called for every cell of every ladder repaint.
-    KR_TRACE_DEBUG(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!info || operand.IsEmpty())
         return -1;
     MakeUpperExceptStrParam(&operand);

@@ -159,11 +159,19 @@ bool DecodeDevice(tagOPERAND_INFO& info, WORD kind, DWORD v, const tagINSTRUCTIO
     const long long offset = static_cast<long long>(address) - mem->Address;
     if (offset < 0)
         return false;
+    const bool indexed = (v & 0x40000000u) != 0;
     const bool bitAccess = IsBitAccessCode(code) || attr == AttrBit;
     const DWORD nibble24 = (v >> 24) & 0xF;
     long long number = 0;
     switch (mem->Kind) {
     case MemKindBit:
+        // An indexed single bit is written as a word operand of its packed
+        // bit form (bits 24-27 the bit number); an indexed digit group is
+        // always written with the digit-group kind, so this is never one.
+        if (indexed && kind == 2) {
+            number = offset * 16 + nibble24;
+            break;
+        }
         number = offset * 16 + (bitAccess ? nibble24 : ((v >> 28) & 0x3) * 4);
         info.Bits = (!bitAccess && nibble24 != 0) ? static_cast<int>(nibble24 * 4) : 1;
         if (info.Bits > 32)
@@ -193,7 +201,7 @@ bool DecodeDevice(tagOPERAND_INFO& info, WORD kind, DWORD v, const tagINSTRUCTIO
     if (number < 0)
         return false;
     info.Number = static_cast<int>(number);
-    info.Index = (v & 0x40000000u) ? static_cast<int>((v >> 20) & 0xF) : -1;
+    info.Index = indexed ? static_cast<int>((v >> 20) & 0xF) : -1;
     info.IsDouble = (v & 0x80000000u) ? 1 : 0;
     return true;
 }
@@ -239,7 +247,7 @@ bool DecodeWordBit(tagOPERAND_INFO& info, DWORD v, const tagINSTRUCTION_TABLE* r
 
 KRPLUGIN_API void ObjectToOperand(CString* out, WORD kind, CWordArray* values, WORD code, int operandIndex)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!out)
         return;
     out->Empty();
@@ -281,7 +289,7 @@ KRPLUGIN_API void ObjectToOperand(CString* out, WORD kind, CWordArray* values, W
 
 int ConvertOperand(tagOPERAND_INFO* info, WORD mode, CWordArray* out)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!info || !out || !info->TableItem)
         return -1;
     const tagMEMORY_TABLE* row = info->TableItem;
@@ -340,7 +348,7 @@ int ConvertOperand(tagOPERAND_INFO* info, WORD mode, CWordArray* out)
 
 KRPLUGIN_API DWORD GetOperandAddress(CString operand)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     constexpr DWORD kNoAddress = 0xFFFFFFFF;
     bool wide = false;
     int colon = operand.Find(':');

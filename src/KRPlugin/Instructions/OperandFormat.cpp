@@ -127,7 +127,7 @@ template <typename Allowed> void StepOperand(CString* operand, long long delta, 
 KRPLUGIN_API void GetOperandString(CString* out, tagOPERAND_INFO* info)
 {
     // Called for every cell of every ladder repaint.
-    KR_TRACE_DEBUG(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!out)
         return;
     if (!info || !info->TableItem) {
@@ -163,7 +163,7 @@ KRPLUGIN_API void GetOperandString(CString* out, tagOPERAND_INFO* info)
 
 KRPLUGIN_API int MakeOperandString(CString* out, CString device, LONG number)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!out)
         return -1;
     tagOPERAND_INFO info;
@@ -214,7 +214,7 @@ KRPLUGIN_API void AddOperNum(CString* operand, int delta)
 KRPLUGIN_API void GetOperandFloatRoundingString(CString* text)
 {
     // Called for every cell of every ladder repaint.
-    KR_TRACE_DEBUG(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (!text)
         return;
     std::string s = text->Std();
@@ -263,7 +263,7 @@ KRPLUGIN_API void GetOperandFloatRoundingString(CString* text)
 KRPLUGIN_API void GetTimerInfo(float* resolution, CString* unit, LadderSymbol symbol)
 {
     // Called for every cell of every ladder repaint.
-    KR_TRACE_DEBUG(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     if (unit)
         *unit = "ms";
     if (resolution)
@@ -273,7 +273,7 @@ KRPLUGIN_API void GetTimerInfo(float* resolution, CString* unit, LadderSymbol sy
 // Timer and counter sub-device areas: rows 20 to 35 of the device table.
 KRPLUGIN_API BOOL IsSpecifiedTcArea(CString operand)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     tagOPERAND_INFO info;
     if (AnalyseOperand(operand, &info) != 0)
         return 0;
@@ -287,7 +287,7 @@ KRPLUGIN_API BOOL IsSpecifiedTcArea(CString operand)
 
 KRPLUGIN_API BOOL IsTimerIndirectOM(CString operand)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE_DETAIL(kInstructionTag);
     tagOPERAND_INFO info;
     return AnalyseOperand(operand, &info) == 0 && info.Device == "D" ? 1 : 0;
 }

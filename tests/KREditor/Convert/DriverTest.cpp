@@ -157,6 +157,8 @@ TEST_F(Driver, ReportsEachErrorAtItsPlace)
         {"pointer out of range", {"[X0] ~ {CJ P2000}"}, 1137, 1, 0},
         {"operand missing", {"[X0] ~ {MOV K1}"}, 1138, 1, 0},
         {"no such axis", {"[X0] ~ {MOVEJOG K1 D0 M0}"}, -137, 1, 0},
+        // The compaction drops the second row; the failed block gets it back.
+        {"row that compaction drops", {"[X0] d[X1] ~ {MOV K1}", ". u. . . . ."}, 1136, 1, 0},
     };
     for (const ErrorCase& c : cases) {
         SetProgram({"[X7] ~ (Y7)"});

@@ -13,6 +13,9 @@ using krtest::Op;
 using Words = std::vector<DWORD>;
 using namespace krtest;
 
+// The current values of the long counters.
+constexpr DWORD kAddrLCV = 3012;
+
 class ObjectCode : public krtest::ConvertTest {
 protected:
     // Encodes the lines; the words, or the failure code with its text.
@@ -64,6 +67,12 @@ TEST_F(ObjectCode, InstructionsBecomeWords)
         // A digit group, indexed word and packed bit operands.
         {"MOV K4M16 D0", {Ins(76, 2, 10, 2), Op(kAddrM + 1, 4 * 16), Op(kAddrD, 0)}},
         {"MOV D0Z2 D1", {Ins(76, 2, 2, 2), Op(kAddrD, 2 * 16 + 0x4000), Op(kAddrD + 1, 0)}},
+        // An indexed digit group: the index itself and 0x8000.
+        {"MOV K4M0Z2 D0", {Ins(76, 2, 10, 2), Op(kAddrM, 2 + 0x8000 + 4 * 16), Op(kAddrD, 0)}},
+        // Decimal constants are 16-bit up to K32767 and from K-32768.
+        {"OUT LC0 K32767", {Ins(34, 2, 2, 4), Op(kAddrLCV, 0), Op(32767, 0)}},
+        {"OUT LC0 K32768", {Ins(34, 2, 2, 8), Op(kAddrLCV, 0), Op(0x8000, 0)}},
+        {"MOV K-32768 D0", {Ins(76, 2, 4, 2), Op(0x8000, 0xFFFF), Op(kAddrD, 0)}},
         {"SET M5", {Ins(36, 1, 1), Op(kAddrM, 5 * 256)}},
         // Four operands: an extension word with operand 4's kind.
         {"ZCP K10 K20 D0 M0", {Ins(75, 5, 4, 4, 2), 1u, Op(10, 0), Op(20, 0), Op(kAddrD, 0), Op(kAddrM, 0)}},
@@ -71,6 +80,8 @@ TEST_F(ObjectCode, InstructionsBecomeWords)
         {"CJ P3", {Ins(64, 1, 13), Op(3, 0)}},
         {"MC N1 M0", {Ins(46, 2, 14, 1), Op(1, 0), Op(kAddrM, 0)}},
         {"EMOV E1.5 D0", {Ins(176, 2, 12, 3, 0, true), FloatBits(1.5f), Op(kAddrD, 0x8000)}},
+        // 32-bit by name: bit 18 set without a D form.
+        {"SIN D0 D2", {0x033420C2, Op(kAddrD, 0x8000), Op(kAddrD + 2, 0x8000)}},
         // Labels and block instructions.
         {"P10", {364u | (10u << 20)}},
         {"END", {Ins(366, 0)}},
@@ -87,28 +98,32 @@ TEST_F(ObjectCode, InstructionsBecomeWords)
               (Words{Ins(0, 1, 1), Op(0, 1), Ins(0, 1, 1), Op(0, 2), Ins(18, 0), Ins(20, 0), Ins(21, 0), Ins(22, 0)}));
 }
 
-TEST_F(ObjectCode, TheThirtyTwoBitBitFollowsTheFormWritten)
+TEST_F(ObjectCode, TheThirtyTwoBitFollowsTheInstruction)
 {
-    // Mnemonics that merely look like a 32-bit form keep bit 18 clear, so
-    // that they read back as written; their D forms set it.
+    // Instructions that are 32-bit by name set bit 18 as their D forms do,
+    // and read back by their plain name; the others read back as written.
     const struct {
         const char* line;
         bool dword;
+        const char* readBack;
     } cases[] = {
-        {"SIN D0 D2", false},    {"DSIN D0 D2", true},    {"DEG D0 D2", false}, {"DDEG D0 D2", true},
-        {"SETHSC K1 D0", false}, {"DSETHSC K1 D0", true}, {"EMOV D0 D2", true}, {"MOV D0 D2", false},
+        {"SIN D0 D2", true, "SIN"},       {"DSIN D0 D2", true, "SIN"},       {"SINP D0 D2", true, "SINP"},
+        {"DEG D0 D2", true, "DEG"},       {"DDEG D0 D2", true, "DEG"},       {"LOG10 D0 D2", true, "LOG10"},
+        {"SETHSC K1 D0", true, "SETHSC"}, {"DSETHSC K1 D0", true, "SETHSC"}, {"EMOV D0 D2", true, "EMOV"},
+        {"MOV D0 D2", false, "MOV"},      {"DMOV D0 D2", true, "DMOV"},      {"FLT D0 D2", false, "FLT"},
+        {"DFLT D0 D2", true, "DFLT"},     {"LDD= D0 D2", true, "LDD="},      {"LD= D0 D2", false, "LD="},
     };
     for (const auto& c : cases) {
         int failure = -1;
         Words w = Encode({"LD X0", c.line}, &failure);
         ASSERT_EQ(failure, 0) << c.line;
-        EXPECT_EQ((w.at(2) >> 18) & 1u, c.dword ? 1u : 0u) << c.line;
-        // Named back as written.
         const DWORD word = w.at(2);
-        CString name = coupler->GetInstructionString(&word);
-        CString mnemonic = CString(c.line).Left(CString(c.line).Find(' '));
-        EXPECT_EQ(name, mnemonic) << c.line;
+        EXPECT_EQ((word >> 18) & 1u, c.dword ? 1u : 0u) << c.line;
+        EXPECT_EQ(coupler->GetInstructionString(&word), c.readBack) << c.line;
     }
+    // MOVEJOG is 32-bit by name too.
+    const DWORD movejog = Ins(368, 3, 2, 2, 2, true);
+    EXPECT_EQ(coupler->GetInstructionString(&movejog), "MOVEJOG");
 }
 
 TEST_F(ObjectCode, FuncTargetsAndStrings)
@@ -152,8 +167,13 @@ TEST_F(ObjectCode, RefusesWhatCannotBeEncoded)
         {{"INV"}, 1144},
         {{"P1", "M-PUSH"}, 1144},
         {{"MEP"}, 1144},
-        // An interrupt label: this model's table has no code for it.
-        {{"I5"}, 1106},
+        // Labels are P labels only: I5 is checked as an instruction.
+        {{"I5"}, 1138},
+        // A jump target with an index would lose it.
+        {{"LD X0", "CJ P3Z1"}, 1102},
+        // A 32-bit constant where the instruction takes 16 bits.
+        {{"LD X0", "MOV K32768 D0"}, 1103},
+        {{"LD X0", "MOV K-32769 D0"}, 1103},
     };
     for (const RefusalCase& c : cases) {
         CMnemonicArray list;
@@ -228,6 +248,25 @@ TEST_F(ObjectCode, OperandsReadBackAsWritten)
         {"MOV", "C3", "D0"},
         {"RST", "T7"},
         {"DMOV", "LC2", "D0"},
+        // Every indexed form.
+        {"LD", "M5Z1"},
+        {"OUT", "Y5Z1"},
+        {"SET", "M5Z1"},
+        {"RST", "M5Z1"},
+        {"PLS", "M5Z1"},
+        {"OUT", "F5Z1"},
+        {"SET", "F5Z1"},
+        {"CMP", "D0", "D1", "M5Z1"},
+        {"ZRST", "M0Z1", "M5Z2"},
+        {"MOV", "K4M0Z2", "D0"},
+        {"MOV", "K2M3Z1", "D0Z3"},
+        {"MOV", "D0LZ0", "D1"},
+        {"MOV", "T5Z1", "D0"},
+        {"MOV", "C3Z2", "D0"},
+        {"OUT", "T5Z1", "K100"},
+        {"DMOV", "D0Z1", "D2"},
+        {"EMOV", "E1.5", "D0Z1"},
+        {"EMOV", "D2Z1", "D0"},
     };
     for (const auto& words : lines) {
         std::string line = words[0];

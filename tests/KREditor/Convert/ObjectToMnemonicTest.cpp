@@ -47,9 +47,11 @@ protected:
 
 TEST_F(ObjectToMnemonic, EachInstructionComesBackAsItsLineWithItsOwnCode)
 {
-    const std::vector<std::string> lines = {"P10",        "LD X0",       "OUT T0 K100", "MOVP K10 D0",
-                                            "DMOV D0 D2", "LDD<> D0 D2", "OR>= D0 K5",  "ZCP K10 K20 D0 M0",
-                                            "OR-BLK",     "END"};
+    // Three operands fit the instruction word: no extension word is read.
+    const std::vector<std::string> lines = {"P10",          "LD X0",          "OUT T0 K100", "MOVP K10 D0",
+                                            "DMOV D0 D2",   "LDD<> D0 D2",    "OR>= D0 K5",  "ZCP K10 K20 D0 M0",
+                                            "ADD D0 D1 D2", "BMOV D0 D10 K5", "SIN D0 D2",   "OR-BLK",
+                                            "END"};
     CByteArray code;
     std::vector<int> sizes;
     for (const std::string& l : lines) {
@@ -69,6 +71,8 @@ TEST_F(ObjectToMnemonic, EachInstructionComesBackAsItsLineWithItsOwnCode)
     // Four operands: the extension word follows the instruction word, and
     // the word count covers it: 4 + 4 x 5 bytes.
     EXPECT_EQ(sizes[7], 24);
+    EXPECT_EQ(sizes[8], 16);
+    EXPECT_EQ(sizes[9], 16);
 }
 
 TEST_F(ObjectToMnemonic, AStringOperandTakesTheWordsItCounts)
@@ -105,6 +109,32 @@ TEST_F(ObjectToMnemonic, EmptyCodeGivesAnEmptyListAndNoProgram)
     EXPECT_EQ(coupler->ConvertObject(&doc, none), -1);
     EXPECT_EQ(boxes.Last().stringId, 1140u);
     EXPECT_EQ(Statements(), 2);
+}
+
+TEST_F(ObjectToMnemonic, AReadingThatStopsPartWayFailsAndTakesBackWhatItPutIn)
+{
+    // A branch point that nothing reads lays out as no block: once after DI
+    // (the example of a damaged upload), once before a complete block that
+    // has already gone into the document when the reading stops.
+    const std::vector<std::vector<DWORD>> codes = {
+        {0x3A000045, 0x00000014},
+        {0x00000014, Ins(kLD, 1, 1), Op(0, 1), Ins(kOUT, 1, 1), Op(16, 1)},
+    };
+    for (const auto& words : codes) {
+        CByteArray code;
+        for (DWORD w : words)
+            Append(code, Code({w}));
+        SetProgram({"[X0] ~ (Y0)"});
+        Statement(0)->SetKeyString("P1");
+        boxes.Expect(IDOK);
+        EXPECT_EQ(coupler->ConvertObject(&doc, code), -1);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().stringId, 1140u);
+        EXPECT_EQ(boxes.Last().type, static_cast<UINT>(MB_ICONSTOP));
+        ASSERT_EQ(Statements(), 2);
+        EXPECT_EQ(krtest::RowText(Statement(0)), "P1: |[X0] - - - - (Y0)");
+        boxes.Clear();
+    }
 }
 
 // Code from outside that runs past its end or does not hang together is

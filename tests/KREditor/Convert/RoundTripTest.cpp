@@ -225,4 +225,163 @@ TEST_F(RoundTrip, GeneratedPrograms)
     }
 }
 
+// What a conversion leaves in a program: the ladder with its stored fields,
+// each statement's code, step and flags, each cell's display flags, and the
+// document's totals. Blank rows are left out: a full conversion deletes the
+// blank rows that wrapping leaves in continuation bands and wraps their
+// rung again, which lays the same code out over other rows.
+std::vector<std::string> Converted(CTCoupler* coupler, CKRMXDoc* doc)
+{
+    std::vector<std::string> out;
+    for (CContactMemZone* row : *doc->m_pContactMemZoneArray) {
+        if (coupler->IsBlankLine(row))
+            continue;
+        std::string line = krtest::RowText(row) + " step " + std::to_string(row->GetStep()) + " modified " +
+            std::to_string(row->IsModified()) + " error " + std::to_string(row->IsConvertError()) + " code";
+        for (DWORD w : Words(*row->GetCode()))
+            line += " " + std::to_string(w);
+        line += " flags";
+        for (const CContact* c : *row)
+            line += " " + std::to_string(c->GetDflag()) + std::to_string(c->GetFvalflag());
+        out.push_back(line);
+    }
+    out.push_back("steps " + std::to_string(doc->m_StepCount) + " sum " + std::to_string(doc->GetLadderCheckSum()) +
+                  " pairs " + std::to_string(doc->m_ContinuationCount) + " next " +
+                  std::to_string(doc->m_NextContinuation));
+    out.push_back("program " + ::testing::PrintToString(Words(doc->m_ProgramCode)));
+    return out;
+}
+
+// One program document with its view, bound to the fixture's editor object.
+struct CProgram {
+    explicit CProgram(CTCoupler* coupler, int columns) : doc(coupler), view(&doc)
+    {
+        doc.firstView = &view;
+        doc.m_Columns = columns;
+        doc.SetTitle("MAIN");
+        doc.m_ProgramName = "MAIN";
+    }
+    krtest::TestDoc doc;
+    krtest::TestView view;
+    CContactMemZoneArray& Rows() { return *doc.m_pContactMemZoneArray; }
+};
+
+TEST_F(RoundTrip, ConvertingTheChangedBlocksGivesWhatAFullConversionGives)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        // Narrow programs wrap their wide rungs over continuation rows.
+        const int columns = seed % 2 ? 12 : 7;
+        // Both documents hold the same converted program, then the same edit;
+        // the first converts what the edit marked, the second everything.
+        CProgram changed(coupler, columns);
+        CProgram whole(coupler, columns);
+        for (CProgram* p : {&changed, &whole}) {
+            Circuits circuits(seed);
+            CTreeStack trees;
+            for (int b = 0; b < 6; ++b)
+                trees.Push(circuits.Block());
+            trees.Push(circuits.End());
+            ASSERT_EQ(coupler->ConvertParseTreeToLadder(&p->doc, &trees), 1);
+            for (CContactMemZone* row : p->Rows())
+                for (CContact* c : *row)
+                    if (c->GetLadderSymbol() == SymbolBoxMiddle || c->GetLadderSymbol() == SymbolBoxLast ||
+                        c->GetLadderSymbol() == SymbolCompareMiddle || c->GetLadderSymbol() == SymbolCompareLast)
+                        c->SetContinueToLeft(1);
+            boxes.AllowUnscripted();
+            ASSERT_EQ(coupler->ConvertLadder(&p->view), 0) << (boxes.Count() ? boxes.Last().text : "");
+
+            std::mt19937 rng(seed);
+            auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+            CContactMemZoneArray& rows = p->Rows();
+            const int last = rows.GetSize() - 1; // the END statement
+            // A statement before END and the first cell of it with a symbol.
+            auto cellOf = [&](LadderSymbol symbol, CContactMemZone*& row) -> CContact* {
+                for (int tries = 0; tries < 50; ++tries) {
+                    row = rows[pick(last)];
+                    for (int c = 1; c < row->GetSize(); ++c)
+                        if (row->GetAt(c)->GetLadderSymbol() == symbol)
+                            return row->GetAt(c);
+                }
+                return nullptr;
+            };
+            const int kind = static_cast<int>(seed % 5);
+            CContactMemZone* row = nullptr;
+            // Editing marks the block of what it changed.
+            auto mark = [&](CContactMemZone* edited) {
+                for (int r = 0; r < rows.GetSize(); ++r)
+                    if (rows[r] == edited)
+                        coupler->SetModifiedLadderBlock(&p->doc, r);
+            };
+            if (kind == 0 || kind == 4) {
+                // Another device in a contact.
+                if (CContact* c = cellOf(SymbolContact, row)) {
+                    c->SetOperand(CString("M" + std::to_string(100 + pick(50))));
+                    mark(row);
+                }
+            }
+            if (kind == 1 || kind == 4) {
+                // A contact put into a line: the steps after it move.
+                if (CContact* c = cellOf(SymbolLine, row)) {
+                    c->SetLadderSymbol(SymbolContact);
+                    c->SetOperand("X7");
+                    mark(row);
+                }
+            }
+            if (kind == 2) {
+                // A whole block deleted: nothing is left to mark.
+                int first = pick(last), end = first;
+                ASSERT_EQ(coupler->AnalyzeLadderBlock(&p->doc, first, end, 0), 0);
+                for (int r = end; r >= first; --r) {
+                    delete rows[r];
+                    rows.RemoveAt(r);
+                }
+            }
+            if (kind == 3) {
+                // A new rung of 32-bit and floating-point boxes before a block.
+                int first = pick(last), end = first;
+                ASSERT_EQ(coupler->AnalyzeLadderBlock(&p->doc, first, end, 0), 0);
+                rows.InsertAt(first, krtest::MakeRow("[X1] d[X2] ~ {DMOV D0 D2}", columns, &p->doc));
+                rows.InsertAt(first + 1, krtest::MakeRow(". u[X3] ~ {EMOV E1.5 D4}", columns, &p->doc));
+            }
+        }
+        for (CContactMemZone* row : whole.Rows())
+            row->SetModified(1);
+
+        boxes.AllowUnscripted();
+        ASSERT_EQ(coupler->ConvertLadder(&changed.view), 0) << (boxes.Count() ? boxes.Last().text : "");
+        ASSERT_EQ(coupler->ConvertLadder(&whole.view), 0) << (boxes.Count() ? boxes.Last().text : "");
+        // In both: the continuation pairs numbered in order and counted, and
+        // what the conversion keeps of each unmodified statement true of
+        // its cells.
+        for (CProgram* p : {&changed, &whole}) {
+            int outgoing = 0, incoming = 0;
+            for (CContactMemZone* row : p->Rows()) {
+                const int n = row->GetSize();
+                const bool in = n > 0 && row->GetAt(0)->GetLadderSymbol() == SymbolContinueFirst;
+                const bool out = n > 0 && row->GetAt(n - 1)->GetLadderSymbol() == SymbolContinue;
+                if (in) {
+                    EXPECT_EQ(row->GetAt(0)->GetOperand().Std(), std::to_string(incoming++));
+                }
+                if (out) {
+                    EXPECT_EQ(row->GetAt(n - 1)->GetOperand().Std(), std::to_string(outgoing++));
+                }
+                const int facts = row->m_ConvertFacts;
+                if (facts & CContactMemZone::FactsKnown) {
+                    EXPECT_EQ((facts & CContactMemZone::FactsBlank) != 0, coupler->IsBlankLine(row) != 0);
+                    EXPECT_EQ((facts & CContactMemZone::FactsMarked) != 0, in || out);
+                }
+            }
+            EXPECT_EQ(outgoing, incoming);
+            EXPECT_EQ(p->doc.m_ContinuationCount, outgoing);
+        }
+        const auto a = Converted(coupler, &changed.doc), b = Converted(coupler, &whole.doc);
+        EXPECT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            EXPECT_EQ(a[i], b[i]) << "line " << i;
+        if (HasFailure())
+            break;
+    }
+}
+
 } // namespace

@@ -92,21 +92,17 @@ TEST_F(TaskPartTest, ReadingAppendsTasksAndRaisesTheHighestIdentifier)
     EXPECT_EQ(records.m_TaskInfoVer, 3) << "a file without FileVer keeps the version";
 }
 
-TEST_F(TaskPartTest, ProgramNamesThatLeaveTheFolderMakeThePartUnusable)
+TEST_F(TaskPartTest, UploadedProgramNamesThatLeaveTheFolderMakeThePartUnusable)
 {
-    for (int upload : {0, 1}) {
-        for (const char* name : {"../evil", "a/b", ".."}) {
-            SCOPED_TRACE(std::string(name) + (upload ? " uploaded" : " opened"));
-            records.m_TaskList.clear();
-            records.m_UploadTaskList.clear();
-            boxes.Expect(IDOK);
-            EXPECT_EQ(Read("<KRP><Program><Task><ProgID>1</ProgID><ProgName>" + std::string(name) +
-                               "</ProgName></Task></Program></KRP>",
-                           upload),
-                      0);
-            EXPECT_TRUE(records.m_TaskList.empty());
-            EXPECT_TRUE(records.m_UploadTaskList.empty());
-        }
+    for (const char* name : {"../evil", "a/b", ".."}) {
+        SCOPED_TRACE(name);
+        records.m_UploadTaskList.clear();
+        boxes.Expect(IDOK);
+        EXPECT_EQ(Read("<KRP><Program><Task><ProgID>1</ProgID><ProgName>" + std::string(name) +
+                           "</ProgName></Task></Program></KRP>",
+                       1),
+                  0);
+        EXPECT_TRUE(records.m_UploadTaskList.empty());
     }
 }
 

@@ -69,6 +69,10 @@ TEST_F(DefaultTableTest, DecodesObjectCodeOperands)
         // A contact packs its timer as the word and bit of the contact.
         {2, 1304 + 1 + (5u << 24), kLD, 0, "T21"},
         {2, 0x40000000u | (1u << 20) | (5u << 24) | 1304, kLD, 0, "T5Z1"},
+        // An indexed single bit of a word position is written as a word
+        // operand of its packed form: never a digit group.
+        {2, 0x40000000u | (1u << 20) | (5u << 24) | 32, kSET, 0, "M5Z1"},
+        {2, 0x40000000u | (1u << 20) | (5u << 24) | 32, kZRST, 1, "M5Z1"},
         {2, 32 + 1 + (1u << 28), kMOV, 0, "M20"},
         {2, 32 + 1 + (4u << 24), kMOV, 0, "K4M16"},
         {2, 32 + 1 + (3u << 24), 21, 0, "M19"},

@@ -61,6 +61,8 @@ const ParseCase kCases[] = {
     {"K5", 0, "K", 5, 1, 0, -1},
     {"K-5", 0, "K", -5, 1, 0},
     {"K32767", 0, "K", 32767, 1, 0},
+    {"K32768", 0, "K", 32768, 1, 1},
+    {"K-32768", 0, "K", -32768, 1, 0},
     {"K-32769", 0, "K", -32769, 1, 1},
     {"K40000", 0, "K", 40000, 1, 1},
     {"K-2147483648", 0, "K", std::numeric_limits<int>::min(), 1, 1},
@@ -189,6 +191,11 @@ TEST_F(DefaultTableTest, FloatingPointConstants)
         {"E+2", 0, "2.0", 2.0f},
         {"E1.23456789", 0, "1.234568", 1.234568f},
         {"E123456789", 0, "123456800.0", 123456800.0f},
+        // The length counts after rounding: what is kept must read again.
+        {"E12345678901", 0, "12345680000.0", 12345680000.0f},
+        {"E1.23456789012345", 0, "1.234568", 1.234568f},
+        {"E123456789012", -1},
+        {"E8781987981987", -1},
         {"E1.", 0, "1.0", 1.0f},
         {"E1E-50", 0, "1E-50", 0.0f},
         {"E-0E1", -1},
@@ -219,6 +226,10 @@ TEST_F(DefaultTableTest, FloatingPointConstants)
         EXPECT_FLOAT_EQ(info.FloatValue, c.value);
         EXPECT_EQ(info.IsDouble, 1);
         EXPECT_EQ(info.TableItem->KindBit, kKindBitFloat);
+        CString canonical;
+        GetOperandString(&canonical, &info);
+        tagOPERAND_INFO again;
+        EXPECT_EQ(AnalyseOperand(canonical, &again), 0) << canonical.Std();
     }
 }
 
