@@ -180,7 +180,7 @@ struct DownloadInfo {
 
     void* DocRegistry = nullptr; // the message-document registry
     std::vector<TaskInfo>* Tasks = nullptr;
-    CStringArray* TaskNames = nullptr;
+    CStringArray* TaskNames = nullptr; // the programs chosen for the last download
     BlockMap* ProjectMap = nullptr;
     ProjectParamTable* ParamTable = nullptr; // the device table is current only while set
 

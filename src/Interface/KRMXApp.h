@@ -44,6 +44,15 @@ struct tagUploadProgram {
     std::vector<tagUploadRemark> Remarks;
 };
 
+// One entry of the program password table: the program's name, its
+// password digest text (empty: no password) and whether the password was
+// entered in this run.
+struct tagProgPassword {
+    CString Name;
+    CString Digest;
+    int Entered = 0;
+};
+
 // The table of pointers to the project's settings records that the settings
 // dialogs edit in place.
 struct ProjectNodeData {
@@ -131,6 +140,21 @@ public:
         (void)name;
         return 0;
     }
+
+    // What a download reads of the open project. Without a project the
+    // title is empty and there is nothing to check or save.
+    // The project check before a download (its failures are shown): the
+    // project-check flag, 1 when the check failed, else 0.
+    virtual int ProjectCheck() { return 0; }
+    // Writes every part of the project and packs it; 1 when saved.
+    virtual int SaveProjXmlFile() { return 1; }
+    virtual CString GetProjFileTitle() { return CString(); }
+    // "FileVer" of the project's own task file.
+    virtual int GetTaskFileVersion() { return 0; }
+    // The project forbids its upload from the controller.
+    virtual int GetProjPullNot() { return 0; }
+    // The program password table, in the order of the program names.
+    virtual std::vector<tagProgPassword> GetProgramPasswords() { return {}; }
 
     int GetPlcModel() const { return m_PlcModel; }
     void SetPlcModel(int model) { m_PlcModel = model; }

@@ -61,6 +61,10 @@ public:
 KRPLATFORM_API IMessageBoxService* GetMessageBoxService();
 KRPLATFORM_API IMessageBoxService* SetMessageBoxService(IMessageBoxService* service);
 
+// Shows a box through the service in force, on the user-interface thread
+// (UiThread.h); the free functions below all come here.
+KRPLATFORM_API int ShowMessageBoxOnUiThread(const MessageBoxRequest& request);
+
 // Answer of a box without a user: its default button.
 KRPLATFORM_API int DefaultAnswer(UINT type);
 

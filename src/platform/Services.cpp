@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -442,6 +443,34 @@ IUiDispatcher* SetUiDispatcher(IUiDispatcher* d) { return g_dispatcher.exchange(
 ITimerService& GetTimerService() { return *g_timers.load(); }
 ITimerService* SetTimerService(ITimerService* s) { return g_timers.exchange(s ? s : &g_manualTimers); }
 
+namespace {
+
+// A default-constructed id names no thread.
+std::atomic<std::thread::id> g_uiThread{std::thread::id()};
+
+} // namespace
+
+// Another thread waits until the user-interface thread has shown the box.
+int ShowMessageBoxOnUiThread(const MessageBoxRequest& request)
+{
+    if (IsUiThread())
+        return GetMessageBoxService()->Show(request);
+    auto answer = std::make_shared<std::promise<int>>();
+    std::future<int> result = answer->get_future();
+    GetUiDispatcher().Post([answer, request] { answer->set_value(GetMessageBoxService()->Show(request)); });
+    return result.get();
+}
+
+void SetUiThread() { g_uiThread = std::this_thread::get_id(); }
+
+void ClearUiThread() { g_uiThread = std::thread::id(); }
+
+bool IsUiThread()
+{
+    const std::thread::id ui = g_uiThread.load();
+    return ui == std::thread::id() || ui == std::this_thread::get_id();
+}
+
 int RunPostedWork()
 {
     int count = 0;
@@ -727,7 +756,7 @@ int MessageBoxTimeout(HWND owner, const char* text, const char* caption, UINT ty
     r.type = type;
     r.timeoutMs = timeoutMs;
     r.owner = owner;
-    return kr::GetMessageBoxService()->Show(r);
+    return kr::ShowMessageBoxOnUiThread(r);
 }
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
@@ -744,7 +773,7 @@ int AfxMessageBox(UINT stringId, UINT type, UINT)
     kr::LoadModuleString(kr::GetResourceModule(), stringId, r.text);
     r.caption = kr::GetAppName();
     r.type = type;
-    return kr::GetMessageBoxService()->Show(r);
+    return kr::ShowMessageBoxOnUiThread(r);
 }
 
 DWORD GetTickCount() { return static_cast<DWORD>(kr::GetClock().TickCount()); }

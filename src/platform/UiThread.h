@@ -30,6 +30,15 @@ KRPLATFORM_API ITimerService* SetTimerService(ITimerService* service);
 // Runs the work posted to the built-in queue; returns how many ran.
 KRPLATFORM_API int RunPostedWork();
 
+// The thread that runs the user interface. A message box asked for on any
+// other thread is shown on it: the request is posted there and the asking
+// thread waits for the answer, so a worker never draws a window. Without a
+// user-interface thread (headless runs) every thread shows its own.
+KRPLATFORM_API void SetUiThread();
+KRPLATFORM_API void ClearUiThread();
+// True on the user-interface thread, and on every thread while none is set.
+KRPLATFORM_API bool IsUiThread();
+
 // The built-in timer service fires only when told: tests drive it.
 KRPLATFORM_API bool FireTimer(const void* owner, UINT id);
 KRPLATFORM_API bool IsTimerSet(const void* owner, UINT id);

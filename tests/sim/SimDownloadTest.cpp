@@ -116,7 +116,7 @@ TEST_F(Download, ListsThatCannotBeSentSendNothing)
         std::string shown;
     };
     const Case cases[] = {
-        {"the project file alone", {{"VariMem", "aoc", 0}}, {}, -1, 0, ""},
+        {"the project file alone", {{"VariMem", "aoc", 0}}, {}, kDownloadTooFewFiles, 0, ""},
         {"the same program twice", {{"VariMem", "aoc", 1}}, {"3", "3"}, -20, IDS_NAME_REPEATED, "3"},
         {"a part name that climbs out", {{"..", "aoc", 1}}, {}, -1, IDS_FILE_FAILED, "...aoc"},
         {"a part name with a separator", {{"a/b", "aoc", 1}}, {}, -1, IDS_FILE_FAILED, "a/b.aoc"},

@@ -576,13 +576,16 @@ int CTCoupler::ConvertLadder(CView* v)
             }
         }
     }
+    // While the controller runs the program, its checksum stays the one of
+    // the program the controller holds until the change went through.
+    bool written = true;
     if (downloadAfter && steps >= 0)
-        DownloadDuringRun(view, first, end, steps);
+        DownloadDuringRun(view, first, end, steps, &written);
     // The ladder checksum sums the words of every statement's code: the
     // words of the program's code when each statement's code is whole words.
-    if (wholeWords)
+    if (written && wholeWords)
         doc->SetLadderCheckSum(WordSum(doc->m_ProgramCode));
-    else
+    else if (written)
         SetLadderCheckSum(doc);
     SaveAfterConversion(doc);
     if (CKRMXApp* app = App()) {
@@ -598,27 +601,4 @@ int CTCoupler::ConvertLadder(CView* v)
     }
     KR_LOG_INFO(kTag, "converted: " << doc->m_StepCount << " steps");
     return 0;
-}
-
-int CTCoupler::DownloadDuringRun(CKRMXView* view, int first, int oldEnd, int newEnd)
-{
-    KR_TRACE(kTag);
-    CKRMXApp* app = App();
-    if (AfxMessageBox(kr::FormatEditorMessage(kDownloadQuestion, app), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return 0;
-    CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
-    CCustomDLL& binding = Binding();
-    int result = -1;
-    if (doc && binding.CommOpen(this) == 0 && binding.Verify(this, doc->GetLadderCheckSum()) == 0) {
-        CByteArray steps;
-        for (CContactMemZone* s : *GetContactMemZoneArray(doc))
-            if (s->GetStep() >= first && s->GetStep() < newEnd)
-                steps.Append(*s->GetCode());
-        if (binding.DownloadDuringRun(this, &steps, first, oldEnd) == 0)
-            result = 0;
-    }
-    binding.CommClose(this);
-    if (result != 0)
-        AfxMessageBox(kr::FormatEditorMessage(1210, app), MB_ICONSTOP);
-    return result;
 }

@@ -9,6 +9,7 @@
 #include "KREditor/Model/ContactMemZone.h"
 
 class CCustomDLL;
+class CProgressSink;
 class CUndoBuffer;
 class COnlineDialog;
 class COnlineDialogs;
@@ -110,6 +111,17 @@ public:
     virtual int CreateCommentFile(CString path);
     // The string id of the message for a failed link opening.
     virtual int GetCommOpenError(int result);
+
+    // ---- program download ----------------------------------------------------
+    // Runs on the download worker: opens the link, checks the controller's
+    // model, sends the download package and records the checksum of every
+    // program sent. 0 done; 7 failed, reported to the user. Progress goes to
+    // the sink, 100 last.
+    int Download(CKRMXView* view, CKRMXDoc* doc, CProgressSink* progress);
+    // The remote reset (RUN), the link opened only when needed; 0 done.
+    int RemoteReset();
+    // Reads a whole file; 0, or -1 when there is no such file.
+    int LoadConfig(CString path, CByteArray* data);
     virtual int GetAllComment(CString pattern, CArray<tagOmComment>* comments);
     virtual void SetAllComment(CString pattern, CStringArray* comments);
     virtual void ClearComment();
@@ -352,11 +364,14 @@ public:
     int ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLadderError* error);
     int IsRestModified(CKRMXDoc* doc, int& row, int* removed);
     void SetModefiedRange(CKRMXDoc* doc, int& first, int& end);
-    // Sends the changed steps to the running controller after asking; 0 when
-    // declined or done, -1 on failure.
-    virtual int DownloadDuringRun(CKRMXView* view, int first, int oldEnd, int newEnd);
-    // The first numbered statement after the row: the statement count when
-    // none follows, -1 from the last row on.
+    // Sends the changed steps to the running controller after asking: the
+    // steps first..oldEnd-1 of the controller's program are replaced by the
+    // view's code from first to newEnd. 0 when declined or done; -1 refused
+    // (not the serial link), no link or a failed transfer; -2 the
+    // controller's program is not the one last downloaded. Every failure is
+    // reported. written tells whether the controller took the change.
+    virtual int DownloadDuringRun(CKRMXView* view, int first, int oldEnd, int newEnd, bool* written = nullptr);
+    // The first row of the block after the given row's block; -1 after the last.
     int GetNextBlockRow(int row, CView* view);
 
     // ---- conversion: steps, capacity and checksums ------------------------------

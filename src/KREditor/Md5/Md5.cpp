@@ -1,5 +1,6 @@
 #include "Md5.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "File.h"
@@ -136,6 +137,21 @@ void MD5UpdateFile(MD5_CTX* context, const char* path)
     } catch (const CException&) {
         // A read error ends the file where it stands.
     }
+}
+
+CString MD5FileChainText(const std::vector<CString>& files, size_t digestsInText)
+{
+    std::vector<unsigned char> digests(16 * files.size());
+    MD5_CTX context;
+    MD5Init(&context);
+    for (size_t k = 0; k < files.size(); ++k) {
+        MD5UpdateFile(&context, files[k].GetString());
+        MD5Final(&context, digests.data() + 16 * k);
+    }
+    CString text;
+    for (size_t i = 0; i < 16 * std::min(digestsInText, files.size()); ++i)
+        text.AppendFormat("%x", digests[i]);
+    return text;
 }
 
 CString MD5DigestText(const CString& text)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
@@ -24,6 +25,14 @@ KREDITOR_API void MD5Update(MD5_CTX* context, const unsigned char* input, unsign
 KREDITOR_API void MD5Final(MD5_CTX* context, unsigned char digest[16]);
 // Adds the contents of a file; a file that cannot be opened adds nothing.
 KREDITOR_API void MD5UpdateFile(MD5_CTX* context, const char* path);
+
+// The integrity text of a chain of files, as the project's and the download
+// package's integrity records hold it: one context, initialised once, takes
+// each file in turn (a missing file adds nothing) and gives its digest, so
+// every digest after the first starts from the all-zero state. The text is
+// the bytes of the first digestsInText digests, each in lower-case
+// hexadecimal without a leading zero; it is only ever compared whole.
+KREDITOR_API CString MD5FileChainText(const std::vector<CString>& files, size_t digestsInText);
 // The form a program password is kept and compared in: the digest of the
 // text up to its first zero byte, as the digest's bytes before its first
 // zero byte (an empty stored text means "no password").

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Interface/KRMXApp.h"
+#include "Interface/UploadData.h"
 #include "KRP/Document/DocTemplate.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/CommandTarget.h"
@@ -56,6 +57,13 @@ public:
     void UpdateMonitorGrid() override;
     void AddMonitorGridRow(const CString& operand) override;
     void ClearMonitorGrid() override;
+    // What a download reads of the open project.
+    int ProjectCheck() override;
+    int SaveProjXmlFile() override { return CProjectContainer::SaveProjXmlFile(); }
+    CString GetProjFileTitle() override { return m_ProjTitle; }
+    int GetTaskFileVersion() override { return m_TaskInfoVer; }
+    int GetProjPullNot() override { return m_ProjPullNot; }
+    std::vector<tagProgPassword> GetProgramPasswords() override;
 
     // ---- program documents -------------------------------------------------
     // A program file (".tld") opened, or the open document of it activated;
@@ -244,6 +252,36 @@ public:
     // The name of the first uploaded task whose number ("%d") is the text;
     // empty when none is.
     CString GetUploadTaskName(CString number);
+
+    // ---- upload into a project ---------------------------------------------
+    // Reads the project of the controller into a new project (the upload
+    // command). The open project is given up only once the transfer went
+    // through, and opened again when the rebuild fails.
+    void OnOnlineUpload();
+    // The editor's upload dialog filling the upload record: 0 done, 10
+    // cancelled, -1 or the transfer's failure code.
+    virtual int RunUploadDialog();
+    void UploadDataClean();
+    // Prepares the private folder the uploaded files are rebuilt in (emptied
+    // first) and the upload record's defaults; 0, or -1 when the folder
+    // cannot be made.
+    int CreateDirectoryUploadData();
+    // The uploaded files written, their task list and comments read, the
+    // programs rebuilt and the new project opened: 0; -2 the uploaded task
+    // list or comments cannot be read; -3 anything else failed. The upload
+    // data are cleaned on every path.
+    int AnalysisUploadData();
+    int SaveUploadFile();
+    int SaveUploadFileData(CString folder, int index);
+    int AnalysisUploadTaskInfo();
+    int RecoveryUploadProjectInfo(CString projectFile);
+    int CreateUploadFileTld();
+    int ClearUploadFileData();
+    // The files and records an upload fills; the plug-in fills the files.
+    UploadData m_UploadData;
+    // Where the uploaded files are written and the programs rebuilt: a
+    // folder of the user's own, emptied before each upload.
+    CString m_UploadStaging;
     // Program title -> the program password was entered.
     std::map<CString, int> m_PasswordPass;
     // Devices allocated so far by AutoOMAllocation.

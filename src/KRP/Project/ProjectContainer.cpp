@@ -122,6 +122,11 @@ void CProjectContainer::SetConfigFilePath()
     m_DataFolderText = data + "/";
     m_DownloadFolderText = data + "/Download/";
     m_DownloadTaskInfoPath = m_DownloadFolderText + kTaskInfo;
+    m_ProjectConfig.ProjectFile = m_ProjectFilePath;
+    m_ProjectConfig.DataFolder = m_DataFolderText;
+    m_ProjectConfig.DownloadFolder = m_DownloadFolderText;
+    m_ProjectConfig.DownloadTaskFile = m_DownloadTaskInfoPath;
+    m_SettingsBlock.ProjectConfig = &m_ProjectConfig;
 }
 
 CString CProjectContainer::BrowseProjectFolder()
@@ -243,6 +248,9 @@ int CProjectContainer::SaveProjXmlFile()
     if (!ok) {
         KR_LOG_INFO(kTag, "project save failed: " << archive.GetString());
         AfxMessageBox(IDS_PROJECT_SAVE_FAILED, MB_ICONERROR);
+    } else {
+        // A new project's paths hold from its first save on.
+        SetConfigFilePath();
     }
     return ok ? 1 : 0;
 }
@@ -304,12 +312,13 @@ int CProjectContainer::FailAfterReset(CWorkFolderLock& lock, CWorkFolderLock& pr
     return FailOpen(lock, message);
 }
 
-bool CProjectContainer::PackLooseProject(const CString& path, const CString& folder, const CString& title,
-                                         CWorkFolderLock& lock)
+bool CProjectContainer::PackLooseProject(const CString& path, const CString& folder, const CString& archiveFolder,
+                                         const CString& title, CWorkFolderLock& lock)
 {
     KR_TRACE(kTag);
-    CString archive = kr::JoinPath(folder, title + kArchiveExtension);
-    if (kr::PathExists(archive) &&
+    CString archive = kr::JoinPath(archiveFolder, title + kArchiveExtension);
+    // An uploaded project's place was agreed to before the upload.
+    if (kr::PathExists(archive) && m_UploadedProject != 1 &&
         AfxMessageBox(Formatted(IDS_ARCHIVE_EXISTS, title, title, title), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
         lock.DeleteFolder();
         return false;
@@ -438,21 +447,35 @@ bool CProjectContainer::CheckProjectParts(const CString& projectFile)
 int CProjectContainer::OnFileOpenProject(CString path)
 {
     KR_TRACE(kTag);
+    return OpenProjectIn(path, Split(path).folder);
+}
+
+int CProjectContainer::OpenUploadedProject(CString projectFile, CString location)
+{
+    KR_TRACE(kTag);
+    m_UploadedProject = 1;
+    const int opened = OpenProjectIn(projectFile, location);
+    m_UploadedProject = 0;
+    return opened;
+}
+
+int CProjectContainer::OpenProjectIn(CString path, const CString& location)
+{
     if (path.IsEmpty())
         return 0;
     m_CaptionText = kCaption;
     SplitName name = Split(path);
-    if (name.folder == m_ProjLocation && name.title == m_ProjTitle) {
+    if (location == m_ProjLocation && name.title == m_ProjTitle) {
         AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR);
         return 0;
     }
     // Anything else than the two forms fails before the open project is touched.
-    if (name.folder.IsEmpty() || name.title.IsEmpty() ||
+    if (name.folder.IsEmpty() || location.IsEmpty() || name.title.IsEmpty() ||
         (name.extension != kArchiveExtension && name.extension != kProjectExtension) || !kr::IsFile(path)) {
         AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
         return 0;
     }
-    CString workRoot = kr::JoinPath(name.folder, "~$" + name.title);
+    CString workRoot = kr::JoinPath(location, "~$" + name.title);
     CWorkFolderLock lock;
     switch (TakeWorkRoot(workRoot, lock)) {
     case WorkRootState::InUse: AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR); return 0;
@@ -461,11 +484,11 @@ int CProjectContainer::OnFileOpenProject(CString path)
     case WorkRootState::Ready: break;
     }
     if (name.extension == kProjectExtension) {
-        if (!PackLooseProject(path, name.folder, name.title, lock))
+        if (!PackLooseProject(path, name.folder, location, name.title, lock))
             return 0;
-        path = kr::JoinPath(name.folder, name.title + kArchiveExtension);
+        path = kr::JoinPath(location, name.title + kArchiveExtension);
     }
-    return OpenArchive(path, name.folder, name.title, lock);
+    return OpenArchive(path, location, name.title, lock);
 }
 
 int CProjectContainer::OpenArchive(const CString& path, const CString& folder, const CString& title,
@@ -633,6 +656,9 @@ int CProjectContainer::ProjDataInit()
     m_PasswordMap.clear();
     m_ProjFiles = DefaultProjFiles();
     m_ConstantCycleCount = 0;
+    // No download reads the paths of a project that is no longer open.
+    m_ProjectConfig = ProjectConfigInfo();
+    m_SettingsBlock.ProjectConfig = nullptr;
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "Interface/ProjectConfig.h"
 #include "KREditor/Comment/DaoDatabase.h"
 #include "KRP/Zip/ZipImplement.h"
 #include "ProjectRecords.h"
@@ -82,6 +83,8 @@ public:
     CString GetArchivePath() const;
     CString GetDeviceMemoryFilePath();
     CString GetDeviceInitValFilePath();
+    // The paths of the open project that the program download reads; the
+    // settings block points at them from then on.
     void SetConfigFilePath();
 
     // ---- save and open -----------------------------------------------------
@@ -92,6 +95,9 @@ public:
     // Opens an archive (".qvdf2") or a loose project (".KRProj"); 1 when the
     // project is open afterwards.
     int OnFileOpenProject(CString path);
+    // Opens a project rebuilt from an upload (a loose ".KRProj") with its
+    // archive in the given folder; the loose files go once it is packed.
+    int OpenUploadedProject(CString projectFile, CString location);
     int IniProjInfo(CString projectFile);
     void ProjBackup();
     int VerCompatibility();
@@ -150,6 +156,7 @@ public:
     CString m_DataFolderText;
     CString m_DownloadFolderText;
     CString m_DownloadTaskInfoPath;
+    ProjectConfigInfo m_ProjectConfig;
 
 protected:
     // ---- the application's part ----------------------------------------------
@@ -192,7 +199,9 @@ private:
     // Takes the work root's lock, making the folder first when it is not
     // there; Ready with the lock held and the folder empty but for the lock.
     WorkRootState TakeWorkRoot(const CString& workRoot, CWorkFolderLock& lock);
-    bool PackLooseProject(const CString& path, const CString& folder, const CString& title, CWorkFolderLock& lock);
+    int OpenProjectIn(CString path, const CString& location);
+    bool PackLooseProject(const CString& path, const CString& folder, const CString& archiveFolder,
+                          const CString& title, CWorkFolderLock& lock);
     int OpenArchive(const CString& path, const CString& folder, const CString& title, CWorkFolderLock& lock);
     // Checks what would make the open of an unpacked project fail, before
     // anything of the open project changes; reports what it finds.

@@ -15,33 +15,18 @@ constexpr const char* kTag = "KRP_Security";
 // The parts the digest covers, after the project file itself. The last one
 // is hashed but takes no part in the text.
 constexpr const char* kCoveredParts[] = {"PLC.dev", "VariMem.aoc", "Task.Info", "Modbus.prot"};
-constexpr int kDigests = 5;
-constexpr int kDigestsInText = 4;
+constexpr size_t kDigestsInText = 4;
 
 } // namespace
 
-// One context serves all files and is initialised once: every digest after
-// the first starts from the all-zero state MD5Final leaves. Stored projects
-// hold texts made this way, so the digest is reproduced exactly.
+// Stored projects hold texts made from the chained digests (Md5.h).
 CString CProjectRecords::CalcAuthString(const CString& projectFile, const CString& dataFolder)
 {
     KR_TRACE(kTag);
-    unsigned char buffer[128] = {};
-    MD5_CTX context;
-    MD5Init(&context);
-    CString files[kDigests] = {projectFile};
-    for (int k = 1; k < kDigests; ++k)
-        files[k] = kr::JoinPath(dataFolder, kCoveredParts[k - 1]);
-    for (int k = 0; k < kDigests; ++k) {
-        MD5UpdateFile(&context, files[k]);
-        MD5Final(&context, buffer + 16 * k);
-    }
-    // Each byte in lower-case hexadecimal without a leading zero; the text
-    // is only ever compared whole.
-    CString text;
-    for (int i = 0; i < 16 * kDigestsInText; ++i)
-        text.AppendFormat("%x", buffer[i]);
-    return text;
+    std::vector<CString> files = {projectFile};
+    for (const char* part : kCoveredParts)
+        files.push_back(kr::JoinPath(dataFolder, part));
+    return MD5FileChainText(files, kDigestsInText);
 }
 
 int CProjectRecords::SaveSecur(CString path, int packed)

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "FileSystem.h"
+#include "KREditor/Xml/TaskXml.h"
 #include "Logger.h"
 #include "PartXml.h"
 #include "ProjectRecords.h"
@@ -68,20 +69,7 @@ int CProjectRecords::SaveProg(CString path, int packed)
     for (TaskInfo& task : m_TaskList) {
         if (!ok)
             break;
-        ok = Open(xml, "Task") && Add(xml, "ProgID", task.ProgID) && Add(xml, "ProgName", task.ProgName);
-        for (int i = 0; ok && i < 12; ++i)
-            ok = Add(xml, kIntFields[i].tag, task.*kIntFields[i].field);
-        ok = ok && Add(xml, "EvnBitName", task.EvnBitName) && Add(xml, "EvnBitNameObj", task.EvnBitNameObj);
-        // Programs of older projects carry the instance and comment kinds;
-        // they are given them here, in the list itself, once.
-        if (task.Extend.empty() && m_TaskInfoVer <= 2) {
-            task.Extend.push_back("i");
-            task.Extend.push_back("lcmt");
-        }
-        ok = ok && Open(xml, "Extend");
-        for (size_t i = 0; ok && i < task.Extend.size(); ++i)
-            ok = Add(xml, "Type", task.Extend[i]);
-        ok = ok && Close(xml) && Close(xml);
+        ok = WriteTaskElement(xml, task, m_TaskInfoVer);
     }
     ok = ok && Close(xml) && Close(xml);
     return Finish(xml, ok);

@@ -383,7 +383,7 @@ int krDownloadFile(CLdrRoot* root, DownloadInfo* settings, CProgressSink* progre
     std::vector<FILE_INFO> list;
     krDownloadFileList(list, settings);
     if (list.size() < 2)
-        return -1;
+        return kDownloadTooFewFiles;
     CString repeated;
     if (krDownloadFileNameRepeat(list, repeated)) {
         ShowLinkMessage(IDS_NAME_REPEATED, MB_OK | MB_ICONERROR, repeated);

@@ -43,6 +43,12 @@ inline constexpr DWORD kDownloadChunk = 1024;
 inline constexpr DWORD kMaxFrames = 65535;
 inline constexpr DWORD kMaxTransferFile = kMaxFrames * kDownloadChunk;
 
+// The package holds fewer than two files (the project file and a program
+// at the least): there is nothing to download, and nothing was sent.
+inline constexpr int kDownloadTooFewFiles = -21;
+
+// 0; -10 no editor object; -20 two files of one name (reported here);
+// kDownloadTooFewFiles; -1 any other failure.
 KRPLUGIN_API int krDownload(CLdrRoot* root, DownloadInfo* settings, CProgressSink* progress);
 int krDownloadFile(CLdrRoot* root, DownloadInfo* settings, CProgressSink* progress);
 int krDownloadFileList(std::vector<FILE_INFO>& list, DownloadInfo* settings);

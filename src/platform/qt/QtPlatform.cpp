@@ -327,10 +327,14 @@ void InstallQtPlatform(const char* organization, const char* application)
     SetTimerService(g_timers.get());
     SetDialogService(g_dialogs.get());
     SetClipboard(g_clipboard.get());
+    // Widgets live on the thread that installs the platform: message boxes
+    // of worker threads are shown there.
+    SetUiThread();
 }
 
 void UninstallQtPlatform()
 {
+    ClearUiThread();
     SetMessageBoxService(nullptr);
     SetSettingsStore(nullptr);
     SetUiDispatcher(nullptr);

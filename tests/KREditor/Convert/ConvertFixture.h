@@ -35,12 +35,16 @@ std::vector<DWORD> Words(const CByteArray& code);
 // instead of made.
 class RecordingCoupler : public CTCoupler {
 public:
-    int DownloadDuringRun(CKRMXView*, int first, int oldEnd, int newEnd) override
+    int DownloadDuringRun(CKRMXView*, int first, int oldEnd, int newEnd, bool* written) override
     {
         downloads.push_back({first, oldEnd, newEnd});
+        if (written)
+            *written = accept;
         return 0;
     }
     std::vector<std::vector<int>> downloads;
+    // Whether the controller takes the change.
+    bool accept = true;
 };
 
 // The bound editor object, recording downloads during run, with a program

@@ -2,6 +2,8 @@
 
 #include "ConvertFixture.h"
 #include "KREditor/Coupler/TCoupler.h"
+#include "Registry.h"
+#include "Settings.h"
 
 namespace {
 
@@ -361,15 +363,48 @@ TEST_F(Driver, DownloadDuringRunAsksFirstAndReportsAFailedLink)
     coupler->SetCustomDLL(new CCustomDLL);
     delete bound;
     SetProgram({"[X0] ~ (Y0)"});
+    kr::CMemorySettingsStore store;
+    kr::ISettingsStore* previous = kr::SetSettingsStore(&store);
+    // Over TCP the change cannot travel: refused before anything is asked.
+    store.Write(HKEY_CURRENT_USER, "Software\\KR\\KRPLC\\CustomDLL\\Zo", "CommType", CString("2"));
+    boxes.Expect(IDOK);
+    bool written = true;
+    EXPECT_EQ(coupler->CTCoupler::DownloadDuringRun(&view, 0, 4, 4, &written), -1);
+    EXPECT_FALSE(written);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Last().text.find("串口"), std::string::npos) << boxes.Last().text;
+    store.Write(HKEY_CURRENT_USER, "Software\\KR\\KRPLC\\CustomDLL\\Zo", "CommType", CString("1"));
+    boxes.Clear();
     boxes.Expect(IDNO);
-    EXPECT_EQ(coupler->CTCoupler::DownloadDuringRun(&view, 0, 4, 4), 0);
+    EXPECT_EQ(coupler->CTCoupler::DownloadDuringRun(&view, 0, 4, 4, &written), 0);
+    EXPECT_FALSE(written);
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Last().type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
     boxes.Expect(IDYES);
     boxes.Expect(IDOK);
-    EXPECT_EQ(coupler->CTCoupler::DownloadDuringRun(&view, 0, 4, 4), -1);
+    EXPECT_EQ(coupler->CTCoupler::DownloadDuringRun(&view, 0, 4, 4, &written), -1);
+    EXPECT_FALSE(written);
     ASSERT_EQ(boxes.Count(), 3u);
     EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    kr::SetSettingsStore(previous);
+}
+
+TEST_F(Driver, TheChecksumFollowsOnlyAChangeTheControllerTook)
+{
+    SetProgram({"[X0] ~ (Y0)", "[X1] ~ (Y1)"});
+    ASSERT_EQ(Convert(), 0);
+    const DWORD downloaded = doc.GetLadderCheckSum();
+    Statement(1)->SetModified(1);
+    Statement(1)->GetAt(0)->SetOperand("X5");
+    doc.m_DownloadAfterConversion = 1;
+    coupler->accept = false;
+    ASSERT_EQ(Convert(), 0);
+    ASSERT_EQ(coupler->downloads.size(), 1u);
+    EXPECT_EQ(doc.GetLadderCheckSum(), downloaded);
+    Statement(1)->SetModified(1);
+    coupler->accept = true;
+    ASSERT_EQ(Convert(), 0);
+    EXPECT_NE(doc.GetLadderCheckSum(), downloaded);
 }
 
 TEST_F(Driver, AnOversizedRungIsRefusedNotRead)

@@ -63,7 +63,7 @@ protected:
     void SetUp() override
     {
         m_savedStore = kr::SetSettingsStore(&m_store);
-        m_app = std::make_unique<DocumentApp>();
+        m_app = MakeApp();
         m_app->LoadPlugInLibrary();
         ASSERT_NE(m_app->m_pCoupler, nullptr);
     }
@@ -78,6 +78,7 @@ protected:
         kr::SetSettingsStore(m_savedStore);
     }
 
+    virtual std::unique_ptr<DocumentApp> MakeApp() { return std::make_unique<DocumentApp>(); }
     CTCoupler* Coupler() const { return m_app->m_pCoupler; }
     CLadderDocTemplate& Programs() const { return m_app->GetProgramTemplate(); }
 

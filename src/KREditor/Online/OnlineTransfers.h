@@ -1,0 +1,66 @@
+#pragma once
+#include "CString.h"
+#include "KREditor/KREditorExport.h"
+
+class CKRMXApp;
+class CKRMXDoc;
+class CKRMXView;
+class CTCoupler;
+class CProgressSink;
+
+// The transfers the progress dialogs run on their worker threads, and what
+// follows them on the user-interface thread. The workers talk to the
+// controller and show no window of their own: the message boxes they ask for
+// are shown on the user-interface thread (UiThread.h).
+namespace kr {
+
+// Editor messages of the downloads.
+enum : UINT {
+    IDS_COMM_FAILED = 1210, // "%s %s": the product names
+    IDS_PROGRAM_DIFFERS = 1214,
+    IDS_DEVICE_LOST = 1222,   // "%s": the product name
+    IDS_MODEL_DIFFERS = 1226, // "%s": the controller's model
+    IDS_DOWNLOAD_QUESTION = 1418,
+    IDS_RESET_NOTE = 4081, // "%s %s": the product names
+    IDS_RESET_DONE = 4082,
+    IDS_RESTART_QUESTION = 4087,
+    IDS_FIRMWARE_DONE = 4088,
+    IDS_NO_PROGRAM_CODE = 4330, // "%s": the program
+    IDS_NOTHING_TO_DOWNLOAD = 4331,
+    IDS_RUN_DOWNLOAD_SERIAL = 4332,
+};
+
+// How long the note after a remote reset stays, in all.
+inline constexpr DWORD kResetNoteMs = 5000;
+
+// One program download: the editor object's download of the package into
+// the controller. Its result: 0 done, 7 failed (already reported).
+struct DownloadBlock {
+    CTCoupler* Coupler = nullptr;
+    CKRMXDoc* Doc = nullptr;
+    CKRMXView* View = nullptr;
+    CProgressSink* Progress = nullptr;
+};
+KREDITOR_API int StartDownload(DownloadBlock* block);
+
+// One firmware download: the link opened, the plug-in's firmware download,
+// the controller told that it is over, the link closed. Its result: the
+// failure flag, 1 when the firmware download failed (the plug-in told why).
+struct FirmwareBlock {
+    CTCoupler* Coupler = nullptr;
+    CProgressSink* Progress = nullptr;
+};
+KREDITOR_API int StartFirewareDownload(FirmwareBlock* block);
+
+// After a successful program download, on the user-interface thread once
+// the worker is done with the link: asks whether to restart the controller
+// and restarts it when the user wants it. 0 when the controller was
+// restarted, 1 when the user did not want it, -1 when the restart failed
+// (reported).
+KREDITOR_API int RestartAfterDownload(CTCoupler* coupler, CKRMXApp* app);
+
+// The note after a remote reset: shown again when closed early, until the
+// whole time has passed since it first appeared.
+KREDITOR_API void ShowResetNote(CKRMXApp* app);
+
+} // namespace kr

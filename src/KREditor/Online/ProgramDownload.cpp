@@ -1,0 +1,274 @@
+// The editor's side of the program download, the restart that may follow
+// it, the firmware download and the download of changed steps while the
+// controller runs.
+#include <algorithm>
+#include <cstdlib>
+
+#include "Clock.h"
+#include "File.h"
+#include "FileSystem.h"
+#include "Interface/KRMXApp.h"
+#include "Interface/KRMXDoc.h"
+#include "Interface/KRMXView.h"
+#include "Interface/Progress.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Binding/EditorStrings.h"
+#include "KREditor/Binding/EntryPoints.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Logger.h"
+#include "MessageBox.h"
+#include "OnlineTransfers.h"
+#include "Registry.h"
+
+namespace {
+
+constexpr const char* kTag = "EDR_Download";
+// Editor message boxes carry the product's short name.
+constexpr const char* kCaption = "QVD";
+
+// The transport the user chose (communication settings): only the serial
+// line carries the word frames of a download during RUN.
+constexpr const char* kCommKey = "Software\\KR\\KRPLC\\CustomDLL\\Zo";
+constexpr int kSerialTransport = 1;
+// The plug-in's answers that the editor tells apart.
+constexpr int kDeviceLost = -10;
+constexpr int kNameRepeated = -20;
+constexpr int kTooFewFiles = -21;
+// The verify had no answer; any other refusal says the program differs.
+constexpr int kVerifyNoAnswer = -1;
+
+CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
+
+CString Formatted(UINT id, const char* insert)
+{
+    CString text;
+    text.Format(kr::EditorString(id).GetString(), insert);
+    return text;
+}
+
+void StopBox(const CString& text) { AfxMessageBox(text, MB_ICONSTOP); }
+
+} // namespace
+
+int CTCoupler::Download(CKRMXView* /*view*/, CKRMXDoc* doc, CProgressSink* progress)
+{
+    KR_TRACE(kTag);
+    // The worker's own thread: the editor's texts must be current on it.
+    CDllResourceGuard resources;
+    CKRMXApp* app = App();
+    DownloadInfo* settings = app ? &app->m_DownloadInfo : nullptr;
+    CCustomDLL& binding = Binding();
+    int r = binding.DeviceOpen(this);
+    if (r != 0) {
+        StopBox(kr::FormatEditorMessage(static_cast<UINT>(GetCommOpenError(r)), app));
+        return 7;
+    }
+    auto fail = [&](const CString& text) {
+        binding.DeviceClose(this);
+        if (!text.IsEmpty())
+            StopBox(text);
+        return 7;
+    };
+    if (!settings || binding.GetPlcVersion(this, settings, settings->PlcVersion) != 1)
+        return fail(kr::FormatEditorMessage(kr::IDS_COMM_FAILED, app));
+    const int model = static_cast<int>(settings->PlcVersion[4]);
+    if (app->GetPlcModel() != model) {
+        CString name = CKRMXApp::GetPlcModelName(model);
+        if (name.IsEmpty())
+            name.Format("%d", model);
+        return fail(Formatted(kr::IDS_MODEL_DIFFERS, name.GetString()));
+    }
+    r = binding.krDownload(this, settings, progress);
+    if (r != 0) {
+        if (r == kDeviceLost)
+            return fail(Formatted(kr::IDS_DEVICE_LOST, app->GetAppName().GetString()));
+        if (r == kNameRepeated)
+            return fail(CString()); // the plug-in named the file
+        if (r == kTooFewFiles)
+            return fail(kr::EditorString(kr::IDS_NOTHING_TO_DOWNLOAD));
+        return fail(kr::FormatEditorMessage(kr::IDS_COMM_FAILED, app));
+    }
+    binding.DeviceClose(this);
+    // Every program that went out is now the controller's: a later change
+    // while it runs is checked against its checksum.
+    CArray<CKRMXDoc*, CKRMXDoc*> documents;
+    app->GetProgramDocuments(documents);
+    const CStringArray* sent = settings->TaskNames;
+    for (CKRMXDoc* program : documents) {
+        bool chosen = program == doc;
+        for (int i = 0; sent && !chosen && i < sent->GetSize(); ++i)
+            chosen = sent->GetAt(i) == program->m_ProgramName;
+        if (chosen)
+            SetLadderCheckSum(program);
+    }
+    if (doc && std::find(documents.begin(), documents.end(), doc) == documents.end())
+        SetLadderCheckSum(doc);
+    if (progress)
+        progress->SetProgress(100);
+    return 0;
+}
+
+int CTCoupler::RemoteReset()
+{
+    KR_TRACE(kTag);
+    CCustomDLL& binding = Binding();
+    CKRMXApp* app = App();
+    bool opened = false;
+    if (!binding.IsValid(this)) {
+        if (binding.DeviceOpen(this) != 0)
+            return -1;
+        opened = true;
+    }
+    int result = binding.Reset(this, app ? &app->m_DownloadInfo : nullptr);
+    if (opened)
+        binding.DeviceClose(this);
+    return result;
+}
+
+int CTCoupler::LoadConfig(CString path, CByteArray* data)
+{
+    KR_TRACE(kTag);
+    if (!data || !kr::IsFile(path))
+        return -1;
+    CFile file(path, CFile::modeRead);
+    data->RemoveAll();
+    BYTE block[4096];
+    while (UINT n = file.Read(block, sizeof block))
+        for (UINT i = 0; i < n; ++i)
+            data->Add(block[i]);
+    return 0;
+}
+
+int CTCoupler::DownloadDuringRun(CKRMXView* view, int first, int oldEnd, int newEnd, bool* written)
+{
+    KR_TRACE(kTag);
+    if (written)
+        *written = false;
+    CKRMXApp* app = App();
+    CCustomDLL& binding = Binding();
+    // The change travels in word frames, which only the serial line carries;
+    // over another link the request would go to a port the user did not choose.
+    if (std::atoi(ReadRegString(HKEY_CURRENT_USER, kCommKey, "CommType").GetString()) != kSerialTransport) {
+        StopBox(kr::EditorString(kr::IDS_RUN_DOWNLOAD_SERIAL));
+        return -1;
+    }
+    if (AfxMessageBox(kr::FormatEditorMessage(kr::IDS_DOWNLOAD_QUESTION, app), MB_YESNO | MB_ICONEXCLAMATION) !=
+        IDYES) {
+        binding.CommClose(this);
+        return 0;
+    }
+    CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
+    if (!doc)
+        return -1;
+    if (int r = binding.CommOpen(this)) {
+        StopBox(kr::FormatEditorMessage(static_cast<UINT>(GetCommOpenError(r)), app));
+        return -1;
+    }
+    // Only a controller that holds the program as last downloaded may take
+    // the change: the steps would otherwise land in another program.
+    if (int r = binding.Verify(this, doc->GetLadderCheckSum())) {
+        binding.CommClose(this);
+        if (r != kVerifyNoAnswer) {
+            StopBox(kr::EditorString(kr::IDS_PROGRAM_DIFFERS));
+            return -2;
+        }
+        StopBox(kr::FormatEditorMessage(kr::IDS_COMM_FAILED, app));
+        return -1;
+    }
+    // The code from the first changed step to the new end. A first step that
+    // lies inside a statement starts with that whole statement: the steps
+    // before the change are the same in the old and the new program.
+    CByteArray code;
+    int step = 0;
+    const int n = view->GetContactMemZoneSize();
+    for (int i = 0; i < n && step < newEnd; ++i) {
+        CContactMemZone* statement = view->GetContactMemZone(i);
+        const int occupation = statement ? statement->GetOccupation() : 0;
+        if (occupation <= 0)
+            continue;
+        if (step + occupation <= first) {
+            step += occupation;
+            continue;
+        }
+        if (step < first)
+            first = step;
+        code.Append(*statement->GetCode());
+        step += occupation;
+    }
+    int r = binding.DownloadDuringRun(this, &code, first, oldEnd);
+    binding.CommClose(this);
+    if (r != 0) {
+        StopBox(kr::FormatEditorMessage(kr::IDS_COMM_FAILED, app));
+        return -1;
+    }
+    if (written)
+        *written = true;
+    return 0;
+}
+
+namespace kr {
+
+int StartDownload(DownloadBlock* block)
+{
+    KR_TRACE(kTag);
+    if (!block || !block->Coupler)
+        return 7;
+    return block->Coupler->Download(block->View, block->Doc, block->Progress);
+}
+
+int StartFirewareDownload(FirmwareBlock* block)
+{
+    KR_TRACE(kTag);
+    if (!block || !block->Coupler)
+        return 1;
+    CDllResourceGuard resources;
+    CTCoupler* coupler = block->Coupler;
+    CCustomDLL* binding = coupler->GetCustomDLL();
+    CKRMXApp* app = App();
+    if (!binding || !app)
+        return 1;
+    DownloadInfo* settings = &app->m_DownloadInfo;
+    // A link that does not open shows up as a failure of the transfer.
+    binding->DeviceOpen(coupler);
+    const int failed = binding->krDownloadFirmware(coupler, settings, block->Progress) != 0 ? 1 : 0;
+    binding->krNotifyWorkingContent(coupler, settings, 3);
+    binding->DeviceClose(coupler);
+    return failed;
+}
+
+void ShowResetNote(CKRMXApp* app)
+{
+    const CString text = FormatEditorMessage(IDS_RESET_NOTE, app);
+    IClock& clock = GetClock();
+    const std::uint64_t start = clock.TickCount();
+    DWORD limit = kResetNoteMs;
+    for (;;) {
+        // A note that stayed its whole time ends it: the time left was its limit.
+        if (MessageBoxTimeout(nullptr, text, kCaption, MB_ICONINFORMATION, limit) == IDTIMEOUT)
+            break;
+        const std::uint64_t elapsed = clock.TickCount() - start;
+        if (elapsed > kResetNoteMs)
+            break;
+        if (elapsed < kResetNoteMs)
+            limit = static_cast<DWORD>(kResetNoteMs - elapsed);
+    }
+}
+
+int RestartAfterDownload(CTCoupler* coupler, CKRMXApp* app)
+{
+    KR_TRACE(kTag);
+    CDllResourceGuard resources;
+    if (!coupler)
+        return -1;
+    if (MessageBox(nullptr, EditorString(IDS_RESTART_QUESTION), kCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return 1;
+    if (coupler->RemoteReset() != 0) {
+        MessageBox(nullptr, FormatEditorMessage(IDS_COMM_FAILED, app), kCaption, MB_ICONSTOP);
+        return -1;
+    }
+    ShowResetNote(app);
+    MessageBox(nullptr, EditorString(IDS_RESET_DONE), kCaption, MB_ICONINFORMATION);
+    return 0;
+}
+
+} // namespace kr

@@ -1,0 +1,143 @@
+// The upload command around the transfer: what each outcome tells the user,
+// the open project kept until the controller's files are in hand, and the
+// controller's names and records checked before they touch a path.
+#include <sys/stat.h>
+
+#include "KRP/App/AppResource.h"
+#include "OnlineFixture.h"
+
+namespace krtest {
+namespace {
+
+class UploadRebuild : public OnlineTest {
+protected:
+    // An open, saved project "Demo" with one program.
+    void OpenDemo()
+    {
+        const CString data = OpenEmptyProject();
+        ASSERT_NE(AddProgram(data, "MAIN1", {"[X0] ~ (Y0)"}), nullptr);
+        ASSERT_EQ(m_app->SaveProjXmlFile(), 1);
+    }
+    // The transfer answers with the result after putting the files in the record.
+    void Transfer(int result, std::vector<UploadFileInfo> files = {})
+    {
+        App().upload = [result, files](UploadData* record) {
+            record->Files = files;
+            return result;
+        };
+    }
+    static UploadFileInfo File(const char* name, const std::string& bytes)
+    {
+        UploadFileInfo file;
+        file.Name = name;
+        file.Data.assign(bytes.begin(), bytes.end());
+        file.Size = static_cast<DWORD>(bytes.size());
+        return file;
+    }
+    // A task file of the given programs, as the controller holds it.
+    std::string TaskFile(std::vector<std::pair<int, const char*>> programs)
+    {
+        const std::vector<TaskInfo> kept = m_app->m_TaskList;
+        m_app->m_TaskList.clear();
+        for (auto [id, name] : programs) {
+            TaskInfo task;
+            task.ProgID = id;
+            task.ProgName = name;
+            m_app->m_TaskList.push_back(task);
+        }
+        const CString path = m_tmp.File("Task.Info");
+        EXPECT_EQ(m_app->SaveProg(path, 1), 1);
+        m_app->m_TaskList = kept;
+        return ReadFileBytes(path);
+    }
+};
+
+TEST_F(UploadRebuild, AFailedTransferKeepsTheOpenProject)
+{
+    OpenDemo();
+    struct Case {
+        int result;
+        UINT message;
+    };
+    const Case cases[] = {{10, 0},
+                          {-1, 0},
+                          {20, IDS_UPLOAD_NO_PROJECT},
+                          {40, IDS_UPLOAD_NO_PROJECT},
+                          {30, IDS_UPLOAD_FAILED},
+                          {7, IDS_UPLOAD_FAILED}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        m_boxes.Clear();
+        m_boxes.Expect(IDYES);
+        if (c.message)
+            m_boxes.Expect(IDOK);
+        Transfer(c.result, {File("PROJECT.KRProj", "x")});
+        App().OnOnlineUpload();
+        ASSERT_EQ(m_boxes.Count(), c.message ? 2u : 1u);
+        EXPECT_NE(m_boxes.All()[0].text.find("“Demo”"), std::string::npos) << m_boxes.All()[0].text;
+        if (c.message)
+            EXPECT_EQ(m_boxes.Last().stringId, c.message);
+        EXPECT_EQ(m_app->GetProjFileTitle(), CString("Demo"));
+        EXPECT_EQ(Programs().GetDocuments().size(), 1u);
+        EXPECT_TRUE(m_app->m_UploadData.Files.empty());
+    }
+    // Declining the save question starts nothing.
+    m_boxes.Clear();
+    m_boxes.Expect(IDNO);
+    App().upload = [](UploadData*) {
+        ADD_FAILURE() << "the transfer ran";
+        return -1;
+    };
+    App().OnOnlineUpload();
+    EXPECT_EQ(m_boxes.Count(), 1u);
+}
+
+TEST_F(UploadRebuild, NamesFromTheControllerNeverLeaveTheUploadFolder)
+{
+    const CString outside = kr::JoinPath(m_tmp.Path(), "x");
+    struct Case {
+        const char* what;
+        std::vector<UploadFileInfo> files;
+        int result;
+    };
+    const Case cases[] = {
+        {"a file name that climbs out", {File("PROJECT.KRProj", "p"), File("../../../x", "evil")}, -3},
+        {"a file name with a separator", {File("PROJECT.KRProj", "p"), File("a/b", "evil")}, -3},
+        {"a control byte", {File("PROJECT.KRProj", "p"), File("a\nb", "evil")}, -3},
+        {"a program name that climbs out",
+         {File("PROJECT.KRProj", "p"), File("Task.Info", TaskFile({{1, "../../x"}})), File("1.i", "code")},
+         -2},
+        {"a comment file whose count its size cannot hold",
+         {File("PROJECT.KRProj", "p"), File("Task.Info", TaskFile({{1, "MAIN1"}})),
+          File("1.lcmt", std::string("\xE8\x03\0\0\x01\0\0\0\x05MAIN1\xFF\xFF\xFF\x7F", 17))},
+         -2},
+    };
+    // A damaged task file is named to the user as it is read.
+    m_boxes.AllowUnscripted();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(m_app->CreateDirectoryUploadData(), 0);
+        m_app->m_UploadData.Files = c.files;
+        EXPECT_EQ(m_app->AnalysisUploadData(), c.result);
+        EXPECT_FALSE(kr::PathExists(outside));
+        EXPECT_TRUE(m_app->m_UploadData.Files.empty());
+        EXPECT_TRUE(m_app->m_UploadPrograms.empty());
+    }
+}
+
+TEST_F(UploadRebuild, TheUploadFolderIsPrivateAndEmptiedFirst)
+{
+    ASSERT_EQ(m_app->CreateDirectoryUploadData(), 0);
+    const CString folder = kr::JoinPath(kr::GetUserDataFolder(), "UploadData");
+    WriteFileBytes(kr::JoinPath(folder, "left.over"), "old");
+    ASSERT_TRUE(kr::CreateDirectories(kr::JoinPath(folder, "PROJECT")));
+    ASSERT_EQ(m_app->CreateDirectoryUploadData(), 0);
+    EXPECT_TRUE(kr::ListDirectory(folder).empty());
+    struct stat st { };
+    ASSERT_EQ(::stat(kr::ToOsPath(folder).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(m_app->m_UploadData.ProjName, CString("PROJECT"));
+}
+
+} // namespace
+} // namespace krtest

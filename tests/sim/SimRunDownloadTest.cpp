@@ -1,0 +1,103 @@
+// The editor's download during RUN over the serial line: a changed rung
+// replaces its steps in the program the controller runs.
+#include "BoundEditor.h"
+#include "FakeClock.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KRPlugin/Link/Transfers.h"
+#include "LadderText.h"
+#include "ProjectFixture.h"
+#include "ScriptedMessageBox.h"
+
+namespace {
+
+class RunDownload : public ProjectTest {
+protected:
+    RunDownload() : doc(coupler), view(&doc)
+    {
+        auto* binding = new CCustomDLL(krtest::PluginPath());
+        // The editor's own settings block, as the main program hands it over.
+        binding->InitLibrary(&krtest::FreshSettings().info, coupler, nullptr);
+        coupler->SetCustomDLL(binding);
+        coupler->InitInsTable();
+        app.m_pCoupler = coupler;
+        doc.firstView = &view;
+        Watch(clock);
+        doc.m_Columns = 6;
+        doc.SetTitle("MAIN1");
+        doc.m_ProgramName = "MAIN1";
+        for (const char* rung : {"[X0] ~ (Y0)", "[X1] ~ (Y1)", "[X2] ~ (Y2)", "~ #{END}"})
+            doc.m_pContactMemZoneArray->Add(krtest::MakeRow(rung, doc.m_Columns, &doc));
+        EXPECT_EQ(coupler->ConvertLadder(&view), 0);
+        // The controller runs what was downloaded.
+        const CByteArray& code = doc.m_ProgramCode;
+        AddProgram(1, std::vector<BYTE>(code.GetData(), code.GetData() + code.GetSize()), {"i"});
+        WriteProject();
+        EXPECT_EQ(krDownload(Root(), DI(), nullptr), 0);
+        UseSerialLine();
+    }
+    ~RunDownload() override
+    {
+        app.m_pCoupler = nullptr;
+        delete coupler;
+    }
+    // The middle rung gets a second contact: two steps more.
+    int ChangeTheMiddleRung()
+    {
+        CContactMemZone* row = doc.GetContactMemZone(1);
+        row->SetModified(1);
+        row->GetAt(1)->SetLadderSymbol(SymbolContact);
+        row->GetAt(1)->SetOperand("X7");
+        doc.m_DownloadAfterConversion = 1;
+        return coupler->ConvertLadder(&view);
+    }
+    std::vector<BYTE> Program() const
+    {
+        return std::vector<BYTE>(doc.m_ProgramCode.GetData(),
+                                 doc.m_ProgramCode.GetData() + doc.m_ProgramCode.GetSize());
+    }
+
+    krtest::ScriptedMessageBox boxes;
+    krtest::FakeClock clock;
+    krtest::TestApp app;
+    CTCoupler* coupler = new CTCoupler;
+    krtest::TestDoc doc;
+    krtest::TestView view;
+};
+
+TEST_F(RunDownload, TheControllersProgramBecomesTheNewCode)
+{
+    const DWORD before = doc.GetLadderCheckSum();
+    boxes.Expect(IDYES);
+    ASSERT_EQ(ChangeTheMiddleRung(), 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(sim.WordProgram(), Program());
+    EXPECT_GE(clock.Slept(), 6000u);
+    // The controller holds the new program: the next change is checked against it.
+    EXPECT_NE(doc.GetLadderCheckSum(), before);
+    EXPECT_EQ(doc.GetLadderCheckSum(), coupler->CalcLadderCheckSum(&doc));
+}
+
+TEST_F(RunDownload, AControllerWithAnotherProgramIsLeftAlone)
+{
+    const std::vector<BYTE> held = sim.WordProgram();
+    doc.SetLadderCheckSum(doc.GetLadderCheckSum() + 1);
+    const DWORD recorded = doc.GetLadderCheckSum();
+    boxes.Expect(IDYES);
+    boxes.Expect(IDOK);
+    ASSERT_EQ(ChangeTheMiddleRung(), 0);
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Last().stringId, 0u);
+    EXPECT_NE(boxes.Last().text.find("不一致"), std::string::npos) << boxes.Last().text;
+    EXPECT_EQ(sim.WordProgram(), held);
+    EXPECT_EQ(doc.GetLadderCheckSum(), recorded);
+
+    // Declined: nothing is sent, and the checksum stays the controller's.
+    sim.ClearRequests();
+    boxes.Expect(IDNO);
+    ASSERT_EQ(ChangeTheMiddleRung(), 0);
+    EXPECT_TRUE(sim.Requests().empty());
+    EXPECT_EQ(doc.GetLadderCheckSum(), recorded);
+}
+
+} // namespace
