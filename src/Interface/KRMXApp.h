@@ -122,12 +122,6 @@ public:
         (void)path;
         return nullptr;
     }
-    // The text of a status bar pane, by its indicator id.
-    virtual void SetStatusBarText(int indicator, const CString& text)
-    {
-        (void)indicator;
-        (void)text;
-    }
     // A program's password: its digest (empty without one) and whether the
     // user entered it in this session (1).
     virtual CString GetProgramPwdMd5(const CString& name)

@@ -5,14 +5,6 @@
 
 class CKRMXDoc;
 
-// One open batch-monitor window of a view: the window (none once it is
-// gone), its operand text and its value.
-struct tagBATCH_MONITOR_OM {
-    CWnd* pWindow = nullptr;
-    CString Operand;
-    int Value = 0;
-};
-
 // The ladder view. The main program's view implements the operations; the
 // editor library calls them and reads and writes the data members in place.
 class CKRMXView : public CScrollView {
@@ -104,15 +96,6 @@ public:
     // State of the editor's upward and downward operand search; a click
     // clears both.
     int m_SearchHighlight[2] = {0, 0};
-    // The elements whose devices the monitor requests of this view cover.
-    CArray<CContact*, CContact*> m_MonitorCells;
-    // The view's batch-monitor windows (at most 4), the one the next
-    // monitor tick serves, and copies made when the view closed them.
-    CArray<tagBATCH_MONITOR_OM*, tagBATCH_MONITOR_OM*> m_BatchMonitors;
-    int m_BatchMonitorTurn = 0;
-    CArray<tagBATCH_MONITOR_OM*, tagBATCH_MONITOR_OM*> m_ClosedBatchMonitors;
-    // The controller's error step the monitor cycle last marked.
-    int m_ErrorStepDrawn = 0;
     COLORREF m_ModifiedBackColor = 0xC0C0C0;
     COLORREF m_ErrorBackColor = 0x00FFFE;
     COLORREF m_CommentBoxColor = 0xC0C0C0;
@@ -127,5 +110,7 @@ public:
     CArray<CContact*, CContact*> m_MonitorCells;
     CArray<tagBATCH_MONITOR_OM*, tagBATCH_MONITOR_OM*> m_BatchMonitors;
     int m_BatchTurn = 0;
+    // Copies of the batch-monitor records made when the view closed them.
+    CArray<tagBATCH_MONITOR_OM*, tagBATCH_MONITOR_OM*> m_ClosedBatchMonitors;
     int m_ErrorStepDrawn = 0;
 };

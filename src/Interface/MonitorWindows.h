@@ -18,6 +18,8 @@ class CBatchMonitorWindow {
 public:
     virtual ~CBatchMonitorWindow() = default;
     virtual void Update(const CWordArray& values, const CWordArray& presets) = 0;
+    // Closes the window; closing takes its record out of its view's list.
+    virtual void DestroyWindow() { }
 };
 
 // One batch monitor of a view: its window, the first device it shows and

@@ -433,7 +433,6 @@ public:
     void MonitorAllOff(CKRMXView* unused);
 
     // ---- run control and the online dialogs --------------------------------------
-    int RemoteReset();
     void RemoteOperation(CKRMXView* view);
     using CLdrRoot::ChangeValue;
     using CLdrRoot::SetReset;

@@ -104,6 +104,9 @@ void CTCoupler::MonitorOff(CKRMXView* view, int)
     view->ResetMonitorFrameNo();
     view->m_MonitorCells.RemoveAll();
     view->ShowOutInfo(0);
+    for (tagBATCH_MONITOR_OM* copy : view->m_ClosedBatchMonitors)
+        delete copy;
+    view->m_ClosedBatchMonitors.RemoveAll();
     view->CloseBatchMonitor();
     if (view->m_pMonitorStatus)
         view->ShowMonitorStatusPane(FALSE);

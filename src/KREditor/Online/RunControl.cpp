@@ -59,18 +59,6 @@ int CTCoupler::ChangePlcStatus(int state)
     return result;
 }
 
-int CTCoupler::RemoteReset()
-{
-    KR_TRACE(kTag);
-    CCustomDLL& binding = Binding();
-    bool opened = false;
-    if (const int failed = OpenLink(this, binding, opened))
-        return GetCommOpenError(failed);
-    const int result = binding.Reset(this, Settings());
-    binding.DeviceClose(this);
-    return result;
-}
-
 void CTCoupler::UpdataMemTable()
 {
     KR_TRACE(kTag);

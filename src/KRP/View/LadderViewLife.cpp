@@ -169,16 +169,16 @@ void CKRMXMainView::CloseBatchMonitor()
 {
     for (tagBATCH_MONITOR_OM* record : m_BatchMonitors) {
         auto* copy = new tagBATCH_MONITOR_OM;
-        copy->pWindow = record->pWindow;
-        copy->Operand = record->Operand;
-        copy->Value = record->Value;
+        copy->Dialog = record->Dialog;
+        copy->FirstOm = record->FirstOm;
+        copy->WordCount = record->WordCount;
         m_ClosedBatchMonitors.Add(copy);
     }
     while (!m_BatchMonitors.IsEmpty()) {
         tagBATCH_MONITOR_OM* record = m_BatchMonitors[0];
-        if (record->pWindow) {
+        if (record->Dialog) {
             // Closing the window removes its record from this list.
-            record->pWindow->DestroyWindow();
+            record->Dialog->DestroyWindow();
             if (!m_BatchMonitors.IsEmpty() && m_BatchMonitors[0] == record) {
                 // A window that did not take its record away must not keep
                 // the loop going for ever.
