@@ -1,0 +1,47 @@
+#pragma once
+#include <vector>
+
+#include "Interface/KRMXDoc.h"
+#include "Interface/KRMXView.h"
+
+class CTCoupler;
+class CMenu;
+
+namespace kr::edit {
+
+// What a command of the editor's dispatcher works on: the caller's document
+// and view, the document's editor object and the menu the command came from.
+struct CommandContext {
+    UINT id = 0;
+    CKRMXDoc* doc = nullptr;
+    CKRMXView* view = nullptr;
+    CTCoupler* coupler = nullptr;
+    CMenu* menu = nullptr;
+};
+
+// Carries one command out; the answer is what the dispatcher returns for it
+// (1 handled, 0 not).
+using CommandAction = int (*)(CommandContext& context);
+
+// One row of the dispatcher: the ids first..last share one action.
+struct CommandRow {
+    UINT first = 0;
+    UINT last = 0;
+    CommandAction run = nullptr;
+};
+
+// The editing, display, search, comment, help and document commands.
+const std::vector<CommandRow>& EditCommandRows();
+// The online, monitoring and project commands.
+const std::vector<CommandRow>& OnlineCommandRows();
+
+// The row of an id in the given table; null when it has none.
+inline const CommandRow* FindCommandRow(const std::vector<CommandRow>& rows, UINT id)
+{
+    for (const CommandRow& row : rows)
+        if (id >= row.first && id <= row.last)
+            return &row;
+    return nullptr;
+}
+
+} // namespace kr::edit
