@@ -1,0 +1,37 @@
+// Writes from the monitor pane's value column: a bit forced on or off, a
+// device cleared, a new value.
+#include "DeviceWrites.h"
+#include "Logger.h"
+#include "OnlineInternal.h"
+
+using namespace kr::online;
+
+int CTCoupler::SetReset(CString operand, int value)
+{
+    KR_TRACE(kTag);
+    CSetResetWrite write(this);
+    if (const WriteRefusal refused = write.Check(operand, 1, value == 1); refused.Message) {
+        ShowMessage(refused.Message, MB_ICONSTOP);
+        return 0;
+    }
+    if (write.Write() != 0) {
+        ShowMessage(kCommFailed, MB_ICONSTOP, true);
+        return 0;
+    }
+    return 1;
+}
+
+int CTCoupler::ChangeValue(CString operand, CString value, int kind)
+{
+    KR_TRACE(kTag);
+    CValueWrite write(this);
+    if (const WriteRefusal refused = write.Check(operand, value, kind); refused.Message) {
+        ShowMessage(refused.Message, MB_ICONSTOP);
+        return 0;
+    }
+    if (write.Write() != 0) {
+        ShowMessage(kCommFailed, MB_ICONSTOP, true);
+        return 0;
+    }
+    return 1;
+}
