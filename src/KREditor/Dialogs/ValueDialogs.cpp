@@ -19,6 +19,7 @@
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Online/DeviceWrites.h"
+#include "KREditor/Online/OnlineInternal.h"
 #include "MessageBox.h"
 #include "qt/QtText.h"
 #include "Resources.h"
@@ -31,7 +32,6 @@ constexpr int kOperandChars = 10;
 constexpr int kCountChars = 5;
 constexpr int kValueChars = 20;
 constexpr int kStringChars = 256;
-constexpr UINT kCommFailed = 1210;
 
 enum : UINT {
     kSetResetTitle = 1041,
@@ -78,17 +78,7 @@ QString Text(UINT id) { return kr::ToQString(kr::EditorString(id)); }
 
 CString Field(QLineEdit* edit) { return kr::FromQString(edit->text()).Trim(); }
 
-CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
-
-void Show(UINT id, bool withAppNames = false)
-{
-    kr::MessageBoxRequest request;
-    request.stringId = id;
-    request.text = withAppNames ? kr::FormatEditorMessage(id, App()) : kr::EditorString(id);
-    request.caption = "QVD";
-    request.type = MB_ICONERROR;
-    kr::GetMessageBoxService()->Show(request);
-}
+void Show(UINT id, bool withAppNames = false) { ShowMessage(id, MB_ICONERROR, withAppNames); }
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, int bytes)
 {

@@ -6,11 +6,12 @@
 
 using namespace kr::online;
 
-int CTCoupler::SetReset(CString operand, int value)
+namespace {
+
+// 1 when written; 0 after the message of the refusal or of the failed write.
+template <typename Write> int Run(Write& write, const WriteRefusal& refused)
 {
-    KR_TRACE(kTag);
-    CSetResetWrite write(this);
-    if (const WriteRefusal refused = write.Check(operand, 1, value == 1); refused.Message) {
+    if (refused.Message) {
         ShowMessage(refused.Message, MB_ICONSTOP);
         return 0;
     }
@@ -21,17 +22,18 @@ int CTCoupler::SetReset(CString operand, int value)
     return 1;
 }
 
+} // namespace
+
+int CTCoupler::SetReset(CString operand, int value)
+{
+    KR_TRACE(kTag);
+    CSetResetWrite write(this);
+    return Run(write, write.Check(operand, 1, value == 1));
+}
+
 int CTCoupler::ChangeValue(CString operand, CString value, int kind)
 {
     KR_TRACE(kTag);
     CValueWrite write(this);
-    if (const WriteRefusal refused = write.Check(operand, value, kind); refused.Message) {
-        ShowMessage(refused.Message, MB_ICONSTOP);
-        return 0;
-    }
-    if (write.Write() != 0) {
-        ShowMessage(kCommFailed, MB_ICONSTOP, true);
-        return 0;
-    }
-    return 1;
+    return Run(write, write.Check(operand, value, kind));
 }
