@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "Gbk.h"
+#include "KREditor/Dialogs/DialogSupport.h"
 #include "KREditor/Dialogs/ValueDialogs.h"
 #include "KREditor/Online/DeviceWrites.h"
 #include "MonitorFixture.h"
@@ -111,6 +112,13 @@ protected:
 };
 
 using WriteList = std::vector<std::string>;
+
+// Keeps what the dialog shows under build/artifacts for a person to look at.
+void KeepPicture(QWidget* dialog, const char* name)
+{
+    dialog->adjustSize();
+    EXPECT_TRUE(kr::SaveScreenshot(dialog, CString(KR_BIN_DIR) + "/../artifacts/" + name));
+}
 
 TEST_F(DeviceWrites, TheMonitorPaneForcesBitsAndClearsDevicesInTheirOrder)
 {
@@ -276,6 +284,7 @@ TEST_F(DeviceWrites, TheSetResetDialogWritesRunsOfDevices)
     dialog.OnCmdExecute();
     EXPECT_EQ(Word("D", 100), 0x0020u);
     EXPECT_TRUE(dialog.ResetButton()->isChecked());
+    KeepPicture(&dialog, "SetResetDialog.png");
 }
 
 TEST_F(DeviceWrites, TheChangeValueDialogWritesAndStaysForTheNextDevice)
@@ -323,6 +332,7 @@ TEST_F(DeviceWrites, TheChangeValueDialogWritesAndStaysForTheNextDevice)
     dialog.OnCmdChange();
     EXPECT_EQ(Messages(), std::vector<UINT>{1210});
     EXPECT_TRUE(dialog.Result()->text().isEmpty());
+    KeepPicture(&dialog, "ChangeValueDialog.png");
 }
 
 TEST_F(DeviceWrites, StringsAreWrittenInBlocksOnDecimalAndHexadecimalDevices)
@@ -436,6 +446,7 @@ TEST_F(DeviceWrites, TheStringDialogCountsTheBytesOfEachForm)
     EXPECT_FALSE(dialog.OddStart()->isEnabled());
     dialog.TextEdit()->setText(kr::ToQString(CString(kr::Utf8ToGbk("中"))));
     EXPECT_EQ(dialog.GetStringLength(), 3);
+    KeepPicture(&dialog, "StringDialog.png");
 
     // A write that succeeds ends the dialog; one refused leaves it open.
     dialog.OnCmdExecute();

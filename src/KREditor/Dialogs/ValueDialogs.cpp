@@ -60,7 +60,7 @@ const bool g_registered = [] {
         {kOperandLabel, "软元件："},
         {kCountLabel, "点数："},
         {kExecuteButton, "执行"},
-        {kValueLabel, "设定值："},
+        {kValueLabel, "数值："},
         {kWideLabel, "32位"},
         {kFloatLabel, "实数"},
         {kChangeButton, "更改"},
