@@ -236,23 +236,23 @@ int StartFirewareDownload(FirmwareBlock* block)
     return failed;
 }
 
-void ShowResetNote(CKRMXApp* app)
+void ShowTimedNote(const CString& text, DWORD totalMs)
 {
-    const CString text = FormatEditorMessage(IDS_RESET_NOTE, app);
     IClock& clock = GetClock();
     const std::uint64_t start = clock.TickCount();
-    DWORD limit = kResetNoteMs;
+    DWORD limit = totalMs;
     for (;;) {
         // A note that stayed its whole time ends it: the time left was its limit.
         if (MessageBoxTimeout(nullptr, text, kCaption, MB_ICONINFORMATION, limit) == IDTIMEOUT)
             break;
         const std::uint64_t elapsed = clock.TickCount() - start;
-        if (elapsed > kResetNoteMs)
+        if (elapsed >= totalMs)
             break;
-        if (elapsed < kResetNoteMs)
-            limit = static_cast<DWORD>(kResetNoteMs - elapsed);
+        limit = static_cast<DWORD>(totalMs - elapsed);
     }
 }
+
+void ShowResetNote(CKRMXApp* app) { ShowTimedNote(FormatEditorMessage(IDS_RESET_NOTE, app), kResetNoteMs); }
 
 int RestartAfterDownload(CTCoupler* coupler, CKRMXApp* app)
 {
