@@ -20,9 +20,13 @@ std::atomic<bool> g_longOperation{false};
 constexpr auto kLinkWait = std::chrono::seconds(60);
 
 std::recursive_timed_mutex g_link;
-thread_local int t_requestDepth = 0;
-thread_local bool t_exchangeOpen = false;
-thread_local CLdrRoot* t_exchangeRoot = nullptr;
+// The plug-in is loaded and unloaded at run time: its few per-thread words
+// live in the static TLS block, so no thread keeps a dynamic TLS block of a
+// library that has gone.
+#define KR_STATIC_TLS __attribute__((tls_model("initial-exec")))
+thread_local int t_requestDepth KR_STATIC_TLS = 0;
+thread_local bool t_exchangeOpen KR_STATIC_TLS = false;
+thread_local CLdrRoot* t_exchangeRoot KR_STATIC_TLS = nullptr;
 
 } // namespace
 
