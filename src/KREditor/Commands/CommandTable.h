@@ -3,6 +3,7 @@
 
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
+#include "KREditor/KREditorExport.h"
 
 class CTCoupler;
 class CMenu;
@@ -33,7 +34,7 @@ struct CommandRow {
 // The editing, display, search, comment, help and document commands.
 const std::vector<CommandRow>& EditCommandRows();
 // The online, monitoring and project commands.
-const std::vector<CommandRow>& OnlineCommandRows();
+KREDITOR_API const std::vector<CommandRow>& OnlineCommandRows();
 
 // The row of an id in the given table; null when it has none.
 inline const CommandRow* FindCommandRow(const std::vector<CommandRow>& rows, UINT id)

@@ -96,6 +96,9 @@ public:
     // The editor's command ids, run by the editor through the program's plug-in.
     static constexpr UINT kFirstEditorCommand = 2000;
     static constexpr UINT kLastEditorCommand = 3999;
+    // The application's own commands among those ids: they act on the whole
+    // project, not on this program, and go on to the application.
+    static bool IsApplicationCommand(UINT id) { return id == 2052 || id == 2990; }
     static constexpr UINT kMonitorOffCommand = 2901;
     static constexpr UINT kMonitorAllOffCommand = 2909;
     // String ids of the view's texts (main program's table).

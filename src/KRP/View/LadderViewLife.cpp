@@ -320,7 +320,7 @@ bool CKRMXMainView::OnCommand(UINT id)
     if (m_commands.OnCommand(id))
         return true;
     // The editor's own commands go to it through the program's plug-in.
-    if (id >= kFirstEditorCommand && id <= kLastEditorCommand) {
+    if (id >= kFirstEditorCommand && id <= kLastEditorCommand && !IsApplicationCommand(id)) {
         RouteEditorCommand(id);
         return true;
     }
@@ -331,7 +331,7 @@ bool CKRMXMainView::OnUpdateCommand(CCmdUI& cmdUI)
 {
     if (m_commands.OnUpdateCommand(cmdUI))
         return true;
-    if (cmdUI.m_nID >= kFirstEditorCommand && cmdUI.m_nID <= kLastEditorCommand) {
+    if (cmdUI.m_nID >= kFirstEditorCommand && cmdUI.m_nID <= kLastEditorCommand && !IsApplicationCommand(cmdUI.m_nID)) {
         CPlugIn* plugIn = m_pDoc ? m_pDoc->GetPlugIn() : nullptr;
         return plugIn && plugIn->InvokeMenuUpdate(&cmdUI, this) != 0;
     }
