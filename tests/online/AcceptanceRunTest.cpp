@@ -10,7 +10,6 @@
 #include "KREditor/Commands/CommandTable.h"
 #include "KREditor/Dialogs/DownloadDialog.h"
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
-#include "KREditor/Dialogs/UploadDialog.h"
 #include "KRP/App/AppResource.h"
 #include "KRP/ConfigModels/NewProjectForm.h"
 #include "OnlineFixture.h"
@@ -173,16 +172,7 @@ TEST_F(AcceptanceRun, FromAnEmptyProjectToAVerifiedUpload)
     // Read back into a new project and compared.
     const CString target = m_tmp.File("Uploads");
     ASSERT_TRUE(kr::CreateDirectories(target));
-    App().upload = [&](UploadData* record) {
-        CUploadDialog dialog;
-        dialog.Prepare(Coupler(), record);
-        dialog.GetName()->setText("Back");
-        dialog.GetFolder()->setText(QString::fromStdString(target.Std()));
-        KeepPicture(&dialog, "acceptance_5_upload.png");
-        dialog.OnOK();
-        EXPECT_TRUE(Pump([&] { return !dialog.IsBusy(); }));
-        return dialog.ResultCode(dialog.result());
-    };
+    AnswerUpload(target, "Back", "acceptance_5_upload.png");
     doc->RemoveView(&view);
     m_boxes.Clear();
     m_boxes.Expect(IDYES);

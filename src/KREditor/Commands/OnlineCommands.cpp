@@ -11,6 +11,7 @@
 #include "KREditor/Model/ContactMemZone.h"
 #include "KREditor/Online/OnlineDialogs.h"
 #include "KREditor/Online/OnlineEntry.h"
+#include "KREditor/Online/OnlineInternal.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Resources.h"
@@ -57,17 +58,9 @@ const bool g_registered = [] {
     return true;
 }();
 
-CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
+using kr::online::App;
 
-int Show(UINT id, UINT type)
-{
-    kr::MessageBoxRequest request;
-    request.stringId = id;
-    request.text = kr::EditorString(id);
-    request.caption = "QVD";
-    request.type = type;
-    return kr::GetMessageBoxService()->Show(request);
-}
+int Show(UINT id, UINT type) { return kr::online::ShowMessage(id, type); }
 
 // Converts and saves every program before a download: the controller gets
 // what the files hold. False when the walk stopped; declined tells whether

@@ -109,8 +109,10 @@ int KrRemoteReset()
     if (ShowMessage(kResetQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return -1;
     CTCoupler* coupler = AppCoupler();
-    if (!app || !coupler)
+    if (!app || !coupler) {
+        ShowMessage(kCommFailed, MB_ICONSTOP, true);
         return 1;
+    }
     // The controller restarts: nothing may go on asking it for values.
     if (app->m_MultiMonitor.GetSizeMultiMonitorView() > 0)
         coupler->MonitorAllOff(nullptr);
