@@ -48,12 +48,12 @@ protected:
     }
     // Types one line into the element entry at the cursor, as the user does:
     // the line into the edit field, then OK.
-    void Type(CKRMXDoc* doc, ShownView& view, int column, int row, const char* line, const char* picture)
+    void Type(CKRMXDoc* doc, ShownView& view, int column, int row, const char* line, const char* shot)
     {
         view.m_CursorColumn = column;
         view.m_CursorRow = row;
         typing = line;
-        this->picture = picture;
+        picture = shot;
         EXPECT_EQ(Coupler()->InputLadder(0, doc, &view, 0), IDOK) << line;
     }
     std::string typing;

@@ -333,6 +333,26 @@ TEST_F(OnlineCommands, TheDeviceWritesOpenWithTheOperandUnderTheCursor)
     }
 }
 
+TEST_F(OnlineCommands, TheClearCommandsAskForWhatTheyClear)
+{
+    OpenEmptyProject();
+    const std::string latched = "含锁存";
+    const struct {
+        UINT id;
+        bool withLatched;
+    } cases[] = {{2071, false}, {2072, true}, {2171, true}, {2170, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        m_boxes.Clear();
+        m_boxes.Expect(IDNO);
+        sim.ClearRequests();
+        EXPECT_EQ(Run(c.id, nullptr, nullptr), 1);
+        ASSERT_EQ(m_boxes.Count(), 1u);
+        EXPECT_EQ(m_boxes.Last().type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+        EXPECT_EQ(m_boxes.Last().text.find(latched) != std::string::npos, c.withLatched) << m_boxes.Last().text;
+    }
+}
+
 TEST_F(OnlineCommands, CommandsTheEditorDoesNotOfferAreRefused)
 {
     OpenEmptyProject();

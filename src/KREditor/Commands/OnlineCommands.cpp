@@ -194,6 +194,21 @@ int ChangeDeviceValue(CommandContext& c)
     return 1;
 }
 
+int ClearDevices(CommandContext& c)
+{
+    // The latched ranges go too only when the user asked for it by name.
+    if (c.coupler)
+        c.coupler->OmAllClear(c.id == 2071 ? 0 : 1);
+    return 1;
+}
+
+int ClearData(CommandContext& c)
+{
+    if (c.coupler)
+        c.coupler->DataAllClear();
+    return 1;
+}
+
 int AddEntry(CommandContext& c)
 {
     if (c.coupler)
@@ -275,6 +290,9 @@ const std::vector<CommandRow>& OnlineCommandRows()
         {3072, 3072, StopMonitor},     {2909, 2909, StopAllMonitor},
         {2068, 2068, Remote},          {2172, 2172, RemoteReset},
         {2069, 2069, SetResetDevice},  {2070, 2070, ChangeDeviceValue},
+        {2071, 2072, ClearDevices},
+        {2171, 2171, ClearDevices},
+        {2170, 2170, ClearData},
         {2054, 2054, AddEntry},        {2056, 2056, RemoveEntries},
         {2094, 2094, BatchMonitor},    {2998, 2998, Alarms},
         {2062, 2064, NotAvailable},    {2066, 2067, NotAvailable},
