@@ -19,6 +19,4 @@ int CTCoupler::SetReset(CString, int) { return -1; }
 
 int CTCoupler::ChangeValue(CString, CString, int) { return -1; }
 
-int CTCoupler::GetBreakStep(CView*) { return -1; }
-
 int CTCoupler::GetIndexFromList(CListCtrl*) { return -1; }
