@@ -26,8 +26,9 @@ private:
 
 class DebugDialog : public MonitorTest {
 protected:
-    DebugDialog() : settingsDoc(coupler, DI()) { EnsureQtApplication(); }
+    DebugDialog() : settingsDoc(coupler, DI()) { }
     template <typename W> W* Field(int id) { return static_cast<W*>(dialog.Control(id)); }
+    bool qt = (EnsureQtApplication(), true);
     SettingsDoc settingsDoc;
     CDebugDialog dialog;
 };

@@ -14,11 +14,7 @@ namespace {
 
 class RemoteDialog : public MonitorTest {
 protected:
-    RemoteDialog()
-    {
-        EnsureQtApplication();
-        dialog.Attach(coupler);
-    }
+    RemoteDialog() { dialog.Attach(coupler); }
     void SetUp() override
     {
         SetLadder({"[X0] ~ (Y0)"});
@@ -43,6 +39,7 @@ protected:
     {
         return std::find(types.begin(), types.end(), type) != types.end();
     }
+    bool qt = (EnsureQtApplication(), true);
     CRemoteDialog dialog{&view};
 };
 

@@ -15,8 +15,5 @@ void CTCoupler::CutBuffer(CView*, int) { }
 void CTCoupler::OnLButtonDblClk(CView*, UINT, CPoint) { }
 
 
-int CTCoupler::SetReset(CString, int) { return -1; }
-
-int CTCoupler::ChangeValue(CString, CString, int) { return -1; }
 
 int CTCoupler::GetIndexFromList(CListCtrl*) { return -1; }

@@ -24,6 +24,7 @@
 #include "Logger.h"
 #include "qt/QtText.h"
 #include "Resources.h"
+#include "ValueDialogs.h"
 
 namespace {
 
@@ -412,10 +413,13 @@ void CBatchMonitorDialog::OnCmdSet()
     const CString text = m_Page.Cell(m_SelectedRow, m_SelectedColumn);
     if (text.IsEmpty())
         return;
-    if (m_Page.Kind() == CBatchMonitorPage::Bits)
+    if (m_Page.Kind() == CBatchMonitorPage::Bits) {
         SetReset(1);
-    else if (m_pCoupler)
-        m_pCoupler->ChangeValue(m_pView, text);
+    } else if (m_pCoupler) {
+        CDllResourceGuard guard;
+        CBatchStringDialog strings(this);
+        strings.InvokeStringDialog(m_pCoupler, text);
+    }
 }
 
 void CBatchMonitorDialog::OnCmdReset()
