@@ -31,23 +31,23 @@ const bool g_registered = [] {
         {4006, "设备正在运行，无法写入。"},
         {4007, "无法与设备通讯。"},
         {4008, "已完成。"},
-        {4010, "调试条件设置"},
-        {4011, "执行停止条件"},
-        {4012, "位(软元件)触发器(&B)"},
-        {4013, "软元件名"},
-        {4014, "条件"},
-        {4015, "OFF切换到ON"},
-        {4016, "ON切换到OFF"},
-        {4017, "ON/OFF反转"},
-        {4018, "字(软元件)触发器(&W)"},
-        {4019, "比较值"},
-        {4020, "在指定的回路起始处停止(&S)"},
-        {4021, "停止步号列表"},
-        {4022, "设置数="},
-        {4023, "删除"},
-        {4024, "注册条件(&R)"},
-        {4025, "关闭"},
-        {4026, "全部清空(&A)"},
+        {4510, "调试条件设置"},
+        {4511, "执行停止条件"},
+        {4512, "位(软元件)触发器(&B)"},
+        {4513, "软元件名"},
+        {4514, "条件"},
+        {4515, "OFF切换到ON"},
+        {4516, "ON切换到OFF"},
+        {4517, "ON/OFF反转"},
+        {4518, "字(软元件)触发器(&W)"},
+        {4519, "比较值"},
+        {4520, "在指定的回路起始处停止(&S)"},
+        {4521, "停止步号列表"},
+        {4522, "设置数="},
+        {4523, "删除"},
+        {4524, "注册条件(&R)"},
+        {4525, "关闭"},
+        {4526, "全部清空(&A)"},
     });
     // clang-format on
     return true;
@@ -76,46 +76,46 @@ int Show(UINT id, UINT type)
 
 CDebugDialog::CDebugDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(Text(4010));
+    setWindowTitle(Text(4510));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(Text(4011), this);
+    auto* group = new QGroupBox(Text(4511), this);
     auto* grid = new QGridLayout(group);
-    m_pBitOn = new QCheckBox(Text(4012), group);
+    m_pBitOn = new QCheckBox(Text(4512), group);
     m_pBitDevice = new QLineEdit(group);
     m_pBitCondition = new QComboBox(group);
-    m_pBitCondition->addItems({Text(4015), Text(4016), Text(4017)});
+    m_pBitCondition->addItems({Text(4515), Text(4516), Text(4517)});
     grid->addWidget(m_pBitOn, 0, 0, 1, 4);
-    grid->addWidget(new QLabel(Text(4013), group), 1, 0);
+    grid->addWidget(new QLabel(Text(4513), group), 1, 0);
     grid->addWidget(m_pBitDevice, 1, 1);
-    grid->addWidget(new QLabel(Text(4014), group), 1, 2);
+    grid->addWidget(new QLabel(Text(4514), group), 1, 2);
     grid->addWidget(m_pBitCondition, 1, 3);
-    m_pWordOn = new QCheckBox(Text(4018), group);
+    m_pWordOn = new QCheckBox(Text(4518), group);
     m_pWordDevice = new QLineEdit(group);
     m_pWordCondition = new QComboBox(group);
     m_pWordCondition->addItems({"=", "<>", ">", ">=", "<", "<="});
     m_pCompare = new QLineEdit(group);
     grid->addWidget(m_pWordOn, 2, 0, 1, 4);
-    grid->addWidget(new QLabel(Text(4013), group), 3, 0);
+    grid->addWidget(new QLabel(Text(4513), group), 3, 0);
     grid->addWidget(m_pWordDevice, 3, 1);
-    grid->addWidget(new QLabel(Text(4014), group), 3, 2);
+    grid->addWidget(new QLabel(Text(4514), group), 3, 2);
     grid->addWidget(m_pWordCondition, 3, 3);
-    grid->addWidget(new QLabel(Text(4019), group), 4, 0);
+    grid->addWidget(new QLabel(Text(4519), group), 4, 0);
     grid->addWidget(m_pCompare, 4, 1);
-    m_pStepsOn = new QCheckBox(Text(4020), group);
+    m_pStepsOn = new QCheckBox(Text(4520), group);
     grid->addWidget(m_pStepsOn, 5, 0, 1, 4);
-    grid->addWidget(new QLabel(Text(4021), group), 6, 0);
+    grid->addWidget(new QLabel(Text(4521), group), 6, 0);
     m_pSteps = new QListWidget(group);
     grid->addWidget(m_pSteps, 6, 1, 3, 1);
     m_pCount = new QLabel(group);
-    m_pDelete = new QPushButton(Text(4023), group);
+    m_pDelete = new QPushButton(Text(4523), group);
     grid->addWidget(m_pCount, 6, 2, 1, 2);
     grid->addWidget(m_pDelete, 7, 2, 1, 2);
     layout->addWidget(group);
     auto* row = new QHBoxLayout;
-    m_pEnter = new QPushButton(Text(4024), this);
-    auto* close = new QPushButton(Text(4025), this);
-    m_pClear = new QPushButton(Text(4026), this);
+    m_pEnter = new QPushButton(Text(4524), this);
+    auto* close = new QPushButton(Text(4525), this);
+    m_pClear = new QPushButton(Text(4526), this);
     row->addWidget(m_pEnter);
     row->addWidget(close);
     row->addWidget(m_pClear);
@@ -205,7 +205,7 @@ CDebugForm CDebugDialog::Form() const
 
 void CDebugDialog::ShowCount()
 {
-    m_pCount->setText(Text(4022) + QString::number(m_pSteps->count()));
+    m_pCount->setText(Text(4522) + QString::number(m_pSteps->count()));
     m_pDelete->setEnabled(m_pSteps->count() > 0);
 }
 
