@@ -21,6 +21,7 @@ class CWordStack;
 struct tagOmComment;
 struct tagLadderError;
 struct DownloadInfo;
+struct debug_information;
 enum LadderOperation : int;
 
 // One alarm record read from the controller.
@@ -456,6 +457,26 @@ public:
         kind = m_Trigger;
         device = m_TriggerDevice;
     }
+
+    // ---- break points, step run and the trigger -----------------------------------
+    // Toggles the break point of the statement at the cursor; 0, or the
+    // message id that was shown.
+    int SetBreakPoint(CKRMXView* view);
+    // Toggles a step in the controller's break steps (-1: only reads them
+    // and marks the statements, -2: clears them all); 0, or a message id.
+    int ChangeStepBreak(CKRMXView* view, long step);
+    // Marks the statements whose steps the table lists and redraws the view.
+    void SetBreakSteps(CKRMXView* view, debug_information* table);
+    // The statement that holds the cursor row (the first of a continued one).
+    CContactMemZone* GetContactMemZoneAtCursor(CKRMXView* view);
+    // One instruction of debug run; 0, or the plug-in's code after message.
+    int StepRun(CKRMXView* view);
+    // The step of the statement after the one holding the step; 0 for none.
+    unsigned long GetNextStep(CKRMXView* view, unsigned long step);
+    // The bit device under the cursor as the edge trigger; 0, or 1100.
+    int RisingTrigger(CKRMXView* view);
+    int FallingTrigger(CKRMXView* view);
+    void SetTrigger(CKRMXView* view, int kind, CString operand);
 
     // ---- monitor entries ---------------------------------------------------------
     // The operand of the element at a point of the view (document

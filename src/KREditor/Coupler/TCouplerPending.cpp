@@ -15,6 +15,5 @@ void CTCoupler::CutBuffer(CView*, int) { }
 void CTCoupler::OnLButtonDblClk(CView*, UINT, CPoint) { }
 
 
-int CTCoupler::GetBreakStep(CView*) { return -1; }
 
 int CTCoupler::GetIndexFromList(CListCtrl*) { return -1; }
