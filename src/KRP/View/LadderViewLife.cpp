@@ -322,6 +322,7 @@ bool CKRMXMainView::OnCommand(UINT id)
     // The editor's own commands go to it through the program's plug-in.
     if (id >= kFirstEditorCommand && id <= kLastEditorCommand) {
         RouteEditorCommand(id);
+        RefreshStatusBar();
         return true;
     }
     return false;
