@@ -75,8 +75,9 @@ void DeviceComment(UpdateContext& u)
     CContact* element = u.coupler->GetContact(static_cast<CView*>(u.view), u.view->m_CursorRow, column);
     const CString operand = element ? element->GetOperand() : CString();
     tagOPERAND_INFO info;
-    const bool device = !operand.IsEmpty() && u.coupler->GetCustomDLL()->AnalyseOperand(operand, &info, CString()) == 0 &&
-        info.TableItem && info.TableItem->Kind != kConstantKind;
+    const bool device = !operand.IsEmpty() &&
+        u.coupler->GetCustomDLL()->AnalyseOperand(operand, &info, CString()) == 0 && info.TableItem &&
+        info.TableItem->Kind != kConstantKind;
     Enable(u, device);
 }
 
@@ -127,46 +128,26 @@ void DeletePassword(UpdateContext& u)
 const std::vector<UpdateRow>& CommandUpdateRows()
 {
     static const std::vector<UpdateRow> rows = {
-        {2005, 2013, EditWritable},
-        {2015, 2018, EditWritable},
-        {2020, 2020, EditWritable},
-        {2036, 2037, EditWritable},
-        {2039, 2039, EditWritable},
-        {2048, 2048, EditWritable},
-        {2077, 2077, EditWritable},
-        {2080, 2081, EditWritable},
-        {2086, 2086, EditWritable},
-        {2091, 2091, EditWritable},
-        {2120, 2126, EditWritable},
-        {2001, 2002, EditPlainWritable},
-        {2027, 2027, EditPlainWritable},
-        {2021, 2021, PasteRow},
-        {2032, 2033, Replace},
-        {2049, 2049, Replace},
-        {2035, 2035, DeviceComment},
-        {2038, 2038, LabelComment},
-        {2053, 2053, InEditOnly},
-        {2090, 2090, InEditOnly},
-        {2054, 2054, InMonitorOnly},
-        {2056, 2056, InMonitorOnly},
-        {2069, 2073, InMonitorOnly},
-        {2075, 2075, InMonitorOnly},
-        {2093, 2094, InMonitorOnly},
-        {2998, 2998, InMonitorOnly},
-        {2062, 2067, Disabled},
-        {2170, 2172, Always},
-        {2041, 2043, DisplayCheck},
-        {2044, 2044, CommentAreaText},
-        {2040, 2040, FunctionToolBar},
-        {2045, 2045, WholeProgram},
-        {2046, 2046, SearchOrder},
-        {2068, 2068, Untouched},
-        {2074, 2074, Untouched},
-        {2078, 2078, EditProtection},
-        {32819, 32819, ProtectionCheck},
-        {2993, 2994, NoMonitoredView},
-        {3050, 3050, NoMonitoredView},
-        {3051, 3051, DeletePassword},
+        {2005, 2013, EditWritable},      {2015, 2018, EditWritable},
+        {2020, 2020, EditWritable},      {2036, 2037, EditWritable},
+        {2039, 2039, EditWritable},      {2048, 2048, EditWritable},
+        {2077, 2077, EditWritable},      {2080, 2081, EditWritable},
+        {2086, 2086, EditWritable},      {2091, 2091, EditWritable},
+        {2120, 2126, EditWritable},      {2001, 2002, EditPlainWritable},
+        {2027, 2027, EditPlainWritable}, {2021, 2021, PasteRow},
+        {2032, 2033, Replace},           {2049, 2049, Replace},
+        {2035, 2035, DeviceComment},     {2038, 2038, LabelComment},
+        {2053, 2053, InEditOnly},        {2090, 2090, InEditOnly},
+        {2054, 2054, InMonitorOnly},     {2056, 2056, InMonitorOnly},
+        {2069, 2073, InMonitorOnly},     {2075, 2075, InMonitorOnly},
+        {2093, 2094, InMonitorOnly},     {2998, 2998, InMonitorOnly},
+        {2062, 2067, Disabled},          {2170, 2172, Always},
+        {2041, 2043, DisplayCheck},      {2044, 2044, CommentAreaText},
+        {2040, 2040, FunctionToolBar},   {2045, 2045, WholeProgram},
+        {2046, 2046, SearchOrder},       {2068, 2068, Untouched},
+        {2074, 2074, Untouched},         {2078, 2078, EditProtection},
+        {32819, 32819, ProtectionCheck}, {2993, 2994, NoMonitoredView},
+        {3050, 3050, NoMonitoredView},   {3051, 3051, DeletePassword},
     };
     return rows;
 }

@@ -31,12 +31,28 @@ kr::edit::ICommandDialogs* g_dialogs = nullptr;
 bool IsFirstInstanceOnly(UINT id)
 {
     switch (id) {
-    case 2051: case 2052: case 2053: case 2062: case 2063: case 2064: case 2065: case 2066: case 2067: case 2068:
-    case 2090: case 2170: case 2171: case 2172: case 2901: case 2909: case 2994: case 2995: case 2996: case 2997:
-    case 2998:
-        return true;
-    default:
-        return false;
+    case 2051:
+    case 2052:
+    case 2053:
+    case 2062:
+    case 2063:
+    case 2064:
+    case 2065:
+    case 2066:
+    case 2067:
+    case 2068:
+    case 2090:
+    case 2170:
+    case 2171:
+    case 2172:
+    case 2901:
+    case 2909:
+    case 2994:
+    case 2995:
+    case 2996:
+    case 2997:
+    case 2998: return true;
+    default: return false;
     }
 }
 
@@ -44,11 +60,26 @@ bool IsFirstInstanceOnly(UINT id)
 bool IgnoresHiddenFrame(UINT id)
 {
     switch (id) {
-    case 2041: case 2042: case 2043: case 2052: case 2053: case 2074: case 2076: case 2090: case 2170: case 2171:
-    case 2172: case 2990: case 2991: case 2993: case 2994: case 2995: case 2996: case 2997: case 2998:
-        return true;
-    default:
-        return false;
+    case 2041:
+    case 2042:
+    case 2043:
+    case 2052:
+    case 2053:
+    case 2074:
+    case 2076:
+    case 2090:
+    case 2170:
+    case 2171:
+    case 2172:
+    case 2990:
+    case 2991:
+    case 2993:
+    case 2994:
+    case 2995:
+    case 2996:
+    case 2997:
+    case 2998: return true;
+    default: return false;
     }
 }
 

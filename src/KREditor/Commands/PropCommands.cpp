@@ -24,11 +24,21 @@ struct DirectElement {
 
 // The elements the palette places without the entry dialog.
 constexpr std::array<DirectElement, 16> kDirectElements = {{
-    {2005, SymbolContact, 0},    {2006, SymbolContactNot, 0}, {2007, SymbolContact, 1},
-    {2008, SymbolContactNot, 1}, {2009, SymbolOut, 0},        {2015, SymbolRising, 0},
-    {2016, SymbolFalling, 0},    {2017, SymbolRising, 1},     {2018, SymbolFalling, 1},
-    {2120, SymbolRisingNot, 0},  {2121, SymbolFallingNot, 0}, {2122, SymbolRisingNot, 1},
-    {2123, SymbolFallingNot, 1}, {2124, SymbolInv, 0},        {2125, SymbolMep, 0},
+    {2005, SymbolContact, 0},
+    {2006, SymbolContactNot, 0},
+    {2007, SymbolContact, 1},
+    {2008, SymbolContactNot, 1},
+    {2009, SymbolOut, 0},
+    {2015, SymbolRising, 0},
+    {2016, SymbolFalling, 0},
+    {2017, SymbolRising, 1},
+    {2018, SymbolFalling, 1},
+    {2120, SymbolRisingNot, 0},
+    {2121, SymbolFallingNot, 0},
+    {2122, SymbolRisingNot, 1},
+    {2123, SymbolFallingNot, 1},
+    {2124, SymbolInv, 0},
+    {2125, SymbolMep, 0},
     {2126, SymbolMef, 0},
 }};
 

@@ -5,10 +5,10 @@
 #include <array>
 #include <cctype>
 
+#include "Interface/KeyCodes.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
-#include "Interface/KeyCodes.h"
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Binding/EntryPoints.h"
 #include "KREditor/Commands/CommandTable.h"
@@ -35,7 +35,14 @@ using KeyFn = int (*)(KeyContext&);
 
 // One cell of a key table. Handled-at-once skips the selection step.
 struct KeyAction {
-    enum Kind { NotHandled, Handled, HandledAtOnce, Command, Entry, Run } kind = NotHandled;
+    enum Kind {
+        NotHandled,
+        Handled,
+        HandledAtOnce,
+        Command,
+        Entry,
+        Run
+    } kind = NotHandled;
     UINT arg = 0;
     KeyFn fn = nullptr;
 };
@@ -113,18 +120,12 @@ int ModifierColumn(int state) { return state >= 0 && state <= 3 ? state : -1; }
 int Run(KeyContext& k, const KeyAction& a)
 {
     switch (a.kind) {
-    case KeyAction::NotHandled:
-        return 0;
+    case KeyAction::NotHandled: return 0;
     case KeyAction::Handled:
-    case KeyAction::HandledAtOnce:
-        return 1;
-    case KeyAction::Command:
-        return Command(k, a.arg);
-    case KeyAction::Entry:
-        k.coupler->InputLadder(static_cast<int>(a.arg), k.doc, k.view, 0);
-        return 1;
-    case KeyAction::Run:
-        return a.fn(k);
+    case KeyAction::HandledAtOnce: return 1;
+    case KeyAction::Command: return Command(k, a.arg);
+    case KeyAction::Entry: k.coupler->InputLadder(static_cast<int>(a.arg), k.doc, k.view, 0); return 1;
+    case KeyAction::Run: return a.fn(k);
     }
     return 0;
 }
@@ -278,27 +279,18 @@ int ArrowKey(KeyContext& k, UINT key)
 int OtherKey(KeyContext& k, UINT key)
 {
     switch (key) {
-    case VK_RETURN:
-        return ReturnKey(k);
-    case VK_ESCAPE:
-        return EscapeKey(k);
-    case VK_PRIOR:
-        return PageKey(k, false);
-    case VK_NEXT:
-        return PageKey(k, true);
-    case VK_END:
-        return EndKey(k);
-    case VK_HOME:
-        return HomeKey(k);
-    case VK_INSERT:
-        return InsertKey(k);
+    case VK_RETURN: return ReturnKey(k);
+    case VK_ESCAPE: return EscapeKey(k);
+    case VK_PRIOR: return PageKey(k, false);
+    case VK_NEXT: return PageKey(k, true);
+    case VK_END: return EndKey(k);
+    case VK_HOME: return HomeKey(k);
+    case VK_INSERT: return InsertKey(k);
     case VK_LEFT:
     case VK_UP:
     case VK_RIGHT:
-    case VK_DOWN:
-        return ArrowKey(k, key);
-    default:
-        return 0;
+    case VK_DOWN: return ArrowKey(k, key);
+    default: return 0;
     }
 }
 

@@ -37,8 +37,7 @@ CInputLabelComment::CInputLabelComment(QWidget* parent) : QDialog(parent)
     layout->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CInputLabelComment::OnOK);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_edit, &QLineEdit::textEdited, this,
-            [this] { kr::dialogs::LimitGbkBytes(m_edit, m_entry.Limit()); });
+    connect(m_edit, &QLineEdit::textEdited, this, [this] { kr::dialogs::LimitGbkBytes(m_edit, m_entry.Limit()); });
 }
 
 bool CInputLabelComment::Prepare(CKRMXView* view)

@@ -3,15 +3,15 @@
 // stand for function keys; the conversion option commands.
 #include <cctype>
 
-#include "Interface/UndoBuffer.h"
 #include "Common.h"
+#include "Interface/UndoBuffer.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Edit/UndoScope.h"
+#include "KREditor/Model/ContactMemZone.h"
 #include "KRP/App/AppResource.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
-#include "KREditor/Coupler/TCoupler.h"
-#include "KREditor/Edit/UndoScope.h"
-#include "KREditor/Model/ContactMemZone.h"
 #include "LadderView.h"
 #include "Logger.h"
 #include "Registry.h"
@@ -21,7 +21,12 @@ namespace {
 
 const char* const kTag = "KRMXView";
 
-enum : UINT { kMoveLeft = 0, kMoveRight = 1, kMoveUp = 2, kMoveDown = 3 };
+enum : UINT {
+    kMoveLeft = 0,
+    kMoveRight = 1,
+    kMoveUp = 2,
+    kMoveDown = 3
+};
 
 bool IsLetterKey(UINT key) { return key >= 'A' && key <= 'Z'; }
 
@@ -38,18 +43,10 @@ void CKRMXMainView::OnKeyDown(UINT key, UINT repeat, UINT flags)
         return;
 
     switch (key) {
-    case VK_SHIFT:
-        m_KeyState |= KEY_SHIFT;
-        break;
-    case VK_CONTROL:
-        m_KeyState |= KEY_CTRL;
-        break;
-    case VK_MENU:
-        m_KeyState |= KEY_ALT;
-        break;
-    case VK_PRIOR:
-        PageUp();
-        break;
+    case VK_SHIFT: m_KeyState |= KEY_SHIFT; break;
+    case VK_CONTROL: m_KeyState |= KEY_CTRL; break;
+    case VK_MENU: m_KeyState |= KEY_ALT; break;
+    case VK_PRIOR: PageUp(); break;
     case VK_NEXT:
         if (m_KeyState == 0)
             PageDown();
@@ -63,12 +60,8 @@ void CKRMXMainView::OnKeyDown(UINT key, UINT repeat, UINT flags)
         OnChangeWindowTop();
         Invalidate();
         break;
-    case VK_LEFT:
-        MoveCursor(kMoveLeft, 1);
-        break;
-    case VK_RIGHT:
-        MoveCursor(kMoveRight, 1);
-        break;
+    case VK_LEFT: MoveCursor(kMoveLeft, 1); break;
+    case VK_RIGHT: MoveCursor(kMoveRight, 1); break;
     case VK_UP:
     case VK_DOWN:
         if (m_SkipVerticalMove == 1)
@@ -80,8 +73,7 @@ void CKRMXMainView::OnKeyDown(UINT key, UINT repeat, UINT flags)
         if (m_KeyState == 0)
             ToggleInputMode();
         break;
-    default:
-        break;
+    default: break;
     }
     RefreshStatusBar();
 }
@@ -89,12 +81,8 @@ void CKRMXMainView::OnKeyDown(UINT key, UINT repeat, UINT flags)
 void CKRMXMainView::OnKeyUp(UINT key, UINT, UINT)
 {
     switch (key) {
-    case VK_SHIFT:
-        m_KeyState &= ~KEY_SHIFT;
-        break;
-    case VK_CONTROL:
-        m_KeyState &= ~KEY_CTRL;
-        break;
+    case VK_SHIFT: m_KeyState &= ~KEY_SHIFT; break;
+    case VK_CONTROL: m_KeyState &= ~KEY_CTRL; break;
     case VK_MENU:
         // An Alt released that the view never saw pressed ends a shortcut
         // whose keys were taken elsewhere: Shift and Ctrl go with it.
@@ -103,8 +91,7 @@ void CKRMXMainView::OnKeyUp(UINT key, UINT, UINT)
         else
             m_KeyState &= ~(KEY_SHIFT | KEY_CTRL);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -276,7 +263,6 @@ void CKRMXMainView::BuildKeyCommands()
         kConvertAllCommand, [this] { ToggleOption(m_ConvertAll, "AllLdrOptParameter", 8); },
         optionUpdate(m_ConvertAll));
     m_commands.On(
-        kDownloadAfterConversionCommand,
-        [this] { ToggleOption(m_DownloadAfterConversion, "AllLdrOptParameter", 4); },
+        kDownloadAfterConversionCommand, [this] { ToggleOption(m_DownloadAfterConversion, "AllLdrOptParameter", 4); },
         optionUpdate(m_DownloadAfterConversion));
 }

@@ -23,7 +23,12 @@ constexpr UINT kNoCommunication = 4007;
 constexpr UINT kFlashWritten = 1300;
 constexpr UINT kWindowPending = 4043;
 
-enum : int { kNodeEthernet = 513, kNodeIOModule = 515, kNodeSerialFirst = 516, kNodeSerialLast = 520 };
+enum : int {
+    kNodeEthernet = 513,
+    kNodeIOModule = 515,
+    kNodeSerialFirst = 516,
+    kNodeSerialLast = 520
+};
 
 const bool g_registered = [] {
     // clang-format off
@@ -104,26 +109,13 @@ KRPLUGIN_API int InvokeMenuCommand(int id, CDocument* document, CView* v, CMenu*
     auto* view = static_cast<CKRMXView*>(v);
     kr::plugin::IPluginDialogs* dialogs = kr::plugin::GetPluginDialogs();
     switch (id) {
-    case 2036:
-        dialogs->CommentList(view);
-        return 1;
-    case 2065:
-        dialogs->BreakConditions(doc, view);
-        return 1;
-    case 2990:
-        dialogs->CommunicationSettings(nodes);
-        return 1;
-    case 2991:
-        dialogs->ScanTimeSettings(view);
-        return 1;
-    case 2993:
-        dialogs->DeviceRanges(view);
-        return 1;
-    case 3007:
-        FlashWrite(doc);
-        return 1;
-    default:
-        return 0;
+    case 2036: dialogs->CommentList(view); return 1;
+    case 2065: dialogs->BreakConditions(doc, view); return 1;
+    case 2990: dialogs->CommunicationSettings(nodes); return 1;
+    case 2991: dialogs->ScanTimeSettings(view); return 1;
+    case 2993: dialogs->DeviceRanges(view); return 1;
+    case 3007: FlashWrite(doc); return 1;
+    default: return 0;
     }
 }
 
@@ -136,11 +128,8 @@ KRPLUGIN_API int InvokeMenuUpdate(CCmdUI* ui, CView* v)
     case 2074:
     case 2076:
     case 2990:
-    case 2991:
-        ui->Enable(static_cast<CKRMXView*>(v)->GetViewMode() == 0 ? TRUE : FALSE);
-        return 1;
-    default:
-        return 0;
+    case 2991: ui->Enable(static_cast<CKRMXView*>(v)->GetViewMode() == 0 ? TRUE : FALSE); return 1;
+    default: return 0;
     }
 }
 

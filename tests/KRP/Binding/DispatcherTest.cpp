@@ -158,7 +158,12 @@ TEST_F(Dispatcher, UpdateRules)
         UINT id;
         State expected;
     } cases[] = {
-        {"second instance, online", [this] { app.m_FirstInstance = 0; g_pluginEnables = 1; }, 2053,
+        {"second instance, online",
+         [this] {
+             app.m_FirstInstance = 0;
+             g_pluginEnables = 1;
+         },
+         2053,
          {1, false, 0}},
         {"second instance, editing", [this] { app.m_FirstInstance = 0; }, 2001, {1, true, 0}},
         {"plug-in decides", [] { g_pluginEnables = 1; }, 2032, {1, true, 0}},
@@ -241,8 +246,7 @@ TEST_F(Dispatcher, ConvertRecordsOnceAndLeavesTheConversionToTheView)
     EXPECT_EQ(Run(2048), 1);
     EXPECT_EQ(view.conversions, 1);
     ASSERT_EQ(doc.m_UndoBuffers.GetSize(), 1);
-    EXPECT_EQ(static_cast<krtest::TestUndo*>(doc.m_UndoBuffers[0])->calls,
-              std::vector<std::string>{"ReplacingLadder"});
+    EXPECT_EQ(static_cast<krtest::TestUndo*>(doc.m_UndoBuffers[0])->calls, std::vector<std::string>{"ReplacingLadder"});
 
     doc.m_EditProtect = 1;
     EXPECT_EQ(Run(2048), 1);

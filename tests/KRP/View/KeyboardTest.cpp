@@ -134,9 +134,9 @@ TEST(LadderViewKeys, QtKeysBecomeTheViewsKeyCodes)
         int qt;
         UINT vk;
     } keys[] = {
-        {Qt::Key_F4, VK_F4}, {Qt::Key_F12, VK_F12},     {Qt::Key_Left, VK_LEFT},  {Qt::Key_PageDown, VK_NEXT},
-        {Qt::Key_Tab, VK_TAB}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Alt, VK_MENU}, {Qt::Key_A, 'A'},
-        {Qt::Key_7, '7'},    {Qt::Key_Asterisk, 0},
+        {Qt::Key_F4, VK_F4},   {Qt::Key_F12, VK_F12},      {Qt::Key_Left, VK_LEFT}, {Qt::Key_PageDown, VK_NEXT},
+        {Qt::Key_Tab, VK_TAB}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Alt, VK_MENU},  {Qt::Key_A, 'A'},
+        {Qt::Key_7, '7'},      {Qt::Key_Asterisk, 0},
     };
     for (const auto& k : keys)
         EXPECT_EQ(CLadderViewWnd::VirtualKeyOf(k.qt), k.vk) << k.qt;
