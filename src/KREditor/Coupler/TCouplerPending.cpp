@@ -9,10 +9,6 @@
 void CTCoupler::CutBuffer(CView*, int) { }
 
 
-int CTCoupler::SetReset(CString, int) { return -1; }
-
-int CTCoupler::ChangeValue(CString, CString, int) { return -1; }
-
 int CTCoupler::GetBreakStep(CView*) { return -1; }
 
 int CTCoupler::GetIndexFromList(CListCtrl*) { return -1; }
