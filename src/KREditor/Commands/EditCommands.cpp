@@ -15,7 +15,7 @@ namespace kr::edit {
 namespace {
 
 constexpr UINT kBadPosition = 1100;
-constexpr UINT kDeletePasswordQuestion = 59433;
+constexpr UINT kDeletePasswordQuestion = 59441;
 constexpr UINT kMonitoringRefusesOptions = 1217;
 constexpr UINT kOptionsPending = 59437;
 constexpr UINT kViewSettingsKey = 130;
