@@ -327,6 +327,7 @@ bool CKRMXMainView::OnCommand(UINT id)
     // The editor's own commands go to it through the program's plug-in.
     if (id >= kFirstEditorCommand && id <= kLastEditorCommand && !IsApplicationCommand(id)) {
         RouteEditorCommand(id);
+        RefreshStatusBar();
         return true;
     }
     return false;
