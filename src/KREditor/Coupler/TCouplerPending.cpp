@@ -10,8 +10,6 @@ int CTCoupler::OnKeyDown(CView*, UINT, UINT, UINT) { return 0; }
 
 void CTCoupler::OnChar(CView*, UINT, UINT, UINT) { }
 
-void CTCoupler::CutBuffer(CView*, int) { }
-
 void CTCoupler::OnLButtonDblClk(CView*, UINT, CPoint) { }
 
 

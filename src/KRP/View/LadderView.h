@@ -228,6 +228,12 @@ public:
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(CCmdUI& cmdUI) override;
     const CCommandMap& GetCommandMap() const { return m_commands; }
+    // Edit commands: through the editor's cut buffer and the clipboard.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditUndo();
+    void OnEditSelectAll();
 
     // Option flags read from the user's settings at construction.
     int m_SaveAfterConversion = 0;
@@ -286,6 +292,11 @@ private:
     int TopFromEnd(int total, int height);
 
     void BuildCommandMap();
+    void BuildEditCommands();
+    // The frame shows the view, it edits and the program is not monitored.
+    bool IsEditAvailable() const;
+    // The status bar once more after a command that asked for it.
+    void RefreshStatusBar();
 
     CKRMXMainDoc* m_pDoc;
     ILadderViewWindow* m_pWindow = nullptr;
