@@ -139,9 +139,9 @@ TEST_F(EditCommandsTest, WholeStatementsPasteAsNewRowsMarkedForConversion)
     EXPECT_EQ(m_app->m_CutBuffer.m_Statements[0]->GetStep(), 0);
 
     view->OnEditUndo();
-    EXPECT_EQ(Rows(doc),
-              (std::vector<std::string>{"P1: |[X0] - - - - - - - - - - (Y0)", "|[X1] - - - - - - - - - - (Y1)",
-                                        "|" + kEnd}));
+    EXPECT_EQ(
+        Rows(doc),
+        (std::vector<std::string>{"P1: |[X0] - - - - - - - - - - (Y0)", "|[X1] - - - - - - - - - - (Y1)", "|" + kEnd}));
 }
 
 TEST_F(EditCommandsTest, RowsOfAWiderProgramAreRefused)
@@ -167,9 +167,8 @@ TEST_F(EditCommandsTest, ACutIsUndoneExactlyAndAnOversizedCutChangesNothing)
     const auto before = Rows(doc);
     Select(view, 1, 0, 2, 1);
     view->OnEditCut();
-    EXPECT_EQ(
-        Rows(doc),
-        (std::vector<std::string>{"|. . [X2] - - - - - - - - (Y0)", "|. . - - - - - - - - - (Y1)", "|" + kEnd}));
+    EXPECT_EQ(Rows(doc),
+              (std::vector<std::string>{"|. . [X2] - - - - - - - - (Y0)", "|. . - - - - - - - - - (Y1)", "|" + kEnd}));
     EXPECT_EQ(view->m_SelectActive, 0);
     view->OnEditUndo();
     EXPECT_EQ(Rows(doc), before);
@@ -465,6 +464,66 @@ TEST_F(EditCommandsTest, TheBlockQuestionStopsCopyWhenDeclined)
     EXPECT_EQ(Messages(), std::vector<UINT>{1408});
     EXPECT_FALSE(m_clipboard.IsFormatAvailable(kr::edit::kClipboardFormat));
     EXPECT_EQ(Coupler()->IsQueryBlockOperation(4), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditCommandsTest, CopyLineAndPasteLineGoThroughTheLineBuffer)
+{
+    CKRMXMainDoc* doc = Program({"[X0] ~ (Y0)", "[X1] ~ (Y1)"});
+    CKRMXMainView* view = Show(doc);
+    At(view, 1, 0);
+    Coupler()->CopyLine(view, doc);
+    ASSERT_NE(m_app->GetLineBuffer(), nullptr);
+
+    // Overwrite mode on the END row: refused; insert mode: put before END.
+    At(view, 1, 2);
+    Coupler()->PasteLine(view, doc);
+    EXPECT_EQ(Messages(), std::vector<UINT>{1100});
+    m_app->m_InsertMode = 1;
+    Coupler()->PasteLine(view, doc);
+    EXPECT_EQ(Rows(doc),
+              (std::vector<std::string>{"|[X0] - - - - - - - - - - (Y0)", "|[X1] - - - - - - - - - - (Y1)",
+                                        "|[X0] - - - - - - - - - - (Y0)", "|" + kEnd}));
+    EXPECT_EQ(doc->GetContactMemZone(2)->IsModified(), 1);
+    view->OnEditUndo();
+    EXPECT_EQ(doc->GetContactMemZoneSize(), 3);
+
+    // Copy block on the END row is refused; elsewhere it selects the block.
+    m_boxes.Clear();
+    m_boxes.AllowUnscripted();
+    Coupler()->CopyLadderBlock(view, doc);
+    EXPECT_EQ(Messages(), std::vector<UINT>{1100});
+    At(view, 1, 1);
+    Coupler()->CopyLadderBlock(view, doc);
+    EXPECT_EQ(view->m_SelectAll, 1);
+    EXPECT_EQ(view->m_SelectStartRow, 1);
+    EXPECT_EQ(m_app->m_CutBuffer.m_Statements.GetSize(), 1);
+}
+
+TEST_F(EditCommandsTest, TabStopsOnElementHeadsAndLabels)
+{
+    CKRMXMainDoc* doc = Program({"[X0] ?{LD= D0 K1} ~ (Y0)", "P2: [X1] ~ (Y1)"});
+    CKRMXMainView* view = Show(doc);
+    At(view, 1, 0);
+    std::vector<std::pair<int, int>> stops;
+    for (int i = 0; i < 6; ++i) {
+        Coupler()->MoveCursorToNextSymbol(view);
+        stops.emplace_back(view->m_CursorColumn, view->m_CursorRow);
+    }
+    EXPECT_EQ(stops, (std::vector<std::pair<int, int>>{{2, 0}, {12, 0}, {0, 1}, {1, 1}, {12, 1}, {12, 2}}));
+    // The last cell of the program is where Tab rests.
+    At(view, 12, 2);
+    Coupler()->MoveCursorToNextSymbol(view);
+    EXPECT_EQ(view->m_CursorColumn, 12);
+    EXPECT_EQ(view->m_CursorRow, 2);
+    At(view, 2, 0);
+    Coupler()->MoveCursorToPrevSymbol(view);
+    Coupler()->MoveCursorToPrevSymbol(view);
+    EXPECT_EQ(view->m_CursorColumn, 0);
+    EXPECT_EQ(view->m_CursorRow, 0);
 }
 
 } // namespace
