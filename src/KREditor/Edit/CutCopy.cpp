@@ -69,19 +69,10 @@ bool MarksOutput(int s)
     return (s >= SymbolOut && s <= SymbolBoxMiddle) || s == SymbolOutBox || s == SymbolOutBoxInner;
 }
 
-// A calculation cell gives its number back before it is emptied.
-void ReleaseCalcNumber(CKRMXDoc* doc, CContact* cell)
-{
-    if (doc && cell->GetLadderSymbol() == SymbolOutBox)
-        doc->SetCalcFlag(std::atoi(cell->GetSubString().GetString()), 0);
-}
-
 } // namespace
 
 namespace kr::edit {
 
-// The first and last rows of the ladder blocks around rows first..last; a
-// row whose block is not found stands for itself.
 void BlockRows(CTCoupler* editor, CKRMXDoc* doc, int first, int last, int& blockFirst, int& blockLast)
 {
     int a = first;
@@ -98,8 +89,6 @@ void MarkModified(CKRMXDoc* doc, int first, int last)
         doc->GetContactMemZone(r)->SetModified(1);
 }
 
-// The download-after-conversion question of edits that remove converted
-// code: false when the user keeps the setting and the edit stops.
 bool AskDownloadAfterConversion(CTCoupler* editor, CKRMXDoc* doc, CKRMXView* view)
 {
     if (!editor->QueryDownloadingAfterConversion(doc))
@@ -112,10 +101,37 @@ bool AskDownloadAfterConversion(CTCoupler* editor, CKRMXDoc* doc, CKRMXView* vie
     return true;
 }
 
+void ReleaseCalcNumber(CKRMXDoc* doc, CContact* cell)
+{
+    if (doc && cell->GetLadderSymbol() == SymbolOutBox)
+        doc->SetCalcFlag(std::atoi(cell->GetSubString().GetString()), 0);
+}
+
+void DrawCalcNumber(CKRMXDoc* doc, CContact* cell)
+{
+    const int number = doc->GetEmptyCalcNo();
+    CString text;
+    text.Format("%d", number);
+    cell->SetSubString(text);
+    if (number >= 0)
+        doc->SetCalcFlag(number, 1);
+}
+
+void CutLinesAcrossEdges(CTCoupler* editor, CKRMXDoc* doc, int r1, int r2, int c1, int c2)
+{
+    for (int c = std::max(c1, 2); c <= c2; ++c) {
+        if (CContact* above = r1 > 0 ? editor->GetContact(doc, r1 - 1, c) : nullptr)
+            above->SetBranch(above->GetBranch() & ~kLineDown);
+        if (CContact* below = editor->GetContact(doc, r2 + 1, c))
+            below->SetBranch(below->GetBranch() & ~kLineUp);
+    }
+}
+
 } // namespace kr::edit
 
 using kr::edit::BlockRows;
 using kr::edit::MarkModified;
+using kr::edit::ReleaseCalcNumber;
 
 void CTCoupler::CutBuffer(CView* v, int kind)
 {
@@ -325,18 +341,8 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
                     c = c == c2 ? c1 : c + 1;
                 }
             }
-            if (selection) {
-                // Vertical lines that crossed the rectangle's edge lose
-                // their other half outside it.
-                for (int col = c1; col <= c2; ++col) {
-                    if (col == 1)
-                        continue;
-                    if (CContact* above = r1 > 0 ? GetContact(doc, r1 - 1, col) : nullptr)
-                        above->SetBranch(above->GetBranch() & ~kLineDown);
-                    if (CContact* below = GetContact(doc, r2 + 1, col))
-                        below->SetBranch(below->GetBranch() & ~kLineUp);
-                }
-            }
+            if (selection)
+                kr::edit::CutLinesAcrossEdges(this, doc, r1, r2, c1, c2);
             MarkModified(doc, blockFirst, blockLast);
         }
         doc->SetModifiedFlag(1);
@@ -540,12 +546,7 @@ void CTCoupler::Paste(CKRMXView* view)
             cell->SetOperandVL(source->GetOperandVL());
             cell->SetInstructionCode(source->GetInstructionCode());
             if (source->GetLadderSymbol() == SymbolOutBox) {
-                const int number = doc->GetEmptyCalcNo();
-                CString text;
-                text.Format("%d", number);
-                cell->SetSubString(text);
-                if (number >= 0)
-                    doc->SetCalcFlag(number, 1);
+                kr::edit::DrawCalcNumber(doc, cell);
             } else {
                 cell->SetSubString(source->GetSubString());
             }

@@ -17,12 +17,6 @@
 #include "Resources.h"
 #include "UndoScope.h"
 
-namespace kr::edit {
-void BlockRows(CTCoupler* editor, CKRMXDoc* doc, int first, int last, int& blockFirst, int& blockLast);
-void MarkModified(CKRMXDoc* doc, int first, int last);
-bool AskDownloadAfterConversion(CTCoupler* editor, CKRMXDoc* doc, CKRMXView* view);
-} // namespace kr::edit
-
 namespace {
 
 constexpr const char* kTag = "EDR_Delete";
@@ -153,8 +147,7 @@ void CTCoupler::DeleteElement(CKRMXView* view, int key)
         CContact* cell = GetContact(doc, row, c);
         if (!cell)
             break;
-        if (cell->GetLadderSymbol() == SymbolOutBox)
-            doc->SetCalcFlag(std::atoi(cell->GetSubString().GetString()), 0);
+        kr::edit::ReleaseCalcNumber(doc, cell);
         cell->Clear();
         if (InputMode() == 1)
             cell->SetLadderSymbol(SymbolLine);
@@ -326,14 +319,7 @@ void CTCoupler::DeleteBlock(CKRMXView* view)
                 cell->SetLadderSymbol(SymbolLine);
         }
     }
-    // A vertical line that crossed the rectangle's top or bottom edge loses
-    // its half outside the rectangle as well.
-    for (int c = std::max(c1, 2); c <= c2; ++c) {
-        if (CContact* above = r1 > 0 ? GetContact(doc, r1 - 1, c) : nullptr)
-            above->SetBranch(above->GetBranch() & ~kLineDown);
-        if (CContact* below = GetContact(doc, r2 + 1, c))
-            below->SetBranch(below->GetBranch() & ~kLineUp);
-    }
+    kr::edit::CutLinesAcrossEdges(this, doc, r1, r2, c1, c2);
     doc->SetModifiedFlag(1);
     undo.Commit();
     view->Invalidate(TRUE);

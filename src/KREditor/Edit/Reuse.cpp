@@ -70,16 +70,9 @@ void CTCoupler::Ryuyou(CKRMXView* view, CKRMXDoc* doc)
             copy->SetModified(1);
             copy->SetDocument(doc);
             // A calculation number names one cell only: the copy draws its own.
-            for (CContact* cell : *copy) {
-                if (cell->GetLadderSymbol() != SymbolOutBox)
-                    continue;
-                const int number = doc->GetEmptyCalcNo();
-                CString text;
-                text.Format("%d", number);
-                cell->SetSubString(text);
-                if (number >= 0)
-                    doc->SetCalcFlag(number, 1);
-            }
+            for (CContact* cell : *copy)
+                if (cell->GetLadderSymbol() == SymbolOutBox)
+                    kr::edit::DrawCalcNumber(doc, cell);
             rows->InsertAt(at + k, copy);
         }
         undo.Commit();
