@@ -92,25 +92,27 @@ int OperandWords(DWORD code)
     return -1;
 }
 
+// A timer or counter kind and its areas. The code names one by its contact
+// bit (a contact) or by its current value (a coil, RST, a word operand).
 struct TimerFamily {
-    const char* contact; // the area a coil's number points into
-    int s, c, v, p;      // tops of the contact, coil, value and preset areas
-    bool wide;           // two words per value
+    int s, c, v, p; // tops of the contact, coil, value and preset areas
+    bool wide;      // two words per value
 };
 
 const TimerFamily kFamilies[] = {
-    {"TS", 21, 20, 22, 23, false},
-    {"STS", 25, 24, 26, 27, false},
-    {"CS", 29, 28, 30, 31, false},
-    {"LCS", 33, 32, 34, 35, true},
+    {21, 20, 22, 23, false},
+    {25, 24, 26, 27, false},
+    {29, 28, 30, 31, false},
+    {33, 32, 34, 35, true},
 };
 
+// The family whose contact, coil or value area this is.
 const TimerFamily* FamilyOf(const AreaDef* area)
 {
     if (!area)
         return nullptr;
     for (const TimerFamily& f : kFamilies)
-        if (std::string(area->Name) == f.contact)
+        if (area->Top == f.s || area->Top == f.c || area->Top == f.v)
             return &f;
     return nullptr;
 }
@@ -352,10 +354,11 @@ private:
         }
         default: return place;
         }
-        if (place.bit >= 0 && place.width == 0) {
+        if ((place.bit >= 0 && place.width == 0) || place.word >= 0) {
             if ((place.family = FamilyOf(place.area))) {
-                const DWORD top = m_memory.layout.Top[static_cast<size_t>(place.family->s)];
-                place.number = static_cast<DWORD>(place.bit - static_cast<long long>(top) * 16);
+                const long long top = m_memory.layout.Top[static_cast<size_t>(place.area->Top)];
+                const long long offset = place.bit >= 0 ? place.bit - top * 16 : place.word - top;
+                place.number = static_cast<DWORD>(place.word >= 0 && place.family->wide ? offset / 2 : offset);
             }
         }
         return place;

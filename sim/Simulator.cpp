@@ -18,8 +18,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "KREditor/LinkMessage/Document.h"
 #include "KREditor/LinkMessage/DocAccess.h"
+#include "KREditor/LinkMessage/Document.h"
 #include "SimInternal.h"
 
 namespace krsim {
@@ -213,7 +213,6 @@ bool CControllerSim::Quiet()
 
 struct CControllerSim::Connection {
     std::thread Thread;
-    std::atomic<bool> Done{false};
 };
 
 CControllerSim::CControllerSim() : m_version{2, 1, 5, 0, 103, 0x1128AA00, 2}, m_words(kWordSpace, 0)
@@ -256,34 +255,63 @@ int CControllerSim::Start(int port)
 void CControllerSim::Stop()
 {
     WakeAndJoin(m_thread, m_wake[1]);
-    ReapConnections(true);
+    StopConnections();
     CloseFd(m_listen);
     CloseFd(m_wake[0]);
     CloseFd(m_wake[1]);
     m_port = -1;
 }
 
-void CControllerSim::ReapConnections(bool all)
+void CControllerSim::StopConnections()
 {
+    std::vector<std::unique_ptr<Connection>> threads;
+    {
+        std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        m_stopping = true;
+        threads.swap(m_connections);
+    }
+    m_connectionTaken.notify_all();
+    for (auto& t : threads)
+        t->Thread.join();
     std::lock_guard<std::mutex> lock(m_connectionsMutex);
-    for (auto it = m_connections.begin(); it != m_connections.end();) {
-        if (all || (*it)->Done) {
-            (*it)->Thread.join();
-            it = m_connections.erase(it);
-        } else {
-            ++it;
-        }
+    for (int fd : m_pending) {
+        ::close(fd);
+        --m_busy;
+    }
+    m_pending.clear();
+    m_idle = 0;
+    m_stopping = false;
+}
+
+void CControllerSim::ServeConnections()
+{
+    std::unique_lock<std::mutex> lock(m_connectionsMutex);
+    for (;;) {
+        ++m_idle;
+        m_connectionTaken.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+        --m_idle;
+        if (m_stopping)
+            return;
+        const int fd = m_pending.front();
+        m_pending.pop_front();
+        lock.unlock();
+        bool unsettled = true;
+        t_unsettled = &unsettled;
+        HandleConnection(fd);
+        NoteHandled();
+        t_unsettled = nullptr;
+        ::close(fd);
+        lock.lock();
     }
 }
 
 void CControllerSim::Serve()
 {
     for (;;) {
-        ReapConnections(false);
         size_t open = 0;
         {
             std::lock_guard<std::mutex> lock(m_connectionsMutex);
-            open = m_connections.size();
+            open = m_connections.size() - m_idle + m_pending.size();
         }
         // At the limit, new connections wait in the queue until one ends.
         pollfd p[2] = {{m_listen, static_cast<short>(open < kMaxConnections ? POLLIN : 0), 0}, {m_wake[0], POLLIN, 0}};
@@ -296,23 +324,20 @@ void CControllerSim::Serve()
         int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        // Each connection on its own thread: a peer that sends half a frame
-        // holds up nobody but itself.
-        auto connection = std::make_unique<Connection>();
-        Connection* c = connection.get();
+        // Each connection is served by a thread of its own: a peer that
+        // sends half a frame holds up nobody but itself. The threads stay
+        // for later connections, as a new thread for every exchange would
+        // cost more than the exchange.
         std::lock_guard<std::mutex> lock(m_connectionsMutex);
         // Busy from the moment it is taken: the peer sends its request at once.
         ++m_busy;
-        c->Thread = std::thread([this, fd, c] {
-            bool unsettled = true;
-            t_unsettled = &unsettled;
-            HandleConnection(fd);
-            NoteHandled();
-            t_unsettled = nullptr;
-            ::close(fd);
-            c->Done = true;
-        });
-        m_connections.push_back(std::move(connection));
+        m_pending.push_back(fd);
+        if (m_pending.size() > m_idle) {
+            auto connection = std::make_unique<Connection>();
+            connection->Thread = std::thread([this] { ServeConnections(); });
+            m_connections.push_back(std::move(connection));
+        }
+        m_connectionTaken.notify_one();
     }
 }
 

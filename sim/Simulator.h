@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -210,7 +211,9 @@ private:
     void LogRequest(const CByteArray& payload);
     // The request of this thread has been answered or passed over.
     void NoteHandled();
-    void ReapConnections(bool all);
+    // One of the threads that serve connections, kept for the next one.
+    void ServeConnections();
+    void StopConnections();
     template <typename F> auto Locked(F f)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -236,7 +239,11 @@ private:
     std::atomic<int> m_busy{0};
     std::thread m_thread;
     std::mutex m_connectionsMutex;
+    std::condition_variable m_connectionTaken;
     std::vector<std::unique_ptr<Connection>> m_connections;
+    std::deque<int> m_pending; // accepted, waiting for a thread
+    size_t m_idle = 0;         // threads waiting for a connection
+    bool m_stopping = false;
 
     int m_serialMaster = -1;
     int m_serialWake[2] = {-1, -1};

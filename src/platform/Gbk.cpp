@@ -138,4 +138,28 @@ std::string Utf16ToGbk(std::u16string_view text)
     return Convert("GBK", "UTF-16LE", reinterpret_cast<const char*>(text.data()), text.size() * 2, Source::Utf16);
 }
 
+std::u16string GbkToUtf16(std::string_view gbk)
+{
+    // Through UTF-8, whose replacement of what GBK cannot hold is whole
+    // characters; iconv's output is well formed, so decoding it is plain.
+    const std::string utf8 = GbkToUtf8(gbk);
+    std::u16string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        char32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (size_t k = 1; k < n && i + k < utf8.size(); ++k)
+            cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += n;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
 } // namespace kr

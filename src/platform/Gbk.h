@@ -17,5 +17,7 @@ KRPLATFORM_API std::string Utf8ToGbk(std::string_view utf8);
 KRPLATFORM_API std::string GbkToUtf8(std::string_view gbk);
 // UTF-16 (little-endian code units) to GBK, for the archive's wide text form.
 KRPLATFORM_API std::string Utf16ToGbk(std::u16string_view text);
+// GBK to UTF-16 code units (precomposed characters).
+KRPLATFORM_API std::u16string GbkToUtf16(std::string_view gbk);
 
 } // namespace kr

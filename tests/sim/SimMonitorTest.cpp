@@ -1,6 +1,8 @@
 // The editor monitoring a program the simulated controller runs: the cells
 // that changed light up and repaint, nothing else does; the controller's
 // state comes with every reading.
+#include <functional>
+
 #include "FakeClock.h"
 #include "MonitorFixture.h"
 #include "QtTestApp.h"
@@ -71,10 +73,7 @@ TEST_F(Monitoring, AProgramDownloadedAndRunLightsTheCellsThatChangedAndOnlyThose
     EXPECT_EQ(app.statusText, "DEBUG-RUN");
 }
 
-// The editor codes a timer coil by its coil bit (TC), where the simulator's
-// decoder looks for its contact bit (TS): the simulated timer does not run
-// the editor's code yet. Enable once the two agree.
-TEST_F(Monitoring, DISABLED_ATimerOfTheEditorsCodeShowsItsValueRising)
+TEST_F(Monitoring, ATimerOfTheEditorsCodeShowsItsValueRising)
 {
     SetLadder({"[X0] ~ (T0 K100)"});
     Download();
@@ -176,6 +175,36 @@ TEST_F(Monitoring, ALinkThatDoesNotOpenEndsMonitoringWithTheOpenMessage)
     EXPECT_NE(result, 0);
     EXPECT_EQ(result, coupler->GetCommOpenError(-1));
     EXPECT_EQ(view.m_ViewMode, 0);
+}
+
+TEST_F(Monitoring, RunControlSaysWhenTheLinkDoesNotOpen)
+{
+    // A serial port that is not there.
+    WriteRegString(HKEY_CURRENT_USER, kCommKey, "CommType", "1");
+    WriteRegString(HKEY_CURRENT_USER, kCommKey, "Port", "9");
+    const std::pair<const char*, std::function<int()>> operations[] = {
+        {"status", [&] { return coupler->GetPlcStatus(); }},
+        {"run", [&] { return coupler->ChangePlcStatus(1); }},
+        {"reset", [&] { return coupler->RemoteReset(); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        boxes.Clear();
+        boxes.Expect(IDOK);
+        EXPECT_NE(operation(), 0) << name;
+        ASSERT_EQ(boxes.Count(), 1u) << name;
+        EXPECT_EQ(boxes.Last().stringId, 1210u) << name;
+        EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP)) << name;
+    }
+    EXPECT_EQ(sim.Resets(), 0);
+
+    // With the link there, they do their work and say nothing.
+    boxes.Clear();
+    WriteRegString(HKEY_CURRENT_USER, kCommKey, "CommType", "2");
+    EXPECT_EQ(coupler->ChangePlcStatus(1), 0);
+    EXPECT_EQ(coupler->GetPlcStatus(), 1);
+    EXPECT_EQ(coupler->RemoteReset(), 0);
+    EXPECT_EQ(sim.Resets(), 1);
+    EXPECT_EQ(boxes.Count(), 0u);
 }
 
 } // namespace

@@ -120,9 +120,10 @@ TEST_F(SimProgram, EdgeFormsAndPulsesLastOneScan)
 
 TEST_F(SimProgram, ATimerCountsScanTimeAndItsContactClosesAtThePreset)
 {
-    // LD X0 OUT T5 K10 (100 ms); LD T5 OUT Y0.
-    Load({Ins(0, 1, 1), Bit("X", 0), Ins(27, 2, 1, 4), Bit("T", 5), K(10), Ins(0, 1, 1), Bit("T", 5), Ins(26, 1, 1),
-          Bit("Y", 0)});
+    // LD X0 OUT T5 K10 (100 ms); LD T5 OUT Y0; LD X1 RST T5. The coil and
+    // RST name the timer by its current value, the contact by its contact bit.
+    Load({Ins(0, 1, 1), Bit("X", 0), Ins(27, 2, 2, 4), Word("TV", 5), K(10), Ins(0, 1, 1), Bit("T", 5), Ins(26, 1, 1),
+          Bit("Y", 0), Ins(0, 1, 1), Bit("X", 1), Ins(37, 1, 2), Word("TV", 5)});
     sim.SetScanTime(50);
     Set("X", 0, true);
     sim.Scan(3);
@@ -139,6 +140,15 @@ TEST_F(SimProgram, ATimerCountsScanTimeAndItsContactClosesAtThePreset)
     sim.Scan(5);
     EXPECT_EQ(Value("TV", 5), 10); // it stays at the preset
 
+    // RST clears the contact with the value.
+    Set("X", 1, true);
+    sim.Scan();
+    EXPECT_EQ(Value("TV", 5), 0);
+    EXPECT_FALSE(On("TS", 5));
+    Set("X", 1, false);
+    sim.Scan();
+    EXPECT_EQ(Value("TV", 5), 0);
+
     Set("X", 0, false);
     sim.Scan();
     EXPECT_EQ(Value("TV", 5), 0);
@@ -149,8 +159,8 @@ TEST_F(SimProgram, ATimerCountsScanTimeAndItsContactClosesAtThePreset)
 TEST_F(SimProgram, ACounterCountsRisingEdgesAndRstClearsIt)
 {
     // LD X0 OUT C2 K3; LD X1 RST C2.
-    Load({Ins(0, 1, 1), Bit("X", 0), Ins(33, 2, 1, 4), Bit("C", 2), K(3), Ins(0, 1, 1), Bit("X", 1), Ins(37, 1, 2),
-          Op(WordAddress("C", 2, true), 2 << 8)});
+    Load({Ins(0, 1, 1), Bit("X", 0), Ins(33, 2, 2, 4), Word("CV", 2), K(3), Ins(0, 1, 1), Bit("X", 1), Ins(37, 1, 2),
+          Word("CV", 2)});
     for (int pulse = 1; pulse <= 4; ++pulse) {
         Set("X", 0, true);
         sim.Scan(2); // held on for two scans: one count

@@ -485,6 +485,12 @@ public:
     void SetReset(CKRMXView* view, CString operand);
     void ChangeValue(CKRMXView* view, CString operand);
     void DirectDeviceTest(CKRMXView* view, CString operand);
+    // Clears the controller's devices after asking: mode 0 keeps the latched
+    // ranges, 1 clears them too. The link is left as it was found.
+    void OmAllClear(int mode);
+    // Ends all monitoring and clears the controller's data memory after
+    // asking; the link is closed afterwards.
+    void DataAllClear();
     void CreateBatchMonitorDialog(CKRMXView* view);
     // The online dialog that runs now, so that the end of monitoring can
     // close it; null when none runs.

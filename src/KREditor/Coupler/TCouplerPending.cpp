@@ -13,10 +13,6 @@ void CTCoupler::OnChar(CView*, UINT, UINT, UINT) { }
 void CTCoupler::OnLButtonDblClk(CView*, UINT, CPoint) { }
 
 
-int CTCoupler::SetReset(CString, int) { return -1; }
-
-int CTCoupler::ChangeValue(CString, CString, int) { return -1; }
-
 int CTCoupler::GetBreakStep(CView*) { return -1; }
 
 int CTCoupler::GetIndexFromList(CListCtrl*) { return -1; }

@@ -62,5 +62,8 @@ KREDITOR_API int RestartAfterDownload(CTCoupler* coupler, CKRMXApp* app);
 // The note after a remote reset: shown again when closed early, until the
 // whole time has passed since it first appeared.
 KREDITOR_API void ShowResetNote(CKRMXApp* app);
+// A note that closes itself: shown again for the time left when closed
+// early, until the whole time has passed since it first appeared.
+KREDITOR_API void ShowTimedNote(const CString& text, DWORD totalMs);
 
 } // namespace kr

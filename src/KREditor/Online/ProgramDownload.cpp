@@ -17,6 +17,7 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "OnlineInternal.h"
 #include "OnlineTransfers.h"
 #include "Registry.h"
 
@@ -113,15 +114,16 @@ int CTCoupler::RemoteReset()
     KR_TRACE(kTag);
     CCustomDLL& binding = Binding();
     CKRMXApp* app = App();
-    bool opened = false;
     if (!binding.IsValid(this)) {
-        if (binding.DeviceOpen(this) != 0)
-            return -1;
-        opened = true;
+        if (const int opened = binding.DeviceOpen(this)) {
+            const int message = GetCommOpenError(opened);
+            kr::online::ShowMessage(static_cast<UINT>(message), MB_ICONSTOP, true);
+            return message;
+        }
     }
-    int result = binding.Reset(this, app ? &app->m_DownloadInfo : nullptr);
-    if (opened)
-        binding.DeviceClose(this);
+    const int result = binding.Reset(this, app ? &app->m_DownloadInfo : nullptr);
+    // The controller restarts: the link is not kept across it.
+    binding.DeviceClose(this);
     return result;
 }
 
@@ -236,23 +238,23 @@ int StartFirewareDownload(FirmwareBlock* block)
     return failed;
 }
 
-void ShowResetNote(CKRMXApp* app)
+void ShowTimedNote(const CString& text, DWORD totalMs)
 {
-    const CString text = FormatEditorMessage(IDS_RESET_NOTE, app);
     IClock& clock = GetClock();
     const std::uint64_t start = clock.TickCount();
-    DWORD limit = kResetNoteMs;
+    DWORD limit = totalMs;
     for (;;) {
         // A note that stayed its whole time ends it: the time left was its limit.
         if (MessageBoxTimeout(nullptr, text, kCaption, MB_ICONINFORMATION, limit) == IDTIMEOUT)
             break;
         const std::uint64_t elapsed = clock.TickCount() - start;
-        if (elapsed > kResetNoteMs)
+        if (elapsed >= totalMs)
             break;
-        if (elapsed < kResetNoteMs)
-            limit = static_cast<DWORD>(kResetNoteMs - elapsed);
+        limit = static_cast<DWORD>(totalMs - elapsed);
     }
 }
+
+void ShowResetNote(CKRMXApp* app) { ShowTimedNote(FormatEditorMessage(IDS_RESET_NOTE, app), kResetNoteMs); }
 
 int RestartAfterDownload(CTCoupler* coupler, CKRMXApp* app)
 {
@@ -262,8 +264,12 @@ int RestartAfterDownload(CTCoupler* coupler, CKRMXApp* app)
         return -1;
     if (MessageBox(nullptr, EditorString(IDS_RESTART_QUESTION), kCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
-    if (coupler->RemoteReset() != 0) {
-        MessageBox(nullptr, FormatEditorMessage(IDS_COMM_FAILED, app), kCaption, MB_ICONSTOP);
+    if (const int reset = coupler->RemoteReset()) {
+        // A link that did not open has said so already.
+        const bool told = reset == coupler->GetCommOpenError(-1) || reset == coupler->GetCommOpenError(-3) ||
+            reset == coupler->GetCommOpenError(-4);
+        if (!told)
+            MessageBox(nullptr, FormatEditorMessage(IDS_COMM_FAILED, app), kCaption, MB_ICONSTOP);
         return -1;
     }
     ShowResetNote(app);

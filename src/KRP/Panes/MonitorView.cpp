@@ -18,7 +18,13 @@ CMonitorView::CMonitorView(QWidget* parent, CKRMXApp* app)
         : CDockablePane(parent), m_editors(app ? app : static_cast<CKRMXApp*>(AfxGetApp())), m_monitorGrid(&m_editors)
 { }
 
-CMonitorView::~CMonitorView() = default;
+CMonitorView::~CMonitorView()
+{
+    // The grid window works on the grid, a member of this pane: it must go
+    // before the members do, not with the pane's child widgets afterwards.
+    delete m_gridWnd;
+    m_gridWnd = nullptr;
+}
 
 int CMonitorView::OnCreate()
 {

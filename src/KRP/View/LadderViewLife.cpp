@@ -253,6 +253,11 @@ void CKRMXMainView::OnDocumentClosed()
         kr::GetTimerService().KillTimer(this, kMonitorTimer);
         m_TimerId = 0;
     }
+    // The document is freed right after this: the view must not reach it
+    // again, whether its window goes now or later.
+    if (CKRMXMainApp* app = App())
+        app->OnViewDestroyed(this);
+    m_pDoc = nullptr;
     if (m_pWindow)
         m_pWindow->CloseFrame();
 }

@@ -5,6 +5,7 @@
 
 #include "KRP/Frame/FrameResource.h"
 #include "RecordingDC.h"
+#include "Registry.h"
 #include "UiThread.h"
 #include "ViewFixture.h"
 
@@ -306,6 +307,39 @@ TEST_F(ViewTest, TheMonitorTimerTicksWhileTheViewMonitorsUntilTheProgramCloses)
     EXPECT_FALSE(kr::IsTimerSet(view, CKRMXMainView::kMonitorTimer));
     EXPECT_EQ(m_window.closed, 1);
     m_views.clear();
+}
+
+TEST_F(ViewTest, ATickTheEditorFailsEndsMonitoringWithItsMessage)
+{
+    CKRMXMainDoc* doc = Program({"[X0] ~ (Y0)"});
+    auto* view = Show(doc);
+    view->editorTicks = true;
+    view->OnInitialUpdate();
+    // A link that cannot be opened.
+    const char* comm = "Software\\KR\\KRPLC\\CustomDLL\\Zo";
+    WriteRegString(HKEY_CURRENT_USER, comm, "CommType", "2");
+    WriteRegString(HKEY_CURRENT_USER, comm, "IPAddr", "not an address");
+    Coupler()->MonitorOn(view, 1);
+    ASSERT_EQ(view->GetViewMode(), 1);
+    ASSERT_EQ(m_app->m_MultiMonitor.GetSizeMultiMonitorView(), 1);
+
+    m_boxes.Expect(IDOK);
+    kr::FireTimer(view, CKRMXMainView::kMonitorTimer);
+    EXPECT_EQ(view->GetViewMode(), 0);
+    EXPECT_EQ(m_app->m_MultiMonitor.GetSizeMultiMonitorView(), 0);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    // The open failure's own text, with the application's names in it.
+    CString expected;
+    expected.Format(Coupler()->LoadMessageString(static_cast<UINT>(Coupler()->GetCommOpenError(-1))).GetString(),
+                    m_app->GetAppName().GetString(), m_app->GetAppSubName().GetString());
+    EXPECT_FALSE(expected.IsEmpty());
+    EXPECT_EQ(m_boxes.Last().text, expected.ToUtf8());
+
+    // Monitoring is over: later ticks ask nothing and say nothing.
+    kr::FireTimer(view, CKRMXMainView::kMonitorTimer);
+    EXPECT_EQ(view->ticks, 1);
+    EXPECT_EQ(m_boxes.Count(), 1u);
 }
 
 TEST_F(ViewTest, MonitoringViewsOfOneProgramGetDifferentFrameNumbers)

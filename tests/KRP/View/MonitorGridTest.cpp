@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,13 @@ TEST_F(MonitorGrid, RowsAndEntriesStayAligned)
         const char* text;
     };
     const std::vector<std::vector<Step>> sequences = {
-        {{"add", 0, "D0"}, {"add", 0, "M1"}, {"add", 0, "R5"}, {"rename", 1, "M2"}, {"delete", 1, ""}},
+        // Every row is a root: a move of one onto another changes nothing.
+        {{"add", 0, "D0"},
+         {"add", 0, "M1"},
+         {"add", 0, "R5"},
+         {"move", 2, "0"},
+         {"rename", 1, "M2"},
+         {"delete", 1, ""}},
         {{"add", 0, "D0"}, {"add", 0, "D1"}, {"rename", 0, "X0"}, {"rename", 1, "R3"}, {"delete", 0, ""}},
         {{"add", 0, "D0"}, {"add", 0, "BAD"}, {"add", 0, "TP1"}, {"rename", 0, "BAD"}, {"add", 0, "D9"}},
         {{"add", 0, "D0"},
@@ -119,6 +126,8 @@ TEST_F(MonitorGrid, RowsAndEntriesStayAligned)
                 Commit(step.row, CMonitorGridCtrl::ColName, step.text);
             else if (what == "type")
                 Commit(step.row, CMonitorGridCtrl::ColType, MonitorText(IDS_MONITOR_TYPE_S32));
+            else if (what == "move")
+                EXPECT_FALSE(grid.DropRow(step.row, std::atoi(step.text)));
             else {
                 grid.SetSelectedItem(step.row);
                 grid.OnKey(CBaseGridCtrl::KeyDelete);

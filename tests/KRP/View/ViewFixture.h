@@ -57,7 +57,7 @@ public:
 };
 
 // A view that notes which statements it was asked to draw and counts the
-// monitor ticks in place of the monitoring engine.
+// monitor ticks, in place of the monitoring engine unless told otherwise.
 class NotingView : public CKRMXMainView {
 public:
     using CKRMXMainView::CKRMXMainView;
@@ -66,10 +66,16 @@ public:
         drawn.push_back(statement);
         CKRMXMainView::DrawStatement(dc, statement, y, fromColumn, toColumn);
     }
-    void RunMonitor() override { ++ticks; }
+    void RunMonitor() override
+    {
+        ++ticks;
+        if (editorTicks)
+            CKRMXMainView::RunMonitor();
+    }
 
     std::vector<CContactMemZone*> drawn;
     int ticks = 0;
+    bool editorTicks = false; // the tick goes on to the editor's monitor cycle
 };
 
 // A program document of ladder rows and END, shown in a view of a given

@@ -1,0 +1,39 @@
+// Writes from the monitor pane's value column: a bit forced on or off, a
+// device cleared, a new value.
+#include "DeviceWrites.h"
+#include "Logger.h"
+#include "OnlineInternal.h"
+
+using namespace kr::online;
+
+namespace {
+
+// 1 when written; 0 after the message of the refusal or of the failed write.
+template <typename Write> int Run(Write& write, const WriteRefusal& refused)
+{
+    if (refused.Message) {
+        ShowMessage(refused.Message, MB_ICONSTOP);
+        return 0;
+    }
+    if (write.Write() != 0) {
+        ShowMessage(kCommFailed, MB_ICONSTOP, true);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+int CTCoupler::SetReset(CString operand, int value)
+{
+    KR_TRACE(kTag);
+    CSetResetWrite write(this);
+    return Run(write, write.Check(operand, 1, value == 1));
+}
+
+int CTCoupler::ChangeValue(CString operand, CString value, int kind)
+{
+    KR_TRACE(kTag);
+    CValueWrite write(this);
+    return Run(write, write.Check(operand, value, kind));
+}
