@@ -6,8 +6,6 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "TCoupler.h"
 
-void CTCoupler::CutBuffer(CView*, int) { }
-
 
 
 int CTCoupler::GetIndexFromList(CListCtrl*) { return -1; }

@@ -234,6 +234,12 @@ public:
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(CCmdUI& cmdUI) override;
     const CCommandMap& GetCommandMap() const { return m_commands; }
+    // Edit commands: through the editor's cut buffer and the clipboard.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditUndo();
+    void OnEditSelectAll();
 
     // Option flags read from the user's settings at construction.
     int m_SaveAfterConversion = 0;
@@ -304,6 +310,9 @@ private:
     void RefreshStatusBar();
     // Inverts an option flag and its bit in the user's settings.
     void ToggleOption(int& flag, const char* value, DWORD bit);
+    void BuildEditCommands();
+    // The frame shows the view, it edits and the program is not monitored.
+    bool IsEditAvailable() const;
 
     CKRMXMainDoc* m_pDoc;
     ILadderViewWindow* m_pWindow = nullptr;

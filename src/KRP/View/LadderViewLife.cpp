@@ -318,6 +318,7 @@ void CKRMXMainView::BuildCommandMap()
     m_commands.On(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
     m_commands.On(
         ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); }, [this](CCmdUI& ui) { ui.Enable(m_ViewMode == 0); });
+    BuildEditCommands();
 }
 
 bool CKRMXMainView::OnCommand(UINT id)
