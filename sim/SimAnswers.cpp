@@ -199,6 +199,8 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
         DWORD mode = 0;
         if (!DocGetU32(request, "R_SS_MODE", mode))
             return Refused(kRefuseBadField);
+        if (mode != m_runMode)
+            ResetDebug();
         m_runMode = mode;
         DocGetU32(request, "COMM_DLDATA_ID", m_runProgramId);
         return Accepted();
@@ -217,9 +219,11 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
         return Accepted();
     case 23: // STEP_DRIVE
         ++m_steps;
+        DebugStep();
         return Accepted();
     case 24: // BREAK_STEP
         DocGetU32(request, "R_BS_NSTEP", m_breakStep);
+        DebugRunTo(m_breakStep);
         return Accepted();
     case 70: { // CHECK_VERSION
         document* reply = Accepted(71);
@@ -278,10 +282,15 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
         for (DWORD entry : m_frames[frame])
             values.push_back(ReadEntry(entry));
         std::vector<DWORD> errors(97, 0);
-        size_t n = std::min<size_t>(m_alarms.size(), 16);
-        errors[0] = static_cast<DWORD>(m_alarms.size());
+        // A program stopped in debug run shows as the first record.
+        std::vector<SimAlarm> records = m_alarms;
+        SimAlarm stop;
+        if (DebugStop(stop.Code, stop.Step))
+            records.insert(records.begin(), stop);
+        size_t n = std::min<size_t>(records.size(), 16);
+        errors[0] = static_cast<DWORD>(records.size());
         for (size_t k = 0; k < n; ++k) {
-            const SimAlarm& a = m_alarms[k];
+            const SimAlarm& a = records[k];
             const DWORD fields[6] = {a.Code, a.Kind, a.ProgId, a.Step, a.Date, a.Time};
             for (size_t f = 0; f < 6; ++f)
                 errors[1 + f * 16 + k] = fields[f];

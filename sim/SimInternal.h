@@ -142,9 +142,37 @@ struct CControllerSim::Interpreter {
     std::vector<std::vector<bool>> previous;
     std::map<std::pair<int, DWORD>, DWORD> timerRest;
     int unsimulated = 0;
+    // The step (word offset in its program's code) of each decoded instruction.
+    std::vector<std::vector<DWORD>> steps;
+
+    // Debug run: a scan can stop part-way and go on later, so the position
+    // and the scan's registers outlive the call that stopped.
+    struct Registers {
+        bool acc = false;
+        bool fresh = true;
+        std::vector<bool> blocks;
+        std::vector<bool> mps;
+    };
+    struct Debug {
+        bool midScan = false;
+        size_t program = 0;
+        size_t at = 0;
+        Registers registers;
+        // Why the program stands still: 1000 at a break step (or after a
+        // single step), 1001 the bit condition, 1002 the word comparison;
+        // 0 while it runs.
+        DWORD code = 0;
+        DWORD step = 0;
+        // The target of "run to step", -1 when none.
+        long long runTo = -1;
+        // The conditions fire on a change, so the last values are kept.
+        bool watched = false;
+        bool bit = false;
+        bool compare = false;
+    } debug;
 
     // Decodes the project's programs afresh; the edge and timer memories
-    // start empty.
+    // start empty and a debug run starts over.
     void Decode(const std::shared_ptr<const Project>& project);
 };
 

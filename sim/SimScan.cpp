@@ -125,6 +125,8 @@ void CControllerSim::Interpreter::Decode(const std::shared_ptr<const Project>& p
     programs.clear();
     previous.clear();
     timerRest.clear();
+    steps.clear();
+    debug = Debug();
     unsimulated = 0;
     for (const SimProgram& program : project->Programs) {
         std::vector<DWORD> words;
@@ -132,6 +134,7 @@ void CControllerSim::Interpreter::Decode(const std::shared_ptr<const Project>& p
             words.push_back(static_cast<DWORD>(program.Code[i]) | program.Code[i + 1] << 8 | program.Code[i + 2] << 16 |
                             static_cast<DWORD>(program.Code[i + 3]) << 24);
         std::vector<SimInstruction> list;
+        std::vector<DWORD> at;
         for (size_t i = 0; i < words.size();) {
             const DWORD w = words[i];
             SimInstruction ins;
@@ -151,12 +154,14 @@ void CControllerSim::Interpreter::Decode(const std::shared_ptr<const Project>& p
                         ins.operands[k] = words[i + 1 + static_cast<size_t>(k)];
                     }
                     list.push_back(ins);
+                    at.push_back(static_cast<DWORD>(i));
                 }
             }
             i += 1 + following;
         }
         previous.emplace_back(list.size(), false);
         programs.push_back(std::move(list));
+        steps.push_back(std::move(at));
     }
 }
 
@@ -178,6 +183,38 @@ public:
             if (!Step(program[i]))
                 break;
         }
+    }
+
+    // Runs from an instruction on; before asks ahead of each instruction
+    // and after behind it whether to stop there. The instruction the run
+    // stopped before, or the program's size when it ran to the end.
+    template <typename Before, typename After>
+    size_t RunFrom(const std::vector<SimInstruction>& program, size_t from, Before before, After after, bool& stopped)
+    {
+        stopped = true;
+        if (from == 0)
+            m_fresh = true;
+        for (size_t i = from; i < program.size(); ++i) {
+            m_at = i;
+            if (before(i))
+                return i;
+            const bool goOn = Step(program[i]);
+            if (after(i))
+                return goOn ? i + 1 : program.size();
+            if (!goOn)
+                break;
+        }
+        stopped = false;
+        return program.size();
+    }
+
+    CControllerSim::Interpreter::Registers Save() const { return {m_acc, m_fresh, m_blocks, m_mps}; }
+    void Restore(const CControllerSim::Interpreter::Registers& r)
+    {
+        m_acc = r.acc;
+        m_fresh = r.fresh;
+        m_blocks = r.blocks;
+        m_mps = r.mps;
     }
 
 private:
@@ -525,6 +562,11 @@ void CControllerSim::Scan(int scans)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_runMode == 0)
         return;
+    if (m_runMode == 2) {
+        RunDebug(scans, -1);
+        m_scan = m_scanMs * 1000;
+        return;
+    }
     Interpreter& interpreter = Program();
     SimMemory memory{m_words, m_project->Layout};
     for (int s = 0; s < scans; ++s) {
@@ -560,6 +602,179 @@ void CControllerSim::Restart()
     if (m_interpreter)
         m_interpreter->Decode(m_project);
     ++m_resets;
+}
+
+// ---- debug run -------------------------------------------------------------------
+
+namespace {
+
+bool OneOf(int32_t v, std::initializer_list<int32_t> list)
+{
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
+
+// The memory types the break conditions can watch.
+bool WatchesBit(const SimDebugTable& t)
+{
+    return OneOf(t.Fields[0], {0, 1, 2, 4, 5, 8, 9, 12, 13, 15, 18, 20, 24, 25, 26, 29, 30}) && t.Fields[3] != 0;
+}
+bool WatchesWord(const SimDebugTable& t)
+{
+    return OneOf(t.Fields[5], {3, 7, 11, 14, 16, 17, 21, 22, 23, 28, 32}) && (t.Fields[8] & 0xF) <= 5;
+}
+
+bool Compare(long long value, int condition, long long with)
+{
+    switch (condition & 0xF) {
+    case 0: return value == with;
+    case 1: return value != with;
+    case 2: return value > with;
+    case 3: return value >= with;
+    case 4: return value < with;
+    default: return value <= with;
+    }
+}
+
+} // namespace
+
+void CControllerSim::ResetDebug()
+{
+    if (m_interpreter)
+        m_interpreter->debug = Interpreter::Debug();
+}
+
+bool CControllerSim::DebugCondition(bool& bit, bool& compare)
+{
+    const SimDebugTable& t = m_debug;
+    bit = false;
+    compare = false;
+    if (WatchesBit(t))
+        bit = (m_words[static_cast<DWORD>(t.Fields[2]) & 0xFFFF] & static_cast<WORD>(t.Fields[3])) != 0;
+    if (WatchesWord(t)) {
+        const DWORD raw = ReadEntry(static_cast<DWORD>(t.Fields[7]));
+        const bool wide = t.Fields[5] == 23 || t.Fields[5] == 32;
+        const long long value = wide ? static_cast<int32_t>(raw) : static_cast<int16_t>(raw & 0xFFFF);
+        compare = Compare(value, t.Fields[8], t.Fields[9]);
+    }
+    return WatchesBit(t) || WatchesWord(t);
+}
+
+void CControllerSim::RunDebug(int scans, long long budget)
+{
+    Interpreter& in = Program();
+    Interpreter::Debug& d = in.debug;
+    SimMemory memory{m_words, m_project->Layout};
+    const SimDebugTable table = m_debug;
+    const int listed = std::clamp<int32_t>(table.StepCount, 0, 16);
+    if (!d.watched) {
+        DebugCondition(d.bit, d.compare);
+        d.watched = true;
+    }
+    // The instruction the program stands before is not stopped at again.
+    size_t resumeAt = d.midScan ? d.at : static_cast<size_t>(-1);
+    d.code = 0;
+    for (int s = 0; s < scans; ++s) {
+        for (; d.program < in.programs.size(); ++d.program) {
+            const std::vector<DWORD>& steps = in.steps[d.program];
+            CScan scan(memory, in.previous[d.program], in.timerRest, m_scanMs);
+            if (d.midScan)
+                scan.Restore(d.registers);
+            DWORD code = 0;
+            DWORD step = 0;
+            auto before = [&](size_t i) {
+                if (i == resumeAt) {
+                    resumeAt = static_cast<size_t>(-1);
+                    return false;
+                }
+                const long long prev = i > 0 ? static_cast<long long>(steps[i - 1]) : -1;
+                const long long here = steps[i];
+                bool stop = budget == 0 || (d.runTo > prev && d.runTo <= here);
+                for (int k = 0; k < listed && !stop; ++k)
+                    stop = table.Steps[static_cast<size_t>(k)] > prev && table.Steps[static_cast<size_t>(k)] <= here;
+                if (stop) {
+                    code = 1000;
+                    step = steps[i];
+                    if (d.runTo > prev && d.runTo <= here)
+                        d.runTo = -1;
+                }
+                return stop;
+            };
+            auto after = [&](size_t i) {
+                if (budget > 0)
+                    --budget;
+                bool bit = false, compare = false;
+                DebugCondition(bit, compare);
+                const int edge = table.Fields[4];
+                const bool bitFired = WatchesBit(table) && bit != d.bit && (edge == 2 || (edge == 0) == bit);
+                const bool wordFired = WatchesWord(table) && compare && !d.compare;
+                d.bit = bit;
+                d.compare = compare;
+                if (bitFired || wordFired) {
+                    code = bitFired ? 1001 : 1002;
+                    step = steps[i];
+                }
+                return code != 0;
+            };
+            bool stopped = false;
+            const size_t at = scan.RunFrom(in.programs[d.program], d.midScan ? d.at : 0, before, after, stopped);
+            resumeAt = static_cast<size_t>(-1);
+            if (stopped) {
+                d.midScan = true;
+                d.at = at;
+                d.registers = scan.Save();
+                d.code = code;
+                d.step = step;
+                return;
+            }
+            d.midScan = false;
+            d.at = 0;
+        }
+        d.program = 0;
+        ++m_scans;
+    }
+}
+
+void CControllerSim::DebugStep()
+{
+    if (m_runMode != 2)
+        return;
+    // Two scans at most: a step past the program's end stops before the
+    // first instruction of the next scan.
+    RunDebug(2, 1);
+}
+
+void CControllerSim::DebugRunTo(DWORD step)
+{
+    if (m_runMode != 2)
+        return;
+    Program().debug.runTo = step;
+    Program().debug.code = 0;
+}
+
+bool CControllerSim::DebugStop(DWORD& code, DWORD& step)
+{
+    if (m_runMode != 2 || !m_interpreter || m_interpreter->debug.code == 0)
+        return false;
+    code = m_interpreter->debug.code;
+    step = m_interpreter->debug.step;
+    return true;
+}
+
+DWORD CControllerSim::BreakCode()
+{
+    return Locked([&] {
+        DWORD code = 0, step = 0;
+        return DebugStop(code, step) ? code : 0;
+    });
+}
+
+DWORD CControllerSim::StoppedAt()
+{
+    return Locked([&] {
+        DWORD code = 0, step = 0;
+        DebugStop(code, step);
+        return step;
+    });
 }
 
 } // namespace krsim

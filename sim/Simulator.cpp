@@ -606,7 +606,11 @@ void CControllerSim::ClearRequests()
 
 void CControllerSim::SetRunMode(DWORD mode)
 {
-    Locked([&] { m_runMode = mode; });
+    Locked([&] {
+        if (mode != m_runMode)
+            ResetDebug();
+        m_runMode = mode;
+    });
 }
 DWORD CControllerSim::RunMode()
 {

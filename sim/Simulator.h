@@ -144,6 +144,11 @@ public:
     // execute (passed over by their word count).
     int Unsimulated();
     DWORD BreakStep();
+    // Debug run (mode 2): why the program stands still (1000 a break step
+    // or a single step, 1001 the bit condition, 1002 the word comparison;
+    // 0 while it runs) and the step it stopped at.
+    DWORD BreakCode();
+    DWORD StoppedAt();
 
     // The project the controller holds: the files of the last committed
     // download, by name, and what is staged of a download in progress.
@@ -231,6 +236,14 @@ private:
     // started afresh in the run state the controller had.
     void Restart();
     Interpreter& Program();
+    // Debug run: scans that stop at the break steps and conditions of the
+    // debug table; budget limits the instructions executed (-1 none).
+    void RunDebug(int scans, long long budget);
+    void DebugStep();
+    void DebugRunTo(DWORD step);
+    bool DebugStop(DWORD& code, DWORD& step);
+    bool DebugCondition(bool& bit, bool& compare);
+    void ResetDebug();
 
     int m_listen = -1;
     int m_wake[2] = {-1, -1};

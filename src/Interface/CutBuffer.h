@@ -1,5 +1,6 @@
 #pragma once
 #include "CString.h"
+#include "Framework.h"
 #include "Interface/LadderTypes.h"
 
 // The application's one buffer of copied ladder content: statements or
@@ -22,6 +23,8 @@ public:
         m_Empty = 1;
         m_CommentFlag = 0;
         m_pCommentDoc = nullptr;
+        m_CommentProcess = 0;
+        m_CommentSerial = 0;
         m_CommentDevices.RemoveAll();
         m_CommentTexts.RemoveAll();
     }
@@ -37,7 +40,8 @@ public:
     }
     virtual ~CCutBuffer() { RemoveAll(); }
 
-    // 1 when added, 0 when the device is there already.
+    // 1 when added, 0 when the device is there already. A text goes in
+    // only after its device went in, so that text n stays with device n.
     int AddCommentDevice(CString device)
     {
         for (const CString& d : m_CommentDevices)
@@ -58,8 +62,28 @@ public:
     }
     int GetCommentFlag() const { return m_CommentFlag; }
     void SetCommentFlag(int flag) { m_CommentFlag = flag; }
-    CDocument* GetCommentDoc() const { return m_pCommentDoc; }
-    void SetCommentDoc(CDocument* doc) { m_pCommentDoc = doc; }
+    // The document of this process the comments came from; null when they
+    // came from another process.
+    CDocument* GetCommentDoc() const { return m_CommentProcess == GetCurrentProcessId() ? m_pCommentDoc : nullptr; }
+    void SetCommentDoc(CDocument* doc)
+    {
+        m_pCommentDoc = doc;
+        m_CommentProcess = doc ? GetCurrentProcessId() : 0;
+        m_CommentSerial = doc ? doc->GetSerial() : 0;
+    }
+    // The source as a clipboard block carries it across processes.
+    void SetCommentSource(DWORD process, DWORD serial)
+    {
+        m_pCommentDoc = nullptr;
+        m_CommentProcess = process;
+        m_CommentSerial = serial;
+    }
+    // Whether the comments came from this very document of this process.
+    bool IsCommentSource(const CDocument* doc) const
+    {
+        return doc && m_CommentSerial != 0 && m_CommentProcess == GetCurrentProcessId() &&
+            m_CommentSerial == doc->GetSerial();
+    }
 
     int m_WholeStatements = 0; // header word 0
     int m_Width = 0;           // header word 1
@@ -71,6 +95,8 @@ public:
     int m_HasContinuation = 0; // header word 5
     int m_CommentFlag = 0;
     CDocument* m_pCommentDoc = nullptr;
+    DWORD m_CommentProcess = 0;
+    DWORD m_CommentSerial = 0;
     CStringArray m_CommentDevices;
     CStringArray m_CommentTexts;
 };

@@ -24,6 +24,8 @@ public:
     virtual CString GetPwdMd5() = 0;
     virtual void SetPwdMd5(CString digest) = 0;
     virtual void SetPwdPass(int entered) = 0;
+    // 1 when the user entered the program's password in this session.
+    virtual int GetPwdPass() { return 0; }
     virtual DownloadInfo* GetDownloadInfo() = 0;
     virtual int GetScanExecuteMode() = 0;
     virtual int GetScanCycTime() = 0;

@@ -49,6 +49,11 @@ public:
     virtual void ShowMonitorStatusPane(BOOL show) { (void)show; }
     // Shows the view's frame window maximised and active.
     virtual void ShowFrameMaximized() { }
+    // Whether the view's frame window is shown.
+    virtual BOOL IsFrameVisible() { return TRUE; }
+    // Converts as the view's conversion key does, after the editor recorded
+    // the program for undo.
+    virtual void ConvertProgram() { }
 
     // Requests of the editor library, called directly.
     // Moves the cursor: direction 0 left, 1 right, 2 up, 3 down; returns

@@ -12,6 +12,7 @@
 class CLdrRoot;
 class CDocument;
 struct LoadInfo;
+struct ProjectNodeData;
 
 // Instruction table.
 KRPLUGIN_API const tagINSTRUCTION_TABLE* GetInstructionTable(void* unused);
@@ -44,6 +45,10 @@ KRPLUGIN_API DWORD GetOperandAddress(CString operand);
 // Library core.
 KRPLUGIN_API void InitLibrary(DownloadInfo* settings, CLdrRoot* editor, LoadInfo* version);
 KRPLUGIN_API void UpdataMemTable(DownloadInfo* settings);
+// The communication settings dialog, on the project's records or (ComDlg)
+// without them; 1 whatever the user chose.
+KRPLUGIN_API int KrOnlineSetting(ProjectNodeData* nodes);
+KRPLUGIN_API int ComDlg();
 KRPLUGIN_API tagMEMORY_TABLE* GetOperandTable(void* unused);
 KRPLUGIN_API tagMEMORY_TABLE* GetMemTableItem(CString device);
 KRPLUGIN_API WORD GetLabelInstructionCode(tagMEMORY_TABLE* row);

@@ -1,9 +1,12 @@
 #include "Framework.h"
 
+#include <unistd.h>
+
 #include <atomic>
 
 namespace {
 std::atomic<CWinApp*> g_app{nullptr};
+std::atomic<DWORD> g_documentSerial{0};
 } // namespace
 
 CObject::~CObject() = default;
@@ -17,6 +20,11 @@ CWinApp::~CWinApp()
 }
 
 CWinApp* AfxGetApp() { return g_app.load(); }
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
+// Serials start at 1, so that 0 never names a document.
+CDocument::CDocument() : m_Serial(++g_documentSerial) { }
 
 int CWnd::GetScrollPos(int bar) const { return bar == SB_HORZ || bar == SB_VERT ? m_ScrollPos[bar] : 0; }
 

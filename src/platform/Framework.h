@@ -31,6 +31,12 @@ public:
 
 class KRPLATFORM_API CDocument : public CCmdTarget {
 public:
+    CDocument();
+    // A number no other document of this process had or will have: with
+    // the process id it tells documents apart across running programs,
+    // where an address could be reused.
+    DWORD GetSerial() const { return m_Serial; }
+
     const CString& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(const char* title) { m_strTitle = title; }
     // Saves the document under its path; the main program's documents do
@@ -38,6 +44,9 @@ public:
     virtual BOOL DoFileSave() { return FALSE; }
 
     CString m_strTitle;
+
+private:
+    DWORD m_Serial;
 };
 
 // Scroll bars of a window.
@@ -107,3 +116,4 @@ class CDC;
 
 // The application object of the process, or nullptr before it exists.
 KRPLATFORM_API CWinApp* AfxGetApp();
+KRPLATFORM_API DWORD GetCurrentProcessId();

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <link.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <map>
@@ -798,7 +800,17 @@ void* GetProcAddress(HMODULE module, const char* name)
     if (!module || !name)
         return nullptr;
     ::dlerror();
-    return ::dlsym(module, name);
+    void* found = ::dlsym(module, name);
+    // A module answers for its own exports only: a name it lacks must not
+    // resolve to a same-named function of a library it depends on, which
+    // would take other parameters or call straight back into its caller.
+    link_map* map = nullptr;
+    Dl_info owner{};
+    if (found && ::dlinfo(module, RTLD_DI_LINKMAP, &map) == 0 && map && ::dladdr(found, &owner) != 0 &&
+        owner.dli_fbase != nullptr && reinterpret_cast<ElfW(Addr)>(owner.dli_fbase) != map->l_addr &&
+        (owner.dli_fname == nullptr || map->l_name == nullptr || std::strcmp(owner.dli_fname, map->l_name) != 0))
+        return nullptr;
+    return found;
 }
 
 BOOL FreeLibrary(HMODULE module) { return module && ::dlclose(module) == 0; }

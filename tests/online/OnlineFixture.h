@@ -3,6 +3,7 @@
 // disk, and the simulator on a loopback port as the controller.
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "../KRP/Document/DocumentFixture.h"
 #include "FakeClock.h"
 #include "KREditor/Dialogs/DialogSupport.h"
+#include "KREditor/Dialogs/UploadDialog.h"
 #include "LadderText.h"
 #include "QtTestApp.h"
 #include "Registry.h"
@@ -88,6 +90,28 @@ protected:
             doc->InsertStatement(at++, MakeRow(rung, doc->GetColumns(), doc));
         EXPECT_EQ(doc->NewSaveFunc(kr::JoinPath(data, CString(name) + ".tld")), 1);
         return doc;
+    }
+
+    // The upload dialog answered as the user does: the new project's name
+    // and folder, then OK; watch sees the dialog while it transfers (false)
+    // and when it is done (true).
+    void AnswerUpload(const CString& folder, const char* name, const char* picture,
+                      std::function<void(CUploadDialog&, bool done)> watch = {})
+    {
+        App().upload = [=, this](UploadData* record) {
+            CUploadDialog dialog;
+            dialog.Prepare(Coupler(), record);
+            dialog.GetName()->setText(name);
+            dialog.GetFolder()->setText(QString::fromStdString(folder.Std()));
+            KeepPicture(&dialog, picture);
+            dialog.OnOK();
+            if (watch)
+                watch(dialog, false);
+            EXPECT_TRUE(Pump([&] { return !dialog.IsBusy(); }));
+            if (watch)
+                watch(dialog, true);
+            return dialog.ResultCode(dialog.result());
+        };
     }
 
     static constexpr const char* kComm = "Software\\KR\\KRPLC\\CustomDLL\\Zo";

@@ -157,19 +157,14 @@ TEST_F(RoundTrip, TwoOfThreeProgramsGoDownAndComeBackIntoANewProject)
     // Read back into the project "Back" beside the first.
     const CString target = m_tmp.File("Uploads");
     ASSERT_TRUE(kr::CreateDirectories(target));
-    App().upload = [&](UploadData* record) {
-        CUploadDialog dialog;
-        dialog.Prepare(Coupler(), record);
-        dialog.GetName()->setText("Back");
-        dialog.GetFolder()->setText(QString::fromStdString(target.Std()));
-        KeepPicture(&dialog, "upload.png");
-        dialog.OnOK();
+    AnswerUpload(target, "Back", "upload.png", [](CUploadDialog& dialog, bool done) {
+        if (done) {
+            EXPECT_EQ(dialog.GetProgress()->value(), 100);
+            return;
+        }
         EXPECT_TRUE(dialog.IsBusy());
         EXPECT_FALSE(dialog.GetCancelButton()->isEnabled());
-        EXPECT_TRUE(Pump([&] { return !dialog.IsBusy(); }));
-        EXPECT_EQ(dialog.GetProgress()->value(), 100);
-        return dialog.ResultCode(dialog.result());
-    };
+    });
     docs.clear();
     m_boxes.Clear();
     m_boxes.Expect(IDYES); // save the open project first

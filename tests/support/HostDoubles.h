@@ -137,6 +137,7 @@ public:
         modified = 1;
     }
     void SetPwdPass(int entered) override { pwdPass = entered; }
+    int GetPwdPass() override { return pwdPass; }
     DownloadInfo* GetDownloadInfo() override { return nullptr; }
     int GetScanExecuteMode() override { return 0; }
     int GetScanCycTime() override { return 200; }
@@ -246,6 +247,11 @@ public:
     void InsertStatements(int) override { }
     void DeleteStatements(int) override { }
     int ShowMessage(UINT, UINT) override { return IDOK; }
+    BOOL IsFrameVisible() override { return frameVisible; }
+    void ConvertProgram() override { ++conversions; }
+
+    BOOL frameVisible = TRUE;
+    int conversions = 0;
 
     CKRMXDoc* doc;
     // The cursor moves asked for: direction, count.

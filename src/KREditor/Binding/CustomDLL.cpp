@@ -1,5 +1,7 @@
 #include "CustomDLL.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 
 #include "Interface/KRMXApp.h"
@@ -22,6 +24,18 @@ const char* const kExportNames[] = {
     if (m_pfn##name)                                                                                                   \
     m_pfn##name(__VA_ARGS__)
 
+namespace {
+
+bool IsInThisLibrary(void* function)
+{
+    Dl_info found{};
+    Dl_info own{};
+    return function && ::dladdr(function, &found) && ::dladdr(reinterpret_cast<void*>(&IsInThisLibrary), &own) &&
+        found.dli_fbase == own.dli_fbase;
+}
+
+} // namespace
+
 // A plug-in that does not load is not reported: the binding then answers
 // every call with its default.
 CCustomDLL::CCustomDLL(CString path)
@@ -29,7 +43,13 @@ CCustomDLL::CCustomDLL(CString path)
     m_hModule = ::LoadLibrary(path);
     if (!m_hModule)
         return;
-#define KR_CUSTOMDLL_LOOKUP(name, result, params) m_pfn##name = GetProc<decltype(m_pfn##name)>(m_hModule, #name);
+    // A name the plug-in lacks is found in the libraries it depends on, this
+    // one among them: the editor's own entry point of that name would then
+    // call itself without end, so it counts as missing.
+#define KR_CUSTOMDLL_LOOKUP(name, result, params)                                                                      \
+    m_pfn##name = GetProc<decltype(m_pfn##name)>(m_hModule, #name);                                                    \
+    if (IsInThisLibrary(reinterpret_cast<void*>(m_pfn##name)))                                                         \
+        m_pfn##name = nullptr;
     KR_CUSTOMDLL_EXPORTS(KR_CUSTOMDLL_LOOKUP)
 #undef KR_CUSTOMDLL_LOOKUP
 }

@@ -49,6 +49,11 @@ KREDITOR_API int GetVer(CLdrRoot* coupler);
 KREDITOR_API int AnalyseOperand(CString operand, tagOPERAND_INFO* info);
 KREDITOR_API int MakeOperandString(CString* out, CString device, LONG number);
 KREDITOR_API void SupportPLC();
+KREDITOR_API int InvokeMenuCommand(int id, CDocument* doc, CView* view, CMenu* menu, ProjectNodeData* nodes);
+KREDITOR_API int InvokeMenuUpdate(CCmdUI* ui, CView* view);
+KREDITOR_API int InvokePropCommand(int id, CDocument* doc, CView* view, int value);
+KREDITOR_API int InvokeProjectTreeNodeCommand(CDocument* doc, CView* view, CTreeCtrl* tree, ProjectNodeData* nodes,
+                                              int nodeType, PlcTypeData* plc);
 }
 
 // Makes the editor's resources current for the lifetime of one entry-point call.

@@ -3,9 +3,12 @@
 
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
+#include "KREditor/KREditorExport.h"
 
 class CTCoupler;
 class CMenu;
+class CCmdUI;
+class CKRMXApp;
 
 namespace kr::edit {
 
@@ -33,12 +36,49 @@ struct CommandRow {
 // The editing, display, search, comment, help and document commands.
 const std::vector<CommandRow>& EditCommandRows();
 // The online, monitoring and project commands.
-const std::vector<CommandRow>& OnlineCommandRows();
+KREDITOR_API const std::vector<CommandRow>& OnlineCommandRows();
 
 // The row of an id in the given table; null when it has none.
 inline const CommandRow* FindCommandRow(const std::vector<CommandRow>& rows, UINT id)
 {
     for (const CommandRow& row : rows)
+        if (id >= row.first && id <= row.last)
+            return &row;
+    return nullptr;
+}
+
+// Records the whole program for undo before a conversion, unless the
+// program is locked against edits or the view records every program itself;
+// false when the program is locked and must not be converted.
+bool PrepareConversion(CTCoupler* coupler, CKRMXView* view);
+
+// What an update rule of the dispatcher reads: the command-state object and
+// the view with its document, editor object and application.
+struct UpdateContext {
+    CCmdUI* ui = nullptr;
+    CKRMXDoc* doc = nullptr;
+    CKRMXView* view = nullptr;
+    CTCoupler* coupler = nullptr;
+    CKRMXApp* app = nullptr;
+};
+
+// Sets the state of one command (enabled, checked or its text).
+using UpdateRule = void (*)(UpdateContext& context);
+
+// One rule of the dispatcher's updates: the ids first..last share it.
+struct UpdateRow {
+    UINT first = 0;
+    UINT last = 0;
+    UpdateRule rule = nullptr;
+};
+
+// The enabling and checking of every id the dispatcher knows, the online
+// ones included.
+const std::vector<UpdateRow>& CommandUpdateRows();
+
+template <class Row> const Row* FindRow(const std::vector<Row>& rows, UINT id)
+{
+    for (const Row& row : rows)
         if (id >= row.first && id <= row.last)
             return &row;
     return nullptr;

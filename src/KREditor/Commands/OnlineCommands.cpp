@@ -1,10 +1,304 @@
+// The dispatcher's commands that talk to the controller or change the whole
+// project: download, monitoring, the online dialogs, the controller's reset,
+// clock and firmware, and the program passwords.
 #include "CommandTable.h"
+#include "Interface/KRMXApp.h"
+#include "Interface/UndoBuffer.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Binding/EditorStrings.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Edit/UndoScope.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Online/OnlineDialogs.h"
+#include "KREditor/Online/OnlineEntry.h"
+#include "KREditor/Online/OnlineInternal.h"
+#include "Logger.h"
+#include "MessageBox.h"
+#include "Resources.h"
 
 namespace kr::edit {
+namespace {
+
+constexpr const char* kTag = "EDR_OnlineCommands";
+
+enum : UINT {
+    kDownloadWhileMonitoring = 1223,
+    kNotAvailable = 1682,
+    kDownloadBusy = 4084,
+    kDownloadRefused = 4085,
+    kModbusEthernetDevice = 4203,
+    kModbusSerialDevice = 4204,
+    kModbusEthernetRange = 4205,
+    kModbusSerialRange = 4206,
+    kDeletePasswordQuestion = 1600,
+};
+
+// The controller's answers when it will not take a download now.
+enum : int {
+    kRefusedBusy = 50,
+    kRefusedState = 51
+};
+// What the controller is told before a program download.
+constexpr BYTE kProgramDownloadStarts = 0;
+
+const bool g_registered = [] {
+    // clang-format off
+    kr::RegisterStringTable(kr::kEditorModule, {
+        {1223, "正在监视，无法写入程序。\n请先停止监视。"},
+        {1600, "是否要删除程序密码？"},
+        {1682, "编辑器中不能使用该命令。"},
+        {4084, "PLC正忙，现在无法写入程序。"},
+        {4085, "PLC当前的状态不允许写入程序。"},
+        {4203, "以太网Modbus映射中有无法识别的软元件。"},
+        {4204, "串口Modbus映射中有无法识别的软元件。"},
+        {4205, "以太网Modbus映射的范围超出了软元件的最大编号。"},
+        {4206, "串口Modbus映射的范围超出了软元件的最大编号。"},
+    });
+    // clang-format on
+    return true;
+}();
+
+using kr::online::App;
+
+int Show(UINT id, UINT type) { return kr::online::ShowMessage(id, type); }
+
+// Converts and saves every program before a download: the controller gets
+// what the files hold. False when the walk stopped; declined tells whether
+// the user refused to save, in which case nothing further may go out.
+bool ConvertAndSaveAll(CKRMXApp& app, CTCoupler& coupler, bool& declined)
+{
+    declined = false;
+    CArray<CKRMXDoc*, CKRMXDoc*> documents;
+    app.GetProgramDocuments(documents);
+    for (CKRMXDoc* doc : documents) {
+        if (!coupler.QuerySaveDocument(doc)) {
+            declined = true;
+            return true;
+        }
+        doc->SetModifiedFlag(TRUE);
+        // Code made for the previous model is of no use to this one: every
+        // statement but the closing END is converted anew.
+        if (app.IsPlcModelChanged())
+            for (int n = 0; n + 1 < doc->GetContactMemZoneSize(); ++n)
+                if (CContactMemZone* statement = doc->GetContactMemZone(n))
+                    statement->SetModified(1);
+        CView* view = doc->GetFirstView();
+        CTCoupler* editor = doc->GetCoupler() ? doc->GetCoupler() : &coupler;
+        {
+            CUndoScope undo(doc, editor);
+            if (undo && undo->SetReplacingLadder(view))
+                undo.Commit();
+            if (editor->ConvertLadder(view) != 0)
+                return false;
+        }
+        doc->DoFileSave();
+    }
+    // Only a complete walk has every program in the new model's code.
+    app.SetPlcModelChanged(0);
+    return true;
+}
+
+int Download(CommandContext& c)
+{
+    KR_TRACE(kTag);
+    CKRMXApp* app = App();
+    if (!app || !c.coupler)
+        return 1;
+    if (app->m_MultiMonitor.GetSizeMultiMonitorView() > 0) {
+        Show(kDownloadWhileMonitoring, MB_ICONSTOP);
+        return 1;
+    }
+    bool declined = false;
+    if (!ConvertAndSaveAll(*app, *c.coupler, declined))
+        return 1;
+    static constexpr UINT kModbusMessages[] = {kModbusEthernetDevice, kModbusSerialDevice, kModbusEthernetRange,
+                                               kModbusSerialRange};
+    const int check = OnCheckForModbusSet(c.coupler->GetCustomDLL());
+    if (check < 0 && check >= ModbusSerialOutOfRange) {
+        Show(kModbusMessages[-check - 1], MB_ICONSTOP);
+        return 1;
+    }
+    if (declined || !kr::InvokeDownloadSelection())
+        return 1;
+    switch (c.coupler->NotifyWorkingContent(kProgramDownloadStarts)) {
+    case 0:
+        kr::InvokeProgramDownload(c.view, c.doc);
+        if (c.doc)
+            c.doc->m_Downloaded = 1;
+        break;
+    case kRefusedBusy: Show(kDownloadBusy, MB_ICONEXCLAMATION); break;
+    case kRefusedState: Show(kDownloadRefused, MB_ICONEXCLAMATION); break;
+    default: break;
+    }
+    if (app->m_pMainWnd)
+        app->m_pMainWnd->UpdateWindow();
+    return 1;
+}
+
+int StartMonitor(CommandContext& c)
+{
+    if (c.coupler && c.view)
+        c.coupler->StartMonitor(c.view, c.id == 2051 ? 1 : 0);
+    return 1;
+}
+
+int StopMonitor(CommandContext& c)
+{
+    if (c.coupler)
+        c.coupler->MonitorOff(c.view, c.menu ? 1 : 0);
+    return 1;
+}
+
+int StopAllMonitor(CommandContext& c)
+{
+    if (c.coupler)
+        c.coupler->MonitorAllOff(c.view);
+    return 1;
+}
+
+int Remote(CommandContext& c)
+{
+    if (c.coupler)
+        c.coupler->RemoteOperation(c.view);
+    return 1;
+}
+
+// The operand of the element under the cursor, in the view's document
+// coordinates.
+CString CursorOperand(CommandContext& c)
+{
+    const CPoint point(c.view->GetColumnWidth() * c.view->m_CursorColumn,
+                       c.view->GetLineHeight(0) * c.view->m_CursorRow);
+    return c.coupler->GetCurrentMonitorOperand(c.view, point);
+}
+
+int SetResetDevice(CommandContext& c)
+{
+    if (!c.coupler || !c.view)
+        return 1;
+    CString operand = CursorOperand(c);
+    // The dialog sets and resets bits: anything else starts it empty.
+    tagOPERAND_INFO info;
+    CCustomDLL* binding = c.coupler->GetCustomDLL();
+    if (!binding || binding->AnalyseOperand(operand, &info, CString()) != 0 || !info.TableItem ||
+        info.TableItem->Kind != MemKindBit)
+        operand.Empty();
+    c.coupler->SetReset(c.view, operand);
+    return 1;
+}
+
+int ChangeDeviceValue(CommandContext& c)
+{
+    if (c.coupler && c.view)
+        c.coupler->ChangeValue(c.view, CursorOperand(c));
+    return 1;
+}
+
+int ClearDevices(CommandContext& c)
+{
+    // The latched ranges go too only when the user asked for it by name.
+    if (c.coupler)
+        c.coupler->OmAllClear(c.id == 2071 ? 0 : 1);
+    return 1;
+}
+
+int ClearData(CommandContext& c)
+{
+    if (c.coupler)
+        c.coupler->DataAllClear();
+    return 1;
+}
+
+int AddEntry(CommandContext& c)
+{
+    if (c.coupler)
+        c.coupler->AddMonEntry(c.view);
+    return 1;
+}
+
+int RemoveEntries(CommandContext& c)
+{
+    if (c.coupler)
+        c.coupler->RemoveAllMonEntry(c.view);
+    return 1;
+}
+
+int BatchMonitor(CommandContext& c)
+{
+    if (c.coupler)
+        c.coupler->CreateBatchMonitorDialog(c.view);
+    return 1;
+}
+
+int Alarms(CommandContext& c)
+{
+    kr::InvokeAlarmList(c.view);
+    return 1;
+}
+
+int NotAvailable(CommandContext&)
+{
+    Show(kNotAvailable, MB_ICONSTOP);
+    return 0;
+}
+
+int FirmwareUpdate(CommandContext&)
+{
+    KrFirmwareUpdate();
+    return 1;
+}
+
+int TimeUpdate(CommandContext& c)
+{
+    KrTimeUpdate(c.coupler);
+    return 1;
+}
+
+int RemoteReset(CommandContext&)
+{
+    KrRemoteReset();
+    return 1;
+}
+
+CKRMXDoc* ActiveProgram()
+{
+    CKRMXApp* app = App();
+    return app ? dynamic_cast<CKRMXDoc*>(app->GetActiveDocument()) : nullptr;
+}
+
+int ProgramPassword(CommandContext&) { return InvokeProgramPassword(ActiveProgram()); }
+
+int DeleteProgramPassword(CommandContext&)
+{
+    CKRMXDoc* doc = ActiveProgram();
+    if (!doc)
+        return 0;
+    if (!doc->GetPwdMd5().IsEmpty() && Show(kDeletePasswordQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        doc->SetPwdMd5(CString());
+        doc->SetPwdPass(1);
+    }
+    return 1;
+}
+
+} // namespace
 
 const std::vector<CommandRow>& OnlineCommandRows()
 {
-    static const std::vector<CommandRow> rows;
+    static const std::vector<CommandRow> rows = {
+        {2053, 2053, Download},        {2051, 2051, StartMonitor},
+        {2093, 2093, StartMonitor},    {2901, 2901, StopMonitor},
+        {3072, 3072, StopMonitor},     {2909, 2909, StopAllMonitor},
+        {2068, 2068, Remote},          {2172, 2172, RemoteReset},
+        {2069, 2069, SetResetDevice},  {2070, 2070, ChangeDeviceValue},
+        {2071, 2072, ClearDevices},
+        {2171, 2171, ClearDevices},
+        {2170, 2170, ClearData},
+        {2054, 2054, AddEntry},        {2056, 2056, RemoveEntries},
+        {2094, 2094, BatchMonitor},    {2998, 2998, Alarms},
+        {2062, 2064, NotAvailable},    {2066, 2067, NotAvailable},
+        {2994, 2994, FirmwareUpdate},  {2997, 2997, TimeUpdate},
+        {3050, 3050, ProgramPassword}, {3051, 3051, DeleteProgramPassword},
+    };
     return rows;
 }
 

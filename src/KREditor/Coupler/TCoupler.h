@@ -21,6 +21,7 @@ class CWordStack;
 struct tagOmComment;
 struct tagLadderError;
 struct DownloadInfo;
+struct debug_information;
 enum LadderOperation : int;
 
 // One alarm record read from the controller.
@@ -251,6 +252,52 @@ public:
     // Empties the view's search order unless the view shows it.
     void SearchResultClear(CKRMXDoc* doc, CKRMXView* view);
 
+    // ---- cursor, selection and block questions ----------------------------------
+    // Tab and Shift+Tab: the next or previous element head or labelled row.
+    void MoveCursorToNextSymbol(CKRMXView* view);
+    void MoveCursorToPrevSymbol(CKRMXView* view);
+    // Moves the selection's moving end rows by delta from the cursor row.
+    void SetEndPoint(CView* view, int column, int delta);
+    void ClearSelectionFlags(CKRMXView* view);
+    // 1 when a statement of the view waits for conversion.
+    int IsNotConverted(CView* view);
+    // kind 1 copy, 2 cut or delete, 3 paste: 1 go ahead, 0 stop.
+    int IsQueryBlockOperation(int kind);
+
+    // ---- cut, copy and paste -----------------------------------------------------
+    // kind 1 copy, 2 cut.
+    void CutCopy(CKRMXView* view, int kind);
+    void Paste(CKRMXView* view);
+    void CopyLine(CKRMXView* view, CKRMXDoc* doc);
+    void PasteLine(CKRMXView* view, CKRMXDoc* doc);
+    void CopyLadderBlock(CKRMXView* view, CKRMXDoc* doc);
+    // Collects the device comments of an element, or of a statement's cells
+    // and label, into the application's cut buffer.
+    void AddComment2CutBuffer(CKRMXDoc* doc, CContact* element);
+    void AddComment2CutBuffer(CKRMXDoc* doc, CContactMemZone* statement);
+    void PasteCommentFromCutBuffer(CKRMXDoc* doc);
+
+    // ---- deleting ------------------------------------------------------------------
+    // key 8 Backspace, 46 Delete.
+    void DeleteElement(CKRMXView* view, int key);
+    void DeleteVerticalLines(CView* view, int rows);
+    // 1 when something was deleted.
+    int DeleteHorizontalLines(CView* view, int cells);
+    void DeleteBlock(CKRMXView* view);
+    void DeleteLine(CKRMXView* view, CKRMXDoc* doc, int unused);
+    void DeleteLines(CKRMXView* view, CKRMXDoc* doc);
+    void DeleteLadderBlock(CKRMXView* view, CKRMXDoc* doc);
+    void DeleteFromCursor(CKRMXView* view, CKRMXDoc* doc);
+    void DeleteUntilCursor(CKRMXView* view, CKRMXDoc* doc);
+    void DeleteVerticalLineInBlock(CKRMXView* view, CKRMXDoc* doc);
+    // The controller steps the selected rows hold: 6 go on, 7 declined.
+    int GetDeletionStep(CKRMXView* view, int& first, int& end);
+
+    // ---- reuse edit ------------------------------------------------------------------
+    // Copies the block at the cursor below itself and opens the entry of each
+    // of its elements in turn.
+    void Ryuyou(CKRMXView* view, CKRMXDoc* doc);
+
     // ---- rows and steps ----------------------------------------------------------
     // The statement that holds the step, searched from the end; -1 (all
     // bits) when no numbered statement lies at or before it.
@@ -456,6 +503,26 @@ public:
         kind = m_Trigger;
         device = m_TriggerDevice;
     }
+
+    // ---- break points, step run and the trigger -----------------------------------
+    // Toggles the break point of the statement at the cursor; 0, or the
+    // message id that was shown.
+    int SetBreakPoint(CKRMXView* view);
+    // Toggles a step in the controller's break steps (-1: only reads them
+    // and marks the statements, -2: clears them all); 0, or a message id.
+    int ChangeStepBreak(CKRMXView* view, long step);
+    // Marks the statements whose steps the table lists and redraws the view.
+    void SetBreakSteps(CKRMXView* view, debug_information* table);
+    // The statement that holds the cursor row (the first of a continued one).
+    CContactMemZone* GetContactMemZoneAtCursor(CKRMXView* view);
+    // One instruction of debug run; 0, or the plug-in's code after message.
+    int StepRun(CKRMXView* view);
+    // The step of the statement after the one holding the step; 0 for none.
+    unsigned long GetNextStep(CKRMXView* view, unsigned long step);
+    // The bit device under the cursor as the edge trigger; 0, or 1100.
+    int RisingTrigger(CKRMXView* view);
+    int FallingTrigger(CKRMXView* view);
+    void SetTrigger(CKRMXView* view, int kind, CString operand);
 
     // ---- monitor entries ---------------------------------------------------------
     // The operand of the element at a point of the view (document

@@ -247,12 +247,7 @@ void CTCoupler::DrawSearchOrder(CView* v, int mode)
     CContactMemZone* remembered = nullptr;
     if (view->GetLadderViewKind() != 0 && mode == 0)
         remembered = view->GetContactMemZone(view->m_CursorRow);
-    view->m_SelectActive = 0;
-    view->m_SelectAll = 0;
-    view->m_SelectStartColumn = 0;
-    view->m_SelectStartRow = 0;
-    view->m_SelectEndColumn = 0;
-    view->m_SelectEndRow = 0;
+    ClearSelectionFlags(view);
     const int old = view->GetLadderViewKind();
     view->SetLadderViewKind(mode);
     view->m_CursorRow = 0;

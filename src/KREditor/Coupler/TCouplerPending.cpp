@@ -6,15 +6,6 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "TCoupler.h"
 
-int CTCoupler::OnKeyDown(CView*, UINT, UINT, UINT) { return 0; }
 
-void CTCoupler::OnChar(CView*, UINT, UINT, UINT) { }
-
-void CTCoupler::CutBuffer(CView*, int) { }
-
-void CTCoupler::OnLButtonDblClk(CView*, UINT, CPoint) { }
-
-
-int CTCoupler::GetBreakStep(CView*) { return -1; }
 
 int CTCoupler::GetIndexFromList(CListCtrl*) { return -1; }

@@ -14,6 +14,7 @@
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Online/MonitorStatus.h"
+#include "qt/QtModal.h"
 #include "qt/QtText.h"
 
 namespace {
@@ -83,7 +84,7 @@ int CAlarmInfoList::InvokeAlarmInfoList(CKRMXView* view)
     if (!Prepare(view))
         return 0;
     OnInitDialog();
-    return exec();
+    return kr::RunModal(*this);
 }
 
 BOOL CAlarmInfoList::OnInitDialog()

@@ -15,6 +15,7 @@
 #include "KREditor/Online/OnlineTransfers.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "qt/QtModal.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ int CDownloadDialog::InvokeDownloadDlg(CKRMXView* view, CKRMXDoc* doc)
     CDownloadDialog dialog;
     dialog.SetTarget(view, doc);
     dialog.OnInitDialog();
-    const int result = dialog.exec();
+    const int result = kr::RunModal(dialog);
     dialog.AfterDownload();
     return result;
 }
@@ -156,7 +157,7 @@ int CDownloadFirewareDialog::InvokeDownloadDlg()
     CDllResourceGuard resources;
     CDownloadFirewareDialog dialog;
     dialog.OnInitDialog();
-    const int result = dialog.exec();
+    const int result = kr::RunModal(dialog);
     dialog.AfterDownload(result);
     return result;
 }

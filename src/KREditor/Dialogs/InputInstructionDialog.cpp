@@ -10,6 +10,7 @@
 
 #include "DialogText.h"
 #include "Interface/KRMXView.h"
+#include "qt/QtModal.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "MessageBox.h"
 #include "qt/QtText.h"
@@ -97,7 +98,7 @@ bool CInputInstructionDialog::OnFunctionKey(int key, Qt::KeyboardModifiers modif
 int CInputInstructionDialog::DoModal()
 {
     OnInitDialog();
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return kr::RunModal(*this) == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 void CInputInstructionDialog::keyPressEvent(QKeyEvent* event)

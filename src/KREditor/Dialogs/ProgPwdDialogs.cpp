@@ -13,6 +13,7 @@
 #include "KREditor/Password/ProgramPassword.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "qt/QtModal.h"
 #include "qt/QtText.h"
 
 namespace {
@@ -156,9 +157,9 @@ int InvokeProgramPassword(CKRMXDoc* doc)
     if (doc->GetPwdMd5().IsEmpty()) {
         CProgPwdSet dialog(nullptr, doc);
         dialog.OnInitDialog();
-        return dialog.exec() == QDialog::Accepted ? 1 : 0;
+        return kr::RunModal(dialog) == QDialog::Accepted ? 1 : 0;
     }
     CProgPwdModi dialog(nullptr, doc);
     dialog.OnInitDialog();
-    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+    return kr::RunModal(dialog) == QDialog::Accepted ? 1 : 0;
 }

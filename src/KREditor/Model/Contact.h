@@ -56,6 +56,9 @@ public:
     int GetFvalflag() const { return m_Fvalflag; }
     void SetFvalflag(int flag) { m_Fvalflag = flag; }
     // The statement's background, set by the statement drawing for each cell.
+    // The word after the colour, carried through copies and the clipboard.
+    int GetSpare() const { return m_Spare; }
+    void SetSpare(int spare) { m_Spare = spare; }
     COLORREF GetBackColor() const { return m_BackColor; }
     void SetBackColor(COLORREF color) { m_BackColor = color; }
     CRect GetMyRect() const { return m_MyRect; }

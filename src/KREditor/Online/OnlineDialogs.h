@@ -3,6 +3,7 @@
 #include "KREditor/KREditorExport.h"
 
 class CTCoupler;
+class CKRMXDoc;
 class CKRMXView;
 struct tagBATCH_MONITOR_OM;
 
@@ -36,3 +37,22 @@ KREDITOR_API COnlineDialogs* SetOnlineDialogs(COnlineDialogs* dialogs);
 // pane again. The view keeps it (and deletes it with itself); the host docks
 // it in the view's frame window.
 KREDITOR_API void CreateMonitorStatusDlg(CKRMXView* view, CTCoupler* coupler);
+
+// The editor's modal dialogs as the commands reach them, each run on the
+// user-interface thread; they answer when the dialog has closed.
+namespace kr {
+// The program selection of a download; 1 when the user confirmed it (the
+// package of the chosen programs is written), 0 otherwise.
+KREDITOR_API int InvokeDownloadSelection();
+// The progress of the program download into the controller, and the restart
+// question after it; -1 without view or document.
+KREDITOR_API int InvokeProgramDownload(CKRMXView* view, CKRMXDoc* doc);
+// The progress of the firmware download, and its outcome.
+KREDITOR_API int InvokeFirmwareDownload();
+// The controller's alarm list of the view.
+KREDITOR_API int InvokeAlarmList(CKRMXView* view);
+} // namespace kr
+
+// The password command of a program (the set or the change dialog); 1 when it
+// ended with OK.
+KREDITOR_API int InvokeProgramPassword(CKRMXDoc* doc);

@@ -121,6 +121,11 @@ void CTCoupler::CreateBatchMonitorDialog(CKRMXView* view)
     COnlineDialogs* dialogs = GetOnlineDialogs();
     if (!dialogs)
         return;
-    if (tagBATCH_MONITOR_OM* record = dialogs->NewBatchMonitor(this, view))
+    // A window may have put its record into the list itself already.
+    tagBATCH_MONITOR_OM* record = dialogs->NewBatchMonitor(this, view);
+    for (int i = 0; record && i < view->m_BatchMonitors.GetSize(); ++i)
+        if (view->m_BatchMonitors[i] == record)
+            record = nullptr;
+    if (record)
         view->m_BatchMonitors.Add(record);
 }

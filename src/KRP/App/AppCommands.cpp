@@ -30,6 +30,8 @@ enum : UINT {
     ID_TIME_UPDATE = 2997,
     ID_REMOTE_RESET = 2172,
 };
+// Reading the controller's project replaces the open one: the application's.
+constexpr UINT ID_ONLINE_UPLOAD = 2052;
 
 } // namespace
 
@@ -52,6 +54,7 @@ void CKRMXMainApp::RegisterCommands()
         if (!m_FirstInstance)
             ui.Enable(FALSE);
     };
+    m_commands.On(ID_ONLINE_UPLOAD, [this] { OnOnlineUpload(); });
     m_commands.On(ID_ONLINE_SETTING, [this] {
         if (m_pEditorPlugIn)
             m_pEditorPlugIn->KrOnlineSetting(m_pCoupler);

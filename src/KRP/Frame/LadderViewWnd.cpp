@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
@@ -321,6 +322,80 @@ bool CLadderViewWnd::viewportEvent(QEvent* event)
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
+
+UINT CLadderViewWnd::VirtualKeyOf(int qtKey)
+{
+    struct KeyPair {
+        int qt;
+        UINT vk;
+    };
+    static constexpr KeyPair kKeys[] = {
+        {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},        {Qt::Key_Backtab, VK_TAB},
+        {Qt::Key_Return, VK_RETURN},  {Qt::Key_Enter, VK_RETURN},   {Qt::Key_Shift, VK_SHIFT},
+        {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},      {Qt::Key_Escape, VK_ESCAPE},
+        {Qt::Key_PageUp, VK_PRIOR},   {Qt::Key_PageDown, VK_NEXT},  {Qt::Key_End, VK_END},
+        {Qt::Key_Home, VK_HOME},      {Qt::Key_Left, VK_LEFT},      {Qt::Key_Up, VK_UP},
+        {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},      {Qt::Key_Insert, VK_INSERT},
+        {Qt::Key_Delete, VK_DELETE},
+    };
+    for (const KeyPair& k : kKeys)
+        if (k.qt == qtKey)
+            return k.vk;
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return VK_F1 + static_cast<UINT>(qtKey - Qt::Key_F1);
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return static_cast<UINT>(qtKey);
+    return 0;
+}
+
+bool CLadderViewWnd::event(QEvent* event)
+{
+    // Tab belongs to the ladder (next element), not to focus changes.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void CLadderViewWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_view)
+        return;
+    event->accept();
+    const UINT vk = VirtualKeyOf(event->key());
+    if (vk == 0 && event->text().isEmpty())
+        return;
+    if (m_view->IsKeyDropped(vk, false))
+        return;
+    const UINT repeat = event->isAutoRepeat() ? 2 : 1;
+    const UINT scan = event->nativeScanCode();
+    if (vk != 0)
+        m_view->OnKeyDown(vk, repeat, scan);
+    // The character the key typed, as the keyboard layout made it; Ctrl with
+    // a letter types its control character.
+    UINT ch = 0;
+    if ((event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+        ch = static_cast<UINT>(event->key() - Qt::Key_A + 1);
+    else if (event->text().size() == 1 && event->text().at(0).unicode() < 0x80)
+        ch = event->text().at(0).unicode();
+    if (ch != 0 && m_view)
+        m_view->OnChar(ch, repeat, scan);
+}
+
+void CLadderViewWnd::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!m_view || event->isAutoRepeat())
+        return;
+    event->accept();
+    if (const UINT vk = VirtualKeyOf(event->key()))
+        m_view->OnKeyUp(vk, 1, event->nativeScanCode());
+}
+
+bool CLadderViewWnd::IsFrameVisible() { return isVisible(); }
 
 void CLadderViewWnd::scrollContentsBy(int, int)
 {

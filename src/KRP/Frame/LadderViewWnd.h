@@ -41,6 +41,10 @@ public:
     void SetFrameTitle(const CString& title) override;
     bool HasDefaultPrinter() override;
     void RunPrintJob(bool preview) override;
+    bool IsFrameVisible() override;
+
+    // The key code the view knows for a Qt key; 0 for a key it has none for.
+    static UINT VirtualKeyOf(int qtKey);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +57,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void OnScrollAction(Qt::Orientation orientation, int action);

@@ -52,6 +52,7 @@ CKRMXMainView::CKRMXMainView(CKRMXMainDoc* doc) : m_pDoc(doc)
         m_InsertCursorColor = app->m_InsertCursorColor;
     }
     BuildCommandMap();
+    BuildKeyCommands();
     if (m_pDoc)
         m_pDoc->AddView(this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "Canvas.h"
 #include "Interface/KRMXView.h"
+#include "Interface/KeyCodes.h"
 #include "KRP/Frame/CommandTarget.h"
 
 class CKRMXMainApp;
@@ -19,20 +20,6 @@ enum : UINT {
     SB_TOP = 6,
     SB_BOTTOM = 7,
     SB_ENDSCROLL = 8
-};
-
-// The keys the view looks at before they reach the editor.
-enum : UINT {
-    VK_RETURN = 0x0D,
-    VK_F4 = 0x73,
-    VK_F6 = 0x75
-};
-
-// Bits of the view's modifier-key state.
-enum : int {
-    KEY_SHIFT = 1,
-    KEY_CTRL = 2,
-    KEY_ALT = 4
 };
 
 enum : UINT {
@@ -81,6 +68,8 @@ public:
     virtual bool HasDefaultPrinter() = 0;
     // Runs the print dialog and prints, or shows the print preview.
     virtual void RunPrintJob(bool preview) = 0;
+    // Whether the frame window of the view is shown.
+    virtual bool IsFrameVisible() { return true; }
 };
 
 // The ladder view of one program document: statement access and geometry,
@@ -96,6 +85,9 @@ public:
     // The editor's command ids, run by the editor through the program's plug-in.
     static constexpr UINT kFirstEditorCommand = 2000;
     static constexpr UINT kLastEditorCommand = 3999;
+    // The application's own commands among those ids: they act on the whole
+    // project, not on this program, and go on to the application.
+    static bool IsApplicationCommand(UINT id) { return id == 2052 || id == 2990; }
     static constexpr UINT kMonitorOffCommand = 2901;
     static constexpr UINT kMonitorAllOffCommand = 2909;
     // String ids of the view's texts (main program's table).
@@ -103,6 +95,12 @@ public:
     static constexpr UINT kMonitorStartedLine = 59485;
     static constexpr UINT kMonitorStoppedLine = 59486;
     static constexpr UINT kOptionsSubKey = 132;
+    static constexpr UINT kModelConvertedLine = 61502;
+    // The conversion options: save after conversion, convert all programs,
+    // download after conversion.
+    static constexpr UINT kSaveAfterConversionCommand = 32823;
+    static constexpr UINT kConvertAllCommand = 32824;
+    static constexpr UINT kDownloadAfterConversionCommand = 32825;
 
     explicit CKRMXMainView(CKRMXMainDoc* doc);
     ~CKRMXMainView() override;
@@ -140,6 +138,8 @@ public:
     void ResetMonitorFrameNo() override { m_MonitorFrameNo = -1; }
     void BringFrameToTop() override;
     void ShowFrameMaximized() override;
+    BOOL IsFrameVisible() override { return m_pWindow && m_pWindow->IsFrameVisible() ? TRUE : FALSE; }
+    void ConvertProgram() override;
     CPoint MoveCursor(int direction, int count) override;
     void AppendStatement() override;
     void InsertStatements(int count) override;
@@ -211,6 +211,12 @@ public:
     bool IsKeyDropped(UINT key, bool systemKey) const;
     const CFont& GetViewFont() const { return m_Font; }
 
+    // ---- keyboard -------------------------------------------------------------------
+    // A key pressed or released, and the character a key typed.
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    void OnChar(UINT ch, UINT repeat, UINT flags);
+
     // ---- mouse and scrolling ----------------------------------------------------
     void OnLButtonDown(UINT flags, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
@@ -228,6 +234,12 @@ public:
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(CCmdUI& cmdUI) override;
     const CCommandMap& GetCommandMap() const { return m_commands; }
+    // Edit commands: through the editor's cut buffer and the clipboard.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditUndo();
+    void OnEditSelectAll();
 
     // Option flags read from the user's settings at construction.
     int m_SaveAfterConversion = 0;
@@ -286,6 +298,21 @@ private:
     int TopFromEnd(int total, int height);
 
     void BuildCommandMap();
+    void BuildKeyCommands();
+    // The conversion key's work: every program or this one, then the save
+    // the user asked for; false when the conversion was refused.
+    bool ConvertPrograms();
+    void PageUp();
+    void PageDown();
+    // Scrolls a page (SB_PAGEUP or SB_PAGEDOWN) to the target position.
+    void ScrollPage(UINT code, int target);
+    // The status bar shows the view mode again when the editor asked for it.
+    void RefreshStatusBar();
+    // Inverts an option flag and its bit in the user's settings.
+    void ToggleOption(int& flag, const char* value, DWORD bit);
+    void BuildEditCommands();
+    // The frame shows the view, it edits and the program is not monitored.
+    bool IsEditAvailable() const;
 
     CKRMXMainDoc* m_pDoc;
     ILadderViewWindow* m_pWindow = nullptr;

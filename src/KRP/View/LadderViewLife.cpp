@@ -318,6 +318,7 @@ void CKRMXMainView::BuildCommandMap()
     m_commands.On(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
     m_commands.On(
         ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); }, [this](CCmdUI& ui) { ui.Enable(m_ViewMode == 0); });
+    BuildEditCommands();
 }
 
 bool CKRMXMainView::OnCommand(UINT id)
@@ -325,8 +326,9 @@ bool CKRMXMainView::OnCommand(UINT id)
     if (m_commands.OnCommand(id))
         return true;
     // The editor's own commands go to it through the program's plug-in.
-    if (id >= kFirstEditorCommand && id <= kLastEditorCommand) {
+    if (id >= kFirstEditorCommand && id <= kLastEditorCommand && !IsApplicationCommand(id)) {
         RouteEditorCommand(id);
+        RefreshStatusBar();
         return true;
     }
     return false;
@@ -336,7 +338,7 @@ bool CKRMXMainView::OnUpdateCommand(CCmdUI& cmdUI)
 {
     if (m_commands.OnUpdateCommand(cmdUI))
         return true;
-    if (cmdUI.m_nID >= kFirstEditorCommand && cmdUI.m_nID <= kLastEditorCommand) {
+    if (cmdUI.m_nID >= kFirstEditorCommand && cmdUI.m_nID <= kLastEditorCommand && !IsApplicationCommand(cmdUI.m_nID)) {
         CPlugIn* plugIn = m_pDoc ? m_pDoc->GetPlugIn() : nullptr;
         return plugIn && plugIn->InvokeMenuUpdate(&cmdUI, this) != 0;
     }

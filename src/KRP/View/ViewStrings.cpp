@@ -12,6 +12,7 @@ const bool g_registered = [] {
         {CKRMXMainView::kNoPrinterMessage, "没有可用的打印机。\n请先安装并设置默认打印机。"},
         {CKRMXMainView::kMonitorStartedLine, "：开始监视"},
         {CKRMXMainView::kMonitorStoppedLine, "：停止监视"},
+        {CKRMXMainView::kModelConvertedLine, "PLC机型已由%s转换为%s，程序已重新转换。"},
     });
     // clang-format on
     return true;

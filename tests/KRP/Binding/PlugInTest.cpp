@@ -68,12 +68,20 @@ TEST(PlugInRecord, StartUpCreatesTheEditorObjectWithThePlugIn)
     ASSERT_NE(binding, nullptr);
     ASSERT_TRUE(binding->IsLoaded());
 
-    // Every name of the binding table that the plug-in exports is bound.
+    // Every name of the binding table that the plug-in itself exports is
+    // bound; a name found only in the editor, which the plug-in depends on,
+    // is not (it would be the editor calling itself).
     HMODULE plugin = LoadLibrary(PluginPath());
+    HMODULE editorModule = LoadLibrary(EditorPath());
     int count = 0;
     const char* const* names = CCustomDLL::ExportNames(count);
-    for (int i = 0; i < count; ++i)
-        EXPECT_EQ(binding->IsBound(names[i]), GetProcAddress(plugin, names[i]) != nullptr) << names[i];
+    for (int i = 0; i < count; ++i) {
+        void* found = GetProcAddress(plugin, names[i]);
+        const bool own = found && found != GetProcAddress(editorModule, names[i]);
+        EXPECT_EQ(binding->IsBound(names[i]), own) << names[i];
+    }
+    EXPECT_FALSE(binding->IsBound("InvokePropCommand"));
+    FreeLibrary(editorModule);
     for (const char* name : {"InitLibrary", "UpdataMemTable", "GetInstructionTable", "AnalyseOperand",
                              "CheckInstructionString", "GetCanonicalForm", "LoadParameterFile", "SaveOptionFile",
                              "QueryDownloadingAfterConversion", "GetProgramCapacity", "GetCustomResource"})

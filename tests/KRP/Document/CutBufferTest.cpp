@@ -33,8 +33,9 @@ TEST(CutBuffer, EmptyingDeletesWhatItHoldsAndKeepsTheBlockHeader)
     EXPECT_EQ(buffer.AddCommentDevice("X0"), 0);
     buffer.AddCommentText("start");
     buffer.SetCommentFlag(1);
-    int owner = 0;
-    buffer.SetCommentDoc(reinterpret_cast<CDocument*>(&owner));
+    CDocument owner;
+    buffer.SetCommentDoc(&owner);
+    EXPECT_TRUE(buffer.IsCommentSource(&owner));
 
     buffer.RemoveAll();
     EXPECT_EQ(g_deleted, 1);
@@ -43,6 +44,7 @@ TEST(CutBuffer, EmptyingDeletesWhatItHoldsAndKeepsTheBlockHeader)
     EXPECT_EQ(buffer.m_Empty, 1);
     EXPECT_EQ(buffer.GetCommentFlag(), 0);
     EXPECT_EQ(buffer.GetCommentDoc(), nullptr);
+    EXPECT_FALSE(buffer.IsCommentSource(&owner));
     EXPECT_EQ(buffer.GetCommentCount(), 0);
     EXPECT_EQ(buffer.GetCommentText(0), "");
     EXPECT_EQ(buffer.m_WholeStatements, 1);

@@ -81,11 +81,17 @@ TEST_F(ParameterTreeTest, NodeTypesAndWhatADoubleClickOpens)
 TEST_F(ParameterTreeTest, APlugInSettingsNodeAlwaysSavesTheProject)
 {
     const CString archive = kr::JoinPath(m_location, "Demo.qvdf2");
+    // The plug-in's settings windows are not there yet: each says so.
+    m_box.AllowUnscripted();
     for (UINT id : {UINT(IDS_PARA_ETHERNET), UINT(IDS_PARA_IO_MODULE)}) {
         ASSERT_TRUE(kr::RemoveFile(archive));
+        m_box.Clear();
+        m_box.AllowUnscripted();
         tree.SelectItem(Node(IDS_PARA_COMM, T(id)));
         tree.OnDblClkTree();
         EXPECT_TRUE(kr::IsFile(archive)) << id;
+        ASSERT_EQ(m_box.Count(), 1u) << id;
+        EXPECT_EQ(m_box.Last().stringId, 4043u);
     }
 }
 

@@ -1,0 +1,122 @@
+// The view's edit commands: copy, cut and paste through the editor and the
+// clipboard, undo of the newest record and select all.
+#include <algorithm>
+
+#include "Interface/UndoBuffer.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Edit/ClipboardBlock.h"
+#include "KRP/App/MainApp.h"
+#include "KRP/Document/MainDoc.h"
+#include "KRP/Frame/FrameResource.h"
+#include "LadderView.h"
+#include "Logger.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_ViewEdit";
+
+} // namespace
+
+bool CKRMXMainView::IsEditAvailable() const { return m_pWindow && m_ViewMode == 0 && m_pDoc && !m_pDoc->m_Monitoring; }
+
+void CKRMXMainView::OnEditCopy()
+{
+    KR_TRACE(kTag);
+    if (CTCoupler* coupler = Coupler())
+        coupler->CutBuffer(this, 1);
+    m_SelectAll = 0;
+}
+
+void CKRMXMainView::OnEditCut()
+{
+    KR_TRACE(kTag);
+    if (CTCoupler* coupler = Coupler())
+        coupler->CutBuffer(this, 2);
+    m_SelectStartColumn = m_SelectStartRow = 0;
+    m_SelectEndColumn = m_SelectEndRow = 0;
+    m_SelectActive = 0;
+    m_SelectAll = 0;
+    RefreshStatusBar();
+}
+
+void CKRMXMainView::OnEditPaste()
+{
+    KR_TRACE(kTag);
+    CKRMXMainApp* app = App();
+    CTCoupler* coupler = Coupler();
+    if (!app || !coupler)
+        return;
+    // A damaged block is refused with its message; pasting what the buffer
+    // held before would surprise the user more than pasting nothing.
+    if (kr::edit::TakeFromClipboard(app->m_CutBuffer) < 0)
+        return;
+    coupler->CutBuffer(this, 3);
+    RefreshStatusBar();
+}
+
+void CKRMXMainView::OnEditUndo()
+{
+    KR_TRACE(kTag);
+    if (!m_pDoc || m_pDoc->m_UndoBuffers.IsEmpty())
+        return;
+    CUndoBuffer* newest = m_pDoc->m_UndoBuffers[m_pDoc->m_UndoBuffers.GetSize() - 1];
+    newest->UndoData(nullptr, this);
+    m_pDoc->RemoveUndoBuffer();
+    CTCoupler* coupler = Coupler();
+    for (CView* view : m_pDoc->GetViews()) {
+        if (coupler)
+            coupler->DrawSearchOrder(view, 0);
+        if (view != this)
+            view->Invalidate(TRUE);
+    }
+    RecalcTopPositions();
+    Invalidate(TRUE);
+    RefreshStatusBar();
+}
+
+void CKRMXMainView::OnEditSelectAll()
+{
+    KR_TRACE(kTag);
+    if (CTCoupler* coupler = Coupler())
+        coupler->DrawSearchOrder(this, 0);
+    const int n = GetContactMemZoneSize();
+    if (n <= 1)
+        return;
+    m_SelectActive = 1;
+    m_SelectAll = 1;
+    m_SelectStartColumn = 0;
+    m_SelectStartRow = 0;
+    // The statement at the end of the program is not part of it.
+    m_SelectEndColumn = Columns();
+    m_SelectEndRow = n - 2;
+    m_DragAnchorColumn = 0;
+    m_DragAnchorRow = 0;
+    RecalcTopPositions();
+    Invalidate(TRUE);
+}
+
+void CKRMXMainView::BuildEditCommands()
+{
+    auto copyEnabled = [this] { return IsEditAvailable() && (m_CursorColumn != 0 || (m_SelectActive && m_SelectAll)); };
+    m_commands.On(
+        ID_EDIT_COPY, [this] { OnEditCopy(); }, [copyEnabled](CCmdUI& ui) { ui.Enable(copyEnabled()); });
+    m_commands.On(
+        ID_EDIT_CUT, [this] { OnEditCut(); },
+        [this, copyEnabled](CCmdUI& ui) { ui.Enable(copyEnabled() && GetLadderViewKind() == 0); });
+    m_commands.On(
+        ID_EDIT_PASTE, [this] { OnEditPaste(); },
+        [this](CCmdUI& ui) {
+            int empty = 0;
+            int elements = 0;
+            kr::edit::PeekClipboard(empty, elements);
+            ui.Enable(IsEditAvailable() && GetLadderViewKind() == 0 && empty == 0 &&
+                      !(elements == 1 && m_CursorColumn == 0));
+        });
+    m_commands.On(
+        ID_EDIT_UNDO, [this] { OnEditUndo(); },
+        [this](CCmdUI& ui) {
+            ui.Enable(IsEditAvailable() && GetLadderViewKind() == 0 && !m_pDoc->m_UndoBuffers.IsEmpty());
+        });
+    m_commands.On(
+        ID_EDIT_SELECT_ALL, [this] { OnEditSelectAll(); }, [this](CCmdUI& ui) { ui.Enable(IsEditAvailable()); });
+}

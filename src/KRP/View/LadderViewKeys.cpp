@@ -1,0 +1,268 @@
+// The ladder view's keyboard: keys and typed characters go to the editor,
+// the view then moves its cursor and scrolls; F4 converts; the commands that
+// stand for function keys; the conversion option commands.
+#include <cctype>
+
+#include "Common.h"
+#include "Interface/UndoBuffer.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Edit/UndoScope.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KRP/App/AppResource.h"
+#include "KRP/App/MainApp.h"
+#include "KRP/Binding/PlugIn.h"
+#include "KRP/Document/MainDoc.h"
+#include "LadderView.h"
+#include "Logger.h"
+#include "Registry.h"
+#include "Resources.h"
+
+namespace {
+
+const char* const kTag = "KRMXView";
+
+enum : UINT {
+    kMoveLeft = 0,
+    kMoveRight = 1,
+    kMoveUp = 2,
+    kMoveDown = 3
+};
+
+bool IsLetterKey(UINT key) { return key >= 'A' && key <= 'Z'; }
+
+} // namespace
+
+void CKRMXMainView::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    KR_TRACE(kTag);
+    CTCoupler* coupler = Coupler();
+    // Letters reach the editor as the characters they type.
+    if (coupler && !IsLetterKey(key))
+        coupler->OnKeyDown(this, key, repeat, flags);
+    if (key == VK_F4 && !ConvertPrograms())
+        return;
+
+    switch (key) {
+    case VK_SHIFT: m_KeyState |= KEY_SHIFT; break;
+    case VK_CONTROL: m_KeyState |= KEY_CTRL; break;
+    case VK_MENU: m_KeyState |= KEY_ALT; break;
+    case VK_PRIOR: PageUp(); break;
+    case VK_NEXT:
+        if (m_KeyState == 0)
+            PageDown();
+        break;
+    case VK_END:
+        m_CursorColumn = m_pDoc ? m_pDoc->GetColumns() : m_CursorColumn;
+        Invalidate();
+        break;
+    case VK_HOME:
+        m_CursorColumn = 1;
+        OnChangeWindowTop();
+        Invalidate();
+        break;
+    case VK_LEFT: MoveCursor(kMoveLeft, 1); break;
+    case VK_RIGHT: MoveCursor(kMoveRight, 1); break;
+    case VK_UP:
+    case VK_DOWN:
+        if (m_SkipVerticalMove == 1)
+            m_SkipVerticalMove = 0;
+        else
+            MoveCursor(key == VK_UP ? kMoveUp : kMoveDown, 1);
+        break;
+    case VK_INSERT:
+        if (m_KeyState == 0)
+            ToggleInputMode();
+        break;
+    default: break;
+    }
+    RefreshStatusBar();
+}
+
+void CKRMXMainView::OnKeyUp(UINT key, UINT, UINT)
+{
+    switch (key) {
+    case VK_SHIFT: m_KeyState &= ~KEY_SHIFT; break;
+    case VK_CONTROL: m_KeyState &= ~KEY_CTRL; break;
+    case VK_MENU:
+        // An Alt released that the view never saw pressed ends a shortcut
+        // whose keys were taken elsewhere: Shift and Ctrl go with it.
+        if (m_KeyState & KEY_ALT)
+            m_KeyState &= ~KEY_ALT;
+        else
+            m_KeyState &= ~(KEY_SHIFT | KEY_CTRL);
+        break;
+    default: break;
+    }
+}
+
+void CKRMXMainView::OnChar(UINT ch, UINT repeat, UINT flags)
+{
+    // The character the key typed counts, whatever the keyboard layout: digits
+    // and operators come here as characters, not as key positions.
+    const bool ascii = ch <= 0x7F;
+    const bool passed = (ascii && std::isalnum(static_cast<int>(ch))) || (ch >= 1 && ch <= 26) || ch == '<' ||
+        ch == '=' || ch == '>' || ch == '+' || ch == '-' || ch == '*' || ch == '/';
+    if (!passed)
+        return;
+    if (CTCoupler* coupler = Coupler())
+        coupler->OnChar(this, ch, repeat, flags);
+}
+
+void CKRMXMainView::RefreshStatusBar()
+{
+    if (m_StatusRefresh && m_pDoc) {
+        m_pDoc->SetStatusBar(m_ViewMode);
+        m_StatusRefresh = 0;
+    }
+}
+
+void CKRMXMainView::PageDown()
+{
+    CRect client;
+    GetClientRect(&client);
+    const int pos = GetScrollPos(SB_VERT);
+    const int h = client.Height();
+    const int total = m_TotalSize.cy;
+    const int lh = GetLineHeight(0);
+    if (lh <= 0)
+        return;
+    if (pos >= total - h) {
+        const int last = GetContactMemZoneSize() - 1;
+        if (m_CursorRow < last)
+            MoveCursor(kMoveDown, last - m_CursorRow);
+        return;
+    }
+    MoveCursor(kMoveDown, pos > total - 2 * h ? (total - h - pos) / lh : h / lh);
+    ScrollPage(SB_PAGEDOWN, GetStatementsHeight(m_CursorRow));
+}
+
+void CKRMXMainView::PageUp()
+{
+    CRect client;
+    GetClientRect(&client);
+    const int pos = GetScrollPos(SB_VERT);
+    const int h = client.Height();
+    const int lh = GetLineHeight(0);
+    if (lh <= 0)
+        return;
+    if (pos == 0) {
+        if (m_CursorRow > 0)
+            MoveCursor(kMoveUp, m_CursorRow);
+        return;
+    }
+    if (pos < h) {
+        MoveCursor(kMoveUp, pos / lh);
+        ScrollPage(SB_PAGEUP, 0);
+        return;
+    }
+    MoveCursor(kMoveUp, h / lh);
+    ScrollPage(SB_PAGEUP, GetStatementsHeight(m_CursorRow));
+}
+
+void CKRMXMainView::ScrollPage(UINT code, int target)
+{
+    CKRMXMainApp* app = App();
+    if (app && app->m_LineComment == 1) {
+        OnVScroll(code, 0);
+        OnVScroll(SB_ENDSCROLL, 0);
+        return;
+    }
+    SetScrollPos(SB_VERT, target);
+    OnChangeWindowTop();
+    Invalidate();
+}
+
+void CKRMXMainView::ConvertProgram()
+{
+    if (ConvertPrograms())
+        RefreshStatusBar();
+}
+
+bool CKRMXMainView::ConvertPrograms()
+{
+    CTCoupler* coupler = Coupler();
+    CKRMXMainApp* app = App();
+    if (!coupler || !m_pDoc)
+        return true;
+    if (app) {
+        app->AutoOMAllocation();
+        if (app->CheckHighSpeedCounter() != 0)
+            return false;
+    }
+    const int all = coupler->QueryEditAllLdrConv();
+    const int pending = coupler->m_ModelConvertRequest;
+    if ((all == 1 || pending == 1) && app) {
+        CArray<CKRMXDoc*, CKRMXDoc*> documents;
+        app->GetProgramDocuments(documents);
+        for (CKRMXDoc* doc : documents) {
+            CView* first = doc->GetFirstView();
+            // A protected or monitored program keeps its code as it is.
+            if (!first || doc->IsEditLocked())
+                continue;
+            if (all == 1)
+                for (int i = 0; i + 1 < doc->GetContactMemZoneSize(); ++i)
+                    doc->GetContactMemZone(i)->SetModified(1);
+            {
+                CUndoScope undo(doc, coupler);
+                if (undo && undo->SetReplacingLadder(first))
+                    undo.Commit();
+            }
+            coupler->ConvertLadder(first);
+        }
+        if (pending == 1) {
+            CString line;
+            line.Format(LoadResString(kModelConvertedLine).GetString(),
+                        CKRMXApp::GetPlcModelName(coupler->m_OldModel).GetString(),
+                        CKRMXApp::GetPlcModelName(coupler->m_NewModel).GetString());
+            app->AppendProjectLine(line);
+        }
+        coupler->m_ModelConvertRequest = 0;
+    } else if (!m_pDoc->IsEditLocked()) {
+        coupler->ConvertLadder(this);
+    }
+    if (m_SaveAfterConversion == 1 && app)
+        app->SaveProjXmlFile();
+    return true;
+}
+
+void CKRMXMainView::ToggleOption(int& flag, const char* value, DWORD bit)
+{
+    flag = flag == 0 ? 1 : 0;
+    CKRMXMainApp* app = App();
+    kr::CResourceModuleGuard guard(app && app->GetResourceHandle() ? app->GetResourceHandle() : "KRP");
+    const CString key = LoadResString(IDS_REGISTRY_KEY) + LoadResString(kOptionsSubKey);
+    DWORD v = ReadRegDword(HKEY_CURRENT_USER, key, value);
+    v = flag ? (v | bit) : (v & ~bit);
+    WriteRegDword(HKEY_CURRENT_USER, key, value, v);
+}
+
+void CKRMXMainView::BuildKeyCommands()
+{
+    struct FunctionKeyCommand {
+        UINT id;
+        UINT key;
+        UINT scan;
+    };
+    static constexpr FunctionKeyCommand kKeys[] = {
+        {32784, VK_F10, 0x44}, {32785, VK_F6, 0x40}, {32786, VK_F6, 0x40}, {32788, VK_F10, 0x44},
+        {32789, VK_F7, 0x41},  {32790, VK_F8, 0x42}, {32791, VK_F9, 0x43}, {32792, VK_F9, 0x43},
+    };
+    for (const FunctionKeyCommand& k : kKeys)
+        m_commands.On(k.id, [this, k] { OnKeyDown(k.key, 1, k.scan); });
+
+    auto optionUpdate = [this](int& flag) {
+        return [this, &flag](CCmdUI& ui) {
+            ui.Enable(IsFrameVisible() && m_ViewMode == 0 && m_pDoc && !m_pDoc->m_Monitoring);
+            ui.SetCheck(flag ? 1 : 0);
+        };
+    };
+    m_commands.On(
+        kSaveAfterConversionCommand, [this] { ToggleOption(m_SaveAfterConversion, "Conversion", 8); },
+        optionUpdate(m_SaveAfterConversion));
+    m_commands.On(
+        kConvertAllCommand, [this] { ToggleOption(m_ConvertAll, "AllLdrOptParameter", 8); },
+        optionUpdate(m_ConvertAll));
+    m_commands.On(
+        kDownloadAfterConversionCommand, [this] { ToggleOption(m_DownloadAfterConversion, "AllLdrOptParameter", 4); },
+        optionUpdate(m_DownloadAfterConversion));
+}

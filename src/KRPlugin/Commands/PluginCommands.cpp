@@ -1,0 +1,155 @@
+// The model's own menu commands, their enabling, and the settings of the
+// project-tree nodes: the editor offers every command to these first.
+#include "CmdUI.h"
+#include "Interface/KRMXApp.h"
+#include "Interface/KRMXDoc.h"
+#include "Interface/KRMXView.h"
+#include "KRPlugin/Custom/Custom.h"
+#include "KRPlugin/KRPluginExport.h"
+#include "KRPlugin/Link/WordFrames.h"
+#include "Logger.h"
+#include "Menu.h"
+#include "MessageBox.h"
+#include "ModuleInfo.h"
+#include "PluginDialogs.h"
+#include "Resources.h"
+
+namespace {
+
+const char* const kTag = "PluginCommands";
+
+constexpr UINT kFlashQuestion = 4017;
+constexpr UINT kNoCommunication = 4007;
+constexpr UINT kFlashWritten = 1300;
+constexpr UINT kWindowPending = 4043;
+
+enum : int {
+    kNodeEthernet = 513,
+    kNodeIOModule = 515,
+    kNodeSerialFirst = 516,
+    kNodeSerialLast = 520
+};
+
+const bool g_registered = [] {
+    // clang-format off
+    kr::RegisterStringTable("KRPlugin", {
+        {2036, "编辑OM注释列表 \n编辑OM注释列表"},
+        {2074, "打开选项设置对话框\n选项设置"},
+        {2076, "将FUNC函数名注册到梯形图程序上 \nFUNC登录"},
+        {2990, "设置通信参数 \n通信设置"},
+        {2991, "打开参数设置对话框\n参数设置"},
+        {2993, "软元件分配对话框\n分配设定"},
+        {3007, "RAM上的程序写入闪存ROM\n闪存写入"},
+        {kFlashQuestion, "要写入闪存吗？\n可能会花费数秒～数十秒进行闪存的写入。"},
+        {kNoCommunication, "无法与设备通讯。"},
+        {kFlashWritten, "闪存写入完成。"},
+        {kWindowPending, "该设置窗口尚未提供。"},
+    });
+    // clang-format on
+    return true;
+}();
+
+int Message(UINT id, UINT type)
+{
+    kr::CResourceModuleGuard guard(kr::ModuleName());
+    return AfxMessageBox(id, type);
+}
+
+// Dialogs that are not there yet say so instead of pretending to have run.
+void Pending() { Message(kWindowPending, MB_ICONINFORMATION); }
+
+kr::plugin::IPluginDialogs* g_dialogs = nullptr;
+
+void FlashWrite(CKRMXDoc* doc)
+{
+    if (Message(kFlashQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    const int result = FlashWriteProc(reinterpret_cast<CLdrRoot*>(doc->GetCoupler()));
+    if (result == 0)
+        Message(kFlashWritten, MB_ICONINFORMATION);
+    else
+        Message(kNoCommunication, MB_ICONERROR);
+}
+
+} // namespace
+
+namespace kr::plugin {
+
+void IPluginDialogs::CommentList(CKRMXView*) { Pending(); }
+void IPluginDialogs::BreakConditions(CKRMXDoc*, CKRMXView*) { Pending(); }
+void IPluginDialogs::CommunicationSettings(ProjectNodeData*) { Pending(); }
+void IPluginDialogs::ScanTimeSettings(CKRMXView*) { Pending(); }
+void IPluginDialogs::DeviceRanges(CKRMXView*) { Pending(); }
+void IPluginDialogs::Ethernet(CTreeCtrl*, ProjectNodeData*, PlcTypeData*) { Pending(); }
+void IPluginDialogs::IOModule(CDocument*, CTreeCtrl*, ProjectNodeData*, PlcTypeData*) { Pending(); }
+void IPluginDialogs::SerialPort(CTreeCtrl*, ProjectNodeData*, int) { Pending(); }
+
+IPluginDialogs* GetPluginDialogs()
+{
+    static IPluginDialogs pending;
+    return g_dialogs ? g_dialogs : &pending;
+}
+
+IPluginDialogs* SetPluginDialogs(IPluginDialogs* dialogs)
+{
+    IPluginDialogs* previous = g_dialogs;
+    g_dialogs = dialogs;
+    return previous;
+}
+
+} // namespace kr::plugin
+
+KRPLUGIN_API int InvokeMenuCommand(int id, CDocument* document, CView* v, CMenu*, ProjectNodeData* nodes)
+{
+    KR_TRACE(kTag);
+    if (!document || !v)
+        return 0;
+    kr::CResourceModuleGuard guard(kr::ModuleName());
+    auto* doc = static_cast<CKRMXDoc*>(document);
+    auto* view = static_cast<CKRMXView*>(v);
+    kr::plugin::IPluginDialogs* dialogs = kr::plugin::GetPluginDialogs();
+    switch (id) {
+    case 2036: dialogs->CommentList(view); return 1;
+    case 2065: dialogs->BreakConditions(doc, view); return 1;
+    case 2990: dialogs->CommunicationSettings(nodes); return 1;
+    case 2991: dialogs->ScanTimeSettings(view); return 1;
+    case 2993: dialogs->DeviceRanges(view); return 1;
+    case 3007: FlashWrite(doc); return 1;
+    default: return 0;
+    }
+}
+
+KRPLUGIN_API int InvokeMenuUpdate(CCmdUI* ui, CView* v)
+{
+    if (!ui || !v)
+        return 0;
+    kr::CResourceModuleGuard guard(kr::ModuleName());
+    switch (ui->m_nID) {
+    case 2074:
+    case 2076:
+    case 2990:
+    case 2991: ui->Enable(static_cast<CKRMXView*>(v)->GetViewMode() == 0 ? TRUE : FALSE); return 1;
+    default: return 0;
+    }
+}
+
+KRPLUGIN_API int InvokeProjectTreeNodeCommand(CDocument* doc, CView*, CTreeCtrl* tree, ProjectNodeData* nodes,
+                                              int nodeType, PlcTypeData* plc)
+{
+    KR_TRACE(kTag);
+    kr::plugin::IPluginDialogs* dialogs = kr::plugin::GetPluginDialogs();
+    if (nodeType == kNodeEthernet) {
+        if (!nodes || !nodes->Ethernet || !nodes->LinkObjects || !nodes->EthernetModbusMap)
+            return 0;
+        dialogs->Ethernet(tree, nodes, plc);
+    } else if (nodeType == kNodeIOModule) {
+        if (!nodes || !nodes->IOModule)
+            return 0;
+        dialogs->IOModule(doc, tree, nodes, plc);
+    } else if (nodeType >= kNodeSerialFirst && nodeType <= kNodeSerialLast) {
+        if (!nodes || !nodes->RtuBasic || !nodes->RtuInnate)
+            return 0;
+        dialogs->SerialPort(tree, nodes, nodeType - 515);
+    }
+    return 1;
+}

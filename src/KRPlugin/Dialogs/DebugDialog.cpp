@@ -1,0 +1,253 @@
+#include "DebugDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Interface/KRMXDoc.h"
+#include "KRPlugin/Link/DebugTable.h"
+#include "Logger.h"
+#include "MessageBox.h"
+#include "qt/QtText.h"
+#include "Resources.h"
+
+namespace {
+
+constexpr const char* kTag = "PLI_DebugDialog";
+constexpr const char* kModule = "KRPlugin";
+
+const bool g_registered = [] {
+    // clang-format off
+    kr::RegisterStringTable(kModule, {
+        {4000, "是否全部清空？"},
+        {4001, "不存在数据。"},
+        {4006, "设备正在运行，无法写入。"},
+        {4007, "无法与设备通讯。"},
+        {4008, "已完成。"},
+        {4510, "调试条件设置"},
+        {4511, "执行停止条件"},
+        {4512, "位(软元件)触发器(&B)"},
+        {4513, "软元件名"},
+        {4514, "条件"},
+        {4515, "OFF切换到ON"},
+        {4516, "ON切换到OFF"},
+        {4517, "ON/OFF反转"},
+        {4518, "字(软元件)触发器(&W)"},
+        {4519, "比较值"},
+        {4520, "在指定的回路起始处停止(&S)"},
+        {4521, "停止步号列表"},
+        {4522, "设置数="},
+        {4523, "删除"},
+        {4524, "注册条件(&R)"},
+        {4525, "关闭"},
+        {4526, "全部清空(&A)"},
+    });
+    // clang-format on
+    return true;
+}();
+
+CString ModuleText(UINT id)
+{
+    CString text;
+    kr::LoadModuleString(kModule, id, text);
+    return text;
+}
+
+QString Text(UINT id) { return kr::ToQString(ModuleText(id)); }
+
+int Show(UINT id, UINT type)
+{
+    kr::MessageBoxRequest request;
+    request.stringId = id;
+    request.text = ModuleText(id);
+    request.caption = "QVD";
+    request.type = type;
+    return kr::GetMessageBoxService()->Show(request);
+}
+
+} // namespace
+
+CDebugDialog::CDebugDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(Text(4510));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    auto* layout = new QVBoxLayout(this);
+    auto* group = new QGroupBox(Text(4511), this);
+    auto* grid = new QGridLayout(group);
+    m_pBitOn = new QCheckBox(Text(4512), group);
+    m_pBitDevice = new QLineEdit(group);
+    m_pBitCondition = new QComboBox(group);
+    m_pBitCondition->addItems({Text(4515), Text(4516), Text(4517)});
+    grid->addWidget(m_pBitOn, 0, 0, 1, 4);
+    grid->addWidget(new QLabel(Text(4513), group), 1, 0);
+    grid->addWidget(m_pBitDevice, 1, 1);
+    grid->addWidget(new QLabel(Text(4514), group), 1, 2);
+    grid->addWidget(m_pBitCondition, 1, 3);
+    m_pWordOn = new QCheckBox(Text(4518), group);
+    m_pWordDevice = new QLineEdit(group);
+    m_pWordCondition = new QComboBox(group);
+    m_pWordCondition->addItems({"=", "<>", ">", ">=", "<", "<="});
+    m_pCompare = new QLineEdit(group);
+    grid->addWidget(m_pWordOn, 2, 0, 1, 4);
+    grid->addWidget(new QLabel(Text(4513), group), 3, 0);
+    grid->addWidget(m_pWordDevice, 3, 1);
+    grid->addWidget(new QLabel(Text(4514), group), 3, 2);
+    grid->addWidget(m_pWordCondition, 3, 3);
+    grid->addWidget(new QLabel(Text(4519), group), 4, 0);
+    grid->addWidget(m_pCompare, 4, 1);
+    m_pStepsOn = new QCheckBox(Text(4520), group);
+    grid->addWidget(m_pStepsOn, 5, 0, 1, 4);
+    grid->addWidget(new QLabel(Text(4521), group), 6, 0);
+    m_pSteps = new QListWidget(group);
+    grid->addWidget(m_pSteps, 6, 1, 3, 1);
+    m_pCount = new QLabel(group);
+    m_pDelete = new QPushButton(Text(4523), group);
+    grid->addWidget(m_pCount, 6, 2, 1, 2);
+    grid->addWidget(m_pDelete, 7, 2, 1, 2);
+    layout->addWidget(group);
+    auto* row = new QHBoxLayout;
+    m_pEnter = new QPushButton(Text(4524), this);
+    auto* close = new QPushButton(Text(4525), this);
+    m_pClear = new QPushButton(Text(4526), this);
+    row->addWidget(m_pEnter);
+    row->addWidget(close);
+    row->addWidget(m_pClear);
+    layout->addLayout(row);
+    const std::pair<QWidget*, int> ids[] = {
+        {m_pBitOn, IDC_BIT_ON},    {m_pBitDevice, IDC_BIT_DEVICE},   {m_pBitCondition, IDC_BIT_CONDITION},
+        {m_pWordOn, IDC_WORD_ON},  {m_pWordDevice, IDC_WORD_DEVICE}, {m_pWordCondition, IDC_WORD_CONDITION},
+        {m_pCompare, IDC_COMPARE}, {m_pStepsOn, IDC_STEPS_ON},       {m_pSteps, IDC_STEPS},
+        {m_pCount, IDC_COUNT},     {m_pDelete, IDC_DELETE},          {m_pEnter, IDC_ENTER},
+        {m_pClear, IDC_CLEAR}};
+    for (const auto& [widget, id] : ids)
+        widget->setObjectName(QString::number(id));
+    connect(m_pEnter, &QPushButton::clicked, this, [this] { OnCmdEnter(); });
+    connect(m_pClear, &QPushButton::clicked, this, [this] { OnCmdClear(); });
+    connect(m_pDelete, &QPushButton::clicked, this, [this] { OnCmdDelete(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pBitDevice, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!t.isEmpty())
+            m_pBitOn->setChecked(true);
+    });
+    auto wordTyped = [this] {
+        if (!m_pWordDevice->text().isEmpty())
+            m_pWordOn->setChecked(true);
+    };
+    connect(m_pWordDevice, &QLineEdit::textChanged, this, wordTyped);
+    connect(m_pCompare, &QLineEdit::textChanged, this, wordTyped);
+}
+
+void CDebugDialog::Attach(CLdrRoot* root, CKRMXDoc* doc)
+{
+    m_pRoot = root;
+    m_pDoc = doc;
+}
+
+int CDebugDialog::InvokeDebugDialog(CLdrRoot* root, CKRMXDoc* doc)
+{
+    KR_TRACE(kTag);
+    Attach(root, doc);
+    OnInitDialog();
+    return exec();
+}
+
+BOOL CDebugDialog::OnInitDialog()
+{
+    m_pBitCondition->setCurrentIndex(0);
+    m_pWordCondition->setCurrentIndex(0);
+    debug_information table;
+    if (krReadDebugInfo(m_pRoot, m_pDoc ? m_pDoc->GetDownloadInfo() : nullptr, &table) == 0)
+        ShowForm(CDebugForm::FromTable(table));
+    else
+        ShowCount();
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return TRUE;
+}
+
+void CDebugDialog::ShowForm(const CDebugForm& form)
+{
+    m_pBitDevice->setText(kr::ToQString(form.BitDevice));
+    m_pBitOn->setChecked(form.BitOn);
+    m_pBitCondition->setCurrentIndex(form.BitCondition);
+    m_pWordDevice->setText(kr::ToQString(form.WordDevice));
+    m_pCompare->setText(kr::ToQString(form.Compare));
+    m_pWordOn->setChecked(form.WordOn);
+    m_pWordCondition->setCurrentIndex(form.WordCondition);
+    m_pStepsOn->setChecked(form.StepsOn);
+    m_pSteps->clear();
+    for (const CString& s : form.Steps)
+        m_pSteps->addItem(kr::ToQString(s));
+    ShowCount();
+}
+
+CDebugForm CDebugDialog::Form() const
+{
+    CDebugForm form;
+    form.BitOn = m_pBitOn->isChecked();
+    form.BitDevice = kr::FromQString(m_pBitDevice->text());
+    form.BitCondition = std::max(m_pBitCondition->currentIndex(), 0);
+    form.WordOn = m_pWordOn->isChecked();
+    form.WordDevice = kr::FromQString(m_pWordDevice->text());
+    form.WordCondition = std::max(m_pWordCondition->currentIndex(), 0);
+    form.Compare = kr::FromQString(m_pCompare->text());
+    form.StepsOn = m_pStepsOn->isChecked();
+    for (int i = 0; i < m_pSteps->count(); ++i)
+        form.Steps.push_back(kr::FromQString(m_pSteps->item(i)->text()));
+    return form;
+}
+
+void CDebugDialog::ShowCount()
+{
+    m_pCount->setText(Text(4522) + QString::number(m_pSteps->count()));
+    m_pDelete->setEnabled(m_pSteps->count() > 0);
+}
+
+QWidget* CDebugDialog::Control(int id) const { return findChild<QWidget*>(QString::number(id)); }
+
+int CDebugDialog::OnCmdEnter()
+{
+    KR_TRACE(kTag);
+    debug_information table;
+    int focus = 0;
+    m_Focused = 0;
+    if (const int refused = CDebugForm(Form()).ToTable(table, focus)) {
+        Show(static_cast<UINT>(refused), MB_ICONERROR);
+        m_Focused = focus;
+        if (QWidget* field = Control(focus))
+            field->setFocus();
+        return refused;
+    }
+    const int result = krWriteDebugInfo(m_pRoot, m_pDoc ? m_pDoc->GetDownloadInfo() : nullptr, &table);
+    const UINT message = result == 0 ? 4008 : result == -2 ? 4006 : 4007;
+    Show(message, result == 0 ? MB_ICONINFORMATION : MB_ICONERROR);
+    return result == 0 ? 0 : static_cast<int>(message);
+}
+
+void CDebugDialog::OnCmdClear()
+{
+    if (Show(4000, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    // Cleared, but each list keeps a condition chosen for the next entry.
+    CDebugForm empty;
+    ShowForm(empty);
+    m_pClear->setEnabled(false);
+    OnCmdEnter();
+}
+
+void CDebugDialog::OnCmdDelete()
+{
+    const int row = m_pSteps->currentRow();
+    if (row < 0)
+        return;
+    delete m_pSteps->takeItem(row);
+    ShowCount();
+    if (m_pSteps->count() == 0)
+        m_pStepsOn->setChecked(false);
+}

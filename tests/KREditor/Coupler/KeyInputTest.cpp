@@ -1,0 +1,296 @@
+// What keys and typed characters do to the ladder: the function keys by view
+// mode and modifiers, the other keys, drawing lines with Ctrl and the arrows,
+// and the characters that start element entry.
+#include <gtest/gtest.h>
+
+#include "../Edit/EntryFixture.h"
+#include "Interface/KeyCodes.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Edit/EntryDialogs.h"
+
+namespace {
+
+using krtest::EntryTest;
+
+// What reached the outside: commands handed to the plug-in (which takes them
+// all here) and element entries opened.
+std::vector<std::string> g_calls;
+
+int TakeCommand(int id, CDocument*, CView*, CMenu*, ProjectNodeData*)
+{
+    g_calls.push_back("cmd " + std::to_string(id));
+    return 1;
+}
+
+class RecordingEntry : public kr::edit::IEntryDialogs {
+public:
+    RecordingEntry() : m_previous(kr::edit::SetEntryDialogs(this)) { }
+    ~RecordingEntry() override { kr::edit::SetEntryDialogs(m_previous); }
+    int RunInstructionEntry(CKRMXDoc*, CKRMXView*, int command, const CString& text) override
+    {
+        g_calls.push_back("entry " + std::to_string(command) + (text.IsEmpty() ? "" : " " + text.Std()));
+        return IDCANCEL;
+    }
+    int RunCommentEntry(CKRMXView*, const CString&) override { return IDCANCEL; }
+
+private:
+    kr::edit::IEntryDialogs* m_previous;
+};
+
+constexpr int kNone = 0;
+constexpr int kShift = KEY_SHIFT;
+constexpr int kCtrl = KEY_CTRL;
+constexpr int kShiftCtrl = KEY_SHIFT | KEY_CTRL;
+constexpr int kAlt = KEY_ALT;
+
+class KeyInput : public EntryTest {
+protected:
+    KeyInput()
+    {
+        g_calls.clear();
+        coupler->GetCustomDLL()->SetExport("InvokeMenuCommand", reinterpret_cast<void*>(&TakeCommand));
+        Load({"[X0] - - - - - - (Y0)", "[X1] - - - - - - (Y1)", "~ #{END}"});
+        At(2, 0);
+    }
+
+    int Key(int mode, int state, UINT key)
+    {
+        view.m_ViewMode = mode;
+        view.m_KeyState = state;
+        return coupler->OnKeyDown(&view, key, 1, 0);
+    }
+    void Char(int mode, int state, UINT ch)
+    {
+        view.m_ViewMode = mode;
+        view.m_KeyState = state;
+        coupler->OnChar(&view, ch, 1, 0);
+    }
+    void Select() { view.m_SelectActive = view.m_SelectAll = 1; }
+    std::vector<std::string> Undo() const
+    {
+        std::vector<std::string> calls;
+        for (CUndoBuffer* u : doc.m_UndoBuffers)
+            for (const std::string& c : static_cast<krtest::TestUndo*>(u)->calls)
+                calls.push_back(c);
+        return calls;
+    }
+
+    RecordingEntry entry;
+};
+
+TEST_F(KeyInput, FunctionKeysByModeAndModifiers)
+{
+    const struct {
+        int mode;
+        int state;
+        UINT key;
+        int column;
+        int handled;
+        std::vector<std::string> calls;
+        std::vector<UINT> messages;
+    } cases[] = {
+        {0, kNone, VK_F5, 2, 1, {"entry 2005"}, {}},
+        {0, kShift, VK_F5, 2, 1, {"entry 2006"}, {}},
+        {0, kCtrl, VK_F5, 2, 1, {"cmd 2041"}, {}},
+        {0, kShiftCtrl, VK_F5, 2, 1, {"cmd 2035"}, {}},
+        {0, kAlt, VK_F5, 2, 0, {}, {}},
+        {0, kNone, VK_F6, 2, 1, {"entry 2007"}, {}},
+        {0, kShift, VK_F7, 2, 1, {"entry 2015"}, {}},
+        {0, kShiftCtrl, VK_F7, 2, 1, {"cmd 2037"}, {}},
+        {0, kNone, VK_F8, 2, 1, {"entry 2010"}, {}},
+        {0, kNone, VK_F8, 0, 1, {}, {1100}},
+        {0, kCtrl, VK_F9, 2, 1, {"cmd 2013"}, {}},
+        {0, kShiftCtrl, VK_F9, 2, 1, {"cmd 2053"}, {}},
+        {0, kNone, VK_F2, 2, 1, {"cmd 2051"}, {}},
+        {0, kCtrl, VK_F2, 2, 1, {"cmd 2077"}, {}},
+        {0, kCtrl, VK_F3, 2, 1, {"cmd 2091"}, {}},
+        {0, kNone, VK_F3, 2, 0, {}, {}},
+        {0, kCtrl, VK_F1, 2, 1, {"cmd 2081"}, {}},
+        {0, kCtrl, VK_F10, 2, 1, {"cmd 2080"}, {}},
+        {0, kNone, VK_F11, 2, 1, {"cmd 2078"}, {}},
+        {0, kNone, VK_F12, 2, 0, {}, {}},
+        {1, kNone, VK_F2, 2, 1, {"cmd 2093"}, {}},
+        {1, kNone, VK_F4, 2, 1, {"cmd 2901"}, {}},
+        {1, kShift, VK_F4, 2, 1, {"cmd 2024"}, {}},
+        {1, kCtrl, VK_F4, 2, 1, {"cmd 32942"}, {}},
+        {1, kAlt, VK_F4, 2, 0, {}, {}},
+        {1, kNone, VK_F5, 2, 1, {"cmd 2094"}, {}},
+        {1, kShift, VK_F6, 2, 1, {"cmd 2056"}, {}},
+        {1, kShift, VK_F7, 2, 1, {"cmd 2068"}, {}},
+        {1, kCtrl, VK_F9, 2, 1, {"cmd 2071"}, {}},
+        {1, kNone, VK_F7, 2, 1, {}, {}},
+        {1, kNone, VK_F9, 2, 1, {"cmd 2069"}, {}},
+        {1, kShiftCtrl | kAlt, VK_F10, 2, 1, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " state " << c.state << " F" << (c.key - VK_F1 + 1));
+        g_calls.clear();
+        boxes.Clear();
+        boxes.AllowUnscripted();
+        At(c.column, 0);
+        Select();
+        EXPECT_EQ(Key(c.mode, c.state, c.key), c.handled);
+        EXPECT_EQ(g_calls, c.calls);
+        EXPECT_EQ(Messages(), c.messages);
+        // A handled key ends the selection; an unhandled one leaves it.
+        EXPECT_EQ(view.m_SelectActive, c.handled ? 0 : 1);
+    }
+}
+
+TEST_F(KeyInput, MonitorF11AndF12KeepTheSelection)
+{
+    for (UINT key : {VK_F11, VK_F12}) {
+        Select();
+        EXPECT_EQ(Key(1, kNone, key), 1);
+        EXPECT_EQ(view.m_SelectActive, 1);
+    }
+}
+
+TEST_F(KeyInput, ConversionKeysRecordTheProgramOnceAndNeverWhenLocked)
+{
+    // F4 leaves the conversion to the view, End converts at once.
+    EXPECT_EQ(Key(0, kNone, VK_F4), 1);
+    EXPECT_EQ(Undo(), std::vector<std::string>{"ReplacingLadder"});
+    doc.RemoveUndoBuffer();
+
+    EXPECT_EQ(Key(0, kNone, VK_END), 1);
+    EXPECT_EQ(Undo(), std::vector<std::string>{"ReplacingLadder"});
+    EXPECT_EQ(doc.GetContactMemZone(0)->IsModified(), 0);
+
+    for (int* lock : {&doc.m_EditProtect, &doc.m_Monitoring}) {
+        *lock = 1;
+        const int before = static_cast<int>(doc.m_UndoBuffers.GetSize());
+        EXPECT_EQ(Key(0, kNone, VK_F4), 0);
+        EXPECT_EQ(Key(0, kNone, VK_END), 0);
+        EXPECT_EQ(doc.m_UndoBuffers.GetSize(), before);
+        *lock = 0;
+    }
+}
+
+TEST_F(KeyInput, OtherKeys)
+{
+    const struct {
+        int mode;
+        int state;
+        UINT key;
+        int kind;
+        int handled;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0, kShift, VK_INSERT, 0, 1, {"cmd 2001"}},
+        {0, kCtrl, VK_INSERT, 0, 1, {"cmd 2027"}},
+        {0, kNone, VK_INSERT, 0, 1, {}},
+        {1, kShift, VK_INSERT, 0, 0, {}},
+        {0, kShift, VK_INSERT, 1, 0, {}},
+        {1, kNone, VK_RETURN, 0, 1, {}},
+        {0, kCtrl, VK_HOME, 0, 1, {}},
+        {0, kNone, 'A', 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " state " << c.state);
+        g_calls.clear();
+        view.SetLadderViewKind(c.kind);
+        EXPECT_EQ(Key(c.mode, c.state, c.key), c.handled);
+        EXPECT_EQ(g_calls, c.calls);
+        view.SetLadderViewKind(0);
+    }
+
+    // Escape while monitoring pauses the monitor.
+    EXPECT_EQ(Key(1, kNone, VK_ESCAPE), 1);
+    EXPECT_EQ(view.m_MonitorPause, 1);
+}
+
+TEST_F(KeyInput, CtrlArrowsDrawLinesAlongTheCursor)
+{
+    Load({"[X0] . . . . . . (Y0)", "[X1] . . . . . . (Y1)", "~ #{END}"});
+    At(3, 0);
+    EXPECT_EQ(Key(0, kCtrl, VK_RIGHT), 1);
+    EXPECT_EQ(Program()[0], "|[X0] . - . . . . (Y0)");
+
+    At(3, 0);
+    EXPECT_EQ(Key(0, kCtrl, VK_LEFT), 1);
+    EXPECT_EQ(Program()[0], "|[X0] - - . . . . (Y0)");
+
+    At(4, 0);
+    EXPECT_EQ(Key(0, kCtrl, VK_DOWN), 1);
+    EXPECT_EQ(Program()[1], "|[X1] . . u. . . . (Y1)");
+
+    // Row 0 and column 1 have nothing above or to the left: still handled.
+    const auto before = Program();
+    At(3, 0);
+    EXPECT_EQ(Key(0, kCtrl, VK_UP), 1);
+    At(1, 1);
+    EXPECT_EQ(Key(0, kCtrl, VK_LEFT), 1);
+    EXPECT_EQ(Program(), before);
+
+    // Locked, monitoring or on the END row the arrows are the view's alone.
+    doc.m_EditProtect = 1;
+    EXPECT_EQ(Key(0, kCtrl, VK_RIGHT), 0);
+    doc.m_EditProtect = 0;
+    EXPECT_EQ(Key(1, kCtrl, VK_RIGHT), 0);
+    At(2, 2);
+    EXPECT_EQ(Key(0, kCtrl, VK_RIGHT), 0);
+    EXPECT_EQ(Program(), before);
+}
+
+TEST_F(KeyInput, CtrlRightInTheLastColumnDependsOnTheInputMode)
+{
+    Load({"[X0] . . . . . . .", "~ #{END}"});
+    At(kColumns, 0);
+    Insert(false);
+    EXPECT_EQ(Key(0, kCtrl, VK_RIGHT), 1);
+    EXPECT_EQ(Messages(), std::vector<UINT>{1100});
+    EXPECT_EQ(Program()[0], "|[X0] . . . . . . .");
+
+    // In insert mode the line still goes over the cell, and the mode stays.
+    boxes.Clear();
+    boxes.AllowUnscripted();
+    Insert(true);
+    EXPECT_EQ(Key(0, kCtrl, VK_RIGHT), 1);
+    EXPECT_EQ(Messages(), std::vector<UINT>{});
+    EXPECT_EQ(Program()[0], "|[X0] . . . . . . -");
+    EXPECT_EQ(app.m_InsertMode, 1);
+}
+
+TEST_F(KeyInput, TypedCharactersStartEntryOrOpenNothing)
+{
+    const struct {
+        int mode;
+        int state;
+        UINT ch;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0, kNone, 'l', {"entry 0 l"}},
+        {0, kShift, 'L', {"entry 0 L"}},
+        {0, kNone, '8', {"entry 0 8"}},
+        {0, kShift, '*', {"entry 0 *"}},
+        {0, kNone, '<', {"entry 0 <"}},
+        {0, kShift, 'H', {}},
+        {0, kNone, 'h', {"entry 0 h"}},
+        {0, kShift, 'I', {}},
+        {1, kShift, 'E', {}},
+        {0, kShift, 'E', {"entry 0 E"}},
+        {1, kNone, 'l', {}},
+        {0, kNone, '!', {}},
+        {0, kCtrl, 'L' - 64, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "char " << c.ch << " state " << c.state);
+        g_calls.clear();
+        Char(c.mode, c.state, c.ch);
+        EXPECT_EQ(g_calls, c.calls);
+    }
+
+    // A shifted letter on a protected program starts nothing.
+    g_calls.clear();
+    doc.m_EditProtect = 1;
+    Char(0, kShift, 'L');
+    EXPECT_EQ(g_calls, std::vector<std::string>{});
+
+    // Ctrl+K puts the cursor in the last column.
+    At(2, 0);
+    Char(0, kCtrl, 'K' - 64);
+    EXPECT_EQ(view.m_CursorColumn, kColumns);
+}
+
+} // namespace

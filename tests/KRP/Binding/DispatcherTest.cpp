@@ -1,0 +1,351 @@
+// The editor's command dispatcher and its update rules, reached as the main
+// program reaches them: through the editor library opened by name.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "BoundEditor.h"
+#include "CmdUI.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Commands/CommandDialogs.h"
+#include "KREditor/Edit/EntryDialogs.h"
+#include "KRP/Binding/PlugIn.h"
+#include "LadderText.h"
+#include "Library.h"
+#include "Registry.h"
+#include "ScriptedMessageBox.h"
+
+namespace {
+
+CString EditorPath() { return CString(KR_BIN_DIR) + "/libKREditor.so"; }
+
+// What the plug-in was asked, and what it answers.
+std::vector<int> g_pluginCommands;
+int g_pluginAnswer = 0;
+int g_pluginEnables = 0;
+
+int PluginCommand(int id, CDocument*, CView*, CMenu*, ProjectNodeData*)
+{
+    g_pluginCommands.push_back(id);
+    return g_pluginAnswer;
+}
+
+int PluginUpdate(CCmdUI* ui, CView*)
+{
+    if (!g_pluginEnables)
+        return 0;
+    ui->Enable(TRUE);
+    return 1;
+}
+
+class ScriptedCommandDialogs : public kr::edit::ICommandDialogs {
+public:
+    ScriptedCommandDialogs() : m_previous(kr::edit::SetCommandDialogs(this)) { }
+    ~ScriptedCommandDialogs() override { kr::edit::SetCommandDialogs(m_previous); }
+    int RunProgramPassword(CKRMXDoc*) override { return 1; }
+    bool AskProgramPassword(CKRMXDoc*) override
+    {
+        ++passwordAsked;
+        return passwordRight;
+    }
+    void RunLabelComment(CKRMXView*) override { ++labelComments; }
+    void RunInlineComment(CKRMXView*) override { ++inlineComments; }
+    int passwordAsked = 0;
+    bool passwordRight = false;
+    int labelComments = 0;
+    int inlineComments = 0;
+
+private:
+    kr::edit::ICommandDialogs* m_previous;
+};
+
+class PlacingEntry : public kr::edit::IEntryDialogs {
+public:
+    PlacingEntry() : m_previous(kr::edit::SetEntryDialogs(this)) { }
+    ~PlacingEntry() override { kr::edit::SetEntryDialogs(m_previous); }
+    // Stands for the entry dialog storing "X5" as a contact and moving on.
+    int RunInstructionEntry(CKRMXDoc*, CKRMXView* view, int command, const CString&) override
+    {
+        commands.push_back(command);
+        if (!place)
+            return IDCANCEL;
+        view->GetDocument()->GetCoupler()->SetToContactMemZone(view, SymbolContact, "X5", 0);
+        view->MoveCursor(1, 1);
+        return IDOK;
+    }
+    int RunCommentEntry(CKRMXView*, const CString&) override { return IDCANCEL; }
+    std::vector<int> commands;
+    bool place = true;
+
+private:
+    kr::edit::IEntryDialogs* m_previous;
+};
+
+struct State {
+    int handled;
+    bool enabled;
+    int check;
+};
+
+class Dispatcher : public krtest::BoundEditor {
+protected:
+    Dispatcher() : editor(LoadLibrary(EditorPath()), EditorPath())
+    {
+        g_pluginCommands.clear();
+        g_pluginAnswer = 0;
+        g_pluginEnables = 0;
+        coupler->GetCustomDLL()->SetExport("InvokeMenuCommand", reinterpret_cast<void*>(&PluginCommand));
+        coupler->GetCustomDLL()->SetExport("InvokeMenuUpdate", reinterpret_cast<void*>(&PluginUpdate));
+        boxes.AllowUnscripted();
+        doc.m_Columns = 8;
+        Load({"P10: [X0] [K10] . . . . . (Y0)", "[X1] . . . . . . (Y1)", "~ #{END}"});
+        app.activeDoc = &doc;
+    }
+    void Load(std::initializer_list<std::string> rows)
+    {
+        krtest::DeleteRows(*doc.m_pContactMemZoneArray);
+        for (const std::string& text : rows)
+            doc.m_pContactMemZoneArray->Add(krtest::MakeRow(text, 8, &doc));
+    }
+    int Run(UINT id, CDocument* d = nullptr)
+    {
+        return editor.InvokeMenuCommand(static_cast<int>(id), d ? d : &doc, &view, nullptr, nullptr);
+    }
+    State Update(UINT id)
+    {
+        CCmdUI ui(id);
+        const int handled = editor.InvokeMenuUpdate(&ui, &view);
+        return {handled, ui.IsEnabled(), ui.GetCheck()};
+    }
+    void At(int column, int row)
+    {
+        view.m_CursorColumn = column;
+        view.m_CursorRow = row;
+    }
+    std::vector<std::string> Program() const { return krtest::BlockText(doc.m_pContactMemZoneArray); }
+
+    CPlugIn editor;
+    krtest::ScriptedMessageBox boxes;
+    ScriptedCommandDialogs dialogs;
+};
+
+TEST_F(Dispatcher, ThePlugInIsAskedFirst)
+{
+    EXPECT_EQ(Run(2003), 0);
+    EXPECT_EQ(g_pluginCommands, std::vector<int>{2003});
+
+    // No document: nobody is asked.
+    g_pluginCommands.clear();
+    EXPECT_EQ(editor.InvokeMenuCommand(2041, nullptr, &view, nullptr, nullptr), 0);
+    EXPECT_TRUE(g_pluginCommands.empty());
+
+    // A command the plug-in takes is not run again by the editor.
+    g_pluginAnswer = 1;
+    app.m_DisplayComment = 0;
+    EXPECT_EQ(Run(2041), 1);
+    EXPECT_EQ(app.m_DisplayComment, 0);
+    g_pluginAnswer = 0;
+    EXPECT_EQ(Run(2041), 1);
+    EXPECT_EQ(app.m_DisplayComment, 1);
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, "Software\\KR\\KRPLC\\Settings", "DisplayComment"), 1u);
+}
+
+TEST_F(Dispatcher, UpdateRules)
+{
+    const struct {
+        const char* what;
+        std::function<void()> setup;
+        UINT id;
+        State expected;
+    } cases[] = {
+        {"second instance, online",
+         [this] {
+             app.m_FirstInstance = 0;
+             g_pluginEnables = 1;
+         },
+         2053,
+         {1, false, 0}},
+        {"second instance, editing", [this] { app.m_FirstInstance = 0; }, 2001, {1, true, 0}},
+        {"plug-in decides", [] { g_pluginEnables = 1; }, 2032, {1, true, 0}},
+        {"hidden frame, editing", [this] { view.frameVisible = FALSE; }, 2001, {1, false, 0}},
+        {"hidden frame, display", [this] { view.frameVisible = FALSE; }, 2041, {1, true, 0}},
+        {"insert row", [] {}, 2001, {1, true, 0}},
+        {"insert row, monitor", [this] { view.m_ViewMode = 1; }, 2001, {1, false, 0}},
+        {"insert row, protected", [this] { doc.m_EditProtect = 1; }, 2001, {1, false, 0}},
+        {"insert row, search order", [this] { view.SetLadderViewKind(1); }, 2001, {1, false, 0}},
+        {"contact, search order", [this] { view.SetLadderViewKind(1); }, 2005, {1, true, 0}},
+        {"device comment, constant", [this] { At(2, 0); }, 2035, {1, false, 0}},
+        {"device comment, empty cell", [this] { At(3, 0); }, 2035, {1, false, 0}},
+        {"device comment, device", [this] { At(1, 0); }, 2035, {1, true, 0}},
+        {"device comment, label", [this] { At(0, 0); }, 2035, {1, true, 0}},
+        {"label comment, label", [this] { At(0, 0); }, 2038, {1, true, 0}},
+        {"label comment, none", [this] { At(0, 1); }, 2038, {1, false, 0}},
+        {"whole program, plain view", [] {}, 2045, {1, false, 0}},
+        {"search order, none kept", [] {}, 2046, {1, false, 0}},
+        {"protection, monitoring", [this] { doc.m_Monitoring = 1; }, 2078, {1, false, 0}},
+        {"protection, checked", [this] { doc.m_EditProtect = 1; }, 2078, {1, true, 1}},
+        {"display check", [this] { app.m_LineComment = 1; }, 2042, {1, true, 1}},
+        {"delete password, none", [] {}, 3051, {1, false, 0}},
+        {"delete password", [this] { doc.pwdMd5 = "abc"; }, 3051, {1, true, 0}},
+        {"always off", [] {}, 2065, {1, false, 0}},
+        // A command nothing runs yet is not offered.
+        {"replace, no dialog", [] {}, 2032, {1, false, 0}},
+        {"unknown", [] {}, 2003, {0, true, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.m_FirstInstance = 1;
+        g_pluginEnables = 0;
+        view.frameVisible = TRUE;
+        view.m_ViewMode = 0;
+        view.SetLadderViewKind(0);
+        doc.m_EditProtect = doc.m_Monitoring = 0;
+        app.m_LineComment = 0;
+        doc.pwdMd5 = CString();
+        At(1, 0);
+        c.setup();
+        const State s = Update(c.id);
+        EXPECT_EQ(s.handled, c.expected.handled);
+        EXPECT_EQ(s.enabled, c.expected.enabled);
+        EXPECT_EQ(s.check, c.expected.check);
+    }
+}
+
+TEST_F(Dispatcher, InsertRowAndColumn)
+{
+    At(3, 1);
+    doc.m_EditProtect = 1;
+    EXPECT_EQ(Run(2001), 1);
+    EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 0);
+    EXPECT_EQ(doc.GetContactMemZoneSize(), 3);
+
+    doc.m_EditProtect = 0;
+    EXPECT_EQ(Run(2001), 1);
+    ASSERT_EQ(doc.m_UndoBuffers.GetSize(), 1);
+    EXPECT_EQ(static_cast<krtest::TestUndo*>(doc.m_UndoBuffers[0])->calls, std::vector<std::string>{"LineInsert"});
+    EXPECT_EQ(Program()[1], "|. . . . . . . .");
+    EXPECT_EQ(Program()[2], "|[X1] . . . . . . (Y1)");
+
+    // A column is inserted between the rails only; the input mode stays.
+    for (int column : {0, 8}) {
+        const auto before = Program();
+        At(column, 0);
+        app.m_InsertMode = 0;
+        EXPECT_EQ(Run(2027), 1);
+        EXPECT_EQ(Program(), before);
+        EXPECT_EQ(app.m_InsertMode, 0);
+    }
+    At(2, 0);
+    EXPECT_EQ(Run(2027), 1);
+    EXPECT_EQ(app.m_InsertMode, 0);
+    EXPECT_EQ(Program()[0], "P10: |[X0] - [K10] . . . . (Y0)");
+}
+
+TEST_F(Dispatcher, ConvertRecordsOnceAndLeavesTheConversionToTheView)
+{
+    EXPECT_EQ(Run(2048), 1);
+    EXPECT_EQ(view.conversions, 1);
+    ASSERT_EQ(doc.m_UndoBuffers.GetSize(), 1);
+    EXPECT_EQ(static_cast<krtest::TestUndo*>(doc.m_UndoBuffers[0])->calls, std::vector<std::string>{"ReplacingLadder"});
+
+    doc.m_EditProtect = 1;
+    EXPECT_EQ(Run(2048), 1);
+    EXPECT_EQ(view.conversions, 1);
+    EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 1);
+}
+
+TEST_F(Dispatcher, RefusalsAndToggles)
+{
+    At(0, 0);
+    EXPECT_EQ(Run(2010), 1);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().stringId, 1100u);
+
+    // Comment area: 16 -> 32 -> 16, the menu text following the mode.
+    view.m_CommentBytes = 16;
+    EXPECT_EQ(Run(2044), 1);
+    EXPECT_EQ(view.m_CommentBytes, 32);
+    CCmdUI text(2044);
+    editor.InvokeMenuUpdate(&text, &view);
+    EXPECT_EQ(text.GetText(), coupler->LoadStr(59431));
+    EXPECT_EQ(Run(2044), 1);
+    EXPECT_EQ(view.m_CommentBytes, 16);
+
+    // Protection cannot change while the program is monitored.
+    for (int i = 0; i < doc.GetContactMemZoneSize(); ++i)
+        doc.GetContactMemZone(i)->SetModified(0);
+    doc.m_Monitoring = 1;
+    EXPECT_EQ(Run(2078), 1);
+    EXPECT_EQ(doc.m_EditProtect, 0);
+    doc.m_Monitoring = 0;
+    EXPECT_EQ(Run(2078), 1);
+    EXPECT_EQ(doc.m_EditProtect, 1);
+
+    // The comment commands open their dialogs.
+    EXPECT_EQ(Run(2037), 1);
+    EXPECT_EQ(Run(2038), 1);
+    EXPECT_EQ(dialogs.inlineComments, 1);
+    EXPECT_EQ(dialogs.labelComments, 1);
+
+    // Options are not there yet: the command says so and is not handled.
+    boxes.Clear();
+    boxes.AllowUnscripted();
+    EXPECT_EQ(Run(2074), 0);
+    EXPECT_EQ(boxes.Count(), 1u);
+}
+
+TEST_F(Dispatcher, DeletingTheProgramPasswordNeedsThePassword)
+{
+    EXPECT_EQ(Run(3051), 1);
+    EXPECT_EQ(boxes.Count(), 0u);
+
+    doc.pwdMd5 = "digest";
+    boxes.Expect(IDYES);
+    EXPECT_EQ(Run(3051), 1);
+    EXPECT_EQ(dialogs.passwordAsked, 1);
+    EXPECT_EQ(doc.pwdMd5, "digest");
+
+    dialogs.passwordRight = true;
+    boxes.Expect(IDYES);
+    EXPECT_EQ(Run(3051), 1);
+    EXPECT_EQ(doc.pwdMd5, "");
+    EXPECT_EQ(doc.pwdPass, 1);
+
+    // Entered in this session: no second asking.
+    doc.pwdMd5 = "digest";
+    boxes.Expect(IDYES);
+    EXPECT_EQ(Run(3051), 1);
+    EXPECT_EQ(dialogs.passwordAsked, 2);
+    EXPECT_EQ(doc.pwdMd5, "");
+
+    doc.pwdMd5 = "digest";
+    boxes.Expect(IDNO);
+    EXPECT_EQ(Run(3051), 1);
+    EXPECT_EQ(doc.pwdMd5, "digest");
+}
+
+TEST_F(Dispatcher, PaletteElements)
+{
+    PlacingEntry entry;
+    At(3, 1);
+    app.m_QueryNewInstDlg = 1;
+    EXPECT_EQ(editor.InvokePropCommand(2007, &doc, &view, 0), 1);
+    EXPECT_EQ(Program()[1], "|[X1] . u[?] u. . . . (Y1)");
+    EXPECT_EQ(doc.modified, 1);
+    EXPECT_EQ(editor.InvokePropCommand(2010, &doc, &view, 0), 0);
+
+    // Through the entry dialog only the dialog's element is placed: the row
+    // keeps its label.
+    app.m_QueryNewInstDlg = 0;
+    At(4, 0);
+    EXPECT_EQ(editor.InvokePropCommand(2005, &doc, &view, 0), 1);
+    EXPECT_EQ(entry.commands, std::vector<int>{2005});
+    EXPECT_EQ(Program()[0], "P10: |[X0] [K10] d. d[X5] . . . (Y0)");
+    entry.place = false;
+    EXPECT_EQ(editor.InvokePropCommand(2005, &doc, &view, 0), 0);
+
+    EXPECT_EQ(editor.InvokePropCommand(2005, &doc, nullptr, 0), 0);
+    EXPECT_EQ(editor.InvokeProjectTreeNodeCommand(&doc, &view, nullptr, nullptr, 514, nullptr), 1);
+}
+
+} // namespace
