@@ -57,7 +57,6 @@ const bool g_registered = [] {
         {4108, "PAUSE"},
         {4109, "STOP"},
         {1405, "是否对PLC执行所选的操作？"},
-        {1682, "该PLC不支持暂停。"},
         {1215, "PLC拒绝了该操作。"},
     });
     // clang-format on

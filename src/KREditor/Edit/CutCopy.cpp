@@ -47,7 +47,7 @@ const bool g_registered = [] {
         {kOutputNotAtEnd, "含有输出的元素必须粘贴到行的最右列。"},
         {kContinuationNotAtEnd, "续行标记必须粘贴到行的最右列。"},
         {1408, "是否复制选择的范围？"},
-        {1409, "是否删除（剪切）选择的范围？"},
+        {1409, "确定要删除吗？"},
         {1410, "是否粘贴？"},
         {kTakeComments, "复制的元素带有软元件注释。是否将这些注释写入当前程序的注释？"},
         {kDownloadAfterConversion, "该程序设置为转换后写入PLC。此操作会取消该设置，是否继续？"},
