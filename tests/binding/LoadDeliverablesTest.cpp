@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <log4cplus/initializer.h>
 
 #include "Library.h"
@@ -14,6 +15,9 @@ TEST(Deliverables, LoadByPathAndFindExportsByName)
     // bring it in too, and unloading the last one must not unload the
     // library under its own worker threads.
     log4cplus::initialize();
+    // The same holds for Qt, which the deliverables' dialogs bring in: its
+    // libraries keep caches until the process ends.
+    (void)QApplication::isEffectEnabled(Qt::UI_General);
     for (const char* file : {"/libKREditor.so", "/KRPlugin.krp"}) {
         CString path = CString(KR_BIN_DIR) + file;
         HMODULE h = LoadLibrary(path);
