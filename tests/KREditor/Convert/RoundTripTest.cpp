@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <random>
 #include <regex>
 
+#include "../../../bench/BenchProgram.h"
 #include "ConvertFixture.h"
 #include "KREditor/Coupler/TCoupler.h"
 
@@ -382,6 +385,60 @@ TEST_F(RoundTrip, ConvertingTheChangedBlocksGivesWhatAFullConversionGives)
         if (HasFailure())
             break;
     }
+}
+
+// A digest of everything a conversion leaves in a program (see Converted).
+std::string Digest(const std::vector<std::string>& lines)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (const std::string& line : lines) {
+        for (const unsigned char c : line + "\n") {
+            h ^= c;
+            h *= 1099511628211ull;
+        }
+    }
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// Full conversions of the benches' program and of generated programs, wide
+// and wrapped over continuation rows, give the ladder, code and flags they
+// gave when the digests were recorded: a change of how the conversion works
+// must not change what it makes.
+TEST_F(RoundTrip, FullConversionsMakeWhatTheyMadeBefore)
+{
+    struct Case {
+        int steps;
+        const char* digest;
+    };
+    for (const Case& c : {Case{8192, "988f1725db73c312"}, Case{65535, "570b9e36c97b2f50"}}) {
+        SCOPED_TRACE(c.steps);
+        CProgram program(coupler, krbench::kColumns);
+        krbench::BuildProgram(program.doc, c.steps);
+        boxes.AllowUnscripted();
+        ASSERT_EQ(coupler->ConvertLadder(&program.view), 0) << (boxes.Count() ? boxes.Last().text : "");
+        EXPECT_EQ(program.doc.m_StepCount, c.steps);
+        EXPECT_EQ(Digest(Converted(coupler, &program.doc)), c.digest);
+    }
+
+    std::vector<std::string> generated;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        CProgram program(coupler, seed % 2 ? 12 : 7);
+        Circuits circuits(seed);
+        CTreeStack trees;
+        for (int b = 0; b < 6; ++b)
+            trees.Push(circuits.Block());
+        trees.Push(circuits.End());
+        ASSERT_EQ(coupler->ConvertParseTreeToLadder(&program.doc, &trees), 1);
+        for (CContactMemZone* row : program.Rows())
+            row->SetModified(1);
+        boxes.AllowUnscripted();
+        ASSERT_EQ(coupler->ConvertLadder(&program.view), 0) << "seed " << seed;
+        const auto lines = Converted(coupler, &program.doc);
+        generated.insert(generated.end(), lines.begin(), lines.end());
+    }
+    EXPECT_EQ(Digest(generated), "41a22b1e43113507");
 }
 
 } // namespace
