@@ -477,10 +477,13 @@ int CTCoupler::ConvertLadder(CView* v)
     // the program is numbered, is where the new code of the changed blocks
     // ends.
     int afterConverted = -1;
-    // The statements of the blocks this conversion worked on, for the
-    // display flags: the others keep theirs from the conversion that made
-    // their code.
-    std::vector<std::pair<int, int>> worked;
+    // The display flags of the statements of each block this conversion
+    // works on, set while its cells are at hand: a pass over the whole
+    // program afterwards would read every cell from memory again. The
+    // others keep theirs from the conversion that made their code. A block
+    // whose box has fewer cells than operands stops the marking there.
+    bool marking = true;
+    auto mark = [&](int from, int to) { marking = marking && SetDESInstructions(doc, from, to) == 0; };
     tagLadderError error;
     // The row just after a block converted whole: the block above it was
     // laid out by the conversion and ends there unless this row joins it.
@@ -507,7 +510,7 @@ int CTCoupler::ConvertLadder(CView* v)
         if (r != 0)
             record(error.Column, error.Row + row, r, error.Text);
         const int delta = rows->GetSize() - count;
-        worked.emplace_back(row, last + delta);
+        mark(row, last + delta);
         row = last + 1 + delta;
         if (r == 0)
             afterConverted = afterGood = row;
@@ -523,7 +526,7 @@ int CTCoupler::ConvertLadder(CView* v)
         const int r = ConvertLadderBlock(view, endFirst, endLast, &error);
         if (r != 0)
             record(error.Column, n - 1, r, error.Text);
-        worked.emplace_back(n - 1, static_cast<int>(rows->GetSize()) - 1);
+        mark(n - 1, static_cast<int>(rows->GetSize()) - 1);
     }
 
     RenumContinuationNumber(doc);
@@ -541,10 +544,6 @@ int CTCoupler::ConvertLadder(CView* v)
         wholeWords = wholeWords && code.GetSize() % 4 == 0;
         doc->m_ProgramCode.Append(code);
     }
-    for (const auto& [from, to] : worked)
-        if (SetDESInstructions(doc, from, to) != 0)
-            break;
-
     if (m_pConversionError->GetSize() > 0) {
         view->BringFrameToTop();
         view->Invalidate();

@@ -45,11 +45,13 @@ int CTCoupler::IsContinueToUpper(CKRMXDoc* doc, int row)
         return 1;
     if (!above)
         return 0;
-    // Column 1 is the rail: its bits join nothing.
+    // Column 1 is the rail: its bits join nothing. The row above was read
+    // last; its cells are asked first, so that the cells of this row are
+    // mostly not read here at all but when its block is worked on.
     const int columns =
         std::min({GetColumns(doc), static_cast<int>(here->GetSize()), static_cast<int>(above->GetSize())});
     for (int c = 1; c < columns; ++c)
-        if (HasUp(here->GetAt(c)) && HasDown(above->GetAt(c)))
+        if (HasDown(above->GetAt(c)) && HasUp(here->GetAt(c)))
             return 1;
     return 0;
 }

@@ -25,6 +25,15 @@ public:
 
     static size_t Hash(std::string_view line) { return std::hash<std::string_view>()(line); }
 
+    // Starts loading the slot where the look-up of a line begins: the
+    // look-ups of a block's lines then wait for memory together instead of
+    // one after the other.
+    void Prefetch(size_t hash) const
+    {
+        if (!m_Slots.empty())
+            __builtin_prefetch(&m_Slots[hash & (m_Slots.size() - 1)]);
+    }
+
     // What the line came to, or false when it is not known yet.
     bool Find(std::string_view line, size_t hash, CEntry& found) const
     {

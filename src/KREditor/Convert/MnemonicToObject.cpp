@@ -1,6 +1,7 @@
 // An instruction list encoded as the controller's object code: one
 // instruction word per instruction, an extension word past three operands,
 // then each operand's 16-bit values.
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -369,6 +370,15 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
     };
     bool firstIsLabel = false;
     kr::convert::CLineMemo::CEntry known;
+    // The hashes of a block's first lines, their slots loading meanwhile.
+    constexpr int kAhead = 32;
+    std::array<size_t, kAhead> hashes{};
+    if (m_RunLinesOn) {
+        for (int i = 0; i < lines->GetSize() && i < kAhead; ++i) {
+            hashes[static_cast<size_t>(i)] = kr::convert::CLineMemo::Hash(lines->GetAt(i)->Text.Std());
+            m_RunLines.Prefetch(hashes[static_cast<size_t>(i)]);
+        }
+    }
     for (int i = 0; i < lines->GetSize(); ++i) {
         CMnemonic* line = lines->GetAt(i);
         const CString& t = line->Text;
@@ -382,7 +392,9 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
         }
         // A line met before in this conversion is encoded as it was then.
         const std::string_view key(t.Std());
-        const size_t hash = m_RunLinesOn ? kr::convert::CLineMemo::Hash(key) : 0;
+        size_t hash = 0;
+        if (m_RunLinesOn)
+            hash = i < kAhead ? hashes[static_cast<size_t>(i)] : kr::convert::CLineMemo::Hash(key);
         if (m_RunLinesOn && m_RunLines.Find(key, hash, known)) {
             if (known.Result != 0) {
                 if (text)
