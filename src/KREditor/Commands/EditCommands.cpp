@@ -15,6 +15,7 @@ namespace kr::edit {
 namespace {
 
 constexpr UINT kBadPosition = 1100;
+constexpr UINT kVerticalLineAtRail = 1109;
 constexpr UINT kDeletePasswordQuestion = 59441;
 constexpr UINT kMonitoringRefusesOptions = 1217;
 constexpr UINT kOptionsPending = 59437;
@@ -58,6 +59,50 @@ int InsertRow(CommandContext& c)
     c.view->Invalidate();
     if (c.view->GetContactMemZoneSize() != before)
         c.coupler->RecalcTopPosition(c.view);
+    return 1;
+}
+
+// Each row operation makes its own undo record and takes it back when it
+// refuses or changes nothing.
+int DeleteRow(CommandContext& c)
+{
+    c.coupler->DeleteLine(c.view, c.doc, 1);
+    return 1;
+}
+
+int DeleteVerticalLine(CommandContext& c)
+{
+    const int column = c.view->m_CursorColumn;
+    if (column == 1)
+        ShowMessage(kBadPosition, MB_ICONSTOP);
+    else if (column == 0)
+        ShowMessage(kVerticalLineAtRail, MB_ICONSTOP);
+    else
+        c.coupler->DeleteVerticalLines(c.view, 1);
+    return 1;
+}
+
+int CopyRow(CommandContext& c)
+{
+    c.coupler->CopyLine(c.view, c.doc);
+    return 1;
+}
+
+int PasteRow(CommandContext& c)
+{
+    c.coupler->PasteLine(c.view, c.doc);
+    return 1;
+}
+
+int Reuse(CommandContext& c)
+{
+    c.coupler->Ryuyou(c.view, c.doc);
+    return 1;
+}
+
+int DeleteBlock(CommandContext& c)
+{
+    c.coupler->DeleteLadderBlock(c.view, c.doc);
     return 1;
 }
 
@@ -254,6 +299,12 @@ const std::vector<CommandRow>& EditCommandRows()
 {
     static const std::vector<CommandRow> rows = {
         {2001, 2001, InsertRow},
+        {2002, 2002, DeleteRow},
+        {2013, 2013, DeleteVerticalLine},
+        {2020, 2020, CopyRow},
+        {2021, 2021, PasteRow},
+        {2080, 2080, Reuse},
+        {2081, 2081, DeleteBlock},
         {2005, 2009, EnterElement},
         {2010, 2010, ApplicationInstruction},
         {2012, 2012, EnterElement},
