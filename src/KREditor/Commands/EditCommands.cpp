@@ -64,9 +64,15 @@ int InsertRow(CommandContext& c)
 
 // Each row operation makes its own undo record and takes it back when it
 // refuses or changes nothing.
-int DeleteRow(CommandContext& c)
+int RowOperation(CommandContext& c)
 {
-    c.coupler->DeleteLine(c.view, c.doc, 1);
+    switch (c.id) {
+    case 2002: c.coupler->DeleteLine(c.view, c.doc, 1); break;
+    case 2020: c.coupler->CopyLine(c.view, c.doc); break;
+    case 2021: c.coupler->PasteLine(c.view, c.doc); break;
+    case 2080: c.coupler->Ryuyou(c.view, c.doc); break;
+    case 2081: c.coupler->DeleteLadderBlock(c.view, c.doc); break;
+    }
     return 1;
 }
 
@@ -79,30 +85,6 @@ int DeleteVerticalLine(CommandContext& c)
         ShowMessage(kVerticalLineAtRail, MB_ICONSTOP);
     else
         c.coupler->DeleteVerticalLines(c.view, 1);
-    return 1;
-}
-
-int CopyRow(CommandContext& c)
-{
-    c.coupler->CopyLine(c.view, c.doc);
-    return 1;
-}
-
-int PasteRow(CommandContext& c)
-{
-    c.coupler->PasteLine(c.view, c.doc);
-    return 1;
-}
-
-int Reuse(CommandContext& c)
-{
-    c.coupler->Ryuyou(c.view, c.doc);
-    return 1;
-}
-
-int DeleteBlock(CommandContext& c)
-{
-    c.coupler->DeleteLadderBlock(c.view, c.doc);
     return 1;
 }
 
@@ -299,12 +281,10 @@ const std::vector<CommandRow>& EditCommandRows()
 {
     static const std::vector<CommandRow> rows = {
         {2001, 2001, InsertRow},
-        {2002, 2002, DeleteRow},
+        {2002, 2002, RowOperation},
         {2013, 2013, DeleteVerticalLine},
-        {2020, 2020, CopyRow},
-        {2021, 2021, PasteRow},
-        {2080, 2080, Reuse},
-        {2081, 2081, DeleteBlock},
+        {2020, 2021, RowOperation},
+        {2080, 2081, RowOperation},
         {2005, 2009, EnterElement},
         {2010, 2010, ApplicationInstruction},
         {2012, 2012, EnterElement},
