@@ -113,6 +113,9 @@ public:
     virtual void UpdateMonitorGrid() { }
     virtual void AddMonitorGridRow(const CString& operand) { (void)operand; }
     virtual void ClearMonitorGrid() { }
+    // Puts the keyboard into the main window's menu, as Alt alone does;
+    // nothing without a main window.
+    virtual void EnterMenuMode() { }
     // The open ladder program documents, in the order of their template.
     virtual void GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents) { documents.RemoveAll(); }
     // Opens a program file in its window, or brings up the window of the

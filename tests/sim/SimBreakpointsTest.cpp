@@ -2,6 +2,7 @@
 // a break in debug run shown at its statement, single steps, and the edge
 // trigger of the monitor.
 #include "Interface/DebugInfo.h"
+#include "Interface/KeyCodes.h"
 #include "MonitorFixture.h"
 
 namespace krtest {
@@ -182,6 +183,49 @@ TEST_F(Breakpoints, TheEdgeTriggerTakesOnlyABitDeviceUnderTheCursor)
     coupler->GetTrigger(kind, device);
     EXPECT_EQ(kind, 0);
     EXPECT_TRUE(device.IsEmpty());
+}
+
+// The monitor's keys and the double-click reach the controller as the
+// operations themselves do.
+TEST_F(Breakpoints, MonitorKeysAndTheDoubleClickSetTriggerAndBreakPoints)
+{
+    view.m_ViewMode = 1;
+    auto key = [this](int state, UINT k) {
+        view.m_KeyState = state;
+        return coupler->OnKeyDown(&view, k, 1, 0);
+    };
+    auto trigger = [this] {
+        int kind = -1;
+        CString device;
+        coupler->GetTrigger(kind, device);
+        return std::to_string(kind) + " " + device.Std();
+    };
+    view.m_CursorRow = 0;
+    view.m_CursorColumn = 1;
+    EXPECT_EQ(key(KEY_CTRL, VK_F7), 1);
+    EXPECT_EQ(trigger(), "1 X0");
+    EXPECT_EQ(key(KEY_CTRL, VK_F8), 1);
+    EXPECT_EQ(trigger(), "2 X0");
+    // Escape alone pauses the monitor and keeps the trigger; with Shift it
+    // takes the trigger away.
+    EXPECT_EQ(key(0, VK_ESCAPE), 1);
+    EXPECT_EQ(view.m_MonitorPause, 1);
+    EXPECT_EQ(trigger(), "2 X0");
+    EXPECT_EQ(key(KEY_SHIFT, VK_ESCAPE), 1);
+    EXPECT_EQ(trigger(), "0 ");
+
+    // Row header: the double-click, and Shift+Enter standing for it, toggle
+    // the statement's break point.
+    view.m_CursorRow = 1;
+    view.m_CursorColumn = 0;
+    coupler->OnLButtonDblClk(&view, 0, CPoint(5, 50));
+    EXPECT_EQ(Held(), std::vector<int32_t>{StepOf(1)});
+    EXPECT_EQ(key(KEY_SHIFT, VK_RETURN), 1);
+    EXPECT_TRUE(Held().empty());
+    view.m_ViewMode = 0;
+    coupler->OnLButtonDblClk(&view, 0, CPoint(5, 50));
+    EXPECT_TRUE(Held().empty());
+    EXPECT_EQ(boxes.Count(), 0u);
 }
 
 } // namespace

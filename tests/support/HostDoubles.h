@@ -26,6 +26,7 @@ public:
     CDocument* GetActiveDocument() override { return activeDoc; }
     CView* GetActiveView() override { return activeView; }
     void SetPLCNameToStatusBar(CString name) override { statusBarName = name; }
+    void EnterMenuMode() override { ++menuEntered; }
     void GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents) override
     {
         documents.RemoveAll();
@@ -36,6 +37,7 @@ public:
     CString appName = "QVD";
     CString appSubName = "KR";
     int foundModel = 0;
+    int menuEntered = 0;
     CString statusBarName;
     CDocument* activeDoc = nullptr;
     CView* activeView = nullptr;

@@ -27,7 +27,9 @@ bool Runnable(UINT id)
 void Enable(UpdateContext& u, bool on) { u.ui->Enable(on && Runnable(u.ui->m_nID) ? TRUE : FALSE); }
 
 bool InEdit(const UpdateContext& u) { return u.view->GetViewMode() == 0; }
-bool Writable(const UpdateContext& u) { return u.doc->m_EditProtect == 0; }
+// A monitored program is locked as a protected one is: its edits would
+// all be refused.
+bool Writable(const UpdateContext& u) { return u.doc->IsEditLocked() == 0; }
 bool PlainView(const UpdateContext& u) { return u.view->GetLadderViewKind() == 0; }
 int MonitoredViews(const UpdateContext& u) { return u.app ? u.app->m_MultiMonitor.GetSizeMultiMonitorView() : 0; }
 
@@ -38,22 +40,14 @@ CContactMemZone* CursorStatement(const UpdateContext& u)
     return row >= 0 && row < u.view->GetContactMemZoneSize() ? u.view->GetContactMemZone(row) : nullptr;
 }
 
-bool HasUnconvertedStatement(const UpdateContext& u)
-{
-    const int n = u.view->GetContactMemZoneSize();
-    for (int i = 0; i < n; ++i)
-        if (u.view->GetContactMemZone(i)->IsModified())
-            return true;
-    return false;
-}
-
 void EditWritable(UpdateContext& u) { Enable(u, InEdit(u) && Writable(u)); }
 void EditPlainWritable(UpdateContext& u) { Enable(u, InEdit(u) && PlainView(u) && Writable(u)); }
 void PasteRow(UpdateContext& u)
 {
     Enable(u, InEdit(u) && u.app && u.app->GetLineBuffer() && PlainView(u) && Writable(u));
 }
-void Replace(UpdateContext& u) { Enable(u, !HasUnconvertedStatement(u) && Writable(u)); }
+// A replacement works on converted code only.
+void Replace(UpdateContext& u) { Enable(u, u.coupler->IsNotConverted(u.view) == 0 && Writable(u)); }
 void InEditOnly(UpdateContext& u) { Enable(u, InEdit(u)); }
 void InMonitorOnly(UpdateContext& u) { Enable(u, !InEdit(u)); }
 void Disabled(UpdateContext& u) { u.ui->Enable(FALSE); }

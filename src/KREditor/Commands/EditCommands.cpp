@@ -15,6 +15,7 @@ namespace kr::edit {
 namespace {
 
 constexpr UINT kBadPosition = 1100;
+constexpr UINT kVerticalLineAtRail = 1109;
 constexpr UINT kDeletePasswordQuestion = 59441;
 constexpr UINT kMonitoringRefusesOptions = 1217;
 constexpr UINT kOptionsPending = 59437;
@@ -58,6 +59,32 @@ int InsertRow(CommandContext& c)
     c.view->Invalidate();
     if (c.view->GetContactMemZoneSize() != before)
         c.coupler->RecalcTopPosition(c.view);
+    return 1;
+}
+
+// Each row operation makes its own undo record and takes it back when it
+// refuses or changes nothing.
+int RowOperation(CommandContext& c)
+{
+    switch (c.id) {
+    case 2002: c.coupler->DeleteLine(c.view, c.doc, 1); break;
+    case 2020: c.coupler->CopyLine(c.view, c.doc); break;
+    case 2021: c.coupler->PasteLine(c.view, c.doc); break;
+    case 2080: c.coupler->Ryuyou(c.view, c.doc); break;
+    case 2081: c.coupler->DeleteLadderBlock(c.view, c.doc); break;
+    }
+    return 1;
+}
+
+int DeleteVerticalLine(CommandContext& c)
+{
+    const int column = c.view->m_CursorColumn;
+    if (column == 1)
+        ShowMessage(kBadPosition, MB_ICONSTOP);
+    else if (column == 0)
+        ShowMessage(kVerticalLineAtRail, MB_ICONSTOP);
+    else
+        c.coupler->DeleteVerticalLines(c.view, 1);
     return 1;
 }
 
@@ -254,6 +281,10 @@ const std::vector<CommandRow>& EditCommandRows()
 {
     static const std::vector<CommandRow> rows = {
         {2001, 2001, InsertRow},
+        {2002, 2002, RowOperation},
+        {2013, 2013, DeleteVerticalLine},
+        {2020, 2021, RowOperation},
+        {2080, 2081, RowOperation},
         {2005, 2009, EnterElement},
         {2010, 2010, ApplicationInstruction},
         {2012, 2012, EnterElement},

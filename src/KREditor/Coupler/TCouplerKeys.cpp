@@ -29,6 +29,9 @@ struct KeyContext {
     CKRMXView* view;
     CKRMXDoc* doc;
     int state;
+    // Set by Ctrl+Up or Ctrl+Down in the row-header column: the whole-line
+    // selection grows by this many rows once the key is handled.
+    int extendRows = 0;
 };
 
 using KeyFn = int (*)(KeyContext&);
@@ -76,6 +79,25 @@ void RecordWholeProgram(KeyContext& k)
 
 int F4Edit(KeyContext& k) { return kr::edit::PrepareConversion(k.coupler, k.view) ? 1 : 0; }
 
+int RisingTriggerKey(KeyContext& k)
+{
+    k.coupler->RisingTrigger(k.view);
+    return 1;
+}
+
+int FallingTriggerKey(KeyContext& k)
+{
+    k.coupler->FallingTrigger(k.view);
+    return 1;
+}
+
+int MenuKey(KeyContext&)
+{
+    if (auto* app = static_cast<CKRMXApp*>(AfxGetApp()))
+        app->EnterMenuMode();
+    return 1;
+}
+
 int F8Edit(KeyContext& k)
 {
     if (k.view->m_CursorColumn == 0)
@@ -107,10 +129,10 @@ const std::array<KeyRow, 12> kMonitorFunctionKeys = {{
     /* F4  */ {C(2901), C(2024), C(32942), N},
     /* F5  */ {C(2094), N, C(2041), N},
     /* F6  */ {C(2054), C(2056), N, N},
-    /* F7  */ {H, C(2068), N, N},
-    /* F8  */ {H, H, N, N},
+    /* F7  */ {H, C(2068), F(RisingTriggerKey), N},
+    /* F8  */ {H, H, F(FallingTriggerKey), N},
     /* F9  */ {C(2069), C(2070), C(2071), N},
-    /* F10 */ {H, H, N, H},
+    /* F10 */ {H, H, F(MenuKey), H},
     /* F11 */ {Now, Now, Now, Now},
     /* F12 */ {Now, Now, Now, Now},
 }};
@@ -155,6 +177,7 @@ int EscapeKey(KeyContext& k)
         k.view->SetVScrollToStatement(k.view->m_CursorRow);
         k.view->Invalidate();
     }
+    k.coupler->SetTrigger(k.view, 0, CString());
     return 1;
 }
 
@@ -238,6 +261,8 @@ int PlaceHorizontalLine(KeyContext& k)
     return 1;
 }
 
+// Ctrl draws a line along the cursor's path, Shift erases one; Ctrl in the
+// row-header column grows a whole-line selection instead.
 int ArrowKey(KeyContext& k, UINT key)
 {
     CKRMXView* v = k.view;
@@ -245,30 +270,49 @@ int ArrowKey(KeyContext& k, UINT key)
         return 0;
     if ((key == VK_LEFT || key == VK_RIGHT) && v->m_CursorRow >= v->GetContactMemZoneSize() - 1)
         return 0;
-    if (k.state != KEY_CTRL)
+    const bool draw = k.state == KEY_CTRL;
+    if (!draw && k.state != KEY_SHIFT)
         return 1;
+    const int column = v->m_CursorColumn;
     switch (key) {
     case VK_UP:
-        if (v->m_CursorColumn > 1 && v->m_CursorRow > 0) {
+        if (draw && column == 0) {
+            k.extendRows = -1;
+        } else if (column > 1 && v->m_CursorRow > 0) {
             --v->m_CursorRow;
-            k.coupler->SetToContactMemZone(v, SymbolReserved19, CString(), 1);
+            if (draw)
+                k.coupler->SetToContactMemZone(v, SymbolReserved19, CString(), 1);
+            else
+                k.coupler->DeleteVerticalLines(v, 1);
             ++v->m_CursorRow;
         }
         break;
     case VK_DOWN:
-        if (v->m_CursorColumn > 1) {
+        if (draw && column == 0) {
+            k.extendRows = 1;
+        } else if (column > 1) {
             k.coupler->DrawSearchOrder(v, 0);
-            k.coupler->SetToContactMemZone(v, SymbolReserved19, CString(), 0);
+            if (draw)
+                k.coupler->SetToContactMemZone(v, SymbolReserved19, CString(), 0);
+            else
+                k.coupler->DeleteVerticalLines(v, 1);
         }
         break;
     case VK_RIGHT:
-        if (v->m_CursorColumn > 0)
-            PlaceHorizontalLine(k);
+        if (column > 0) {
+            if (draw)
+                PlaceHorizontalLine(k);
+            else
+                k.coupler->DeleteHorizontalLines(v, 1);
+        }
         break;
     case VK_LEFT:
-        if (v->m_CursorColumn > 1) {
+        if (column > 1) {
             --v->m_CursorColumn;
-            PlaceHorizontalLine(k);
+            if (draw)
+                PlaceHorizontalLine(k);
+            else
+                k.coupler->DeleteHorizontalLines(v, 1);
             ++v->m_CursorColumn;
         }
         break;
@@ -276,9 +320,55 @@ int ArrowKey(KeyContext& k, UINT key)
     return 1;
 }
 
+int BackspaceKey(KeyContext& k)
+{
+    if (!Editing(k) || k.view->GetLadderViewKind() != 0)
+        return 0;
+    if (k.state == 0)
+        k.coupler->DeleteElement(k.view, VK_BACK);
+    return 1;
+}
+
+int DeleteKey(KeyContext& k)
+{
+    CKRMXView* v = k.view;
+    if (!Editing(k) || v->GetLadderViewKind() != 0)
+        return 0;
+    if (k.state == 0) {
+        if (!v->m_SelectActive) {
+            k.coupler->DeleteElement(v, VK_DELETE);
+            return 1;
+        }
+        if (v->m_SelectAll)
+            k.coupler->DeleteLines(v, k.doc);
+        else
+            k.coupler->DeleteBlock(v);
+        k.coupler->RecalcTopPosition(v);
+        k.coupler->ClearSelectionFlags(v);
+    } else if (k.state == KEY_SHIFT) {
+        if (!v->m_SelectAll)
+            return Command(k, 2002);
+        k.coupler->DeleteLines(v, k.doc);
+        k.coupler->ClearSelectionFlags(v);
+    }
+    return 1;
+}
+
+int TabKey(KeyContext& k)
+{
+    if (k.state == 0)
+        k.coupler->MoveCursorToNextSymbol(k.view);
+    else if (k.state == KEY_SHIFT)
+        k.coupler->MoveCursorToPrevSymbol(k.view);
+    return 1;
+}
+
 int OtherKey(KeyContext& k, UINT key)
 {
     switch (key) {
+    case VK_BACK: return BackspaceKey(k);
+    case VK_TAB: return TabKey(k);
+    case VK_DELETE: return DeleteKey(k);
     case VK_RETURN: return ReturnKey(k);
     case VK_ESCAPE: return EscapeKey(k);
     case VK_PRIOR: return PageKey(k, false);
@@ -291,6 +381,96 @@ int OtherKey(KeyContext& k, UINT key)
     case VK_RIGHT:
     case VK_DOWN: return ArrowKey(k, key);
     default: return 0;
+    }
+}
+
+// The first Ctrl+Up or Ctrl+Down selects the cursor row's block and keeps
+// the cursor where it is; each further one moves the selection's end.
+void ExtendWholeLineSelection(CTCoupler* coupler, CKRMXView* view, int delta)
+{
+    if (!view->m_SelectActive) {
+        view->m_SelectActive = 1;
+        if (!view->m_SelectAll) {
+            delta = 0;
+            view->m_SkipVerticalMove = 1;
+        }
+        view->m_SelectAll = 1;
+        view->m_DragAnchorColumn = view->m_SelectStartColumn = view->m_SelectEndColumn = view->m_CursorColumn;
+        view->m_DragAnchorRow = view->m_SelectStartRow = view->m_SelectEndRow = view->m_CursorRow;
+    }
+    coupler->SetEndPoint(view, 0, delta);
+    view->Invalidate();
+}
+
+// The searches look through converted code: with a statement still
+// unconverted they would find what is no longer there.
+void SearchCommand(KeyContext& k, UINT id)
+{
+    if (k.coupler->IsNotConverted(k.view) == 0)
+        Command(k, id);
+}
+
+// Shift with a letter: true when the letter is taken here and starts no
+// element entry.
+bool ShiftLetter(KeyContext& k, int upper)
+{
+    switch (upper) {
+    case 'E': return !Editing(k);
+    case 'I': return true;
+    case 'N': Command(k, 2026); return true;
+    case 'H': SearchCommand(k, 2082); return true;
+    case 'Q': SearchCommand(k, 2083); return true;
+    case 'G': SearchCommand(k, 2084); return true;
+    case 'J': SearchCommand(k, 2085); return true;
+    default: return false;
+    }
+}
+
+void CtrlLetter(KeyContext& k, int letter)
+{
+    CTCoupler* c = k.coupler;
+    CKRMXView* v = k.view;
+    const bool plainEdit = Editing(k) && v->GetLadderViewKind() == 0;
+    switch (letter) {
+    case 'B':
+        if (plainEdit)
+            c->DeleteElement(v, VK_BACK);
+        break;
+    case 'D': c->DeleteUntilCursor(v, k.doc); break;
+    case 'G': c->DeleteVerticalLineInBlock(v, k.doc); break;
+    case 'U': c->DeleteFromCursor(v, k.doc); break;
+    case 'H': c->PasteLine(v, k.doc); break;
+    case 'J': Command(k, 2089); break;
+    case 'K':
+        v->m_CursorColumn = k.doc->GetColumns();
+        v->Invalidate();
+        break;
+    case 'L': c->CopyLine(v, k.doc); break;
+    case 'T': c->CopyLadderBlock(v, k.doc); break;
+    case 'Q':
+        if (!plainEdit)
+            break;
+        if (!v->m_SelectActive) {
+            c->DeleteElement(v, VK_DELETE);
+        } else if (v->m_SelectAll) {
+            Command(k, 2002);
+        } else {
+            c->DeleteBlock(v);
+            c->ClearSelectionFlags(v);
+        }
+        break;
+    case 'Y':
+        if (Locked(k) || v->GetLadderViewKind() == 1)
+            break;
+        if (v->m_CursorRow >= v->GetContactMemZoneSize() - 1) {
+            kr::edit::ShowMessage(kBadPosition, MB_ICONERROR);
+            break;
+        }
+        v->m_CursorColumn = 1;
+        c->DeleteFromCursor(v, k.doc);
+        ++v->m_CursorRow;
+        break;
+    default: break;
     }
 }
 
@@ -347,7 +527,11 @@ int CTCoupler::OnKeyDown(CView* v, UINT key, UINT, UINT)
     } else {
         handled = OtherKey(k, key);
     }
-    if (handled && view->m_SelectActive) {
+    if (!handled)
+        return 0;
+    if (k.extendRows != 0) {
+        ExtendWholeLineSelection(this, view, k.extendRows);
+    } else if (view->m_SelectActive) {
         view->m_SelectActive = 0;
         view->m_SelectAll = 0;
         view->Invalidate();
@@ -363,27 +547,17 @@ void CTCoupler::OnChar(CView* v, UINT ch, UINT, UINT)
         return;
     KR_TRACE(kTag);
     CDllResourceGuard resources;
-    const int state = view->m_KeyState;
-    const bool editing = view->GetViewMode() == 0;
+    KeyContext k{this, view, doc, view->m_KeyState};
+    const bool editing = Editing(k);
     const bool letter = ch <= 0x7F && std::isalpha(static_cast<int>(ch));
 
-    if ((state & KEY_SHIFT) && letter) {
-        const int upper = std::toupper(static_cast<int>(ch));
-        if (upper == 'E' && !editing)
-            return;
-        // Shift+I never starts entry; Shift+N, H, Q, G and J are the search
-        // and jump keys, which never type their letter.
-        if (upper == 'I' || upper == 'N' || upper == 'H' || upper == 'Q' || upper == 'G' || upper == 'J')
-            return;
-    }
-    if ((state & KEY_CTRL) && ch >= 1 && ch <= 26) {
-        if (ch + 64 == 'K') {
-            view->m_CursorColumn = doc->GetColumns();
-            view->Invalidate();
-        }
+    if ((k.state & KEY_SHIFT) && letter && ShiftLetter(k, std::toupper(static_cast<int>(ch))))
+        return;
+    if ((k.state & KEY_CTRL) && ch >= 1 && ch <= 26) {
+        CtrlLetter(k, static_cast<int>(ch) + 64);
         return;
     }
-    if (letter && doc->IsEditLocked() && (state & KEY_SHIFT))
+    if (letter && doc->IsEditLocked() && (k.state & KEY_SHIFT))
         return;
     if (editing && IsEntryCharacter(ch))
         InputLadder(0, doc, view, static_cast<char>(ch));
@@ -392,9 +566,13 @@ void CTCoupler::OnChar(CView* v, UINT ch, UINT, UINT)
 void CTCoupler::OnLButtonDblClk(CView* v, UINT, CPoint point)
 {
     auto* view = static_cast<CKRMXView*>(v);
-    if (!view || view->GetViewMode() == 0 || view->m_CursorColumn == 0)
+    if (!view || view->GetViewMode() == 0)
         return;
     KR_TRACE(kTag);
+    if (view->m_CursorColumn == 0) {
+        SetBreakPoint(view);
+        return;
+    }
     const CString operand = GetCurrentMonitorOperand(view, point);
     if (!operand.IsEmpty())
         DirectDeviceTest(view, operand);

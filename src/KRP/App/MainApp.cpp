@@ -161,6 +161,12 @@ void CKRMXMainApp::SetStatusBarText(int indicator, const CString& text)
         m_pMainFrame->SetStatusBar(indicator, text);
 }
 
+void CKRMXMainApp::EnterMenuMode()
+{
+    if (m_pMainFrame)
+        m_pMainFrame->EnterMenuMode();
+}
+
 void CKRMXMainApp::HideActiveProgramWindow()
 {
     // The window's own close stops the monitoring of its view first.

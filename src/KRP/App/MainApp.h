@@ -85,6 +85,7 @@ public:
     // without a main window.
     virtual bool HasMainWindow() const;
     void SetStatusBarText(int indicator, const CString& text) override;
+    void EnterMenuMode() override;
     virtual void HideActiveProgramWindow();
 
     // ---- program windows -----------------------------------------------------

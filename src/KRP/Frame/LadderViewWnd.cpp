@@ -376,12 +376,17 @@ void CLadderViewWnd::keyPressEvent(QKeyEvent* event)
     if (vk != 0)
         m_view->OnKeyDown(vk, repeat, scan);
     // The character the key typed, as the keyboard layout made it; Ctrl with
-    // a letter types its control character.
+    // a letter types its control character, and no other key does: Ctrl with
+    // Backspace must not count as Ctrl+H (paste a row).
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool letterKey = event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z;
     UINT ch = 0;
-    if ((event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+    if (ctrl && letterKey)
         ch = static_cast<UINT>(event->key() - Qt::Key_A + 1);
     else if (event->text().size() == 1 && event->text().at(0).unicode() < 0x80)
         ch = event->text().at(0).unicode();
+    if (ctrl && !letterKey && ch < 0x20)
+        ch = 0;
     if (ch != 0 && m_view)
         m_view->OnChar(ch, repeat, scan);
 }

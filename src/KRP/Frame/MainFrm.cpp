@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -328,6 +329,12 @@ void CMainFrame::SetStatusBar(int indicator, CString text)
     int pane = PaneOfIndicator(indicator);
     if (pane >= 0 && m_statusPanes[pane])
         m_statusPanes[pane]->setText(Q(text));
+}
+
+void CMainFrame::EnterMenuMode()
+{
+    if (m_wndRibbonBar)
+        m_wndRibbonBar->tabBar()->setFocus(Qt::MenuBarFocusReason);
 }
 
 CString CMainFrame::GetStatusBarText(int indicator) const

@@ -44,6 +44,8 @@ public:
     void ShowFrame();
 
     virtual void SetStatusBar(int indicator, CString text);
+    // The keyboard goes to the ribbon's tabs, as Alt alone takes it there.
+    void EnterMenuMode();
     CString GetStatusBarText(int indicator) const;
     BOOL AttachCoupler(void* coupler, int value);
 

@@ -52,6 +52,11 @@ protected:
         Load({"[X0] - - - - - - (Y0)", "[X1] - - - - - - (Y1)", "~ #{END}"});
         At(2, 0);
     }
+    void Converted(int modified)
+    {
+        for (int i = 0; i < doc.GetContactMemZoneSize(); ++i)
+            doc.GetContactMemZone(i)->SetModified(modified);
+    }
 
     int Key(int mode, int state, UINT key)
     {
@@ -265,7 +270,6 @@ TEST_F(KeyInput, TypedCharactersStartEntryOrOpenNothing)
         {0, kNone, '8', {"entry 0 8"}},
         {0, kShift, '*', {"entry 0 *"}},
         {0, kNone, '<', {"entry 0 <"}},
-        {0, kShift, 'H', {}},
         {0, kNone, 'h', {"entry 0 h"}},
         {0, kShift, 'I', {}},
         {1, kShift, 'E', {}},
@@ -291,6 +295,176 @@ TEST_F(KeyInput, TypedCharactersStartEntryOrOpenNothing)
     At(2, 0);
     Char(0, kCtrl, 'K' - 64);
     EXPECT_EQ(view.m_CursorColumn, kColumns);
+}
+
+TEST_F(KeyInput, ShiftLettersOpenTheSearchesOfAConvertedProgram)
+{
+    const struct {
+        UINT ch;
+        int modified;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {'H', 0, {"cmd 2082"}}, {'Q', 0, {"cmd 2083"}}, {'G', 0, {"cmd 2084"}}, {'J', 0, {"cmd 2085"}},
+        {'N', 0, {"cmd 2026"}}, {'H', 1, {}},           {'J', 1, {}},           {'N', 1, {"cmd 2026"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<char>(c.ch) << " modified " << c.modified);
+        g_calls.clear();
+        Converted(c.modified);
+        Char(0, kShift, c.ch);
+        EXPECT_EQ(g_calls, c.calls);
+    }
+    g_calls.clear();
+    Char(0, kCtrl, 'J' - 64);
+    EXPECT_EQ(g_calls, std::vector<std::string>{"cmd 2089"});
+}
+
+// The keys and Ctrl letters that delete and move, on one small program with
+// a vertical line between its two rows at column 3.
+TEST_F(KeyInput, EditingKeysChangeTheGridInOneUndoRecord)
+{
+    const std::vector<std::string> start = {"|[X0] [X1] d- - - - - (Y0)", "|[X2] . u- - - - - (Y1)",
+                                            "|#{END} . . . . . . ."};
+    const char* const noLine[] = {"|[X0] [X1] - - - - - (Y0)", "|[X2] . - - - - - (Y1)"};
+    struct Case {
+        const char* what;
+        int state;
+        UINT key; // a key, or with isChar a typed character
+        bool isChar;
+        CPoint at;
+        std::vector<std::pair<int, std::string>> rows; // the rows that change
+        const char* undo;                              // the one record's call; "" none
+        CPoint cursor;                                 // after the key; x -1: not checked
+    };
+    const Case cases[] = {
+        {"Backspace", kNone, VK_BACK, false, {2, 0}, {{0, "|. [X1] d- - - - - (Y0)"}}, "ElementDelete", {-1, 0}},
+        {"Delete", kNone, VK_DELETE, false, {2, 0}, {{0, "|[X0] . d- - - - - (Y0)"}}, "ElementDelete", {-1, 0}},
+        {"Ctrl+B", kCtrl, 'B' - 64, true, {2, 0}, {{0, "|. [X1] d- - - - - (Y0)"}}, "ElementDelete", {-1, 0}},
+        {"Ctrl+Q", kCtrl, 'Q' - 64, true, {2, 0}, {{0, "|[X0] . d- - - - - (Y0)"}}, "ElementDelete", {-1, 0}},
+        {"Shift+Right", kShift, VK_RIGHT, false, {4, 0}, {{0, "|[X0] [X1] d- . - - - (Y0)"}}, "ElementChange", {4, 0}},
+        {"Shift+Left", kShift, VK_LEFT, false, {5, 0}, {{0, "|[X0] [X1] d- . - - - (Y0)"}}, "ElementChange", {5, 0}},
+        {"Shift+Up", kShift, VK_UP, false, {3, 1}, {{0, noLine[0]}, {1, noLine[1]}}, "ElementChange", {3, 1}},
+        {"Shift+Down", kShift, VK_DOWN, false, {3, 0}, {{0, noLine[0]}, {1, noLine[1]}}, "ElementChange", {3, 0}},
+        {"Ctrl+G", kCtrl, 'G' - 64, true, {3, 0}, {{0, noLine[0]}, {1, noLine[1]}}, "ElementChange", {3, 0}},
+        {"Ctrl+D", kCtrl, 'D' - 64, true, {3, 0}, {{0, "|. . d. - - - - (Y0)"}}, "ElementChange", {3, 0}},
+        {"Ctrl+U", kCtrl, 'U' - 64, true, {3, 0}, {{0, "|[X0] [X1] d. . . . . ."}}, "ElementChange", {3, 0}},
+        {"Ctrl+Y", kCtrl, 'Y' - 64, true, {5, 0}, {{0, "|. . d. . . . . ."}}, "ElementChange", {1, 1}},
+        {"Tab", kNone, VK_TAB, false, {3, 0}, {}, "", {8, 0}},
+        {"Shift+Tab", kShift, VK_TAB, false, {1, 1}, {}, "", {8, 0}},
+        {"Ctrl+Backspace", kCtrl, VK_BACK, false, {2, 0}, {}, "", {2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({"[X0] [X1] d- - - - - (Y0)", "[X2] . u- - - - - (Y1)", "#{END}"});
+        ASSERT_EQ(Program(), start);
+        while (doc.m_UndoBuffers.GetSize() > 0)
+            doc.RemoveUndoBuffer();
+        At(c.at.x, c.at.y);
+        if (c.isChar)
+            Char(0, c.state, c.key);
+        else
+            EXPECT_EQ(Key(0, c.state, c.key), 1);
+        std::vector<std::string> expected = start;
+        for (const auto& [row, text] : c.rows)
+            expected[row] = text;
+        EXPECT_EQ(Program(), expected);
+        EXPECT_EQ(Undo(), *c.undo ? std::vector<std::string>{c.undo} : std::vector<std::string>{});
+        if (c.cursor.x >= 0)
+            EXPECT_EQ(CPoint(view.m_CursorColumn, view.m_CursorRow), c.cursor);
+    }
+}
+
+TEST_F(KeyInput, DeletingKeysRefuseALockedProgramOrAnotherView)
+{
+    const auto before = Program();
+    struct Press {
+        int mode, kind, state;
+        UINT key;
+        bool isChar;
+        int handled;
+    };
+    const Press presses[] = {
+        {0, 0, kNone, VK_BACK, false, 1},    {0, 0, kNone, VK_DELETE, false, 1}, {0, 0, kShift, VK_RIGHT, false, 0},
+        {0, 0, kCtrl, 'D' - 64, true, 1},    {0, 0, kCtrl, 'Y' - 64, true, 1},   {0, 0, kCtrl, 'H' - 64, true, 1},
+        {1, 0, kNone, VK_BACK, false, 0},    {1, 0, kNone, VK_DELETE, false, 0}, {0, 1, kNone, VK_BACK, false, 0},
+        {0, 1, kShift, VK_DELETE, false, 0},
+    };
+    for (int locked : {1, 0}) {
+        for (const Press& p : presses) {
+            if (!locked && p.mode == 0 && p.kind == 0)
+                continue;
+            SCOPED_TRACE(testing::Message() << "locked " << locked << " key " << p.key << " mode " << p.mode);
+            doc.m_EditProtect = locked;
+            view.SetLadderViewKind(p.kind);
+            At(3, 0);
+            if (p.isChar)
+                Char(p.mode, p.state, p.key);
+            else
+                EXPECT_EQ(Key(p.mode, p.state, p.key), p.handled);
+            EXPECT_EQ(Program(), before);
+            EXPECT_EQ(UndoRecords(), 0);
+        }
+    }
+    view.SetLadderViewKind(0);
+}
+
+TEST_F(KeyInput, SelectionsAndTheDeleteKey)
+{
+    Load({"[X0] - - - - - - (Y0)", "[X1] - - - - - - (Y1)", "[X2] - - - - - - (Y2)", "#{END}"});
+    app.m_QueryBlockOperation = 1;
+
+    // Ctrl+Down in the row-header column selects the cursor row and keeps
+    // the cursor; the next one reaches the row below the cursor.
+    At(0, 0);
+    EXPECT_EQ(Key(0, kCtrl, VK_DOWN), 1);
+    EXPECT_EQ(view.m_SelectActive, 1);
+    EXPECT_EQ(view.m_SelectAll, 1);
+    EXPECT_EQ(view.m_SkipVerticalMove, 1);
+    EXPECT_EQ(std::make_pair(view.m_SelectStartRow, view.m_SelectEndRow), std::make_pair(0, 0));
+    view.m_SkipVerticalMove = 0; // the view takes it with its own Down
+    EXPECT_EQ(Key(0, kCtrl, VK_DOWN), 1);
+    EXPECT_EQ(std::make_pair(view.m_SelectStartRow, view.m_SelectEndRow), std::make_pair(0, 1));
+    EXPECT_EQ(view.m_SkipVerticalMove, 0);
+    At(0, 1); // where the view put the cursor
+
+    // Delete takes the selected rows in one record.
+    EXPECT_EQ(Key(0, kNone, VK_DELETE), 1);
+    EXPECT_EQ(Program(), (std::vector<std::string>{"|[X2] - - - - - - (Y2)", "|#{END} . . . . . . ."}));
+    EXPECT_EQ(Undo(), std::vector<std::string>{"LineDelete"});
+    EXPECT_EQ(view.m_SelectActive, 0);
+
+    // A rectangle: Delete clears its cells; Shift+Delete without whole rows
+    // deletes the cursor row through the dispatcher.
+    view.m_SelectActive = 1;
+    view.m_SelectStartColumn = 2;
+    view.m_SelectEndColumn = 3;
+    view.m_SelectStartRow = view.m_SelectEndRow = 0;
+    EXPECT_EQ(Key(0, kNone, VK_DELETE), 1);
+    EXPECT_EQ(Program()[0], "|[X2] . . - - - - (Y2)");
+    EXPECT_EQ(view.m_SelectActive, 0);
+    g_calls.clear();
+    EXPECT_EQ(Key(0, kShift, VK_DELETE), 1);
+    EXPECT_EQ(g_calls, std::vector<std::string>{"cmd 2002"});
+}
+
+TEST_F(KeyInput, CopiedRowsPasteOverTheCursorRow)
+{
+    app.m_QueryBlockOperation = 1;
+    At(3, 0);
+    Char(0, kCtrl, 'L' - 64);
+    EXPECT_EQ(UndoRecords(), 0);
+    At(3, 1);
+    Char(0, kCtrl, 'H' - 64);
+    EXPECT_EQ(Program()[1], Program()[0]);
+    EXPECT_EQ(UndoRecords(), 1);
+}
+
+TEST_F(KeyInput, MonitorKeysOpenTheMenu)
+{
+    EXPECT_EQ(Key(1, kCtrl, VK_F10), 1);
+    EXPECT_EQ(app.menuEntered, 1);
+    EXPECT_EQ(Key(0, kCtrl, VK_F10), 1); // reuse edit while editing
+    EXPECT_EQ(app.menuEntered, 1);
 }
 
 } // namespace

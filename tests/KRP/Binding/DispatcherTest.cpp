@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "../../KREditor/Edit/EntryFixture.h"
 #include "BoundEditor.h"
 #include "CmdUI.h"
 #include "KREditor/Binding/CustomDLL.h"
@@ -87,7 +88,8 @@ struct State {
     int check;
 };
 
-class Dispatcher : public krtest::BoundEditor {
+// The view deletes and inserts statements as the program's view does.
+class Dispatcher : public krtest::BoundEditorTest<CTCoupler, krtest::TestApp, krtest::EntryView> {
 protected:
     Dispatcher() : editor(LoadLibrary(EditorPath()), EditorPath())
     {
@@ -188,6 +190,14 @@ TEST_F(Dispatcher, UpdateRules)
         {"delete password, none", [] {}, 3051, {1, false, 0}},
         {"delete password", [this] { doc.pwdMd5 = "abc"; }, 3051, {1, true, 0}},
         {"always off", [] {}, 2065, {1, false, 0}},
+        {"delete row", [] {}, 2002, {1, true, 0}},
+        {"delete row, search order", [this] { view.SetLadderViewKind(1); }, 2002, {1, false, 0}},
+        {"vertical line, protected", [this] { doc.m_EditProtect = 1; }, 2013, {1, false, 0}},
+        {"reuse", [] {}, 2080, {1, true, 0}},
+        {"reuse, search order", [this] { view.SetLadderViewKind(1); }, 2080, {1, true, 0}},
+        {"delete block, monitored elsewhere", [this] { doc.m_Monitoring = 1; }, 2081, {1, false, 0}},
+        {"copy row", [] {}, 2020, {1, true, 0}},
+        {"paste row, nothing copied", [] {}, 2021, {1, false, 0}},
         // A command nothing runs yet is not offered.
         {"replace, no dialog", [] {}, 2032, {1, false, 0}},
         {"unknown", [] {}, 2003, {0, true, 0}},
@@ -239,6 +249,80 @@ TEST_F(Dispatcher, InsertRowAndColumn)
     EXPECT_EQ(Run(2027), 1);
     EXPECT_EQ(app.m_InsertMode, 0);
     EXPECT_EQ(Program()[0], "P10: |[X0] - [K10] . . . . (Y0)");
+}
+
+// The row commands through the dispatcher: each is one undo record or, when
+// refused, none.
+TEST_F(Dispatcher, RowCommands)
+{
+    const std::vector<std::string> start = {"P10: |[X0] [K10] d. . . . . (Y0)", "|[X1] . u. . . . . (Y1)",
+                                            "|#{END} . . . . . . ."};
+    const std::string row0NoLine = "P10: |[X0] [K10] . . . . . (Y0)";
+    const std::vector<std::string> reused = {start[0], start[1], "|[X0] [K10] d. . . . . (Y0)",
+                                             "|[X1] . u. . . . . (Y1)", start[2]};
+    struct Case {
+        const char* what;
+        UINT id;
+        CPoint at;
+        int protect;
+        int answer; // to the one question asked; 0 none
+        std::vector<std::string> program;
+        const char* undo; // the one record's call; "" none
+        std::vector<UINT> messages;
+    };
+    const Case cases[] = {
+        // The vertical line that ended in the deleted row goes with it.
+        {"delete row", 2002, {3, 1}, 0, 0, {row0NoLine, start[2]}, "LineDelete", {}},
+        {"delete row, protected", 2002, {3, 1}, 1, 0, start, "", {}},
+        {"delete row, END", 2002, {3, 2}, 0, 0, start, "", {1127}},
+        {"vertical line", 2013, {3, 0}, 0, 0, {row0NoLine, "|[X1] . . . . . . (Y1)", start[2]}, "ElementChange", {}},
+        {"vertical line, rail", 2013, {1, 0}, 0, 0, start, "", {1100}},
+        {"vertical line, row header", 2013, {0, 0}, 0, 0, start, "", {1109}},
+        {"vertical line, protected", 2013, {3, 0}, 1, 0, start, "", {}},
+        {"delete block", 2081, {3, 1}, 0, IDYES, {start[2]}, "LineDelete", {1409}},
+        {"delete block, declined", 2081, {3, 1}, 0, IDNO, start, "", {1409}},
+        {"reuse", 2080, {3, 0}, 0, 0, reused, "LineInsert", {}},
+        {"reuse, protected", 2080, {3, 0}, 1, 0, start, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({"P10: [X0] [K10] d. . . . . (Y0)", "[X1] . u. . . . . (Y1)", "#{END}"});
+        ASSERT_EQ(Program(), start);
+        while (doc.m_UndoBuffers.GetSize() > 0)
+            doc.RemoveUndoBuffer();
+        boxes.Clear();
+        if (c.answer)
+            boxes.Expect(c.answer);
+        boxes.AllowUnscripted();
+        app.m_QueryBlockOperation = 1;
+        doc.m_EditProtect = c.protect;
+        At(c.at.x, c.at.y);
+        EXPECT_EQ(Run(c.id), 1);
+        EXPECT_EQ(Program(), c.program);
+        std::vector<std::string> undo;
+        for (CUndoBuffer* u : doc.m_UndoBuffers)
+            for (const std::string& call : static_cast<krtest::TestUndo*>(u)->calls)
+                undo.push_back(call);
+        EXPECT_EQ(undo, *c.undo ? std::vector<std::string>{c.undo} : std::vector<std::string>{});
+        std::vector<UINT> messages;
+        for (const auto& shown : boxes.All())
+            messages.push_back(shown.stringId);
+        EXPECT_EQ(messages, c.messages);
+    }
+    doc.m_EditProtect = 0;
+}
+
+TEST_F(Dispatcher, CopiedRowPastesOnceCopied)
+{
+    app.m_QueryBlockOperation = 1;
+    At(2, 1);
+    EXPECT_EQ(Run(2020), 1);
+    EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 0);
+    EXPECT_TRUE(Update(2021).enabled);
+    At(2, 0);
+    EXPECT_EQ(Run(2021), 1);
+    EXPECT_EQ(Program()[0], "|[X1] . . . . . . (Y1)");
+    EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 1);
 }
 
 TEST_F(Dispatcher, ConvertRecordsOnceAndLeavesTheConversionToTheView)

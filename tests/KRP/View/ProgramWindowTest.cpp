@@ -5,11 +5,14 @@
 // picture.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QPrinter>
 #include <QProcess>
@@ -191,6 +194,22 @@ TEST_F(ProgramWindowTest, AProjectOpensWithItsProgramsInViewsOfTheMainWindow)
     EXPECT_TRUE(window->horizontalScrollBar()->isVisible());
     EXPECT_EQ(window->verticalScrollBar()->maximum(), mainView->GetScrollLimit(SB_VERT));
     EXPECT_GT(window->verticalScrollBar()->maximum(), 0);
+
+    // Ctrl+H pastes the copied row; Ctrl with Backspace, whose key also
+    // types character 8, does not.
+    app.m_QueryBlockOperation = 1;
+    mainView->m_CursorColumn = 1;
+    mainView->m_CursorRow = 0;
+    app.m_pCoupler->CopyLine(mainView, main);
+    mainView->m_CursorRow = 1;
+    mainView->m_KeyState = KEY_CTRL;
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::ControlModifier, "\b");
+    QCoreApplication::sendEvent(window, &backspace);
+    EXPECT_EQ(main->GetContact(1, 1)->GetOperand(), "Y0");
+    QKeyEvent pasteRow(QEvent::KeyPress, Qt::Key_H, Qt::ControlModifier, "\b");
+    QCoreApplication::sendEvent(window, &pasteRow);
+    EXPECT_EQ(main->GetContact(1, 1)->GetOperand(), "X0");
+    mainView->m_KeyState = 0;
 
     // A step of the other program: its window comes to the front with the
     // cursor on the statement of that step.
