@@ -142,6 +142,21 @@ public:
     virtual int ColumnCount() const = 0;
     // The window that holds the grid needs to be repainted.
     virtual void InvalidateParent() = 0;
+
+    // Dragging a row. Points are in the rows' client area. The window shows
+    // the row's drag image at the point and holds the mouse until the end.
+    virtual void BeginDragImage(int /*row*/, CPoint /*point*/) { }
+    virtual void MoveDragImage(CPoint /*point*/) { }
+    virtual void EndDragImage() { }
+    virtual bool HasCapture() const { return false; }
+    // Whether the pointer shows that a drop here would be taken.
+    virtual void SetDropFeedback(bool /*allowed*/) { }
+    virtual int RowAt(CPoint /*point*/) const { return -1; }
+    virtual CRect ClientRect() const { return CRect(); }
+    // One line up (-1) or down (1); whether the top row changed.
+    virtual bool ScrollByLine(int /*step*/) { return false; }
+    virtual void StartDragTimer(UINT /*ms*/) { }
+    virtual void StopDragTimer() { }
 };
 
 // A report list that shows a forest: every row is one node, the rows are the
@@ -237,7 +252,8 @@ public:
 
     // Interaction, as the window forwards it.
     BOOL HitTestOnSign(int row, CPoint point, const CRect& rowRect, int rowHeight);
-    void OnLButtonDown(int row, int column, CPoint point, const CRect& rowRect, int rowHeight);
+    // True when the click went on to the list's own handling (a drag may start from it).
+    BOOL OnLButtonDown(int row, int column, CPoint point, const CRect& rowRect, int rowHeight);
     // Return, Left, Right, Delete, Space and the numeric-pad keys; true when handled.
     enum GridKey {
         KeyReturn,
@@ -255,6 +271,21 @@ public:
     // Whether dropping the dragged row onto the target row may move it, and the move.
     BOOL CanDrop(int dragRow, int dropRow) const;
     BOOL DropRow(int dragRow, int dropRow);
+    // Dragging as the window forwards it: the drag starts on a row, follows the
+    // pointer (buttons: the DragButton bits held), ticks on the drag timer and
+    // drops on the button's release. EndDrag ends it without a drop.
+    enum DragButton {
+        DragLeft = 0x1,
+        DragRight = 0x2,
+        DragMiddle = 0x10
+    };
+    static constexpr UINT kDragTimerMs = 300;
+    BOOL OnBegindrag(int row, CPoint point);
+    void OnMouseMove(CPoint point, UINT buttons);
+    void OnTimer();
+    BOOL OnLButtonUp();
+    void EndDrag();
+    BOOL IsDropHilited(int row) const { return m_dragging && row >= 0 && row == m_dropTarget; }
 
     // Drawing of one row; rowRect spans all columns, widths are the column widths in order.
     void DrawItem(CDC* dc, int row, const CRect& rowRect, const std::vector<int>& widths,
@@ -269,14 +300,7 @@ public:
     int m_dropTarget = -1;
     BOOL m_dragging = 0;
 
-protected:
-    CGridHost* Host() { return m_host ? m_host : &m_nullHost; }
-    // Writes a cell of the row data (column 0 the name) and tells the window.
-    void StoreCellText(CTreeItem* node, int row, int column, const CString& text);
-    // Whether a cell of this row shows the drop-down arrow.
-    virtual bool ShowsListButton(const CTreeItem* node, int column);
-
-private:
+    // The host of a grid without a window: it shows nothing and opens nothing.
     class CNullHost : public CGridHost {
     public:
         void BeginInsertRows(int, int) override { }
@@ -293,14 +317,29 @@ private:
         void InvalidateParent() override { }
     };
 
+protected:
+    CGridHost* Host() { return m_host ? m_host : &m_nullHost; }
+    // Writes a cell of the row data (column 0 the name) and tells the window.
+    void StoreCellText(CTreeItem* node, int row, int column, const CString& text);
+    // Whether a cell of this row shows the drop-down arrow.
+    virtual bool ShowsListButton(const CTreeItem* node, int column);
+
+private:
     void InsertRow(int position, CTreeItem* node);
     void DeleteRow(int position);
     void CopyTree(CTreeItem* dest, CTreeItem* src, bool rows);
     int RowAfterSubtree(const CTreeItem* node) const;
     void DrawTreeItem(CDC* dc, const CTreeItem* node, int row, const CRect& rect, int rowHeight, int column0Width);
+    void SetDropTarget(int row);
+    // Whether the pointer is where holding it scrolls or opens a row.
+    bool InScrollBand(CPoint point) const;
+    bool OpensUnder(const CTreeItem* node) const;
 
     std::vector<CTreeItem*> m_rows;
     int m_selectedRow = -1;
+    // The dragged node: its row moves when rows open above it while it is dragged.
+    CTreeItem* m_dragNode = nullptr;
+    CPoint m_dragPoint;
     CGridHost* m_host = nullptr;
     CNullHost m_nullHost;
     CPen m_linePen;

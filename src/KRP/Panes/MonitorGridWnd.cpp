@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "qt/QtCanvas.h"
@@ -31,6 +32,20 @@ QIcon RowImage(int image)
                                                     QStyle::SP_FileIcon, QStyle::SP_FileIcon, QStyle::SP_DriveHDIcon};
     return QApplication::style()->standardIcon(images[image >= 0 && image < 5 ? image : 2]);
 }
+
+UINT DragButtons(Qt::MouseButtons buttons)
+{
+    UINT held = 0;
+    if (buttons & Qt::LeftButton)
+        held |= CBaseGridCtrl::DragLeft;
+    if (buttons & Qt::RightButton)
+        held |= CBaseGridCtrl::DragRight;
+    if (buttons & Qt::MiddleButton)
+        held |= CBaseGridCtrl::DragMiddle;
+    return held;
+}
+
+CPoint ToCPoint(const QPoint& point) { return CPoint(point.x(), point.y()); }
 
 } // namespace
 
@@ -65,6 +80,12 @@ void CMonitorEditCtrl::focusOutEvent(QFocusEvent* event)
     // The line edit's own context menu takes the focus for a moment only.
     if (event->reason() != Qt::PopupFocusReason)
         Commit();
+}
+
+void CMonitorEditCtrl::Cancel()
+{
+    m_escaped = 1;
+    Commit();
 }
 
 void CMonitorEditCtrl::Commit()
@@ -204,9 +225,14 @@ CMonitorGridWnd::CMonitorGridWnd(CBaseGridCtrl& grid, QStringList headers, QWidg
     for (int c = 0; c < m_model->columnCount(); ++c)
         header()->resizeSection(c, 200);
     m_grid.SetHost(this);
+    connect(&m_dragTimer, &QTimer::timeout, this, [this] { m_grid.OnTimer(); });
 }
 
-CMonitorGridWnd::~CMonitorGridWnd() { m_grid.SetHost(nullptr); }
+CMonitorGridWnd::~CMonitorGridWnd()
+{
+    m_grid.EndDrag();
+    m_grid.SetHost(nullptr);
+}
 
 void CMonitorGridWnd::EndEdit(const CGridEdit& edit)
 {
@@ -259,6 +285,66 @@ void CMonitorGridWnd::InvalidateParent()
     if (parentWidget())
         parentWidget()->update();
 }
+
+void CMonitorGridWnd::BeginDragImage(int row, CPoint point)
+{
+    // The row's image and first-column text, as the row shows them.
+    const QRect rowRect = visualRect(m_model->index(row, 0));
+    QPixmap image(std::max(header()->length(), 1), std::max(rowRect.height(), 1));
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        const int width = m_grid.m_imageWidth;
+        RowImage(m_grid.GetIcon(m_grid.GetTreeItem(row))).paint(&painter, QRect(0, 0, width, m_grid.m_imageHeight));
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(QRect(width + 4, 0, image.width() - width - 4, image.height()), Qt::AlignLeft | Qt::AlignTop,
+                         kr::ToQString(m_grid.GetItemText(row, 0)));
+    }
+    m_dragImage = image;
+    m_dragAt = QPoint(point.x, point.y);
+    viewport()->grabMouse();
+    viewport()->update();
+}
+
+void CMonitorGridWnd::MoveDragImage(CPoint point)
+{
+    m_dragAt = QPoint(point.x, point.y);
+    viewport()->update();
+}
+
+void CMonitorGridWnd::EndDragImage()
+{
+    m_dragTimer.stop();
+    m_dragImage = QPixmap();
+    if (HasCapture())
+        viewport()->releaseMouse();
+    viewport()->unsetCursor();
+    viewport()->update();
+}
+
+bool CMonitorGridWnd::HasCapture() const { return QWidget::mouseGrabber() == viewport(); }
+
+void CMonitorGridWnd::SetDropFeedback(bool allowed)
+{
+    viewport()->setCursor(allowed ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+}
+
+int CMonitorGridWnd::RowAt(CPoint point) const { return indexAt(QPoint(point.x, point.y)).row(); }
+
+CRect CMonitorGridWnd::ClientRect() const { return CRect(0, 0, viewport()->width(), viewport()->height()); }
+
+bool CMonitorGridWnd::ScrollByLine(int step)
+{
+    QScrollBar* bar = verticalScrollBar();
+    const int before = bar->value();
+    bar->triggerAction(step < 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+    return bar->value() != before;
+}
+
+void CMonitorGridWnd::StartDragTimer(UINT ms) { m_dragTimer.start(static_cast<int>(ms)); }
+
+void CMonitorGridWnd::StopDragTimer() { m_dragTimer.stop(); }
 
 QRect CMonitorGridWnd::CellRect(int row, int column) const
 {
@@ -326,7 +412,19 @@ void CMonitorGridWnd::drawRow(QPainter* painter, const QStyleOptionViewItem& opt
         const int image = const_cast<CBaseGridCtrl&>(m_grid).GetIcon(node);
         const QRect place(imageLeft, r.top() + (r.height() - m_grid.m_imageHeight) / 2, m_grid.m_imageWidth,
                           m_grid.m_imageHeight);
-        RowImage(image).paint(painter, place);
+        if (m_grid.IsDropHilited(row)) {
+            // The drop target's image is drawn blended with the highlight colour.
+            QPixmap tinted = RowImage(image).pixmap(place.size());
+            QPainter blend(&tinted);
+            blend.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+            QColor highlight = palette().color(QPalette::Highlight);
+            highlight.setAlpha(200);
+            blend.fillRect(tinted.rect(), highlight);
+            blend.end();
+            painter->drawPixmap(place, tinted);
+        } else {
+            RowImage(image).paint(painter, place);
+        }
     }
     // Grid lines.
     painter->save();
@@ -355,9 +453,62 @@ void CMonitorGridWnd::mousePressEvent(QMouseEvent* event)
     }
     const QRect rowRect = visualRect(m_model->index(index.row(), 0));
     const int left = -horizontalOffset();
-    m_grid.OnLButtonDown(index.row(), index.column(), CPoint(at.x(), at.y()),
-                         CRect(left, rowRect.top(), left + header()->length(), rowRect.bottom() + 1), rowRect.height());
+    const BOOL listClick = m_grid.OnLButtonDown(
+        index.row(), index.column(), CPoint(at.x(), at.y()),
+        CRect(left, rowRect.top(), left + header()->length(), rowRect.bottom() + 1), rowRect.height());
+    // A click that opened or closed a node, or dropped a list down, drags nothing.
+    m_pressRow = listClick && !qobject_cast<CMonitorCombo*>(m_openEditor) ? index.row() : -1;
+    m_pressPoint = at;
     viewport()->update();
+}
+
+void CMonitorGridWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    const UINT buttons = DragButtons(event->buttons());
+    if (m_grid.m_dragging) {
+        m_grid.OnMouseMove(ToCPoint(at), buttons);
+    } else if (m_pressRow >= 0 && (event->buttons() & Qt::LeftButton) &&
+               (at - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        const int row = m_pressRow;
+        m_pressRow = -1;
+        // The press meant a drag, not an edit of the cell it opened.
+        if (auto* edit = qobject_cast<CMonitorEditCtrl*>(m_openEditor)) {
+            edit->Cancel();
+            setFocus();
+        }
+        if (m_grid.OnBegindrag(row, ToCPoint(m_pressPoint)))
+            m_grid.OnMouseMove(ToCPoint(at), buttons);
+    }
+    QTreeView::mouseMoveEvent(event);
+}
+
+void CMonitorGridWnd::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_pressRow = -1;
+    if (event->button() == Qt::LeftButton && m_grid.m_dragging) {
+        m_grid.OnLButtonUp();
+        viewport()->update();
+    }
+    QTreeView::mouseReleaseEvent(event);
+}
+
+void CMonitorGridWnd::focusOutEvent(QFocusEvent* event)
+{
+    QTreeView::focusOutEvent(event);
+    // Another window took over: the drag has lost the mouse.
+    if (m_grid.m_dragging && event->reason() != Qt::PopupFocusReason)
+        m_grid.EndDrag();
+}
+
+void CMonitorGridWnd::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (m_dragImage.isNull())
+        return;
+    QPainter painter(viewport());
+    painter.setOpacity(0.75);
+    painter.drawPixmap(m_dragAt, m_dragImage);
 }
 
 void CMonitorGridWnd::mouseDoubleClickEvent(QMouseEvent* event)
@@ -372,6 +523,12 @@ void CMonitorGridWnd::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CMonitorGridWnd::keyPressEvent(QKeyEvent* event)
 {
+    // While a row is dragged the keys change no rows; Escape gives the drag up.
+    if (m_grid.m_dragging) {
+        if (event->key() == Qt::Key_Escape)
+            m_grid.EndDrag();
+        return;
+    }
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     bool handled = false;
     switch (event->key()) {

@@ -2,6 +2,8 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QTimer>
 #include <QTreeView>
 
 #include "Interface/BaseGridCtrl.h"
@@ -15,6 +17,8 @@ class CMonitorEditCtrl : public QLineEdit {
     Q_OBJECT
 public:
     CMonitorEditCtrl(CMonitorGridWnd* grid, int item, int subItem, const CString& initialText);
+    // Closes the editor as Escape does: nothing is stored.
+    void Cancel();
 
     int m_item;
     int m_subItem;
@@ -99,6 +103,16 @@ public:
     void OpenList(int row, int column, const CStringList& list, const CString& current) override;
     int ColumnCount() const override;
     void InvalidateParent() override;
+    void BeginDragImage(int row, CPoint point) override;
+    void MoveDragImage(CPoint point) override;
+    void EndDragImage() override;
+    bool HasCapture() const override;
+    void SetDropFeedback(bool allowed) override;
+    int RowAt(CPoint point) const override;
+    CRect ClientRect() const override;
+    bool ScrollByLine(int step) override;
+    void StartDragTimer(UINT ms) override;
+    void StopDragTimer() override;
 
     QRect CellRect(int row, int column) const;
 
@@ -106,7 +120,11 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -116,4 +134,10 @@ private:
     CGridModel* m_model;
     QWidget* m_openEditor = nullptr;
     int m_waitCursors = 0;
+    // A press on a row that may turn into a drag once the pointer moves far enough.
+    int m_pressRow = -1;
+    QPoint m_pressPoint;
+    QTimer m_dragTimer;
+    QPixmap m_dragImage;
+    QPoint m_dragAt;
 };

@@ -228,6 +228,8 @@ void CBaseGridCtrl::DeleteItemEx(CTreeItem* node, int row)
         return;
     if (GetTreeItem(row) != node)
         row = NodeToIndex(node);
+    // The rows a drag points at are about to change under it.
+    EndDrag();
     Host()->SetRedraw(false);
     if (row >= 0) {
         DeleteRow(row);
@@ -508,16 +510,17 @@ BOOL CBaseGridCtrl::HitTestOnSign(int row, CPoint point, const CRect& rowRect, i
     return 0;
 }
 
-void CBaseGridCtrl::OnLButtonDown(int row, int column, CPoint point, const CRect& rowRect, int rowHeight)
+BOOL CBaseGridCtrl::OnLButtonDown(int row, int column, CPoint point, const CRect& rowRect, int rowHeight)
 {
     if (!OnItemLButtonDown(row, column))
-        return;
+        return 0;
     if (!HitTestOnSign(row, point, rowRect, rowHeight) || row < 0)
-        return;
+        return 0;
     m_curColumn = column;
     SetSelectedItem(row);
     OnControlLButtonDown(row, column);
     Host()->RowsChanged(row, row);
+    return 1;
 }
 
 void CBaseGridCtrl::EditLabelEx(int row, int column)
@@ -652,6 +655,128 @@ BOOL CBaseGridCtrl::DropRow(int dragRow, int dropRow)
     Host()->SetRedraw(true);
     Host()->SetWaitCursor(false);
     return moved;
+}
+
+BOOL CBaseGridCtrl::OnBegindrag(int row, CPoint point)
+{
+    CTreeItem* node = GetTreeItem(row);
+    if (m_dragging || !node)
+        return 0;
+    m_dragSource = row;
+    if (!CreateDragImageEx(row)) {
+        m_dragSource = -1;
+        return 0;
+    }
+    m_dragNode = node;
+    m_dragPoint = point;
+    m_dropTarget = -1;
+    m_dragging = 1;
+    Host()->BeginDragImage(row, point);
+    return 1;
+}
+
+bool CBaseGridCtrl::InScrollBand(CPoint point) const
+{
+    const CRect client = m_host ? m_host->ClientRect() : CRect();
+    return point.y < client.top + m_imageHeight || point.y > client.bottom - m_imageHeight;
+}
+
+bool CBaseGridCtrl::OpensUnder(const CTreeItem* node) const
+{
+    return node && node->m_collapsed && ItemHasChildren(node);
+}
+
+void CBaseGridCtrl::SetDropTarget(int row)
+{
+    row = GetTreeItem(row) ? row : -1;
+    const int old = m_dropTarget;
+    m_dropTarget = row;
+    if (old == row)
+        return;
+    if (old >= 0 && old < GetItemCount())
+        Host()->RowsChanged(old, old);
+    if (row >= 0)
+        Host()->RowsChanged(row, row);
+}
+
+void CBaseGridCtrl::OnMouseMove(CPoint point, UINT buttons)
+{
+    if (!m_dragging)
+        return;
+    Host()->StopDragTimer();
+    m_dragPoint = point;
+    if (!Host()->HasCapture() || buttons == DragRight || buttons == DragMiddle) {
+        EndDrag();
+        return;
+    }
+    Host()->MoveDragImage(point);
+    SetDropTarget(Host()->RowAt(point));
+    Host()->SetDropFeedback(CanDrop(NodeToIndex(m_dragNode), m_dropTarget));
+    if (InScrollBand(point) || OpensUnder(GetTreeItem(m_dropTarget)))
+        Host()->StartDragTimer(kDragTimerMs);
+}
+
+void CBaseGridCtrl::OnTimer()
+{
+    if (!m_dragging) {
+        Host()->StopDragTimer();
+        return;
+    }
+    if (!Host()->HasCapture()) {
+        EndDrag();
+        return;
+    }
+    Host()->StartDragTimer(kDragTimerMs);
+    if (InScrollBand(m_dragPoint)) {
+        const CRect client = Host()->ClientRect();
+        if (Host()->ScrollByLine(m_dragPoint.y < client.top + m_imageHeight ? -1 : 1)) {
+            Host()->MoveDragImage(m_dragPoint);
+            // The highlight stays under the pointer, where the drop will go.
+            SetDropTarget(Host()->RowAt(m_dragPoint));
+            Host()->SetDropFeedback(CanDrop(NodeToIndex(m_dragNode), m_dropTarget));
+            return;
+        }
+    }
+    Host()->StopDragTimer();
+    const int row = Host()->RowAt(m_dragPoint);
+    CTreeItem* node = GetTreeItem(row);
+    if (!OpensUnder(node) || !m_dragNode || !OnExpanding(node, row))
+        return;
+    Host()->SetRedraw(false);
+    const int last = Expand(node, row);
+    OnExpanded(node, row);
+    m_dragSource = NodeToIndex(m_dragNode);
+    Host()->SetRedraw(true);
+    Host()->RowsChanged(row, GetItemCount() - 1);
+    Host()->EnsureVisible(last);
+    SetDropTarget(Host()->RowAt(m_dragPoint));
+    Host()->SetDropFeedback(CanDrop(m_dragSource, m_dropTarget));
+}
+
+BOOL CBaseGridCtrl::OnLButtonUp()
+{
+    if (!m_dragging)
+        return 0;
+    const int drag = NodeToIndex(m_dragNode);
+    const int drop = m_dropTarget;
+    EndDrag();
+    return CanDrop(drag, drop) && DropRow(drag, drop);
+}
+
+void CBaseGridCtrl::EndDrag()
+{
+    if (!m_dragging)
+        return;
+    Host()->StopDragTimer();
+    // Every way out of a drag clears it, so that a later button release
+    // anywhere cannot drop a drag the user gave up.
+    m_dragging = 0;
+    m_dragSource = -1;
+    m_dragNode = nullptr;
+    SetDropTarget(-1);
+    Host()->EndDragImage();
+    if (GetItemCount() > 0)
+        Host()->RowsChanged(0, GetItemCount() - 1);
 }
 
 // ---- drawing --------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,35 @@ public:
     int ColumnCount() const override { return 5; }
     void InvalidateParent() override { }
 
+    // A window of `shown` rows of 20 pixels, scrolled down by `top` rows.
+    void BeginDragImage(int row, CPoint) override
+    {
+        imageRow = row;
+        capture = true;
+    }
+    void MoveDragImage(CPoint) override { }
+    void EndDragImage() override
+    {
+        imageRow = -1;
+        capture = false;
+    }
+    bool HasCapture() const override { return capture; }
+    void SetDropFeedback(bool allowed) override { dropAllowed = allowed; }
+    int RowAt(CPoint point) const override
+    {
+        const int row = top + point.y / 20;
+        return point.y >= 0 && row < m_grid.GetItemCount() ? row : -1;
+    }
+    CRect ClientRect() const override { return CRect(0, 0, 400, shown * 20); }
+    bool ScrollByLine(int step) override
+    {
+        const int before = top;
+        top = std::clamp(top + step, 0, std::max(0, m_grid.GetItemCount() - shown));
+        return top != before;
+    }
+    void StartDragTimer(UINT ms) override { timer = ms; }
+    void StopDragTimer() override { timer = 0; }
+
     bool InStep() const
     {
         if (static_cast<int>(m_mirror.size()) != m_grid.GetItemCount())
@@ -51,6 +81,12 @@ public:
     std::vector<std::string> editors;
     std::vector<int> visible;
     int lists = 0;
+    int shown = 10;
+    int top = 0;
+    int imageRow = -1;
+    bool capture = false;
+    bool dropAllowed = true;
+    UINT timer = 0;
 
 private:
     CBaseGridCtrl& m_grid;
@@ -66,8 +102,8 @@ CItemInfo* Info(const char* name)
 }
 
 // Two roots A and B, each with two children; a1 has a child x.
-struct Forest : ::testing::Test {
-    Forest()
+struct ForestGrid {
+    ForestGrid()
     {
         grid.SetHost(&host);
         A = grid.InsertRootItem(Info("A"));
@@ -101,6 +137,8 @@ struct Forest : ::testing::Test {
     RecordingHost host{grid};
     Node *A, *B, *a1, *a2, *x, *b1, *b2;
 };
+
+struct Forest : ::testing::Test, ForestGrid { };
 
 TEST_F(Forest, ChildrenWithoutRowsLeaveTheirParentCollapsed)
 {
@@ -218,6 +256,161 @@ TEST_F(Forest, DragAndDrop)
     EXPECT_EQ(Rows(), "A a2 B b1 a1");
     grid.Expand(moved, 4);
     EXPECT_EQ(Rows(), "A a2 B b1 a1 x b2");
+}
+
+// The pointer over a row of the test window, clear of the scrolling bands.
+CPoint Over(const RecordingHost& host, int row) { return CPoint(60, (row - host.top) * 20 + 18); }
+
+// Holds the pointer still for a while: the drag timer ticks every 300 ms while it runs.
+void Hold(CBaseGridCtrl& grid, const RecordingHost& host, int ms)
+{
+    for (int t = CBaseGridCtrl::kDragTimerMs; t <= ms && host.timer != 0; t += CBaseGridCtrl::kDragTimerMs)
+        grid.OnTimer();
+}
+
+// Every node with its depth, collapsed or not: where a drop put the subtree.
+std::string Tree(const std::vector<Node*>& nodes)
+{
+    std::string out;
+    for (const Node* node : nodes) {
+        out +=
+            " " + std::string(static_cast<size_t>(node->m_indent - 1), '.') + node->m_info->GetItemText().GetString();
+        out += Tree(node->m_children);
+    }
+    return out;
+}
+
+TEST_F(Forest, DragSequences)
+{
+    struct Step {
+        int row; // -1: below the last row
+        int heldMs;
+    };
+    struct Case {
+        const char* what;
+        int source;
+        std::vector<Step> steps;
+        const char* rows;
+        const char* tree;
+    } const cases[] = {
+        {"onto a collapsed node, let go at once", 1, {{3, 0}}, "A .a2 B", " A .a2 B .b1 .b2 .a1 ..x"},
+        {"held on a collapsed node: it opens", 1, {{3, 300}}, "A .a2 B .b1 .b2 .a1", " A .a2 B .b1 .b2 .a1 ..x"},
+        {"not held long enough to open", 2, {{1, 299}}, "A .a1 B", " A .a1 ..x ..a2 B .b1 .b2"},
+        {"held on a sibling that opens", 2, {{1, 600}}, "A .a1 ..x ..a2 B", " A .a1 ..x ..a2 B .b1 .b2"},
+        {"onto a leaf that opened under the pointer",
+         1,
+         {{3, 300}, {5, 0}},
+         "A .a2 B .b1 .b2 ..a1",
+         " A .a2 B .b1 .b2 ..a1 ...x"},
+        {"onto its parent", 1, {{0, 0}}, "A .a1 .a2 B", " A .a1 ..x .a2 B .b1 .b2"},
+        {"onto itself, opened by holding", 1, {{1, 300}}, "A .a1 ..x .a2 B", " A .a1 ..x .a2 B .b1 .b2"},
+        {"onto its own child", 1, {{1, 300}, {2, 0}}, "A .a1 ..x .a2 B", " A .a1 ..x .a2 B .b1 .b2"},
+        {"a root", 0, {{3, 0}}, "A .a1 .a2 B", " A .a1 ..x .a2 B .b1 .b2"},
+        {"below the last row", 1, {{-1, 600}}, "A .a1 .a2 B", " A .a1 ..x .a2 B .b1 .b2"},
+    };
+    for (const Case& c : cases) {
+        ForestGrid fresh;
+        CBaseGridCtrl& g = fresh.grid;
+        RecordingHost& h = fresh.host;
+        g.Expand(fresh.A, 0);
+        ASSERT_TRUE(g.OnBegindrag(c.source, Over(h, c.source))) << c.what;
+        EXPECT_TRUE(h.capture);
+        for (const Step& step : c.steps) {
+            g.OnMouseMove(step.row < 0 ? CPoint(60, 150) : Over(h, step.row), CBaseGridCtrl::DragLeft);
+            EXPECT_EQ(g.m_dropTarget, step.row) << c.what;
+            EXPECT_EQ(g.IsDropHilited(step.row), step.row >= 0) << c.what;
+            Hold(g, h, step.heldMs);
+        }
+        const bool allowed = h.dropAllowed;
+        const BOOL moved = g.OnLButtonUp();
+        fresh.Rows(); // in step with the window
+        std::string rows;
+        for (int r = 0; r < g.GetItemCount(); ++r)
+            rows += (r ? " " : "") + std::string(static_cast<size_t>(g.GetTreeItem(r)->m_indent - 1), '.') +
+                g.GetItemText(r, 0).GetString();
+        EXPECT_EQ(rows, c.rows) << c.what;
+        EXPECT_EQ(Tree(g.m_rootItems), c.tree) << c.what;
+        // The pointer told beforehand whether the drop would be taken.
+        EXPECT_EQ(allowed, static_cast<bool>(moved)) << c.what;
+        EXPECT_FALSE(g.m_dragging);
+        EXPECT_FALSE(h.capture);
+        EXPECT_EQ(h.timer, 0u);
+        EXPECT_EQ(g.m_dropTarget, -1);
+    }
+}
+
+TEST_F(Forest, AGivenUpDragDropsNothingLater)
+{
+    grid.Expand(A, 0);
+    grid.Expand(B, 3);
+    const std::string before = Rows();
+    enum {
+        Escape,
+        RightButton,
+        MiddleButton,
+        LostCapture
+    };
+    for (int way : {Escape, RightButton, MiddleButton, LostCapture}) {
+        ASSERT_TRUE(grid.OnBegindrag(1, Over(host, 1)));
+        grid.OnMouseMove(Over(host, 4), CBaseGridCtrl::DragLeft);
+        EXPECT_TRUE(host.dropAllowed);
+        if (way == Escape)
+            grid.EndDrag();
+        else if (way == LostCapture)
+            host.capture = false;
+        grid.OnMouseMove(Over(host, 4),
+                         way == RightButton        ? CBaseGridCtrl::DragRight
+                             : way == MiddleButton ? CBaseGridCtrl::DragMiddle
+                                                   : CBaseGridCtrl::DragLeft);
+        EXPECT_FALSE(grid.m_dragging) << way;
+        EXPECT_EQ(host.imageRow, -1) << way;
+        EXPECT_FALSE(grid.OnLButtonUp()) << way; // the next click's release
+        EXPECT_EQ(Rows(), before) << way;
+    }
+
+    // The rows go while a row is dragged: the drag goes with them.
+    ASSERT_TRUE(grid.OnBegindrag(1, Over(host, 1)));
+    grid.OnMouseMove(Over(host, 4), CBaseGridCtrl::DragLeft);
+    grid.DeleteAll();
+    EXPECT_FALSE(grid.m_dragging);
+    EXPECT_FALSE(grid.OnLButtonUp());
+    grid.OnTimer();
+    EXPECT_EQ(Rows(), "");
+}
+
+TEST_F(Forest, HoldingNearAnEdgeScrollsALineATick)
+{
+    for (int i = 0; i < 20; ++i)
+        grid.InsertItem(B, Info(("c" + std::to_string(i)).c_str()));
+    grid.Expand(B, 1); // rows: A B b1 b2 c0 .. c19
+    host.shown = 5;
+    ASSERT_TRUE(grid.OnBegindrag(2, Over(host, 2)));
+    const CPoint bottom(60, 5 * 20 - 4);
+    grid.OnMouseMove(bottom, CBaseGridCtrl::DragLeft);
+    EXPECT_EQ(host.timer, CBaseGridCtrl::kDragTimerMs);
+    Hold(grid, host, 900);
+    EXPECT_EQ(host.top, 3);
+    // The highlight follows the rows that scroll under the pointer.
+    EXPECT_EQ(grid.m_dropTarget, 7);
+    EXPECT_TRUE(grid.OnLButtonUp());
+    EXPECT_EQ(grid.NumChildren(grid.GetTreeItem(6)), 1); // b1 went under c3
+    EXPECT_EQ(grid.GetTreeItem(7)->m_info->GetItemText(), CString("b1"));
+
+    // At the top already: the tick stops the timer and the list stays.
+    host.top = 0;
+    host.shown = 10;
+    ASSERT_TRUE(grid.OnBegindrag(3, Over(host, 3)));
+    grid.OnMouseMove(CPoint(60, 2), CBaseGridCtrl::DragLeft);
+    EXPECT_EQ(host.timer, CBaseGridCtrl::kDragTimerMs);
+    grid.OnTimer(); // no line to scroll: the collapsed A under the pointer opens instead
+    EXPECT_EQ(host.timer, 0u);
+    EXPECT_EQ(host.top, 0);
+    EXPECT_EQ(grid.GetItemText(1, 0), CString("a1"));
+    // Away from the edges and over a leaf: no timer at all.
+    grid.OnMouseMove(Over(host, 4), CBaseGridCtrl::DragLeft);
+    EXPECT_EQ(grid.GetItemText(4, 0), CString("b2"));
+    EXPECT_EQ(host.timer, 0u);
+    grid.EndDrag();
 }
 
 TEST_F(Forest, SignBoxClicksExpandAndCollapse)

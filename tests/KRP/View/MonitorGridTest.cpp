@@ -14,6 +14,23 @@ namespace {
 
 using krtest::FakeEditor;
 
+// A window of rows 20 pixels high that records the in-cell editors it is asked
+// to open and holds the mouse while a row is dragged.
+struct GridHost : CBaseGridCtrl::CNullHost {
+    void OpenTextEditor(int row, int column, const CString&) override { texts.push_back(row * 10 + column); }
+    void OpenList(int row, int column, const CStringList&, const CString&) override
+    {
+        lists.push_back(row * 10 + column);
+    }
+    bool HasCapture() const override { return true; }
+    int RowAt(CPoint point) const override { return point.y / 20; }
+    CRect ClientRect() const override { return CRect(0, 0, 400, 400); }
+    void StartDragTimer(UINT) override { timer = true; }
+    void StopDragTimer() override { timer = false; }
+    std::vector<int> texts, lists;
+    bool timer = false;
+};
+
 struct MonitorGrid : ::testing::Test {
     MonitorGrid() { grid.SetEditorSource(&editor); }
 
@@ -51,6 +68,21 @@ struct MonitorGrid : ::testing::Test {
         return cells;
     }
     static std::string T(UINT id) { return MonitorText(id).ToUtf8(); }
+    // Drags a row with the mouse onto another and holds it there before letting go.
+    BOOL Drag(int from, int to, int heldMs)
+    {
+        GridHost host;
+        grid.SetHost(&host);
+        BOOL moved = 0;
+        if (grid.OnBegindrag(from, CPoint(50, from * 20 + 18))) {
+            grid.OnMouseMove(CPoint(50, to * 20 + 18), CBaseGridCtrl::DragLeft);
+            for (int t = CBaseGridCtrl::kDragTimerMs; t <= heldMs && host.timer; t += CBaseGridCtrl::kDragTimerMs)
+                grid.OnTimer();
+            moved = grid.OnLButtonUp();
+        }
+        grid.SetHost(nullptr);
+        return moved;
+    }
 
     FakeEditor editor;
     CMonitorGridCtrl grid;
@@ -96,13 +128,16 @@ TEST_F(MonitorGrid, RowsAndEntriesStayAligned)
         const char* text;
     };
     const std::vector<std::vector<Step>> sequences = {
-        // Every row is a root: a move of one onto another changes nothing.
+        // Every row is a root: dragging one onto another, held or not, changes nothing.
         {{"add", 0, "D0"},
          {"add", 0, "M1"},
          {"add", 0, "R5"},
          {"move", 2, "0"},
+         {"move held", 0, "1"},
+         {"move", 1, "1"},
          {"rename", 1, "M2"},
-         {"delete", 1, ""}},
+         {"delete", 1, ""},
+         {"move held", 1, "0"}},
         {{"add", 0, "D0"}, {"add", 0, "D1"}, {"rename", 0, "X0"}, {"rename", 1, "R3"}, {"delete", 0, ""}},
         {{"add", 0, "D0"}, {"add", 0, "BAD"}, {"add", 0, "TP1"}, {"rename", 0, "BAD"}, {"add", 0, "D9"}},
         {{"add", 0, "D0"},
@@ -126,8 +161,8 @@ TEST_F(MonitorGrid, RowsAndEntriesStayAligned)
                 Commit(step.row, CMonitorGridCtrl::ColName, step.text);
             else if (what == "type")
                 Commit(step.row, CMonitorGridCtrl::ColType, MonitorText(IDS_MONITOR_TYPE_S32));
-            else if (what == "move")
-                EXPECT_FALSE(grid.DropRow(step.row, std::atoi(step.text)));
+            else if (what == "move" || what == "move held")
+                EXPECT_FALSE(Drag(step.row, std::atoi(step.text), what == "move" ? 0 : 900));
             else {
                 grid.SetSelectedItem(step.row);
                 grid.OnKey(CBaseGridCtrl::KeyDelete);
@@ -135,6 +170,20 @@ TEST_F(MonitorGrid, RowsAndEntriesStayAligned)
             EXPECT_EQ(Names(), editor.entries) << "sequence " << s << " after " << what << " " << step.text;
         }
     }
+}
+
+TEST_F(MonitorGrid, DraggingCallsNoEditorAndCanBeTurnedOff)
+{
+    Type("D0");
+    Type("M0");
+    editor.calls.clear();
+    EXPECT_FALSE(Drag(1, 0, 600));
+    EXPECT_TRUE(editor.calls.empty());
+    EXPECT_FALSE(grid.m_dragging);
+
+    grid.m_dragEnabled = 0;
+    EXPECT_FALSE(grid.OnBegindrag(1, CPoint(50, 30)));
+    EXPECT_FALSE(grid.m_dragging);
 }
 
 TEST_F(MonitorGrid, RenameKeepsCellsWithinAKindAndReplacesTheRowAcross)
@@ -187,25 +236,7 @@ TEST_F(MonitorGrid, FixedFormatTypesHideTheFormatAndItsList)
     Commit(0, CMonitorGridCtrl::ColType, MonitorText(IDS_MONITOR_TYPE_FLOAT));
     EXPECT_EQ(grid.GetItemText(0, CMonitorGridCtrl::ColFormat), CString("-"));
 
-    class ListHost : public CGridHost {
-    public:
-        void BeginInsertRows(int, int) override { }
-        void EndInsertRows() override { }
-        void BeginRemoveRows(int, int) override { }
-        void EndRemoveRows() override { }
-        void RowsChanged(int, int) override { }
-        void EnsureVisible(int) override { }
-        void SetRedraw(bool) override { }
-        void SetWaitCursor(bool) override { }
-        void OpenTextEditor(int row, int column, const CString&) override { texts.push_back(row * 10 + column); }
-        void OpenList(int row, int column, const CStringList&, const CString&) override
-        {
-            lists.push_back(row * 10 + column);
-        }
-        int ColumnCount() const override { return 5; }
-        void InvalidateParent() override { }
-        std::vector<int> texts, lists;
-    } host;
+    GridHost host;
     grid.SetHost(&host);
     grid.SetSelectedItem(0);
     grid.m_curColumn = CMonitorGridCtrl::ColFormat;
