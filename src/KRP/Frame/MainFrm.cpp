@@ -220,8 +220,8 @@ BOOL CMainFrame::CreateDockingWindows()
     // There is no help viewer: context help (the context help command, then
     // a click into a pane) says in a line or two what the pane is for.
     const std::pair<CDockablePane*, UINT> help[] = {
-        {m_wndProgramView, IDS_PROGRAM_VIEW_HELP}, {m_wndParameterView, IDS_PARAMETER_VIEW_HELP},
-        {m_wndOutput, IDS_OUTPUT_WND_HELP},        {m_wndMonitorView, IDS_MONITOR_VIEW_HELP},
+        {m_wndProgramView, IDS_PROGRAM_VIEW_HELP},  {m_wndParameterView, IDS_PARAMETER_VIEW_HELP},
+        {m_wndOutput, IDS_OUTPUT_WND_HELP},         {m_wndMonitorView, IDS_MONITOR_VIEW_HELP},
         {m_wndProperties, IDS_PROPERTIES_WND_HELP},
     };
     for (const auto& [pane, text] : help)

@@ -3,11 +3,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QWhatsThis>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QWhatsThis>
 #include <QWindow>
 
 #include <cstdlib>
@@ -109,10 +109,10 @@ TEST_F(MainFrameTest, ContextHelpOnAPaneSaysWhatThePaneIsFor)
                 return true;
         return false;
     };
-    for (CDockablePane* pane : {static_cast<CDockablePane*>(frame.GetProgramView()),
-                                static_cast<CDockablePane*>(frame.GetParameterView()),
-                                static_cast<CDockablePane*>(frame.GetOutputWnd()), frame.GetMonitorView(),
-                                static_cast<CDockablePane*>(frame.GetPropertiesWnd())}) {
+    for (CDockablePane* pane :
+         {static_cast<CDockablePane*>(frame.GetProgramView()), static_cast<CDockablePane*>(frame.GetParameterView()),
+          static_cast<CDockablePane*>(frame.GetOutputWnd()), frame.GetMonitorView(),
+          static_cast<CDockablePane*>(frame.GetPropertiesWnd())}) {
         SCOPED_TRACE(U8(pane->windowTitle()));
         EXPECT_EQ(U8(pane->whatsThis()).rfind(U8(pane->windowTitle()) + "：", 0), 0u) << U8(pane->whatsThis());
         // The context help command, then a click into the pane's contents.
