@@ -3,16 +3,21 @@
 // under build/artifacts/acceptance_*.png.
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Commands/CommandTable.h"
 #include "KREditor/Dialogs/DownloadDialog.h"
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
+#include "KREditor/Dialogs/EditorOnlineDialogs.h"
+#include "KREditor/Dialogs/RemoteDialog.h"
 #include "KRP/App/AppResource.h"
-#include "KRP/ConfigModels/NewProjectForm.h"
+#include "KRP/Frame/FrameResource.h"
 #include "OnlineFixture.h"
+#include "ProjectDialogs.h"
 #include "qt/QtModal.h"
 
 namespace krtest {
@@ -62,31 +67,36 @@ protected:
 
 TEST_F(AcceptanceRun, FromAnEmptyProjectToAVerifiedUpload)
 {
-    // A new project with one program.
-    const CString data = OpenEmptyProject();
-    m_app->SetPlcModel(103);
-    // The identity a new project gets, by which monitoring knows its controller.
-    m_app->SetProjectId(CNewProjectForm::MakeProjectId(1765700000));
-    const CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
-    ASSERT_NE(Coupler()->CreateCommentFile(comments), 0);
-    ASSERT_EQ(m_app->OpenDaoDatabase(comments), 1);
-    CKRMXMainDoc* doc = m_app->OnFileNew();
-    ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->NewSaveFunc(kr::JoinPath(data, "MAIN1.tld")), 1);
-    TaskInfo task;
-    task.ProgID = 1;
-    task.ProgName = "MAIN1";
-    task.ExecuteOrder = 1;
-    task.ProgType = 1;
-    m_app->m_TaskList.push_back(task);
-    ShownView view(doc);
-    doc->AddView(&view);
+    // The editor's online dialogs, as the program installs them.
+    struct Dialogs {
+        CEditorOnlineDialogs dialogs;
+        COnlineDialogs* previous = SetOnlineDialogs(&dialogs);
+        ~Dialogs() { SetOnlineDialogs(previous); }
+    } online;
+
+    krtest::NewProjectAnswer project;
+    project.name = "Demo";
+    project.model = "LQ60E";
+    project.folder = m_tmp.File("P").ToUtf8();
+    ASSERT_TRUE(kr::CreateDirectories(m_tmp.File("P")));
+    project.programs = {{"MAIN1", "1", 1}};
+    project.filled = [](QDialog& dialog) {
+        const char* name = dynamic_cast<CNewWindow*>(&dialog) ? "acceptance_0_new_project.png"
+            : dynamic_cast<CCreateProgDialog*>(&dialog)       ? "acceptance_0_program_list.png"
+                                                              : "acceptance_0_new_program.png";
+        KeepPicture(&dialog, name);
+    };
 
     struct Runner {
         kr::ModalRunner previous;
         ~Runner() { kr::SetModalRunner(previous); }
     } runner;
-    runner.previous = kr::SetModalRunner([this](QDialog& dialog) {
+    std::string changed;
+    std::string shownState;
+    runner.previous = kr::SetModalRunner([&, this](QDialog& dialog) {
+        const int made = krtest::AnswerProjectDialog(dialog, project);
+        if (made != -1)
+            return made;
         if (auto* select = dynamic_cast<CDownloadSelProgDlg*>(&dialog)) {
             select->OnAllSel();
             KeepPicture(select, "acceptance_3_selection.png");
@@ -96,6 +106,29 @@ TEST_F(AcceptanceRun, FromAnEmptyProjectToAVerifiedUpload)
         if (auto* progress = dynamic_cast<CTransferProgressDialog*>(&dialog)) {
             KeepPicture(progress, "acceptance_4_download.png");
             EXPECT_TRUE(Pump([&] { return !progress->IsBusy(); }));
+            return dialog.result();
+        }
+        // RUN chosen in the remote run control and executed; the state the
+        // dialog shows afterwards is read back from the controller.
+        if (auto* remote = dynamic_cast<CRemoteDialog*>(&dialog)) {
+            remote->Radio(CRemoteDialog::IDC_RUN)->click();
+            m_boxes.Expect(IDYES);
+            remote->ExecuteButton()->click();
+            remote->UpdatePlcStatus();
+            shownState = remote->StateText()->text().toStdString();
+            KeepPicture(remote, "acceptance_5_run.png");
+            remote->CloseDialog();
+            return dialog.result();
+        }
+        // The new value typed for the device under the cursor, then the
+        // dialog's change button; it stays open for the next device until
+        // the user closes it.
+        if (auto* change = dynamic_cast<CChangeValueDialog*>(&dialog)) {
+            changed = change->OperandEdit()->text().toStdString();
+            change->ValueEdit()->setText("1234");
+            change->findChild<QPushButton*>("Change")->click();
+            KeepPicture(change, "acceptance_6_change_value.png");
+            change->CloseDialog();
             return dialog.result();
         }
         // The element entry: the line typed into its edit field, then OK.
@@ -111,13 +144,23 @@ TEST_F(AcceptanceRun, FromAnEmptyProjectToAVerifiedUpload)
         return dialog.result();
     });
 
+    // File > New: the project's name, model and folder, then its first program.
+    m_app->OnCommand(ID_FILE_NEW);
+    ASSERT_EQ(m_app->m_ProjTitle, "Demo");
+    ASSERT_EQ(m_app->m_TaskList.size(), 1u);
+    const CString data = m_app->GetProjectDataPath();
+    auto* doc = dynamic_cast<CKRMXMainDoc*>(m_app->OpenDocumentFile(kr::JoinPath(data, "MAIN1.tld")));
+    ASSERT_NE(doc, nullptr);
+    ShownView view(doc);
+    doc->AddView(&view);
+
     // The ladder, typed through the element entry.
     doc->InsertLine(0);
     doc->InsertLine(0);
     Type(doc, view, 1, 0, "LD X0", "acceptance_1_entry_contact.png");
     Type(doc, view, 2, 0, "OUT Y0", "acceptance_1_entry_coil.png");
-    Type(doc, view, 1, 1, "LD M5", "acceptance_1_entry_second.png");
-    Type(doc, view, 2, 1, "OUT Y1", "acceptance_1_entry_second_coil.png");
+    Type(doc, view, 1, 1, "LD X0", "acceptance_1_entry_second.png");
+    Type(doc, view, 2, 1, "MOV D0 D1", "acceptance_1_entry_box.png");
 
     // Converted and saved.
     EXPECT_EQ(Coupler()->ConvertLadder(&view), 0);
@@ -137,9 +180,12 @@ TEST_F(AcceptanceRun, FromAnEmptyProjectToAVerifiedUpload)
     EXPECT_EQ(doc->m_Downloaded, 1);
     ASSERT_EQ(m_boxes.Count(), 1u) << m_boxes.Last().text;
 
-    // RUN, and monitoring shows the controller's values.
-    ASSERT_EQ(Coupler()->ChangePlcStatus(1), 0);
+    // RUN from the remote run control, and monitoring shows the controller's values.
+    m_boxes.Clear();
+    EXPECT_EQ(Run(2068, doc, &view), 1);
+    EXPECT_EQ(shownState, "RUN");
     EXPECT_EQ(sim.RunMode(), 1u);
+    EXPECT_EQ(m_boxes.Count(), 1u) << "only the question before executing";
     m_boxes.Clear();
     view.Place();
     EXPECT_EQ(Run(2051, doc, &view), 1);
@@ -153,26 +199,33 @@ TEST_F(AcceptanceRun, FromAnEmptyProjectToAVerifiedUpload)
     };
     ASSERT_EQ(Coupler()->RunMonitor(&view), 0);
     EXPECT_EQ(cell(doc->GetColumns(), 0, "Y0"), 0u);
+    // The switch wired to X0 closes.
     ASSERT_EQ(binding->OperandBitWrite(Coupler(), &m_app->m_DownloadInfo, "X0", 1, 1), 0);
     sim.Scan(3);
     ASSERT_EQ(Coupler()->RunMonitor(&view), 0);
     EXPECT_EQ(cell(1, 0, "X0"), 1u);
     EXPECT_EQ(cell(doc->GetColumns(), 0, "Y0"), 1u);
-    EXPECT_EQ(cell(doc->GetColumns(), 1, "Y1"), 0u);
 
-    // A device changed in the controller: the program follows and the monitor shows it.
-    ASSERT_EQ(binding->OperandBitWrite(Coupler(), &m_app->m_DownloadInfo, "M5", 1, 1), 0);
+    // D0 changed from the change-value dialog on the cursor's device: the
+    // program moves it on and the monitor shows it.
+    // The box stands at the row's end: its operands are the last two cells.
+    const int d0 = doc->GetColumns() - 1;
+    view.m_CursorColumn = d0;
+    view.m_CursorRow = 1;
+    EXPECT_EQ(Run(2070, doc, &view), 1);
+    EXPECT_EQ(changed, "D0");
+    EXPECT_EQ(m_boxes.Count(), 0u) << m_boxes.Last().text;
     sim.Scan(3);
     ASSERT_EQ(Coupler()->RunMonitor(&view), 0);
-    EXPECT_EQ(cell(1, 1, "M5"), 1u);
-    EXPECT_EQ(cell(doc->GetColumns(), 1, "Y1"), 1u);
+    EXPECT_EQ(cell(d0, 1, "D0"), 1234u);
+    EXPECT_EQ(cell(d0 + 1, 1, "D1"), 1234u);
     EXPECT_EQ(Run(2909, doc, &view), 1);
     EXPECT_EQ(view.GetViewMode(), 0);
 
     // Read back into a new project and compared.
     const CString target = m_tmp.File("Uploads");
     ASSERT_TRUE(kr::CreateDirectories(target));
-    AnswerUpload(target, "Back", "acceptance_5_upload.png");
+    AnswerUpload(target, "Back", "acceptance_7_upload.png");
     doc->RemoveView(&view);
     m_boxes.Clear();
     m_boxes.Expect(IDYES);

@@ -108,10 +108,14 @@ void CInputInstructionDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void CInputInstructionDialog::showEvent(QShowEvent* event)
+void CInputInstructionDialog::setVisible(bool visible)
 {
-    QDialog::showEvent(event);
-    OnShowWindow();
+    // Showing a dialog hands its focus widget a focus-in as if tabbed to,
+    // which selects the whole line: the character typed into the view
+    // would be overwritten by the next key. The caret is placed after that.
+    QDialog::setVisible(visible);
+    if (visible)
+        OnShowWindow();
 }
 
 void CInputInstructionDialog::LimitText() { kr::dialogs::LimitGbkBytes(m_edit, kTextLimit); }

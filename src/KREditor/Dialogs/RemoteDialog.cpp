@@ -19,6 +19,7 @@
 #include "KREditor/Online/OnlineInternal.h"
 #include "Logger.h"
 #include "Resources.h"
+#include "qt/QtModal.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ int CRemoteDialog::InvokeRemoteDlg(CTCoupler* coupler)
     m_pCoupler->SetOpenDialog(this);
     int result = QDialog::Rejected;
     if (OnInitDialog())
-        result = exec();
+        result = kr::RunModal(*this);
     m_pCoupler->SetOpenDialog(nullptr);
     if (m_DeviceOpened == 1)
         m_pCustomDLL->DeviceClose(m_pCoupler);

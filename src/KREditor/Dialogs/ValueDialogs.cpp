@@ -21,6 +21,7 @@
 #include "KREditor/Online/DeviceWrites.h"
 #include "KREditor/Online/OnlineInternal.h"
 #include "MessageBox.h"
+#include "qt/QtModal.h"
 #include "qt/QtText.h"
 #include "Resources.h"
 
@@ -308,7 +309,7 @@ void CChangeValueDialog::InvokeChgValue(CLdrRoot* coupler, CString operand)
 {
     Prepare(coupler, operand);
     COpenDialogScope scope(m_pCoupler, this);
-    exec();
+    kr::RunModal(*this);
 }
 
 void CChangeValueDialog::showEvent(QShowEvent* event)

@@ -53,9 +53,13 @@ BOOL CChildFrame::GetEditorCommandText(UINT id, CString& text) const
     return TRUE;
 }
 
+// The view first, then its document (Close, Save and Save As are the
+// document's), then the window itself.
 bool CChildFrame::OnCommand(UINT id)
 {
     if (m_pViewTarget && m_pViewTarget->OnCommand(id))
+        return true;
+    if (auto* document = dynamic_cast<ICommandTarget*>(m_pDocument); document && document->OnCommand(id))
         return true;
     return m_commands.OnCommand(id);
 }
@@ -63,6 +67,8 @@ bool CChildFrame::OnCommand(UINT id)
 bool CChildFrame::OnUpdateCommand(CCmdUI& cmdUI)
 {
     if (m_pViewTarget && m_pViewTarget->OnUpdateCommand(cmdUI))
+        return true;
+    if (auto* document = dynamic_cast<ICommandTarget*>(m_pDocument); document && document->OnUpdateCommand(cmdUI))
         return true;
     return m_commands.OnUpdateCommand(cmdUI);
 }

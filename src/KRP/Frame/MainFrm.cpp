@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -217,6 +218,15 @@ BOOL CMainFrame::CreateDockingWindows()
     m_wndProperties = new CPropertiesWnd(app ? &app->GetPaletteTree() : nullptr, this);
     if (!m_wndProperties->Create(IDS_PROPERTIES_WND, this, 200, 200, ID_PROPERTIES_WND))
         return FALSE;
+    // There is no help viewer: context help (the context help command, then
+    // a click into a pane) says in a line or two what the pane is for.
+    const std::pair<CDockablePane*, UINT> help[] = {
+        {m_wndProgramView, IDS_PROGRAM_VIEW_HELP},  {m_wndParameterView, IDS_PARAMETER_VIEW_HELP},
+        {m_wndOutput, IDS_OUTPUT_WND_HELP},         {m_wndMonitorView, IDS_MONITOR_VIEW_HELP},
+        {m_wndProperties, IDS_PROPERTIES_WND_HELP},
+    };
+    for (const auto& [pane, text] : help)
+        pane->setWhatsThis(QString::fromStdString(LoadResString(text).ToUtf8()));
     return TRUE;
 }
 

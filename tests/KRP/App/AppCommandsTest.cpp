@@ -1,4 +1,5 @@
 #include "KRP/App/AppResource.h"
+#include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/FrameResource.h"
 #include "ProjectFixture.h"
 
@@ -100,6 +101,45 @@ TEST_F(AppCommandsTest, ExitAsksAboutChangedPrograms)
     EXPECT_TRUE(Run(ID_APP_EXIT));
     EXPECT_FALSE(app.GetMainFrame()->isVisible());
     EXPECT_EQ(doc->IsModified(), 0);
+}
+
+TEST_F(AppCommandsTest, CloseHidesTheProgramAndTheProjectAsksBeforeItsChangesGo)
+{
+    NewProject("Other", "LQ60E");
+    NewProject("Demo", "LQ60E", {{"Main", "1", 1}});
+    CMainFrame* frame = app.GetMainFrame();
+    frame->show();
+    app.OpenLadder(ProgramFile("Main"));
+    CKRMXMainDoc* doc = app.FindProgramDocument(ProgramFile("Main"));
+    ASSERT_NE(doc, nullptr);
+    CChildFrame* child = frame->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    doc->InsertLine(0);
+    doc->SetModifiedFlag(1);
+    const int rows = doc->GetContactMemZoneSize();
+
+    // Close only hides the program's window: the document and its change
+    // stay, so there is nothing to ask.
+    EXPECT_TRUE(Run(ID_FILE_CLOSE));
+    EXPECT_TRUE(child->isHidden());
+    EXPECT_EQ(m_box.Count(), 0u);
+    EXPECT_EQ(app.FindProgramDocument(ProgramFile("Main")), doc);
+    EXPECT_EQ(doc->IsModified(), 1);
+
+    // Another project would drop the change: asked, Cancel keeps all of it.
+    m_pickers.Answer(Archive("Other"));
+    m_box.Expect(IDCANCEL);
+    EXPECT_TRUE(Run(ID_FILE_OPEN));
+    EXPECT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(app.m_ProjTitle, "Demo");
+    ASSERT_EQ(app.FindProgramDocument(ProgramFile("Main")), doc);
+    EXPECT_EQ(doc->IsModified(), 1);
+    EXPECT_EQ(doc->GetContactMemZoneSize(), rows);
+
+    // Opened again from the program tree, the same window shows the change.
+    app.OpenLadder(ProgramFile("Main"));
+    EXPECT_FALSE(child->isHidden());
+    EXPECT_EQ(frame->MDIGetActive(), child);
 }
 
 TEST_F(AppCommandsTest, ASecondInstanceLeavesTheOnlineCommandsToTheFirst)

@@ -30,6 +30,10 @@ class ScriptedApp : public CKRMXMainApp {
 public:
     using CKRMXMainApp::CKRMXMainApp;
 
+    // The program's own Qt dialogs run instead of the scripts; a test
+    // drives them through kr::SetModalRunner.
+    bool realDialogs = false;
+
     struct TaskAnswer {
         CString name;
         CString number;
@@ -47,6 +51,8 @@ public:
     }
     int RunTaskDialog(CTaskEdit& edit) override
     {
+        if (realDialogs)
+            return CKRMXMainApp::RunTaskDialog(edit);
         edit.OnInitDialog();
         if (tasks.empty())
             return IDCANCEL;
@@ -62,6 +68,8 @@ public:
     // The script edits the list and answers whether OK is pressed.
     int RunProgramList() override
     {
+        if (realDialogs)
+            return CKRMXMainApp::RunProgramList();
         CProgramListEdit edit(this);
         edit.OnInitDialog();
         ++programListsRun;
@@ -73,6 +81,8 @@ public:
     // The script fills the form; create is pressed once.
     int RunNewProject() override
     {
+        if (realDialogs)
+            return CKRMXMainApp::RunNewProject();
         CNewProjectForm form(this);
         form.OnCreate();
         if (!newProject)

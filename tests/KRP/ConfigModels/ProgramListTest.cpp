@@ -169,6 +169,40 @@ TEST_F(ProgramListTest, PasswordsGuardModifyAndDeleteAndMoveWithARename)
     EXPECT_EQ(app.m_PasswordPass["Q"], 1);
 }
 
+TEST_F(ProgramListTest, TheTaskDialogRefusesNamesThatWouldNotNameAFileOfTheProject)
+{
+    const struct {
+        const char* name;
+        const char* number;
+        int type;
+        UINT message;
+    } cases[] = {
+        {"", "9", 1, IDS_TASK_NO_NAME},
+        {"../x", "9", 1, IDS_NEWPROJ_BAD_NAME},
+        {"a/b", "9", 1, IDS_NEWPROJ_BAD_NAME},
+        {"..", "9", 1, IDS_NEWPROJ_BAD_NAME},
+        {"a|b", "9", 1, IDS_NEWPROJ_BAD_NAME},
+        {"N", "x", 1, IDS_TASK_BAD_NUMBER},
+        {"N", "9", -1, IDS_TASK_TYPE_MISSING},
+        {"B", "9", 1, IDS_TASK_CLASH_IN_LIST},
+    };
+    app.programList = [&](CProgramListEdit& edit) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            CTaskEdit task(&app, &edit);
+            task.OnInitDialog();
+            m_box.Expect(IDOK);
+            EXPECT_FALSE(task.OnOK(c.name, c.number, c.type));
+            EXPECT_EQ(m_box.Last().stringId, c.message);
+            EXPECT_EQ(edit.GetListCtrl().GetItemCount(), 3);
+        }
+        return true;
+    };
+    app.RunProgramList();
+    EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(kr::ListDirectory(app.GetProjectDataPath(), "*.tld").size(), 3u);
+}
+
 TEST_F(ProgramListTest, AtMostFourCycleProgramsAndCancelChangesNothing)
 {
     for (int cycles : {5, 4}) {

@@ -1,10 +1,13 @@
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QWhatsThis>
 #include <QWindow>
 
 #include <cstdlib>
@@ -92,6 +95,40 @@ TEST_F(MainFrameTest, PanesAreCaptionedWithTheMonitorPaneHidden)
     frame.ShowOutputView(FALSE);
     EXPECT_TRUE(frame.GetMonitorView()->IsPaneVisible());
     EXPECT_FALSE(frame.GetOutputWnd()->IsPaneVisible());
+}
+
+TEST_F(MainFrameTest, ContextHelpOnAPaneSaysWhatThePaneIsFor)
+{
+    WatchedFrame frame;
+    ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
+    frame.show();
+    frame.ShowMonitorView(TRUE);
+    auto shownHelp = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && QByteArray(w->metaObject()->className()) == "QWhatsThat")
+                return true;
+        return false;
+    };
+    for (CDockablePane* pane :
+         {static_cast<CDockablePane*>(frame.GetProgramView()), static_cast<CDockablePane*>(frame.GetParameterView()),
+          static_cast<CDockablePane*>(frame.GetOutputWnd()), frame.GetMonitorView(),
+          static_cast<CDockablePane*>(frame.GetPropertiesWnd())}) {
+        SCOPED_TRACE(U8(pane->windowTitle()));
+        EXPECT_EQ(U8(pane->whatsThis()).rfind(U8(pane->windowTitle()) + "：", 0), 0u) << U8(pane->whatsThis());
+        // The context help command, then a click into the pane's contents.
+        EXPECT_TRUE(frame.RouteCommand(ID_CONTEXT_HELP));
+        ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+        QWidget* inside = pane->widget();
+        const QPointF at(inside->width() / 2, inside->height() / 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, at, inside->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(inside, &click);
+        }
+        EXPECT_TRUE(shownHelp());
+        QWhatsThis::hideText();
+        QWhatsThis::leaveWhatsThisMode();
+    }
 }
 
 TEST_F(MainFrameTest, StatusBarPanesByIndicator)

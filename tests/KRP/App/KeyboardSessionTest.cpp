@@ -1,0 +1,237 @@
+// A user's first program, at the keyboard: a new project through its dialog,
+// the program opened from the program tree, the ladder typed into the ladder
+// view and the entry dialog it opens, converted with F4, saved, closed and
+// opened again.
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "KREditor/Convert/Mnemonic.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KRP/Frame/ChildFrm.h"
+#include "KRP/Frame/LadderViewWnd.h"
+#include "LadderText.h"
+#include "ProjectDialogs.h"
+#include "ProjectFixture.h"
+#include "qt/QtModal.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Code = std::vector<std::vector<BYTE>>;
+
+int QtKeyOf(char c)
+{
+    if (std::isalpha(static_cast<unsigned char>(c)))
+        return Qt::Key_A + (std::toupper(static_cast<unsigned char>(c)) - 'A');
+    if (std::isdigit(static_cast<unsigned char>(c)))
+        return Qt::Key_0 + (c - '0');
+    return c == ' ' ? Qt::Key_Space : 0;
+}
+
+// One key pressed and let go on a widget, with the text it types; Ctrl is
+// held down around it when asked, as its own key.
+void Press(QWidget* widget, int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    if (ctrl) {
+        QKeyEvent hold(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        QApplication::sendEvent(widget, &hold);
+    }
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &up);
+    if (ctrl) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+void TypeText(QWidget* widget, const std::string& text)
+{
+    for (char c : text)
+        Press(widget, QtKeyOf(c), QString(QChar(c)));
+}
+
+Code ObjectCode(CKRMXDoc* doc)
+{
+    Code code;
+    for (int n = 0; n < doc->GetContactMemZoneSize(); ++n) {
+        const CByteArray* c = doc->GetContactMemZone(n)->GetCode();
+        code.emplace_back(c->GetData(), c->GetData() + c->GetSize());
+    }
+    return code;
+}
+
+class KeyboardSession : public krtest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        app.realDialogs = true;
+        m_previous = kr::SetModalRunner([this](QDialog& dialog) { return Answer(dialog); });
+    }
+    void TearDown() override
+    {
+        kr::SetModalRunner(m_previous);
+        ProjectTest::TearDown();
+    }
+
+    int Answer(QDialog& dialog)
+    {
+        const int project = krtest::AnswerProjectDialog(dialog, m_project);
+        if (project != -1)
+            return project;
+        if (QByteArray(dialog.metaObject()->className()) != "CInputInstructionDialog") {
+            ADD_FAILURE() << "unexpected dialog " << dialog.metaObject()->className();
+            return QDialog::Rejected;
+        }
+        // The entry dialog opened on the key typed in the view: the rest of
+        // the line goes into its field, then Enter.
+        dialog.show();
+        auto* edit = dialog.findChild<QLineEdit*>();
+        EXPECT_NE(edit, nullptr);
+        if (!edit)
+            return QDialog::Rejected;
+        TypeText(edit, m_rest);
+        m_shown = edit->text().toStdString();
+        Press(edit, Qt::Key_Return);
+        // Refused: the dialog stays open with the line for correction, and
+        // the user gives up with Escape.
+        if (dialog.isVisible())
+            Press(edit, Qt::Key_Escape);
+        return dialog.result();
+    }
+
+    // A line typed at the ladder view: its first key in the view, which
+    // opens the entry dialog; what the dialog's field showed.
+    std::string Type(const std::string& line)
+    {
+        m_rest = line.substr(1);
+        m_shown.clear();
+        Press(m_window, QtKeyOf(line[0]), QString(QChar(line[0])));
+        return m_shown;
+    }
+
+    // A double-click on the program's node of the program tree.
+    void OpenFromTree(const char* name)
+    {
+        auto* tree = app.GetMainFrame()->findChild<QTreeView*>("programTree");
+        ASSERT_NE(tree, nullptr);
+        QModelIndex found;
+        for (int root = 0; root < tree->model()->rowCount() && !found.isValid(); ++root) {
+            const QModelIndex kind = tree->model()->index(root, 0);
+            for (int row = 0; row < tree->model()->rowCount(kind); ++row)
+                if (tree->model()->index(row, 0, kind).data().toString() == name)
+                    found = tree->model()->index(row, 0, kind);
+        }
+        ASSERT_TRUE(found.isValid()) << name;
+        tree->scrollTo(found);
+        const QPointF at = tree->visualRect(found).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &event);
+        }
+        CChildFrame* child = app.GetMainFrame()->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        m_window = dynamic_cast<CLadderViewWnd*>(child->widget());
+        ASSERT_NE(m_window, nullptr);
+        ASSERT_EQ(m_window->GetView()->GetDocument()->GetTitle(), name);
+    }
+
+    krtest::NewProjectAnswer m_project;
+    kr::ModalRunner m_previous;
+    CLadderViewWnd* m_window = nullptr;
+    std::string m_rest;
+    std::string m_shown;
+};
+
+TEST_F(KeyboardSession, AProgramTypedAtTheKeyboardIsConvertedSavedAndReopenedAsItWas)
+{
+    m_project.name = "Line1";
+    m_project.model = "LQ60E";
+    m_project.folder = m_location.ToUtf8();
+    m_project.programs = {{"MAIN", "1", 1}};
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_TRUE(frame->RouteCommand(ID_FILE_NEW));
+    ASSERT_EQ(app.m_ProjTitle, "Line1");
+    ASSERT_EQ(ProgramNames(), Lines{"MAIN"});
+    frame->resize(1280, 800);
+    frame->show();
+
+    OpenFromTree("MAIN");
+    CKRMXMainView* view = m_window->GetView();
+    auto* doc = dynamic_cast<CKRMXMainDoc*>(view->GetDocument());
+    ASSERT_NE(doc, nullptr);
+
+    // Each line goes where the cursor stands, and the cursor moves on.
+    EXPECT_EQ(Type("ld x0"), "ld x0") << "the key typed in the view stays in the line";
+    Type("ani x1");
+    Type("out y0");
+    EXPECT_EQ(view->m_CursorColumn, 1);
+    EXPECT_EQ(view->m_CursorRow, 1);
+    Type("or y0");
+    // The timer in parallel with Y0: a vertical line drawn up from the next
+    // cell with Ctrl+Up, which takes the cursor along, and back down.
+    Press(m_window, Qt::Key_Right);
+    Press(m_window, Qt::Key_Up, {}, Qt::ControlModifier);
+    Press(m_window, Qt::Key_Down);
+    Type("out t0 k100");
+    // END is there already: the dialog says so and is given up.
+    m_box.Expect(IDOK);
+    Type("end");
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, 1127u);
+    const Lines typed = krtest::BlockText(doc->m_pContactMemZoneArray);
+    EXPECT_EQ(typed,
+              (Lines{"|[X0] d[/X1] d- - - - - - - - - (Y0)", "|[Y0] u. u- - - - - - - - - (T0 K100)",
+                     "|- - - - - - - - - - - #{END}"}));
+    EXPECT_EQ(doc->IsModified(), 1);
+    QDir().mkpath(KR_BIN_DIR "/../artifacts");
+    EXPECT_TRUE(frame->grab().save(KR_BIN_DIR "/../artifacts/keyboard-session.png"));
+
+    // F4 converts: the code is the program as typed.
+    Press(m_window, Qt::Key_F4);
+    Code code = ObjectCode(doc);
+    CByteArray whole;
+    for (const auto& statement : code)
+        for (BYTE b : statement)
+            whole.Add(b);
+    std::unique_ptr<CMnemonicArray> listing(app.m_pCoupler->ConvertObjectToMnemonic(whole));
+    ASSERT_NE(listing, nullptr);
+    Lines mnemonics;
+    for (CMnemonic* m : *listing)
+        mnemonics.push_back(m->GetString().Std());
+    EXPECT_EQ(mnemonics, (Lines{"LD X0", "OR Y0", "ANI X1", "OUT Y0", "OUT T0 K100", "END"}));
+
+    // Saved and its window closed; the project closes as another one is
+    // made, and opens again from its file.
+    ASSERT_TRUE(frame->RouteCommand(ID_FILE_SAVE));
+    EXPECT_EQ(doc->IsModified(), 0);
+    CChildFrame* child = frame->MDIGetActive();
+    ASSERT_TRUE(frame->RouteCommand(ID_FILE_CLOSE));
+    EXPECT_TRUE(child->isHidden());
+    m_project = {"Scratch", "LQ60E", m_location.ToUtf8(), {}};
+    ASSERT_TRUE(frame->RouteCommand(ID_FILE_NEW));
+    ASSERT_EQ(app.m_ProjTitle, "Scratch");
+    m_pickers.Answer(kr::JoinPath(m_location, "Line1.qvdf2"));
+    ASSERT_TRUE(frame->RouteCommand(ID_FILE_OPEN));
+    EXPECT_EQ(m_box.Count(), 1u) << "nothing was left unsaved: " << m_box.Last().text;
+    ASSERT_EQ(app.m_ProjTitle, "Line1");
+    OpenFromTree("MAIN");
+    CKRMXDoc* again = m_window->GetView()->GetDocument();
+    EXPECT_EQ(krtest::BlockText(again->m_pContactMemZoneArray), typed);
+    EXPECT_EQ(ObjectCode(again), code);
+}
+
+} // namespace
