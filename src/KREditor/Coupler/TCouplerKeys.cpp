@@ -13,6 +13,7 @@
 #include "KREditor/Binding/EntryPoints.h"
 #include "KREditor/Commands/CommandTable.h"
 #include "KREditor/Edit/EditInternal.h"
+#include "KREditor/Edit/EntryDialogs.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "Logger.h"
 #include "MessageBox.h"
@@ -373,7 +374,11 @@ void CTCoupler::OnChar(CView* v, UINT ch, UINT, UINT)
             return;
         // Shift+I never starts entry; Shift+N, H, Q, G and J are the search
         // and jump keys, which never type their letter.
-        if (upper == 'I' || upper == 'N' || upper == 'H' || upper == 'Q' || upper == 'G' || upper == 'J')
+        if (upper == 'N') {
+            kr::edit::GetEntryDialogs()->RunStepSearch(view, 0);
+            return;
+        }
+        if (upper == 'I' || upper == 'H' || upper == 'Q' || upper == 'G' || upper == 'J')
             return;
     }
     if ((state & KEY_CTRL) && ch >= 1 && ch <= 26) {

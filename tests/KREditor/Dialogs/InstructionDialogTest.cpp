@@ -79,6 +79,35 @@ TEST_F(InstructionDialog, RefusalsSayWhyAndStoreNothing)
     }
 }
 
+// Asked for a count of lines to delete, the dialog refuses what cannot be
+// deleted at the cursor, the later rule's message winning.
+TEST_F(InstructionDialog, LineCountsThatCannotBeDeletedStay)
+{
+    const struct {
+        int command;
+        int column;
+        int row;
+        const char* count;
+        UINT message;
+    } cases[] = {
+        {2013, 2, 0, "0", 1108}, {2013, 2, 0, "-1", 1108}, {2014, 2, 0, "2x", 1108}, {2013, 0, 0, "1", 1109},
+        {2014, 0, 0, "1", 1109}, {2013, 1, 0, "1", 1100},  {2013, 2, 0, "4", 1100},  {2013, 2, 0, "99999999999", 1100},
+        {2013, 2, 2, "1", 1127}, {2014, 2, 2, "1", 1127},  {2013, 1, 2, "1", 1100},  {2014, 2, 0, "8", 1107},
+        {2014, 8, 0, "2", 1107}, {2014, 0, 0, "8", 1107},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << " at " << c.column << "," << c.row << " count " << c.count);
+        Load({"[X0] d[X1] . . . . . (Y0)", "[X2] u[X3] . . . . . .", kEnd});
+        dialog.m_nCommand = c.command;
+        At(c.column, c.row);
+        EXPECT_FALSE(Confirm(c.count));
+        EXPECT_EQ(Messages(), std::vector<UINT>{c.message});
+        EXPECT_EQ(Program(), (Lines{"|[X0] d[X1] . . . . . (Y0)", "|[X2] u[X3] . . . . . .", kEndRow}));
+        EXPECT_EQ(UndoRecords(), 0);
+        EXPECT_EQ(doc.modified, 0);
+    }
+}
+
 TEST_F(InstructionDialog, AutomaticKindsStoreTheirElements)
 {
     const struct {
