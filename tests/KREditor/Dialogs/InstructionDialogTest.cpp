@@ -64,7 +64,10 @@ TEST_F(InstructionDialog, RefusalsSayWhyAndStoreNothing)
         {"OR-BLK", 8, 2, 0, 1138},       {"LD X0", 8, 2, 0, 1104},
         {"OR= D0 K1", 0, 2, 0, 1100},    {"-1", 20, 8, 0, 1102},
         {"32768", 20, 8, 0, 59412},      {"5", 20, 1, 0, 1100},
-        {"5", 20, 3, 1, 1100},
+        {"5", 20, 3, 1, 1100},           {"P10Z0", 0, 0, 1, 1103},
+        {"P9999", 0, 0, 1, 1112},        {"P1X", 0, 0, 1, 59446},
+        {"OUT X0", 0, 2, 1, 1024},       {"OUT T0", 0, 2, 1, 1024},
+        {"LD D0", 0, 2, 1, 1103},        {"MOV K1 X0", 0, 2, 1, 4102},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.line) + " kind " + std::to_string(c.kind));
