@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "DialogSupport.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "MessageBox.h"
 #include "qt/QtModal.h"
@@ -32,13 +33,11 @@ const bool g_registered = [] {
     return true;
 }();
 
-QString Text(UINT id) { return kr::ToQString(kr::EditorString(id)); }
-
 } // namespace
 
 CSearchStepNumDlg::CSearchStepNumDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(Text(kCaption));
+    setWindowTitle(kr::EditorText(kCaption));
     m_edit = new QLineEdit(this);
     m_edit->setMaxLength(CStepSearch::kFieldLimit);
     // The Search button stands where OK would: it ends the dialog once the
@@ -47,11 +46,11 @@ CSearchStepNumDlg::CSearchStepNumDlg(QWidget* parent) : QDialog(parent)
     for (QAbstractButton* button : buttons->buttons())
         if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
             m_search = static_cast<QPushButton*>(button);
-    m_search->setText(Text(kSearchButton));
+    m_search->setText(kr::EditorText(kSearchButton));
     m_search->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CSearchStepNumDlg::OnCmdSearch);
     auto* field = new QHBoxLayout;
-    field->addWidget(new QLabel(Text(kStepLabel), this));
+    field->addWidget(new QLabel(kr::EditorText(kStepLabel), this));
     field->addWidget(m_edit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(field);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KREditor/Binding/EditorStrings.h"
+#include "KREditor/Dialogs/DialogSupport.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
 #include "QtTestApp.h"
@@ -48,6 +49,12 @@ protected:
         for (const auto& shown : m_boxes.All())
             ids.push_back(shown.stringId);
         return ids;
+    }
+    // Keeps what the dialog shows under build/artifacts for a person to look at.
+    static void Picture(QDialog& dialog, const char* name)
+    {
+        dialog.adjustSize();
+        EXPECT_TRUE(kr::SaveScreenshot(&dialog, CString(KR_BIN_DIR) + "/../artifacts/" + name));
     }
     // Presses the dialog's OK (or Search) button.
     static void Confirm(QDialog& dialog)
@@ -110,6 +117,8 @@ TEST_F(EntryDialogFlow, TypedCountsOfLinesAreDeletedAndUndoneExactly)
         bool listHidden = false;
         kr::SetModalRunner([&](QDialog& dialog) {
             caption = dialog.windowTitle();
+            if (&c == &cases[0])
+                Picture(dialog, "line_deletion_dialog.png");
             listHidden = dialog.findChild<QComboBox*>()->isHidden();
             dialog.findChild<QLineEdit*>()->setText(c.count);
             Confirm(dialog);
@@ -165,6 +174,8 @@ TEST_F(EntryDialogFlow, AStepMovesTheCursorToTheStatementHoldingIt)
         kr::SetModalRunner([&](QDialog& dialog) {
             auto* edit = dialog.findChild<QLineEdit*>();
             shown = edit->text();
+            if (&c == &cases[0])
+                Picture(dialog, "step_search_dialog.png");
             edit->setText(QString::fromUtf8(c.typed));
             Confirm(dialog);
             return dialog.result();
