@@ -323,7 +323,7 @@ CInstructionEntry::Outcome CInstructionEntry::DeleteLines(const CString& text, i
     } else {
         CContactMemZone* statement = m_pCoupler->GetContactMemZone(static_cast<CView*>(m_pView), row);
         const int cells = statement ? statement->GetSize() : 0;
-        if (cells <= count || cells < column + count - 1)
+        if (cells <= count || cells < static_cast<long long>(column) + count - 1)
             refusal = kTooFewCells;
     }
     if (refusal != 0)
