@@ -142,6 +142,8 @@ const std::vector<UpdateRow>& CommandUpdateRows()
         {2074, 2074, Untouched},         {2078, 2078, EditProtection},
         {32819, 32819, ProtectionCheck}, {2993, 2994, NoMonitoredView},
         {3050, 3050, NoMonitoredView},   {3051, 3051, DeletePassword},
+        // The step search moves the cursor only: in edit and in monitor mode.
+        {2026, 2026, Always},
     };
     return rows;
 }

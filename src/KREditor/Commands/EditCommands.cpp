@@ -6,6 +6,7 @@
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/EditInternal.h"
+#include "KREditor/Edit/EntryDialogs.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "MessageBox.h"
 #include "Registry.h"
@@ -37,6 +38,12 @@ int ApplicationInstruction(CommandContext& c)
         return 1;
     }
     return EnterElement(c);
+}
+
+int StepSearch(CommandContext& c)
+{
+    GetEntryDialogs()->RunStepSearch(c.view, 0);
+    return 1;
 }
 
 int InsertRow(CommandContext& c)
@@ -304,6 +311,7 @@ const std::vector<CommandRow>& EditCommandRows()
         {2088, 2088, CursorToEnd},
         {2045, 2046, SearchOrder},
         {2086, 2086, InstructionList},
+        {2026, 2026, StepSearch},
         {2074, 2074, Options},
         {3050, 3050, ProgramPassword},
         {3051, 3051, DeleteProgramPassword},

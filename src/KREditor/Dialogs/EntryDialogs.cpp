@@ -4,6 +4,7 @@
 
 #include "InputCommentDialog.h"
 #include "InputInstructionDialog.h"
+#include "SearchStepNumDlg.h"
 #include "KREditor/Edit/EntryDialogs.h"
 #include "MessageBox.h"
 
@@ -44,6 +45,15 @@ public:
         CInputCommentDialog dialog(QApplication::activeWindow());
         dialog.m_strOperand = operand;
         return dialog.InvokeDialog(view);
+    }
+
+    int RunStepSearch(CKRMXView* view, UINT step) override
+    {
+        if (!qApp)
+            return 0;
+        CSearchStepNumDlg dialog;
+        dialog.m_nStep = step;
+        return dialog.InvokeSearchStep(view);
     }
 };
 

@@ -48,6 +48,16 @@ BOOL CInputInstructionDialog::OnInitDialog()
     if (m_pView && m_pView->m_Reuse)
         m_btnKeepOpen->setEnabled(false);
     m_cbElementKind->clear();
+    if (CInstructionEntry::IsLineDeletion(m_nCommand)) {
+        // The edit line takes the count of lines to delete; there is no kind.
+        setWindowTitle(kr::ToQString(kr::EditorString(m_nCommand == CInstructionEntry::kDeleteVertical
+                                                          ? CInstructionEntry::kDeleteVerticalCaption
+                                                          : CInstructionEntry::kDeleteHorizontalCaption)));
+        m_cbElementKind->hide();
+        m_edit->setText(kr::ToQString(m_strInstruction));
+        LimitText();
+        return TRUE;
+    }
     for (int i = 0; i < CInstructionEntry::kKinds; ++i)
         m_cbElementKind->addItem(kr::ToQString(kr::EditorString(CInstructionEntry::kFirstKindText + i)));
     m_cbElementKind->setCurrentIndex(CInstructionEntry::KindOfCommand(m_nCommand));

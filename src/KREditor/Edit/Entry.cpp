@@ -72,8 +72,15 @@ int ShowMessage(UINT id, UINT type)
 int CTCoupler::InputLadder(int kind, CKRMXDoc* doc, CKRMXView* view, char key)
 {
     KR_TRACE(kTag);
-    if (!doc || !view || doc->IsEditLocked())
+    if (!doc || !view)
         return 2;
+    if (doc->IsEditLocked()) {
+        // A protected program cannot be typed into; a number typed there
+        // is taken as the step to go to.
+        if (key >= '0' && key <= '9')
+            kr::edit::GetEntryDialogs()->RunStepSearch(view, static_cast<UINT>(key - '0'));
+        return 2;
+    }
     if (auto* app = static_cast<CKRMXApp*>(AfxGetApp()))
         m_InputMode = app->m_InsertMode;
     if (CContact* first = GetContact(static_cast<CView*>(view), view->m_CursorRow, 1);

@@ -18,6 +18,14 @@ public:
     virtual int RunInstructionEntry(CKRMXDoc* doc, CKRMXView* view, int command, const CString& text) = 0;
     // The device comment dialog for an operand; IDOK when a comment was stored.
     virtual int RunCommentEntry(CKRMXView* view, const CString& operand) = 0;
+    // The step number search for the view, its field preset to a step; 1
+    // when the cursor was moved there.
+    virtual int RunStepSearch(CKRMXView* view, UINT step)
+    {
+        (void)view;
+        (void)step;
+        return 0;
+    }
 };
 
 KREDITOR_API IEntryDialogs* GetEntryDialogs();

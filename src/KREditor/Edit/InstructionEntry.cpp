@@ -2,7 +2,9 @@
 // may stand at the cursor, and storing it there.
 #include "InstructionEntry.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 
@@ -11,6 +13,7 @@
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
+#include "Interface/UndoBuffer.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Convert/ConvertInternal.h"
@@ -28,6 +31,9 @@ constexpr UINT kBadPosition = 1100;
 constexpr UINT kNotDigits = 1102;
 constexpr UINT kIndexedLabel = 1103;
 constexpr UINT kWrongKind = 1104;
+constexpr UINT kTooFewCells = 1107;
+constexpr UINT kBadCount = 1108;
+constexpr UINT kAtTheRail = 1109;
 constexpr UINT kLabelTooLarge = 1112;
 constexpr UINT kBoxPosition = 1113;
 constexpr UINT kEndTyped = 1127;
@@ -223,6 +229,8 @@ CInstructionEntry::Outcome CInstructionEntry::OnOK(int kind, bool keepOpen)
     CString line = m_strInstruction;
     line.Trim();
     const int statementsBefore = m_pView->GetContactMemZoneSize();
+    if (IsLineDeletion(m_nCommand))
+        return DeleteLines(line, statementsBefore, keepOpen);
     line = binding.MakeUpperExceptStrParam(line);
     if (line == "END")
         return Refuse(kEndTyped);
@@ -291,6 +299,52 @@ CInstructionEntry::Outcome CInstructionEntry::OnOK(int kind, bool keepOpen)
     if (app && app->m_DeviceCommentEdit)
         OfferComments(kind, text);
     return Close;
+}
+
+CInstructionEntry::Outcome CInstructionEntry::DeleteLines(const CString& text, int statements, bool keepOpen)
+{
+    // A count is digits only: "2x" is a typing error, not a request for two.
+    if (!text.IsEmpty() && !IsDigitString(text))
+        return Refuse(kBadCount);
+    const long typed = text.IsEmpty() ? 1 : std::strtol(text.GetString(), nullptr, 10);
+    const int count = static_cast<int>(std::min<long>(typed, INT_MAX));
+    if (count < 1)
+        return Refuse(kBadCount);
+    const int column = m_pView->m_CursorColumn;
+    const int row = m_pView->m_CursorRow;
+    UINT refusal = 0;
+    if (column == 0)
+        refusal = kAtTheRail;
+    if (row >= statements - 1)
+        refusal = kEndTyped;
+    if (m_nCommand == kDeleteVertical) {
+        if (column == 1 || statements - row < count)
+            refusal = kBadPosition;
+    } else {
+        CContactMemZone* statement = m_pCoupler->GetContactMemZone(static_cast<CView*>(m_pView), row);
+        const int cells = statement ? statement->GetSize() : 0;
+        if (cells <= count || cells < static_cast<long long>(column) + count - 1)
+            refusal = kTooFewCells;
+    }
+    if (refusal != 0)
+        return Refuse(refusal);
+
+    // The deletions make their own undo record, and only when they change
+    // something: a new last record tells that lines went.
+    const auto lastRecord = [this] {
+        const int n = m_pDoc->m_UndoBuffers.GetSize();
+        return n > 0 ? m_pDoc->m_UndoBuffers[n - 1] : nullptr;
+    };
+    const CUndoBuffer* before = lastRecord();
+    if (m_nCommand == kDeleteVertical)
+        m_pCoupler->DeleteVerticalLines(static_cast<CView*>(m_pView), count);
+    else
+        m_pCoupler->DeleteHorizontalLines(static_cast<CView*>(m_pView), count);
+    if (lastRecord() != before) {
+        m_pDoc->SetModifiedFlag(1);
+        m_pView->Invalidate(TRUE);
+    }
+    return keepOpen ? StayOpen : Close;
 }
 
 int CInstructionEntry::CheckContact(int kind, const CString& text, int& parallel)

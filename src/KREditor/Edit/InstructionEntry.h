@@ -12,6 +12,14 @@ class CTCoupler;
 // cursor. The dialog window only shows the fields and forwards to this.
 class KREDITOR_API CInstructionEntry {
 public:
+    // The two commands that use the dialog for a count of lines to delete.
+    static constexpr int kDeleteVertical = 2013;
+    static constexpr int kDeleteHorizontal = 2014;
+    static bool IsLineDeletion(int command) { return command == kDeleteVertical || command == kDeleteHorizontal; }
+    // Captions of the dialog for those two.
+    static constexpr UINT kDeleteVerticalCaption = 4062;
+    static constexpr UINT kDeleteHorizontalCaption = 4063;
+
     // Entries of the element kind list.
     static constexpr int kKinds = 21;
     static constexpr int kAutomatic = 0;
@@ -39,7 +47,8 @@ public:
     int AnalyzeParameter(int& kind, CString& text);
 
     // Stores the element of the typed line (m_strInstruction) for the list
-    // entry chosen; the typed line itself is left as it is.
+    // entry chosen, or deletes the typed count of lines for the two deletion
+    // commands; the typed line itself is left as it is.
     Outcome OnOK(int kind, bool keepOpen);
 
     CString m_strInstruction;
@@ -50,6 +59,7 @@ public:
 
 private:
     Outcome Refuse(UINT id);
+    Outcome DeleteLines(const CString& text, int statements, bool keepOpen);
     // The checks of a kind; 0 passes, else the message id shown already or
     // to show (negative: refused without a message of its own).
     int CheckContact(int kind, const CString& text, int& parallel);

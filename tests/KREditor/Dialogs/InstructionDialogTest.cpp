@@ -64,7 +64,10 @@ TEST_F(InstructionDialog, RefusalsSayWhyAndStoreNothing)
         {"OR-BLK", 8, 2, 0, 1138},       {"LD X0", 8, 2, 0, 1104},
         {"OR= D0 K1", 0, 2, 0, 1100},    {"-1", 20, 8, 0, 1102},
         {"32768", 20, 8, 0, 59412},      {"5", 20, 1, 0, 1100},
-        {"5", 20, 3, 1, 1100},
+        {"5", 20, 3, 1, 1100},           {"P10Z0", 0, 0, 1, 1103},
+        {"P9999", 0, 0, 1, 1112},        {"P1X", 0, 0, 1, 59446},
+        {"OUT X0", 0, 2, 1, 1024},       {"OUT T0", 0, 2, 1, 1024},
+        {"LD D0", 0, 2, 1, 1103},        {"MOV K1 X0", 0, 2, 1, 4102},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.line) + " kind " + std::to_string(c.kind));
@@ -76,6 +79,35 @@ TEST_F(InstructionDialog, RefusalsSayWhyAndStoreNothing)
         EXPECT_EQ(Program(), before);
         EXPECT_EQ(UndoRecords(), 0);
         EXPECT_EQ(dialog.Edit()->text(), QString::fromUtf8(c.line)) << "the typed line stays for correction";
+    }
+}
+
+// Asked for a count of lines to delete, the dialog refuses what cannot be
+// deleted at the cursor, the later rule's message winning.
+TEST_F(InstructionDialog, LineCountsThatCannotBeDeletedStay)
+{
+    const struct {
+        int command;
+        int column;
+        int row;
+        const char* count;
+        UINT message;
+    } cases[] = {
+        {2013, 2, 0, "0", 1108}, {2013, 2, 0, "-1", 1108}, {2014, 2, 0, "2x", 1108}, {2013, 0, 0, "1", 1109},
+        {2014, 0, 0, "1", 1109}, {2013, 1, 0, "1", 1100},  {2013, 2, 0, "4", 1100},  {2013, 2, 0, "99999999999", 1100},
+        {2013, 2, 2, "1", 1127}, {2014, 2, 2, "1", 1127},  {2013, 1, 2, "1", 1100},  {2014, 2, 0, "8", 1107},
+        {2014, 8, 0, "2", 1107}, {2014, 0, 0, "8", 1107},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << " at " << c.column << "," << c.row << " count " << c.count);
+        Load({"[X0] d[X1] . . . . . (Y0)", "[X2] u[X3] . . . . . .", kEnd});
+        dialog.m_nCommand = c.command;
+        At(c.column, c.row);
+        EXPECT_FALSE(Confirm(c.count));
+        EXPECT_EQ(Messages(), std::vector<UINT>{c.message});
+        EXPECT_EQ(Program(), (Lines{"|[X0] d[X1] . . . . . (Y0)", "|[X2] u[X3] . . . . . .", kEndRow}));
+        EXPECT_EQ(UndoRecords(), 0);
+        EXPECT_EQ(doc.modified, 0);
     }
 }
 
