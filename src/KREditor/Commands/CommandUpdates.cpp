@@ -148,6 +148,7 @@ const std::vector<UpdateRow>& CommandUpdateRows()
         {2074, 2074, Untouched},         {2078, 2078, EditProtection},
         {32819, 32819, ProtectionCheck}, {2993, 2994, NoMonitoredView},
         {3050, 3050, NoMonitoredView},   {3051, 3051, DeletePassword},
+        {2996, 2996, Always},
     };
     return rows;
 }

@@ -18,6 +18,7 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Online/OnlineInternal.h"
 #include "Logger.h"
+#include "qt/QtModal.h"
 #include "Resources.h"
 
 namespace {
@@ -125,7 +126,7 @@ int CRemoteDialog::InvokeRemoteDlg(CTCoupler* coupler)
     m_pCoupler->SetOpenDialog(this);
     int result = QDialog::Rejected;
     if (OnInitDialog())
-        result = exec();
+        result = kr::RunModal(*this);
     m_pCoupler->SetOpenDialog(nullptr);
     if (m_DeviceOpened == 1)
         m_pCustomDLL->DeviceClose(m_pCoupler);
