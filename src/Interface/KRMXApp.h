@@ -152,6 +152,12 @@ public:
     virtual int GetProjPullNot() { return 0; }
     // The program password table, in the order of the program names.
     virtual std::vector<tagProgPassword> GetProgramPasswords() { return {}; }
+    // Asks about every changed program, saving those the user wants kept;
+    // FALSE when the user cancelled.
+    virtual BOOL SaveAllModified() { return TRUE; }
+    // Ends the program as closing its window does once nothing is left to
+    // ask (the project is saved on the way out), with the exit code.
+    virtual void ExitProgram(int exitCode) { (void)exitCode; }
 
     int GetPlcModel() const { return m_PlcModel; }
     void SetPlcModel(int model) { m_PlcModel = model; }

@@ -58,5 +58,6 @@ constexpr DWORD MAKELONG(WORD lo, WORD hi) { return static_cast<DWORD>(lo) | (st
 constexpr WORD MAKEWORD(BYTE lo, BYTE hi) { return static_cast<WORD>(lo | (hi << 8)); }
 
 #define WM_USER 0x0400
+#define WM_KEYDOWN 0x0100
 #define WM_COMMAND 0x0111
 #define MAX_PATH 260

@@ -4,6 +4,11 @@
 // controller's reset, clock and firmware.
 #include <QProgressBar>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "Interface/EthernetInfo.h"
 #include "Interface/ModbusMap.h"
 #include "Interface/SerialInfo.h"
@@ -331,6 +336,108 @@ TEST_F(OnlineCommands, TheDeviceWritesOpenWithTheOperandUnderTheCursor)
         EXPECT_EQ(Run(c.id, doc, &view), 1);
         EXPECT_EQ(dialogs.opened, std::vector<std::string>{c.opened});
     }
+}
+
+TEST_F(OnlineCommands, TheTriggerCommandsTakeTheBitUnderTheCursor)
+{
+    const CString data = OpenEmptyProject();
+    CKRMXMainDoc* doc = Program(data, "MAIN1", 1, {"[X0] ~ (Y0)"});
+    ASSERT_NE(doc, nullptr);
+    TestView view(doc);
+    view.m_CursorColumn = 1;
+    view.m_CursorRow = 0;
+    struct Case {
+        const char* operand;
+        UINT id;
+        std::vector<UINT> shown;
+        int kind;
+        const char* held;
+    };
+    const Case cases[] = {
+        {"M5", 2073, {}, 1, "M5"},
+        {"X0", 2075, {}, 2, "X0"},
+        // A word device leaves the trigger as it was.
+        {"D0", 2073, {1029}, 2, "X0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operand);
+        m_boxes.Clear();
+        doc->GetContactMemZone(0)->GetAt(0)->SetOperand(c.operand);
+        EXPECT_EQ(Run(c.id, doc, &view), 1);
+        EXPECT_EQ(Shown(), c.shown);
+        int kind = -1;
+        CString held;
+        Coupler()->GetTrigger(kind, held);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(held.Std(), c.held);
+    }
+}
+
+TEST_F(OnlineCommands, TheUpdaterStartsBeforeTheProgramEndsAndAFailedStartKeepsItRunning)
+{
+    const CString data = OpenEmptyProject();
+    CKRMXMainDoc* doc = Program(data, "MAIN1", 1, {"[X0] ~ (Y0)"});
+    ASSERT_NE(doc, nullptr);
+    doc->InsertStatement(0, MakeRow("[X1] ~ (Y1)", doc->GetColumns(), doc));
+    doc->SetModifiedFlag(TRUE);
+
+    // A stand-in updater under the program's name, found along PATH; it
+    // leaves a mark when it runs.
+    const CString bin = m_tmp.File("bin");
+    ASSERT_TRUE(kr::CreateDirectories(bin));
+    const std::string mark = m_tmp.Utf8("updater-ran");
+    {
+        std::ofstream script(kr::ToOsPath(kr::JoinPath(bin, "QVD Updater.exe")));
+        script << "#!/bin/sh\necho ran > \"$KR_UPDATER_MARK\"\n";
+    }
+    ASSERT_EQ(::chmod(kr::ToOsPath(kr::JoinPath(bin, "QVD Updater.exe")).c_str(), 0755), 0);
+    const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
+    ::setenv("PATH", (kr::ToOsPath(bin) + ":" + path).c_str(), 1);
+    ::setenv("KR_UPDATER_MARK", mark.c_str(), 1);
+    struct Restore {
+        std::string path;
+        ~Restore()
+        {
+            ::setenv("PATH", path.c_str(), 1);
+            ::unsetenv("KR_UPDATER_MARK");
+        }
+    } restore{path};
+    auto ran = [&] { return ::access(mark.c_str(), F_OK) == 0; };
+
+    // Declined, or the changed program kept open with Cancel: nothing starts.
+    m_boxes.Expect(IDNO);
+    EXPECT_EQ(Run(2996, doc, nullptr), 1);
+    m_boxes.Expect(IDYES);
+    m_boxes.Expect(IDCANCEL);
+    EXPECT_EQ(Run(2996, doc, nullptr), 1);
+    ASSERT_EQ(Shown(), (std::vector<UINT>{4083, 4083, 0}));
+    EXPECT_EQ(m_boxes.Last().type & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL)); // save MAIN1?
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(App().exitCodes.empty());
+
+    // An updater the system cannot find: the engineer is told, and works on.
+    const CString settings = "Software\\KR\\KRPLC\\Settings";
+    WriteRegString(HKEY_CURRENT_USER, settings, "UpdaterProgram", "krp-no-such-updater");
+    m_boxes.Clear();
+    m_boxes.Expect(IDYES);
+    m_boxes.Expect(IDNO); // the change is given up
+    EXPECT_EQ(Run(2996, doc, nullptr), 1);
+    ASSERT_EQ(m_boxes.Count(), 3u);
+    EXPECT_EQ(m_boxes.Last().stringId, 4094u);
+    EXPECT_NE(m_boxes.Last().text.find("krp-no-such-updater"), std::string::npos) << m_boxes.Last().text;
+    EXPECT_TRUE(App().exitCodes.empty());
+
+    // Saved first, then started, and only then the end with code 1.
+    WriteRegString(HKEY_CURRENT_USER, settings, "UpdaterProgram", "");
+    m_boxes.Clear();
+    m_boxes.Expect(IDYES);
+    m_boxes.Expect(IDYES);
+    EXPECT_EQ(Run(2996, doc, nullptr), 1);
+    ASSERT_EQ(Shown(), (std::vector<UINT>{4083, 0}));
+    EXPECT_EQ(m_boxes.Last().type & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(App().exitCodes, std::vector<int>{1});
+    EXPECT_TRUE(Pump(ran));
 }
 
 TEST_F(OnlineCommands, TheClearCommandsAskForWhatTheyClear)

@@ -32,7 +32,10 @@ inline void KeepPicture(QWidget* widget, const char* name)
 class OnlineApp : public DocumentApp {
 public:
     int RunUploadDialog() override { return upload ? upload(&m_UploadData) : -1; }
+    // The test process goes on: the end asked for is only noted.
+    void ExitProgram(int exitCode) override { exitCodes.push_back(exitCode); }
     std::function<int(UploadData*)> upload;
+    std::vector<int> exitCodes;
 };
 
 class OnlineTest : public DocumentTest {

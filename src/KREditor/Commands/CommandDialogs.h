@@ -1,6 +1,7 @@
 #pragma once
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
+#include "MessageBox.h"
 
 class CKRMXDoc;
 class CKRMXView;
@@ -21,6 +22,13 @@ public:
     virtual void RunLabelComment(CKRMXView* view) = 0;
     // The inline comment of the block at the cursor.
     virtual void RunInlineComment(CKRMXView* view) = 0;
+    // The project conversion dialog opened on the current model: IDOK with
+    // the chosen model, IDCANCEL when the user kept the model.
+    virtual int RunProjConvert(int model, int& chosen)
+    {
+        chosen = model;
+        return IDCANCEL;
+    }
 };
 
 KREDITOR_API ICommandDialogs* GetCommandDialogs();

@@ -144,6 +144,7 @@ const std::vector<UpdateRow>& CommandUpdateRows()
         {3050, 3050, NoMonitoredView},   {3051, 3051, DeletePassword},
         // The step search moves the cursor only: in edit and in monitor mode.
         {2026, 2026, Always},
+        {2996, 2996, Always},
     };
     return rows;
 }

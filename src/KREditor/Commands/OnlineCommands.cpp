@@ -1,7 +1,12 @@
 // The dispatcher's commands that talk to the controller or change the whole
 // project: download, monitoring, the online dialogs, the controller's reset,
 // clock and firmware, and the program passwords.
+#include <cstring>
+
+#include "CommandDialogs.h"
 #include "CommandTable.h"
+#include "FileSystem.h"
+#include "Interface/KeyCodes.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Binding/CustomDLL.h"
@@ -14,7 +19,10 @@
 #include "KREditor/Online/OnlineInternal.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "Process.h"
+#include "Registry.h"
 #include "Resources.h"
+#include "UiThread.h"
 
 namespace kr::edit {
 namespace {
@@ -31,7 +39,16 @@ enum : UINT {
     kModbusEthernetRange = 4205,
     kModbusSerialRange = 4206,
     kDeletePasswordQuestion = 1600,
+    kUpdateQuestion = 4083,
+    kUpdaterNotStarted = 4094,
+    kSettingsKey = 130,
+    kSettingsSubKey = 131,
 };
+
+// The updater is found by this name along PATH unless the settings name
+// another program.
+constexpr const char* kUpdaterValue = "UpdaterProgram";
+constexpr const char* kUpdaterProgram = "QVD Updater.exe";
 
 // The controller's answers when it will not take a download now.
 enum : int {
@@ -47,6 +64,8 @@ const bool g_registered = [] {
         {1223, "正在监视，无法写入程序。\n请先停止监视。"},
         {1600, "是否要删除程序密码？"},
         {1682, "该命令不可用。"},
+        {4083, "是否更新本软件？\n更改过的程序将先保存，然后软件关闭并启动更新程序。"},
+        {4094, "无法启动更新程序“%s”：%s\n软件将继续运行。"},
         {4084, "PLC正忙，现在无法写入程序。"},
         {4085, "PLC当前的状态不允许写入程序。"},
         {4203, "以太网Modbus映射中有无法识别的软元件。"},
@@ -230,6 +249,83 @@ int BatchMonitor(CommandContext& c)
     return 1;
 }
 
+int Trigger(CommandContext& c)
+{
+    if (c.coupler && c.view) {
+        if (c.id == 2073)
+            c.coupler->RisingTrigger(c.view);
+        else
+            c.coupler->FallingTrigger(c.view);
+    }
+    return 1;
+}
+
+// The conversion itself is the view's conversion key's: it reads the
+// request set here, converts every program and reports the change.
+void PressConversionKey()
+{
+    kr::GetUiDispatcher().Post([] {
+        CKRMXApp* app = App();
+        if (CView* view = app ? app->GetActiveView() : nullptr)
+            view->SendMessage(WM_KEYDOWN, VK_F4);
+    });
+}
+
+int ProjectConversion(CommandContext& c)
+{
+    KR_TRACE(kTag);
+    CKRMXApp* app = App();
+    if (!app)
+        return 1;
+    const int current = app->GetPlcModel();
+    int chosen = current;
+    if (GetCommandDialogs()->RunProjConvert(current, chosen) != IDOK) {
+        // Shows and looks up the unchanged model again.
+        app->ChangePlcModel(current);
+        return 1;
+    }
+    app->ChangePlcModel(chosen);
+    if (CTCoupler* coupler = c.coupler ? c.coupler : app->m_pCoupler) {
+        coupler->m_ModelConvertRequest = 1;
+        coupler->m_OldModel = current;
+        coupler->m_NewModel = chosen;
+    }
+    PressConversionKey();
+    return 1;
+}
+
+// The program ends only once the updater runs, and only after the user
+// kept or gave up every change: an updater that cannot start leaves the
+// engineer where they were.
+int UpdateProgram(CommandContext&)
+{
+    KR_TRACE(kTag);
+    CKRMXApp* app = App();
+    if (!app || Show(kUpdateQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return 1;
+    if (!app->SaveAllModified())
+        return 1;
+    const CString key = kr::EditorString(kSettingsKey) + kr::EditorString(kSettingsSubKey);
+    CString program = ReadRegString(HKEY_CURRENT_USER, key, kUpdaterValue).Trim();
+    if (program.IsEmpty())
+        program = kUpdaterProgram;
+    if (const int failure = kr::StartDetachedProgram(program)) {
+        KR_LOG_INFO(kTag, "updater " << program.Std() << " not started: " << std::strerror(failure));
+        CString text;
+        text.Format(kr::EditorString(kUpdaterNotStarted).GetString(), program.GetString(),
+                    kr::FromOsPath(std::strerror(failure)).GetString());
+        kr::MessageBoxRequest request;
+        request.stringId = kUpdaterNotStarted;
+        request.text = text;
+        request.caption = "QVD";
+        request.type = MB_ICONSTOP;
+        kr::GetMessageBoxService()->Show(request);
+        return 1;
+    }
+    app->ExitProgram(1);
+    return 1;
+}
+
 int Alarms(CommandContext& c)
 {
     kr::InvokeAlarmList(c.view);
@@ -297,6 +393,9 @@ const std::vector<CommandRow>& OnlineCommandRows()
         {2094, 2094, BatchMonitor},    {2998, 2998, Alarms},
         {2062, 2064, NotAvailable},    {2066, 2067, NotAvailable},
         {2994, 2994, FirmwareUpdate},  {2997, 2997, TimeUpdate},
+        {2073, 2073, Trigger},         {2075, 2075, Trigger},
+        {2090, 2090, ProjectConversion},
+        {2996, 2996, UpdateProgram},
         {3050, 3050, ProgramPassword}, {3051, 3051, DeleteProgramPassword},
     };
     return rows;

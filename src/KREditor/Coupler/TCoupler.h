@@ -13,6 +13,7 @@ class CProgressSink;
 class CUndoBuffer;
 class COnlineDialog;
 class COnlineDialogs;
+class CBatchMonitorWindow;
 class CParseTree;
 class CMnemonic;
 class CMnemonicArray;
@@ -497,6 +498,11 @@ public:
     // close it; null when none runs.
     void SetOpenDialog(COnlineDialog* dialog) { m_pOpenDialog = dialog; }
     COnlineDialog* GetOpenDialog() const { return m_pOpenDialog; }
+    // The batch monitor window that opened the value dialog now running: the
+    // set/reset dialog makes it active again when the user closes it. A
+    // window that goes clears it.
+    void SetValueDialogOpener(CBatchMonitorWindow* window) { m_pValueDialogOpener = window; }
+    CBatchMonitorWindow* GetValueDialogOpener() const { return m_pValueDialogOpener; }
     // The trigger kind (0 none, 1 rising, 2 falling edge) and its device.
     void GetTrigger(int& kind, CString& device) const
     {
@@ -659,6 +665,7 @@ protected:
     int m_DroppedReplies = 0;
     CString m_TriggerDevice;
     COnlineDialog* m_pOpenDialog = nullptr;
+    CBatchMonitorWindow* m_pValueDialogOpener = nullptr;
 
     // ---- working state of the conversion ----------------------------------------
     // The category of a mnemonic's table row, -1 when none; looked up once per

@@ -22,6 +22,7 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Online/OnlineInternal.h"
 #include "Logger.h"
+#include "qt/QtModal.h"
 #include "qt/QtText.h"
 #include "Resources.h"
 #include "ValueDialogs.h"
@@ -69,6 +70,20 @@ constexpr int kRadioIds[7] = {CBatchMonitorDialog::IDC_DEC,   CBatchMonitorDialo
                               CBatchMonitorDialog::IDC_FLOAT};
 
 QColor ToColour(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// The engineer types the device, or the number to jump to; false when
+// cancelled or left empty.
+bool AskDevice(QWidget* parent, UINT label, CString& typed)
+{
+    QInputDialog ask(parent);
+    ask.setWindowTitle(kr::EditorText(517));
+    ask.setLabelText(kr::EditorText(label));
+    ask.setInputMode(QInputDialog::TextInput);
+    if (kr::RunModal(ask) != QDialog::Accepted)
+        return false;
+    typed = kr::FromQString(ask.textValue().trimmed().toUpper());
+    return !typed.IsEmpty();
+}
 
 } // namespace
 
@@ -143,24 +158,16 @@ CBatchMonitorDialog::CBatchMonitorDialog(QWidget* parent) : QDialog(parent), m_P
         OnDblClickGrdMonitor();
     });
 
-    // Without a window system to ask, the engineer types the device.
-    m_Select = [this](CString& device) {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(this, kr::EditorText(517), kr::EditorText(4385), QLineEdit::Normal, QString(), &ok);
-        device = kr::FromQString(text.trimmed().toUpper());
-        return ok && !device.IsEmpty();
-    };
-    m_Jump = [this](CString& number) {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(this, kr::EditorText(517), kr::EditorText(4386), QLineEdit::Normal, QString(), &ok);
-        number = kr::FromQString(text.trimmed().toUpper());
-        return ok && !number.IsEmpty();
-    };
+    m_Select = [this](CString& device) { return AskDevice(this, 4385, device); };
+    m_Jump = [this](CString& number) { return AskDevice(this, 4386, number); };
 }
 
-CBatchMonitorDialog::~CBatchMonitorDialog() { UnregisterOM(); }
+CBatchMonitorDialog::~CBatchMonitorDialog()
+{
+    if (m_pCoupler && m_pCoupler->GetValueDialogOpener() == this)
+        m_pCoupler->SetValueDialogOpener(nullptr);
+    UnregisterOM();
+}
 
 void CBatchMonitorDialog::SetChooser(Chooser select, Chooser jump)
 {
@@ -397,6 +404,7 @@ void CBatchMonitorDialog::OnDblClickGrdMonitor()
     const CString text = m_Page.Cell(m_SelectedRow, m_SelectedColumn);
     if (text.IsEmpty() || !m_pCoupler)
         return;
+    m_pCoupler->SetValueDialogOpener(this);
     if (m_Page.Kind() == CBatchMonitorPage::Bits)
         m_pCoupler->SetReset(m_pView, text);
     else

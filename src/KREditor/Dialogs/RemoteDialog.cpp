@@ -18,6 +18,7 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Online/OnlineInternal.h"
 #include "Logger.h"
+#include "qt/QtModal.h"
 #include "Resources.h"
 #include "qt/QtModal.h"
 

@@ -17,6 +17,7 @@
 #include "KREditor/Md5/Md5.h"
 #include "MessageBox.h"
 #include "ProgPwdDialogs.h"
+#include "ProjConvertDlg.h"
 #include "qt/QtText.h"
 
 namespace {
@@ -192,6 +193,18 @@ public:
             return;
         CInlineCommentDlg dialog(QApplication::activeWindow());
         dialog.EditInlineComment(view);
+    }
+
+    int RunProjConvert(int model, int& chosen) override
+    {
+        chosen = model;
+        if (!qApp)
+            return IDCANCEL;
+        CProjConvertDlg dialog(model, QApplication::activeWindow());
+        const int result = dialog.DoModal();
+        if (result == IDOK)
+            chosen = dialog.GetModel();
+        return result;
     }
 };
 

@@ -173,9 +173,22 @@ void CSetResetDialog::Prepare(CLdrRoot* coupler, CString operand)
 int CSetResetDialog::InvokeSetReset(CLdrRoot* coupler, CString operand)
 {
     Prepare(coupler, operand);
+    if (m_pCoupler) {
+        m_Opener = dynamic_cast<QWidget*>(m_pCoupler->GetValueDialogOpener());
+        m_pCoupler->SetValueDialogOpener(nullptr);
+    }
     OnInitDialog();
     COpenDialogScope scope(m_pCoupler, this);
-    return exec() == QDialog::Rejected ? 0 : 1;
+    return kr::RunModal(*this) == QDialog::Rejected ? 0 : 1;
+}
+
+void CSetResetDialog::reject()
+{
+    QDialog::reject();
+    if (QWidget* opener = m_Opener.data()) {
+        opener->raise();
+        opener->activateWindow();
+    }
 }
 
 BOOL CSetResetDialog::OnInitDialog()
@@ -308,6 +321,9 @@ void CChangeValueDialog::Prepare(CLdrRoot* coupler, CString operand)
 void CChangeValueDialog::InvokeChgValue(CLdrRoot* coupler, CString operand)
 {
     Prepare(coupler, operand);
+    // Only the set/reset dialog goes back to the window that opened it.
+    if (m_pCoupler)
+        m_pCoupler->SetValueDialogOpener(nullptr);
     COpenDialogScope scope(m_pCoupler, this);
     kr::RunModal(*this);
 }
@@ -398,7 +414,7 @@ void CBatchStringDialog::InvokeStringDialog(CTCoupler* coupler, CString operand)
 {
     Prepare(coupler, operand);
     OnInitDialog();
-    exec();
+    kr::RunModal(*this);
 }
 
 BOOL CBatchStringDialog::OnInitDialog()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QPointer>
 
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
@@ -36,11 +37,16 @@ public:
     QRadioButton* ResetButton() const { return m_reset; }
     QLabel* Result() const { return m_result; }
 
+    // The user closed the dialog: the batch monitor window that opened it,
+    // while it is there, becomes the active window again.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CTCoupler* m_pCoupler = nullptr;
+    QPointer<QWidget> m_Opener;
     QLineEdit* m_operand;
     QLineEdit* m_count;
     QRadioButton* m_set;

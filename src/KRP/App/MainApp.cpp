@@ -167,6 +167,16 @@ void CKRMXMainApp::EnterMenuMode()
         m_pMainFrame->EnterMenuMode();
 }
 
+void CKRMXMainApp::ExitProgram(int exitCode)
+{
+    KR_TRACE(kTag);
+    // The same way out as a request to end from outside: the placement is
+    // kept now, the project is saved once the event loop has returned.
+    if (m_pMainFrame)
+        m_pMainFrame->OnDestroy();
+    QCoreApplication::exit(exitCode);
+}
+
 void CKRMXMainApp::HideActiveProgramWindow()
 {
     // The window's own close stops the monitoring of its view first.

@@ -79,7 +79,8 @@ public:
     // The open document of a program file; null when none is open.
     CKRMXMainDoc* FindProgramDocument(const CString& path);
     // Asks about every changed program; FALSE when the user keeps them open.
-    BOOL SaveAllModified();
+    BOOL SaveAllModified() override;
+    void ExitProgram(int exitCode) override;
     CLadderDocTemplate& GetProgramTemplate() { return m_ProgramTemplate; }
     // Status bar texts and the program window for the documents; nothing
     // without a main window.

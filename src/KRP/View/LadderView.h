@@ -215,6 +215,9 @@ public:
     // A key pressed or released, and the character a key typed.
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
     void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    // A key-down handed over by the editor (WM_KEYDOWN: the key in wParam)
+    // takes the way of one the user pressed; other messages answer 0.
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) override;
     void OnChar(UINT ch, UINT repeat, UINT flags);
 
     // ---- mouse and scrolling ----------------------------------------------------

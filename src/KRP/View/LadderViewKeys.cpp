@@ -78,6 +78,16 @@ void CKRMXMainView::OnKeyDown(UINT key, UINT repeat, UINT flags)
     RefreshStatusBar();
 }
 
+LRESULT CKRMXMainView::SendMessage(UINT message, WPARAM wParam, LPARAM)
+{
+    if (message != WM_KEYDOWN)
+        return 0;
+    const auto key = static_cast<UINT>(wParam);
+    if (!IsKeyDropped(key, false))
+        OnKeyDown(key, 1, 0);
+    return 0;
+}
+
 void CKRMXMainView::OnKeyUp(UINT key, UINT, UINT)
 {
     switch (key) {
@@ -199,7 +209,8 @@ bool CKRMXMainView::ConvertPrograms()
             // A protected or monitored program keeps its code as it is.
             if (!first || doc->IsEditLocked())
                 continue;
-            if (all == 1)
+            // Code made for the previous model is of no use to the new one.
+            if (all == 1 || pending == 1)
                 for (int i = 0; i + 1 < doc->GetContactMemZoneSize(); ++i)
                     doc->GetContactMemZone(i)->SetModified(1);
             {

@@ -4,6 +4,7 @@
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "KRPlugin/Custom/Custom.h"
 #include "KRPlugin/KRPluginExport.h"
 #include "KRPlugin/Link/WordFrames.h"
@@ -110,7 +111,13 @@ KRPLUGIN_API int InvokeMenuCommand(int id, CDocument* document, CView* v, CMenu*
     kr::plugin::IPluginDialogs* dialogs = kr::plugin::GetPluginDialogs();
     switch (id) {
     case 2036: dialogs->CommentList(view); return 1;
-    case 2065: dialogs->BreakConditions(doc, view); return 1;
+    case 2065:
+        dialogs->BreakConditions(doc, view);
+        // The conditions may name other devices: the view collects what it
+        // monitors again.
+        if (CTCoupler* coupler = doc->GetCoupler())
+            coupler->SetMonitorDevices(view);
+        return 1;
     case 2990: dialogs->CommunicationSettings(nodes); return 1;
     case 2991: dialogs->ScanTimeSettings(view); return 1;
     case 2993: dialogs->DeviceRanges(view); return 1;

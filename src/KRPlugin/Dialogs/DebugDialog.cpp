@@ -15,6 +15,7 @@
 #include "KRPlugin/Link/DebugTable.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "qt/QtModal.h"
 #include "qt/QtText.h"
 #include "Resources.h"
 
@@ -155,7 +156,7 @@ int CDebugDialog::InvokeDebugDialog(CLdrRoot* root, CKRMXDoc* doc)
     KR_TRACE(kTag);
     Attach(root, doc);
     OnInitDialog();
-    return exec();
+    return kr::RunModal(*this);
 }
 
 BOOL CDebugDialog::OnInitDialog()

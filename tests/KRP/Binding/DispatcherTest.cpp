@@ -15,6 +15,7 @@
 #include "Library.h"
 #include "Registry.h"
 #include "ScriptedMessageBox.h"
+#include "UiThread.h"
 
 namespace {
 
@@ -51,6 +52,12 @@ public:
     }
     void RunLabelComment(CKRMXView*) override { ++labelComments; }
     void RunInlineComment(CKRMXView*) override { ++inlineComments; }
+    int RunProjConvert(int model, int& chosen) override
+    {
+        chosen = convertTo ? convertTo : model;
+        return convertTo ? IDOK : IDCANCEL;
+    }
+    int convertTo = 0; // 0: the user cancels
     int passwordAsked = 0;
     bool passwordRight = false;
     int labelComments = 0;
@@ -198,6 +205,12 @@ TEST_F(Dispatcher, UpdateRules)
         {"delete block, monitored elsewhere", [this] { doc.m_Monitoring = 1; }, 2081, {1, false, 0}},
         {"copy row", [] {}, 2020, {1, true, 0}},
         {"paste row, nothing copied", [] {}, 2021, {1, false, 0}},
+        {"rising trigger, monitor", [this] { view.m_ViewMode = 1; }, 2073, {1, true, 0}},
+        {"falling trigger, editing", [] {}, 2075, {1, false, 0}},
+        {"model conversion, editing", [] {}, 2090, {1, true, 0}},
+        {"model conversion, monitor", [this] { view.m_ViewMode = 1; }, 2090, {1, false, 0}},
+        {"program update", [this] { view.frameVisible = FALSE; }, 2996, {1, true, 0}},
+        {"program update, second instance", [this] { app.m_FirstInstance = 0; }, 2996, {1, false, 0}},
         // A command nothing runs yet is not offered.
         {"replace, no dialog", [] {}, 2032, {1, false, 0}},
         {"unknown", [] {}, 2003, {0, true, 0}},
@@ -336,6 +349,29 @@ TEST_F(Dispatcher, ConvertRecordsOnceAndLeavesTheConversionToTheView)
     EXPECT_EQ(Run(2048), 1);
     EXPECT_EQ(view.conversions, 1);
     EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 1);
+}
+
+TEST_F(Dispatcher, ModelConversionChangesTheModelAndLeavesTheConversionToTheViewsKey)
+{
+    app.SetPlcModel(PLC_LQ60E);
+    kr::RunPostedWork();
+
+    // Cancelled: the model is shown again as it was, nothing is converted.
+    EXPECT_EQ(Run(2090), 1);
+    EXPECT_EQ(app.GetPlcModel(), PLC_LQ60E);
+    EXPECT_EQ(app.foundModel, PLC_LQ60E);
+    EXPECT_EQ(coupler->m_ModelConvertRequest, 0);
+    EXPECT_EQ(kr::RunPostedWork(), 0);
+
+    dialogs.convertTo = PLC_LQ60G;
+    EXPECT_EQ(Run(2090), 1);
+    EXPECT_EQ(app.GetPlcModel(), PLC_LQ60G);
+    EXPECT_EQ(app.statusBarName, "LQ60G");
+    EXPECT_EQ(coupler->m_ModelConvertRequest, 1);
+    EXPECT_EQ(coupler->m_OldModel, PLC_LQ60E);
+    EXPECT_EQ(coupler->m_NewModel, PLC_LQ60G);
+    // One key for the active view, once the command is over.
+    EXPECT_EQ(kr::RunPostedWork(), 1);
 }
 
 TEST_F(Dispatcher, RefusalsAndToggles)
