@@ -22,10 +22,31 @@ struct CFullProgram {
         converted = bench.coupler->ConvertLadder(&bench.view) == 0 && bench.doc.m_StepCount == kCapacity;
         for (const CContactMemZone* row : *bench.doc.m_pContactMemZoneArray)
             code.Append(*row->GetCode());
+        readsBack = converted && ReadsBackWhole();
+    }
+
+    // Whether the code read back gives ladder that converts to the same code
+    // again: a faster reading that loses something is no faster reading.
+    bool ReadsBackWhole()
+    {
+        krtest::TestDoc back(bench.coupler);
+        krtest::TestView view(&back);
+        back.firstView = &view;
+        back.m_Columns = krbench::kColumns;
+        CByteArray upload = code;
+        if (bench.coupler->ConvertObject(&back, upload) != 0 ||
+            back.GetContactMemZoneSize() != bench.doc.GetContactMemZoneSize() ||
+            bench.coupler->ConvertLadder(&view) != 0)
+            return false;
+        CByteArray again;
+        for (const CContactMemZone* row : *back.m_pContactMemZoneArray)
+            again.Append(*row->GetCode());
+        return again == code;
     }
 
     krbench::CConversionBench bench;
     bool converted = false;
+    bool readsBack = false;
     CByteArray code;
 };
 
@@ -70,8 +91,8 @@ void MnemonicToTrees(benchmark::State& state)
 void ObjectToLadder(benchmark::State& state)
 {
     CFullProgram& p = Program();
-    if (!p.converted) {
-        state.SkipWithError("the program did not convert");
+    if (!p.readsBack) {
+        state.SkipWithError("the code does not read back as the same program");
         return;
     }
     int statements = 0;

@@ -3,6 +3,8 @@
 // parse tree per ladder block, and each tree is laid out as rows.
 #include <algorithm>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ConvertInternal.h"
@@ -128,6 +130,14 @@ struct CLine {
     CLine& operator=(const CLine&) = delete;
     ~CLine() { DeleteElements(elements); }
 
+    // Makes the line a new one.
+    void Reset()
+    {
+        DeleteElements(elements);
+        elements = nullptr;
+        row = tagINSTRUCTION_TABLE{};
+    }
+
     // Hands the elements over to a new leaf.
     CParseTree* TakeLeaf()
     {
@@ -143,38 +153,25 @@ struct CLine {
 
 } // namespace
 
-CContactArray* CTCoupler::MakeContactsFromInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
-                                                      CArray<tagOPERAND_INFO*>* operands)
+namespace {
+
+// The elements of a checked instruction line; null for a block or branch
+// instruction. The row is the one the check chose.
+CContactArray* ElementsOf(const CStringArray& words, const tagINSTRUCTION_TABLE& row)
 {
-    if (!words || !row || !operands)
-        return nullptr;
-    const int count = words->GetSize();
-    auto word = [words, count](int i) { return i < count ? words->GetAt(i) : CString(); };
+    const int count = words.GetSize();
+    auto word = [&words, count](int i) { return i < count ? words.GetAt(i) : CString(); };
     auto elements = std::make_unique<CContactArray>();
-
-    if (!IsInstruction(words, row, operands)) {
-        tagOPERAND_INFO label;
-        if (count == 1 && Binding().AnalyseOperand(word(0), &label, CString()) == 0 && label.TableItem &&
-            (label.TableItem->Kind == kPointerKind || label.TableItem->Kind == kInterruptKind)) {
-            elements->Add(NewElement(SymbolNone, word(0)));
-            row->Category = CategoryLabel;
-            row->Symbol = SymbolNone;
-            return elements.release();
-        }
-        ShowStop(kNotALine);
-        return nullptr;
-    }
-
-    switch (row->Category) {
+    switch (row.Category) {
     case CategoryLoad:
     case CategorySeries:
     case CategoryParallel:
         if (count == 1) {
-            elements->Add(NewElement(row->Symbol, CString()));
-        } else if (row->Symbol == SymbolCompare) {
+            elements->Add(NewElement(row.Symbol, CString()));
+        } else if (row.Symbol == SymbolCompare) {
             // The operator is the table's, or the line's own with the data
             // size letter for a 32-bit compare.
-            CString rowName(row->MnemonicText);
+            CString rowName(row.MnemonicText);
             CString op = rowName.Mid(std::max(0, rowName.FindOneOf("=<>")));
             const CString mnemonic = word(0);
             const int at = mnemonic.FindOneOf("=<>");
@@ -187,11 +184,11 @@ CContactArray* CTCoupler::MakeContactsFromInstruction(CStringArray* words, tagIN
             elements->Add(NewElement(SymbolCompareMiddle, word(1), true));
             elements->Add(NewElement(SymbolCompareLast, word(2), true));
         } else {
-            elements->Add(NewElement(row->Symbol, word(1)));
+            elements->Add(NewElement(row.Symbol, word(1)));
         }
         break;
     case CategoryCoil: {
-        CContact* coil = NewElement(row->Symbol, word(1));
+        CContact* coil = NewElement(row.Symbol, word(1));
         if (count > 2)
             coil->SetSubString(word(2));
         elements->Add(coil);
@@ -200,7 +197,7 @@ CContactArray* CTCoupler::MakeContactsFromInstruction(CStringArray* words, tagIN
     case CategoryApplication:
     case CategoryStandAlone:
         if (count == 1) {
-            elements->Add(NewElement(row->Symbol, word(0)));
+            elements->Add(NewElement(row.Symbol, word(0)));
         } else {
             for (int i = 0; i < count; ++i) {
                 LadderSymbol symbol = i == 0 ? SymbolBox : (i == count - 1 ? SymbolBoxLast : SymbolBoxMiddle);
@@ -211,6 +208,29 @@ CContactArray* CTCoupler::MakeContactsFromInstruction(CStringArray* words, tagIN
     default: return nullptr;
     }
     return elements.release();
+}
+
+} // namespace
+
+CContactArray* CTCoupler::MakeContactsFromInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
+                                                      CArray<tagOPERAND_INFO*>* operands)
+{
+    if (!words || !row || !operands)
+        return nullptr;
+    if (IsInstruction(words, row, operands))
+        return ElementsOf(*words, *row);
+    tagOPERAND_INFO label;
+    const CString first = words->GetSize() > 0 ? words->GetAt(0) : CString();
+    if (words->GetSize() == 1 && Binding().AnalyseOperand(first, &label, CString()) == 0 && label.TableItem &&
+        (label.TableItem->Kind == kPointerKind || label.TableItem->Kind == kInterruptKind)) {
+        auto elements = std::make_unique<CContactArray>();
+        elements->Add(NewElement(SymbolNone, first));
+        row->Category = CategoryLabel;
+        row->Symbol = SymbolNone;
+        return elements.release();
+    }
+    ShowStop(kNotALine);
+    return nullptr;
 }
 
 void CTCoupler::DeleteParseTree(CParseTree* tree)
@@ -302,29 +322,69 @@ CTreeStack* CTCoupler::ConvertMnemonicToParseTree(CMnemonicArray* list)
     int step = -1;
     bool stopped = false;
 
+    // What the check made of each distinct instruction line: its words as
+    // the check leaves them and the row it chose. Programs repeat their
+    // lines, and nothing the check reads changes while the list is read;
+    // the lines stay in place, so their texts are the keys.
+    struct CChecked {
+        CStringArray words;
+        tagINSTRUCTION_TABLE row;
+    };
+    std::unordered_map<std::string_view, CChecked> checked;
+    CStringArray words;
+    // For the same reason each mnemonic's 32-bit form is asked of the
+    // binding once, as while a conversion runs.
+    struct CDoubleWordsOnce {
+        CTCoupler* coupler;
+        bool running;
+        ~CDoubleWordsOnce()
+        {
+            if (running)
+                return;
+            coupler->m_RunLinesOn = false;
+            coupler->m_RunDoubleWords.clear();
+        }
+    } doubleWordsOnce{this, m_RunLinesOn};
+    m_RunLinesOn = true;
     // Makes the elements of line i; false for a line that is neither an
     // instruction nor a label.
     auto make = [&](int i, CLine& line) {
-        CStringArray words;
-        AnalyzeInstruction(words, list->GetAt(i)->GetString());
-        CArray<tagOPERAND_INFO*> operands;
+        const CString& text = list->GetAt(i)->Text;
         line.row.Category = 0;
-        line.elements = MakeContactsFromInstruction(&words, &line.row, &operands);
+        if (auto known = checked.find(text.Std()); known != checked.end()) {
+            line.row = known->second.row;
+            line.elements = ElementsOf(known->second.words, line.row);
+            return line.elements || line.Category() != 0;
+        }
+        words.RemoveAll();
+        AnalyzeInstruction(words, text);
+        CArray<tagOPERAND_INFO*> operands;
+        if (IsInstruction(&words, &line.row, &operands)) {
+            line.elements = ElementsOf(words, line.row);
+            checked.emplace(text.Std(), CChecked{words, line.row});
+        } else {
+            // A label, or a line refused with its message.
+            line.elements = MakeContactsFromInstruction(&words, &line.row, &operands);
+        }
         DeleteOperands(operands);
         return line.elements || line.Category() != 0;
     };
 
     // The line after an output is made once to look at it, and then kept
-    // for its own turn.
-    std::unique_ptr<CLine> ahead;
+    // for its own turn: the current line and the one ahead take turns in
+    // two slots.
+    CLine slots[2];
+    int aheadSlot = 0;
     int aheadIndex = -1;
 
     int index = 0;
     for (; index < count && !stopped; ++index) {
         CMnemonic* mnemonic = list->GetAt(index);
-        std::unique_ptr<CLine> current = aheadIndex == index ? std::move(ahead) : std::make_unique<CLine>();
+        const int slot = aheadIndex == index ? aheadSlot : 0;
+        if (aheadIndex != index)
+            slots[slot].Reset();
         aheadIndex = -1;
-        CLine& line = *current;
+        CLine& line = slots[slot];
         if (!line.elements && line.Category() == 0 && !make(index, line)) {
             ShowLine(mnemonic->GetString());
             return discard();
@@ -386,9 +446,10 @@ CTreeStack* CTCoupler::ConvertMnemonicToParseTree(CMnemonicArray* list)
                 trees->Push(new CParseTree(join, top, line.TakeLeaf()));
                 break;
             }
-            ahead = std::make_unique<CLine>();
+            aheadSlot = 1 - slot;
             aheadIndex = index + 1;
-            CLine& next = *ahead;
+            CLine& next = slots[aheadSlot];
+            next.Reset();
             if (!make(index + 1, next)) {
                 ShowLine(mnemonic->GetString());
                 return discard();
@@ -491,7 +552,9 @@ CContactMemZoneArray* CTCoupler::ConvertParseTreeToLadderBlock(CKRMXDoc* doc, CT
     CParseTree* tree = trees ? trees->Pop() : nullptr;
     if (!tree)
         return nullptr;
-    CContactMemZoneArray* block = tree->MakeLadderBlock(label);
+    // The elements belong to the conversion and go with the tree: the
+    // rows take them over rather than copies of them.
+    CContactMemZoneArray* block = tree->TakeLadderBlock(label);
     if (block)
         for (CContactMemZone* statement : *block)
             statement->SetDocument(doc);
@@ -507,21 +570,35 @@ int CTCoupler::ConvertParseTreeToLadder(CKRMXDoc* doc, CTreeStack* trees)
         return 0;
     // Every block goes in front of what the document holds, the last block
     // first. Putting each at row 0 of the document would move every row
-    // below it each time; each block is wrapped into rows of its own
-    // instead, and the blocks go in together at the end, in program order.
-    std::vector<std::unique_ptr<CContactMemZoneArray, void (*)(CContactMemZoneArray*)>> laid;
-    auto deleteRows = [](CContactMemZoneArray* rows) {
-        kr::convert::DeleteRows(rows);
-        delete rows;
-    };
+    // below it each time; the rows of each block are kept in order instead,
+    // and the blocks go in together at the end, in program order.
+    struct CLaid {
+        CLaid() = default;
+        CLaid(const CLaid&) = delete;
+        CLaid& operator=(const CLaid&) = delete;
+        ~CLaid()
+        {
+            for (CContactMemZone* row : rows)
+                delete row;
+        }
+        // The rows of the blocks laid out so far, and where each block's
+        // rows begin.
+        std::vector<CContactMemZone*> rows;
+        std::vector<size_t> starts;
+    } laid;
+    laid.starts.reserve(static_cast<size_t>(trees->GetSize()));
     auto putIn = [&] {
         CContactMemZoneArray front;
-        for (auto block = laid.rbegin(); block != laid.rend(); ++block) {
-            front.Append(**block);
-            (*block)->RemoveAll();
+        front.Std().reserve(laid.rows.size());
+        size_t end = laid.rows.size();
+        for (size_t block = laid.starts.size(); block-- > 0;) {
+            const auto first = laid.rows.begin() + static_cast<std::ptrdiff_t>(laid.starts[block]);
+            front.Std().insert(front.Std().end(), first, laid.rows.begin() + static_cast<std::ptrdiff_t>(end));
+            end = laid.starts[block];
         }
         document->InsertAt(0, &front);
-        laid.clear();
+        laid.rows.clear();
+        laid.starts.clear();
     };
     auto stop = [&](UINT id) {
         putIn();
@@ -529,6 +606,8 @@ int CTCoupler::ConvertParseTreeToLadder(CKRMXDoc* doc, CTreeStack* trees)
         ShowStop(id);
         return 0;
     };
+    // One block's rows as the wrapping leaves them.
+    CContactMemZoneArray rows;
     while (!trees->IsEmpty()) {
         CString label;
         std::unique_ptr<CContactMemZoneArray> block(ConvertParseTreeToLadderBlock(doc, trees, label));
@@ -537,13 +616,14 @@ int CTCoupler::ConvertParseTreeToLadder(CKRMXDoc* doc, CTreeStack* trees)
             if (label.IsEmpty())
                 return stop(kUnbalanced);
             // The label names the first statement of the block after it.
-            if (!laid.empty() && laid.back()->GetSize() > 0)
-                laid.back()->GetAt(0)->SetKeyString(label);
-            else if (laid.empty() && document->GetSize() > 0)
+            if (!laid.starts.empty()) {
+                if (laid.starts.back() < laid.rows.size())
+                    laid.rows[laid.starts.back()]->SetKeyString(label);
+            } else if (document->GetSize() > 0) {
                 document->GetAt(0)->SetKeyString(label);
+            }
             continue;
         }
-        auto rows = decltype(laid)::value_type(new CContactMemZoneArray, deleteRows);
         CPoint position;
         CStringArray numbers;
         int result = 0;
@@ -551,7 +631,7 @@ int CTCoupler::ConvertParseTreeToLadder(CKRMXDoc* doc, CTreeStack* trees)
             // The wrapping puts the rows in front of the document's
             // statements; here the document's statements are the block's own.
             CContactMemZoneArray* const held = document;
-            doc->m_pContactMemZoneArray = rows.get();
+            doc->m_pContactMemZoneArray = &rows;
             struct CRestore {
                 CKRMXDoc* doc;
                 CContactMemZoneArray* held;
@@ -560,7 +640,9 @@ int CTCoupler::ConvertParseTreeToLadder(CKRMXDoc* doc, CTreeStack* trees)
             result = AddContinuationLines(nullptr, doc, block.get(), position, &numbers, 0, -1, -1);
         }
         kr::convert::DeleteRows(block.get());
-        laid.push_back(std::move(rows));
+        laid.starts.push_back(laid.rows.size());
+        laid.rows.insert(laid.rows.end(), rows.begin(), rows.end());
+        rows.RemoveAll();
         if (result != 0)
             return stop(static_cast<UINT>(result));
     }

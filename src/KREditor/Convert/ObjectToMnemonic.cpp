@@ -4,6 +4,8 @@
 // is read; damaged code is refused with a message that names the step.
 #include <algorithm>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "ConvertInternal.h"
 #include "Interface/KRMXApp.h"
@@ -92,53 +94,29 @@ CMnemonicArray* CTCoupler::ConvertObjectToMnemonic(const CByteArray& code, CStri
         return nullptr;
     };
     auto list = std::make_unique<CMnemonicArray>();
-    const tagINSTRUCTION_TABLE* table = GetInstructionTable();
     const int size = code.GetSize();
+    const BYTE* bytes = code.GetData();
     // Whether a whole word stands at a byte position.
     auto has = [size](int at) { return at >= 0 && size - at >= 4; };
 
-    int i = 0;
-    while (i < size) {
-        const int start = i;
-        if (!has(i))
-            return fail(start, kPartialWord);
-        const DWORD instruction = WordAt(code, i);
+    // The text of the instruction whose operands begin at a byte position;
+    // the words are known to lie inside the code.
+    CWordArray words;
+    auto text = [&](DWORD instruction, DWORD extension, int count, int at) {
         CString line = GetInstructionString(&instruction);
-        if (line.IsEmpty())
-            return fail(start, kUnknownCode);
-        i += 4;
-
         const WORD insCode = static_cast<WORD>(instruction & 0xFFF);
-        int count = 0;
-        for (const tagINSTRUCTION_TABLE* row = table; row && row->MnemonicText && *row->MnemonicText; ++row)
-            if ((row->InsCode & 0xFFF) == insCode) {
-                count = static_cast<int>(row->OperandCount & 0xFFFF);
-                break;
-            }
-
-        DWORD extension = 0;
-        if (count > kFirstExtendedOperand) {
-            if (!has(i))
-                return fail(start, kNoExtensionWord);
-            extension = WordAt(code, i);
-            i += 4;
-        }
         const bool func = line == "FUNC";
         for (int k = 0; k < count; ++k) {
             const WORD kind = OperandKind(instruction, extension, k);
-            if (!has(i))
-                return fail(start, kNoOperandWord);
-            DWORD v = WordAt(code, i);
-            CWordArray words;
+            DWORD v = WordAt(code, at);
+            words.RemoveAll();
             if (kind == kStringKind) {
                 // The first half counts the operand's words, itself included.
                 const int n = LOWORD(v);
-                if (n < 1 || n > (size - i) / 4)
-                    return fail(start, kBadStringLength);
                 words.Add(HIWORD(v));
                 for (int j = 1; j < n; ++j) {
-                    i += 4;
-                    v = WordAt(code, i);
+                    at += 4;
+                    v = WordAt(code, at);
                     words.Add(LOWORD(v));
                     words.Add(HIWORD(v));
                 }
@@ -155,17 +133,58 @@ CMnemonicArray* CTCoupler::ConvertObjectToMnemonic(const CByteArray& code, CStri
                 if (number >= 0 && number < m_FuncInfo.GetSize() && !m_FuncInfo[number].Name.IsEmpty())
                     operand = m_FuncInfo[number].Name;
             }
-            line += " " + operand;
+            line += ' ';
+            line += operand;
+            at += 4;
+        }
+        return line;
+    };
+    // Programs repeat their instructions: one met before reads back as it
+    // did then, found by its bytes, which stay in place while it is read.
+    std::unordered_map<std::string_view, CString> known;
+
+    int i = 0;
+    while (i < size) {
+        const int start = i;
+        if (!has(i))
+            return fail(start, kPartialWord);
+        const DWORD instruction = WordAt(code, i);
+        const tagINSTRUCTION_TABLE* row = RowOfCode(instruction);
+        if (!row)
+            return fail(start, kUnknownCode);
+        i += 4;
+
+        const int count = static_cast<int>(row->OperandCount & 0xFFFF);
+        DWORD extension = 0;
+        if (count > kFirstExtendedOperand) {
+            if (!has(i))
+                return fail(start, kNoExtensionWord);
+            extension = WordAt(code, i);
             i += 4;
+        }
+        const int operands = i;
+        for (int k = 0; k < count; ++k) {
+            if (!has(i))
+                return fail(start, kNoOperandWord);
+            int n = 1;
+            if (OperandKind(instruction, extension, k) == kStringKind) {
+                n = LOWORD(WordAt(code, i));
+                if (n < 1 || n > (size - i) / 4)
+                    return fail(start, kBadStringLength);
+            }
+            i += 4 * n;
         }
         // The word count of the instruction word must describe exactly what
         // was read; anything else is code that does not hang together.
         if (i - start != 4 + 4 * static_cast<int>((instruction >> 12) & 0xF))
             return fail(start, kWrongWordCount);
 
-        auto* mnemonic = new CMnemonic(line);
-        for (int b = start; b < i; ++b)
-            mnemonic->ObjectCode.Add(code[b]);
+        auto [line, added] =
+            known.try_emplace(std::string_view(reinterpret_cast<const char*>(bytes + start), i - start));
+        if (added)
+            line->second = text(instruction, extension, count, operands);
+        auto* mnemonic = new CMnemonic(line->second);
+        mnemonic->ObjectCode.Std().assign(bytes + start, bytes + i);
         list->Add(mnemonic);
     }
     return list.release();
@@ -185,7 +204,6 @@ int CTCoupler::ConvertObject(CKRMXDoc* doc, CByteArray& code)
     std::unique_ptr<CTreeStack> trees(ConvertMnemonicToParseTree(list.get()));
     if (!trees)
         return -1;
-    list.reset();
     // Blocks go in at the top one by one; a reading that stops part-way
     // takes back what it put in, so that half a program never passes for
     // the whole one.
@@ -195,10 +213,11 @@ int CTCoupler::ConvertObject(CKRMXDoc* doc, CByteArray& code)
     const int before = rows->GetSize();
     const CString firstKey = before > 0 ? rows->GetAt(0)->GetKeyString() : CString();
     if (ConvertParseTreeToLadder(doc, trees.get()) != 1) {
-        while (rows->GetSize() > before) {
-            delete rows->GetAt(0);
-            rows->RemoveAt(0);
-        }
+        const int added = rows->GetSize() - before;
+        for (int r = 0; r < added; ++r)
+            delete rows->GetAt(r);
+        if (added > 0)
+            rows->RemoveAt(0, added);
         if (before > 0)
             rows->GetAt(0)->SetKeyString(firstKey);
         return -1;
@@ -209,20 +228,18 @@ int CTCoupler::ConvertObject(CKRMXDoc* doc, CByteArray& code)
         return 0;
     const CString name = ProgramName(doc->m_ProgramFileName);
     const int columns = doc->GetColumns();
+    // Each remark goes straight to its statement; a later remark for the
+    // same statement wins.
     for (const tagUploadProgram& program : app->m_UploadPrograms) {
         if (program.Name != name)
             continue;
-        for (int s = 0; s < GetContactMemZoneSize(doc); ++s) {
-            CContactMemZone* statement = GetContactMemZone(doc, s);
+        for (const tagUploadRemark& remark : program.Remarks) {
+            CContactMemZone* statement = GetContactMemZone(doc, remark.Index);
             if (!statement)
                 continue;
-            for (const tagUploadRemark& remark : program.Remarks) {
-                if (remark.Index != s)
-                    continue;
-                statement->SetInlineComment(remark.InlineComment);
-                if (columns >= 1 && columns <= statement->GetSize())
-                    statement->GetAt(columns - 1)->SetNote(remark.Note);
-            }
+            statement->SetInlineComment(remark.InlineComment);
+            if (columns >= 1 && columns <= statement->GetSize())
+                statement->GetAt(columns - 1)->SetNote(remark.Note);
         }
     }
     return 0;

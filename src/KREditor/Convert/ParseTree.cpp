@@ -42,6 +42,24 @@ void FillRow(CContactMemZone* row, int count)
     }
 }
 
+// Adds count empty cells at the end of a row.
+void FillRowWithEmpties(CContactMemZone* row, int count)
+{
+    for (int i = 0; i < count; ++i)
+        row->Add(new CContact);
+}
+
+// An element moved into a new row carries what a copy of it would: nothing
+// of the monitoring of the row it came from.
+CContact* Unmonitored(CContact* element)
+{
+    element->SetMonitorView(nullptr);
+    element->SetSpare(0);
+    for (int slot = 0; slot < CContact::kMonitorSlots; ++slot)
+        element->SetMonitorIndex(slot, -1);
+    return element;
+}
+
 } // namespace
 
 // ---- CParseTree -----------------------------------------------------------
@@ -162,13 +180,32 @@ int CParseTree::AllLoadEquivalent() const
         : 0;
 }
 
-CContactMemZoneArray* CParseTree::MakeLadderBlock(CString& errorText) const
+CContactMemZoneArray* CParseTree::MakeLadderBlock(CString& errorText) const { return LayOut(errorText, false); }
+
+CContactMemZoneArray* CParseTree::TakeLadderBlock(CString& errorText) { return LayOut(errorText, true); }
+
+// Taking leaves the leaves' arrays empty: the tree holds pointers to its
+// elements, not the elements themselves.
+CContactMemZoneArray* CParseTree::LayOut(CString& errorText, bool take) const
 {
     if (m_pLeft && m_pRight) {
-        CContactMemZoneArray* left = m_pLeft->MakeLadderBlock(errorText);
+        CContactMemZoneArray* left = m_pLeft->LayOut(errorText, take);
         if (!left)
             return nullptr;
-        CContactMemZoneArray* right = m_pRight->MakeLadderBlock(errorText);
+        if (m_Operation == LadderAnd && m_pRight->IsRowLeaf()) {
+            // Elements in series after a block: straight onto its first
+            // row, the rows below it padded, as a block of one row would be
+            // joined.
+            const int rows = left->GetSize();
+            const int width = RowWidth(left);
+            const int added = m_pRight->m_pContacts->GetSize();
+            m_pRight->PutElements(left->GetAt(0), take);
+            for (int i = 1; i < rows; ++i)
+                FillRowWithEmpties(left->GetAt(i), added);
+            AddContactSetBranch(width, rows, 1, left);
+            return left;
+        }
+        CContactMemZoneArray* right = m_pRight->LayOut(errorText, take);
         if (!right) {
             DeleteBlock(left);
             return nullptr;
@@ -184,11 +221,25 @@ CContactMemZoneArray* CParseTree::MakeLadderBlock(CString& errorText) const
         return nullptr;
     }
     auto* row = new CContactMemZone;
-    for (CContact* element : *m_pContacts)
-        row->Add(element->DupContact());
+    PutElements(row, take);
     auto* block = new CContactMemZoneArray;
     block->Add(row);
     return block;
+}
+
+bool CParseTree::IsRowLeaf() const
+{
+    return !m_pLeft && !m_pRight && m_pContacts && m_pContacts->GetSize() > 0 && FirstSymbol() != SymbolNone;
+}
+
+void CParseTree::PutElements(CContactMemZone* row, bool take) const
+{
+    if (row->IsEmpty())
+        row->Std().reserve(m_pContacts->Std().size());
+    for (CContact* element : *m_pContacts)
+        row->Add(take ? Unmonitored(element) : element->DupContact());
+    if (take)
+        m_pContacts->RemoveAll();
 }
 
 CContactMemZoneArray* CParseTree::AddContactMemZoneArray(int operation, CContactMemZoneArray* first,
@@ -200,8 +251,8 @@ CContactMemZoneArray* CParseTree::AddContactMemZoneArray(int operation, CContact
     const int rb = second->GetSize();
     const int wa = RowWidth(first);
     const int wb = RowWidth(second);
-    auto* result = new CContactMemZoneArray;
-
+    // The joined block is built in the first one's array: its rows come
+    // first either way.
     if (operation == LadderAnd) {
         for (int i = 0; i < ra; ++i) {
             CContactMemZone* row = first->GetAt(i);
@@ -209,25 +260,26 @@ CContactMemZoneArray* CParseTree::AddContactMemZoneArray(int operation, CContact
             if (i < rb) {
                 CContactMemZone* other = second->GetAt(i);
                 for (CContact* c : *other)
-                    row->Add(c->DupContact());
+                    row->Add(Unmonitored(c));
+                other->RemoveAll();
                 delete other;
                 second->SetAt(i, nullptr);
             }
-            while (row->GetSize() < start + wb)
-                row->Add(new CContact);
-            result->Add(row);
+            FillRowWithEmpties(row, start + wb - row->GetSize());
         }
         for (int i = ra; i < rb; ++i) {
             auto* row = new CContactMemZone;
-            row->GrowAt(wa);
             CContactMemZone* other = second->GetAt(i);
+            row->Std().reserve(static_cast<size_t>(wa + other->GetSize()));
+            row->GrowAt(wa);
             for (CContact* c : *other)
-                row->Add(c->DupContact());
+                row->Add(Unmonitored(c));
+            other->RemoveAll();
             delete other;
             second->SetAt(i, nullptr);
-            result->Add(row);
+            first->Add(row);
         }
-        AddContactSetBranch(wa, ra, rb, result);
+        AddContactSetBranch(wa, ra, rb, first);
     } else {
         for (int i = 0; i < ra; ++i) {
             CContactMemZone* row = first->GetAt(i);
@@ -237,7 +289,6 @@ CContactMemZoneArray* CParseTree::AddContactMemZoneArray(int operation, CContact
                 CContact* c = row->GetAt(0);
                 c->SetBranch(c->GetBranch() | (i > 0 ? kLineUp : 0u) | kLineDown);
             }
-            result->Add(row);
         }
         for (int i = 0; i < rb; ++i) {
             CContactMemZone* row = second->GetAt(i);
@@ -245,12 +296,11 @@ CContactMemZoneArray* CParseTree::AddContactMemZoneArray(int operation, CContact
                 FillRow(row, wa - wb);
             if (i == 0 && row->GetSize() > 0)
                 row->GetAt(0)->SetBranch(row->GetAt(0)->GetBranch() | kLineUp);
-            result->Add(row);
+            first->Add(row);
         }
     }
-    delete first;
     delete second;
-    return result;
+    return first;
 }
 
 void CParseTree::AddContactSetBranch(int column, int firstRows, int secondRows, CContactMemZoneArray* rows)

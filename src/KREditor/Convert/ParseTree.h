@@ -52,6 +52,9 @@ public:
     // failure: the text is empty for a malformed node or an empty leaf, and
     // holds the label of a label leaf.
     CContactMemZoneArray* MakeLadderBlock(CString& errorText) const;
+    // The same layout with the elements of the leaves taken over instead of
+    // copied; the leaves laid out are left empty.
+    CContactMemZoneArray* TakeLadderBlock(CString& errorText);
     // Joins two laid-out blocks in series (2) or in parallel; consumes both.
     static CContactMemZoneArray* AddContactMemZoneArray(int operation, CContactMemZoneArray* first,
                                                         CContactMemZoneArray* second);
@@ -63,6 +66,12 @@ public:
     CByteArray Bytes;
 
 private:
+    CContactMemZoneArray* LayOut(CString& errorText, bool take) const;
+    // A leaf whose elements lay out as one row.
+    bool IsRowLeaf() const;
+    // Puts the leaf's elements at the end of a row: themselves when taken,
+    // else copies.
+    void PutElements(CContactMemZone* row, bool take) const;
     bool IsEmptyNode() const;
     // Whether a leaf of the tree begins with an element that passes the test.
     bool AnyLeafBegins(bool (*test)(LadderSymbol)) const;

@@ -263,18 +263,30 @@ int CTCoupler::IsOutEquivarentMnemonic(CMnemonic* line)
     return category == CategoryCoil || category == CategoryApplication || category == CategoryStandAlone ? 1 : 0;
 }
 
-CString CTCoupler::GetInstructionString(const DWORD* word)
+const tagINSTRUCTION_TABLE* CTCoupler::RowOfCode(DWORD word)
 {
     const tagINSTRUCTION_TABLE* table = GetInstructionTable();
-    if (!word || !table)
+    if (!table)
+        return nullptr;
+    if (m_RowOfCodeOf != table) {
+        m_RowOfCode.assign(0x1000, -1);
+        m_RowOfCodeOf = table;
+        for (const tagINSTRUCTION_TABLE* r = table; r->MnemonicText && *r->MnemonicText; ++r) {
+            int& first = m_RowOfCode[r->InsCode & 0xFFF];
+            if (first < 0)
+                first = static_cast<int>(r - table);
+        }
+    }
+    const int index = m_RowOfCode[word & 0xFFF];
+    return index >= 0 ? table + index : nullptr;
+}
+
+CString CTCoupler::GetInstructionString(const DWORD* word)
+{
+    const tagINSTRUCTION_TABLE* row = word ? RowOfCode(*word) : nullptr;
+    if (!row)
         return CString();
     const DWORD w = *word;
-    const tagINSTRUCTION_TABLE* row = table;
-    for (; row->MnemonicText && *row->MnemonicText; ++row)
-        if ((row->InsCode & 0xFFF) == (w & 0xFFF))
-            break;
-    if (!row->MnemonicText || !*row->MnemonicText)
-        return CString();
     CString name(row->MnemonicText);
     if (w & (1u << 18)) {
         // Instructions that are 32-bit by name (SIN, MOVEJOG, the E family)
@@ -291,12 +303,11 @@ CString CTCoupler::GetInstructionString(const DWORD* word)
                 name = "D" + name;
         }
     }
-    CString number;
-    number.Format("%u", static_cast<unsigned>(w >> 20));
-    if (name == "Label")
-        return "P" + number;
-    if (name == "LabelI")
-        return "I" + number;
+    if (name == "Label" || name == "LabelI") {
+        CString label;
+        label.Format(name == "Label" ? "P%u" : "I%u", static_cast<unsigned>(w >> 20));
+        return label;
+    }
     if (w & (1u << 19))
         name += "P";
     return name;

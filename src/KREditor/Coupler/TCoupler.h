@@ -714,4 +714,9 @@ protected:
     // while a conversion runs.
     bool IsDoubleWord(const CString& mnemonic);
     std::unordered_map<std::string, bool> m_RunDoubleWords;
+    // The table row of an instruction word's code (its low 12 bits): the
+    // first row with the code, null for none; indexed once per table.
+    const tagINSTRUCTION_TABLE* RowOfCode(DWORD word);
+    std::vector<int> m_RowOfCode;
+    const tagINSTRUCTION_TABLE* m_RowOfCodeOf = nullptr;
 };

@@ -240,6 +240,7 @@ void CTCoupler::MoveOutputToNextRPR(CContactMemZoneArray* rows, int columns)
                 row->RemoveAt(end);
                 delete cell;
             }
+            row->Std().reserve(static_cast<size_t>(width));
             while (row->GetSize() < width) {
                 CContact* next = row->GetAt(start);
                 row->InsertAt(start, NewCell(SymbolLine, next->GetBranch()));

@@ -1,5 +1,7 @@
 #include "ContactMemZone.h"
 
+#include <algorithm>
+
 #include "Interface/KRMXDoc.h"
 #include "Logger.h"
 
@@ -69,8 +71,13 @@ int CContactMemZone::IsInlineCommentExist()
 
 void CContactMemZone::GrowAt(int count)
 {
-    if (GetSize() < count)
-        m_ConvertFacts = 0;
+    if (GetSize() >= count)
+        return;
+    m_ConvertFacts = 0;
+    // One allocation for the cells, however many are added.
+    std::vector<CContact*>& cells = Std();
+    if (cells.capacity() < static_cast<size_t>(count))
+        cells.reserve(std::max(static_cast<size_t>(count), 2 * cells.capacity()));
     while (GetSize() < count)
         Add(new CContact);
 }
