@@ -23,6 +23,7 @@
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/View/LadderView.h"
 #include "LadderText.h"
+#include "PumpEvents.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
 #include "QtTestApp.h"
@@ -33,21 +34,6 @@
 
 namespace krtest {
 namespace {
-
-// Runs the window events and the posted work until the condition holds;
-// false when it did not within a generous time.
-bool Pump(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        kr::RunPostedWork();
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 class MainWindowOnline : public AppTest {
 protected:
@@ -109,15 +95,6 @@ protected:
         ASSERT_EQ(app.m_pCoupler->ConvertLadder(view), 0);
         ASSERT_EQ(doc->NewSaveFunc(kr::JoinPath(data, CString(name) + ".tld")), 1);
         doc->OnCloseDocument();
-    }
-    static CKRMXMainDoc* Document(CKRMXMainApp& app, const char* title)
-    {
-        CArray<CKRMXDoc*, CKRMXDoc*> docs;
-        app.GetProgramDocuments(docs);
-        for (CKRMXDoc* doc : docs)
-            if (doc->GetTitle() == title)
-                return dynamic_cast<CKRMXMainDoc*>(doc);
-        return nullptr;
     }
     // Meets every modal dialog: notes it and lets the answer decide.
     void Meet(std::function<int(QDialog&)> answer)

@@ -15,6 +15,7 @@
 #include "KREditor/Dialogs/DialogSupport.h"
 #include "KREditor/Dialogs/UploadDialog.h"
 #include "LadderText.h"
+#include "PumpEvents.h"
 #include "QtTestApp.h"
 #include "Registry.h"
 #include "Simulator.h"
@@ -66,20 +67,7 @@ protected:
     std::unique_ptr<DocumentApp> MakeApp() override { return std::make_unique<OnlineApp>(); }
     OnlineApp& App() { return static_cast<OnlineApp&>(*m_app); }
 
-    // Runs the posted work and the window events until the condition holds;
-    // false when it did not within a generous time.
-    static bool Pump(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            kr::RunPostedWork();
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    static bool Pump(const std::function<bool()>& done) { return krtest::Pump(done); }
 
     // A program of the open project saved as <name>.tld, of rungs written
     // as ladder text.

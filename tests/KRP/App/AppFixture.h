@@ -6,6 +6,7 @@
 #include "FileSystem.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/App/MainApp.h"
+#include "KRP/Document/MainDoc.h"
 #include "Settings.h"
 #include "TempDir.h"
 
@@ -24,6 +25,17 @@ protected:
     {
         kr::SetSettingsStore(m_savedStore);
         ::unsetenv("XDG_DATA_HOME");
+    }
+
+    // The open program document of that title, or null.
+    static CKRMXMainDoc* Document(CKRMXMainApp& app, const char* title)
+    {
+        CArray<CKRMXDoc*, CKRMXDoc*> docs;
+        app.GetProgramDocuments(docs);
+        for (CKRMXDoc* doc : docs)
+            if (doc->GetTitle() == title)
+                return dynamic_cast<CKRMXMainDoc*>(doc);
+        return nullptr;
     }
 
     // Makes the started application's project "Demo" for LQ60E under

@@ -135,16 +135,6 @@ protected:
         return Archive();
     }
 
-    static CKRMXMainDoc* Document(CKRMXMainApp& app, const char* title)
-    {
-        CArray<CKRMXDoc*, CKRMXDoc*> docs;
-        app.GetProgramDocuments(docs);
-        for (CKRMXDoc* doc : docs)
-            if (doc->GetTitle() == title)
-                return dynamic_cast<CKRMXMainDoc*>(doc);
-        return nullptr;
-    }
-
     krtest::ScriptedMessageBox m_box;
 };
 
