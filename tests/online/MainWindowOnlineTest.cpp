@@ -65,15 +65,7 @@ protected:
         const CString data = StartProject(app);
         Write(app, data, "Main", {"[X0] [/X1] ~ (Y0)", "[M5] ~ (Y1)", "[D0.3] ~ (M10)", "~ #{END}"});
         Write(app, data, "Sub", {"[X5] ~ (Y5)", "~ #{END}"});
-        TaskInfo first;
-        first.ProgID = 1;
-        first.ProgName = "Main";
-        first.ExecuteOrder = 1;
-        TaskInfo second = first;
-        second.ProgID = 2;
-        second.ProgName = "Sub";
-        second.ExecuteOrder = 2;
-        app.m_TaskList = {first, second};
+        app.m_TaskList = MainAndSubTasks();
         app.ExitInstance();
         return Archive();
     }

@@ -27,6 +27,19 @@ protected:
         ::unsetenv("XDG_DATA_HOME");
     }
 
+    // Two programs run in this order: "Main", then "Sub".
+    static std::vector<TaskInfo> MainAndSubTasks()
+    {
+        std::vector<TaskInfo> tasks(2);
+        tasks[0].ProgID = 1;
+        tasks[0].ProgName = "Main";
+        tasks[0].ExecuteOrder = 1;
+        tasks[1].ProgID = 2;
+        tasks[1].ProgName = "Sub";
+        tasks[1].ExecuteOrder = 2;
+        return tasks;
+    }
+
     // The open program document of that title, or null.
     static CKRMXMainDoc* Document(CKRMXMainApp& app, const char* title)
     {

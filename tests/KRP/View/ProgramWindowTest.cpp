@@ -122,15 +122,7 @@ protected:
                      {CString::FromUtf8("电机启停控制\r\n按下启动按钮，电机运行"), CString(), CString(),
                       CString::FromUtf8("启动延时到后设定速度")});
         WriteProgram(app, data, "Sub", {"[X5] ~ (Y5)", "[X6] [X7] ~ (Y6)", "~ #{END}"}, {});
-        TaskInfo first;
-        first.ProgID = 1;
-        first.ProgName = "Main";
-        first.ExecuteOrder = 1;
-        TaskInfo second;
-        second.ProgID = 2;
-        second.ProgName = "Sub";
-        second.ExecuteOrder = 2;
-        app.m_TaskList = {first, second};
+        app.m_TaskList = MainAndSubTasks();
         app.ExitInstance();
         return Archive();
     }
