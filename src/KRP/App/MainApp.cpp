@@ -1,6 +1,7 @@
 #include "MainApp.h"
 
 #include <QApplication>
+#include <QMdiArea>
 
 #include "AppResource.h"
 #include "Common.h"
@@ -175,6 +176,12 @@ void CKRMXMainApp::ExitProgram(int exitCode)
     if (m_pMainFrame)
         m_pMainFrame->OnDestroy();
     QCoreApplication::exit(exitCode);
+}
+
+void CKRMXMainApp::ShowNextProgramWindow()
+{
+    if (m_pMainFrame && m_pMainFrame->GetMdiArea())
+        m_pMainFrame->GetMdiArea()->activateNextSubWindow();
 }
 
 void CKRMXMainApp::HideActiveProgramWindow()

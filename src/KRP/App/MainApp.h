@@ -88,6 +88,7 @@ public:
     void SetStatusBarText(int indicator, const CString& text) override;
     void EnterMenuMode() override;
     virtual void HideActiveProgramWindow();
+    virtual void ShowNextProgramWindow();
 
     // ---- program windows -----------------------------------------------------
     // Shows the program in its window, making one for it the first time,

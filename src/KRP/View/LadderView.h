@@ -100,6 +100,10 @@ public:
     // download after conversion.
     static constexpr UINT kSaveAfterConversionCommand = 32823;
     static constexpr UINT kConvertAllCommand = 32824;
+    static constexpr UINT kUploadForbiddenCommand = 3052;
+    static constexpr UINT kMenuCommand = 32925;
+    static constexpr UINT kCloseWindowCommand = 32942;
+    static constexpr UINT kNextWindowCommand = 32943;
     static constexpr UINT kDownloadAfterConversionCommand = 32825;
 
     explicit CKRMXMainView(CKRMXMainDoc* doc);

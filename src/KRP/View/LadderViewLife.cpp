@@ -314,10 +314,50 @@ int CKRMXMainView::ShowMessage(UINT stringId, UINT type)
 
 void CKRMXMainView::BuildCommandMap()
 {
-    m_commands.On(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    m_commands.On(
+        ID_FILE_PRINT, [this] { OnFilePrint(); }, [this](CCmdUI& ui) { ui.Enable(m_ViewMode != 1); });
     m_commands.On(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
     m_commands.On(
-        ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); }, [this](CCmdUI& ui) { ui.Enable(m_ViewMode == 0); });
+        ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); },
+        [this](CCmdUI& ui) { ui.Enable(m_ViewMode != 1 && GetLadderViewKind() != 1); });
+
+    // The upload-forbidden flag is the project's; it goes into the project's
+    // integrity record when the project is saved.
+    m_commands.On(
+        kUploadForbiddenCommand,
+        [this] {
+            if (CKRMXMainApp* app = App())
+                app->m_ProjPullNot = app->m_ProjPullNot == 0 ? 1 : 0;
+        },
+        [this](CCmdUI& ui) {
+            CKRMXMainApp* app = App();
+            ui.Enable(app && app->m_FirstInstance != 0 && IsFrameVisible() && m_ViewMode == 0);
+            ui.SetCheck(app && app->m_ProjPullNot ? 1 : 0);
+        });
+
+    const auto always = [](CCmdUI& ui) { ui.Enable(TRUE); };
+    m_commands.On(
+        kMenuCommand,
+        [this] {
+            if (CKRMXMainApp* app = App())
+                app->EnterMenuMode();
+        },
+        always);
+    // Closing goes the way of the window's own close box, monitoring stopped first.
+    m_commands.On(
+        kCloseWindowCommand,
+        [this] {
+            if (CKRMXMainApp* app = App())
+                app->HideActiveProgramWindow();
+        },
+        always);
+    m_commands.On(
+        kNextWindowCommand,
+        [this] {
+            if (CKRMXMainApp* app = App())
+                app->ShowNextProgramWindow();
+        },
+        always);
     BuildEditCommands();
 }
 

@@ -27,11 +27,15 @@ public:
     bool HasMainWindow() const override { return mainWindow; }
     void SetStatusBarText(int indicator, const CString& text) override { statusBar[indicator] = text.ToUtf8(); }
     void HideActiveProgramWindow() override { ++hiddenWindows; }
+    void ShowNextProgramWindow() override { ++nextWindows; }
+    void EnterMenuMode() override { ++menuModes; }
     CView* GetActiveView() override { return activeView; }
 
     bool mainWindow = false;
     std::map<int, std::string> statusBar;
     int hiddenWindows = 0;
+    int nextWindows = 0;
+    int menuModes = 0;
     CView* activeView = nullptr;
 };
 

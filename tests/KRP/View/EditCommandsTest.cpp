@@ -452,6 +452,50 @@ TEST_F(EditCommandsTest, TheViewsEditCommandsFollowTheStateOfViewAndProgram)
     EXPECT_EQ(emptyView->m_SelectActive, 0);
 }
 
+TEST_F(EditCommandsTest, TheViewsWindowProjectAndPrintCommands)
+{
+    CKRMXMainDoc* doc = Program({"[X0] ~ (Y0)"});
+    CKRMXMainView* view = Show(doc);
+    auto checked = [&](UINT id) {
+        CCmdUI ui(id);
+        view->OnUpdateCommand(ui);
+        return ui.GetCheck();
+    };
+
+    // The upload-forbidden flag toggles for the project and shows as checked.
+    EXPECT_TRUE(Enabled(view, CKRMXMainView::kUploadForbiddenCommand));
+    EXPECT_TRUE(view->OnCommand(CKRMXMainView::kUploadForbiddenCommand));
+    EXPECT_EQ(m_app->GetProjPullNot(), 1);
+    EXPECT_EQ(checked(CKRMXMainView::kUploadForbiddenCommand), 1);
+    view->OnCommand(CKRMXMainView::kUploadForbiddenCommand);
+    EXPECT_EQ(m_app->GetProjPullNot(), 0);
+    m_app->m_FirstInstance = 0;
+    EXPECT_FALSE(Enabled(view, CKRMXMainView::kUploadForbiddenCommand));
+    m_app->m_FirstInstance = 1;
+
+    // The window commands reach the application whatever the view's state.
+    view->m_ViewMode = 1;
+    EXPECT_FALSE(Enabled(view, CKRMXMainView::kUploadForbiddenCommand));
+    for (UINT id : {CKRMXMainView::kMenuCommand, CKRMXMainView::kCloseWindowCommand,
+                    CKRMXMainView::kNextWindowCommand}) {
+        EXPECT_TRUE(Enabled(view, id)) << id;
+        EXPECT_TRUE(view->OnCommand(id)) << id;
+    }
+    EXPECT_EQ(m_app->menuModes, 1);
+    EXPECT_EQ(m_app->hiddenWindows, 1);
+    EXPECT_EQ(m_app->nextWindows, 1);
+
+    // Printing is for the edited ladder; preview not for the search order.
+    EXPECT_FALSE(Enabled(view, ID_FILE_PRINT));
+    EXPECT_FALSE(Enabled(view, ID_FILE_PRINT_PREVIEW));
+    view->m_ViewMode = 0;
+    EXPECT_TRUE(Enabled(view, ID_FILE_PRINT));
+    view->SetLadderViewKind(1);
+    EXPECT_TRUE(Enabled(view, ID_FILE_PRINT));
+    EXPECT_FALSE(Enabled(view, ID_FILE_PRINT_PREVIEW));
+    view->SetLadderViewKind(0);
+}
+
 TEST_F(EditCommandsTest, TheBlockQuestionStopsCopyWhenDeclined)
 {
     m_app->m_QueryBlockOperation = 0;
