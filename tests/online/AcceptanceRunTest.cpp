@@ -46,7 +46,7 @@ class AcceptanceRun : public OnlineTest {
 protected:
     int Run(UINT id, CKRMXDoc* doc, CKRMXView* view)
     {
-        const kr::edit::CommandRow* row = kr::edit::FindCommandRow(kr::edit::OnlineCommandRows(), id);
+        const kr::edit::CommandRow* row = kr::edit::FindRow(kr::edit::OnlineCommandRows(), id);
         EXPECT_NE(row, nullptr) << id;
         kr::edit::CommandContext context{id, doc, view, Coupler(), nullptr};
         return row ? row->run(context) : -1;

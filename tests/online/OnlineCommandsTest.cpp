@@ -108,7 +108,7 @@ protected:
     }
     int Run(UINT id, CKRMXDoc* doc, CKRMXView* view, CMenu* menu = nullptr)
     {
-        const kr::edit::CommandRow* row = kr::edit::FindCommandRow(kr::edit::OnlineCommandRows(), id);
+        const kr::edit::CommandRow* row = kr::edit::FindRow(kr::edit::OnlineCommandRows(), id);
         EXPECT_NE(row, nullptr) << id;
         if (!row)
             return -1;
@@ -468,7 +468,7 @@ TEST_F(OnlineCommands, CommandsTheEditorDoesNotOfferAreRefused)
         EXPECT_EQ(Run(id, nullptr, nullptr), 0) << id;
         EXPECT_EQ(Shown(), std::vector<UINT>{1682}) << id;
     }
-    EXPECT_EQ(kr::edit::FindCommandRow(kr::edit::OnlineCommandRows(), 2065), nullptr);
+    EXPECT_EQ(kr::edit::FindRow(kr::edit::OnlineCommandRows(), 2065), nullptr);
 }
 
 TEST_F(OnlineCommands, RemoteResetAsksStopsMonitoringAndKeepsItsNoteForItsTime)

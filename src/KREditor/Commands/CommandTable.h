@@ -38,10 +38,10 @@ const std::vector<CommandRow>& EditCommandRows();
 // The online, monitoring and project commands.
 KREDITOR_API const std::vector<CommandRow>& OnlineCommandRows();
 
-// The row of an id in the given table; null when it has none.
-inline const CommandRow* FindCommandRow(const std::vector<CommandRow>& rows, UINT id)
+// The row of an id in a table of the dispatcher; null when it has none.
+template <class Row> const Row* FindRow(const std::vector<Row>& rows, UINT id)
 {
-    for (const CommandRow& row : rows)
+    for (const Row& row : rows)
         if (id >= row.first && id <= row.last)
             return &row;
     return nullptr;
@@ -75,13 +75,5 @@ struct UpdateRow {
 // The enabling and checking of every id the dispatcher knows, the online
 // ones included.
 const std::vector<UpdateRow>& CommandUpdateRows();
-
-template <class Row> const Row* FindRow(const std::vector<Row>& rows, UINT id)
-{
-    for (const Row& row : rows)
-        if (id >= row.first && id <= row.last)
-            return &row;
-    return nullptr;
-}
 
 } // namespace kr::edit

@@ -21,7 +21,7 @@ bool IsPluginCommand(UINT id) { return id == 2036 || id == 2990 || id == 2991 ||
 // nothing when chosen would look like a failure nobody reports.
 bool Runnable(UINT id)
 {
-    return IsPluginCommand(id) || FindCommandRow(EditCommandRows(), id) || FindCommandRow(OnlineCommandRows(), id);
+    return IsPluginCommand(id) || FindRow(EditCommandRows(), id) || FindRow(OnlineCommandRows(), id);
 }
 
 void Enable(UpdateContext& u, bool on) { u.ui->Enable(on && Runnable(u.ui->m_nID) ? TRUE : FALSE); }

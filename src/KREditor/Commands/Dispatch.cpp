@@ -1,6 +1,8 @@
 // The editor's menu and ribbon entry points: every command and every update
 // of the editor's range goes to the controller-model plug-in first and then
 // to the rows of the dispatcher's tables.
+#include <utility>
+
 #include "CmdUI.h"
 #include "CommandDialogs.h"
 #include "CommandTable.h"
@@ -113,12 +115,7 @@ ICommandDialogs* GetCommandDialogs()
     return g_dialogs ? g_dialogs : &none;
 }
 
-ICommandDialogs* SetCommandDialogs(ICommandDialogs* dialogs)
-{
-    ICommandDialogs* previous = g_dialogs;
-    g_dialogs = dialogs;
-    return previous;
-}
+ICommandDialogs* SetCommandDialogs(ICommandDialogs* dialogs) { return std::exchange(g_dialogs, dialogs); }
 
 } // namespace kr::edit
 
@@ -136,9 +133,9 @@ int InvokeMenuCommand(int id, CDocument* document, CView* view, CMenu* menu, Pro
         return 1;
     CDllResourceGuard resources;
     const auto uid = static_cast<UINT>(id);
-    const kr::edit::CommandRow* row = kr::edit::FindCommandRow(kr::edit::EditCommandRows(), uid);
+    const kr::edit::CommandRow* row = kr::edit::FindRow(kr::edit::EditCommandRows(), uid);
     if (!row)
-        row = kr::edit::FindCommandRow(kr::edit::OnlineCommandRows(), uid);
+        row = kr::edit::FindRow(kr::edit::OnlineCommandRows(), uid);
     if (!row)
         return 0;
     kr::edit::CommandContext context{uid, b.doc, b.view, b.coupler, menu};

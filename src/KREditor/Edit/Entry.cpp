@@ -1,6 +1,7 @@
 // Element entry at the cursor: where entry may start, the dialogs it opens,
 // and the small questions placement and comment entry share.
 #include <algorithm>
+#include <utility>
 
 #include "EditInternal.h"
 #include "EntryDialogs.h"
@@ -47,12 +48,7 @@ IEntryDialogs* GetEntryDialogs()
     return g_dialogs ? g_dialogs : &none;
 }
 
-IEntryDialogs* SetEntryDialogs(IEntryDialogs* dialogs)
-{
-    IEntryDialogs* previous = g_dialogs;
-    g_dialogs = dialogs;
-    return previous;
-}
+IEntryDialogs* SetEntryDialogs(IEntryDialogs* dialogs) { return std::exchange(g_dialogs, dialogs); }
 
 int ElementStart(const CContactMemZone* row, int x)
 {

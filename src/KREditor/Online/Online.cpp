@@ -1,4 +1,6 @@
 // Helpers of the online operations and their texts.
+#include <utility>
+
 #include "KREditor/Binding/EditorStrings.h"
 #include "MessageBox.h"
 #include "OnlineDialogs.h"
@@ -57,12 +59,7 @@ COnlineDialogs* g_dialogs = nullptr;
 
 COnlineDialogs* GetOnlineDialogs() { return g_dialogs; }
 
-COnlineDialogs* SetOnlineDialogs(COnlineDialogs* dialogs)
-{
-    COnlineDialogs* previous = g_dialogs;
-    g_dialogs = dialogs;
-    return previous;
-}
+COnlineDialogs* SetOnlineDialogs(COnlineDialogs* dialogs) { return std::exchange(g_dialogs, dialogs); }
 
 namespace kr::online {
 

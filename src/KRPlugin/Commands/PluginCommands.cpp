@@ -1,5 +1,7 @@
 // The model's own menu commands, their enabling, and the settings of the
 // project-tree nodes: the editor offers every command to these first.
+#include <utility>
+
 #include "CmdUI.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
@@ -91,12 +93,7 @@ IPluginDialogs* GetPluginDialogs()
     return g_dialogs ? g_dialogs : &pending;
 }
 
-IPluginDialogs* SetPluginDialogs(IPluginDialogs* dialogs)
-{
-    IPluginDialogs* previous = g_dialogs;
-    g_dialogs = dialogs;
-    return previous;
-}
+IPluginDialogs* SetPluginDialogs(IPluginDialogs* dialogs) { return std::exchange(g_dialogs, dialogs); }
 
 } // namespace kr::plugin
 
