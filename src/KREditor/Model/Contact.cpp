@@ -12,7 +12,67 @@ constexpr COLORREF kWindowColor = 0x00FFFFFF;
 constexpr int kVersionNote = 0x101;
 constexpr int kVersionReserves = 0x102;
 constexpr int kVersionFvalflag = 0x103;
+
+// The conversion takes the filler cells out of every block it compacts and
+// its layout makes them again a moment later: a short list of freed cells
+// per thread serves those without the general allocator, which is slow for
+// objects of this size. The list is plain data, so it can still be used
+// while the thread's other objects are destroyed; once the thread has
+// drained it, cells go back to the allocator.
+struct CFreeCells {
+    void* head = nullptr;
+    int count = 0;
+    bool closed = false;
+};
+constexpr int kKeptCells = 4096;
+thread_local constinit CFreeCells t_freeCells;
+
+struct CFreeCellsDrain {
+    ~CFreeCellsDrain()
+    {
+        while (void* cell = t_freeCells.head) {
+            t_freeCells.head = *static_cast<void**>(cell);
+            ::operator delete(cell);
+        }
+        t_freeCells.count = 0;
+        t_freeCells.closed = true;
+    }
+};
+thread_local CFreeCellsDrain t_freeCellsDrain;
+
+// The address sanitizer must see every cell freed and made.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepCells = false;
+#else
+constexpr bool kKeepCells = true;
+#endif
 } // namespace
+
+void* CContact::operator new(std::size_t size)
+{
+    if (kKeepCells && size == sizeof(CContact) && t_freeCells.head) {
+        void* cell = t_freeCells.head;
+        t_freeCells.head = *static_cast<void**>(cell);
+        --t_freeCells.count;
+        return cell;
+    }
+    return ::operator new(size);
+}
+
+void CContact::operator delete(void* cell, std::size_t size) noexcept
+{
+    if (!cell)
+        return;
+    if (kKeepCells && size == sizeof(CContact) && !t_freeCells.closed && t_freeCells.count < kKeptCells) {
+        // Touched so that the thread drains the list when it ends.
+        static_cast<void>(&t_freeCellsDrain);
+        *static_cast<void**>(cell) = t_freeCells.head;
+        t_freeCells.head = cell;
+        ++t_freeCells.count;
+        return;
+    }
+    ::operator delete(cell);
+}
 
 CContact::CContact() : m_BackColor(kWindowColor)
 {

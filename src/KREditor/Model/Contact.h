@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "Archive.h"
 #include "CString.h"
 #include "Framework.h"
@@ -26,6 +28,11 @@ public:
     // Copies everything but the monitoring view and the step-search mark.
     CContact& operator=(const CContact& other);
     ~CContact();
+
+    // Cells are made and freed by the hundred thousand while a program is
+    // converted; freed ones are kept for the next (Contact.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* cell, std::size_t size) noexcept;
 
     CView* GetMonitorView() const { return m_MonitorView; }
     void SetMonitorView(CView* view) { m_MonitorView = view; }
