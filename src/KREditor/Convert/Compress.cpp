@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BlockLog.h"
 #include "ConvertInternal.h"
 #include "Interface/KRMXDoc.h"
 #include "KREditor/Coupler/TCoupler.h"
@@ -16,8 +17,7 @@ constexpr const char* kTag = "EDR_Convert";
 
 class CCompactor {
 public:
-    CCompactor(CContactMemZoneArray* rows, std::vector<CContactMemZone*>* retired) : m_rows(*rows), m_retired(retired)
-    { }
+    CCompactor(CContactMemZoneArray* rows, CBlockLog* log) : m_rows(*rows), m_log(log) { }
 
     int Rows() const { return m_rows.GetSize(); }
     int Width() const { return m_width; }
@@ -57,8 +57,8 @@ public:
             for (int c = 0; c < m_width && empty; ++c)
                 empty = Empty(At(r, c));
             if (empty) {
-                if (m_retired)
-                    m_retired->push_back(m_rows.GetAt(r));
+                if (m_log)
+                    m_log->Retire(m_rows.GetAt(r));
                 else
                     delete m_rows.GetAt(r);
                 m_rows.RemoveAt(r);
@@ -84,7 +84,7 @@ public:
                 CContact* gone = row->GetAt(c);
                 AddBits(row->GetAt(c + 1), gone->GetBranch());
                 row->RemoveAt(c);
-                delete gone;
+                Free(gone);
             }
             --m_width;
             changed = true;
@@ -137,7 +137,7 @@ public:
                         CContact* left = At(r, c - 1);
                         CContact* here = At(r, c);
                         const UINT bits = RunBits(r, t, b);
-                        left->Clear();
+                        Clear(left);
                         AddBits(left, bits);
                         if (!Empty(here))
                             left->SetLadderSymbol(SymbolLine);
@@ -198,7 +198,7 @@ public:
             // its own bits and lets a vertical pass through.
             upper->SetAt(k, moved);
             lower->SetAt(k, vacated);
-            vacated->Clear();
+            Clear(vacated);
             vacated->SetBranch((movedBits & kLineDown) ? (movedBits | kLineUp | kLineDown) : movedBits);
         }
         if (s > 0 && !(At(q, s)->GetBranch() & kLineDown)) {
@@ -253,7 +253,7 @@ public:
                         if (at > 0 && !Empty(At(r, at - 1))) {
                             for (int k = at; k < c2; ++k) {
                                 CContact* fill = At(r, k);
-                                fill->Clear();
+                                Clear(fill);
                                 fill->SetLadderSymbol(SymbolLine);
                             }
                         }
@@ -267,8 +267,25 @@ public:
     }
 
 private:
+    // A cell of the document's statements is handed to the block log before
+    // it loses its contents or its row, so that a failed conversion can
+    // put it back.
+    void Clear(CContact* cell)
+    {
+        if (m_log)
+            m_log->Save(cell);
+        cell->Clear();
+    }
+    void Free(CContact* cell)
+    {
+        if (m_log)
+            m_log->Retire(cell);
+        else
+            delete cell;
+    }
+
     CContactMemZoneArray& m_rows;
-    std::vector<CContactMemZone*>* m_retired;
+    CBlockLog* m_log;
     int m_width = 0;
 };
 
@@ -286,7 +303,7 @@ void CTCoupler::CompressCM(CContactMemZoneArray* block)
     for (CContactMemZone* row : *block)
         row->GrowAt(width);
 
-    CCompactor work(block, m_RetiredRows);
+    CCompactor work(block, m_BlockLog && m_BlockLog->IsOpen() ? m_BlockLog : nullptr);
     work.SetWidth(width);
     // Every pass that changes something removes a cell, a row, or moves a
     // cell or a connection one way; the bound only guards against a layout

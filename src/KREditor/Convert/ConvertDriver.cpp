@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "BlockLog.h"
 #include "ConvertInternal.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
@@ -57,7 +58,7 @@ void GatherInlineComments(CContactMemZoneArray* rows, int first, int last)
 
 // Operands typed as variables take the devices that automatic allocation
 // gave them, before code is made from them.
-void ApplyAllocation(CContactMemZoneArray* block, const CString& program)
+void ApplyAllocation(CContactMemZoneArray* block, const CString& program, CBlockLog* log)
 {
     CKRMXApp* app = App();
     if (!app)
@@ -70,80 +71,14 @@ void ApplyAllocation(CContactMemZoneArray* block, const CString& program)
             if (cell->GetOperandVL().IsEmpty())
                 continue;
             auto device = names->second.find(cell->GetOperandVL());
-            if (device != names->second.end() && !device->second.IsEmpty())
+            if (device != names->second.end() && !device->second.IsEmpty()) {
+                if (log)
+                    log->Save(cell);
                 cell->SetOperand(device->second);
+            }
         }
     }
 }
-
-// The statements of a block as they stood before the block was converted on
-// them: what a failed conversion puts back. The elements are kept by value,
-// in one array for the whole block.
-class CBlockLog {
-public:
-    CBlockLog() = default;
-    CBlockLog(const CBlockLog&) = delete;
-    CBlockLog& operator=(const CBlockLog&) = delete;
-
-    // The statements first..last; what was logged before is dropped, the
-    // storage kept for the next block.
-    void Take(const CContactMemZoneArray& rows, int first, int last)
-    {
-        m_Heads.clear();
-        m_Sizes.clear();
-        m_Cells.clear();
-        size_t cells = 0;
-        for (int i = first; i <= last; ++i)
-            cells += static_cast<size_t>(rows[i]->GetSize());
-        m_Cells.reserve(cells);
-        for (int i = first; i <= last; ++i) {
-            const CContactMemZone* s = rows[i];
-            m_Heads.emplace_back(s->DupContactMemZone(0));
-            m_Sizes.push_back(s->GetSize());
-            for (const CContact* c : *s)
-                m_Cells.push_back(*c);
-        }
-    }
-
-    // New statements of what was logged in place of those from first on:
-    // the statements the slots named belong to the block, or are retired.
-    void Restore(CContactMemZoneArray& rows, int first)
-    {
-        size_t k = 0;
-        for (size_t i = 0; i < m_Heads.size(); ++i) {
-            CContactMemZone* s = m_Heads[i].release();
-            for (int c = 0; c < m_Sizes[i]; ++c)
-                s->Add(new CContact(m_Cells[k++]));
-            rows.SetAt(first + static_cast<int>(i), s);
-        }
-        m_Heads.clear();
-    }
-
-    // The block's rows in place of the logged statements, which are the
-    // block's own rows or retired.
-    void Commit(CContactMemZoneArray& rows, int first, CContactMemZoneArray& block)
-    {
-        const int count = static_cast<int>(m_Heads.size());
-        const int n = block.GetSize();
-        for (int i = 0; i < std::min(count, n); ++i)
-            rows.SetAt(first + i, block[i]);
-        if (count > n) {
-            rows.RemoveAt(first + n, count - n);
-        } else if (n > count) {
-            CContactMemZoneArray added;
-            for (int i = count; i < n; ++i)
-                added.Add(block[i]);
-            rows.InsertAt(first + count, &added);
-        }
-        block.RemoveAll();
-        m_Heads.clear();
-    }
-
-private:
-    std::vector<std::unique_ptr<CContactMemZone>> m_Heads;
-    std::vector<int> m_Sizes;
-    std::vector<CContact> m_Cells;
-};
 
 // The working state of one conversion: dropped however the conversion ends.
 class CRunState {
@@ -304,7 +239,6 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
     // The log's storage serves one block after the other.
     static thread_local CBlockLog blockLog;
     CBlockLog* log = nullptr;
-    std::vector<CContactMemZone*> retired;
     int r = 0;
     if (first >= 0 && first <= last && last < rows->GetSize() && !HasContinuationLines(rows, first, last)) {
         for (int i = first; i <= last; ++i)
@@ -325,7 +259,7 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
         }
     }
     GatherInlineComments(&block, 0, block.GetSize() - 1);
-    ApplyAllocation(&block, doc->m_ProgramName);
+    ApplyAllocation(&block, doc->m_ProgramName, log);
 
     // The block's statements hold no code when the size of the programs is
     // counted, so what counts is every other converted statement of every
@@ -344,11 +278,10 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
         return false;
     };
     const bool converted = [&]() -> bool {
-        // Rows the compaction removes from statements of the document stay
-        // alive until the document no longer names them.
-        m_RetiredRows = log ? &retired : nullptr;
+        // Rows and cells that compaction and layout take out of statements
+        // of the document stay alive until the document no longer names them.
+        m_BlockLog = log;
         CompressCM(&block);
-        m_RetiredRows = nullptr;
         if (block.GetSize() == 0) {
             error->MessageId = kConnection;
             error->Text = Message(kConnection);
@@ -392,9 +325,10 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
         } else {
             // Wrapped over continuation rows by the editing code, which finds
             // the block in the document: the document gets its statements
-            // back first.
+            // back first, the block keeps the laid out rows.
+            m_BlockLog = nullptr;
             if (log)
-                log->Restore(*rows, first);
+                log->Restore(*rows, first, block, true);
             log = nullptr;
             if (const int added = AddContinuationLines(view, doc, &block, end, &numbers, 0, first, last)) {
                 error->Text = Message(static_cast<UINT>(added));
@@ -405,11 +339,9 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
         rows->GetAt(first)->GetCode()->Append(code);
         return true;
     }();
-    m_RetiredRows = nullptr;
+    m_BlockLog = nullptr;
     if (!converted && log)
-        log->Restore(*rows, first);
-    for (CContactMemZone* gone : retired)
-        delete gone;
+        log->Restore(*rows, first, block, false);
 
     if (!converted) {
         if (error->Column < 0 || error->Column > GetColumns(doc))

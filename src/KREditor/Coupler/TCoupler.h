@@ -24,6 +24,9 @@ struct tagLadderError;
 struct DownloadInfo;
 struct debug_information;
 enum LadderOperation : int;
+namespace kr::convert {
+class CBlockLog;
+}
 
 // One alarm record read from the controller.
 struct tagALARM_INFO {
@@ -700,9 +703,12 @@ protected:
     // the band edges, outputs at the right rail, the rail on each row);
     // whether they then fit the document's width.
     bool FitsTheRows(CKRMXDoc* doc, CContactMemZoneArray& rows);
-    // While a block is converted on the document's own statements: where the
-    // compaction leaves the rows it removes, instead of deleting them.
-    std::vector<CContactMemZone*>* m_RetiredRows = nullptr;
+    // While a block is converted on the document's own statements: what
+    // compaction and layout take out of rows or change is handed to it.
+    kr::convert::CBlockLog* m_BlockLog = nullptr;
+    // A cell taken out of the rows being laid out: freed, or retired to the
+    // block log while one is open.
+    void FreeCell(CContact* cell);
     // Steps of all programs while a conversion runs; -1 outside one.
     int m_RunCapacity = -1;
     // What each distinct instruction line came to while a conversion runs.

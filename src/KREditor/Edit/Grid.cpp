@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "EditInternal.h"
+#include "KREditor/Convert/BlockLog.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
@@ -65,6 +66,14 @@ int PassLimit(const CContactMemZoneArray* rows) { return 4 * (WidestRow(rows) + 
 
 } // namespace
 
+void CTCoupler::FreeCell(CContact* cell)
+{
+    if (m_BlockLog && m_BlockLog->IsOpen())
+        m_BlockLog->Retire(cell);
+    else
+        delete cell;
+}
+
 void CTCoupler::InsertColumnAt(CContactMemZoneArray* rows, CPoint point)
 {
     if (!rows || rows->GetSize() == 0)
@@ -92,7 +101,7 @@ void CTCoupler::InsertColumnAt(CContactMemZoneArray* rows, CPoint point)
             if (blank + 1 < row->GetSize())
                 row->GetAt(blank + 1)->SetBranch(row->GetAt(blank + 1)->GetBranch() | absorbed->GetBranch());
             row->RemoveAt(blank);
-            delete absorbed;
+            FreeCell(absorbed);
         }
     }
 
@@ -238,7 +247,7 @@ void CTCoupler::MoveOutputToNextRPR(CContactMemZoneArray* rows, int columns)
             while (row->GetSize() > end) {
                 CContact* cell = row->GetAt(end);
                 row->RemoveAt(end);
-                delete cell;
+                FreeCell(cell);
             }
             row->Std().reserve(static_cast<size_t>(width));
             while (row->GetSize() < width) {

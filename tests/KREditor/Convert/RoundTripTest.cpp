@@ -387,6 +387,88 @@ TEST_F(RoundTrip, ConvertingTheChangedBlocksGivesWhatAFullConversionGives)
     }
 }
 
+// Every stored field of the statements that are not blank, cell by cell,
+// but what each conversion sets again, converted or not: the display flags
+// and the numbers of the continuation marks.
+std::vector<std::string> Stored(CTCoupler* coupler, CKRMXDoc* doc)
+{
+    std::vector<std::string> out;
+    for (CContactMemZone* row : *doc->m_pContactMemZoneArray) {
+        if (coupler->IsBlankLine(row))
+            continue;
+        std::string line = "key " + row->GetKeyString().Std() + " comment " + row->GetInlineComment().Std() + ":";
+        for (const CContact* c : *row) {
+            const bool mark = c->GetLadderSymbol() == SymbolContinue || c->GetLadderSymbol() == SymbolContinueFirst;
+            line += " [" + std::to_string(c->GetLadderSymbol()) + " " + std::to_string(c->GetBranch()) + " " +
+                std::to_string(c->GetInstructionCode()) + " " + (mark ? "#" : c->GetOperand().Std()) + "/" +
+                c->GetOperandVL().Std() +
+                "/" + c->GetSubString().Std() + "/" + c->GetNote().Std() + "/" + c->GetStrReserve().Std() + " " +
+                std::to_string(c->IsContinueToLeft()) + std::to_string(c->GetAdditionalInfo()) +
+                std::to_string(c->GetUflag()) + std::to_string(c->GetMonitorType()) + std::to_string(c->GetSpare()) + std::to_string(c->GetBackColor());
+            for (int k = 0; k < CContact::kReserves; ++k)
+                line += " " + std::to_string(c->GetDwReserve(k)) + "," + std::to_string(c->GetIntReserve(k));
+            line += "]";
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+// A block converted on the document's own statements is compacted and laid
+// out there; when it fails after that, the statements must be what they were
+// to the last field, whatever compaction did to them. Every block here fails
+// at the last check, the size of all programs: another program fills the
+// controller.
+TEST_F(RoundTrip, ABlockThatFailsLateLeavesItsStatementsAsTheyWere)
+{
+    krtest::TestDoc full;
+    full.m_StepCount = 65535;
+    auto check = [&](CProgram& program) {
+        for (CContactMemZone* row : program.Rows())
+            row->SetModified(1);
+        const auto before = Stored(coupler, &program.doc);
+        app.programDocuments = {&program.doc, &full};
+        boxes.AllowUnscripted();
+        EXPECT_EQ(coupler->ConvertLadder(&program.view), -1);
+        app.programDocuments.clear();
+        EXPECT_GT(coupler->GetConversionError()->GetSize(), 0);
+        const auto after = Stored(coupler, &program.doc);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < before.size(); ++i)
+            ASSERT_EQ(after[i], before[i]) << "statement " << i;
+    };
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        CProgram program(coupler, seed % 2 ? 12 : 7);
+        Circuits circuits(seed);
+        CTreeStack trees;
+        for (int b = 0; b < 6; ++b)
+            trees.Push(circuits.Block());
+        trees.Push(circuits.End());
+        ASSERT_EQ(coupler->ConvertParseTreeToLadder(&program.doc, &trees), 1);
+        // As read back, then as a conversion laid it out.
+        check(program);
+        boxes.AllowUnscripted();
+        ASSERT_EQ(coupler->ConvertLadder(&program.view), 0);
+        check(program);
+        if (HasFailure())
+            return;
+    }
+    // Operands written as variables are replaced by their devices before
+    // code is made: a failure gives the variables back.
+    CProgram program(coupler, krbench::kColumns);
+    krbench::BuildProgram(program.doc, 2048);
+    for (CContactMemZone* row : program.Rows())
+        for (CContact* c : *row)
+            if (c->GetOperand() == "X1") {
+                c->SetOperandVL("Start");
+                c->SetOperand("Start");
+            }
+    app.m_AutoOmAllocation["MAIN"]["Start"] = "X5";
+    check(program);
+    app.m_AutoOmAllocation.clear();
+}
+
 // A digest of everything a conversion leaves in a program (see Converted).
 std::string Digest(const std::vector<std::string>& lines)
 {
