@@ -77,9 +77,16 @@ void CContact::operator delete(void* cell, std::size_t size) noexcept
 CContact::CContact() : m_BackColor(kWindowColor)
 {
     std::fill(std::begin(m_MonitorIndex), std::end(m_MonitorIndex), -1);
-    std::fill(std::begin(m_DwReserve), std::end(m_DwReserve), 0u);
-    std::fill(std::begin(m_IntReserve), std::end(m_IntReserve), 0);
-    m_IntReserve[0] = -1; // CmpVal: not yet evaluated
+}
+
+void CContact::CReserves::Set(const CReserveWords& words)
+{
+    const bool any = std::any_of(std::begin(words.Dw), std::end(words.Dw), [](UINT v) { return v != 0; }) ||
+        std::any_of(std::begin(words.Int), std::end(words.Int), [](int v) { return v != 0; });
+    if (any)
+        m_Words = std::make_unique<CReserveWords>(words);
+    else
+        m_Words.reset();
 }
 
 CContact::CContact(const CContact& other) = default;
@@ -109,8 +116,8 @@ CContact& CContact::operator=(const CContact& other)
     m_Note = other.m_Note;
     m_Dflag = other.m_Dflag;
     m_Uflag = other.m_Uflag;
-    std::copy(std::begin(other.m_DwReserve), std::end(other.m_DwReserve), m_DwReserve);
-    std::copy(std::begin(other.m_IntReserve), std::end(other.m_IntReserve), m_IntReserve);
+    m_CmpVal = other.m_CmpVal;
+    m_Reserves = other.m_Reserves;
     m_StrReserve = other.m_StrReserve;
     return *this;
 }
@@ -125,9 +132,19 @@ void CContact::SetMonitorIndex(int slot, int index)
         m_MonitorIndex[slot] = index;
 }
 
-UINT CContact::GetDwReserve(int entry) const { return entry >= 0 && entry < kReserves ? m_DwReserve[entry] : 0; }
+UINT CContact::GetDwReserve(int entry) const
+{
+    const CReserveWords* words = m_Reserves.Get();
+    return words && entry >= 0 && entry < kReserves ? words->Dw[entry] : 0;
+}
 
-int CContact::GetIntReserve(int entry) const { return entry >= 0 && entry < kReserves ? m_IntReserve[entry] : 0; }
+int CContact::GetIntReserve(int entry) const
+{
+    if (entry == 0)
+        return m_CmpVal;
+    const CReserveWords* words = m_Reserves.Get();
+    return words && entry > 0 && entry < kReserves ? words->Int[entry] : 0;
+}
 
 CContact* CContact::DupContact() const
 {
@@ -158,8 +175,8 @@ void CContact::Clear()
     m_SubString.Empty();
     m_Note.Empty();
     m_StrReserve.Empty();
-    std::fill(std::begin(m_IntReserve), std::end(m_IntReserve), 0);
-    std::fill(std::begin(m_DwReserve), std::end(m_DwReserve), 0u);
+    m_CmpVal = 0;
+    m_Reserves.Reset();
 }
 
 void CContact::WriteArchive(CArchive& ar) const
@@ -173,10 +190,10 @@ void CContact::WriteArchive(CArchive& ar) const
     ar << m_Fvalflag;
     ar << m_Uflag;
     ar << m_StrReserve;
-    for (UINT v : m_DwReserve)
-        ar << static_cast<DWORD>(v);
-    for (int v : m_IntReserve)
-        ar << v;
+    for (int k = 0; k < kReserves; ++k)
+        ar << static_cast<DWORD>(GetDwReserve(k));
+    for (int k = 0; k < kReserves; ++k)
+        ar << GetIntReserve(k);
 }
 
 void CContact::ReadArchive(CArchive& ar, int version)
@@ -198,13 +215,17 @@ void CContact::ReadArchive(CArchive& ar, int version)
     if (version >= kVersionReserves) {
         ar >> m_Uflag;
         ar >> m_StrReserve;
-        for (UINT& v : m_DwReserve) {
+        CReserveWords words;
+        for (UINT& v : words.Dw) {
             DWORD d;
             ar >> d;
             v = d;
         }
-        for (int& v : m_IntReserve)
+        for (int& v : words.Int)
             ar >> v;
+        m_CmpVal = words.Int[0];
+        words.Int[0] = 0;
+        m_Reserves.Set(words);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 
 #include "Archive.h"
 #include "CString.h"
@@ -87,8 +88,8 @@ public:
     UINT GetDwReserve(int entry) const;
     int GetIntReserve(int entry) const;
     CString GetStrReserve() const { return m_StrReserve; }
-    int GetCmpVal() const { return m_IntReserve[0]; }
-    void SetCmpVal(int value) { m_IntReserve[0] = value; }
+    int GetCmpVal() const { return m_CmpVal; }
+    void SetCmpVal(int value) { m_CmpVal = value; }
     int GetStepSelect() const { return m_Select; }
     void SetSelect(int select) { m_Select = select; }
 
@@ -135,8 +136,35 @@ private:
     CString m_Note;
     int m_Dflag = 0;
     int m_Uflag = 0;
-    UINT m_DwReserve[kReserves];
-    int m_IntReserve[kReserves];
+    // The first word of the integer reserve: the compare contact's last result.
+    int m_CmpVal = -1;
+    // The other reserve words of the record. Almost every cell has them all
+    // zero, so they are held apart and only when one is not, which keeps the
+    // cells that programs hold by the hundred thousand small.
+    struct CReserveWords {
+        UINT Dw[kReserves] = {};
+        int Int[kReserves] = {};
+    };
+    class CReserves {
+    public:
+        CReserves() = default;
+        CReserves(const CReserves& other) : m_Words(other.m_Words ? new CReserveWords(*other.m_Words) : nullptr) { }
+        CReserves& operator=(const CReserves& other)
+        {
+            if (this != &other)
+                m_Words.reset(other.m_Words ? new CReserveWords(*other.m_Words) : nullptr);
+            return *this;
+        }
+        CReserves(CReserves&&) noexcept = default;
+        CReserves& operator=(CReserves&&) noexcept = default;
+        const CReserveWords* Get() const { return m_Words.get(); }
+        void Set(const CReserveWords& words);
+        void Reset() { m_Words.reset(); }
+
+    private:
+        std::unique_ptr<CReserveWords> m_Words;
+    };
+    CReserves m_Reserves;
     CString m_StrReserve;
     int m_Select = 0;
 };
