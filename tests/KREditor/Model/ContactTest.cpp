@@ -111,6 +111,21 @@ TEST(ContactRecord, VersionDecidesTheOptionalItems)
             EXPECT_EQ(c.GetStrReserve(), "sr");
             EXPECT_EQ(c.GetDwReserve(24), 124u);
             EXPECT_EQ(c.GetIntReserve(24), -24);
+            // Every copy has its own reserve words; clearing a cell drops its own.
+            CContact copy(c);
+            CContact assigned;
+            assigned = c;
+            std::unique_ptr<CContact> dup(c.DupContact());
+            for (const CContact* x : {&copy, &assigned, dup.get()}) {
+                EXPECT_EQ(x->GetDwReserve(0), 100u);
+                EXPECT_EQ(x->GetIntReserve(24), -24);
+                EXPECT_EQ(x->GetCmpVal(), k.cmpVal);
+            }
+            copy.Clear();
+            EXPECT_EQ(copy.GetDwReserve(0), 0u);
+            EXPECT_EQ(copy.GetIntReserve(24), 0);
+            EXPECT_EQ(copy.GetCmpVal(), 0);
+            EXPECT_EQ(assigned.GetDwReserve(0), 100u);
         }
     }
 }
