@@ -269,7 +269,9 @@ int CTCoupler::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
     if (count > kMaxEncodedOperands || count > operands->GetSize() || count > kMaxOperands)
         return fail(-1);
     DWORD extension = 0;
+    // At most two words an operand: one allocation, not one per growth.
     CWordArray values;
+    values.Std().reserve(static_cast<size_t>(2 * count));
     for (int j = 0; j < count; ++j) {
         tagOPERAND_INFO* op = operands->GetAt(j);
         int error = 0;

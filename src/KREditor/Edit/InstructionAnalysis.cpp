@@ -129,6 +129,9 @@ int CTCoupler::AnalyzeInstruction(CStringArray& words, CString line)
         return 0;
     }
     const int length = line.GetLength();
+    // Room for a mnemonic and every operand up front: growing the array one
+    // word at a time costs more than the splitting itself.
+    words.Std().reserve(words.Std().size() + kMaxOperands + 1);
     if (line.Find('"', 1) < 0) {
         // No string operand: a run of spaces ends the splitting, and the
         // rest of the line, leading space and all, is the last word.
@@ -233,8 +236,9 @@ const tagINSTRUCTION_TABLE* CTCoupler::FindInstructionRow(const CString& mnemoni
     auto found = m_RowForms.find(mnemonic.Std());
     if (found == m_RowForms.end())
         return nullptr;
+    // Asked only of 32-bit forms, which few lines are written with.
     int typedDword = -1;
-    const bool typedCompareHead = mnemonic.Find("LD") >= 0 || mnemonic.Find("AND") >= 0 || mnemonic.Find("OR") >= 0;
+    int typedCompareHead = -1;
     for (const auto& [index, condition] : found->second) {
         const tagINSTRUCTION_TABLE* r = table + index;
         // Rows of one mnemonic differ in their operand count.
@@ -243,6 +247,9 @@ const tagINSTRUCTION_TABLE* CTCoupler::FindInstructionRow(const CString& mnemoni
         if (condition != Always) {
             if (typedDword < 0)
                 typedDword = IsDoubleWord(mnemonic) ? 1 : 0;
+            if (typedCompareHead < 0)
+                typedCompareHead =
+                    mnemonic.Find("LD") >= 0 || mnemonic.Find("AND") >= 0 || mnemonic.Find("OR") >= 0 ? 1 : 0;
             if (!typedDword || (condition == DwordWithHead && !typedCompareHead) ||
                 (condition == DwordWithoutHead && typedCompareHead))
                 continue;
@@ -276,7 +283,9 @@ int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
     // of the first operand. The device is the one a project variable stands
     // for, not the first letters of the variable's name.
     const CString name(found->MnemonicText);
-    const CString first = count >= 1 ? OperandDevice(words->GetAt(1)) : CString();
+    // Resolving the first operand's device is only worth it for those rows.
+    const bool stepsByDevice = name == "SET" || name == "RST" || name == "OUT" || name == "OUTH" || name == "OUTHS";
+    const CString first = count >= 1 && stepsByDevice ? OperandDevice(words->GetAt(1)) : CString();
     auto begins = [&](const char* device) { return first.Left(static_cast<int>(strlen(device))) == device; };
     int step = 0;
     if ((name == "SET" || name == "RST") && begins("F"))

@@ -77,6 +77,7 @@ int ParseAll(CCustomDLL& binding, const CStringArray& words, ParsedOperands& out
 ParsedOperands Borrowed(const CArray<tagOPERAND_INFO*>& operands)
 {
     ParsedOperands out;
+    out.items.reserve(static_cast<size_t>(operands.GetSize()));
     for (const tagOPERAND_INFO* info : operands)
         out.items.push_back(info);
     return out;
