@@ -322,6 +322,7 @@ int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
     const int rowIndex = static_cast<int>(found - GetInstructionTable());
 
     std::vector<tagOPERAND_INFO*> parsed;
+    parsed.reserve(static_cast<size_t>(count));
     const bool dwordInstruction = IsDoubleWord(typed);
     auto refuse = [&](int id) {
         kr::edit::DeleteOperands(parsed);
@@ -331,7 +332,7 @@ int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
     static constexpr std::array<std::string_view, 4> kDmulDdiv = {"DMUL", "DMULP", "DDIV", "DDIVP"};
     static constexpr std::array<std::string_view, 2> kDwsum = {"DWSUM", "DWSUMP"};
     for (int k = 1; k <= count; ++k) {
-        const CString word = words->GetAt(k);
+        const CString& word = words->GetAt(k);
         auto info = std::make_unique<tagOPERAND_INFO>();
         const WORD attr = row->OperandAttr[k - 1];
         if (attr == kAttrFuncName) {
