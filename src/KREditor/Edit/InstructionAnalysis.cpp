@@ -295,7 +295,7 @@ int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
     // Rows of SET, RST, OUT, OUTH and OUTHS follow one another by the device
     // of the first operand. The device is the one a project variable stands
     // for, not the first letters of the variable's name.
-    const CString name(found->MnemonicText);
+    const std::string_view name(found->MnemonicText);
     // Resolving the first operand's device is only worth it for those rows.
     const bool stepsByDevice = name == "SET" || name == "RST" || name == "OUT" || name == "OUTH" || name == "OUTHS";
     const CString first = count >= 1 && stepsByDevice ? OperandDevice(words->GetAt(1)) : CString();
