@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <utility>
 
 #include "Interface/KRMXApp.h"
 #include "Library.h"
@@ -108,7 +109,7 @@ const tagINSTRUCTION_TABLE* CCustomDLL::GetInstructionTable(void* unused)
 
 tagMEMORY_TABLE* CCustomDLL::GetOperandTable(void* unused) { KR_FORWARD(GetOperandTable, nullptr, unused); }
 
-int CCustomDLL::CheckInstructionString(CString line) { KR_FORWARD(CheckInstructionString, 0, line); }
+int CCustomDLL::CheckInstructionString(CString line) { KR_FORWARD(CheckInstructionString, 0, std::move(line)); }
 
 int CCustomDLL::CheckOperandString(CString operand) { KR_FORWARD(CheckOperandString, 0, operand); }
 
@@ -131,9 +132,8 @@ CString CCustomDLL::MakeUpperExceptStrParam(CString line)
 {
     if (!m_pfnMakeUpperExceptStrParam)
         return CString();
-    CString text = line;
-    m_pfnMakeUpperExceptStrParam(&text);
-    return text;
+    m_pfnMakeUpperExceptStrParam(&line);
+    return line;
 }
 
 CString CCustomDLL::GetOperandFloatRoundingString(CString text)

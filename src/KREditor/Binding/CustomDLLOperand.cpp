@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "CustomDLL.h"
 #include "EditorStrings.h"
@@ -78,7 +79,7 @@ int CCustomDLL::AnalyseOperand(CString operand, tagOPERAND_INFO* info, CString)
     CString device;
     if (ResolveVariable(operand, device))
         return m_pfnAnalyseOperand(device, info);
-    return m_pfnAnalyseOperand(MakeUpperExceptStrParam(operand), info);
+    return m_pfnAnalyseOperand(MakeUpperExceptStrParam(std::move(operand)), info);
 }
 
 int CCustomDLL::SetPlcToStop(CKRMXApp* app, CCustomDLL* binding, CLdrRoot* coupler)

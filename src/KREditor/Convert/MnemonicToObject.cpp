@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "ConvertInternal.h"
 #include "Interface/KRMXApp.h"
@@ -269,7 +270,9 @@ int CTCoupler::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
     if (count > kMaxEncodedOperands || count > operands->GetSize() || count > kMaxOperands)
         return fail(-1);
     DWORD extension = 0;
+    // At most two words an operand: one allocation, not one per growth.
     CWordArray values;
+    values.Std().reserve(static_cast<size_t>(2 * count));
     for (int j = 0; j < count; ++j) {
         tagOPERAND_INFO* op = operands->GetAt(j);
         int error = 0;
@@ -294,16 +297,21 @@ int CTCoupler::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
         return fail(kTooManyWords);
     instruction |= static_cast<DWORD>(following) << 12;
 
-    auto put32 = [code](DWORD w) {
+    // The line's bytes go in at once: the block's code grows once a line,
+    // not once a byte.
+    std::vector<BYTE>& bytes = code->Std();
+    size_t at = bytes.size();
+    bytes.resize(at + 4 + (count >= 4 ? 4 : 0) + 2 * static_cast<size_t>(values.GetSize()));
+    auto put32 = [&](DWORD w) {
         for (int i = 0; i < 4; ++i)
-            code->Add(static_cast<BYTE>((w >> (8 * i)) & 0xFF));
+            bytes[at++] = static_cast<BYTE>((w >> (8 * i)) & 0xFF);
     };
     put32(instruction);
     if (count >= 4)
         put32(extension);
     for (WORD v : values) {
-        code->Add(static_cast<BYTE>(v & 0xFF));
-        code->Add(static_cast<BYTE>(v >> 8));
+        bytes[at++] = static_cast<BYTE>(v & 0xFF);
+        bytes[at++] = static_cast<BYTE>(v >> 8);
     }
     return 0;
 }

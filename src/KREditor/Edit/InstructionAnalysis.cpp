@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "EditInternal.h"
+#include "Gbk.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
@@ -129,12 +130,27 @@ int CTCoupler::AnalyzeInstruction(CStringArray& words, CString line)
         return 0;
     }
     const int length = line.GetLength();
-    if (line.Find('"', 1) < 0) {
+    // Room for a mnemonic and every operand up front: growing the array one
+    // word at a time costs more than the splitting itself.
+    words.Std().reserve(words.Std().size() + kMaxOperands + 1);
+    // A line without double-byte characters, as nearly every line is, is
+    // searched byte by byte: only the second byte of such a character could
+    // look like a space or a quote without being one.
+    const std::string& text = line.Std();
+    const bool singleBytes =
+        std::none_of(text.begin(), text.end(), [](char c) { return kr::IsGbkLeadByte(static_cast<unsigned char>(c)); });
+    auto find = [&](char c, int from) {
+        if (!singleBytes)
+            return line.Find(c, from);
+        const size_t at = text.find(c, static_cast<size_t>(from));
+        return at == std::string::npos ? -1 : static_cast<int>(at);
+    };
+    if (find('"', 1) < 0) {
         // No string operand: a run of spaces ends the splitting, and the
         // rest of the line, leading space and all, is the last word.
         int from = 0;
         int space;
-        while ((space = line.Find(' ', from)) > from) {
+        while ((space = find(' ', from)) > from) {
             words.Add(line.Mid(from, space - from));
             from = space + 1;
         }
@@ -233,8 +249,9 @@ const tagINSTRUCTION_TABLE* CTCoupler::FindInstructionRow(const CString& mnemoni
     auto found = m_RowForms.find(mnemonic.Std());
     if (found == m_RowForms.end())
         return nullptr;
+    // Asked only of 32-bit forms, which few lines are written with.
     int typedDword = -1;
-    const bool typedCompareHead = mnemonic.Find("LD") >= 0 || mnemonic.Find("AND") >= 0 || mnemonic.Find("OR") >= 0;
+    int typedCompareHead = -1;
     for (const auto& [index, condition] : found->second) {
         const tagINSTRUCTION_TABLE* r = table + index;
         // Rows of one mnemonic differ in their operand count.
@@ -243,6 +260,9 @@ const tagINSTRUCTION_TABLE* CTCoupler::FindInstructionRow(const CString& mnemoni
         if (condition != Always) {
             if (typedDword < 0)
                 typedDword = IsDoubleWord(mnemonic) ? 1 : 0;
+            if (typedCompareHead < 0)
+                typedCompareHead =
+                    mnemonic.Find("LD") >= 0 || mnemonic.Find("AND") >= 0 || mnemonic.Find("OR") >= 0 ? 1 : 0;
             if (!typedDword || (condition == DwordWithHead && !typedCompareHead) ||
                 (condition == DwordWithoutHead && typedCompareHead))
                 continue;
@@ -275,8 +295,10 @@ int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
     // Rows of SET, RST, OUT, OUTH and OUTHS follow one another by the device
     // of the first operand. The device is the one a project variable stands
     // for, not the first letters of the variable's name.
-    const CString name(found->MnemonicText);
-    const CString first = count >= 1 ? OperandDevice(words->GetAt(1)) : CString();
+    const std::string_view name(found->MnemonicText);
+    // Resolving the first operand's device is only worth it for those rows.
+    const bool stepsByDevice = name == "SET" || name == "RST" || name == "OUT" || name == "OUTH" || name == "OUTHS";
+    const CString first = count >= 1 && stepsByDevice ? OperandDevice(words->GetAt(1)) : CString();
     auto begins = [&](const char* device) { return first.Left(static_cast<int>(strlen(device))) == device; };
     int step = 0;
     if ((name == "SET" || name == "RST") && begins("F"))
@@ -313,6 +335,7 @@ int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
     const int rowIndex = static_cast<int>(found - GetInstructionTable());
 
     std::vector<tagOPERAND_INFO*> parsed;
+    parsed.reserve(static_cast<size_t>(count));
     const bool dwordInstruction = IsDoubleWord(typed);
     auto refuse = [&](int id) {
         kr::edit::DeleteOperands(parsed);
@@ -322,7 +345,7 @@ int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
     static constexpr std::array<std::string_view, 4> kDmulDdiv = {"DMUL", "DMULP", "DDIV", "DDIVP"};
     static constexpr std::array<std::string_view, 2> kDwsum = {"DWSUM", "DWSUMP"};
     for (int k = 1; k <= count; ++k) {
-        const CString word = words->GetAt(k);
+        const CString& word = words->GetAt(k);
         auto info = std::make_unique<tagOPERAND_INFO>();
         const WORD attr = row->OperandAttr[k - 1];
         if (attr == kAttrFuncName) {

@@ -77,6 +77,7 @@ int ParseAll(CCustomDLL& binding, const CStringArray& words, ParsedOperands& out
 ParsedOperands Borrowed(const CArray<tagOPERAND_INFO*>& operands)
 {
     ParsedOperands out;
+    out.items.reserve(static_cast<size_t>(operands.GetSize()));
     for (const tagOPERAND_INFO* info : operands)
         out.items.push_back(info);
     return out;
@@ -117,8 +118,12 @@ bool IsPositioningInstruction(const CString& mnemonic)
 
 namespace {
 
+// The parts of the names of the instructions each rule family limits.
+constexpr std::array<std::string_view, 7> kFpgaNames = {"SEND", "REC", "RLS", "MOV", "HSC", "SPD", "PWM"};
+constexpr std::array<std::string_view, 1> kMotionNames = {"MC"};
+
 // Whether the mnemonic holds any of the names.
-bool Names(const CString& mnemonic, std::initializer_list<std::string_view> parts)
+template <size_t N> bool Names(const CString& mnemonic, const std::array<std::string_view, N>& parts)
 {
     const std::string_view text(mnemonic.Std());
     return std::any_of(parts.begin(), parts.end(),
@@ -129,7 +134,7 @@ int FpgaRules(const CString& mnemonic, const ParsedOperands& op)
 {
     // Every rule below names one of these; the model's limits are looked up
     // only for such an instruction.
-    if (!Names(mnemonic, {"SEND", "REC", "RLS", "MOV", "HSC", "SPD", "PWM"}))
+    if (!Names(mnemonic, kFpgaNames))
         return 0;
     const ModelLimits limits = CurrentLimits();
     using kr::edit::IsOneOf;
@@ -176,7 +181,7 @@ int FpgaRules(const CString& mnemonic, const ParsedOperands& op)
 int MotionRules(const CString& mnemonic, const ParsedOperands& op)
 {
     // Both rules are of motion-control instructions, named MC...
-    if (!Names(mnemonic, {"MC"}))
+    if (!Names(mnemonic, kMotionNames))
         return 0;
     static constexpr std::array<const char*, 4> kInterpolation = {"MCLIN", "MCCRT", "MCCCA", "MCCMT"};
     bool interpolation = std::any_of(kInterpolation.begin(), kInterpolation.end(),
@@ -227,6 +232,10 @@ int CTCoupler::CheckMotionControlInstruction(CStringArray* words)
 int CTCoupler::CheckModelLimits(CStringArray& words, const CArray<tagOPERAND_INFO*>& operands)
 {
     if (words.GetSize() == 0 || words[0] == "FUNC")
+        return 0;
+    // Each rule family names its instructions first; a line of neither,
+    // as most are, needs no list of its operands.
+    if (!Names(words[0], kFpgaNames) && !Names(words[0], kMotionNames))
         return 0;
     const ParsedOperands op = Borrowed(operands);
     if (int result = FpgaRules(words[0], op))

@@ -6,6 +6,7 @@
 // Functions of the instruction and operand code that stay inside the plug-in.
 
 #include <initializer_list>
+#include <string_view>
 
 namespace kr::plugin {
 constexpr const char* kInstructionTag = "PLI_Instruction";
@@ -16,10 +17,13 @@ inline bool IsDecChar(char c) { return c >= '0' && c <= '9'; }
 inline bool IsOctChar(char c) { return c >= '0' && c <= '7'; }
 inline bool IsHexChar(char c) { return IsDecChar(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
-inline bool IsOneOf(const CString& text, std::initializer_list<const char*> names)
+// The names' lengths are known when compiled: most names are passed over
+// on their length alone, without a character compared.
+inline bool IsOneOf(const CString& text, std::initializer_list<std::string_view> names)
 {
-    for (const char* n : names)
-        if (text == n)
+    const std::string_view t(text.Std());
+    for (std::string_view n : names)
+        if (t == n)
             return true;
     return false;
 }

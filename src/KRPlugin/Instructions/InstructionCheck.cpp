@@ -1,8 +1,12 @@
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
+#include "Gbk.h"
 #include "KRPlugin/Instructions/Instruction.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
@@ -22,10 +26,20 @@ constexpr size_t kCanonicalBufferSize = 128;
 // pieces followed by a space are taken.
 void SplitAtSpaces(CStringArray& words, const CString& text, bool keepTail, int maxWords = -1)
 {
+    // A text without double-byte characters, as nearly every line is, is
+    // searched byte by byte: only the second byte of such a character could
+    // look like a space without being one.
+    const std::string& bytes = text.Std();
+    const bool singleBytes = std::none_of(bytes.begin(), bytes.end(),
+                                          [](char c) { return kr::IsGbkLeadByte(static_cast<unsigned char>(c)); });
     int taken = 0;
     int from = 0;
     for (;;) {
-        const int space = text.Find(' ', from);
+        int space = -1;
+        if (!singleBytes)
+            space = text.Find(' ', from);
+        else if (const size_t at = bytes.find(' ', static_cast<size_t>(from)); at != std::string::npos)
+            space = static_cast<int>(at);
         if (space < 0)
             break;
         const int start = from;
@@ -74,13 +88,15 @@ bool HasRules(const CString& mnemonic)
 
 // The parsed operands of a line; operand n is record n - 1. A rule that
 // needs an operand the line does not give is broken: the line is incomplete.
+// Records are made only for the operands given: a line has one or two, and
+// making all of them for every line checked costs more than its parse.
 struct LineOperands {
-    tagOPERAND_INFO info[kMaxOperands];
-    bool given[kMaxOperands] = {};
+    std::array<std::optional<tagOPERAND_INFO>, kMaxOperands> info;
 
     const tagOPERAND_INFO* Get(int n) const
     {
-        return n >= 1 && n <= kMaxOperands && given[n - 1] ? &info[n - 1] : nullptr;
+        return n >= 1 && n <= kMaxOperands && info[static_cast<size_t>(n - 1)] ? &*info[static_cast<size_t>(n - 1)]
+                                                                               : nullptr;
     }
 };
 
@@ -206,6 +222,9 @@ int DevideString(CStringArray& words, CString line)
         words.Add(CString());
         return 0;
     }
+    // Room for a mnemonic and every operand up front: growing the array one
+    // word at a time costs more than the splitting itself.
+    words.Std().reserve(words.Std().size() + kMaxOperands + 1);
     int firstQuote = line.Find('"');
     if (firstQuote < 1) {
         SplitAtSpaces(words, line, true, kMaxPlainWords);
@@ -258,10 +277,9 @@ KRPLUGIN_API int CheckInstructionString(CString line)
         // The call target of FUNC is a function name, not an operand.
         if (func && i == 1)
             continue;
-        tagOPERAND_INFO& op = ops.info[i - 1];
+        tagOPERAND_INFO& op = ops.info[static_cast<size_t>(i - 1)].emplace();
         if (AnalyseOperand(words[i], &op) != 0)
             return -1;
-        ops.given[i - 1] = true;
         if (IsSubDevice(op.Device))
             return -1;
     }
@@ -273,6 +291,11 @@ KRPLUGIN_API void MakeUpperExceptStrParam(CString* text)
     // Called for every cell of every ladder repaint.
     KR_TRACE_DETAIL(kInstructionTag);
     if (!text)
+        return;
+    // Only the letters a to z change: a text without any, as nearly every
+    // text asked is, is already its own upper-case form.
+    const std::string& s = text->Std();
+    if (std::none_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
         return;
     int quotes = 0;
     for (int i = 0; i < text->GetLength(); ++i)

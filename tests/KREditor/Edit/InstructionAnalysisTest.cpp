@@ -25,6 +25,9 @@ TEST_F(InstructionAnalysis, SplittingLines)
         {"PRINT \"A B\"", 0, {"PRINT", "\"A B\""}},
         {"PRINT  \"A\" \"B C\"  D1 D2", 0, {"PRINT", "\"A\"", "\"B C\"", "D1", "D2"}},
         {"PRINT \"\" D0", 0, {"PRINT", "\"\"", "D0"}},
+        // A space after the first byte of a double-byte character belongs
+        // to that character.
+        {"LD \xB0 X0", 0, {"LD", "\xB0 X0"}},
         // Badly placed or unterminated quotes.
         {"PRINT\"A\" D0", -1, {}},
         {"PRINT \"A\"B", -1, {"PRINT"}},

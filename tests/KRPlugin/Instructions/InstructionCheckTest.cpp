@@ -30,6 +30,8 @@ TEST(DevideString, SplitsLinesIntoWords)
     EXPECT_EQ(Split("SEND \"\" D0"), (W{"SEND", "\"\"", "D0"}));
     EXPECT_EQ(Split("X \"a\" K1 \"b c\" K2"), (W{"X", "\"a\"", "K1", "\"b c\"", "K2"}));
     EXPECT_EQ(Split("SEND D0 \"A\""), (W{"SEND", "D0", "\"A\""}));
+    // A space after the first byte of a double-byte character belongs to it.
+    EXPECT_EQ(Split("LD \xB0 X0 Y0"), (W{"LD", "\xB0 X0", "Y0"}));
     // A line that starts with a quote is split at its spaces.
     EXPECT_EQ(Split("\"A B\" C"), (W{"\"A", "B\"", "C"}));
 }
@@ -155,6 +157,8 @@ TEST(MakeUpperExceptStrParam, KeepsQuotedTextsAsTyped)
         {"\"ab\"", "\"ab\""},
         {"", ""},
         {"d0 \xB0\xA1", "D0 \xB0\xA1"},
+        {"d0 \xB0\x61", "D0 \xB0\x61"},
+        {"MOV \"AB\" D0", "MOV \"AB\" D0"},
     };
     for (auto [in, out] : cases) {
         CString text = in;
