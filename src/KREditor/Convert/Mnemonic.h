@@ -1,4 +1,6 @@
 #pragma once
+#include <utility>
+
 #include "Collections.h"
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
@@ -8,6 +10,7 @@ class KREDITOR_API CMnemonic {
 public:
     explicit CMnemonic(const CString& text) : Text(text) { }
     explicit CMnemonic(const char* text) : Text(text) { }
+    explicit CMnemonic(CString&& text) : Text(std::move(text)) { }
 
     CString GetString() const { return Text; }
     // 1 for every load, the compare loads included.

@@ -77,12 +77,18 @@ CParseTree::CParseTree(LadderOperation operation, CParseTree* left, CParseTree* 
 
 CParseTree::~CParseTree()
 {
-    if (m_pContacts) {
-        m_pContacts->RemoveAll();
-        delete m_pContacts;
-    }
+    DropContacts();
     delete m_pRight;
     delete m_pLeft;
+}
+
+void CParseTree::DropContacts()
+{
+    if (m_pContacts) {
+        m_pContacts->RemoveAll();
+        if (m_pContacts != &m_OwnContacts)
+            delete m_pContacts;
+    }
 }
 
 bool CParseTree::IsEmptyNode() const { return (!m_pContacts || m_pContacts->GetSize() == 0) && !m_pLeft && !m_pRight; }
@@ -105,8 +111,13 @@ int CParseTree::AddContact(CContact* element)
 {
     if (!element)
         return -1;
-    if (!m_pContacts)
-        m_pContacts = new CContactArray;
+    if (!m_pContacts) {
+        // The node's own array, and room for a whole application
+        // instruction's cells: the leaves of every block converted are
+        // filled a cell at a time.
+        m_pContacts = &m_OwnContacts;
+        m_pContacts->Std().reserve(4);
+    }
     return m_pContacts->Add(element);
 }
 
@@ -134,10 +145,7 @@ CParseTree* CParseTree::Convine(LadderOperation operation, CParseTree* tree)
 
 void CParseTree::Flush()
 {
-    if (m_pContacts) {
-        m_pContacts->RemoveAll();
-        delete m_pContacts;
-    }
+    DropContacts();
     delete m_pRight;
     delete m_pLeft;
     m_Operation = LadderNone;

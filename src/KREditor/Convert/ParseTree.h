@@ -77,8 +77,14 @@ private:
     bool AnyLeafBegins(bool (*test)(LadderSymbol)) const;
     LadderSymbol FirstSymbol() const;
 
+    // Empties the contacts array and deletes it unless it is the node's own.
+    void DropContacts();
+
     LadderOperation m_Operation = LadderNone;
+    // Either a taken-over array or m_OwnContacts, which saves an allocation
+    // for each leaf filled element by element.
     CContactArray* m_pContacts = nullptr;
+    CContactArray m_OwnContacts;
     CParseTree* m_pRight = nullptr;
     CParseTree* m_pLeft = nullptr;
     CParseTree* m_pParent = nullptr;

@@ -44,30 +44,44 @@ CString CTCoupler::GetMnemonic(int mode, CArray<CContact*, CContact*>* cells)
     CContact* first = cells->GetAt(0);
     const LadderSymbol s = first->GetLadderSymbol();
     const int n = cells->GetSize();
+    // Appended in place: the line is built for every element converted.
     switch (s) {
     case SymbolContact:
     case SymbolContactNot:
     case SymbolRising:
     case SymbolRisingNot:
     case SymbolFalling:
-    case SymbolFallingNot: line = ContactPrefix(s, mode) + first->GetOperand(); break;
-    case SymbolInv: line = "INV " + first->GetOperand(); break;
-    case SymbolMep: line = "MEP " + first->GetOperand(); break;
-    case SymbolMef: line = "MEF " + first->GetOperand(); break;
+    case SymbolFallingNot:
+        line += ContactPrefix(s, mode);
+        line += first->GetOperand();
+        break;
+    case SymbolInv:
+    case SymbolMep:
+    case SymbolMef:
+        line += s == SymbolInv ? "INV " : s == SymbolMep ? "MEP " : "MEF ";
+        line += first->GetOperand();
+        break;
     case SymbolOut:
     case SymbolOutH:
-    case SymbolOutHS:
-        line = (s == SymbolOut ? "OUT " : s == SymbolOutH ? "OUTH " : "OUTHS ") + first->GetOperand();
-        if (!first->GetSubString().IsEmpty())
-            line += " " + first->GetSubString();
+    case SymbolOutHS: {
+        line += s == SymbolOut ? "OUT " : s == SymbolOutH ? "OUTH " : "OUTHS ";
+        line += first->GetOperand();
+        const CString sub = first->GetSubString();
+        if (!sub.IsEmpty()) {
+            line += ' ';
+            line += sub;
+        }
         break;
+    }
     case SymbolOneCell: line = first->GetOperand(); break;
     case SymbolBox:
     case SymbolBoxMiddle:
     case SymbolBoxLast:
         line = first->GetOperand();
-        for (int k = 1; k < n && cells->GetAt(k - 1)->GetLadderSymbol() != SymbolBoxLast; ++k)
-            line += " " + cells->GetAt(k)->GetOperand();
+        for (int k = 1; k < n && cells->GetAt(k - 1)->GetLadderSymbol() != SymbolBoxLast; ++k) {
+            line += ' ';
+            line += cells->GetAt(k)->GetOperand();
+        }
         break;
     case SymbolCompare:
     case SymbolCompareMiddle:
@@ -91,16 +105,17 @@ CString CTCoupler::GetMnemonic(int mode, CArray<CContact*, CContact*>* cells)
     return line;
 }
 
-CMnemonicArray* CTCoupler::ListOfTree(LadderOperation mode, CParseTree* node, int& open, int& peak, int* result,
-                                      CString* text)
+bool CTCoupler::ListOfTree(LadderOperation mode, CParseTree* node, CMnemonicArray& lines, int& open, int& peak,
+                           int* result, CString* text)
 {
-    if (!node)
-        return nullptr;
     open = 0;
     peak = 0;
-    std::unique_ptr<CMnemonicArray> left;
+    // The subtrees write straight into the one list of the block: each
+    // subtree's lines are the tail of the list from where it began.
+    const int start = lines.GetSize();
     int leftOpen = 0, leftPeak = 0;
-    if (CParseTree* l = node->GetLeft()) {
+    CParseTree* l = node->GetLeft();
+    if (l) {
         LadderOperation lm = mode;
         if (mode == LadderOr) {
             CParseTree* parent = node->GetParent();
@@ -111,81 +126,78 @@ CMnemonicArray* CTCoupler::ListOfTree(LadderOperation mode, CParseTree* node, in
             lm = LadderLoad;
             closeWithBlock = true;
         }
-        left.reset(ListOfTree(lm, l, leftOpen, leftPeak, result, text));
-        if (!left)
-            return nullptr;
+        if (!ListOfTree(lm, l, lines, leftOpen, leftPeak, result, text))
+            return false;
         if (closeWithBlock) {
-            left->Add(CString(kAndBlock));
+            lines.Add(new CMnemonic(kAndBlock));
             --leftOpen;
         }
         if (node->GetOperation() == LadderOr && l->HasAndEquivalent() && l->HasOutEquivalent())
-            SetPushPop(left.get());
+            SetPushPop(&lines, start);
     }
-    std::unique_ptr<CMnemonicArray> right;
+    CParseTree* r = node->GetRight();
+    const int rightStart = lines.GetSize();
     int rightOpen = 0, rightPeak = 0;
-    if (CParseTree* r = node->GetRight()) {
+    if (r) {
         LadderOperation rm = node->GetOperation();
         if (rm == LadderAnd && r->GetOperation() == LadderOr && !r->HasOutEquivalent())
             rm = LadderLoad;
-        right.reset(ListOfTree(rm, r, rightOpen, rightPeak, result, text));
-        if (!right)
-            return nullptr;
+        if (!ListOfTree(rm, r, lines, rightOpen, rightPeak, result, text))
+            return false;
     }
 
-    std::unique_ptr<CMnemonicArray> list;
-    if (left && right) {
-        const bool block =
-            !node->GetRight()->HasOutEquivalent() && right->GetSize() > 1 && right->GetAt(0)->IsLoadInstruction();
-        left->Append(right.get());
-        list = std::move(left);
+    if (l && r) {
+        const int rightSize = lines.GetSize() - rightStart;
+        const bool block = !r->HasOutEquivalent() && rightSize > 1 && lines.GetAt(rightStart)->IsLoadInstruction();
         open = leftOpen + rightOpen;
         peak = std::max(leftPeak, leftOpen + rightPeak);
         if (block) {
-            list->Add(CString(node->GetOperation() == LadderAnd ? kAndBlock : kOrBlock));
+            lines.Add(new CMnemonic(node->GetOperation() == LadderAnd ? kAndBlock : kOrBlock));
             --open;
         }
-    } else if (left || right) {
+    } else if (l || r) {
         // A node with one operand only is not made by the parse; its
         // operand's list stands for it.
-        open = left ? leftOpen : rightOpen;
-        peak = left ? leftPeak : rightPeak;
-        list = left ? std::move(left) : std::move(right);
-    } else {
-        list = std::make_unique<CMnemonicArray>();
-        if (node->GetContacts() && node->GetContacts()->GetSize() > 0) {
-            CString line = GetMnemonic(mode, node->GetContacts());
-            list->Add(line);
-            if (InstructionCategory(FirstWord(line)) == CategoryLoad) {
-                open = 1;
-                peak = 1;
-            }
+        open = l ? leftOpen : rightOpen;
+        peak = l ? leftPeak : rightPeak;
+    } else if (node->GetContacts() && node->GetContacts()->GetSize() > 0) {
+        CString line = GetMnemonic(mode, node->GetContacts());
+        if (InstructionCategory(FirstWord(line)) == CategoryLoad) {
+            open = 1;
+            peak = 1;
         }
+        lines.Add(new CMnemonic(std::move(line)));
     }
     if (peak > kMaxOpenLoads) {
         if (result)
             *result = kTooManyLoads;
         if (text)
             *text = Message(kTooManyLoads);
-        return nullptr;
+        return false;
     }
-    return list.release();
+    return true;
 }
 
 CMnemonicArray* CTCoupler::ConvertParseTreeToMnemonic(LadderOperation mode, CParseTree* node, int* result,
                                                       CString* text)
 {
+    if (!node)
+        return nullptr;
     int open = 0, peak = 0;
-    return ListOfTree(mode, node, open, peak, result, text);
+    auto lines = std::make_unique<CMnemonicArray>();
+    // Most blocks make a few lines: one allocation holds them.
+    lines->Std().reserve(8);
+    return ListOfTree(mode, node, *lines, open, peak, result, text) ? lines.release() : nullptr;
 }
 
-void CTCoupler::SetPushPop(CMnemonicArray* lines)
+void CTCoupler::SetPushPop(CMnemonicArray* lines, int from)
 {
     if (!lines)
         return;
-    for (int i = 0; i < lines->GetSize(); ++i) {
+    for (int i = std::max(from, 0); i < lines->GetSize(); ++i) {
         CMnemonic* line = lines->GetAt(i);
         if (line->Text == kPush) {
-            ConvertPopToRead(lines);
+            ConvertPopToRead(lines, from);
             return;
         }
         if (IsAndEquivarentMnemonic(line)) {
@@ -196,13 +208,13 @@ void CTCoupler::SetPushPop(CMnemonicArray* lines)
     }
 }
 
-void CTCoupler::ConvertPopToRead(CMnemonicArray* lines)
+void CTCoupler::ConvertPopToRead(CMnemonicArray* lines, int from)
 {
     if (!lines)
         return;
     int depth = -1;
     int pop = -1;
-    for (int i = 0; i < lines->GetSize() && pop < 0; ++i) {
+    for (int i = std::max(from, 0); i < lines->GetSize() && pop < 0; ++i) {
         const CString& t = lines->GetAt(i)->Text;
         if (t == kPush)
             ++depth;

@@ -391,8 +391,9 @@ public:
     int FindBranchToBelow(CContactMemZoneArray* block, CPoint* to, CPoint* from, int* junction, tagLadderError* error);
     CMnemonicArray* ConvertParseTreeToMnemonic(LadderOperation mode, CParseTree* node, int* result, CString* text);
     CString GetMnemonic(int mode, CArray<CContact*, CContact*>* cells);
-    void SetPushPop(CMnemonicArray* lines);
-    void ConvertPopToRead(CMnemonicArray* lines);
+    // Both work on the lines from the index from on, to the end of the list.
+    void SetPushPop(CMnemonicArray* lines, int from = 0);
+    void ConvertPopToRead(CMnemonicArray* lines, int from = 0);
     int CheckContinuousLD(CMnemonicArray* lines);
     int IsAndEquivarentMnemonic(CMnemonic* line);
     int IsOutEquivarentMnemonic(CMnemonic* line);
@@ -681,10 +682,11 @@ protected:
     int SetDESInstructions(CKRMXDoc* doc, int first, int last);
     // The first word of an instruction line.
     CString FirstWord(const CString& line);
-    // The instruction list of a subtree, with the most loads it keeps open
-    // at once and the loads it leaves open.
-    CMnemonicArray* ListOfTree(LadderOperation mode, CParseTree* node, int& open, int& peak, int* result,
-                               CString* text);
+    // Appends the instruction list of a subtree to lines, with the most
+    // loads it keeps open at once and the loads it leaves open; false when
+    // too many are open (lines then hold a part of the list).
+    bool ListOfTree(LadderOperation mode, CParseTree* node, CMnemonicArray& lines, int& open, int& peak, int* result,
+                    CString* text);
     // Checks and encodes one line of an instruction list.
     int EncodeLine(CKRMXDoc* doc, const CString& line, CByteArray* code, CString* text);
     // Encodes one instruction whose row and operands are chosen already.

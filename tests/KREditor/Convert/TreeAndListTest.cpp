@@ -151,6 +151,27 @@ TEST_F(TreeAndList, AtMostEightLoadsStayOpen)
     EXPECT_EQ(coupler->CheckContinuousLD(&nine), 0);
 }
 
+// Plain lines are split bytewise; a double-byte character or a quoted
+// operand must still split as the instruction check splits them.
+TEST_F(TreeAndList, FirstWordSplitsAsTheCheckDoes)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"LD X0", "LD"},
+        {"LD  X0", "LD"},
+        {"END", "END"},
+        {"", ""},
+        {" LD X0", " LD X0"},
+        {"\"X0", "\"X0"},
+        {"\xB0\xA1 X0", "\xB0\xA1"},
+        // A lead byte takes the space after it as its trail byte.
+        {"\x81 X0", "\x81 X0"},
+        {"$MOV \"a b\" D0", "$MOV"},
+        {"LD X\"0", ""},
+    };
+    for (const auto& [line, word] : cases)
+        EXPECT_EQ(coupler->FirstWord(line).Std(), word) << line;
+}
+
 TEST_F(TreeAndList, NamesInstructionWords)
 {
     const DWORD mov = 76 | (1u << 18) | (1u << 19);
