@@ -269,6 +269,17 @@ struct CProgram {
     CContactMemZoneArray& Rows() { return *doc.m_pContactMemZoneArray; }
 };
 
+// The generated program of a seed, six blocks and END, read into a program.
+int Generate(CTCoupler* coupler, CProgram& program, unsigned seed)
+{
+    Circuits circuits(seed);
+    CTreeStack trees;
+    for (int b = 0; b < 6; ++b)
+        trees.Push(circuits.Block());
+    trees.Push(circuits.End());
+    return coupler->ConvertParseTreeToLadder(&program.doc, &trees);
+}
+
 TEST_F(RoundTrip, ConvertingTheChangedBlocksGivesWhatAFullConversionGives)
 {
     for (unsigned seed = 1; seed <= 40; ++seed) {
@@ -280,12 +291,7 @@ TEST_F(RoundTrip, ConvertingTheChangedBlocksGivesWhatAFullConversionGives)
         CProgram changed(coupler, columns);
         CProgram whole(coupler, columns);
         for (CProgram* p : {&changed, &whole}) {
-            Circuits circuits(seed);
-            CTreeStack trees;
-            for (int b = 0; b < 6; ++b)
-                trees.Push(circuits.Block());
-            trees.Push(circuits.End());
-            ASSERT_EQ(coupler->ConvertParseTreeToLadder(&p->doc, &trees), 1);
+            ASSERT_EQ(Generate(coupler, *p, seed), 1);
             for (CContactMemZone* row : p->Rows())
                 for (CContact* c : *row)
                     if (c->GetLadderSymbol() == SymbolBoxMiddle || c->GetLadderSymbol() == SymbolBoxLast ||
@@ -401,10 +407,10 @@ std::vector<std::string> Stored(CTCoupler* coupler, CKRMXDoc* doc)
             const bool mark = c->GetLadderSymbol() == SymbolContinue || c->GetLadderSymbol() == SymbolContinueFirst;
             line += " [" + std::to_string(c->GetLadderSymbol()) + " " + std::to_string(c->GetBranch()) + " " +
                 std::to_string(c->GetInstructionCode()) + " " + (mark ? "#" : c->GetOperand().Std()) + "/" +
-                c->GetOperandVL().Std() +
-                "/" + c->GetSubString().Std() + "/" + c->GetNote().Std() + "/" + c->GetStrReserve().Std() + " " +
-                std::to_string(c->IsContinueToLeft()) + std::to_string(c->GetAdditionalInfo()) +
-                std::to_string(c->GetUflag()) + std::to_string(c->GetMonitorType()) + std::to_string(c->GetSpare()) + std::to_string(c->GetBackColor());
+                c->GetOperandVL().Std() + "/" + c->GetSubString().Std() + "/" + c->GetNote().Std() + "/" +
+                c->GetStrReserve().Std() + " " + std::to_string(c->IsContinueToLeft()) +
+                std::to_string(c->GetAdditionalInfo()) + std::to_string(c->GetUflag()) +
+                std::to_string(c->GetMonitorType()) + std::to_string(c->GetSpare()) + std::to_string(c->GetBackColor());
             for (int k = 0; k < CContact::kReserves; ++k)
                 line += " " + std::to_string(c->GetDwReserve(k)) + "," + std::to_string(c->GetIntReserve(k));
             line += "]";
@@ -440,12 +446,7 @@ TEST_F(RoundTrip, ABlockThatFailsLateLeavesItsStatementsAsTheyWere)
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         CProgram program(coupler, seed % 2 ? 12 : 7);
-        Circuits circuits(seed);
-        CTreeStack trees;
-        for (int b = 0; b < 6; ++b)
-            trees.Push(circuits.Block());
-        trees.Push(circuits.End());
-        ASSERT_EQ(coupler->ConvertParseTreeToLadder(&program.doc, &trees), 1);
+        ASSERT_EQ(Generate(coupler, program, seed), 1);
         // As read back, then as a conversion laid it out.
         check(program);
         boxes.AllowUnscripted();
@@ -507,12 +508,7 @@ TEST_F(RoundTrip, FullConversionsMakeWhatTheyMadeBefore)
     std::vector<std::string> generated;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         CProgram program(coupler, seed % 2 ? 12 : 7);
-        Circuits circuits(seed);
-        CTreeStack trees;
-        for (int b = 0; b < 6; ++b)
-            trees.Push(circuits.Block());
-        trees.Push(circuits.End());
-        ASSERT_EQ(coupler->ConvertParseTreeToLadder(&program.doc, &trees), 1);
+        ASSERT_EQ(Generate(coupler, program, seed), 1);
         for (CContactMemZone* row : program.Rows())
             row->SetModified(1);
         boxes.AllowUnscripted();
