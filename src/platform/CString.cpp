@@ -133,6 +133,16 @@ int CString::Find(char ch, int start) const
 {
     if (start < 0)
         start = 0;
+    // A byte found with no double-byte character before it is a character
+    // of its own, so nearly every text is searched without the walk below,
+    // which only tells where characters start.
+    const size_t hit = m_s.find(ch, static_cast<size_t>(start));
+    if (hit == std::string::npos)
+        return -1;
+    if (!kr::IsGbkLeadByte(static_cast<unsigned char>(ch)) &&
+        std::none_of(m_s.begin(), m_s.begin() + static_cast<std::ptrdiff_t>(hit),
+                     [](char c) { return kr::IsGbkLeadByte(static_cast<unsigned char>(c)); }))
+        return static_cast<int>(hit);
     int found = -1;
     ForEachChar(m_s, [&](size_t i, size_t len) {
         if (static_cast<int>(i) >= start && len == 1 && m_s[i] == ch) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ConvertInternal.h"
-#include "Gbk.h"
 #include "Interface/KRMXDoc.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
@@ -84,29 +83,13 @@ void DeleteOperands(CArray<tagOPERAND_INFO*>& operands)
 // space is one word.
 CString CTCoupler::FirstWord(const CString& line)
 {
-    // Nearly every line is plain ASCII, where a byte is a character: one
-    // pass over the bytes finds what the character-wise searches below
-    // would, at a fraction of the cost (it runs for every line converted).
-    const std::string& bytes = line.Std();
-    size_t space = std::string::npos;
-    bool plain = true;
-    for (size_t i = 0; i < bytes.size() && plain; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (kr::IsGbkLeadByte(c) || (c == '"' && i > 0))
-            plain = false;
-        else if (c == ' ' && space == std::string::npos)
-            space = i;
-    }
-    if (plain)
-        return space != std::string::npos && space > 0 ? CString(bytes.data(), static_cast<int>(space)) : line;
-
     if (line.Find('"', 1) >= 0) {
         CStringArray words;
         AnalyzeInstruction(words, line);
         return words.GetSize() > 0 ? words[0] : CString();
     }
-    const int at = line.Find(' ');
-    return at > 0 ? line.Left(at) : line;
+    const int space = line.Find(' ');
+    return space > 0 ? line.Left(space) : line;
 }
 
 namespace {

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "EditInternal.h"
-#include "Gbk.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
@@ -133,24 +132,12 @@ int CTCoupler::AnalyzeInstruction(CStringArray& words, CString line)
     // Room for a mnemonic and every operand up front: growing the array one
     // word at a time costs more than the splitting itself.
     words.Std().reserve(words.Std().size() + kMaxOperands + 1);
-    // A line without double-byte characters, as nearly every line is, is
-    // searched byte by byte: only the second byte of such a character could
-    // look like a space or a quote without being one.
-    const std::string& text = line.Std();
-    const bool singleBytes =
-        std::none_of(text.begin(), text.end(), [](char c) { return kr::IsGbkLeadByte(static_cast<unsigned char>(c)); });
-    auto find = [&](char c, int from) {
-        if (!singleBytes)
-            return line.Find(c, from);
-        const size_t at = text.find(c, static_cast<size_t>(from));
-        return at == std::string::npos ? -1 : static_cast<int>(at);
-    };
-    if (find('"', 1) < 0) {
+    if (line.Find('"', 1) < 0) {
         // No string operand: a run of spaces ends the splitting, and the
         // rest of the line, leading space and all, is the last word.
         int from = 0;
         int space;
-        while ((space = find(' ', from)) > from) {
+        while ((space = line.Find(' ', from)) > from) {
             words.Add(line.Mid(from, space - from));
             from = space + 1;
         }

@@ -6,7 +6,6 @@
 #include <string>
 #include <unordered_set>
 
-#include "Gbk.h"
 #include "KRPlugin/Instructions/Instruction.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
@@ -26,20 +25,10 @@ constexpr size_t kCanonicalBufferSize = 128;
 // pieces followed by a space are taken.
 void SplitAtSpaces(CStringArray& words, const CString& text, bool keepTail, int maxWords = -1)
 {
-    // A text without double-byte characters, as nearly every line is, is
-    // searched byte by byte: only the second byte of such a character could
-    // look like a space without being one.
-    const std::string& bytes = text.Std();
-    const bool singleBytes = std::none_of(bytes.begin(), bytes.end(),
-                                          [](char c) { return kr::IsGbkLeadByte(static_cast<unsigned char>(c)); });
     int taken = 0;
     int from = 0;
     for (;;) {
-        int space = -1;
-        if (!singleBytes)
-            space = text.Find(' ', from);
-        else if (const size_t at = bytes.find(' ', static_cast<size_t>(from)); at != std::string::npos)
-            space = static_cast<int>(at);
+        const int space = text.Find(' ', from);
         if (space < 0)
             break;
         const int start = from;
