@@ -63,30 +63,11 @@ protected:
         CKRMXMainApp app(KR_BIN_DIR);
         EXPECT_TRUE(app.InitInstance({}));
         const CString data = StartProject(app);
-        Write(app, data, "Main", {"[X0] [/X1] ~ (Y0)", "[M5] ~ (Y1)", "[D0.3] ~ (M10)", "~ #{END}"});
-        Write(app, data, "Sub", {"[X5] ~ (Y5)", "~ #{END}"});
+        WriteProgram(app, data, "Main", {"[X0] [/X1] ~ (Y0)", "[M5] ~ (Y1)", "[D0.3] ~ (M10)", "~ #{END}"});
+        WriteProgram(app, data, "Sub", {"[X5] ~ (Y5)", "~ #{END}"});
         app.m_TaskList = MainAndSubTasks();
         app.ExitInstance();
         return Archive();
-    }
-    static void Write(CKRMXMainApp& app, const CString& data, const char* name, std::vector<std::string> rows)
-    {
-        CKRMXMainDoc* doc = app.OnFileNew();
-        ASSERT_NE(doc, nullptr);
-        CContactMemZoneArray* array = doc->m_pContactMemZoneArray;
-        for (CContactMemZone* s : *array)
-            delete s;
-        array->RemoveAll();
-        for (const std::string& row : rows) {
-            CContactMemZone* s = MakeRow(row, doc->GetColumns(), doc);
-            s->SetModified(1);
-            array->Add(s);
-        }
-        CKRMXMainView* view = app.FindProgramView(doc);
-        ASSERT_NE(view, nullptr);
-        ASSERT_EQ(app.m_pCoupler->ConvertLadder(view), 0);
-        ASSERT_EQ(doc->NewSaveFunc(kr::JoinPath(data, CString(name) + ".tld")), 1);
-        doc->OnCloseDocument();
     }
     // Meets every modal dialog: notes it and lets the answer decide.
     void Meet(std::function<int(QDialog&)> answer)

@@ -23,7 +23,6 @@ void CBlockLog::Take(const CContactMemZoneArray& rows, int first, int last)
         for (CContact* c : *s)
             m_Shapes.push_back({c, c->GetBranch(), c->GetLadderSymbol()});
     }
-    m_Open = true;
 }
 
 void CBlockLog::Retire(CContact* cell)
@@ -156,7 +155,6 @@ void CBlockLog::Restore(CContactMemZoneArray& rows, int first, CContactMemZoneAr
 
 void CBlockLog::Close()
 {
-    m_Open = false;
     m_Rows.clear();
     m_Comments.clear();
     m_Sizes.clear();

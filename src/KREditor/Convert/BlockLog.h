@@ -25,7 +25,6 @@ public:
     // Opens the log on statements first..last; what was logged before is
     // dropped, the storage kept for the next block.
     void Take(const CContactMemZoneArray& rows, int first, int last);
-    bool IsOpen() const { return m_Open; }
 
     // A cell taken out of the rows being converted: kept until the block ends.
     void Retire(CContact* cell);
@@ -53,7 +52,6 @@ private:
     void PutBack(CContact* cell, const CShape& shape, const CContact* saved) const;
     void Close();
 
-    bool m_Open = false;
     // Each logged statement, its inline comment (the only field of a
     // statement the conversion changes before it commits) and its cell count.
     std::vector<CContactMemZone*> m_Rows;

@@ -303,7 +303,7 @@ void CTCoupler::CompressCM(CContactMemZoneArray* block)
     for (CContactMemZone* row : *block)
         row->GrowAt(width);
 
-    CCompactor work(block, m_BlockLog && m_BlockLog->IsOpen() ? m_BlockLog : nullptr);
+    CCompactor work(block, m_BlockLog);
     work.SetWidth(width);
     // Every pass that changes something removes a cell, a row, or moves a
     // cell or a connection one way; the bound only guards against a layout

@@ -317,7 +317,10 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
             return atStart(kOverCapacity);
         const int before = rows->GetSize();
         CPoint end(block.GetAt(block.GetSize() - 1)->GetSize() - 1, block.GetSize() - 1);
-        if (log && FitsTheRows(doc, block)) {
+        const bool fits = log && FitsTheRows(doc, block);
+        // Layout is over: nothing more is handed to the log.
+        m_BlockLog = nullptr;
+        if (fits) {
             // The block's own statements, laid out again, take its place.
             view->m_CursorColumn = end.x + 1;
             view->m_CursorRow = first + end.y;
@@ -326,7 +329,6 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
             // Wrapped over continuation rows by the editing code, which finds
             // the block in the document: the document gets its statements
             // back first, the block keeps the laid out rows.
-            m_BlockLog = nullptr;
             if (log)
                 log->Restore(*rows, first, block, true);
             log = nullptr;

@@ -68,7 +68,7 @@ int PassLimit(const CContactMemZoneArray* rows) { return 4 * (WidestRow(rows) + 
 
 void CTCoupler::FreeCell(CContact* cell)
 {
-    if (m_BlockLog && m_BlockLog->IsOpen())
+    if (m_BlockLog)
         m_BlockLog->Retire(cell);
     else
         delete cell;

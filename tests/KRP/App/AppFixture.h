@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "FileSystem.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/Document/MainDoc.h"
+#include "KRP/View/LadderView.h"
+#include "LadderText.h"
 #include "Settings.h"
 #include "TempDir.h"
 
@@ -65,6 +68,31 @@ protected:
         EXPECT_NE(app.m_pCoupler->CreateCommentFile(comments), 0);
         EXPECT_EQ(app.OpenDaoDatabase(comments), 1);
         return data;
+    }
+    // Fills a new program with rows, each marked for conversion after
+    // prepare has seen it, converts it and saves it into the data folder.
+    static void WriteProgram(CKRMXMainApp& app, const CString& data, const CString& name,
+                             const std::vector<std::string>& rows,
+                             const std::function<void(size_t, CContactMemZone*)>& prepare = {})
+    {
+        CKRMXMainDoc* doc = app.OnFileNew();
+        ASSERT_NE(doc, nullptr);
+        CContactMemZoneArray* array = doc->m_pContactMemZoneArray;
+        for (CContactMemZone* s : *array)
+            delete s;
+        array->RemoveAll();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            CContactMemZone* s = MakeRow(rows[i], doc->GetColumns(), doc);
+            if (prepare)
+                prepare(i, s);
+            s->SetModified(1);
+            array->Add(s);
+        }
+        CKRMXMainView* view = app.FindProgramView(doc);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(app.m_pCoupler->ConvertLadder(view), 0);
+        ASSERT_EQ(doc->NewSaveFunc(kr::JoinPath(data, name + ".tld")), 1);
+        doc->OnCloseDocument();
     }
     // Where the application saves that project when it ends.
     CString Archive() const { return kr::JoinPath(m_location, "Demo.qvdf2"); }

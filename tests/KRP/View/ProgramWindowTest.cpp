@@ -70,32 +70,6 @@ int DarkPixels(const QImage& image, const QRect& area)
 
 class ProgramWindowTest : public krtest::AppTest {
 protected:
-    // Fills a program with rows, converts and saves it into the data folder.
-    static void WriteProgram(CKRMXMainApp& app, const CString& data, const CString& name,
-                             const std::vector<std::string>& rows, const std::vector<CString>& comments)
-    {
-        CKRMXMainDoc* doc = app.OnFileNew();
-        ASSERT_NE(doc, nullptr);
-        CContactMemZoneArray* array = doc->m_pContactMemZoneArray;
-        for (CContactMemZone* s : *array)
-            delete s;
-        array->RemoveAll();
-        for (size_t i = 0; i < rows.size(); ++i) {
-            CContactMemZone* s = krtest::MakeRow(rows[i], doc->GetColumns(), doc);
-            for (CContact* cell : *s)
-                cell->SetOperandVL(cell->GetOperand());
-            if (i < comments.size())
-                s->SetInlineComment(comments[i]);
-            s->SetModified(1);
-            array->Add(s);
-        }
-        CKRMXMainView* view = app.FindProgramView(doc);
-        ASSERT_NE(view, nullptr);
-        ASSERT_EQ(app.m_pCoupler->ConvertLadder(view), 0);
-        ASSERT_EQ(doc->NewSaveFunc(kr::JoinPath(data, name + ".tld")), 1);
-        doc->OnCloseDocument();
-    }
-
     // A saved project "Demo" with the programs "Main" and "Sub" and device
     // comments, as a user leaves it.
     CString MakeProject()
@@ -118,10 +92,19 @@ protected:
             main.push_back("[X" + std::to_string(3 + i % 5) + "] [/M" + std::to_string(20 + i) + "] ~ (M" +
                            std::to_string(100 + i) + ")");
         main.push_back("~ #{END}");
+        // The operands as the user typed them, and the statements' comments.
+        auto typed = [](std::vector<CString> comments) {
+            return [comments](size_t i, CContactMemZone* s) {
+                for (CContact* cell : *s)
+                    cell->SetOperandVL(cell->GetOperand());
+                if (i < comments.size())
+                    s->SetInlineComment(comments[i]);
+            };
+        };
         WriteProgram(app, data, "Main", main,
-                     {CString::FromUtf8("电机启停控制\r\n按下启动按钮，电机运行"), CString(), CString(),
-                      CString::FromUtf8("启动延时到后设定速度")});
-        WriteProgram(app, data, "Sub", {"[X5] ~ (Y5)", "[X6] [X7] ~ (Y6)", "~ #{END}"}, {});
+                     typed({CString::FromUtf8("电机启停控制\r\n按下启动按钮，电机运行"), CString(), CString(),
+                            CString::FromUtf8("启动延时到后设定速度")}));
+        WriteProgram(app, data, "Sub", {"[X5] ~ (Y5)", "[X6] [X7] ~ (Y6)", "~ #{END}"}, typed({}));
         app.m_TaskList = MainAndSubTasks();
         app.ExitInstance();
         return Archive();
