@@ -2,11 +2,11 @@
 // loopback: one request and its acknowledgement, and one monitor-sized read.
 #include <benchmark/benchmark.h>
 
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "KREditor/LinkMessage/Document.h"
 #include "KRP/Project/DefaultMemTable.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "KRPlugin/Link/Link.h"
-#include "KREditor/LinkMessage/DocAccess.h"
 #include "KRPlugin/Link/Requests.h"
 #include "Registry.h"
 #include "Settings.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <set>
 
-#include "KREditor/LinkMessage/Document.h"
 #include "KREditor/LinkMessage/DocAccess.h"
+#include "KREditor/LinkMessage/Document.h"
 #include "SimInternal.h"
 
 namespace krsim {

@@ -21,7 +21,6 @@ bool IsSingleBit(DWORD v) { return v != 0 && (v & (v - 1)) == 0; }
 
 } // namespace
 
-
 DWORD CControllerSim::ReadEntry(DWORD entry)
 {
     SimMemory memory{m_words, m_project->Layout};

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,8 +175,6 @@ struct CControllerSim::Interpreter {
     // start empty and a debug run starts over.
     void Decode(const std::shared_ptr<const Project>& project);
 };
-
-
 
 // Takes one frame of a file or image into its staging: 0, or the code the
 // frame is refused with (the staging then must start again at frame 0).

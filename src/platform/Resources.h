@@ -1,8 +1,8 @@
 #pragma once
-#include <string>
-#include <vector>
 #include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "CString.h"
 

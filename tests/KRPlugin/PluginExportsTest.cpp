@@ -2,8 +2,8 @@
 
 #include "KRPlugin/KRPluginApi.h"
 #include "Library.h"
-#include "Resources.h"
 #include "PluginDeviceTable.h"
+#include "Resources.h"
 
 namespace {
 
@@ -88,7 +88,4 @@ TEST(PluginExports, FoundByNameInThePlugInFile)
 
 } // namespace
 
-TEST(PluginStrings, EveryIdHasOneText)
-{
-    EXPECT_EQ(kr::ConflictingStringIds(), std::vector<std::string>{});
-}
+TEST(PluginStrings, EveryIdHasOneText) { EXPECT_EQ(kr::ConflictingStringIds(), std::vector<std::string>{}); }

@@ -3,8 +3,8 @@
 #include <QLineEdit>
 
 #include "KREditor/Dialogs/ProgPwdDialogs.h"
-#include "KREditor/Password/ProgramPassword.h"
 #include "KREditor/Md5/Md5.h"
+#include "KREditor/Password/ProgramPassword.h"
 #include "OnlineFixture.h"
 
 namespace krtest {

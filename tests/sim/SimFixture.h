@@ -3,10 +3,10 @@
 
 #include "DefaultSettings.h"
 #include "FakeClock.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "KREditor/LinkMessage/Document.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "KRPlugin/Link/Link.h"
-#include "KREditor/LinkMessage/DocAccess.h"
 #include "KRPlugin/Link/Requests.h"
 #include "Registry.h"
 #include "Settings.h"

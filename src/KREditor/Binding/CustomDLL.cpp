@@ -44,9 +44,9 @@ CCustomDLL::CCustomDLL(CString path)
     m_hModule = ::LoadLibrary(path);
     if (!m_hModule)
         return;
-    // A name the plug-in lacks is found in the libraries it depends on, this
-    // one among them: the editor's own entry point of that name would then
-    // call itself without end, so it counts as missing.
+        // A name the plug-in lacks is found in the libraries it depends on, this
+        // one among them: the editor's own entry point of that name would then
+        // call itself without end, so it counts as missing.
 #define KR_CUSTOMDLL_LOOKUP(name, result, params)                                                                      \
     m_pfn##name = GetProc<decltype(m_pfn##name)>(m_hModule, #name);                                                    \
     if (IsInThisLibrary(reinterpret_cast<void*>(m_pfn##name)))                                                         \

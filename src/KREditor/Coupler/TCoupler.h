@@ -26,7 +26,7 @@ struct debug_information;
 enum LadderOperation : int;
 namespace kr::convert {
 class CBlockLog;
-}
+} // namespace kr::convert
 
 // One alarm record read from the controller.
 struct tagALARM_INFO {

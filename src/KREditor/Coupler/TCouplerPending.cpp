@@ -6,6 +6,4 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "TCoupler.h"
 
-
-
 int CTCoupler::GetIndexFromList(CListCtrl*) { return -1; }

@@ -4,9 +4,9 @@
 
 #include "InputCommentDialog.h"
 #include "InputInstructionDialog.h"
-#include "SearchStepNumDlg.h"
 #include "KREditor/Edit/EntryDialogs.h"
 #include "MessageBox.h"
+#include "SearchStepNumDlg.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "DialogText.h"
 #include "Interface/KRMXView.h"
-#include "qt/QtModal.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "MessageBox.h"
+#include "qt/QtModal.h"
 #include "qt/QtText.h"
 
 namespace {

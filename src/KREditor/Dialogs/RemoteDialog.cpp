@@ -20,7 +20,6 @@
 #include "Logger.h"
 #include "qt/QtModal.h"
 #include "Resources.h"
-#include "qt/QtModal.h"
 
 namespace {
 

@@ -163,7 +163,8 @@ int CMainFrame::OnCreate()
     addDockWidget(Qt::BottomDockWidgetArea, m_wndOutput);
     addDockWidget(Qt::BottomDockWidgetArea, m_wndMonitorView);
     addDockWidget(Qt::RightDockWidgetArea, m_wndProperties);
-    for (CDockablePane* pane : std::initializer_list<CDockablePane*>{m_wndParameterView, m_wndProgramView, m_wndProperties})
+    for (CDockablePane* pane :
+         std::initializer_list<CDockablePane*>{m_wndParameterView, m_wndProgramView, m_wndProperties})
         resizeDocks({pane}, {pane->sizeHint().width()}, Qt::Horizontal);
     resizeDocks({m_wndOutput}, {m_wndOutput->sizeHint().height()}, Qt::Vertical);
     m_wndMonitorView->ShowPane(FALSE);

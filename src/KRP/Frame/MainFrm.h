@@ -1,8 +1,8 @@
 #pragma once
 #include <QMainWindow>
 
-#include "CString.h"
 #include "CommandTarget.h"
+#include "CString.h"
 #include "KRP/Panes/ParameterView.h"
 #include "KRP/Panes/ProgramView.h"
 #include "KRP/Panes/PropertiesWnd.h"

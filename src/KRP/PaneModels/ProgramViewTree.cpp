@@ -97,8 +97,9 @@ void CProgramViewTree::ModifyTreeNode(CString oldText, CString newText)
 
 void CProgramViewTree::SetTreeNodeSel(CString name)
 {
-    ForEachProgramNode(
-        [&](HTREEITEM node) { SetItemState(node, GetItemText(node) == name ? UINT(TVIS_SELECTED) : 0u, TVIS_SELECTED); });
+    ForEachProgramNode([&](HTREEITEM node) {
+        SetItemState(node, GetItemText(node) == name ? UINT(TVIS_SELECTED) : 0u, TVIS_SELECTED);
+    });
 }
 
 // ---- what a node is ---------------------------------------------------------------

@@ -100,9 +100,8 @@ int CProjectRecords::InitTaskInfo(CString path, int upload)
     // Names of an upload become the names of program files: one that would
     // lead out of the project's folder makes the part unusable. (An opened
     // project's names are checked by the open, which then opens nothing.)
-    const bool badName = upload && std::any_of(read.begin(), read.end(), [](const TaskInfo& task) {
-        return !kr::IsPlainFileName(task.ProgName);
-    });
+    const bool badName = upload &&
+        std::any_of(read.begin(), read.end(), [](const TaskInfo& task) { return !kr::IsPlainFileName(task.ProgName); });
     if (ReadFailed(xml) || badName) {
         ReportDamagedPart(path);
         return 0;

@@ -1,7 +1,7 @@
 #pragma once
 #include "Canvas.h"
-#include "Interface/KRMXView.h"
 #include "Interface/KeyCodes.h"
+#include "Interface/KRMXView.h"
 #include "KRP/Frame/CommandTarget.h"
 
 class CKRMXMainApp;

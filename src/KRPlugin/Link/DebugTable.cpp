@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "KRPlugin/Instructions/Instruction.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "Link.h"
-#include "KREditor/LinkMessage/DocAccess.h"
 #include "LinkMessages.h"
 #include "Logger.h"
 #include "Requests.h"

@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "Clock.h"
-#include "Link.h"
 #include "KREditor/LinkMessage/DocAccess.h"
+#include "Link.h"
 #include "Logger.h"
 
 WORD krCheckSum(const CByteArray& bytes)

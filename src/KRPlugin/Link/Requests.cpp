@@ -3,10 +3,10 @@
 #include <ctime>
 
 #include "Clock.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "KRPlugin/Instructions/Instruction.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "Link.h"
-#include "KREditor/LinkMessage/DocAccess.h"
 #include "Logger.h"
 #include "Requests.h"
 

@@ -2,8 +2,8 @@
 #include "Collections.h"
 #include "CString.h"
 #include "Interface/DownloadInfo.h"
-#include "KRPlugin/KRPluginExport.h"
 #include "KREditor/LinkMessage/DocAccess.h"
+#include "KRPlugin/KRPluginExport.h"
 
 // Single requests of the plug-in interface: each sends one message document
 // and waits for the controller's acknowledgement. Results: 0 (1 where said)

@@ -5,8 +5,8 @@
 
 #include "Clock.h"
 #include "FileSystem.h"
-#include "Link.h"
 #include "KREditor/LinkMessage/DocAccess.h"
+#include "Link.h"
 #include "Logger.h"
 #include "Requests.h"
 #include "Transfers.h"

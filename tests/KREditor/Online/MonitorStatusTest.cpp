@@ -1,7 +1,7 @@
 // What the monitor status pane and the alarm list show of the controller
 // state the last monitor cycle read.
-#include <QLabel>
 #include <gtest/gtest.h>
+#include <QLabel>
 
 #include "HostDoubles.h"
 #include "Interface/TaskInfo.h"

@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "LadderText.h"
 #include "../Document/DocumentFixture.h"
 #include "KRP/App/AppResource.h"
+#include "LadderText.h"
 
 namespace {
 

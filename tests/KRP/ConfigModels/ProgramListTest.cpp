@@ -177,14 +177,10 @@ TEST_F(ProgramListTest, TheTaskDialogRefusesNamesThatWouldNotNameAFileOfTheProje
         int type;
         UINT message;
     } cases[] = {
-        {"", "9", 1, IDS_TASK_NO_NAME},
-        {"../x", "9", 1, IDS_NEWPROJ_BAD_NAME},
-        {"a/b", "9", 1, IDS_NEWPROJ_BAD_NAME},
-        {"..", "9", 1, IDS_NEWPROJ_BAD_NAME},
-        {"a|b", "9", 1, IDS_NEWPROJ_BAD_NAME},
-        {"N", "x", 1, IDS_TASK_BAD_NUMBER},
-        {"N", "9", -1, IDS_TASK_TYPE_MISSING},
-        {"B", "9", 1, IDS_TASK_CLASH_IN_LIST},
+        {"", "9", 1, IDS_TASK_NO_NAME},        {"../x", "9", 1, IDS_NEWPROJ_BAD_NAME},
+        {"a/b", "9", 1, IDS_NEWPROJ_BAD_NAME}, {"..", "9", 1, IDS_NEWPROJ_BAD_NAME},
+        {"a|b", "9", 1, IDS_NEWPROJ_BAD_NAME}, {"N", "x", 1, IDS_TASK_BAD_NUMBER},
+        {"N", "9", -1, IDS_TASK_TYPE_MISSING}, {"B", "9", 1, IDS_TASK_CLASH_IN_LIST},
     };
     app.programList = [&](CProgramListEdit& edit) {
         for (const auto& c : cases) {

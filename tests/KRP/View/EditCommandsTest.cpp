@@ -476,8 +476,8 @@ TEST_F(EditCommandsTest, TheViewsWindowProjectAndPrintCommands)
     // The window commands reach the application whatever the view's state.
     view->m_ViewMode = 1;
     EXPECT_FALSE(Enabled(view, CKRMXMainView::kUploadForbiddenCommand));
-    for (UINT id : {CKRMXMainView::kMenuCommand, CKRMXMainView::kCloseWindowCommand,
-                    CKRMXMainView::kNextWindowCommand}) {
+    for (UINT id :
+         {CKRMXMainView::kMenuCommand, CKRMXMainView::kCloseWindowCommand, CKRMXMainView::kNextWindowCommand}) {
         EXPECT_TRUE(Enabled(view, id)) << id;
         EXPECT_TRUE(view->OnCommand(id)) << id;
     }

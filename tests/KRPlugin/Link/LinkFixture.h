@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "KRPlugin/Link/Link.h"
 #include "KREditor/LinkMessage/DocAccess.h"
+#include "KRPlugin/Link/Link.h"
 #include "Registry.h"
 #include "Settings.h"
 
