@@ -250,12 +250,20 @@ TEST_F(QtCellGridTest, AClickEditsInPlaceAndTheScreenIsKept)
     EXPECT_EQ(grid->GetCol(), 2) << "after a click the arrows move the caret";
     EXPECT_EQ(grid->GetTextMatrix(2, 2), Gbk("泵1"));
 
-    // A click on the label column or the header changes nothing.
+    // A double-click is told with the grid's row and column; one on the
+    // label column or the header changes nothing.
+    std::vector<std::pair<int, int>> doubleClicked;
+    view->onDoubleClick = [&](int row, int col) { doubleClicked.push_back({row, col}); };
+    const QRect other = view->visualRect(view->model()->index(5, 1));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, other.center(), view->viewport()->mapToGlobal(other.center()),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &twice);
+    EXPECT_EQ(doubleClicked, (std::vector<std::pair<int, int>>{{6, 1}}));
     const QRect label = view->visualRect(view->model()->index(4, 0));
     QMouseEvent onLabel(QEvent::MouseButtonPress, label.center(), view->viewport()->mapToGlobal(label.center()),
                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &onLabel);
-    EXPECT_EQ(grid->GetRow(), 2);
+    EXPECT_EQ(grid->GetRow(), 6);
 
     grid->SetCurrentCell(2, 3);
     QApplication::processEvents();

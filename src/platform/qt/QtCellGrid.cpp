@@ -545,7 +545,16 @@ void CCellGridView::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void CCellGridView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void CCellGridView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+    if (m_detached || event->button() != Qt::LeftButton || !onDoubleClick)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const int row = index.row() + m_grid.GetFixedRows();
+    if (index.isValid() && row == m_grid.GetRow() && index.column() == m_grid.GetCol())
+        onDoubleClick(row, index.column());
+}
 
 // No drag selection: one cell is current, and the grid says which.
 void CCellGridView::mouseMoveEvent(QMouseEvent* event) { event->accept(); }

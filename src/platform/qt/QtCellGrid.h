@@ -2,6 +2,8 @@
 #include <QPersistentModelIndex>
 #include <QTableView>
 
+#include <functional>
+
 #include "../CellGrid.h"
 #include "../PlatformExport.h"
 
@@ -34,6 +36,10 @@ public:
     void FocusEditor();
     int TwipsToPixels(int twips) const;
     QSize sizeHint() const override;
+
+    // After a double-click has made a cell current (grid row and column),
+    // for a list that jumps to what a row stands for.
+    std::function<void(int row, int col)> onDoubleClick;
 
 protected:
     bool event(QEvent* event) override;
