@@ -580,24 +580,16 @@ int CProjectContainer::CreateNewProject(const CString& location, const CString& 
 {
     KR_TRACE(kTag);
     const CString workRoot = kr::JoinPath(location, "~$" + title);
-    // The folder of the project this instance had open is its own already:
-    // the reset before gave that project up.
-    const bool own = m_WorkLock.IsHeld() && m_WorkLock.GetFolder() == workRoot;
+    // The reset before gave up the project that was open, its work folder
+    // with it: this one is taken like any other.
     CWorkFolderLock lock;
-    if (own) {
-        if (!m_WorkLock.EmptyFolder()) {
-            ShowFormatted(IDS_CREATE_FOLDERS_FAILED, workRoot);
-            return 0;
-        }
-    } else {
-        switch (TakeWorkRoot(workRoot, lock)) {
-        case WorkRootState::InUse: AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR); return 0;
-        case WorkRootState::Failed: ShowFormatted(IDS_CREATE_FOLDERS_FAILED, workRoot); return 0;
-        case WorkRootState::Kept: return 0;
-        case WorkRootState::Ready: break;
-        }
+    switch (TakeWorkRoot(workRoot, lock)) {
+    case WorkRootState::InUse: AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR); return 0;
+    case WorkRootState::Failed: ShowFormatted(IDS_CREATE_FOLDERS_FAILED, workRoot); return 0;
+    case WorkRootState::Kept: return 0;
+    case WorkRootState::Ready: break;
     }
-    CWorkFolderLock* held = own ? &m_WorkLock : &lock;
+    CWorkFolderLock* held = &lock;
     auto fail = [&](UINT message, const CString& what) {
         if (message)
             ShowFormatted(message, what);
@@ -619,22 +611,12 @@ int CProjectContainer::CreateNewProject(const CString& location, const CString& 
     const CString commentFile = kr::JoinPath(data, kCommentFile);
     if (!coupler || !coupler->CreateCommentFile(commentFile) || !OpenDaoDatabase(commentFile))
         return fail(IDS_CREATE_COMMENT_DB_FAILED, commentFile);
-    CWorkFolderLock previous;
-    if (!own) {
-        previous = std::move(m_WorkLock);
-        m_WorkLock = std::move(lock);
-        held = &m_WorkLock;
-    }
-    if (!SaveProjXmlFile()) {
-        // The save told the user; the project that was open keeps its folder
-        // until the program ends, as before.
-        fail(0, CString());
-        if (!own)
-            m_WorkLock = std::move(previous);
-        return 0;
-    }
+    // The save writes only into a folder this instance holds as its project's.
+    m_WorkLock = std::move(lock);
+    held = &m_WorkLock;
+    if (!SaveProjXmlFile())
+        return fail(0, CString()); // the save told the user
     m_ProjectOpen = 1;
-    previous.DeleteFolder();
     return 1;
 }
 
