@@ -9,6 +9,7 @@
 
 #include <fstream>
 
+#include "EditorUiDouble.h"
 #include "Interface/EthernetInfo.h"
 #include "Interface/ModbusMap.h"
 #include "Interface/SerialInfo.h"
@@ -16,7 +17,6 @@
 #include "KREditor/Commands/CommandTable.h"
 #include "KREditor/Dialogs/DownloadDialog.h"
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
-#include "KREditor/Online/OnlineDialogs.h"
 #include "KREditor/Online/OnlineEntry.h"
 #include "OnlineFixture.h"
 #include "qt/QtModal.h"
@@ -25,10 +25,8 @@ namespace krtest {
 namespace {
 
 // The dialogs of the device writes: notes the operand each was opened with.
-class NotingDialogs : public COnlineDialogs {
+class NotingDialogs : public krtest::CCancelledUi {
 public:
-    NotingDialogs() : m_previous(SetOnlineDialogs(this)) { }
-    ~NotingDialogs() override { SetOnlineDialogs(m_previous); }
     void RunRemote(CTCoupler*, CKRMXView*) override { opened.push_back("remote"); }
     void RunSetReset(CTCoupler*, CKRMXView*, const CString& operand) override
     {
@@ -40,9 +38,6 @@ public:
     }
     tagBATCH_MONITOR_OM* NewBatchMonitor(CTCoupler*, CKRMXView*) override { return nullptr; }
     std::vector<std::string> opened;
-
-private:
-    COnlineDialogs* m_previous;
 };
 
 // The user closes every timed note after a second.
