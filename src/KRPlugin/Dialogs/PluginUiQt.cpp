@@ -10,8 +10,8 @@
 #include "KREditor/Ui/EditorUi.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"
-#include "Resources.h"
 #include "qt/QtModal.h"
+#include "Resources.h"
 
 namespace {
 
