@@ -134,7 +134,7 @@ struct CLinkWords {
     std::unique_ptr<IHidDevice> Hid;
     // USB receive staging buffer; present only while a frame is received.
     std::unique_ptr<std::vector<BYTE>> Staging;
-    // Chosen by DeviceOpen, forgotten by DeviceClose or a failed open.
+    // Chosen by a DeviceOpen that succeeded, forgotten by DeviceClose.
     ILinkTransport* Transport = nullptr;
 };
 

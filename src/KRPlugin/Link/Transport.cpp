@@ -80,9 +80,10 @@ KRPLUGIN_API int DeviceOpen(CLdrRoot* root)
     CLinkLock lock(false);
     ILinkTransport& transport = TransportOfKind(getTransimitsType());
     const int result = transport.Open(root);
-    // A link that did not open has chosen nothing: what comes next follows
-    // the settings again.
-    LinkWordsOf(root).Transport = result == 0 ? &transport : nullptr;
+    // An open that failed changes no choice: a link that was open before
+    // stays with its transport, and one that was not follows the settings.
+    if (result == 0)
+        LinkWordsOf(root).Transport = &transport;
     return result;
 }
 
