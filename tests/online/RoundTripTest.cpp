@@ -11,7 +11,7 @@
 #include "KREditor/Dialogs/DownloadDialog.h"
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
 #include "KREditor/Dialogs/UploadDialog.h"
-#include "KRP/App/AppResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "OnlineFixture.h"
 
 namespace krtest {

@@ -6,12 +6,12 @@
 
 #include <cstdio>
 
-#include "AppResource.h"
 #include "Archive.h"
 #include "Common.h"
 #include "FileSystem.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
+#include "KRP/Resources/AppResource.h"
 #include "Logger.h"
 #include "MainApp.h"
 #include "MessageBox.h"
