@@ -36,20 +36,6 @@ CString Decimal(int n)
     return text;
 }
 
-// Empties a folder of its contents, keeping the folder.
-bool EmptyFolder(const CString& folder)
-{
-    bool ok = true;
-    for (const kr::DirEntry& e : kr::ListDirectory(folder)) {
-        CString path = kr::JoinPath(folder, e.name);
-        if (e.isDirectory)
-            ok = CProjectContainer::DeleteDir(path) != 0 && ok;
-        else
-            ok = kr::RemoveFile(path) && ok;
-    }
-    return ok;
-}
-
 // One uploaded statement comment file; false for a file that is not one.
 bool ReadUploadLineComment(const CString& path, tagUploadProgram& program)
 {
@@ -169,7 +155,7 @@ int CKRMXMainApp::CreateDirectoryUploadData()
     m_UploadStaging = kr::JoinPath(kr::GetUserDataFolder(), kUploadFolder);
     if (!kr::IsDirectory(m_UploadStaging) && !kr::CreateDirectories(m_UploadStaging))
         return -1;
-    if (::chmod(kr::ToOsPath(m_UploadStaging).c_str(), 0700) != 0 || !EmptyFolder(m_UploadStaging))
+    if (::chmod(kr::ToOsPath(m_UploadStaging).c_str(), 0700) != 0 || !DeleteFolderEntries(m_UploadStaging))
         return -1;
     m_UploadData.DocRegistry = m_DownloadInfo.DocRegistry;
     m_UploadData.ProjName = kDefaultProjectName;

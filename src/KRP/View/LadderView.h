@@ -310,6 +310,9 @@ private:
     // The top statement index found from the end of the rows, for a window
     // whose bottom is the end of the scrolled area.
     int TopFromEnd(int total, int height);
+    // The first statement from `from` on at which the heights of the
+    // statements so far pass the extent; the end when none does.
+    int RowPast(int from, long long extent);
 
     void BuildCommandMap();
     void BuildKeyCommands();

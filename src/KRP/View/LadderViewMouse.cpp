@@ -234,6 +234,18 @@ int CKRMXMainView::TopFromEnd(int total, int height)
     return 1;
 }
 
+int CKRMXMainView::RowPast(int from, long long extent)
+{
+    const int n = GetContactMemZoneSize();
+    long long sum = 0;
+    for (int i = from; i < n; ++i) {
+        sum += StatementHeight(i);
+        if (sum > extent)
+            return i;
+    }
+    return n;
+}
+
 void CKRMXMainView::DefaultScroll(int bar, UINT code, UINT pos)
 {
     const int line = bar == SB_VERT ? m_LineStep.cy : m_LineStep.cx;
@@ -317,16 +329,7 @@ void CKRMXMainView::OnVScroll(UINT code, UINT pos)
         if (position + 2 * height > total) {
             m_FirstLine = TopFromEnd(total, height);
         } else {
-            long long sum = 0;
-            int top = n;
-            for (int i = m_FirstLine; i < n; ++i) {
-                sum += StatementHeight(i);
-                if (sum > height) {
-                    top = i;
-                    break;
-                }
-            }
-            m_FirstLine = top;
+            m_FirstLine = RowPast(m_FirstLine, height);
         }
         m_FirstLine = std::min(m_FirstLine, std::max(0, n - 1));
         return;
@@ -336,16 +339,7 @@ void CKRMXMainView::OnVScroll(UINT code, UINT pos)
         if (track + height >= total) {
             m_FirstLine = TopFromEnd(total, height);
         } else {
-            long long sum = 0;
-            int top = n;
-            for (int i = 0; i < n; ++i) {
-                sum += StatementHeight(i);
-                if (sum > track) {
-                    top = i;
-                    break;
-                }
-            }
-            m_FirstLine = top;
+            m_FirstLine = RowPast(0, track);
         }
         m_FirstLine = std::min(m_FirstLine, std::max(0, n - 1));
         return;
