@@ -692,7 +692,6 @@ void CTCoupler::PasteLine(CKRMXView* view, CKRMXDoc* doc)
     PasteCommentFromCutBuffer(doc);
     doc->SetModifiedFlag(1);
     undo.Commit();
-    view->Invalidate(TRUE);
 }
 
 void CTCoupler::CopyLadderBlock(CKRMXView* view, CKRMXDoc* doc)

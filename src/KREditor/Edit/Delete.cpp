@@ -113,7 +113,6 @@ void CTCoupler::DeleteElement(CKRMXView* view, int key)
         doc->SetModifiedFlag(1);
         statement->SetKeyString(CString());
         undo.Commit();
-        view->Invalidate(TRUE);
         return;
     }
 
@@ -156,7 +155,6 @@ void CTCoupler::DeleteElement(CKRMXView* view, int key)
     doc->SetModifiedFlag(1);
     undo.Commit();
     view->MoveCursor(key == 8 ? 0 : 1, 1);
-    view->Invalidate(TRUE);
 }
 
 void CTCoupler::DeleteVerticalLines(CView* v, int count)
@@ -207,7 +205,6 @@ void CTCoupler::DeleteVerticalLines(CView* v, int count)
     }
     doc->SetModifiedFlag(1);
     undo.Commit();
-    view->Invalidate(TRUE);
 }
 
 int CTCoupler::DeleteHorizontalLines(CView* v, int count)
@@ -262,7 +259,6 @@ int CTCoupler::DeleteHorizontalLines(CView* v, int count)
     MarkModified(doc, a, b);
     doc->SetModifiedFlag(1);
     undo.Commit();
-    view->Invalidate(TRUE);
     return 1;
 }
 
@@ -322,7 +318,6 @@ void CTCoupler::DeleteBlock(CKRMXView* view)
     kr::edit::CutLinesAcrossEdges(this, doc, r1, r2, c1, c2);
     doc->SetModifiedFlag(1);
     undo.Commit();
-    view->Invalidate(TRUE);
 }
 
 // ---- whole rows ---------------------------------------------------------------------
@@ -451,7 +446,6 @@ void CTCoupler::DeleteLine(CKRMXView* view, CKRMXDoc* doc, int)
     undo.Commit();
     if (view->m_CursorRow >= GetContactMemZoneSize(doc))
         view->m_CursorRow = std::max(0, view->m_CursorRow - 1);
-    view->Invalidate(TRUE);
 }
 
 void CTCoupler::DeleteLines(CKRMXView* view, CKRMXDoc* doc)
@@ -489,7 +483,6 @@ void CTCoupler::DeleteLines(CKRMXView* view, CKRMXDoc* doc)
     undo.Commit();
     if (view->m_CursorRow >= GetContactMemZoneSize(doc))
         view->m_CursorRow = std::max(0, GetContactMemZoneSize(doc) - 1);
-    view->Invalidate(TRUE);
 }
 
 void CTCoupler::DeleteLadderBlock(CKRMXView* view, CKRMXDoc* doc)
@@ -535,7 +528,6 @@ void CTCoupler::DeleteLadderBlock(CKRMXView* view, CKRMXDoc* doc)
     undo.Commit();
     if (view->m_CursorRow >= GetContactMemZoneSize(doc))
         view->m_CursorRow = std::max(0, view->m_CursorRow - count);
-    view->Invalidate(TRUE);
 }
 
 namespace {
@@ -583,7 +575,6 @@ static void DeleteOnSide(CTCoupler* editor, CKRMXView* view, CKRMXDoc* doc, bool
     MarkModified(doc, a, b);
     doc->SetModifiedFlag(1);
     undo.Commit();
-    view->Invalidate(TRUE);
 }
 
 void CTCoupler::DeleteFromCursor(CKRMXView* view, CKRMXDoc* doc)
@@ -635,5 +626,4 @@ void CTCoupler::DeleteVerticalLineInBlock(CKRMXView* view, CKRMXDoc* doc)
     MarkModified(doc, a, b);
     doc->SetModifiedFlag(1);
     undo.Commit();
-    view->Invalidate(TRUE);
 }

@@ -82,7 +82,6 @@ int CTCoupler::SetHorizontalLine(CKRMXView* view, int count)
     if (int id = AddContinuationLines(view, doc, &block.rows, p, &block.numbers, 0, -1, -1))
         return Refuse(id);
     RecordBlockGrowth(doc, first, last, cursorRow);
-    view->Invalidate(TRUE);
     return 1;
 }
 
@@ -132,7 +131,6 @@ int CTCoupler::SetVerticalLine(CKRMXView* view, int count, int)
                                       addRows ? -1 : cursorRow + count))
         return Refuse(id);
     RecordBlockGrowth(doc, first, last, cursorRow);
-    view->Invalidate(TRUE);
     return 1;
 }
 

@@ -8,6 +8,10 @@ CUndoScope::CUndoScope(CKRMXDoc* doc, CTCoupler* editor) : m_doc(doc), m_editor(
 {
     if (!m_doc)
         return;
+    // A view showing a search list holds statements the edit may replace:
+    // it shows the program again before anything changes.
+    if (m_editor)
+        m_editor->DrawSearchOrder(m_doc->GetFirstView(), 0);
     m_record = m_doc->MakeUndoBuffer();
     if (m_editor && m_record)
         m_editor->SetUndoBuffer(m_record);
@@ -15,8 +19,12 @@ CUndoScope::CUndoScope(CKRMXDoc* doc, CTCoupler* editor) : m_doc(doc), m_editor(
 
 CUndoScope::~CUndoScope()
 {
-    if (!m_record || m_committed)
+    if (!m_record)
         return;
+    if (m_committed) {
+        m_doc->UpdateAllViews(nullptr, CKRMXDoc::HintProgram);
+        return;
+    }
     if (m_editor && m_editor->GetUndoBuffer() == m_record)
         m_editor->SetUndoBuffer(nullptr);
     // The record may be gone already: the conversion takes back the record

@@ -119,6 +119,22 @@ void CKRMXMainDoc::RemoveUndoBuffer()
     }
 }
 
+int CKRMXMainDoc::UndoLastEdit(CView* view)
+{
+    KR_TRACE(kTag);
+    const int n = m_UndoBuffers.GetSize();
+    if (n == 0)
+        return 0;
+    CUndoBuffer* newest = m_UndoBuffers[n - 1];
+    m_UndoBuffers.RemoveAt(n - 1);
+    FreeUndoRecord(m_pDroppedUndo);
+    m_pDroppedUndo = nullptr;
+    newest->UndoData(this, view);
+    FreeUndoRecord(newest);
+    UpdateAllViews(nullptr, HintProgram | HintSteps);
+    return 1;
+}
+
 void CKRMXMainDoc::SetInsertedLinesToUndoBuffer(int start, int count)
 {
     KR_TRACE(kTag);
@@ -308,6 +324,13 @@ void CKRMXMainDoc::SetModifiedFlag(int modified)
         }
     }
     m_Modified = modified;
+}
+
+void CKRMXMainDoc::UpdateAllViews(CView* sender, int hint)
+{
+    for (CView* v : m_Views)
+        if (auto* view = dynamic_cast<CKRMXView*>(v))
+            view->OnUpdate(sender, hint);
 }
 
 void CKRMXMainDoc::SetPathName(const CString& path)

@@ -10,8 +10,6 @@
 namespace {
 
 constexpr const char* kTag = "KRP_Undo";
-// Redraw on again for a window (the framework's WM_SETREDRAW).
-constexpr UINT kSetRedraw = 0x000B;
 
 } // namespace
 
@@ -131,14 +129,6 @@ int CLadderUndoBuffer::SetCommonData(OperationType op, CDocument* d, CView* view
         return 0;
     m_Last = last;
 
-    CTCoupler* coupler = doc->GetCoupler();
-    for (CView* other : doc->GetViews()) {
-        if (coupler)
-            coupler->DrawSearchOrder(other, 0);
-        if (other != view)
-            other->SendMessage(kSetRedraw, TRUE);
-    }
-
     // Rows are copied as they stand: a range that reaches past the last
     // statement is cut at it, so that recording never adds statements.
     auto save = [&](int from, int to) {
@@ -227,13 +217,7 @@ int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
     }
     if (m_Operation != OperationReplaceLadder)
         RemoveAll();
-    if (m_Steps != -1) {
-        if (CTCoupler* coupler = doc->GetCoupler(); coupler && view)
-            coupler->UndoSteps(view, m_Steps);
-        else
-            doc->m_StepCount = m_Steps;
-    }
-    if (v)
-        v->Invalidate(TRUE);
+    if (m_Steps != -1)
+        doc->m_StepCount = m_Steps;
     return 1;
 }

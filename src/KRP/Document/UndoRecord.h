@@ -7,6 +7,9 @@ class CKRMXMainDoc;
 // about to change, the lines it inserted, the program size before it, or
 // for a comment edit the comment to put back. The document makes records
 // and deletes them; the editor fills them through the recorders.
+//
+// A record only keeps and puts back: the views learn of an undo from the
+// document, never from the record.
 class CLadderUndoBuffer : public CUndoBuffer {
 public:
     CLadderUndoBuffer() = default;

@@ -1,0 +1,87 @@
+// Undo takes each edit of the view back to the very bytes of the program
+// file, and the history keeps what it should.
+
+#include "UndoFixture.h"
+
+namespace {
+
+using krtest::ProgramState;
+
+class UndoTest : public krtest::UndoViewTest { };
+
+// Views repaint from the document's one notice of each change: an edit in
+// one view shows in every view of the program (one showing a search goes
+// back to the program), and so does its undo; the record itself repaints
+// nothing.
+TEST_F(UndoTest, EveryViewRepaintsFromOneNoticeOfTheDocument)
+{
+    CKRMXMainView* first = ConvertedProgram();
+    CKRMXMainDoc* doc = first->GetMainDocument();
+    krtest::NotingView second(doc);
+    krtest::FakeLadderWindow secondWindow;
+    second.SetWindow(&secondWindow);
+    second.OnSize(0, 1000, 450);
+    Coupler()->AddSearchOrder(&second, 1, 1);
+    Coupler()->DrawSearchOrderAndSetCursor(&second);
+    ASSERT_EQ(second.GetLadderViewKind(), 1);
+    auto* noted = static_cast<krtest::NotingView*>(first);
+    noted->updates.clear();
+    m_window.ClearRepaints();
+    secondWindow.ClearRepaints();
+
+    At(first, 1, 1);
+    first->OnKeyDown(VK_DELETE, 1, 0);
+    EXPECT_EQ(noted->updates, std::vector<int>{CKRMXDoc::HintProgram});
+    EXPECT_EQ(second.updates, std::vector<int>{CKRMXDoc::HintProgram});
+    EXPECT_EQ(second.GetLadderViewKind(), 0);
+    EXPECT_GE(secondWindow.wholeRepaints, 1);
+
+    // Refused edits tell nobody.
+    second.updates.clear();
+    At(first, 1, 3);
+    first->OnKeyDown(VK_DELETE, 1, 0);
+    EXPECT_TRUE(second.updates.empty());
+
+    m_window.ClearRepaints();
+    secondWindow.ClearRepaints();
+    CUndoBuffer* record = doc->m_UndoBuffers[0];
+    krtest::Rows copy{record->m_Statements[0]->DupContactMemZone(-1)};
+    record->UndoData(doc, first);
+    EXPECT_EQ(m_window.wholeRepaints + secondWindow.wholeRepaints, 0);
+    EXPECT_EQ(krtest::RowText(doc->GetContactMemZone(1)), krtest::RowText(copy[0]));
+
+    // The view's Undo: the document tells both views, once, with the steps.
+    first->OnKeyDown(VK_DELETE, 1, 0);
+    noted->updates.clear();
+    second.updates.clear();
+    secondWindow.ClearRepaints();
+    first->OnEditUndo();
+    const std::vector<int> undone{CKRMXDoc::HintProgram | CKRMXDoc::HintSteps};
+    EXPECT_EQ(noted->updates, undone);
+    EXPECT_EQ(second.updates, undone);
+    EXPECT_GE(secondWindow.wholeRepaints, 1);
+}
+
+// Ten records: the eleventh edit pushes the first out for good once it
+// stands; the user's Undo of it does not bring the first back.
+TEST_F(UndoTest, TheHistoryHoldsTenEdits)
+{
+    CKRMXMainView* view = ConvertedProgram();
+    CKRMXMainDoc* doc = view->GetMainDocument();
+    std::vector<ProgramState> states;
+    for (int i = 0; i < 11; ++i) {
+        states.push_back(State(doc));
+        At(view, 2, i % 3);
+        Enter(view, ("LD M" + std::to_string(i)).c_str());
+    }
+    ASSERT_EQ(doc->m_UndoBuffers.GetSize(), 10);
+    for (int i = 10; i >= 1; --i) {
+        view->OnEditUndo();
+        EXPECT_EQ(State(doc), states[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_EQ(doc->m_UndoBuffers.GetSize(), 0);
+    view->OnEditUndo();
+    EXPECT_EQ(State(doc), states[1]);
+}
+
+} // namespace
