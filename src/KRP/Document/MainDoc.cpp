@@ -101,6 +101,9 @@ CUndoBuffer* CKRMXMainDoc::MakeUndoBuffer()
         }
     }
     auto* record = new CLadderUndoBuffer;
+    // Made before the edit changes anything: what the record alone keeps of
+    // the whole program is taken as it stands now.
+    record->KeepProgramState(this);
     m_UndoBuffers.Add(record);
     return record;
 }

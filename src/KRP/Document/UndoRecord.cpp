@@ -11,6 +11,12 @@ namespace {
 
 constexpr const char* kTag = "KRP_Undo";
 
+bool RestoresStatements(OperationType op)
+{
+    return op == OperationElementChange || op == OperationElementDelete || op == OperationLineInsert ||
+        op == OperationLineDelete || op == OperationReplaceLadder;
+}
+
 } // namespace
 
 CLadderUndoBuffer::~CLadderUndoBuffer() { RemoveAll(); }
@@ -153,6 +159,32 @@ int CLadderUndoBuffer::SetCommonData(OperationType op, CDocument* d, CView* view
     return 1;
 }
 
+void CLadderUndoBuffer::KeepProgramState(CKRMXMainDoc* doc)
+{
+    m_StatementSteps.clear();
+    m_StatementSteps.reserve(static_cast<size_t>(doc->GetContactMemZoneSize()));
+    for (const CContactMemZone* statement : *doc->GetContactMemZoneArray())
+        m_StatementSteps.push_back(statement->GetStep());
+    m_ContinuationCount = doc->m_ContinuationCount;
+    m_NextContinuation = doc->m_NextContinuation;
+    m_ProgramStateKept = true;
+}
+
+void CLadderUndoBuffer::RestoreProgramState(CKRMXMainDoc* doc) const
+{
+    if (!m_ProgramStateKept || !RestoresStatements(m_Operation))
+        return;
+    doc->m_ContinuationCount = m_ContinuationCount;
+    doc->m_NextContinuation = m_NextContinuation;
+    // The rows are back as they were: so is every statement's place in the
+    // program's steps.
+    CContactMemZoneArray* statements = doc->GetContactMemZoneArray();
+    if (static_cast<size_t>(statements->GetSize()) != m_StatementSteps.size())
+        return;
+    for (int i = 0; i < statements->GetSize(); ++i)
+        statements->GetAt(i)->SetStep(m_StatementSteps[static_cast<size_t>(i)]);
+}
+
 // ---- undo ------------------------------------------------------------------------
 
 int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
@@ -217,6 +249,7 @@ int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
     }
     if (m_Operation != OperationReplaceLadder)
         RemoveAll();
+    RestoreProgramState(doc);
     if (m_Steps != -1)
         doc->m_StepCount = m_Steps;
     return 1;

@@ -1,6 +1,8 @@
 // Undo takes each edit of the view back to the very bytes of the program
 // file, and the history keeps what it should.
 
+#include <functional>
+
 #include "UndoFixture.h"
 
 namespace {
@@ -8,6 +10,45 @@ namespace {
 using krtest::ProgramState;
 
 class UndoTest : public krtest::UndoViewTest { };
+
+// Each edit, undone once, leaves the program as the file writer wrote it before.
+TEST_F(UndoTest, AnEditUndoneGivesBackTheProgramFile)
+{
+    struct Case {
+        const char* what;
+        int insertMode;
+        int column;
+        int row;
+        std::function<void(CKRMXMainView*)> edit;
+    };
+    const Case cases[] = {
+        {"a vertical line in insert mode", 1, 2, 0, [](CKRMXMainView* v) { WithKeys(v, KEY_CTRL, VK_DOWN); }},
+        {"whole lines cut", 0, 1, 0,
+         [](CKRMXMainView* v) {
+             v->m_SelectActive = v->m_SelectAll = 1;
+             v->m_SelectStartColumn = 0;
+             v->m_SelectStartRow = 0;
+             v->m_SelectEndColumn = 12;
+             v->m_SelectEndRow = 0;
+             v->OnEditCut();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKRMXMainView* view = ConvertedProgram();
+        CKRMXMainDoc* doc = view->GetMainDocument();
+        const ProgramState before = State(doc);
+        m_app->m_InsertMode = c.insertMode;
+        At(view, c.column, c.row);
+        c.edit(view);
+        m_app->m_InsertMode = 0;
+        EXPECT_NE(State(doc).bytes, before.bytes) << "the edit changed nothing";
+        ASSERT_EQ(doc->m_UndoBuffers.GetSize(), 1);
+        view->OnEditUndo();
+        EXPECT_EQ(State(doc), before) << State(doc);
+        EXPECT_EQ(doc->m_UndoBuffers.GetSize(), 0);
+    }
+}
 
 // Views repaint from the document's one notice of each change: an edit in
 // one view shows in every view of the program (one showing a search goes
@@ -60,6 +101,22 @@ TEST_F(UndoTest, EveryViewRepaintsFromOneNoticeOfTheDocument)
     EXPECT_EQ(noted->updates, undone);
     EXPECT_EQ(second.updates, undone);
     EXPECT_GE(secondWindow.wholeRepaints, 1);
+}
+
+// An element inserted into a full row wraps the rung over two rows joined
+// by a pair of continuation marks; undo takes the pair back with the rows.
+TEST_F(UndoTest, AWrappedRungIsUndoneWithItsContinuationMarks)
+{
+    CKRMXMainView* view = ConvertedProgram({"[M0] [M1] [M2] [M3] [M4] [M5] [M6] [M7] [M10] [M11] [M12] (Y0)"});
+    CKRMXMainDoc* doc = view->GetMainDocument();
+    const ProgramState before = State(doc);
+    m_app->m_InsertMode = 1;
+    At(view, 3, 0);
+    Enter(view, "LD X7");
+    ASSERT_EQ(doc->GetContactMemZoneSize(), 3) << State(doc);
+    EXPECT_GT(doc->m_ContinuationCount, before.continuationCount);
+    view->OnEditUndo();
+    EXPECT_EQ(State(doc), before) << State(doc);
 }
 
 // Ten records: the eleventh edit pushes the first out for good once it
