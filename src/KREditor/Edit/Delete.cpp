@@ -58,12 +58,14 @@ bool ContinuesLeft(CTCoupler* editor, CKRMXDoc* doc, int row, int column)
     return cell && cell->IsContinueToLeft();
 }
 
-// Clears a cell; true when it held something.
+// Clears a cell; true when it held something. An empty cell is left as it
+// is: clearing it would still rewrite what it keeps besides its element.
 bool ClearCell(CContact* cell)
 {
-    const bool held = cell->GetLadderSymbol() != SymbolNone;
+    if (cell->GetLadderSymbol() == SymbolNone)
+        return false;
     cell->Clear();
-    return held;
+    return true;
 }
 
 // A row holding a continuation mark is one band of a wrapped rung: alone it
@@ -137,23 +139,31 @@ void CTCoupler::DeleteElement(CKRMXView* view, int key)
     while (e < columns && ContinuesLeft(this, doc, row, e + 1))
         ++e;
 
-    DrawSearchOrder(view, 0);
-    CUndoScope undo(doc, this);
-    if (!undo)
-        return;
-    undo->SetElementDelete(nullptr, view, s, a, e, b);
-    for (int c = s; c <= e; ++c) {
-        CContact* cell = GetContact(doc, row, c);
-        if (!cell)
-            break;
-        kr::edit::ReleaseCalcNumber(doc, cell);
-        cell->Clear();
-        if (InputMode() == 1)
-            cell->SetLadderSymbol(SymbolLine);
+    // A cell already as the deletion leaves it changes nothing: the cursor
+    // moves on without a record.
+    const LadderSymbol left = InputMode() == 1 ? SymbolLine : SymbolNone;
+    bool changes = false;
+    for (int c = s; c <= e; ++c)
+        if (CContact* cell = GetContact(doc, row, c); cell && cell->GetLadderSymbol() != left)
+            changes = true;
+    if (changes) {
+        DrawSearchOrder(view, 0);
+        CUndoScope undo(doc, this);
+        if (!undo)
+            return;
+        undo->SetElementDelete(nullptr, view, s, a, e, b);
+        for (int c = s; c <= e; ++c) {
+            CContact* cell = GetContact(doc, row, c);
+            if (!cell)
+                break;
+            kr::edit::ReleaseCalcNumber(doc, cell);
+            cell->Clear();
+            cell->SetLadderSymbol(left);
+        }
+        MarkModified(doc, a, b);
+        doc->SetModifiedFlag(1);
+        undo.Commit();
     }
-    MarkModified(doc, a, b);
-    doc->SetModifiedFlag(1);
-    undo.Commit();
     view->MoveCursor(key == 8 ? 0 : 1, 1);
 }
 

@@ -1,6 +1,5 @@
 // Undo takes each edit of the view back to the very bytes of the program
 // file, and the history keeps what it should.
-
 #include <functional>
 
 #include "UndoFixture.h"
@@ -21,7 +20,13 @@ TEST_F(UndoTest, AnEditUndoneGivesBackTheProgramFile)
         int row;
         std::function<void(CKRMXMainView*)> edit;
     };
+    auto enter = [this](const char* line) { return [this, line](CKRMXMainView* v) { Enter(v, line); }; };
     const Case cases[] = {
+        {"RST over a line cell", 0, 2, 0, enter("RST M4")},
+        {"SET over a line cell", 0, 2, 0, enter("SET M4")},
+        {"MOV over a line cell", 0, 2, 1, enter("MOV K1 D0")},
+        {"INC over a line cell", 0, 2, 1, enter("INC D0")},
+        {"ADD over a line cell", 0, 2, 2, enter("ADD D0 K1 D2")},
         {"a vertical line in insert mode", 1, 2, 0, [](CKRMXMainView* v) { WithKeys(v, KEY_CTRL, VK_DOWN); }},
         {"whole lines cut", 0, 1, 0,
          [](CKRMXMainView* v) {
@@ -77,9 +82,11 @@ TEST_F(UndoTest, EveryViewRepaintsFromOneNoticeOfTheDocument)
     EXPECT_EQ(second.GetLadderViewKind(), 0);
     EXPECT_GE(secondWindow.wholeRepaints, 1);
 
-    // Refused edits tell nobody.
+    // Refused or empty edits tell nobody.
     second.updates.clear();
     At(first, 1, 3);
+    first->OnKeyDown(VK_DELETE, 1, 0);
+    At(first, 1, 1);
     first->OnKeyDown(VK_DELETE, 1, 0);
     EXPECT_TRUE(second.updates.empty());
 
@@ -117,6 +124,53 @@ TEST_F(UndoTest, AWrappedRungIsUndoneWithItsContinuationMarks)
     EXPECT_GT(doc->m_ContinuationCount, before.continuationCount);
     view->OnEditUndo();
     EXPECT_EQ(State(doc), before) << State(doc);
+}
+
+// A line pasted over a row after an element went onto the END row: the
+// paste's own record covers the row it replaced.
+TEST_F(UndoTest, APastedLineIsUndoneAfterAnEntryOnTheEndRow)
+{
+    CKRMXMainView* view = ConvertedProgram();
+    CKRMXMainDoc* doc = view->GetMainDocument();
+    At(view, 1, 3);
+    Enter(view, "LD X5");
+    ASSERT_EQ(doc->GetContactMemZoneSize(), 5);
+    const ProgramState before = State(doc);
+    At(view, 1, 0);
+    CtrlLetter(view, 'L');
+    At(view, 1, 1);
+    CtrlLetter(view, 'H');
+    ASSERT_EQ(krtest::RowText(doc->GetContactMemZone(1)), krtest::RowText(doc->GetContactMemZone(0)));
+    view->OnEditUndo();
+    EXPECT_EQ(State(doc), before) << State(doc);
+}
+
+// An edit that finds nothing to change leaves no record: the history is
+// for edits, and holds only ten.
+TEST_F(UndoTest, EditsThatChangeNothingMakeNoRecord)
+{
+    CKRMXMainView* view = ConvertedProgram();
+    CKRMXMainDoc* doc = view->GetMainDocument();
+    At(view, 1, 1);
+    view->OnKeyDown(VK_DELETE, 1, 0);
+    ASSERT_EQ(doc->m_UndoBuffers.GetSize(), 1);
+    const ProgramState emptied = State(doc);
+    for (UINT key : {VK_DELETE, VK_BACK}) {
+        At(view, key == VK_BACK ? 2 : 1, 1);
+        view->OnKeyDown(key, 1, 0);
+        EXPECT_EQ(State(doc), emptied) << key;
+        EXPECT_EQ(doc->m_UndoBuffers.GetSize(), 1) << key;
+    }
+
+    // The same element entered again over itself.
+    At(view, 4, 2);
+    Enter(view, "SET M2");
+    ASSERT_EQ(doc->m_UndoBuffers.GetSize(), 2);
+    const ProgramState entered = State(doc);
+    At(view, 12, 2);
+    Enter(view, "SET M2");
+    EXPECT_EQ(State(doc), entered);
+    EXPECT_EQ(doc->m_UndoBuffers.GetSize(), 2);
 }
 
 // Ten records: the eleventh edit pushes the first out for good once it
