@@ -304,10 +304,13 @@ void CTCoupler::DeleteBlock(CKRMXView* view)
     int first = r1;
     int last = r2;
     BlockRows(this, doc, r1, r2, first, last);
+    int keptFirst = first;
+    int keptLast = last;
+    kr::edit::EdgeRows(this, doc, r1, r2, keptFirst, keptLast);
     CUndoScope undo(doc, this);
     if (!undo)
         return;
-    undo->SetElementDelete(nullptr, view, c1, first, c2, last);
+    undo->SetElementDelete(nullptr, view, c1, keptFirst, c2, keptLast);
     MarkModified(doc, first, last);
     const bool insert = InputMode() == 1;
     for (int r = r1; r <= r2; ++r) {
@@ -425,10 +428,14 @@ void CTCoupler::DeleteLine(CKRMXView* view, CKRMXDoc* doc, int)
             return;
     }
 
+    // The rows next to it lose the halves of lines that end in the row: they
+    // are kept too, also when the row's block is not whole.
+    const int keptFirst = R > 0 ? std::min(a, R - 1) : a;
+    const int keptLast = R + 1 < n - 1 ? std::max(b, R + 1) : b;
     CUndoScope undo(doc, this);
     if (!undo)
         return;
-    undo->SetLineDelete(doc, view, a, b, 1);
+    undo->SetLineDelete(doc, view, keptFirst, keptLast, 1);
     if (found)
         MarkModified(doc, a, b);
     app->SetLineBuffer(statement->DupContactMemZone(-1));
