@@ -285,7 +285,7 @@ CInstructionEntry::Outcome CInstructionEntry::OnOK(int kind, bool keepOpen)
     if (IsCoilKind(kind))
         WarnDoubleCoil(text);
 
-    // The views show the new element once the placement is complete.
+    // The placement has the document tell the views; only the cursor moves here.
     if (!m_pCoupler->SetToContactMemZone(m_pView, m_nLadderSymbol, text, parallel))
         return Stay;
     m_pView->MoveCursor(1, 1);

@@ -271,7 +271,7 @@ int CTCoupler::SetToContactMemZone(CKRMXView* view, LadderSymbol symbol, CString
         } else if (grown < 0) {
             undo->m_Operation = OperationLineDelete;
             undo->m_InsertStart = undo->m_First;
-            undo->m_InsertCount = undo->m_Last - undo->m_First + 1 + grown;
+            undo->m_InsertCount = std::max(0, undo->m_Last - undo->m_First + 1 + grown);
         }
         undo.Commit();
     } else if (appended) {
