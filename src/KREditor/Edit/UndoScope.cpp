@@ -68,18 +68,20 @@ CUndoScope::~CUndoScope()
 {
     if (!m_record)
         return;
+    // The record may be gone already: the conversion takes back the record
+    // of a run that changed nothing. Only the newest record can be ours, and
+    // only then may it be read.
+    const int n = m_doc->m_UndoBuffers.GetSize();
+    const bool present = n > 0 && m_doc->m_UndoBuffers[n - 1] == m_record;
     if (m_committed) {
         // Rows written back equal to what they were are new rows all the
         // same: the views lay them out again either way.
         m_doc->UpdateAllViews(nullptr, CKRMXDoc::HintProgram);
-        if (!ChangedNothing(m_doc, m_record))
+        if (!present || !ChangedNothing(m_doc, m_record))
             return;
     }
     if (m_editor && m_editor->GetUndoBuffer() == m_record)
         m_editor->SetUndoBuffer(nullptr);
-    // The record may be gone already: the conversion takes back the record
-    // of a run that changed nothing. Only the newest record can be ours.
-    const int n = m_doc->m_UndoBuffers.GetSize();
-    if (n > 0 && m_doc->m_UndoBuffers[n - 1] == m_record)
+    if (present)
         m_doc->RemoveUndoBuffer();
 }
