@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr UINT kWrongPassword = 59438;
+constexpr UINT kWrongPassword = 59549;
 
 } // namespace
 

@@ -24,7 +24,8 @@ const char* const kTag = "PluginCommands";
 constexpr UINT kFlashQuestion = 4017;
 constexpr UINT kNoCommunication = 4007;
 constexpr UINT kFlashWritten = 1300;
-constexpr UINT kWindowPending = 4043;
+// Our own id: the one this text was first given is the scan-time dialog's.
+constexpr UINT kWindowPending = 59550;
 
 enum : int {
     kNodeEthernet = 513,
