@@ -1,18 +1,24 @@
 #include "NewProjectForm.h"
 
-#include <unistd.h>
-
 #include "Clock.h"
 #include "Common.h"
 #include "ConfigResource.h"
 #include "FileSystem.h"
+#include "KRP/App/AppResource.h"
 #include "KRP/App/MainApp.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "Registry.h"
 
 namespace {
 
 constexpr const char* kTag = "KRP_NewWindow";
+// The folder the last project was made in, and the one proposed before
+// any was made (in the user's documents).
+constexpr const char* kLastFolderValue = "NewProjectFolder";
+constexpr const char* kDefaultFolder = "KRP";
+
+CString SettingsKey() { return LoadResString(IDS_REGISTRY_KEY) + LoadResString(IDS_REGISTRY_SUBKEY); }
 
 bool IsForbiddenProjectCharacter(char c)
 {
@@ -60,9 +66,11 @@ void CNewProjectForm::OnCreate()
         m_Folder = m_pApp->GetProjLocation();
         return;
     }
-    char buffer[4096];
-    const char* cwd = ::getcwd(buffer, sizeof buffer);
-    m_Folder = kr::JoinPath(kr::FromOsPath(cwd ? cwd : "."), "ProjectData");
+    // Where the last project was made; at first a folder of the user's
+    // documents, which the create button makes. The folder the program was
+    // started in is no place of the user's.
+    const CString last = ReadRegString(HKEY_CURRENT_USER, SettingsKey(), kLastFolderValue);
+    m_Folder = !last.IsEmpty() ? last : kr::JoinPath(kr::GetDocumentsFolder(), kDefaultFolder);
 }
 
 void CNewProjectForm::OnBrowse()
@@ -113,7 +121,7 @@ int CNewProjectForm::OnFileNew(const std::function<void()>& hide)
         AfxMessageBox(IDS_NEWPROJ_NO_FOLDER, MB_ICONERROR);
         return 0;
     }
-    if (!kr::IsDirectory(m_Folder)) {
+    if (kr::PathExists(m_Folder) && !kr::IsDirectory(m_Folder)) {
         AfxMessageBox(IDS_NEWPROJ_BAD_FOLDER, MB_ICONERROR);
         return 0;
     }
@@ -128,6 +136,11 @@ int CNewProjectForm::OnFileNew(const std::function<void()>& hide)
     // of it is deleted here.
     if (kr::PathExists(ProjectFilePath()) && AfxMessageBox(IDS_NEWPROJ_OVERWRITE, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 0;
+    // A folder that is not there yet is made, the proposed one first of all.
+    if (!kr::IsDirectory(m_Folder) && !kr::CreateDirectories(m_Folder)) {
+        AfxMessageBox(IDS_NEWPROJ_BAD_FOLDER, MB_ICONERROR);
+        return 0;
+    }
     CString location = m_Folder;
     if (location.GetLength() > 1 && location.Right(1) == "/")
         location = location.Left(location.GetLength() - 1);
@@ -141,6 +154,7 @@ int CNewProjectForm::OnFileNew(const std::function<void()>& hide)
     }
     m_pApp->ShowProjectCaption(m_pApp->m_CaptionText);
     m_pApp->AddToRecentFileList(m_pApp->GetArchivePath());
+    WriteRegString(HKEY_CURRENT_USER, SettingsKey(), kLastFolderValue, location);
     m_pApp->InitProjectPanes();
     m_pApp->AppendProjectLine(m_ProjName + LoadResString(IDS_NEWPROJ_CREATED));
     // The first programs are made at once, in the program list.
