@@ -18,6 +18,7 @@
 #include "MessageBox.h"
 #include "ProgPwdDialogs.h"
 #include "ProjConvertDlg.h"
+#include "qt/QtModal.h"
 #include "qt/QtText.h"
 
 namespace {
@@ -52,7 +53,7 @@ bool CInputLabelComment::Prepare(CKRMXView* view)
 void CInputLabelComment::InvokeLabelCommentDlg(CKRMXView* view)
 {
     if (Prepare(view))
-        exec();
+        kr::RunModal(*this);
 }
 
 BOOL CInputLabelComment::OnInitDialog()
@@ -100,7 +101,7 @@ void CInlineCommentDlg::EditInlineComment(CKRMXView* view)
 {
     if (!Prepare(view))
         return;
-    exec();
+    kr::RunModal(*this);
     Finish();
 }
 

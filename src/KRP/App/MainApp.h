@@ -182,6 +182,8 @@ public:
     void OnOpenRecentFile3() { OpenRecentFile(2); }
     void OnOpenRecentFile4() { OpenRecentFile(3); }
     void AddToRecentFileList(const CString& path);
+    // The list as the last run left it in the settings.
+    void LoadRecentFileList();
     const std::vector<CString>& GetRecentFileList() const { return m_RecentFiles; }
 
     // Project defaults: the settings block's fields, and the reset of the
@@ -261,6 +263,8 @@ public:
     // command). The open project is given up only once the transfer went
     // through, and opened again when the rebuild fails.
     void OnOnlineUpload();
+    // Ends the program for the updater, after asking and saving.
+    void OnOnlineAppUpload();
     // The editor's upload dialog filling the upload record: 0 done, 10
     // cancelled, -1 or the transfer's failure code.
     virtual int RunUploadDialog();

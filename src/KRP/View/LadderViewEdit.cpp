@@ -6,6 +6,7 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/ClipboardBlock.h"
 #include "KRP/App/MainApp.h"
+#include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/FrameResource.h"
 #include "LadderView.h"
@@ -95,6 +96,26 @@ void CKRMXMainView::OnEditSelectAll()
     Invalidate(TRUE);
 }
 
+void CKRMXMainView::ToggleCommentEntryMode(int mode)
+{
+    KR_TRACE(kTag);
+    CKRMXMainApp* app = App();
+    if (!app || mode < 0 || mode > 2)
+        return;
+    const int on = app->m_CommentEntryMode[mode] ? 0 : 1;
+    for (int& flag : app->m_CommentEntryMode)
+        flag = 0;
+    app->m_CommentEntryMode[mode] = on;
+    // Comments are entered where they can be seen: their display comes on
+    // with the mode (the display commands toggle it).
+    static constexpr UINT kShowCommand[3] = {2041, 2043, 2042};
+    const int shown[3] = {app->m_DisplayComment, app->m_DispRemark, app->m_LineComment};
+    CPlugIn* plugIn = m_pDoc ? m_pDoc->GetPlugIn() : nullptr;
+    if (on && shown[mode] == 0 && plugIn)
+        plugIn->InvokeMenuCommand(static_cast<int>(kShowCommand[mode]), m_pDoc, this, nullptr, &app->m_NodeData);
+    Invalidate(TRUE);
+}
+
 void CKRMXMainView::BuildEditCommands()
 {
     auto copyEnabled = [this] { return IsEditAvailable() && (m_CursorColumn != 0 || (m_SelectActive && m_SelectAll)); };
@@ -119,4 +140,13 @@ void CKRMXMainView::BuildEditCommands()
         });
     m_commands.On(
         ID_EDIT_SELECT_ALL, [this] { OnEditSelectAll(); }, [this](CCmdUI& ui) { ui.Enable(IsEditAvailable()); });
+    const UINT modes[3] = {kDeviceCommentModeCommand, kNoteModeCommand, kStatementCommentModeCommand};
+    for (int mode = 0; mode < 3; ++mode)
+        m_commands.On(
+            modes[mode], [this, mode] { ToggleCommentEntryMode(mode); },
+            [this, mode](CCmdUI& ui) {
+                CKRMXMainApp* app = App();
+                ui.Enable(IsEditAvailable() && IsFrameVisible());
+                ui.SetCheck(app && app->m_CommentEntryMode[mode] ? 1 : 0);
+            });
 }
