@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr UINT kWindowPending = 4043;
+// Our own id: the one this text was first given is the scan-time dialog's.
+constexpr UINT kWindowPending = 59550;
 
 // A window that is not built yet says so instead of pretending to have run.
 void Pending()
