@@ -4,10 +4,12 @@
 
 #include "ComDialog.h"
 #include "DebugDialog.h"
+#include "EthernetOptWnd.h"
 #include "Interface/KRMXDoc.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRPlugin/Commands/PluginDialogs.h"
 #include "KRPlugin/KRPluginApi.h"
+#include "RtuOptWnd.h"
 
 namespace {
 
@@ -42,6 +44,18 @@ public:
     {
         if (qApp)
             KrOnlineSetting(nodes);
+    }
+
+    void Ethernet(CTreeCtrl*, ProjectNodeData* nodes, PlcTypeData* plc) override
+    {
+        if (qApp)
+            InvokeEthernetOptWnd(nodes, plc);
+    }
+
+    void SerialPort(CTreeCtrl*, ProjectNodeData* nodes, int port) override
+    {
+        if (qApp)
+            InvokeRtuOptWnd(nodes, port);
     }
 };
 
