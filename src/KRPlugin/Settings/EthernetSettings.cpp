@@ -63,15 +63,6 @@ CEthernetSettings::CEthernetSettings(ProjectNodeData* nodes)
                                  nodes ? nodes->Coupler : nullptr)
 { }
 
-CEthernetSettings::Tab CEthernetSettings::FocusTab() const
-{
-    switch (m_Focus) {
-    case kLinkGrid: return kLinkTab;
-    case kModbusGrid: return kModbusTab;
-    default: return kGeneralTab;
-    }
-}
-
 void CEthernetSettings::OnInitDialog()
 {
     KR_TRACE(kTag);

@@ -50,7 +50,6 @@ public:
     CModbusMapForm& Map() { return m_Map; }
     // Where the last refusal sent the user.
     Field FocusField() const { return m_Focus; }
-    Tab FocusTab() const;
 
 private:
     bool CheckAddresses();

@@ -50,10 +50,6 @@ public:
 
     CCellGrid& Grid() { return m_Grid; }
     const CCellGrid& Grid() const { return m_Grid; }
-    // The serial window offers the table only to a Modbus RTU slave.
-    void SetEnabled(bool enabled) { m_Enabled = enabled; }
-    bool IsEnabled() const { return m_Enabled; }
-
     static int RowOf(int entry, int field) { return 1 + 3 * entry + field; }
 
 private:
@@ -65,5 +61,4 @@ private:
     ModbusTcpMatchOM* m_pSerialMap;
     ModbusTcpMatchOM* m_pEthernetMap;
     CLdrRoot* m_pEditor;
-    bool m_Enabled = true;
 };

@@ -239,7 +239,6 @@ void CSerialPortSettings::CommunicationProtocolSelChangeSlot(int entry)
         break;
     default: break;
     }
-    m_Map.SetEnabled(m_MapEnabled);
 }
 
 void CSerialPortSettings::CheckStartCharacter(bool ticked)

@@ -93,7 +93,6 @@ public:
     bool IsGroupA() const;
     // The role code of the role list's selection; -1 for none.
     int SelectedRole() const;
-    bool HasModbusRoles() const { return m_Port != 3 && m_Port != 4; }
 
     static bool checkHexFormat(const CString& text);
     static int hexFormatToDec(const CString& text);

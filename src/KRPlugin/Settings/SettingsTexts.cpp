@@ -108,8 +108,6 @@ const bool g_registered = [] {
         {IDS_START_CHAR, "起始符"},
         {IDS_END_CHAR, "终止符"},
         {IDS_BUFFER_DIGITS, "缓冲位数:"},
-        {IDS_READ_PLC, "读取PLC"},
-        {IDS_WRITE_PLC, "写入PLC"},
     });
     // clang-format on
     return true;

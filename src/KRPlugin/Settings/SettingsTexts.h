@@ -97,8 +97,6 @@ enum : UINT {
     IDS_START_CHAR,
     IDS_END_CHAR,
     IDS_BUFFER_DIGITS,
-    IDS_READ_PLC,
-    IDS_WRITE_PLC,
 };
 
 // The text of an id in the plug-in's table (and along the chain); GBK.

@@ -129,7 +129,6 @@ TEST_F(SerialPortSettingsTest, TheRoleDecidesWhatThePortShows)
         EXPECT_EQ(s.m_LineEnabled, c.lines);
         EXPECT_EQ(s.m_Page, c.page);
         EXPECT_EQ(s.m_MapEnabled, c.map);
-        EXPECT_EQ(s.Map().IsEnabled(), c.map);
         EXPECT_EQ(Flags(s), c.flags);
         EXPECT_EQ(Lines(s), c.shown);
     }
