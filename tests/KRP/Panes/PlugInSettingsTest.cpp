@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -39,12 +41,19 @@ void ClickOk(QDialog& dialog)
             button->click();
 }
 
+// Kept under build/artifacts for a person to look at, named by the screen
+// it was taken on (offscreen, or a real X server).
 void Picture(QDialog& dialog, const char* name)
 {
     dialog.resize(dialog.sizeHint());
     dialog.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < (QGuiApplication::platformName() == "xcb" ? 500 : 0))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QApplication::processEvents();
-    EXPECT_TRUE(kr::SaveScreenshot(&dialog, CString(KR_BIN_DIR) + "/../artifacts/" + name));
+    const char* platform = QGuiApplication::platformName() == "xcb" ? "-xvfb.png" : "-offscreen.png";
+    EXPECT_TRUE(kr::SaveScreenshot(&dialog, CString(KR_BIN_DIR) + "/../artifacts/" + name + platform));
 }
 
 class PlugInSettingsTest : public krtest::ProjectTest {
@@ -89,7 +98,7 @@ TEST_F(PlugInSettingsTest, TheParameterTreeOpensTheWindowsAndTheProjectKeepsWhat
     Open(IDS_PARA_COMM, IDS_PARA_ETHERNET, [](QDialog& dialog) {
         dialog.findChild<QSpinBox*>("address3")->setValue(77);
         dialog.findChild<QComboBox*>("dataCode")->setCurrentIndex(2);
-        Picture(dialog, "main_ethernet_general.png");
+        Picture(dialog, "main_ethernet_general");
         auto* tabs = dialog.findChild<QTabWidget*>();
         tabs->setCurrentIndex(1);
         CCellGrid& links = dialog.findChild<kr::CCellGridView*>("linkObjects")->Grid();
@@ -97,14 +106,14 @@ TEST_F(PlugInSettingsTest, TheParameterTreeOpensTheWindowsAndTheProjectKeepsWhat
         TypeInto(links, 2, 1, "ACTIVE DEV");
         TypeInto(links, 2, 6, "192.168.1.50");
         TypeInto(links, 2, 7, "9000");
-        Picture(dialog, "main_ethernet_links.png");
+        Picture(dialog, "main_ethernet_links");
         tabs->setCurrentIndex(2);
         CCellGrid& map = dialog.findChild<kr::CCellGridView*>("modbusMap")->Grid();
         // Entry 13 of the input registers: D1000, from address 100, 20 registers.
         TypeInto(map, 37, 4, "d1000");
         TypeInto(map, 38, 4, "100");
         TypeInto(map, 39, 4, "20");
-        Picture(dialog, "main_ethernet_modbus.png");
+        Picture(dialog, "main_ethernet_modbus");
         ClickOk(dialog);
     });
     EXPECT_EQ(opened, "以太网端口设置");
@@ -121,7 +130,7 @@ TEST_F(PlugInSettingsTest, TheParameterTreeOpensTheWindowsAndTheProjectKeepsWhat
         emit role->activated(1);
         dialog.findChild<QLineEdit*>("station")->setText("9");
         dialog.findChild<QComboBox*>("baudRate")->setCurrentIndex(1);
-        Picture(dialog, "main_serial_slave.png");
+        Picture(dialog, "main_serial_slave");
         ClickOk(dialog);
     });
     EXPECT_EQ(opened, "串口端口设置");
