@@ -54,7 +54,8 @@ bool IsUnicastHead(BYTE head) { return head != 0 && head != 127 && head < 224; }
 CString CEthernetSettings::Dotted(const BYTE a[4])
 {
     CString text;
-    text.Format("%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
+    text.Format("%u.%u.%u.%u", static_cast<unsigned>(a[0]), static_cast<unsigned>(a[1]), static_cast<unsigned>(a[2]),
+                static_cast<unsigned>(a[3]));
     return text;
 }
 
