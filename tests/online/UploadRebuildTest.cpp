@@ -75,8 +75,9 @@ TEST_F(UploadRebuild, AFailedTransferKeepsTheOpenProject)
         App().OnOnlineUpload();
         ASSERT_EQ(m_boxes.Count(), c.message ? 2u : 1u);
         EXPECT_NE(m_boxes.All()[0].text.find("“Demo”"), std::string::npos) << m_boxes.All()[0].text;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(m_boxes.Last().stringId, c.message);
+        }
         EXPECT_EQ(m_app->GetProjFileTitle(), CString("Demo"));
         EXPECT_EQ(Programs().GetDocuments().size(), 1u);
         EXPECT_TRUE(m_app->m_UploadData.Files.empty());

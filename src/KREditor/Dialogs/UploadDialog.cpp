@@ -73,10 +73,10 @@ CUploadDialog::CUploadDialog(QWidget* parent) : QDialog(parent)
 
 CUploadDialog::~CUploadDialog() { m_pWorker.reset(); }
 
-void CUploadDialog::Prepare(CLdrRoot* coupler, void* data)
+void CUploadDialog::Prepare(CLdrRoot* coupler, void* upload)
 {
     m_pCoupler = dynamic_cast<CTCoupler*>(coupler);
-    m_pData = static_cast<UploadData*>(data);
+    m_pData = static_cast<UploadData*>(upload);
     if (m_pData) {
         m_pName->setText(kr::ToQString(m_pData->ProjName));
         m_pFolder->setText(kr::ToQString(m_pData->UploadFolder));
@@ -90,10 +90,10 @@ int CUploadDialog::ResultCode(int dialogResult) const
     return dialogResult == QDialog::Rejected ? kCancelled : kOtherEnd;
 }
 
-int CUploadDialog::KrUploadDlg(CLdrRoot* coupler, void* data)
+int CUploadDialog::KrUploadDlg(CLdrRoot* coupler, void* upload)
 {
     KR_TRACE(kTag);
-    Prepare(coupler, data);
+    Prepare(coupler, upload);
     return ResultCode(exec());
 }
 

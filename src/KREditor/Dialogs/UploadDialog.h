@@ -31,9 +31,9 @@ public:
 
     // Runs the dialog: the transfer's result after OK (0 done, -1 or the
     // plug-in's failure code), 10 after Cancel, -1 for another end.
-    int KrUploadDlg(CLdrRoot* coupler, void* data);
+    int KrUploadDlg(CLdrRoot* coupler, void* upload);
     // The fields from the record, as KrUploadDlg shows them.
-    void Prepare(CLdrRoot* coupler, void* data);
+    void Prepare(CLdrRoot* coupler, void* upload);
     // The dialog's end as KrUploadDlg answers it.
     int ResultCode(int dialogResult) const;
 

@@ -221,7 +221,7 @@ TEST_F(KeyboardSession, AProgramTypedAtTheKeyboardIsConvertedSavedAndReopenedAsI
     CChildFrame* child = frame->MDIGetActive();
     ASSERT_TRUE(frame->RouteCommand(ID_FILE_CLOSE));
     EXPECT_TRUE(child->isHidden());
-    m_project = {"Scratch", "LQ60E", m_location.ToUtf8(), {}};
+    m_project = {"Scratch", "LQ60E", m_location.ToUtf8(), {}, {}};
     ASSERT_TRUE(frame->RouteCommand(ID_FILE_NEW));
     ASSERT_EQ(app.m_ProjTitle, "Scratch");
     m_pickers.Answer(kr::JoinPath(m_location, "Line1.qvdf2"));

@@ -431,13 +431,13 @@ TEST_F(ContainerTest, SettingsCheckAndVersionCompatibility)
         int AxisParam::*enabled;
         int AxisParam::*device;
         int result;
-    } const signals[] = {
+    } const inputs[] = {
         {&AxisParam::DogSignStartOrForbid, &AxisParam::DogSignSoftComponentsNum, -2},
         {&AxisParam::StopSignalStartOrForbid, &AxisParam::StopSignalSoftComponentsNum, -3},
         {&AxisParam::IntFixedLengthStartOrForbid, &AxisParam::IntFixedLengthSoftComponentsNum, -4},
         {&AxisParam::PgSignStartOrForbid, &AxisParam::PgSignSoftComponentsNum, -5},
     };
-    for (const auto& s : signals) {
+    for (const auto& s : inputs) {
         AxisParam& axis = c.m_PlcDev.IO.NewAxis[1];
         axis = AxisParam();
         axis.*s.enabled = 1;
