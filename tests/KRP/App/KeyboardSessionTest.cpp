@@ -197,8 +197,8 @@ TEST_F(KeyboardSession, AProgramTypedAtTheKeyboardIsConvertedSavedAndReopenedAsI
               (Lines{"|[X0] d[/X1] d- - - - - - - - - (Y0)", "|[Y0] u. u- - - - - - - - - (T0 K100)",
                      "|- - - - - - - - - - - #{END}"}));
     EXPECT_EQ(doc->IsModified(), 1);
-    QDir().mkpath(KR_BIN_DIR "/../artifacts");
-    EXPECT_TRUE(frame->grab().save(KR_BIN_DIR "/../artifacts/keyboard-session.png"));
+    QDir().mkpath(QString(KR_BIN_DIR) + "/../artifacts");
+    EXPECT_TRUE(frame->grab().save(QString(KR_BIN_DIR) + "/../artifacts/keyboard-session.png"));
 
     // F4 converts: the code is the program as typed.
     Press(m_window, Qt::Key_F4);
