@@ -6,7 +6,9 @@
 # there; any report fails the run. Only reports from third-party libraries are
 # suppressed, in scripts/sanitizers/.
 #
-# Every build here treats compiler warnings as errors, as CI does.
+# Every build here treats compiler warnings as errors, as CI does. The plain
+# run first checks the formatting: of the files changed since $KR_FORMAT_BASE
+# when that is set, else of every C++ file.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -45,6 +47,7 @@ if [ "$sanitize" -eq 1 ]; then
   fi
   KR_BUILD_DIR="$build" "${run[@]}" "$root/scripts/build.sh" -DKR_SANITIZE=ON -DKR_WERROR=ON
 else
+  "$root/scripts/check_format.sh" ${KR_FORMAT_BASE:+"$KR_FORMAT_BASE"}
   build="${KR_BUILD_DIR:-$root/build}"
   KR_BUILD_DIR="$build" "$root/scripts/build.sh" -DKR_WERROR=ON
 fi
