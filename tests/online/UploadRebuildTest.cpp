@@ -3,7 +3,7 @@
 // controller's names and records checked before they touch a path.
 #include <sys/stat.h>
 
-#include "KRP/App/AppResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "OnlineFixture.h"
 
 namespace krtest {
@@ -91,6 +91,24 @@ TEST_F(UploadRebuild, AFailedTransferKeepsTheOpenProject)
     };
     App().OnOnlineUpload();
     EXPECT_EQ(m_boxes.Count(), 1u);
+}
+
+// Files from the controller that cannot be made a project: the project
+// given up for them comes back, its work folder not left locked by the
+// failed attempt.
+TEST_F(UploadRebuild, AFailedRebuildOpensTheProjectItGaveUpAgain)
+{
+    OpenDemo();
+    const CString workRoot = m_app->GetWorkRootPath();
+    m_boxes.Expect(IDYES);
+    m_boxes.Expect(IDOK);
+    Transfer(0, {File("PROJECT.KRProj", "p"), File("../../x", "evil")});
+    App().OnOnlineUpload();
+    ASSERT_EQ(m_boxes.Count(), 2u) << m_boxes.Last().text;
+    EXPECT_EQ(m_boxes.Last().stringId, IDS_UPLOAD_FAILED);
+    EXPECT_EQ(m_app->GetProjFileTitle(), CString("Demo"));
+    EXPECT_EQ(m_app->m_ProjectOpen, 1);
+    EXPECT_EQ(m_app->GetWorkRootPath(), workRoot);
 }
 
 TEST_F(UploadRebuild, NamesFromTheControllerNeverLeaveTheUploadFolder)
