@@ -5,10 +5,20 @@ function(kr_collect_sources out dir)
   set(${out} ${_srcs} PARENT_SCOPE)
 endfunction()
 
+# The test programs' own code is built light: line tables are all a failure
+# trace needs, and nothing in it has to be fast (the deliverables' objects
+# they link keep their flags).
+function(kr_test_code_flags target)
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${target} PRIVATE -O0 -g1)
+  endif()
+endfunction()
+
 # One test program per folder under tests/, linked with the given libraries,
-# each test registered with CTest.
+# each test registered with CTest. The headers named by PCH are parsed once
+# for the whole program rather than once per file.
 function(kr_add_test_dir name dir)
-  cmake_parse_arguments(KT "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(KT "" "" "LIBS;PCH" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _srcs)
     return()
@@ -16,7 +26,13 @@ function(kr_add_test_dir name dir)
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} KRTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${dir})
-  target_compile_definitions(${name} PRIVATE KR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KR_BIN_DIR="${KR_OUTPUT_DIR}")
+  kr_test_code_flags(${name})
+  # Every test file sees where the tree and the build are (TestPaths.h).
+  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/TestPaths.h)
+  else()
+    target_precompile_headers(${name} PRIVATE <TestPaths.h> ${KT_PCH})
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

@@ -4,18 +4,25 @@
 # each over a copy of its seed corpus (tests/fuzz/corpus/<name>) for
 # KR_FUZZ_SECONDS seconds (default 5). Fails when a harness finds a crash, a
 # leak, undefined behaviour or a hang; what it found is kept in
-# <build>/fuzz-artifacts.
+# <build>/fuzz-artifacts. KR_WERROR=ON builds with warnings as errors.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KR_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${KR_FUZZ_SECONDS:-5}"
 jobs="${KR_JOBS:-$(nproc)}"
 "$root/scripts/setup.sh"
+configure=()
+if [ -n "${KR_WERROR:-}" ]; then
+  configure+=(-DKR_WERROR="$KR_WERROR")
+fi
 if [ ! -f "$build/build.ninja" ]; then
   # Light optimisation and line tables only: quicker to build, and what a
   # sanitizer report needs.
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKR_FUZZ=ON \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only"
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+    "${configure[@]}"
+elif [ ${#configure[@]} -gt 0 ]; then
+  cmake "$build" "${configure[@]}"
 fi
 cmake --build "$build" --parallel "$jobs" --target kr_fuzzers
 

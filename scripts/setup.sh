@@ -12,7 +12,7 @@ PACKAGES=(
   fonts-wqy-microhei
   xvfb xauth
   poppler-utils python3
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
 )
 
 missing=()

@@ -5,6 +5,10 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer and runs the same tests
 # there; any report fails the run. Only reports from third-party libraries are
 # suppressed, in scripts/sanitizers/.
+#
+# Every build here treats compiler warnings as errors, as CI does. The plain
+# run first checks the formatting: of the files changed since $KR_FORMAT_BASE
+# when that is set, else of every C++ file.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -41,10 +45,11 @@ if [ "$sanitize" -eq 1 ]; then
     setarch "$(uname -m)" -R true 2>/dev/null; then
     run=(setarch "$(uname -m)" -R)
   fi
-  KR_BUILD_DIR="$build" "${run[@]}" "$root/scripts/build.sh" -DKR_SANITIZE=ON
+  KR_BUILD_DIR="$build" "${run[@]}" "$root/scripts/build.sh" -DKR_SANITIZE=ON -DKR_WERROR=ON
 else
+  "$root/scripts/check_format.sh" ${KR_FORMAT_BASE:+"$KR_FORMAT_BASE"}
   build="${KR_BUILD_DIR:-$root/build}"
-  KR_BUILD_DIR="$build" "$root/scripts/build.sh"
+  KR_BUILD_DIR="$build" "$root/scripts/build.sh" -DKR_WERROR=ON
 fi
 
 cd "$build"
@@ -53,5 +58,5 @@ cd "$build"
 # Short fuzzing runs belong to the sanitizer run: scripts/fuzz.sh, when it
 # exists, builds and runs them with the same sanitizer options.
 if [ "$sanitize" -eq 1 ] && [ -f "$root/scripts/fuzz.sh" ]; then
-  KR_ASAN_BUILD_DIR="$build" "${run[@]}" bash "$root/scripts/fuzz.sh"
+  KR_WERROR=ON KR_ASAN_BUILD_DIR="$build" "${run[@]}" bash "$root/scripts/fuzz.sh"
 fi

@@ -256,7 +256,7 @@ BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code)
     case TVE_TOGGLE: expanded = !expanded; break;
     default: return FALSE;
     }
-    return SetItemState(item, expanded ? TVIS_EXPANDED : 0, TVIS_EXPANDED);
+    return SetItemState(item, expanded ? static_cast<UINT>(TVIS_EXPANDED) : 0u, TVIS_EXPANDED);
 }
 
 int CTreeCtrl::GetChildCount(HTREEITEM parent) const

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "Common.h"
 #include "FileSystem.h"
@@ -138,13 +143,32 @@ TEST(Common, DeleteFoldersAndProjects)
     EXPECT_FALSE(kr::PathExists(data));
 }
 
-TEST(Common, AdministratorModeIsAlwaysGranted)
+// There are no separate administrator rights to ask for: asking neither ends
+// the program nor starts it again, and the program counts as having them.
+TEST(Common, AskingForAdministratorRightsNeitherEndsNorRestartsTheProgram)
 {
-    EXPECT_EQ(IsAppRunningAsAdminMode(), 1);
-    SetAppRunningAsAdminMode(); // returns, never restarts
-    int open = IsImeOn(nullptr);
+    // What the child starts becomes this process's child once the child ends,
+    // so a restart cannot slip away unseen.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetAppRunningAsAdminMode();
+        _exit(IsAppRunningAsAdminMode() == 1 ? 42 : 43);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << "status " << status;
+    // No other child, running or ended.
+    const pid_t other = waitpid(-1, &status, WNOHANG);
+    const int error = errno;
+    EXPECT_EQ(other, -1);
+    EXPECT_EQ(error, ECHILD);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+
+    // Likewise there is no input method to switch on.
     ImeOn(nullptr, 1);
-    EXPECT_EQ(open, 0);
+    EXPECT_EQ(IsImeOn(nullptr), 0);
 }
 
 TEST(Common, LoadResStringFollowsTheResourceModule)

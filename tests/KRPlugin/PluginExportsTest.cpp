@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ElfSymbols.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "Library.h"
 #include "PluginDeviceTable.h"
@@ -58,12 +59,13 @@ TEST(PluginExports, FoundByNameInThePlugInFile)
         EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
 
     // The value getters carry their decorated names only; the internal
-    // lookups stay hidden.
+    // lookups are built in but stay hidden.
     EXPECT_NE(GetProcAddress(module, "_Z15GetCommentValuei"), nullptr);
     EXPECT_NE(GetProcAddress(module, "_Z14GetDialogValuei"), nullptr);
     EXPECT_EQ(GetProcAddress(module, "GetCommentValue"), nullptr);
-    EXPECT_EQ(GetProcAddress(module, "SearchInsTable"), nullptr);
     EXPECT_EQ(GetProcAddress(module, "_Z14SearchInsTableRK7CString"), nullptr);
+    EXPECT_EQ(krtest::FindSymbol(path.GetString(), "_Z14SearchInsTableRK7CString"), krtest::SymbolKind::Hidden);
+    EXPECT_EQ(krtest::FindSymbol(path.GetString(), "GetInstructionTable"), krtest::SymbolKind::Exported);
 
     // Bound by name, the plug-in parses against the host's table.
     DefaultSettingsBlock block;

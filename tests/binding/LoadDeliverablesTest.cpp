@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <log4cplus/initializer.h>
 
+#include "ElfSymbols.h"
 #include "Library.h"
 
 namespace {
@@ -25,8 +26,10 @@ TEST(Deliverables, LoadByPathAndFindExportsByName)
         auto name = GetProc<const char* (*)()>(h, "KrModuleName");
         ASSERT_NE(name, nullptr) << file;
         EXPECT_STRNE(name(), "");
-        // Internal helpers stay hidden.
+        // Internal helpers are built in but stay hidden: no look-up by name
+        // reaches them, and the symbol is still in the file's own table.
         EXPECT_EQ(GetProcAddress(h, "_Z4htolPKc"), nullptr);
+        EXPECT_EQ(krtest::FindSymbol(path.GetString(), "_Z4htolPKc"), krtest::SymbolKind::Hidden) << file;
         FreeLibrary(h);
     }
 }

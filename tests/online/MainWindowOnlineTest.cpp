@@ -101,7 +101,7 @@ protected:
         const QImage shot =
             platform == "xvfb" ? QGuiApplication::primaryScreen()->grabWindow(0).toImage() : window->grab().toImage();
         const char* folder = std::getenv("KR_ARTIFACTS_DIR");
-        const QString path = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR "/../artifacts");
+        const QString path = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR) + "/../artifacts";
         QDir().mkpath(path);
         EXPECT_TRUE(shot.save(path + "/" + name + "-" + platform + ".png"));
     }

@@ -168,8 +168,9 @@ TEST_F(Breakpoints, TheEdgeTriggerTakesOnlyABitDeviceUnderTheCursor)
             boxes.Expect(IDOK);
         EXPECT_EQ(c.rising ? coupler->RisingTrigger(&view) : coupler->FallingTrigger(&view), c.result);
         EXPECT_EQ(boxes.Count(), c.message ? 1u : 0u);
-        if (c.message && boxes.Count())
+        if (c.message && boxes.Count()) {
             EXPECT_EQ(boxes.Last().stringId, c.message);
+        }
         int kind = -1;
         CString device;
         coupler->GetTrigger(kind, device);

@@ -17,7 +17,7 @@ namespace {
 
 class SettingsDoc : public TestDoc {
 public:
-    SettingsDoc(CTCoupler* coupler, DownloadInfo* settings) : TestDoc(coupler), m_settings(settings) { }
+    SettingsDoc(CTCoupler* editor, DownloadInfo* settings) : TestDoc(editor), m_settings(settings) { }
     DownloadInfo* GetDownloadInfo() override { return m_settings; }
 
 private:

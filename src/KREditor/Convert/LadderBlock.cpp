@@ -12,8 +12,6 @@ using namespace kr::convert;
 
 namespace {
 
-constexpr const char* kTag = "EDR_Convert";
-
 // Fills the error with a position of the block and the message of the id.
 int Fail(tagLadderError* error, int id, int column, int row)
 {

@@ -377,9 +377,11 @@ CString CBatchMonitorPage::FormatValue(const CWordArray& values, int i, int form
             e = scientific.Find('E');
         text = binding.GetOperandFloatRoundingString(scientific.Left(e)) + scientific.Mid(e);
     }
-    // A value too small for the text is not shown as zero.
+    // A value too small for the text is not shown as zero. (Assigned as a
+    // CString: GCC 12 takes the inlined assignment of a literal here for an
+    // overlapping copy and warns.)
     if ((text == "0.0" || text == "0") && both != 0)
-        text = "-";
+        text = CString("-");
     return text;
 }
 

@@ -103,7 +103,7 @@ int CTCoupler::ChangeStepBreak(CKRMXView* view, long step)
         }
         const int written = binding.krWriteDebugInfo(this, Settings(), &table);
         if (written != 0)
-            return written == -1 ? kCommFailed : kBreakWriteFailed;
+            return written == -1 ? static_cast<int>(kCommFailed) : static_cast<int>(kBreakWriteFailed);
         SetBreakSteps(view, &table);
         return 0;
     };

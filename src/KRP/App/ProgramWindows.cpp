@@ -54,9 +54,9 @@ void CKRMXMainApp::ShowProgramWindow(CKRMXMainDoc* doc)
         CKRMXMainView* activated = window->GetView();
         if (active != frame || !activated)
             return;
-        CView* previous = m_pLastActiveView != activated ? m_pLastActiveView : nullptr;
+        CView* deactivated = m_pLastActiveView != activated ? m_pLastActiveView : nullptr;
         m_pLastActiveView = activated;
-        activated->OnActivateView(TRUE, activated, previous);
+        activated->OnActivateView(TRUE, activated, deactivated);
     });
     area->addSubWindow(frame);
     view->OnInitialUpdate();

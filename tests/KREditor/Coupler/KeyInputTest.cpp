@@ -364,8 +364,9 @@ TEST_F(KeyInput, EditingKeysChangeTheGridInOneUndoRecord)
             expected[row] = text;
         EXPECT_EQ(Program(), expected);
         EXPECT_EQ(Undo(), *c.undo ? std::vector<std::string>{c.undo} : std::vector<std::string>{});
-        if (c.cursor.x >= 0)
+        if (c.cursor.x >= 0) {
             EXPECT_EQ(CPoint(view.m_CursorColumn, view.m_CursorRow), c.cursor);
+        }
     }
 }
 

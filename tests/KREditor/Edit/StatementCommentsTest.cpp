@@ -125,8 +125,9 @@ TEST_F(StatementComments, InlineCommentChecks)
         boxes.AllowUnscripted();
         EXPECT_EQ(entry.Check(c.text.c_str()), c.messages.empty());
         EXPECT_EQ(Messages(), c.messages);
-        if (c.messages == std::vector<UINT>{0})
+        if (c.messages == std::vector<UINT>{0}) {
             EXPECT_NE(boxes.Last().text.find('5'), std::string::npos);
+        }
         EXPECT_EQ(doc.GetContactMemZone(1)->GetInlineComment(), "");
     }
 }

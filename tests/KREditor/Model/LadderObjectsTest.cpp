@@ -14,7 +14,7 @@ TEST(LadderObjects, ACopyOfTheLibraryHandsTheInterfaceBackWhenItGoes)
 {
     ILadderObjects* installed = kr::GetLadderObjects();
     ASSERT_NE(installed, nullptr);
-    HMODULE copy = LoadLibrary(KR_BIN_DIR "/libKREditor.so");
+    HMODULE copy = LoadLibrary(CString(KR_BIN_DIR) + "/libKREditor.so");
     ASSERT_NE(copy, nullptr) << GetLibraryError().GetString();
     EXPECT_NE(kr::GetLadderObjects(), nullptr);
     FreeLibrary(copy);

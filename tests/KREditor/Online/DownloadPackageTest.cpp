@@ -211,10 +211,12 @@ TEST_F(DownloadPackage, OkRefusesBeforeTheControllerIsTouched)
         app.m_ProgramObjects["MAIN2"].Std().assign(c.emptyCode ? 0 : 8, 0x12);
         EXPECT_FALSE(package.OnOK(c.rows, 1));
         ASSERT_EQ(boxes.Count(), c.message ? 1u : 0u);
-        if (c.message && c.message != 4330)
+        if (c.message && c.message != 4330) {
             EXPECT_EQ(boxes.Last().stringId, c.message);
-        if (c.message == 4330)
+        }
+        if (c.message == 4330) {
             EXPECT_NE(boxes.Last().text.find("MAIN2"), std::string::npos);
+        }
         EXPECT_FALSE(kr::PathExists(app.data + "/Download"));
     }
 }

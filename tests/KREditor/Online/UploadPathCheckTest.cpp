@@ -43,8 +43,9 @@ TEST(UploadPathCheck, TheNameMustNameOneFileInsideAnExistingFolder)
         boxes.Clear();
         EXPECT_EQ(kr::UploadPathCheck(dir.Path(), c.name), c.result);
         ASSERT_EQ(boxes.Count(), c.message ? 1u : 0u);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(boxes.Last().stringId, c.message);
+        }
     }
     boxes.Clear();
     EXPECT_EQ(kr::UploadPathCheck(dir.File("missing"), "P1"), -2);

@@ -202,8 +202,8 @@ TEST_F(KeyboardSession, AProgramTypedAtTheKeyboardIsConvertedSavedAndReopenedAsI
               (Lines{"|[X0] d[/X1] d- - - - - - - - - (Y0)", "|[Y0] u. u- - - - - - - - - (T0 K100)",
                      "|- - - - - - - - - - - #{END}"}));
     EXPECT_EQ(doc->IsModified(), 1);
-    QDir().mkpath(KR_BIN_DIR "/../artifacts");
-    EXPECT_TRUE(frame->grab().save(KR_BIN_DIR "/../artifacts/keyboard-session.png"));
+    QDir().mkpath(QString(KR_BIN_DIR) + "/../artifacts");
+    EXPECT_TRUE(frame->grab().save(QString(KR_BIN_DIR) + "/../artifacts/keyboard-session.png"));
 
     // F4 converts: the code is the program as typed.
     Press(m_window, Qt::Key_F4);
@@ -256,7 +256,7 @@ TEST_F(KeyboardSession, ANewUsersFirstProgramMessagesAndSaveKey)
             hintShown =
                 list->GetEmptyHint()->isVisible() && list->GetEmptyHint()->text().contains(QString::fromUtf8("新建"));
             const char* folder = std::getenv("KR_ARTIFACTS_DIR");
-            const QString artifacts = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR "/../artifacts");
+            const QString artifacts = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR) + "/../artifacts";
             QDir().mkpath(artifacts);
             const QString platform = QGuiApplication::platformName() == "xcb" ? "xvfb" : "offscreen";
             dialog.grab().save(artifacts + "/program-list-first-" + platform + ".png");

@@ -11,7 +11,7 @@ TEST(StringTables, EveryIdHasOneText) { EXPECT_EQ(kr::ConflictingStringIds(), st
 // show their own messages under: those dialogs would show ours instead.
 TEST(StringTables, TheDialogsIdsAreLeftToThem)
 {
-    HMODULE plugin = LoadLibrary(KR_BIN_DIR "/KRPlugin.krp");
+    HMODULE plugin = LoadLibrary((CString(KR_BIN_DIR) + "/KRPlugin.krp").ToUtf8().c_str());
     ASSERT_NE(plugin, nullptr) << GetLibraryError().Std();
     struct Reserved {
         const char* module;

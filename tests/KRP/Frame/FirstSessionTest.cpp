@@ -50,7 +50,7 @@ using krtest::ScriptedApp;
 QString Artifact(const QString& name)
 {
     const char* folder = std::getenv("KR_ARTIFACTS_DIR");
-    const QString path = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR "/../artifacts");
+    const QString path = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR) + "/../artifacts";
     QDir().mkpath(path);
     const QString platform = QGuiApplication::platformName() == "xcb" ? "xvfb" : "offscreen";
     return path + "/" + name + "-" + platform;
@@ -433,7 +433,7 @@ TEST_F(MainWindowSession, AProgramPrintsAndPreviewsWithoutAPrinter)
     for (CContactMemZone* s : *rows)
         delete s;
     rows->RemoveAll();
-    for (const std::string& row :
+    for (const char* row :
          {"[X0] [/X1] ~ (Y0)", "[Y0] ~ (T0 K50)", "[T0] ~ {MOV K100 D0}", "[M0] [X2] ~ (Y1)", "~ #{END}"})
         rows->Add(krtest::MakeRow(row, doc->GetColumns(), doc));
     ASSERT_EQ(app.m_pCoupler->ConvertLadder(view), 0);
@@ -486,8 +486,9 @@ TEST_F(MainWindowSession, AProgramPrintsAndPreviewsWithoutAPrinter)
     ASSERT_EQ(met.size(), 3u);
     EXPECT_EQ(met[0], "page setup");
     EXPECT_EQ(met[1], "preview");
-    if (QPrinterInfo::defaultPrinter().isNull())
+    if (QPrinterInfo::defaultPrinter().isNull()) {
         EXPECT_EQ(met[2], "print to PDF");
+    }
     ASSERT_TRUE(QFile::exists(pdf));
 
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");

@@ -295,7 +295,7 @@ TEST_F(MainFrameTest, FirstStartOnARealScreenShowsTheWholeFrame)
     }
     EXPECT_TRUE(screen->availableGeometry().contains(frame.frameGeometry()));
     const char* folder = std::getenv("KR_ARTIFACTS_DIR");
-    const QString artifacts = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR "/../artifacts");
+    const QString artifacts = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR) + "/../artifacts";
     QDir().mkpath(artifacts);
     const QString shot = artifacts + "/mainframe-first-start.png";
     ASSERT_TRUE(screen->grabWindow(0).save(shot)) << shot.toStdString();

@@ -94,7 +94,7 @@ TEST_F(GridDrag, ARowDraggedOntoAnotherMovesUnderIt)
     EXPECT_FALSE(grid.IsDropHilited(0));
     EXPECT_EQ(wnd->viewport()->cursor().shape(), Qt::DragMoveCursor);
     QApplication::processEvents();
-    const QString artifacts = QString(KR_BIN_DIR "/../artifacts");
+    const QString artifacts = QString(KR_BIN_DIR) + "/../artifacts";
     QDir().mkpath(artifacts);
     EXPECT_TRUE(wnd->grab().save(artifacts + "/grid-drag.png"));
 

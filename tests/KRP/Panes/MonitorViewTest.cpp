@@ -177,7 +177,7 @@ TEST_F(MonitorPane, RefreshesOnlyWhileShownAndKeepsTheToolBarOnTop)
 
     grid->SetSelectedItem(1);
     grid->m_curColumn = CMonitorGridCtrl::ColFormat;
-    const QString artifacts = QString(KR_BIN_DIR "/../artifacts");
+    const QString artifacts = QString(KR_BIN_DIR) + "/../artifacts";
     QDir().mkpath(artifacts);
     EXPECT_TRUE(pane->grab().save(artifacts + "/monitor-pane.png"));
 }

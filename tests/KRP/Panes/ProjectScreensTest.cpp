@@ -28,7 +28,7 @@ protected:
     static QString Artifact(const char* name)
     {
         const char* folder = std::getenv("KR_ARTIFACTS_DIR");
-        const QString artifacts = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR "/../artifacts");
+        const QString artifacts = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR) + "/../artifacts";
         QDir().mkpath(artifacts);
         const QString platform = QGuiApplication::platformName() == "xcb" ? "xvfb" : "offscreen";
         return artifacts + "/" + name + "-" + platform + ".png";

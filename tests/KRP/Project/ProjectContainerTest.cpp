@@ -161,8 +161,9 @@ TEST_F(ContainerTest, OpenRefusalsChangeNothing)
         m_boxes.Expect(IDOK);
         EXPECT_EQ(0, c.OnFileOpenProject(k.path));
         EXPECT_EQ(k.message, m_boxes.Last().stringId);
-        if (k.message == IDS_NOT_A_PROJECT)
+        if (k.message == IDS_NOT_A_PROJECT) {
             EXPECT_NE(m_boxes.Last().text.find(k.path.ToUtf8()), std::string::npos) << m_boxes.Last().text;
+        }
         EXPECT_EQ("Demo", c.m_ProjTitle);
         EXPECT_EQ(m_location, c.GetProjLocation());
     }
@@ -444,13 +445,13 @@ TEST_F(ContainerTest, SettingsCheckAndVersionCompatibility)
         int AxisParam::*enabled;
         int AxisParam::*device;
         int result;
-    } const signals[] = {
+    } const inputs[] = {
         {&AxisParam::DogSignStartOrForbid, &AxisParam::DogSignSoftComponentsNum, -2},
         {&AxisParam::StopSignalStartOrForbid, &AxisParam::StopSignalSoftComponentsNum, -3},
         {&AxisParam::IntFixedLengthStartOrForbid, &AxisParam::IntFixedLengthSoftComponentsNum, -4},
         {&AxisParam::PgSignStartOrForbid, &AxisParam::PgSignSoftComponentsNum, -5},
     };
-    for (const auto& s : signals) {
+    for (const auto& s : inputs) {
         AxisParam& axis = c.m_PlcDev.IO.NewAxis[1];
         axis = AxisParam();
         axis.*s.enabled = 1;

@@ -183,12 +183,14 @@ TEST_F(EntryDialogFlow, AStepMovesTheCursorToTheStatementHoldingIt)
         EXPECT_TRUE(view->OnCommand(2026));
         EXPECT_EQ(shown, "0");
         EXPECT_EQ(Messages(), c.messages);
-        if (!c.messages.empty() && c.messages[0] == 0)
+        if (!c.messages.empty() && c.messages[0] == 0) {
             EXPECT_NE(m_boxes.Last().text.find("65535"), std::string::npos) << m_boxes.Last().text;
+        }
         EXPECT_EQ(view->m_CursorRow, c.row);
         EXPECT_EQ(view->m_CursorColumn, c.moved ? 1 : 5);
-        if (c.moved)
+        if (c.moved) {
             EXPECT_EQ(view->m_FirstLine, c.row);
+        }
     }
 
     // Before conversion the last statement has no step: nothing lies beyond it.

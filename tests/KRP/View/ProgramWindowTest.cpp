@@ -41,7 +41,7 @@ namespace {
 QString Artifacts()
 {
     const char* folder = std::getenv("KR_ARTIFACTS_DIR");
-    const QString path = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR "/../artifacts");
+    const QString path = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR) + "/../artifacts";
     QDir().mkpath(path);
     return path;
 }
