@@ -36,6 +36,8 @@ CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
 
 CLdrRoot* AsLdrRoot(CTCoupler* coupler) { return coupler; }
 
+CEditorObject* AsEditorObject(CTCoupler* coupler) { return coupler; }
+
 CTCoupler::CTCoupler()
         : m_CheckSumBuffer(std::make_unique<DWORD[]>(kCheckSumWords)), m_pContextMenu(new CMenu),
           m_pTextList(new CStringArray)

@@ -7,6 +7,7 @@
 #include "Interface/FuncInfo.h"
 #include "KREditor/Convert/LineMemo.h"
 #include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 
 class CCustomDLL;
 class CProgressSink;
@@ -35,7 +36,7 @@ struct tagALARM_INFO {
 
 // The editor object: the one implementation of the editor interface. One
 // exists per process; it owns the plug-in binding.
-class KREDITOR_API CTCoupler : public CLdrRoot {
+class KREDITOR_API CTCoupler : public CEditorObject {
 public:
     static constexpr int kAlarmRecords = 16;
     static constexpr int kFuncEntries = 16;
@@ -113,7 +114,7 @@ public:
     virtual int RemoveContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZoneArray* rows, CPoint& position,
                                         CStringArray* numbers, int rowAbove, int checkModified, int first, int last);
     virtual void InsertLineAt(CContactMemZoneArray* rows, int index, int count);
-    virtual int CreateCommentFile(CString path);
+    int CreateCommentFile(CString path) override;
     // The string id of the message for a failed link opening.
     virtual int GetCommOpenError(int result);
 
@@ -353,7 +354,7 @@ public:
     // ---- creation, binding, texts and resources ----------------------------
     // Takes ownership of the binding; one held before is not deleted.
     void SetCustomDLL(CCustomDLL* binding) { m_pCustomDLL = binding; }
-    CCustomDLL* GetCustomDLL() const { return m_pCustomDLL; }
+    CCustomDLL* GetCustomDLL() const override { return m_pCustomDLL; }
     void InitInsTable();
     const tagINSTRUCTION_TABLE* GetInstructionTable() const { return m_pInstructionTable; }
     // A text of the current resource chain, without switching modules.
@@ -581,11 +582,11 @@ public:
     int m_MCHighlight = 0;
 
     // ---- accessors -----------------------------------------------------------
-    CUndoBuffer* GetUndoBuffer() const { return m_pUndoBuffer; }
-    void SetUndoBuffer(CUndoBuffer* undo) { m_pUndoBuffer = undo; }
+    CUndoBuffer* GetUndoBuffer() const override { return m_pUndoBuffer; }
+    void SetUndoBuffer(CUndoBuffer* undo) override { m_pUndoBuffer = undo; }
     CDaoDatabase* GetCommentDB() const { return m_pCommentDB; }
     DWORD GetPlcScan() const { return m_PlcScan; }
-    WORD GetCurrentStatus() const { return m_CurrentStatus; }
+    WORD GetCurrentStatus() const override { return m_CurrentStatus; }
     WORD GetPlcErrorCode() const { return m_PlcErrorCode; }
     int GetPlcErrorStep() const { return m_PlcErrorStep; }
     WORD GetAlarmInfoNum() const { return m_AlarmCount; }
@@ -593,7 +594,7 @@ public:
     tagALARM_INFO* GetAlarmInfo(int n) { return n >= 0 && n < kAlarmRecords ? &m_Alarms[n] : nullptr; }
     int getJumpStep() const { return m_JumpStep; }
     void setJumpStep(int step) { m_JumpStep = step; }
-    CArray<tagFuncInfo>& GetFuncInfoList() { return m_FuncInfo; }
+    CArray<tagFuncInfo>& GetFuncInfoList() override { return m_FuncInfo; }
     CArray<CContact*, CContact*>& GetMonitorEntries() { return m_MonitorEntries; }
     void OnCommandViewFuncToolBar(CMenu* menu);
     void OnUpdateViewFuncToolBar(CCmdUI* ui);
@@ -601,11 +602,6 @@ public:
     // Copy of the application's input mode (1 insert, 0 overwrite) for the
     // running element entry.
     int m_InputMode = 0;
-    // Set by the project conversion; the view reports the model change on
-    // its conversion key and clears it.
-    int m_ModelConvertRequest = 0;
-    int m_OldModel = 0;
-    int m_NewModel = 0;
     // Last values of the remote, set/reset and change-value operations.
     int m_OnlineDialogValues[5] = {0, 0, 0, 0, 0};
     // Element entry and its undo bookkeeping.

@@ -2,9 +2,9 @@
 
 #include "Interface/KRMXDoc.h"
 #include "Interface/UndoBuffer.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/EditorObject.h"
 
-CUndoScope::CUndoScope(CKRMXDoc* doc, CTCoupler* editor) : m_doc(doc), m_editor(editor)
+CUndoScope::CUndoScope(CKRMXDoc* doc, CEditorObject* editor) : m_doc(doc), m_editor(editor)
 {
     if (!m_doc)
         return;

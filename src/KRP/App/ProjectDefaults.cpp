@@ -3,8 +3,8 @@
 #include "AppResource.h"
 #include "Common.h"
 #include "FileSystem.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/LinkMessage/Document.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
@@ -121,7 +121,7 @@ int CKRMXMainApp::ProjDataInit()
 
     ClearProjectPanes();
     if (m_pCoupler)
-        m_pCoupler->RemoteMonEntry();
+        AsLdrRoot(m_pCoupler)->RemoteMonEntry();
     RemoteDevInitData();
     return 1;
 }

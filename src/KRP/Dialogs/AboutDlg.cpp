@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Common.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/App/AppResource.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/Binding/PlugIn.h"
@@ -48,5 +48,5 @@ void CAboutDlg::OnControllerVersion()
 {
     auto* app = dynamic_cast<CKRMXMainApp*>(AfxGetApp());
     if (app && app->GetEditorPlugIn())
-        app->GetEditorPlugIn()->GetVer(app->m_pCoupler);
+        app->GetEditorPlugIn()->GetVer(AsLdrRoot(app->m_pCoupler));
 }

@@ -7,7 +7,8 @@
 
 #include "Common.h"
 #include "Interface/KRMXView.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/App/AppResource.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/Frame/FrameResource.h"
@@ -70,7 +71,7 @@ bool CKRMXMainDoc::OnUpdateCommand(CCmdUI& cmdUI)
 
 void CKRMXMainDoc::ClearEditorUndoPointer(CUndoBuffer* record)
 {
-    CTCoupler* coupler = GetCoupler();
+    CEditorObject* coupler = AsEditorObject(GetCoupler());
     if (coupler && record && coupler->GetUndoBuffer() == record)
         coupler->SetUndoBuffer(nullptr);
 }
@@ -351,7 +352,7 @@ void CKRMXMainDoc::SetStatusBar(int viewMode)
         m_pApp->SetStatusBarText(ID_INDICATOR_OVR, CString());
         m_pApp->SetStatusBarText(ID_INDICATOR_DOWNLOAD, CString());
     } else {
-        CTCoupler* coupler = GetCoupler();
+        CEditorObject* coupler = AsEditorObject(GetCoupler());
         const int used = coupler ? coupler->GetAllViewCapacity(view) : 0;
         const int capacity = coupler ? coupler->GetProgramCapacity() : 0;
         CString capacityText;

@@ -10,8 +10,8 @@
 #include "FileSystem.h"
 #include "Interface/KRMXView.h"
 #include "Interface/UndoBuffer.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/UndoScope.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/App/AppResource.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/View/LadderView.h"
@@ -98,7 +98,7 @@ void CKRMXMainDoc::Serialize(CArchive& ar)
     const CString path =
         !m_SerializePath.IsEmpty() ? m_SerializePath : (ar.GetFile() ? ar.GetFile()->GetFilePath() : CString());
     SetProgramPaths(path);
-    CTCoupler* coupler = GetCoupler();
+    CEditorObject* coupler = AsEditorObject(GetCoupler());
     if (ar.IsStoring()) {
         if (!coupler || coupler->SaveLadder(this, ar) != 0)
             Fail(path);
@@ -123,7 +123,7 @@ void CKRMXMainDoc::Serialize(CArchive& ar)
 int CKRMXMainDoc::SerializeBinary(CArchive& ar)
 {
     KR_TRACE(kTag);
-    CTCoupler* coupler = GetCoupler();
+    CEditorObject* coupler = AsEditorObject(GetCoupler());
     if (!m_pApp || !coupler)
         return -1;
     SetModifiedFlag(1);
@@ -253,7 +253,7 @@ void CKRMXMainDoc::MakeTitleUnique()
 BOOL CKRMXMainDoc::OnNewDocument()
 {
     KR_TRACE(kTag);
-    CTCoupler* coupler = GetCoupler();
+    CEditorObject* coupler = AsEditorObject(GetCoupler());
     if (!m_pApp || !m_pApp->GetPlugIn(kEditorName) || !coupler)
         return FALSE;
     m_strPathName.Empty();
@@ -297,7 +297,7 @@ BOOL CKRMXMainDoc::SaveModified()
     KR_TRACE(kTag);
     if (!IsModified())
         return TRUE;
-    CTCoupler* coupler = GetCoupler();
+    CEditorObject* coupler = AsEditorObject(GetCoupler());
     if (coupler && coupler->GetCurrentStatus() == 1 && coupler->QueMemWrite(this) == 0)
         return TRUE;
     int answer = 0;
@@ -401,7 +401,7 @@ int CKRMXMainDoc::FlushTempFiles()
 void CKRMXMainDoc::ConvertBeforeSave()
 {
     CView* view = GetFirstView();
-    CTCoupler* coupler = GetCoupler();
+    CEditorObject* coupler = AsEditorObject(GetCoupler());
     if (!view || !coupler)
         return;
     // As every conversion the user starts, the conversion can be undone; a

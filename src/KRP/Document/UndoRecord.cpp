@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "Interface/KRMXView.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "Logger.h"
 #include "MainDoc.h"
 
@@ -131,7 +132,7 @@ int CLadderUndoBuffer::SetCommonData(OperationType op, CDocument* d, CView* view
         return 0;
     m_Last = last;
 
-    CTCoupler* coupler = doc->GetCoupler();
+    CEditorObject* coupler = AsEditorObject(doc->GetCoupler());
     for (CView* other : doc->GetViews()) {
         if (coupler)
             coupler->DrawSearchOrder(other, 0);
@@ -220,7 +221,7 @@ int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
         break;
     case OperationDeviceComment:
     case OperationLabelComment:
-        if (CTCoupler* coupler = doc->GetCoupler())
+        if (CEditorObject* coupler = AsEditorObject(doc->GetCoupler()))
             coupler->SetComment(m_Text1, m_Text2, m_Operation == OperationDeviceComment ? 1 : 0);
         break;
     default: break;
@@ -228,7 +229,7 @@ int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
     if (m_Operation != OperationReplaceLadder)
         RemoveAll();
     if (m_Steps != -1) {
-        if (CTCoupler* coupler = doc->GetCoupler(); coupler && view)
+        if (CEditorObject* coupler = AsEditorObject(doc->GetCoupler()); coupler && view)
             coupler->UndoSteps(view, m_Steps);
         else
             doc->m_StepCount = m_Steps;

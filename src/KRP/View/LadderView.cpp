@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "Common.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/App/AppResource.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/Document/MainDoc.h"
@@ -78,7 +79,7 @@ CKRMXMainView::~CKRMXMainView()
 
 CKRMXMainApp* CKRMXMainView::App() const { return m_pDoc ? m_pDoc->GetApp() : nullptr; }
 
-CTCoupler* CKRMXMainView::Coupler() const { return m_pDoc ? m_pDoc->GetCoupler() : nullptr; }
+CEditorObject* CKRMXMainView::Coupler() const { return m_pDoc ? AsEditorObject(m_pDoc->GetCoupler()) : nullptr; }
 
 int CKRMXMainView::Columns() const { return m_pDoc ? std::max(1, m_pDoc->GetColumns()) : 1; }
 

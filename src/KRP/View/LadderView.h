@@ -7,7 +7,7 @@
 class CKRMXMainApp;
 class CKRMXMainDoc;
 class CMenu;
-class CTCoupler;
+class CEditorObject;
 
 // Scroll requests of the scroll handlers.
 enum : UINT {
@@ -277,7 +277,7 @@ private:
     };
 
     CKRMXMainApp* App() const;
-    CTCoupler* Coupler() const;
+    CEditorObject* Coupler() const;
     CContactMemZoneArray* Shown() const;
     int Columns() const;
     int RowHeight() { return GetLineHeight(0); }

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "Common.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/Document/MainDoc.h"
 #include "LadderView.h"
@@ -255,7 +256,7 @@ int CKRMXMainView::CalcPagesForPrinting(CDC* dc, CPrintInfo* info)
     m_PageFirstRows.RemoveAll();
     m_PageLastRows.RemoveAll();
 
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     const int count = GetContactMemZoneSize();
     // The rows of the ladder block around a row; the row alone when there
     // is no block to find.
@@ -346,7 +347,7 @@ bool CKRMXMainView::ReadyToPrint()
         return false;
     }
     // A changed program is printed as converted, or not at all.
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     return !(m_pDoc && m_pDoc->IsModified() && !(coupler && coupler->QuerySaveDocument(m_pDoc) != 0));
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Interface/UndoBuffer.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/ClipboardBlock.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/FrameResource.h"
@@ -22,7 +22,7 @@ bool CKRMXMainView::IsEditAvailable() const { return m_pWindow && m_ViewMode == 
 void CKRMXMainView::OnEditCopy()
 {
     KR_TRACE(kTag);
-    if (CTCoupler* coupler = Coupler())
+    if (CEditorObject* coupler = Coupler())
         coupler->CutBuffer(this, 1);
     m_SelectAll = 0;
 }
@@ -30,7 +30,7 @@ void CKRMXMainView::OnEditCopy()
 void CKRMXMainView::OnEditCut()
 {
     KR_TRACE(kTag);
-    if (CTCoupler* coupler = Coupler())
+    if (CEditorObject* coupler = Coupler())
         coupler->CutBuffer(this, 2);
     m_SelectStartColumn = m_SelectStartRow = 0;
     m_SelectEndColumn = m_SelectEndRow = 0;
@@ -43,7 +43,7 @@ void CKRMXMainView::OnEditPaste()
 {
     KR_TRACE(kTag);
     CKRMXMainApp* app = App();
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     if (!app || !coupler)
         return;
     // A damaged block is refused with its message; pasting what the buffer
@@ -62,7 +62,7 @@ void CKRMXMainView::OnEditUndo()
     CUndoBuffer* newest = m_pDoc->m_UndoBuffers[m_pDoc->m_UndoBuffers.GetSize() - 1];
     newest->UndoData(nullptr, this);
     m_pDoc->RemoveUndoBuffer();
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     for (CView* view : m_pDoc->GetViews()) {
         if (coupler)
             coupler->DrawSearchOrder(view, 0);
@@ -77,7 +77,7 @@ void CKRMXMainView::OnEditUndo()
 void CKRMXMainView::OnEditSelectAll()
 {
     KR_TRACE(kTag);
-    if (CTCoupler* coupler = Coupler())
+    if (CEditorObject* coupler = Coupler())
         coupler->DrawSearchOrder(this, 0);
     const int n = GetContactMemZoneSize();
     if (n <= 1)

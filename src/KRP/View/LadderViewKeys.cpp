@@ -5,9 +5,9 @@
 
 #include "Common.h"
 #include "Interface/UndoBuffer.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/App/AppResource.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/Binding/PlugIn.h"
@@ -35,7 +35,7 @@ bool IsLetterKey(UINT key) { return key >= 'A' && key <= 'Z'; }
 void CKRMXMainView::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
     KR_TRACE(kTag);
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     // Letters reach the editor as the characters they type.
     if (coupler && !IsLetterKey(key))
         coupler->OnKeyDown(this, key, repeat, flags);
@@ -114,7 +114,7 @@ void CKRMXMainView::OnChar(UINT ch, UINT repeat, UINT flags)
         ch == '=' || ch == '>' || ch == '+' || ch == '-' || ch == '*' || ch == '/';
     if (!passed)
         return;
-    if (CTCoupler* coupler = Coupler())
+    if (CEditorObject* coupler = Coupler())
         coupler->OnChar(this, ch, repeat, flags);
 }
 
@@ -190,7 +190,7 @@ void CKRMXMainView::ConvertProgram()
 
 bool CKRMXMainView::ConvertPrograms()
 {
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     CKRMXMainApp* app = App();
     if (!coupler || !m_pDoc)
         return true;

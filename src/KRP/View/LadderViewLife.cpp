@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "Common.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
@@ -95,7 +96,7 @@ void CKRMXMainView::OnTimer(UINT id)
 
 void CKRMXMainView::RunMonitor()
 {
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     if (!coupler)
         return;
     const int result = coupler->RunMonitor(this);
@@ -140,7 +141,7 @@ void CKRMXMainView::MonitorAllOff()
 
 void CKRMXMainView::UpdataMemTable()
 {
-    if (CTCoupler* coupler = Coupler())
+    if (CEditorObject* coupler = Coupler())
         coupler->UpdataMemTable();
 }
 
@@ -219,7 +220,7 @@ void CKRMXMainView::OnChangeWindowTop()
 {
     if (m_ViewMode == 0)
         return;
-    if (CTCoupler* coupler = Coupler())
+    if (CEditorObject* coupler = Coupler())
         coupler->SetMonitorDevices(this);
 }
 

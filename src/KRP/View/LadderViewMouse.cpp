@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "Common.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
@@ -149,7 +150,7 @@ void CKRMXMainView::OnRButtonUp(UINT, CPoint) { m_Dragging = 0; }
 
 void CKRMXMainView::OnContextMenu(CPoint screen)
 {
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     CMenu* menu = coupler ? coupler->GetPopupMenu(this) : nullptr;
     if (menu && m_pWindow)
         m_pWindow->TrackPopupMenu(menu, screen);
@@ -158,7 +159,7 @@ void CKRMXMainView::OnContextMenu(CPoint screen)
 void CKRMXMainView::OnLButtonDblClk(UINT flags, CPoint point)
 {
     KR_TRACE(kTag);
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     CKRMXMainApp* app = App();
     if (!coupler || !m_pDoc || !app)
         return;
@@ -381,7 +382,7 @@ void CKRMXMainView::OnSize(UINT, int cx, int cy)
     // keeps them from flickering on and off.
     ResetViewSize();
     if (m_ViewMode != 0) {
-        if (CTCoupler* coupler = Coupler())
+        if (CEditorObject* coupler = Coupler())
             coupler->SetMonitorDevices(this);
     }
 }

@@ -5,7 +5,7 @@
 #include "ComDialog.h"
 #include "DebugDialog.h"
 #include "Interface/KRMXDoc.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRPlugin/Commands/PluginDialogs.h"
 #include "KRPlugin/KRPluginApi.h"
 
@@ -35,7 +35,7 @@ public:
             return;
         // The view's window is the active one when its command runs.
         CDebugDialog dialog(QApplication::activeWindow());
-        dialog.InvokeDebugDialog(doc->GetCoupler(), doc);
+        dialog.InvokeDebugDialog(AsLdrRoot(doc->GetCoupler()), doc);
     }
 
     void CommunicationSettings(ProjectNodeData* nodes) override
