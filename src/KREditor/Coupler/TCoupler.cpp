@@ -50,9 +50,6 @@ CTCoupler::~CTCoupler()
     KR_TRACE(kTag);
     delete m_pTextList;
     delete m_pContextMenu;
-    for (CContact* c : m_MonitorEntries)
-        delete c;
-    m_MonitorEntries.RemoveAll();
     delete m_pCustomDLL;
 }
 

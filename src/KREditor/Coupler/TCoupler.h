@@ -8,6 +8,7 @@
 #include "KREditor/Convert/LineMemo.h"
 #include "KREditor/Model/ContactMemZone.h"
 #include "KREditor/Model/EditorObject.h"
+#include "OnlineState.h"
 
 class CCustomDLL;
 class CProgressSink;
@@ -29,16 +30,11 @@ namespace kr::convert {
 class CBlockLog;
 } // namespace kr::convert
 
-// One alarm record read from the controller.
-struct tagALARM_INFO {
-    DWORD Words[6] = {};
-};
-
 // The editor object: the one implementation of the editor interface. One
 // exists per process; it owns the plug-in binding.
 class KREDITOR_API CTCoupler : public CEditorObject {
 public:
-    static constexpr int kAlarmRecords = 16;
+    static constexpr int kAlarmRecords = COnlineState::kAlarmRecords;
     static constexpr int kFuncEntries = 16;
 
     CTCoupler();
@@ -459,7 +455,7 @@ public:
     void InvalidateAllMonitoringRect(CKRMXDoc* doc, CRect rect);
     // Replies dropped because they came damaged or did not answer what was
     // registered.
-    int GetDroppedReplies() const { return m_DroppedReplies; }
+    int GetDroppedReplies() const { return m_Online.m_DroppedReplies; }
 
     // ---- monitoring: the monitored devices ----------------------------------------
     // The index of the entry that carries the device (one found or the
@@ -501,18 +497,18 @@ public:
     void CreateBatchMonitorDialog(CKRMXView* view);
     // The online dialog that runs now, so that the end of monitoring can
     // close it; null when none runs.
-    void SetOpenDialog(COnlineDialog* dialog) { m_pOpenDialog = dialog; }
-    COnlineDialog* GetOpenDialog() const { return m_pOpenDialog; }
+    void SetOpenDialog(COnlineDialog* dialog) { m_Online.m_pOpenDialog = dialog; }
+    COnlineDialog* GetOpenDialog() const { return m_Online.m_pOpenDialog; }
     // The batch monitor window that opened the value dialog now running: the
     // set/reset dialog makes it active again when the user closes it. A
     // window that goes clears it.
-    void SetValueDialogOpener(CBatchMonitorWindow* window) { m_pValueDialogOpener = window; }
-    CBatchMonitorWindow* GetValueDialogOpener() const { return m_pValueDialogOpener; }
+    void SetValueDialogOpener(CBatchMonitorWindow* window) { m_Online.m_pValueDialogOpener = window; }
+    CBatchMonitorWindow* GetValueDialogOpener() const { return m_Online.m_pValueDialogOpener; }
     // The trigger kind (0 none, 1 rising, 2 falling edge) and its device.
     void GetTrigger(int& kind, CString& device) const
     {
-        kind = m_Trigger;
-        device = m_TriggerDevice;
+        kind = m_Online.m_Trigger;
+        device = m_Online.m_TriggerDevice;
     }
 
     // ---- break points, step run and the trigger -----------------------------------
@@ -585,29 +581,27 @@ public:
     CUndoBuffer* GetUndoBuffer() const override { return m_pUndoBuffer; }
     void SetUndoBuffer(CUndoBuffer* undo) override { m_pUndoBuffer = undo; }
     CDaoDatabase* GetCommentDB() const { return m_pCommentDB; }
-    DWORD GetPlcScan() const { return m_PlcScan; }
-    WORD GetCurrentStatus() const override { return m_CurrentStatus; }
-    WORD GetPlcErrorCode() const { return m_PlcErrorCode; }
-    int GetPlcErrorStep() const { return m_PlcErrorStep; }
-    WORD GetAlarmInfoNum() const { return m_AlarmCount; }
+    DWORD GetPlcScan() const { return m_Online.m_PlcScan; }
+    WORD GetCurrentStatus() const override { return m_Online.m_CurrentStatus; }
+    WORD GetPlcErrorCode() const { return m_Online.m_PlcErrorCode; }
+    int GetPlcErrorStep() const { return m_Online.m_PlcErrorStep; }
+    WORD GetAlarmInfoNum() const { return m_Online.m_AlarmCount; }
     // Record n of 0..15; none outside.
-    tagALARM_INFO* GetAlarmInfo(int n) { return n >= 0 && n < kAlarmRecords ? &m_Alarms[n] : nullptr; }
+    tagALARM_INFO* GetAlarmInfo(int n) { return n >= 0 && n < kAlarmRecords ? &m_Online.m_Alarms[n] : nullptr; }
     int getJumpStep() const { return m_JumpStep; }
     void setJumpStep(int step) { m_JumpStep = step; }
     CArray<tagFuncInfo>& GetFuncInfoList() override { return m_FuncInfo; }
-    CArray<CContact*, CContact*>& GetMonitorEntries() { return m_MonitorEntries; }
+    CArray<CContact*, CContact*>& GetMonitorEntries() { return m_Online.m_MonitorEntries; }
+    COnlineState& Online() { return m_Online; }
     void OnCommandViewFuncToolBar(CMenu* menu);
     void OnUpdateViewFuncToolBar(CCmdUI* ui);
 
     // Copy of the application's input mode (1 insert, 0 overwrite) for the
     // running element entry.
     int m_InputMode = 0;
-    // Last values of the remote, set/reset and change-value operations.
-    int m_OnlineDialogValues[5] = {0, 0, 0, 0, 0};
     // Element entry and its undo bookkeeping.
     int m_EntryValue = 0;
     int m_EntryUndoValue = 0;
-    int m_Trigger = 0;
     // Read by the data-instruction drawing and the search-order drawing.
     int m_DrawValues[3] = {0, 0, 0};
     int m_SearchValues[2] = {0, 0};
@@ -644,28 +638,14 @@ protected:
     std::unique_ptr<DWORD[]> m_CheckSumBuffer;
     CCustomDLL* m_pCustomDLL = nullptr;
     CMenu* m_pContextMenu;
-    CArray<CContact*, CContact*> m_MonitorEntries;
     CDaoDatabase* m_pCommentDB = nullptr;
     CStringArray* m_pTextList;
     CUndoBuffer* m_pUndoBuffer = nullptr;
     const tagINSTRUCTION_TABLE* m_pInstructionTable = nullptr;
-    WORD m_CurrentStatus = 0;
-    DWORD m_PlcScan = 0;
-    WORD m_PlcErrorCode = 0;
-    int m_PlcErrorStep = 0;
-    WORD m_AlarmCount = 0;
-    tagALARM_INFO m_Alarms[kAlarmRecords];
     int m_Testing = 0;
-    // Scratch operand of the monitoring operations.
-    tagOPERAND_INFO m_ParsedOperand;
     int m_JumpStep = -1;
-    // Monitoring: the entries each frame was registered with, the replies
-    // dropped, the device of the trigger, the online dialog that runs.
-    int m_FrameEntries[32] = {};
-    int m_DroppedReplies = 0;
-    CString m_TriggerDevice;
-    COnlineDialog* m_pOpenDialog = nullptr;
-    CBatchMonitorWindow* m_pValueDialogOpener = nullptr;
+    // The controller and the monitoring as the online operations know them.
+    COnlineState m_Online;
 
     // ---- working state of the conversion ----------------------------------------
     // The category of a mnemonic's table row, -1 when none; looked up once per
