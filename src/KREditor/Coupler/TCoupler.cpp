@@ -1,5 +1,8 @@
 #include "TCoupler.h"
 
+#include "ConvertLink.h"
+#include "KREditor/Convert/LadderConverter.h"
+
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
@@ -13,7 +16,6 @@
 namespace {
 
 constexpr const char* kTag = "EDR_TCoupler";
-constexpr int kCheckSumWords = 65535;
 constexpr UINT kEditMenu = 1018;
 constexpr UINT kMonitorMenu = 1019;
 constexpr UINT kPlcNameFormat = 32851;
@@ -39,8 +41,9 @@ CLdrRoot* AsLdrRoot(CTCoupler* coupler) { return coupler; }
 CEditorObject* AsEditorObject(CTCoupler* coupler) { return coupler; }
 
 CTCoupler::CTCoupler()
-        : m_CheckSumBuffer(std::make_unique<DWORD[]>(kCheckSumWords)), m_pContextMenu(new CMenu),
-          m_pTextList(new CStringArray)
+        : m_pContextMenu(new CMenu), m_pTextList(new CStringArray),
+          m_pConvertLink(std::make_unique<CConvertLink>(*this)),
+          m_pConverter(std::make_unique<CLadderConverter>(*this, *m_pConvertLink))
 {
     KR_TRACE(kTag);
 }

@@ -1,11 +1,8 @@
 #pragma once
 #include <memory>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "Interface/FuncInfo.h"
-#include "KREditor/Convert/LineMemo.h"
 #include "KREditor/Model/ContactMemZone.h"
 #include "KREditor/Model/EditorObject.h"
 #include "OnlineState.h"
@@ -21,15 +18,13 @@ class CMnemonic;
 class CMnemonicArray;
 class CTreeStack;
 class CWordStack;
+class CLadderConverter;
+struct CCheckedLine;
 struct tagOmComment;
 struct tagLadderError;
 struct DownloadInfo;
 struct debug_information;
 enum LadderOperation : int;
-namespace kr::convert {
-class CBlockLog;
-} // namespace kr::convert
-
 // The editor object: the one implementation of the editor interface. One
 // exists per process; it owns the plug-in binding.
 class KREDITOR_API CTCoupler : public CEditorObject {
@@ -150,17 +145,6 @@ public:
     void CheckAddress(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands);
     // 0 with the line in canonical form, else a message id or a model-limit code.
     int CheckInstruction(CString& line);
-    // A line as the instruction check read it: the words of the upper-cased
-    // line, the instruction row and the parsed operands, which it owns.
-    struct CCheckedLine {
-        CCheckedLine() = default;
-        ~CCheckedLine();
-        CCheckedLine(const CCheckedLine&) = delete;
-        CCheckedLine& operator=(const CCheckedLine&) = delete;
-        CStringArray Words;
-        tagINSTRUCTION_TABLE Row{};
-        CArray<tagOPERAND_INFO*> Operands;
-    };
     // The check of CheckInstruction that keeps what it read for a caller that
     // encodes the line next; the line is upper-cased but not made canonical.
     int CheckInstructionLine(CString& line, CCheckedLine& checked);
@@ -588,8 +572,9 @@ public:
     WORD GetAlarmInfoNum() const { return m_Online.m_AlarmCount; }
     // Record n of 0..15; none outside.
     tagALARM_INFO* GetAlarmInfo(int n) { return n >= 0 && n < kAlarmRecords ? &m_Online.m_Alarms[n] : nullptr; }
-    int getJumpStep() const { return m_JumpStep; }
-    void setJumpStep(int step) { m_JumpStep = step; }
+    // The step whose element the reverse conversion selects (-1 none).
+    int getJumpStep() const;
+    void setJumpStep(int step);
     CArray<tagFuncInfo>& GetFuncInfoList() override { return m_FuncInfo; }
     CArray<CContact*, CContact*>& GetMonitorEntries() { return m_Online.m_MonitorEntries; }
     COnlineState& Online() { return m_Online; }
@@ -609,8 +594,6 @@ public:
 protected:
     // The binding, or an unbound one that answers every call with its default.
     CCustomDLL& Binding();
-    // The first row of the mnemonic with that operand count.
-    const tagINSTRUCTION_TABLE* FindInstructionRow(const CString& mnemonic, int operandCount);
     // An operand as the device it names: a project variable's device, upper case.
     CString OperandDevice(const CString& operand);
     // The line check, keeping what it read.
@@ -633,9 +616,6 @@ protected:
     CString m_Texts[2];
     CByteArray m_Bytes;
     CArray<tagFuncInfo> m_FuncInfo;
-    // Tables of the program checksum.
-    DWORD m_CrcTable[256] = {};
-    std::unique_ptr<DWORD[]> m_CheckSumBuffer;
     CCustomDLL* m_pCustomDLL = nullptr;
     CMenu* m_pContextMenu;
     CDaoDatabase* m_pCommentDB = nullptr;
@@ -643,64 +623,21 @@ protected:
     CUndoBuffer* m_pUndoBuffer = nullptr;
     const tagINSTRUCTION_TABLE* m_pInstructionTable = nullptr;
     int m_Testing = 0;
-    int m_JumpStep = -1;
     // The controller and the monitoring as the online operations know them.
     COnlineState m_Online;
 
-    // ---- working state of the conversion ----------------------------------------
-    // The category of a mnemonic's table row, -1 when none; looked up once per
-    // mnemonic and table.
-    int InstructionCategory(const CString& mnemonic);
-    // The conversion facts of a statement (CContactMemZone::m_ConvertFacts),
-    // learnt from its elements while it is unmodified; 0 for a modified one.
-    int ConvertFacts(CContactMemZone* statement);
-    // The display flags of the statements first..last only.
-    int SetDESInstructions(CKRMXDoc* doc, int first, int last);
-    // The first word of an instruction line.
-    CString FirstWord(const CString& line);
-    // Appends the instruction list of a subtree to lines, with the most
-    // loads it keeps open at once and the loads it leaves open; false when
-    // too many are open (lines then hold a part of the list).
-    bool ListOfTree(LadderOperation mode, CParseTree* node, CMnemonicArray& lines, int& open, int& peak, int* result,
-                    CString* text);
-    // Checks and encodes one line of an instruction list.
-    int EncodeLine(CKRMXDoc* doc, const CString& line, CByteArray* code, CString* text);
-    // Encodes one instruction whose row and operands are chosen already.
-    int EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
-                          CByteArray* code, CString* text);
-    std::unordered_map<std::string, int> m_Categories;
-    // The written forms of the instruction table's rows: row index and the
-    // condition of the form.
-    std::unordered_map<std::string, std::vector<std::pair<int, int>>> m_RowForms;
-    const tagINSTRUCTION_TABLE* m_RowFormsOf = nullptr;
-    const tagINSTRUCTION_TABLE* m_CategoriesOf = nullptr;
-    // Set when the parse of a block is abandoned from inside the recursion.
-    int m_ParseAbandoned = 0;
-    int m_ParseDepth = 0;
-    // Lays converted rows out as the wrapping does first (compare cells off
-    // the band edges, outputs at the right rail, the rail on each row);
-    // whether they then fit the document's width.
-    bool FitsTheRows(CKRMXDoc* doc, CContactMemZoneArray& rows);
-    // While a block is converted on the document's own statements: what
-    // compaction and layout take out of rows or change is handed to it.
-    kr::convert::CBlockLog* m_BlockLog = nullptr;
     // A cell taken out of the rows being laid out: freed, or retired to the
-    // block log while one is open.
+    // block log while the converter has one open.
     void FreeCell(CContact* cell);
-    // Steps of all programs while a conversion runs; -1 outside one.
-    int m_RunCapacity = -1;
-    // What each distinct instruction line came to while a conversion runs.
-    // The tables, the model and the function list stay as they are for the
-    // length of a conversion.
-    kr::convert::CLineMemo m_RunLines;
-    bool m_RunLinesOn = false;
-    // Whether a mnemonic is a 32-bit instruction, asked once per mnemonic
-    // while a conversion runs.
-    bool IsDoubleWord(const CString& mnemonic);
-    std::unordered_map<std::string, bool> m_RunDoubleWords;
-    // The table row of an instruction word's code (its low 12 bits): the
-    // first row with the code, null for none; indexed once per table.
-    const tagINSTRUCTION_TABLE* RowOfCode(DWORD word);
-    std::vector<int> m_RowOfCode;
-    const tagINSTRUCTION_TABLE* m_RowOfCodeOf = nullptr;
+
+public:
+    // The converter that does the conversion operations above and keeps
+    // their working state.
+    CLadderConverter& Converter() { return *m_pConverter; }
+
+private:
+    // What the converter asks of this object.
+    class CConvertLink;
+    std::unique_ptr<CConvertLink> m_pConvertLink;
+    std::unique_ptr<CLadderConverter> m_pConverter;
 };

@@ -63,12 +63,6 @@ CString CTCoupler::PreAllocationOM(CString name)
     return kr::VariablePlaceholder(variable->VariDATA);
 }
 
-CString CTCoupler::OperandDevice(const CString& operand)
-{
-    CString device = PreAllocationOM(operand);
-    return Binding().MakeUpperExceptStrParam(device.IsEmpty() ? operand : device);
-}
-
 int CTCoupler::CheckVariOM(CString operand, CString mnemonic)
 {
     if (mnemonic.IsEmpty())
