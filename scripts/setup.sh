@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth
   poppler-utils
   clang libclang-rt-14-dev
+  python3
 )
 
 missing=()

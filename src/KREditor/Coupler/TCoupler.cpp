@@ -36,6 +36,16 @@ CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
 
 } // namespace
 
+CTCoupler* NewPLC(CString pluginPath, DownloadInfo* settings, LoadInfo* version)
+{
+    CDllResourceGuard guard;
+    auto* coupler = new CTCoupler;
+    auto* binding = new CCustomDLL(pluginPath);
+    binding->InitLibrary(settings, coupler, version);
+    coupler->SetCustomDLL(binding);
+    return coupler;
+}
+
 CLdrRoot* AsLdrRoot(CTCoupler* coupler) { return coupler; }
 
 CEditorObject* AsEditorObject(CTCoupler* coupler) { return coupler; }

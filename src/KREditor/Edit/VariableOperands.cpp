@@ -1,55 +1,9 @@
-// Project variables in operands.
-#include "ProjectVariables.h"
-
+// Project variables as the editor object's operands: the device a variable
+// stands for, and whether a variable's width fits an instruction.
 #include "Interface/KRMXApp.h"
 #include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Binding/ProjectVariables.h"
 #include "KREditor/Coupler/TCoupler.h"
-
-namespace {
-
-// A 32-bit variable takes the same data register as a 16-bit one: the
-// instruction's D form makes it the pair D5000/D5001, as the operand
-// language has no 32-bit register name.
-constexpr const char* kBoolPlaceholder = "M5000";
-constexpr const char* kWordPlaceholder = "D5000";
-constexpr const char* kDwordPlaceholder = "D5000";
-
-const VariInfoMap* VariableTable()
-{
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
-    return app ? &app->m_VariInfo : nullptr;
-}
-
-} // namespace
-
-namespace kr {
-
-const tagVariInfo* FindProjectVariable(const CString& name)
-{
-    const VariInfoMap* table = VariableTable();
-    if (!table)
-        return nullptr;
-    for (const auto& [title, variables] : *table) {
-        for (const auto& [number, variable] : variables) {
-            if (variable.VariLNAME == name)
-                return &variable;
-        }
-    }
-    return nullptr;
-}
-
-CString VariablePlaceholder(const CString& dataType)
-{
-    if (dataType == "BOOL")
-        return kBoolPlaceholder;
-    if (dataType == "WORD")
-        return kWordPlaceholder;
-    if (dataType == "DWORD")
-        return kDwordPlaceholder;
-    return CString();
-}
-
-} // namespace kr
 
 int CTCoupler::isVariLabel(CString text) { return kr::FindProjectVariable(text) ? 1 : 0; }
 
@@ -67,7 +21,7 @@ int CTCoupler::CheckVariOM(CString operand, CString mnemonic)
 {
     if (mnemonic.IsEmpty())
         return 0;
-    const VariInfoMap* table = VariableTable();
+    const VariInfoMap* table = kr::ProjectVariableTable();
     if (!table)
         return 0;
     const bool dword = Binding().IsDoubleWordInstruction(mnemonic) != 0;
