@@ -25,8 +25,13 @@ struct tagLadderError;
 struct DownloadInfo;
 struct debug_information;
 enum LadderOperation : int;
+
 // The editor object: the one implementation of the editor interface. One
-// exists per process; it owns the plug-in binding.
+// exists per process; it owns the plug-in binding, the converter and the
+// online state. The conversion operations and the analysis of instruction
+// lines are the converter's: the editor object forwards them. Its editing,
+// drawing and online operations are defined in Edit/, Draw/ and Online/,
+// its key handling in Commands/.
 class KREDITOR_API CTCoupler : public CEditorObject {
 public:
     static constexpr int kAlarmRecords = COnlineState::kAlarmRecords;
