@@ -107,8 +107,10 @@ DWORD TakeFrame(CControllerSim::Staged& staged, DWORD number, DWORD size, DWORD 
         staged.Broken = true;
         return kRefuseFrameSize;
     }
+    // The last frame is numbered 65535, unless it is the file's only one.
     const bool last = number == kLastFrame || endMark;
-    if (endMark != last || (!last && size != kFrame) || staged.Frames >= kLastFrame) {
+    if (endMark != last || (last && number != kLastFrame && number != 0) || (!last && size != kFrame) ||
+        staged.Frames >= kLastFrame) {
         staged.Broken = true;
         return kRefuseFrameOrder;
     }

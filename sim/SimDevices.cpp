@@ -69,7 +69,8 @@ bool CControllerSim::WriteWords(DWORD offset, const std::vector<DWORD>& data)
         if (high & kIndexedBit)
             return false;
         const DWORD width = Nibble(high, 4) * 4;
-        if (width == 0)
+        // K1 to K8: a group wider than the 32 bits of a value is no device.
+        if (width == 0 || width > 32)
             return false;
         DWORD value = data[0] & 0xFFFF;
         if (width > 16 && data.size() > 1)

@@ -3,7 +3,8 @@
 // by the editor cannot hide behind the same misreading here. It executes
 // the contacts and their edge forms, the block and stack instructions, the
 // coils with timers and counters, SET/RST, PLS/PLF, MOV, ADD, INC and END;
-// any other instruction is passed over by its word count and counted.
+// any other instruction, and one whose operands no controller takes, is
+// passed over by its word count and counted.
 #include <algorithm>
 
 #include "SimInternal.h"
@@ -149,12 +150,21 @@ void CControllerSim::Interpreter::Decode(const std::shared_ptr<const Project>& p
                 } else {
                     ins.dword = (w >> 18) & 1;
                     ins.pulse = (w >> 19) & 1;
+                    bool valid = true;
                     for (int k = 0; k < expected; ++k) {
                         ins.kinds[k] = static_cast<int>(Nibble(w, 20 + 4 * k));
                         ins.operands[k] = words[i + 1 + static_cast<size_t>(k)];
+                        // A digit group holds K1 to K8: more digits than a
+                        // 32-bit value has make the instruction invalid.
+                        if (ins.kinds[k] == kKindGroup && Nibble(ins.operands[k], 20) > 8)
+                            valid = false;
                     }
-                    list.push_back(ins);
-                    at.push_back(static_cast<DWORD>(i));
+                    if (valid) {
+                        list.push_back(ins);
+                        at.push_back(static_cast<DWORD>(i));
+                    } else {
+                        ++unsimulated;
+                    }
                 }
             }
             i += 1 + following;
@@ -597,10 +607,13 @@ int CControllerSim::Scans()
 
 void CControllerSim::Restart()
 {
-    // The latched devices keep their values; the program starts afresh.
+    // The latched devices keep their values; the program starts afresh, in
+    // RUN whatever state the controller was in: the editor stops it before
+    // a download and resets it to run the new program.
     ClearDevices(false);
     if (m_interpreter)
         m_interpreter->Decode(m_project);
+    m_runMode = 1;
     ++m_resets;
 }
 

@@ -345,8 +345,11 @@ void CControllerSim::LogRequest(const CByteArray& payload)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.push_back(payload);
-    while (m_requests.size() > kRequestLogLimit)
+    m_requestBytes += static_cast<size_t>(payload.GetSize());
+    while (m_requests.size() > kRequestLogLimit || (m_requests.size() > 1 && m_requestBytes > kRequestLogBytes)) {
+        m_requestBytes -= static_cast<size_t>(m_requests.front().GetSize());
         m_requests.pop_front();
+    }
 }
 
 Fault CControllerSim::TakeFault(DWORD type, DWORD command)
@@ -600,6 +603,7 @@ void CControllerSim::ClearRequests()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.clear();
+    m_requestBytes = 0;
 }
 
 // ---- state accessors ------------------------------------------------------------

@@ -87,8 +87,10 @@ inline constexpr DWORD kRefuseNoFile = 107;        // no such file
 // Word addresses are 20 bits wide.
 inline constexpr DWORD kWordSpace = 0x100000;
 inline constexpr int kMonitorFrames = 32;
-// The request log keeps the newest requests only.
+// The request log keeps the newest requests only: at most this many, and
+// at most this many bytes of them (the newest one is always kept).
 inline constexpr size_t kRequestLogLimit = 512;
+inline constexpr size_t kRequestLogBytes = 2u << 20;
 // Connections served at the same time.
 inline constexpr int kMaxConnections = 16;
 
@@ -233,7 +235,7 @@ private:
     void ClearData();
     void Commit();
     // The remote reset: the non-latched devices cleared and the program
-    // started afresh in the run state the controller had.
+    // started afresh in RUN.
     void Restart();
     Interpreter& Program();
     // Debug run: scans that stop at the break steps and conditions of the
@@ -280,6 +282,7 @@ private:
     std::unique_ptr<Interpreter> m_interpreter;
     std::deque<std::pair<Fault, int>> m_faults;
     std::deque<CByteArray> m_requests;
+    size_t m_requestBytes = 0;
 
     // Download.
     bool m_downloading = false;

@@ -23,11 +23,12 @@ void Usage()
                  "usage: krsim [--port N] [--serial] [--version-items 4|5|7] [--run] [--scan-ms N]\n"
                  "             [--fault KIND[@TYPE|@wCOMMAND][+SKIP]]...\n"
                  "KIND: silence | delay:MS | bad-header | bad-sum | refuse:CODE | short\n"
-                 "Serves the controller protocol on 127.0.0.1; port 0 (the default) lets the\n"
-                 "system choose. --serial also serves a serial line on a pseudo-terminal and\n"
-                 "prints its device. A fault applies to every request of its document type\n"
-                 "(or word-frame command), after SKIP of them have passed. --scan-ms runs the\n"
-                 "downloaded program every N milliseconds while the controller is in RUN.\n");
+                 "Serves the controller protocol on 127.0.0.1, on the controller's port 8080\n"
+                 "unless --port names another; port 0 lets the system choose. --serial also\n"
+                 "serves a serial line on a pseudo-terminal and prints its device. A fault\n"
+                 "applies to every request of its document type (or word-frame command), after\n"
+                 "SKIP of them have passed. --scan-ms runs the downloaded program every N\n"
+                 "milliseconds while the controller is in RUN.\n");
 }
 
 bool ParseNumber(const std::string& text, long low, long high, long& value)
@@ -80,9 +81,12 @@ bool ParseFault(std::string text, krsim::Fault& fault)
 
 } // namespace
 
+// The controller listens here, and KRP's network link goes nowhere else.
+constexpr long kControllerPort = 8080;
+
 int main(int argc, char** argv)
 {
-    long port = 0;
+    long port = kControllerPort;
     long items = 7;
     bool run = false;
     bool serial = false;

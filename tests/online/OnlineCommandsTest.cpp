@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
+#include "EditorUiDouble.h"
 #include "Interface/EthernetInfo.h"
 #include "Interface/ModbusMap.h"
 #include "Interface/SerialInfo.h"
@@ -16,8 +18,9 @@
 #include "KREditor/Commands/CommandTable.h"
 #include "KREditor/Dialogs/DownloadDialog.h"
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
-#include "KREditor/Online/OnlineDialogs.h"
+#include "KREditor/LinkMessage/DocAccess.h"
 #include "KREditor/Online/OnlineEntry.h"
+#include "KRPlugin/Link/Link.h"
 #include "OnlineFixture.h"
 #include "qt/QtModal.h"
 
@@ -25,10 +28,8 @@ namespace krtest {
 namespace {
 
 // The dialogs of the device writes: notes the operand each was opened with.
-class NotingDialogs : public COnlineDialogs {
+class NotingDialogs : public krtest::CCancelledUi {
 public:
-    NotingDialogs() : m_previous(SetOnlineDialogs(this)) { }
-    ~NotingDialogs() override { SetOnlineDialogs(m_previous); }
     void RunRemote(CTCoupler*, CKRMXView*) override { opened.push_back("remote"); }
     void RunSetReset(CTCoupler*, CKRMXView*, const CString& operand) override
     {
@@ -40,9 +41,6 @@ public:
     }
     tagBATCH_MONITOR_OM* NewBatchMonitor(CTCoupler*, CKRMXView*) override { return nullptr; }
     std::vector<std::string> opened;
-
-private:
-    COnlineDialogs* m_previous;
 };
 
 // The user closes every timed note after a second.
@@ -469,6 +467,70 @@ TEST_F(OnlineCommands, CommandsTheEditorDoesNotOfferAreRefused)
         EXPECT_EQ(Shown(), std::vector<UINT>{1682}) << id;
     }
     EXPECT_EQ(kr::edit::FindRow(kr::edit::OnlineCommandRows(), 2065), nullptr);
+}
+
+// "Restart the controller in RUN?" answered Yes after a download leaves the
+// controller running the new program, over the network and the serial line.
+TEST_F(OnlineCommands, ARestartAfterTheDownloadLeavesTheControllerInRun)
+{
+    // Yes to every question; the timed note stays its whole time.
+    class AnsweringYes : public kr::IMessageBoxService {
+    public:
+        int Show(const kr::MessageBoxRequest& request) override
+        {
+            texts.push_back(request.text.ToUtf8());
+            if (request.timeoutMs > 0)
+                return IDTIMEOUT;
+            const UINT buttons = request.type & MB_TYPEMASK;
+            return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+        }
+        std::vector<std::string> texts;
+    };
+    const CString data = OpenEmptyProject();
+    m_app->SetPlcModel(103);
+    const CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
+    ASSERT_NE(Coupler()->CreateCommentFile(comments), 0);
+    ASSERT_EQ(m_app->OpenDaoDatabase(comments), 1);
+    CKRMXMainDoc* doc = Program(data, "MAIN1", 1, {"[X0] ~ (Y0)"});
+    ASSERT_NE(doc, nullptr);
+    TestView view(doc);
+    doc->AddView(&view);
+    Modal modal(Pump);
+    const std::string restart = "是否重新启动PLC";
+    for (const char* transport : {"network", "serial line"}) {
+        SCOPED_TRACE(transport);
+        if (std::string(transport) == "serial line") {
+            const std::string line = sim.StartSerial();
+            ASSERT_FALSE(line.empty());
+            WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "7", line.c_str());
+            WriteRegString(HKEY_CURRENT_USER, kComm, "Port", "7");
+            WriteRegString(HKEY_CURRENT_USER, kComm, "CommType", "1");
+        }
+        sim.SetRunMode(1); // running the program before: the download stops it first
+        sim.ClearRequests();
+        AnsweringYes yes;
+        kr::IMessageBoxService* previous = kr::SetMessageBoxService(&yes);
+        EXPECT_EQ(Run(2053, doc, &view), 1);
+        kr::SetMessageBoxService(previous);
+        EXPECT_EQ(modal.workerResults.back(), 0);
+        EXPECT_TRUE(std::any_of(yes.texts.begin(), yes.texts.end(),
+                                [&](const std::string& text) { return text.find(restart) != std::string::npos; }));
+        // One remote reset, the request of the remote reset (RUN).
+        int resets = 0;
+        for (const CByteArray& payload : sim.Requests()) {
+            kr::DocPtr request = kr::DocDecode(payload);
+            DWORD command = 0;
+            if (request && docTypeGetId(docGetType(request.get())) == 17) {
+                ++resets;
+                EXPECT_TRUE(kr::DocGetU32(request.get(), "COMM_COMMAND", command));
+                EXPECT_EQ(command, 34u);
+            }
+        }
+        EXPECT_EQ(resets, 1);
+        EXPECT_EQ(sim.RunMode(), 1u);
+        EXPECT_FALSE(sim.FileBytes("1.i").empty());
+    }
+    doc->RemoveView(&view);
 }
 
 TEST_F(OnlineCommands, RemoteResetAsksStopsMonitoringAndKeepsItsNoteForItsTime)

@@ -75,8 +75,9 @@ TEST_F(UploadRebuild, AFailedTransferKeepsTheOpenProject)
         App().OnOnlineUpload();
         ASSERT_EQ(m_boxes.Count(), c.message ? 2u : 1u);
         EXPECT_NE(m_boxes.All()[0].text.find("“Demo”"), std::string::npos) << m_boxes.All()[0].text;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(m_boxes.Last().stringId, c.message);
+        }
         EXPECT_EQ(m_app->GetProjFileTitle(), CString("Demo"));
         EXPECT_EQ(Programs().GetDocuments().size(), 1u);
         EXPECT_TRUE(m_app->m_UploadData.Files.empty());
@@ -90,6 +91,24 @@ TEST_F(UploadRebuild, AFailedTransferKeepsTheOpenProject)
     };
     App().OnOnlineUpload();
     EXPECT_EQ(m_boxes.Count(), 1u);
+}
+
+// Files from the controller that cannot be made a project: the project
+// given up for them comes back, its work folder not left locked by the
+// failed attempt.
+TEST_F(UploadRebuild, AFailedRebuildOpensTheProjectItGaveUpAgain)
+{
+    OpenDemo();
+    const CString workRoot = m_app->GetWorkRootPath();
+    m_boxes.Expect(IDYES);
+    m_boxes.Expect(IDOK);
+    Transfer(0, {File("PROJECT.KRProj", "p"), File("../../x", "evil")});
+    App().OnOnlineUpload();
+    ASSERT_EQ(m_boxes.Count(), 2u) << m_boxes.Last().text;
+    EXPECT_EQ(m_boxes.Last().stringId, IDS_UPLOAD_FAILED);
+    EXPECT_EQ(m_app->GetProjFileTitle(), CString("Demo"));
+    EXPECT_EQ(m_app->m_ProjectOpen, 1);
+    EXPECT_EQ(m_app->GetWorkRootPath(), workRoot);
 }
 
 TEST_F(UploadRebuild, NamesFromTheControllerNeverLeaveTheUploadFolder)

@@ -196,10 +196,17 @@ TEST_F(ComDialogTest, TheLinkTestTriesTheChoicesAndPutsTheStoredValuesBack)
     Store("IPPort", "7");
     dialog.OnBnClickedComnTest();
     ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Last().text, "通讯失败，请查看端口号/通讯连接线/电源状态。");
+    // The network has no port number for the engineer to check.
+    EXPECT_EQ(boxes.Last().text, "通讯失败，请查看IP地址/网络连接/电源状态。");
     EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
     EXPECT_EQ(Stored("IPPort"), "7");
     EXPECT_EQ(Stored("CommType"), "2");
+    // A serial port has.
+    WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "1", "/nonexistent/krp-tty");
+    dialog.OnClickedRadioCom();
+    boxes.Expect(IDOK);
+    dialog.OnBnClickedComnTest();
+    EXPECT_EQ(boxes.Last().text, "通讯失败，请查看端口号/通讯连接线/电源状态。");
     block.info.App = nullptr;
 }
 

@@ -88,9 +88,26 @@ TEST_F(Program, ServesTheChosenVersionRecordAndStopsCleanly)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// Without --port it listens where the controller does, so the program's
+// link reaches it without settings of its own.
+TEST_F(Program, ListensOnTheControllersPortByDefault)
+{
+    const int port = Launch({});
+    if (port < 0) {
+        const int status = Stop();
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 1)
+            GTEST_SKIP() << "another program holds port 8080 on this machine";
+    }
+    ASSERT_EQ(port, 8080);
+    UseTcp(port);
+    short mode = -1;
+    EXPECT_EQ(GetStatus(Root(), DI(), &mode), 0);
+    EXPECT_EQ(mode, 0);
+}
+
 TEST_F(Program, FaultOptionAppliesToEveryRequest)
 {
-    int port = Launch({"--fault", "refuse:21"});
+    int port = Launch({"--port", "0", "--fault", "refuse:21"});
     ASSERT_GT(port, 0);
     UseTcp(port);
     EXPECT_EQ(GoOneStep(Root(), DI()), 21);
@@ -99,7 +116,7 @@ TEST_F(Program, FaultOptionAppliesToEveryRequest)
 
 TEST_F(Program, AFaultCanAimAtOneTypeAfterSomeHavePassed)
 {
-    int port = Launch({"--fault", "refuse:21@23+1"});
+    int port = Launch({"--port", "0", "--fault", "refuse:21@23+1"});
     ASSERT_GT(port, 0);
     UseTcp(port);
     EXPECT_EQ(GoOneStep(Root(), DI()), 0);
@@ -137,7 +154,7 @@ TEST_F(ProgramProject, ServesTransfersOverTcpAndTheSerialLine)
     const std::vector<BYTE> code = Code(40);
     AddProgram(2, code);
     WriteProject();
-    int port = launcher.Launch({"--serial"});
+    int port = launcher.Launch({"--port", "0", "--serial"});
     ASSERT_GT(port, 0);
     ASSERT_FALSE(launcher.SerialLine().empty());
     UseTcp(port);
@@ -170,7 +187,7 @@ TEST_F(ProgramProject, RunsTheDownloadedProgramOnItsScanTimer)
     const DWORD x0 = Op(WordAddress("X", 0, true), 1), y0 = Op(WordAddress("Y", 0, true), 1);
     AddProgram(1, CodeBytes({Ins(0, 1, 1), x0, Ins(26, 1, 1), y0, Ins(366, 0)}));
     WriteProject();
-    int port = launcher.Launch({"--run", "--scan-ms", "5"});
+    int port = launcher.Launch({"--port", "0", "--run", "--scan-ms", "5"});
     ASSERT_GT(port, 0);
     UseTcp(port);
     ASSERT_EQ(krDownload(Root(), DI(), nullptr), 0);

@@ -1,5 +1,7 @@
 // The program download against the simulated controller: the file list,
 // the frames of each file, the finishing steps and what goes wrong.
+#include <functional>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,7 +55,9 @@ TEST_F(Download, EachFileGoesOutInNumberedFramesWithARunningSum)
         {1, {{0, 1, 1}}},
         {1024, {{0, 1024, 1}}},
         {1025, {{0, 1024, 0}, {65535, 1, 1}}},
+        {2048, {{0, 1024, 0}, {65535, 1024, 1}}},
         {2500, {{0, 1024, 0}, {1, 1024, 0}, {65535, 452, 1}}},
+        {3072, {{0, 1024, 0}, {1, 1024, 0}, {65535, 1024, 1}}},
     };
     for (const Case& c : cases) {
         const std::string name = "S" + std::to_string(c.size);
@@ -89,9 +93,44 @@ TEST_F(Download, EachFileGoesOutInNumberedFramesWithARunningSum)
         std::vector<BYTE> held = sim.FileBytes(name);
         EXPECT_EQ(std::string(held.begin(), held.end()), bytes);
     }
-    EXPECT_EQ(FinishSteps(), (std::vector<DWORD>{5, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2}));
+    EXPECT_EQ(FinishSteps(), (std::vector<DWORD>{5, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}));
     EXPECT_EQ(sim.NormalUpdate(), 5u);
     EXPECT_TRUE(sim.StagedFiles().empty());
+}
+
+// The controller takes a file's last frame only under the number 65535,
+// unless it is the file's first and only frame.
+TEST_F(Download, ALastFrameNumberedOtherwiseIsRefused)
+{
+    auto send = [&](DWORD type, DWORD command, const std::function<void(document*)>& fill) {
+        kr::DocPtr request(docCreate(type));
+        kr::DocSetU32(request.get(), "COMM_COMMAND", command);
+        fill(request.get());
+        CByteArray bytes;
+        EXPECT_TRUE(kr::DocEncode(request.get(), bytes));
+        EXPECT_EQ(krSendPacket(Root(), &bytes), 0);
+        return krRecvAck(Root(), 5, 20, bytes);
+    };
+    const std::string data = Pattern(2048);
+    auto frame = [&](const char* name, DWORD number, size_t from, size_t size, bool end) {
+        return send(85, 82, [&](document* d) {
+            kr::DocSetU32(d, "FL_READ_SIZE", static_cast<DWORD>(size));
+            kr::DocSetU32(d, "FL_FRMNO", number);
+            kr::DocSetU32(d, "FL_CHECKSUM", SumOf(data, from + size));
+            docSetField(d, "FL_DATA", data.data() + from, static_cast<uint32_t>(size));
+            kr::DocSetU32(d, "FL_END", end ? 1 : 0);
+            docSetField(d, "FL_FULL_NAME", name, 0);
+        });
+    };
+    ASSERT_EQ(send(48, 71, [](document*) {}), 0);
+    EXPECT_EQ(frame("A.bin", 0, 0, 1024, false), 0);
+    EXPECT_EQ(frame("A.bin", 1, 1024, 1024, true), static_cast<int>(krsim::kRefuseFrameOrder));
+    EXPECT_EQ(frame("B.bin", 0, 0, 1024, false), 0);
+    EXPECT_EQ(frame("B.bin", 65535, 1024, 1024, true), 0);
+    EXPECT_EQ(frame("C.bin", 0, 0, 10, true), 0);
+    DWORD complete = 0;
+    EXPECT_EQ(krDownloadFinishGetFileConut(Root(), DI(), complete), 0);
+    EXPECT_EQ(complete, 2u);
 }
 
 TEST_F(Download, ProgressStepsByEntryAndEndsAtAHundred)

@@ -299,7 +299,7 @@ TEST_F(Firmware, AControllerThatMisbehavesFailsTheUpdateInTime)
         std::vector<UINT> messages;
     };
     const Case cases[] = {
-        {"the boot state unanswered", {FaultKind::Silence, 0, 80}, {IDS_COMM_FAILED}},
+        {"the boot state unanswered", {FaultKind::Silence, 0, 80}, {IDS_COMM_FAILED_NETWORK}},
         {"a runtime frame cut off", {FaultKind::ShortData, 0, 39, 62, 1}, {IDS_RUNTIME_SEND_FAILED}},
         {"a garbled FPGA frame", {FaultKind::BadSum, 0, 39, 66}, {IDS_FPGA_SEND_FAILED}},
         {"the FPGA upgrade refused", {FaultKind::Refuse, 4, 40, 67}, {IDS_FPGA_UPGRADE_FAILED}},

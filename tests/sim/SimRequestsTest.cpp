@@ -330,6 +330,33 @@ TEST_F(Simulator, KeepsTheDebugTable)
     EXPECT_EQ(docGetFieldCount(reply.get(), "S_DEBUG_STEPBUF"), 16);
 }
 
+// A digit group names K1 to K8 of a bit device; a write to a wider one,
+// which no encoding of ours makes but a client can send, is refused and
+// leaves the devices alone.
+TEST_F(Simulator, WritesADigitGroupOfUpTo32Bits)
+{
+    // Groups from M33: the start bit 1 in bits 8-11, the digits in bits 4-7.
+    auto write = [&](DWORD digits, DWORD value) {
+        document* request = docCreate(12);
+        kr::DocSetU32(request, "COMM_COMMAND", 2);
+        kr::DocSetU32(request, "R_MW_OFFSET", (0x100 | digits << 4) << 16 | WordAddress("M", 33, true));
+        kr::DocSetU32(request, "R_MW_LEN", 2);
+        kr::DocSetU32Array(request, "R_MW_DATA", {value & 0xFFFF, value >> 16});
+        kr::DocPtr reply;
+        return Exchange(request, reply);
+    };
+    EXPECT_EQ(write(8, 0xFFFFFFFF), 0);
+    EXPECT_EQ(sim.Word(WordAddress("M", 32, true)), 0xFFFE);
+    EXPECT_EQ(sim.Word(WordAddress("M", 48, true)), 0xFFFF);
+    EXPECT_EQ(sim.Word(WordAddress("M", 64, true)), 0x0001);
+    for (DWORD digits : {9u, 12u, 15u}) {
+        SCOPED_TRACE(digits);
+        EXPECT_EQ(write(digits, 0), static_cast<int>(krsim::kRefuseBadField));
+        EXPECT_EQ(sim.Word(WordAddress("M", 32, true)), 0xFFFE);
+        EXPECT_EQ(sim.Word(WordAddress("M", 64, true)), 0x0001);
+    }
+}
+
 TEST_F(Simulator, RefusesWhatItDoesNotUnderstand)
 {
     kr::DocPtr reply;

@@ -78,6 +78,31 @@ TEST_F(Server, TheRequestLogKeepsTheNewestOnly)
     EXPECT_EQ(U32(kr::DocDecode(log.front()).get(), "R_BS_NSTEP"), 10u);
 }
 
+TEST_F(Server, TheRequestLogIsBoundedInBytesToo)
+{
+    // Words of 0xFFFF take three bytes each: about 20 kB a request.
+    const std::vector<DWORD> words(7000, 0xFFFF);
+    kr::DocPtr request(docCreate(12));
+    kr::DocSetU32(request.get(), "COMM_COMMAND", 2);
+    kr::DocSetU32(request.get(), "R_MW_OFFSET", WordAddress("D", 0));
+    kr::DocSetU32(request.get(), "R_MW_LEN", static_cast<DWORD>(words.size()));
+    kr::DocSetU32Array(request.get(), "R_MW_DATA", words);
+    CByteArray bytes;
+    ASSERT_TRUE(kr::DocEncode(request.get(), bytes));
+    ASSERT_GT(bytes.GetSize(), 20000);
+    for (int i = 0; i < 600; ++i) {
+        CByteArray payload = bytes;
+        ASSERT_EQ(krSendPacket(Root(), &payload), 0);
+        ASSERT_EQ(krRecvAck(Root(), 5, 20, payload), 0);
+    }
+    size_t logged = 0;
+    for (const CByteArray& r : sim.Requests())
+        logged += static_cast<size_t>(r.GetSize());
+    EXPECT_LE(logged, krsim::kRequestLogBytes);
+    EXPECT_GT(logged, krsim::kRequestLogBytes / 2);
+    EXPECT_EQ(sim.Requests().back(), bytes);
+}
+
 TEST_F(Server, APeerThatSendsHalfAFrameHoldsUpNobodyElse)
 {
     int idle = Connect();

@@ -14,7 +14,6 @@
 #include "KREditor/Commands/CommandTable.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/EditInternal.h"
-#include "KREditor/Edit/EntryDialogs.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "Logger.h"
 #include "MessageBox.h"

@@ -308,6 +308,7 @@ protected:
     void OnProjectOpened(const CString& archive) override;
     void ReadVariableFiles(const CString& folder) override;
     CKRMXDoc* OpenProgramDocument(const CString& path) override;
+    bool ReadsAsProgram(const CString& path) override;
     void SetProgramDocumentTitle(CKRMXDoc* doc, const CString& title) override;
     void CloseProgramDocument(CKRMXDoc* doc) override;
 

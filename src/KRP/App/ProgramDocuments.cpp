@@ -98,6 +98,13 @@ CKRMXDoc* CKRMXMainApp::OpenProgramDocument(const CString& path)
     return doc;
 }
 
+bool CKRMXMainApp::ReadsAsProgram(const CString& path)
+{
+    // A document of its own, in no list and with no window, gone at once.
+    CKRMXMainDoc probe(this, nullptr);
+    return IsProgramFile(path) && probe.OnOpenDocument(path) != FALSE;
+}
+
 void CKRMXMainApp::SetProgramDocumentTitle(CKRMXDoc* doc, const CString& title)
 {
     if (doc)

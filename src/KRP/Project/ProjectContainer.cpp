@@ -302,14 +302,12 @@ int CProjectContainer::FailOpen(CWorkFolderLock& lock, UINT message)
     return 0;
 }
 
-int CProjectContainer::FailAfterReset(CWorkFolderLock& lock, CWorkFolderLock& previous, UINT message)
+int CProjectContainer::FailAfterReset(CWorkFolderLock& lock, UINT message)
 {
-    // The project that was open has been given up for this one: its folder
-    // goes as it would after a successful open, rather than stay behind
-    // unlocked for the next open to take for a crash's leftover.
+    // The project that was open has been given up for this one, its folder
+    // with it; what this open loaded goes the same way.
     m_ProjectOpen = 0;
     ProjDataInit();
-    previous.DeleteFolder();
     return FailOpen(lock, message);
 }
 
@@ -395,6 +393,15 @@ bool CProjectContainer::CheckProgramFile(const CString& path)
     struct stat st { };
     const std::string os = kr::ToOsPath(path);
     bool ok = ::lstat(os.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(os.c_str(), R_OK) == 0;
+    if (ok) {
+        // Read the way the open will read it, so that a damaged program
+        // is found while the open project is still whole; the one message
+        // below names the file.
+        CUnseenBoxes unseen;
+        kr::IMessageBoxService* shown = kr::SetMessageBoxService(&unseen);
+        ok = ReadsAsProgram(path);
+        kr::SetMessageBoxService(shown);
+    }
     if (!ok)
         ShowFormatted(IDS_PROGRAM_FILE_BAD, path);
     return ok;
@@ -516,14 +523,12 @@ int CProjectContainer::OpenArchive(const CString& path, const CString& folder, c
     if (!CheckProjectParts(projectFile))
         return FailOpen(lock, IDS_PROJECT_OPEN_FAILED);
 
-    // From here on the open project is replaced; its work root goes at the
-    // very end, once the new project is open. The reset saves changed
+    // From here on the open project is replaced. The reset saves changed
     // programs of the open project when the user wants it, so the project
     // keeps its own place until the reset is done: a save never goes into
-    // the archive that is to be opened.
+    // the archive that is to be opened. The reset gives up its work folder.
     if (!ProjDataInit())
         return FailOpen(lock, 0);
-    CWorkFolderLock previous = std::move(m_WorkLock);
     SetProjLocation(folder);
     m_ProjTitle = title;
     m_ArchiveName = archiveName;
@@ -531,7 +536,7 @@ int CProjectContainer::OpenArchive(const CString& path, const CString& folder, c
     if (!IniProjInfo(projectFile)) {
         m_ProjLocation.Empty();
         m_ProjTitle.Empty();
-        return FailAfterReset(lock, previous, IDS_PROJECT_OPEN_FAILED);
+        return FailAfterReset(lock, IDS_PROJECT_OPEN_FAILED);
     }
     m_SettingsBlock.ProjectName = m_ProjTitle;
     CloseDaoDatabase();
@@ -553,11 +558,11 @@ int CProjectContainer::OpenArchive(const CString& path, const CString& folder, c
         m_NewCommentDb = 1;
     }
     if (!OpenDaoDatabase(commentFile))
-        return FailAfterReset(lock, previous, 0);
+        return FailAfterReset(lock, 0);
     VerCompatibility();
     InitProjectPanes();
     if (!OpenPrograms())
-        return FailAfterReset(lock, previous, 0);
+        return FailAfterReset(lock, 0);
     // The project's place is set: this folder is the open project's now.
     m_WorkLock = std::move(lock);
     m_ProjectOpen = 1;
@@ -567,7 +572,6 @@ int CProjectContainer::OpenArchive(const CString& path, const CString& folder, c
     AppendOutputLine(m_ProjTitle + LoadResString(IDS_PROJECT_OPENED));
     ReadVariableFiles(data);
     ProjBackup();
-    previous.DeleteFolder();
     OnProjectOpened(path);
     return 1;
 }
@@ -577,24 +581,16 @@ int CProjectContainer::CreateNewProject(const CString& location, const CString& 
 {
     KR_TRACE(kTag);
     const CString workRoot = kr::JoinPath(location, "~$" + title);
-    // The folder of the project this instance had open is its own already:
-    // the reset before gave that project up.
-    const bool own = m_WorkLock.IsHeld() && m_WorkLock.GetFolder() == workRoot;
+    // The reset before gave up the project that was open, its work folder
+    // with it: this one is taken like any other.
     CWorkFolderLock lock;
-    if (own) {
-        if (!m_WorkLock.EmptyFolder()) {
-            ShowFormatted(IDS_CREATE_FOLDERS_FAILED, workRoot);
-            return 0;
-        }
-    } else {
-        switch (TakeWorkRoot(workRoot, lock)) {
-        case WorkRootState::InUse: AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR); return 0;
-        case WorkRootState::Failed: ShowFormatted(IDS_CREATE_FOLDERS_FAILED, workRoot); return 0;
-        case WorkRootState::Kept: return 0;
-        case WorkRootState::Ready: break;
-        }
+    switch (TakeWorkRoot(workRoot, lock)) {
+    case WorkRootState::InUse: AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR); return 0;
+    case WorkRootState::Failed: ShowFormatted(IDS_CREATE_FOLDERS_FAILED, workRoot); return 0;
+    case WorkRootState::Kept: return 0;
+    case WorkRootState::Ready: break;
     }
-    CWorkFolderLock* held = own ? &m_WorkLock : &lock;
+    CWorkFolderLock* held = &lock;
     auto fail = [&](UINT message, const CString& what) {
         if (message)
             ShowFormatted(message, what);
@@ -616,22 +612,12 @@ int CProjectContainer::CreateNewProject(const CString& location, const CString& 
     const CString commentFile = kr::JoinPath(data, kCommentFile);
     if (!coupler || !coupler->CreateCommentFile(commentFile) || !OpenDaoDatabase(commentFile))
         return fail(IDS_CREATE_COMMENT_DB_FAILED, commentFile);
-    CWorkFolderLock previous;
-    if (!own) {
-        previous = std::move(m_WorkLock);
-        m_WorkLock = std::move(lock);
-        held = &m_WorkLock;
-    }
-    if (!SaveProjXmlFile()) {
-        // The save told the user; the project that was open keeps its folder
-        // until the program ends, as before.
-        fail(0, CString());
-        if (!own)
-            m_WorkLock = std::move(previous);
-        return 0;
-    }
+    // The save writes only into a folder this instance holds as its project's.
+    m_WorkLock = std::move(lock);
+    held = &m_WorkLock;
+    if (!SaveProjXmlFile())
+        return fail(0, CString()); // the save told the user
     m_ProjectOpen = 1;
-    previous.DeleteFolder();
     return 1;
 }
 
@@ -649,6 +635,10 @@ int CProjectContainer::ProjDataInit()
 {
     KR_TRACE(kTag);
     CloseDaoDatabase();
+    // The project is given up here, and with it its work folder: the caller
+    // saved what was to be kept, and a folder left locked by this instance
+    // would keep the project from being opened again.
+    m_WorkLock.DeleteFolder();
     m_ProjLocation.Empty();
     m_ProjTitle.Empty();
     m_ArchiveName.Empty();

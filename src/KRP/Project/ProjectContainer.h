@@ -161,8 +161,9 @@ public:
 protected:
     // ---- the application's part ----------------------------------------------
     // Resets the project data to a new project's; 0 when the user cancelled.
-    // The application also closes its documents and resets its records; it
-    // calls this one for the container's own state.
+    // The project given up leaves nothing behind: its work folder is deleted
+    // and its lock given up. The application also closes its documents and
+    // resets its records; it calls this one for the container's own state.
     virtual int ProjDataInit();
     virtual int IsFirstInstance() { return 1; }
     // The catalogue record of the project's model; null when there is none.
@@ -174,6 +175,9 @@ protected:
     virtual CTCoupler* GetProjectCoupler() { return nullptr; }
     // Opens a program file as a document; null when it cannot be opened.
     virtual CKRMXDoc* OpenProgramDocument(const CString&) { return nullptr; }
+    // Whether a program file reads whole as its document would read it,
+    // without opening one: asked before the open project is given up.
+    virtual bool ReadsAsProgram(const CString&) { return true; }
     virtual void SetProgramDocumentTitle(CKRMXDoc*, const CString&) { }
     virtual void CloseProgramDocument(CKRMXDoc*) { }
     // Program, parameter and instruction panes filled, output pane emptied.
@@ -208,7 +212,7 @@ private:
     bool CheckProjectParts(const CString& projectFile);
     bool CheckProgramFile(const CString& path);
     int FailOpen(CWorkFolderLock& lock, UINT message);
-    int FailAfterReset(CWorkFolderLock& lock, CWorkFolderLock& previous, UINT message);
+    int FailAfterReset(CWorkFolderLock& lock, UINT message);
     int OpenPrograms();
     bool WriteParts(const CString& dataFolder, const CString& projectFile);
     void DeleteDataFolderCommentFiles(const CString& dataFolder);

@@ -10,6 +10,7 @@
 #include "KRPlugin/Custom/Custom.h"
 #include "KRPlugin/Link/Requests.h"
 #include "Link.h"
+#include "LinkMessages.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Registry.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr const char* kTag = "PLI_ComSettings";
 constexpr const char* kModule = "KRPlugin";
-constexpr UINT kTestFailed = 4034;
 constexpr UINT kTestPassed = 4035;
 // Where the controller listens on the network.
 constexpr const char* kControllerPort = "8080";
@@ -266,7 +266,7 @@ void CComSettings::OnBnClickedComnTest()
 {
     KR_TRACE(kTag);
     CommParaRegSave(1, 0);
-    const CString failed = Text(kTestFailed);
+    const CString failed = LinkMessageText(CommFailedMessage());
     CLdrRoot* editor = kr::plugin::EditorObject();
     DownloadInfo settings = kr::plugin::SettingsCopy();
     if (!editor || DeviceOpen(editor) != 0) {

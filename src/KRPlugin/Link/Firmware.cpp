@@ -209,7 +209,7 @@ int downloadFirmwareFormServer(CLdrRoot* root, DownloadInfo* settings, CProgress
     KR_TRACE(kTag);
     unsigned record[7] = {};
     if (GetPlcVersion(root, settings, record) != 1) {
-        error = LinkMessageText(IDS_COMM_FAILED);
+        error = LinkMessageText(CommFailedMessage());
         return 0;
     }
     auto serverError = [&](const CString& what) {
@@ -319,13 +319,13 @@ KRPLUGIN_API int krDownloadFirmware(CLdrRoot* root, DownloadInfo* settings, CPro
 
     switch (checkFirmwareType(root, settings)) {
     case 0: break;
-    case -2: ShowLinkMessage(IDS_COMM_FAILED, MB_OK | MB_ICONERROR); return -1;
+    case -2: ShowLinkMessage(CommFailedMessage(), MB_OK | MB_ICONERROR); return -1;
     case -3: ShowLinkMessage(IDS_FPGA_NOT_AN_IMAGE, MB_OK | MB_ICONERROR); return -1;
     default: ShowLinkMessage(IDS_MODEL_MISMATCH, MB_OK | MB_ICONERROR); return -1;
     }
     Report(progress, 10);
     if (downloadFirmwareBootStateToPlc(root, settings) != 0) {
-        ShowLinkMessage(IDS_COMM_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        ShowLinkMessage(CommFailedMessage(), MB_OK | MB_ICONEXCLAMATION);
         return -1;
     }
     settings->FirmwareLength = static_cast<int>(ImageSize(settings->FirmwarePath, kDefaultRuntimeSize));

@@ -1,6 +1,8 @@
 // The link's message texts and the one way its boxes are shown.
 #include "LinkMessages.h"
 
+#include "CommSettings.h"
+
 #include "ModuleInfo.h"
 #include "Resources.h"
 
@@ -16,6 +18,7 @@ struct CLinkStrings {
             {IDS_FPGA_OPEN_FAILED, "FPGA固件文件打开失败"},
             {IDS_FPGA_NOT_AN_IMAGE, "FPGA固件文件无效，升级已停止。"},
             {IDS_COMM_FAILED, "通讯失败，请查看端口号/通讯连接线/电源状态。"},
+            {IDS_COMM_FAILED_NETWORK, "通讯失败，请查看IP地址/网络连接/电源状态。"},
             {IDS_RUNTIME_OPEN_FAILED, "RUNTIME固件文件打开失败"},
             {IDS_SERVER_FAILED, "连接服务器失败:%s，请联系客服！"},
             {IDS_USE_LOCAL_FIRMWARE, "将使用本地固件进行升级！"},
@@ -63,6 +66,13 @@ CString LinkMessageText(UINT id)
     CString text;
     kr::FindModuleString("KRPlugin", id, text);
     return text;
+}
+
+UINT CommFailedMessage()
+{
+    char type[2] = "";
+    GetRegCommType(type);
+    return type[0] == '0' + CComSettings::Network ? IDS_COMM_FAILED_NETWORK : IDS_COMM_FAILED;
 }
 
 int ShowLinkMessage(UINT id, UINT type) { return Show(id, LinkMessageText(id), type); }

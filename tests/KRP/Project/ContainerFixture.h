@@ -44,6 +44,15 @@ public:
     CKRMXDoc* OpenProgramDocument(const CString& path) override
     {
         opened.push_back(path.Std());
+        auto doc = Read(path);
+        if (!doc)
+            return nullptr;
+        docs.push_back(std::move(doc));
+        return docs.back().get();
+    }
+    bool ReadsAsProgram(const CString& path) override { return Read(path) != nullptr; }
+    std::unique_ptr<TestDoc> Read(const CString& path)
+    {
         auto doc = std::make_unique<TestDoc>(coupler);
         try {
             CFile file(path, CFile::modeRead);
@@ -53,8 +62,7 @@ public:
         } catch (const CException&) {
             return nullptr;
         }
-        docs.push_back(std::move(doc));
-        return docs.back().get();
+        return doc;
     }
     void SetProgramDocumentTitle(CKRMXDoc* doc, const CString& title) override { titles[doc] = title.Std(); }
     void CloseProgramDocument(CKRMXDoc* doc) override { closed.push_back(titles[doc]); }

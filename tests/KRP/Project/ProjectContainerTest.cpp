@@ -1,9 +1,11 @@
 #include "Common.h"
 #include "ContainerFixture.h"
+#include "DamagedProgram.h"
 #include "FileLimit.h"
 #include "ScriptedDialogs.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -641,42 +643,117 @@ TEST_F(ContainerTest, TheWorkFolderLockIsTheOnlyArbiter)
     EXPECT_EQ(CWorkFolderLock::Result::Held, other.TryAcquire(workRoot));
 }
 
+// Instances that open one project at the same moment: the work folder's
+// lock gives it to exactly one of them, every time. Each instance is a
+// process of its own, as instances are; they start together and keep what
+// they got until every one has tried.
+TEST_F(ContainerTest, OfInstancesOpeningOneProjectAtOnceExactlyOneHasIt)
+{
+    SaveArchive();
+    m_boxes.AllowUnscripted();
+    constexpr int kRounds = 25;
+    constexpr int kInstances = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        int start[2], result[2], finish[2];
+        ASSERT_EQ(0, ::pipe(start));
+        ASSERT_EQ(0, ::pipe(result));
+        ASSERT_EQ(0, ::pipe(finish));
+        std::vector<pid_t> instances;
+        for (int i = 0; i < kInstances; ++i) {
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::alarm(60); // a hang ends the instance, and the round fails
+                char c = 0;
+                if (::read(start[0], &c, 1) != 1)
+                    ::_exit(3);
+                TestContainer instance(coupler);
+                const char opened = instance.OnFileOpenProject(Archive()) == 1 ? 'y' : 'n';
+                if (::write(result[1], &opened, 1) != 1 || ::read(finish[0], &c, 1) != 1)
+                    ::_exit(3);
+                if (opened == 'y')
+                    instance.DeleteWorkFolder();
+                ::_exit(0);
+            }
+            instances.push_back(pid);
+        }
+        // Only the instances write results: an instance that dies leaves an
+        // end of file here, not a wait.
+        for (int fd : {start[0], result[1], finish[0]})
+            ::close(fd);
+        const std::string go(kInstances, 'g');
+        ASSERT_EQ(kInstances, ::write(start[1], go.data(), go.size()));
+        int winners = 0;
+        for (int i = 0; i < kInstances; ++i) {
+            char opened = 0;
+            ASSERT_EQ(1, ::read(result[0], &opened, 1));
+            winners += opened == 'y' ? 1 : 0;
+        }
+        EXPECT_EQ(1, winners) << "round " << round;
+        ASSERT_EQ(kInstances, ::write(finish[1], go.data(), go.size()));
+        for (pid_t pid : instances) {
+            int status = -1;
+            ::waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        for (int fd : {start[1], result[0], finish[1]})
+            ::close(fd);
+        ASSERT_FALSE(kr::PathExists(m_tmp.File("P/~$Demo"))) << "round " << round;
+    }
+}
+
 // Opening another project that turns out broken leaves the open one as it
 // was: still open, its folder locked, nothing of the broken one behind.
 TEST_F(ContainerTest, AFailedOpenLeavesTheOpenProjectAsItWas)
 {
     SaveArchive("Second");
     const std::string good = ReadFileBytes(Archive("Second"));
+    const std::vector<UINT> programRefused = {IDS_PROGRAM_FILE_BAD, IDS_PROJECT_OPEN_FAILED};
+    auto timed = [this](krtest::RaisedCount raised) {
+        return [this, raised](const CString& data) {
+            WriteFileBytes(data + "/Timed.tld", krtest::ProgramWithRaisedCount(coupler, raised));
+        };
+    };
     struct Case {
         const char* name;
         std::function<void(const CString&)> damage;
         std::vector<UINT> messages;
+        bool unknownModel = false;
     } const cases[] = {
         {"integrity record differs",
          [](const CString& data) { WriteFileBytes(data + "/Task.Info", ReadFileBytes(data + "/Task.Info") + "x"); },
          {IDS_PROJECT_DIGEST_DIFFERS, IDS_PROJECT_OPEN_FAILED}},
-        {"program file missing",
-         [](const CString& data) { kr::RemoveFile(data + "/Timed.tld"); },
-         {IDS_PROGRAM_FILE_BAD, IDS_PROJECT_OPEN_FAILED}},
+        {"model without a catalogue record", [](const CString&) {}, {IDS_MODEL_UNKNOWN, IDS_PROJECT_OPEN_FAILED}, true},
+        {"program file missing", [](const CString& data) { kr::RemoveFile(data + "/Timed.tld"); }, programRefused},
         {"program file is a folder",
          [](const CString& data) {
              kr::RemoveFile(data + "/Main.tld");
              kr::CreateDirectories(data + "/Main.tld");
          },
-         {IDS_PROGRAM_FILE_BAD, IDS_PROJECT_OPEN_FAILED}},
+         programRefused},
+        {"program file damaged", [](const CString& data) { WriteFileBytes(data + "/Timed.tld", "garbage"); },
+         programRefused},
+        {"statement count too large", timed(krtest::RaisedCount::Statements), programRefused},
+        {"code count too large", timed(krtest::RaisedCount::Code), programRefused},
+        {"element count too large", timed(krtest::RaisedCount::Elements), programRefused},
     };
     TestContainer c(coupler);
     BuildProject(c);
+    // The file the counts are raised in is itself sound.
+    WriteFileBytes(m_tmp.File("sound.tld"), krtest::ProgramWithRaisedCount(coupler, krtest::RaisedCount::None));
+    ASSERT_TRUE(c.ReadsAsProgram(m_tmp.File("sound.tld")));
     const auto tasks = c.m_TaskList;
     const auto work = Snapshot(c.GetWorkRootPath());
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         WriteFileBytes(Archive("Second"), good);
         EditArchive(Archive("Second"), k.damage);
+        c.knownModel = !k.unknownModel;
         m_boxes.Clear();
         for (size_t i = 0; i < k.messages.size(); ++i)
             m_boxes.Expect(IDOK);
         EXPECT_EQ(0, c.OnFileOpenProject(Archive("Second")));
+        c.knownModel = true;
         ASSERT_EQ(k.messages.size(), m_boxes.Count());
         for (size_t i = 0; i < k.messages.size(); ++i)
             EXPECT_EQ(k.messages[i], m_boxes.All()[i].stringId);
@@ -688,37 +765,28 @@ TEST_F(ContainerTest, AFailedOpenLeavesTheOpenProjectAsItWas)
         EXPECT_EQ(work, Snapshot(c.GetWorkRootPath()));
         EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Second")));
     }
-    EXPECT_NE(std::string::npos, m_boxes.All()[0].text.find("Main.tld"));
     m_boxes.Clear();
     EXPECT_EQ(1, c.SaveProjXmlFile());
 }
 
-// A program file that is there but cannot be read fails the open with its
-// name. The project given up for it goes cleanly, so that it opens again
-// afterwards without being taken for a crash's leftover.
+// A program file that cannot be read is named, and nothing of the project
+// is left behind: it opens once it is mended.
 TEST_F(ContainerTest, ADamagedProgramFileIsNamed)
 {
     SaveArchive("Second");
+    const std::string good = ReadFileBytes(Archive("Second"));
     EditArchive(Archive("Second"), [](const CString& data) { WriteFileBytes(data + "/Timed.tld", "garbage"); });
-    {
-        TestContainer fresh(coupler);
-        m_boxes.Expect(IDOK);
-        EXPECT_EQ(0, fresh.OnFileOpenProject(Archive("Second")));
-        EXPECT_EQ(IDS_PROGRAM_FILE_BAD, m_boxes.Last().stringId);
-        EXPECT_NE(std::string::npos, m_boxes.Last().text.find("Timed.tld"));
-        EXPECT_EQ(0, fresh.m_ProjectOpen);
-        EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Second")));
-    }
-    TestContainer c(coupler);
-    BuildProject(c);
+    TestContainer fresh(coupler);
     m_boxes.Expect(IDOK);
-    EXPECT_EQ(0, c.OnFileOpenProject(Archive("Second")));
-    EXPECT_EQ(IDS_PROGRAM_FILE_BAD, m_boxes.Last().stringId);
+    m_boxes.Expect(IDOK);
+    EXPECT_EQ(0, fresh.OnFileOpenProject(Archive("Second")));
+    EXPECT_EQ(IDS_PROGRAM_FILE_BAD, m_boxes.All()[0].stringId);
+    EXPECT_NE(std::string::npos, m_boxes.All()[0].text.find("Timed.tld"));
+    EXPECT_EQ(0, fresh.m_ProjectOpen);
     EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Second")));
-    EXPECT_FALSE(kr::PathExists(m_tmp.File("P/~$Demo")));
     m_boxes.Clear();
-    TestContainer again(coupler);
-    ASSERT_EQ(1, again.OnFileOpenProject(Archive()));
+    WriteFileBytes(Archive("Second"), good);
+    ASSERT_EQ(1, fresh.OnFileOpenProject(Archive("Second")));
     EXPECT_EQ(0u, m_boxes.Count());
 }
 

@@ -74,7 +74,7 @@ TEST_F(DebugForm, ATableRoundTripsThroughTheForm)
     ASSERT_EQ(form.ToTable(table, focus), 0);
     EXPECT_EQ(table.BitMemType, MemM);
     EXPECT_EQ(table.BitNo, 3000);
-    EXPECT_EQ(table.BitMask, 1 << (3000 % 16));
+    EXPECT_EQ(table.BitMask, 1 << 8); // M3000 is bit 8 of its word
     EXPECT_EQ(table.WordMemType, MemD);
     EXPECT_EQ(table.WordVal, -5);
     EXPECT_EQ(table.WordCondition, 3);

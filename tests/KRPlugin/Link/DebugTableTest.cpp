@@ -59,12 +59,22 @@ TEST_F(DevForm, TypedDevicesBecomeMemoryTypesAndMasks)
 
 TEST_F(DevForm, TheOperandTypeForDebugCarriesAddressAndMask)
 {
+    // The mask is the bit within its 16-bit word: M10 and M13 tell it from
+    // a bit within a byte.
+    const struct {
+        const char* text;
+        long number, word, mask;
+    } cases[] = {{"M21", 21, 1, 1L << 5}, {"M10", 10, 0, 1L << 10}, {"M13", 13, 0, 1L << 13}, {"M31", 31, 1, 1L << 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        long type = -9, number = -9, address = -9, mask = -9;
+        EXPECT_EQ(static_cast<int>(GetOperandTypeForDebug(c.text, &type, &number, &address, &mask)), MemKindBit);
+        EXPECT_EQ(type, MemM);
+        EXPECT_EQ(number, c.number);
+        EXPECT_EQ(address, static_cast<long>(block.Row("M").Address + c.word));
+        EXPECT_EQ(mask, c.mask);
+    }
     long type = -9, number = -9, address = -9, mask = -9;
-    EXPECT_EQ(static_cast<int>(GetOperandTypeForDebug("M21", &type, &number, &address, &mask)), MemKindBit);
-    EXPECT_EQ(type, MemM);
-    EXPECT_EQ(number, 21);
-    EXPECT_EQ(address, static_cast<long>(block.Row("M").Address + 1));
-    EXPECT_EQ(mask, 1L << 5);
     EXPECT_EQ(static_cast<int>(GetOperandTypeForDebug("X", &type, &number, &address, &mask)), -1);
 }
 
