@@ -23,16 +23,16 @@ struct KREDITOR_API CCheckedLine {
 };
 
 // What the converter asks of the editor it works for, beyond the editor
-// interface: the plug-in binding and its tables, the editor's check of an
-// instruction line, the editing's own layout of statements over continuation
-// rows, and the download of changed steps to a running controller.
+// interface: the plug-in binding and the function list, the editor's check
+// of an instruction line, the editing's own layout of statements over
+// continuation rows, and the download of changed steps to a running
+// controller.
 class IConvertHost {
 public:
     virtual ~IConvertHost() = default;
 
     // The binding, or an unbound one that answers every call with its default.
     virtual CCustomDLL& Binding() = 0;
-    virtual const tagINSTRUCTION_TABLE* GetInstructionTable() const = 0;
     virtual CArray<tagFuncInfo>& GetFuncInfoList() = 0;
 
     // 0 with the line upper-cased and what the check read kept, else a

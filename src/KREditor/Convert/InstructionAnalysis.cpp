@@ -123,7 +123,7 @@ void DeleteOperands(std::vector<tagOPERAND_INFO*>& operands)
 
 } // namespace
 
-int CLadderConverter::AnalyzeInstruction(CStringArray& words, CString line)
+int CLadderConverter::AnalyzeInstruction(CStringArray& words, const CString& line)
 {
     if (line.IsEmpty()) {
         words.Add(CString());
@@ -169,7 +169,7 @@ int CLadderConverter::AnalyzeInstruction(CStringArray& words, CString line)
     return 0;
 }
 
-int CLadderConverter::IsInstruction(CString mnemonic, tagINSTRUCTION_TABLE* row)
+int CLadderConverter::IsInstruction(const CString& mnemonic, tagINSTRUCTION_TABLE* row)
 {
     const tagINSTRUCTION_TABLE* table = GetInstructionTable();
     if (!table || !row)
@@ -270,7 +270,9 @@ int CLadderConverter::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* r
         msg = 1138;
         return 0;
     }
-    words->SetAt(0, Binding().MakeUpperExceptStrParam(words->GetAt(0)));
+    // Asked of the editor once: every operand of the line is parsed by it.
+    CCustomDLL& binding = Binding();
+    words->SetAt(0, binding.MakeUpperExceptStrParam(words->GetAt(0)));
     const CString typed = words->GetAt(0);
     const CString mnemonic = WithLoadPrefix(typed);
     const int count = words->GetSize() - 1;
@@ -346,7 +348,7 @@ int CLadderConverter::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* r
             parsed.push_back(info.release());
             continue;
         }
-        int result = Binding().AnalyseOperand(word, info.get(), typed);
+        int result = binding.AnalyseOperand(word, info.get(), typed);
         if (result != 0)
             return refuse(result);
         const DWORD bit = 1u << (k - 1);

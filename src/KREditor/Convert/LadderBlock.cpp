@@ -253,9 +253,10 @@ int CLadderConverter::CheckConnection(CContactMemZoneArray* block, tagLadderErro
 
 int CLadderConverter::InstructionCategory(const CString& mnemonic)
 {
-    if (m_CategoriesOf != GetInstructionTable()) {
+    const tagINSTRUCTION_TABLE* table = GetInstructionTable();
+    if (m_CategoriesOf != table) {
         m_Categories.clear();
-        m_CategoriesOf = GetInstructionTable();
+        m_CategoriesOf = table;
     }
     auto found = m_Categories.find(mnemonic.Std());
     if (found != m_Categories.end())

@@ -25,8 +25,6 @@ CLadderConverter::~CLadderConverter() = default;
 
 CCustomDLL& CLadderConverter::Binding() { return m_Host.Binding(); }
 
-const tagINSTRUCTION_TABLE* CLadderConverter::GetInstructionTable() const { return m_Host.GetInstructionTable(); }
-
 CString CLadderConverter::OperandDevice(const CString& operand)
 {
     CString device = m_Editor.PreAllocationOM(operand);

@@ -50,9 +50,9 @@ public:
     // ---- instruction lines ---------------------------------------------------------
     // Splits a line into its words, a quoted string operand being one word;
     // 0, or -1 for a quote that is misplaced or never closed.
-    int AnalyzeInstruction(CStringArray& words, CString line);
+    int AnalyzeInstruction(CStringArray& words, const CString& line);
     // Copies the row of a mnemonic (plain, 32-bit, pulse or compare form).
-    int IsInstruction(CString mnemonic, tagINSTRUCTION_TABLE* row);
+    int IsInstruction(const CString& mnemonic, tagINSTRUCTION_TABLE* row);
     // Finds the row of a line's words and parses its operands into new
     // records that the caller deletes; 0 with a message id when refused.
     int IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
@@ -158,9 +158,13 @@ public:
     // null outside.
     kr::convert::CBlockLog* BlockLog() const { return m_BlockLog; }
 
+    // The plug-in's instruction table the lines are read with; the editor
+    // sets it whenever the plug-in gives a new one.
+    const tagINSTRUCTION_TABLE* GetInstructionTable() const { return m_pInstructionTable; }
+    void SetInstructionTable(const tagINSTRUCTION_TABLE* table) { m_pInstructionTable = table; }
+
 private:
     CCustomDLL& Binding();
-    const tagINSTRUCTION_TABLE* GetInstructionTable() const;
     // The category of a mnemonic's table row, -1 when none; looked up once per
     // mnemonic and table.
     int InstructionCategory(const CString& mnemonic);
@@ -192,6 +196,7 @@ private:
 
     CLdrRoot& m_Editor;
     IConvertHost& m_Host;
+    const tagINSTRUCTION_TABLE* m_pInstructionTable = nullptr;
 
     std::unordered_map<std::string, int> m_Categories;
     const tagINSTRUCTION_TABLE* m_CategoriesOf = nullptr;

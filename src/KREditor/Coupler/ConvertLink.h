@@ -10,7 +10,6 @@ public:
     explicit CConvertLink(CTCoupler& editor) : m_editor(editor) { }
 
     CCustomDLL& Binding() override { return m_editor.Binding(); }
-    const tagINSTRUCTION_TABLE* GetInstructionTable() const override { return m_editor.GetInstructionTable(); }
     CArray<tagFuncInfo>& GetFuncInfoList() override { return m_editor.GetFuncInfoList(); }
     int CheckInstructionLine(CString& line, CCheckedLine& checked) override
     {

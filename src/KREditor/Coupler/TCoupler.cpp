@@ -51,8 +51,7 @@ CLdrRoot* AsLdrRoot(CTCoupler* coupler) { return coupler; }
 CEditorObject* AsEditorObject(CTCoupler* coupler) { return coupler; }
 
 CTCoupler::CTCoupler()
-        : m_pContextMenu(new CMenu), m_pTextList(new CStringArray),
-          m_pConvertLink(std::make_unique<CConvertLink>(*this)),
+        : m_pContextMenu(new CMenu), m_pConvertLink(std::make_unique<CConvertLink>(*this)),
           m_pConverter(std::make_unique<CLadderConverter>(*this, *m_pConvertLink))
 {
     KR_TRACE(kTag);
@@ -61,7 +60,6 @@ CTCoupler::CTCoupler()
 CTCoupler::~CTCoupler()
 {
     KR_TRACE(kTag);
-    delete m_pTextList;
     delete m_pContextMenu;
     delete m_pCustomDLL;
 }
@@ -82,7 +80,7 @@ int CTCoupler::QueMemWrite(CKRMXDoc* doc) { return Binding().QueMemWrite(doc); }
 
 CString CTCoupler::GetOperandFloatRoundingString(CString text) { return Binding().GetOperandFloatRoundingString(text); }
 
-void CTCoupler::InitInsTable() { m_pInstructionTable = Binding().GetInstructionTable(this); }
+void CTCoupler::InitInsTable() { m_pConverter->SetInstructionTable(Binding().GetInstructionTable(this)); }
 
 void CTCoupler::InitPCChange(CKRMXDoc*)
 {

@@ -340,7 +340,7 @@ public:
     void SetCustomDLL(CCustomDLL* binding) { m_pCustomDLL = binding; }
     CCustomDLL* GetCustomDLL() const override { return m_pCustomDLL; }
     void InitInsTable();
-    const tagINSTRUCTION_TABLE* GetInstructionTable() const { return m_pInstructionTable; }
+    const tagINSTRUCTION_TABLE* GetInstructionTable() const;
     // A text of the current resource chain, without switching modules.
     CString LoadStr(UINT id);
     // Runs the link's run-state change, opening the link only when needed.
@@ -588,12 +588,6 @@ public:
     // Copy of the application's input mode (1 insert, 0 overwrite) for the
     // running element entry.
     int m_InputMode = 0;
-    // Element entry and its undo bookkeeping.
-    int m_EntryValue = 0;
-    int m_EntryUndoValue = 0;
-    // Read by the data-instruction drawing and the search-order drawing.
-    int m_DrawValues[3] = {0, 0, 0};
-    int m_SearchValues[2] = {0, 0};
 
 protected:
     // The binding, or an unbound one that answers every call with its default.
@@ -617,15 +611,11 @@ protected:
     // The block rows an edit at the cursor starts from, where not given.
     void BlockRowsAtCursor(CKRMXView* view, int rowAbove, int& first, int& last);
 
-    CString m_Texts[2];
-    CByteArray m_Bytes;
     CArray<tagFuncInfo> m_FuncInfo;
     CCustomDLL* m_pCustomDLL = nullptr;
     CMenu* m_pContextMenu;
     CDaoDatabase* m_pCommentDB = nullptr;
-    CStringArray* m_pTextList;
     CUndoBuffer* m_pUndoBuffer = nullptr;
-    const tagINSTRUCTION_TABLE* m_pInstructionTable = nullptr;
     int m_Testing = 0;
     // The controller and the monitoring as the online operations know them.
     COnlineState m_Online;

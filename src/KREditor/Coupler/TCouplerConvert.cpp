@@ -27,12 +27,12 @@ int CTCoupler::ConvertObject(CKRMXDoc* doc, CByteArray& code) { return m_pConver
 
 int CTCoupler::AnalyzeInstruction(CStringArray& words, CString line)
 {
-    return m_pConverter->AnalyzeInstruction(words, std::move(line));
+    return m_pConverter->AnalyzeInstruction(words, line);
 }
 
 int CTCoupler::IsInstruction(CString mnemonic, tagINSTRUCTION_TABLE* row)
 {
-    return m_pConverter->IsInstruction(std::move(mnemonic), row);
+    return m_pConverter->IsInstruction(mnemonic, row);
 }
 
 int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
@@ -234,6 +234,8 @@ int CTCoupler::SaveAfterConversion(CKRMXDoc* doc) { return m_pConverter->SaveAft
 CString CTCoupler::OperandDevice(const CString& operand) { return m_pConverter->OperandDevice(operand); }
 
 void CTCoupler::RenumContinuationNumber(CKRMXDoc* doc) { m_pConverter->RenumContinuationNumber(doc); }
+
+const tagINSTRUCTION_TABLE* CTCoupler::GetInstructionTable() const { return m_pConverter->GetInstructionTable(); }
 
 int CTCoupler::getJumpStep() const { return m_pConverter->getJumpStep(); }
 
