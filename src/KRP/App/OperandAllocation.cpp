@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "AppResource.h"
 #include "Common.h"
 #include "Interface/InstructionTypes.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Model/ContactMemZone.h"
 #include "KREditor/Model/EditorObject.h"
 #include "KRP/Document/MainDoc.h"
+#include "KRP/Resources/AppResource.h"
 #include "Logger.h"
 #include "MainApp.h"
 #include "MessageBox.h"

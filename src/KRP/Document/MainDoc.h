@@ -3,10 +3,12 @@
 
 #include "Archive.h"
 #include "Interface/KRMXDoc.h"
-#include "KRP/Frame/CommandTarget.h"
+#include "KRP/Commands/CommandTarget.h"
 
-class CKRMXMainApp;
+class CKRMXApp;
 class CLadderDocTemplate;
+class CProjectContainer;
+class IDocumentHost;
 class CPlugIn;
 class CLadderUndoBuffer;
 
@@ -43,7 +45,7 @@ public:
     static constexpr const char* kProgramExtension = ".tld";
     static constexpr const char* kNewProgramExtension = ".krp";
 
-    CKRMXMainDoc(CKRMXMainApp* app, CLadderDocTemplate* owner);
+    CKRMXMainDoc(IDocumentHost* host, CLadderDocTemplate* owner);
     ~CKRMXMainDoc() override;
     CKRMXMainDoc(const CKRMXMainDoc&) = delete;
     CKRMXMainDoc& operator=(const CKRMXMainDoc&) = delete;
@@ -52,6 +54,10 @@ public:
     CUndoBuffer* MakeUndoBuffer() override;
     void RemoveUndoBuffer() override;
     void SetInsertedLinesToUndoBuffer(int start, int count) override;
+    // The user's Undo: the newest record puts the program back and goes, for
+    // good (a record an edit pushed out of a full list stays out), and the
+    // views are told once. 0 when there was nothing to undo.
+    int UndoLastEdit(CView* view);
     CString GetPwdMd5() override;
     void SetPwdMd5(CString digest) override;
     void SetPwdPass(int entered) override;
@@ -86,6 +92,7 @@ public:
     void AddTempFile(CString path) override;
     // Setting the flag also drops what the views show of their own.
     void SetModifiedFlag(int modified) override;
+    void UpdateAllViews(CView* sender, int hint = HintProgram) override;
 
     // ---- statements ------------------------------------------------------------
     CContactMemZoneArray* GetContactMemZoneArray() { return m_pContactMemZoneArray; }
@@ -99,7 +106,10 @@ public:
     void DeleteLine(int n);
     void DeleteAllStatements();
     CPlugIn* GetPlugIn();
-    CKRMXMainApp* GetApp() const { return m_pApp; }
+    IDocumentHost* GetHost() const { return m_pHost; }
+    // A program's name as its windows and the program pane show it: the
+    // file name of its path without the extension.
+    static CString FileTitleOf(const CString& path);
 
     // ---- the framework's part ----------------------------------------------
     const CString& GetPathName() const { return m_strPathName; }
@@ -167,15 +177,19 @@ private:
     // The program saved where the project keeps it, for a program that was
     // never saved; 0 after a message when there is no such place.
     int SaveNewProgram();
+    // What the host holds; only with a host.
+    CKRMXApp& App() const;
+    CProjectContainer& Project() const;
 
-    CKRMXMainApp* m_pApp;
+    IDocumentHost* m_pHost;
     CLadderDocTemplate* m_pTemplate;
     CString m_strPathName;
     int m_Modified = 0;
     std::vector<CView*> m_Views;
     // The record the last MakeUndoBuffer dropped from a full list: it comes
-    // back when the newest record is removed before the next one is made,
-    // so that a record taken back costs no history.
+    // back when the newest record is taken back (its edit was refused or
+    // changed nothing) before the next one is made, so that a refused edit
+    // costs no history. The user's Undo drops it for good.
     CUndoBuffer* m_pDroppedUndo = nullptr;
     // The path being read or written by Serialize.
     CString m_SerializePath;

@@ -2,12 +2,13 @@
 // clipboard, undo of the newest record and select all.
 #include <algorithm>
 
+#include "Interface/KRMXApp.h"
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Edit/ClipboardBlock.h"
 #include "KREditor/Model/EditorObject.h"
-#include "KRP/App/MainApp.h"
 #include "KRP/Document/MainDoc.h"
-#include "KRP/Frame/FrameResource.h"
+#include "KRP/Resources/FrameResource.h"
+#include "KRP/View/ViewHost.h"
 #include "LadderView.h"
 #include "Logger.h"
 
@@ -42,7 +43,7 @@ void CKRMXMainView::OnEditCut()
 void CKRMXMainView::OnEditPaste()
 {
     KR_TRACE(kTag);
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
     CEditorObject* coupler = Coupler();
     if (!app || !coupler)
         return;
@@ -57,21 +58,24 @@ void CKRMXMainView::OnEditPaste()
 void CKRMXMainView::OnEditUndo()
 {
     KR_TRACE(kTag);
-    if (!m_pDoc || m_pDoc->m_UndoBuffers.IsEmpty())
-        return;
-    CUndoBuffer* newest = m_pDoc->m_UndoBuffers[m_pDoc->m_UndoBuffers.GetSize() - 1];
-    newest->UndoData(nullptr, this);
-    m_pDoc->RemoveUndoBuffer();
-    CEditorObject* coupler = Coupler();
-    for (CView* view : m_pDoc->GetViews()) {
-        if (coupler)
-            coupler->DrawSearchOrder(view, 0);
-        if (view != this)
-            view->Invalidate(TRUE);
+    if (m_pDoc)
+        m_pDoc->UndoLastEdit(this);
+}
+
+void CKRMXMainView::OnUpdate(CView*, int hint)
+{
+    if (hint & CKRMXDoc::HintProgram) {
+        // The search order lists statements the change may have replaced.
+        if (CEditorObject* coupler = Coupler())
+            coupler->DrawSearchOrder(this, 0);
+        RecalcTopPositions();
+        ResetViewSize();
+        Invalidate(TRUE);
     }
-    RecalcTopPositions();
-    Invalidate(TRUE);
-    RefreshStatusBar();
+    if (hint & CKRMXDoc::HintSteps) {
+        m_StatusRefresh = 1;
+        RefreshStatusBar();
+    }
 }
 
 void CKRMXMainView::OnEditSelectAll()
