@@ -84,6 +84,19 @@ foreach(_rel ${_files})
   endforeach()
 endforeach()
 
+# The editor object's own class stays inside the editor library: the main
+# program and the plug-in reach it through the editor interface and
+# KREditor/Model/EditorObject.h, so that it can change without them.
+foreach(_rel ${_files})
+  if(_rel MATCHES "^KREditor/")
+    continue()
+  endif()
+  file(STRINGS ${SRC}/${_rel} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](\\.\\./)*KREditor/Coupler/")
+  foreach(_line ${_lines})
+    list(APPEND _faults "${_rel}: reaches into the editor object's class: ${_line}")
+  endforeach()
+endforeach()
+
 if(_faults)
   string(REPLACE ";" "\n  " _text "${_faults}")
   message(FATAL_ERROR "Layer rules broken:\n  ${_text}")

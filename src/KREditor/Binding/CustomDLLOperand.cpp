@@ -6,10 +6,9 @@
 #include "CustomDLL.h"
 #include "EditorStrings.h"
 #include "Interface/KRMXApp.h"
-#include "KREditor/Coupler/TCoupler.h"
-#include "KREditor/Edit/ProjectVariables.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "ProjectVariables.h"
 
 namespace {
 
@@ -68,8 +67,6 @@ bool ResolveVariable(const CString& operand, CString& device)
     return true;
 }
 
-void ShowProductMessage(CKRMXApp* app, UINT id, UINT type) { AfxMessageBox(kr::FormatEditorMessage(id, app), type); }
-
 } // namespace
 
 int CCustomDLL::AnalyseOperand(CString operand, tagOPERAND_INFO* info, CString)
@@ -80,43 +77,6 @@ int CCustomDLL::AnalyseOperand(CString operand, tagOPERAND_INFO* info, CString)
     if (ResolveVariable(operand, device))
         return m_pfnAnalyseOperand(device, info);
     return m_pfnAnalyseOperand(MakeUpperExceptStrParam(std::move(operand)), info);
-}
-
-int CCustomDLL::SetPlcToStop(CKRMXApp* app, CCustomDLL* binding, CLdrRoot* coupler)
-{
-    KR_TRACE(kTag);
-    if (!binding)
-        return -1;
-    if (!binding->IsValid(coupler)) {
-        int result = binding->DeviceOpen(coupler);
-        if (result != 0) {
-            UINT id = coupler ? static_cast<UINT>(static_cast<CTCoupler*>(coupler)->GetCommOpenError(result)) : 1210;
-            ShowProductMessage(app, id, MB_ICONSTOP);
-            return -1;
-        }
-    }
-    int state = coupler ? coupler->GetPlcStatus() : -1;
-    if (state == 1) {
-        int answer = AfxMessageBox(kr::FormatEditorMessage(4208, app), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-        if (answer != IDYES) {
-            binding->DeviceClose(coupler);
-            return -1;
-        }
-        if (static_cast<CTCoupler*>(coupler)->ChangePlcStatus(0) == 0) {
-            binding->DeviceClose(coupler);
-            return 0;
-        }
-        ShowProductMessage(app, 1210, MB_ICONSTOP);
-        binding->DeviceClose(coupler);
-        return -1;
-    }
-    if (state == 0) {
-        binding->DeviceClose(coupler);
-        return 0;
-    }
-    ShowProductMessage(app, 4076, MB_ICONSTOP);
-    binding->DeviceClose(coupler);
-    return -1;
 }
 
 BOOL CCustomDLL::IsFloatInstruction(CString mnemonic)

@@ -3,7 +3,7 @@
 #include "CustomDLL.h"
 #include "EditorStrings.h"
 #include "Interface/KRMXApp.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/EditorObject.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Registry.h"
@@ -19,7 +19,7 @@ CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
 CCustomDLL* AppBinding()
 {
     CKRMXApp* app = App();
-    return app && app->m_pCoupler ? app->m_pCoupler->GetCustomDLL() : nullptr;
+    return app && app->m_pCoupler ? AsEditorObject(app->m_pCoupler)->GetCustomDLL() : nullptr;
 }
 
 // Newer controllers (above 1.10.17) also report their model and a further number.
@@ -54,16 +54,6 @@ void InitPlugIn()
     InitRegDword(HKEY_CURRENT_USER, key, "WinFrmBottom", 1013);
 }
 
-CTCoupler* NewPLC(CString pluginPath, DownloadInfo* settings, LoadInfo* version)
-{
-    CDllResourceGuard guard;
-    auto* coupler = new CTCoupler;
-    auto* binding = new CCustomDLL(pluginPath);
-    binding->InitLibrary(settings, coupler, version);
-    coupler->SetCustomDLL(binding);
-    return coupler;
-}
-
 void DeletePLC(CLdrRoot* coupler)
 {
     KR_TRACE(kTag);
@@ -74,7 +64,7 @@ int GetVer(CLdrRoot* coupler)
 {
     KR_TRACE(kTag);
     CKRMXApp* app = App();
-    auto* editor = static_cast<CTCoupler*>(coupler);
+    auto* editor = static_cast<CEditorObject*>(coupler);
     CCustomDLL* binding = editor ? editor->GetCustomDLL() : nullptr;
     if (!binding || binding->DeviceOpen(coupler) != 0) {
         AfxMessageBox(kr::FormatEditorMessage(1210, app), MB_ICONSTOP);

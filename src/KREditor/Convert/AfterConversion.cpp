@@ -6,13 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "ConvertHost.h"
 #include "ConvertInternal.h"
 #include "File.h"
 #include "FileSystem.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/LdrRoot.h"
+#include "LadderConverter.h"
 #include "Logger.h"
 #include "MessageBox.h"
 
@@ -41,15 +43,15 @@ void Mark(CContactMemZone* row, int i, int k, bool floating)
 
 } // namespace
 
-int CTCoupler::SetDESInstructions(CKRMXDoc* doc)
+int CLadderConverter::SetDESInstructions(CKRMXDoc* doc)
 {
-    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    CContactMemZoneArray* rows = m_Editor.GetContactMemZoneArray(doc);
     return rows ? SetDESInstructions(doc, 0, rows->GetSize() - 1) : 0;
 }
 
-int CTCoupler::SetDESInstructions(CKRMXDoc* doc, int first, int last)
+int CLadderConverter::SetDESInstructions(CKRMXDoc* doc, int first, int last)
 {
-    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    CContactMemZoneArray* rows = m_Editor.GetContactMemZoneArray(doc);
     if (!rows)
         return 0;
     for (int r = std::max(first, 0); r <= last && r < rows->GetSize(); ++r) {
@@ -96,12 +98,12 @@ int CTCoupler::SetDESInstructions(CKRMXDoc* doc, int first, int last)
     return 0;
 }
 
-int CTCoupler::SaveAfterConversion(CKRMXDoc* doc)
+int CLadderConverter::SaveAfterConversion(CKRMXDoc* doc)
 {
     KR_TRACE(kTag);
     if (!doc || !Binding().QuerySavingAfterConversion())
         return 0;
-    if (!QuerySaveDocument(doc))
+    if (!m_Editor.QuerySaveDocument(doc))
         return 0;
     if (doc->m_NewProgram)
         return 1;
@@ -111,7 +113,7 @@ int CTCoupler::SaveAfterConversion(CKRMXDoc* doc)
     return 1;
 }
 
-void CTCoupler::OutputInsList(CView* v)
+void CLadderConverter::OutputInsList(CView* v)
 {
     KR_TRACE(kTag);
     auto* view = static_cast<CKRMXView*>(v);
@@ -123,7 +125,7 @@ void CTCoupler::OutputInsList(CView* v)
     std::vector<CString> lines;
     for (int first = 0, last = 0; first != -1;) {
         OutputLadderBlock(view, first, last, lines);
-        const int next = GetNextBlockRow(first, view);
+        const int next = m_Host.GetNextBlockRow(first, view);
         first = last = next >= doc->GetContactMemZoneSize() ? -1 : next;
     }
     view->m_CursorColumn = column;

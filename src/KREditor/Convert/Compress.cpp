@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "BlockLog.h"
+#include "ConvertHost.h"
 #include "ConvertInternal.h"
 #include "Interface/KRMXDoc.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/LdrRoot.h"
+#include "LadderConverter.h"
 #include "Logger.h"
 
 using namespace kr::convert;
@@ -291,7 +293,7 @@ private:
 
 } // namespace
 
-void CTCoupler::CompressCM(CContactMemZoneArray* block)
+void CLadderConverter::CompressCM(CContactMemZoneArray* block)
 {
     KR_TRACE_DETAIL(kTag);
     if (!block)
@@ -299,7 +301,7 @@ void CTCoupler::CompressCM(CContactMemZoneArray* block)
     int width = 0;
     for (CContactMemZone* row : *block)
         width = std::max(width, static_cast<int>(row->GetSize()));
-    MoveOutputToNextRPR(block, width);
+    m_Host.MoveOutputToNextRPR(block, width);
     for (CContactMemZone* row : *block)
         row->GrowAt(width);
 

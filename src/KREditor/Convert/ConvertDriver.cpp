@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "BlockLog.h"
+#include "ConvertHost.h"
 #include "ConvertInternal.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/LdrRoot.h"
+#include "LadderConverter.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Mnemonic.h"
@@ -106,18 +108,18 @@ private:
 
 } // namespace
 
-void CTCoupler::MoveInlineComment(CKRMXDoc* doc, int first, int last)
+void CLadderConverter::MoveInlineComment(CKRMXDoc* doc, int first, int last)
 {
-    GatherInlineComments(GetContactMemZoneArray(doc), first, last);
+    GatherInlineComments(m_Editor.GetContactMemZoneArray(doc), first, last);
 }
 
-int CTCoupler::ConvertFacts(CContactMemZone* s)
+int CLadderConverter::ConvertFacts(CContactMemZone* s)
 {
     if (!s || s->IsModified())
         return 0;
     if (!(s->m_ConvertFacts & CContactMemZone::FactsKnown)) {
         int facts = CContactMemZone::FactsKnown;
-        if (IsBlankLine(s))
+        if (m_Host.IsBlankLine(s))
             facts |= CContactMemZone::FactsBlank;
         const int n = s->GetSize();
         if (n > 0 &&
@@ -129,16 +131,17 @@ int CTCoupler::ConvertFacts(CContactMemZone* s)
     return s->m_ConvertFacts;
 }
 
-int CTCoupler::IsRestModified(CKRMXDoc* doc, int& row, int* removed)
+int CLadderConverter::IsRestModified(CKRMXDoc* doc, int& row, int* removed)
 {
-    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    CContactMemZoneArray* rows = m_Editor.GetContactMemZoneArray(doc);
     if (!rows || row < 0)
         return 0;
     while (row < rows->GetSize()) {
         CContactMemZone* s = rows->GetAt(row);
         // An unmodified statement is as a conversion left it: what it is
         // made of was learnt once and is not read again.
-        const bool blank = s->IsModified() ? IsBlankLine(s) != 0 : (ConvertFacts(s) & CContactMemZone::FactsBlank) != 0;
+        const bool blank =
+            s->IsModified() ? m_Host.IsBlankLine(s) != 0 : (ConvertFacts(s) & CContactMemZone::FactsBlank) != 0;
         if (s->IsModified() && !blank)
             return 1;
         if (blank) {
@@ -156,9 +159,9 @@ int CTCoupler::IsRestModified(CKRMXDoc* doc, int& row, int* removed)
     return 0;
 }
 
-void CTCoupler::SetModefiedRange(CKRMXDoc* doc, int& first, int& end)
+void CLadderConverter::SetModefiedRange(CKRMXDoc* doc, int& first, int& end)
 {
-    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    CContactMemZoneArray* rows = m_Editor.GetContactMemZoneArray(doc);
     first = 0;
     end = doc ? doc->m_StepCount : 0;
     if (!rows)
@@ -191,7 +194,7 @@ void CTCoupler::SetModefiedRange(CKRMXDoc* doc, int& first, int& end)
     }
 }
 
-bool CTCoupler::IsDoubleWord(const CString& mnemonic)
+bool CLadderConverter::IsDoubleWord(const CString& mnemonic)
 {
     if (!m_RunLinesOn)
         return Binding().IsDoubleWordInstruction(mnemonic) != 0;
@@ -201,25 +204,25 @@ bool CTCoupler::IsDoubleWord(const CString& mnemonic)
     return known->second;
 }
 
-bool CTCoupler::FitsTheRows(CKRMXDoc* doc, CContactMemZoneArray& rows)
+bool CLadderConverter::FitsTheRows(CKRMXDoc* doc, CContactMemZoneArray& rows)
 {
     constexpr UINT kRail = 3;
-    const int columns = GetColumns(doc);
-    ShiftCompareIns(&rows, columns);
-    MoveOutputToNextRPR(&rows, columns);
+    const int columns = m_Editor.GetColumns(doc);
+    m_Host.ShiftCompareIns(&rows, columns);
+    m_Host.MoveOutputToNextRPR(&rows, columns);
     for (CContactMemZone* row : rows)
         if (row->GetSize() > 0)
             row->GetAt(0)->SetBranch(kRail);
     return rows.GetSize() > 0 && (rows.GetAt(0)->GetSize() <= columns || columns < 3);
 }
 
-int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLadderError* error)
+int CLadderConverter::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLadderError* error)
 {
     KR_TRACE_DETAIL(kTag);
     if (!view)
         return kNoDocument;
     CKRMXDoc* doc = view->GetDocument();
-    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    CContactMemZoneArray* rows = m_Editor.GetContactMemZoneArray(doc);
     if (!rows || !error)
         return kNoDocument;
     *error = tagLadderError();
@@ -240,7 +243,7 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
     static thread_local CBlockLog blockLog;
     CBlockLog* log = nullptr;
     int r = 0;
-    if (first >= 0 && first <= last && last < rows->GetSize() && !HasContinuationLines(rows, first, last)) {
+    if (first >= 0 && first <= last && last < rows->GetSize() && !m_Host.HasContinuationLines(rows, first, last)) {
         for (int i = first; i <= last; ++i)
             rows->GetAt(i)->GetCode()->RemoveAll();
         blockLog.Take(*rows, first, last);
@@ -249,7 +252,7 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
             block.Add(rows->GetAt(i));
     } else {
         CPoint position(1, first);
-        r = RemoveContinuationLines(view, doc, &block, position, &numbers, 0, 0, first, last);
+        r = m_Host.RemoveContinuationLines(view, doc, &block, position, &numbers, 0, 0, first, last);
         if (r != 0) {
             error->Column = 1;
             error->Row = 0;
@@ -313,7 +316,7 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
             return atStart(encoded);
         if (others < 0)
             others = m_RunCapacity >= 0 ? m_RunCapacity - countedBefore : GetAllViewCapacity(view);
-        if (code.GetSize() / 4 + others > GetProgramCapacity())
+        if (code.GetSize() / 4 + others > m_Editor.GetProgramCapacity())
             return atStart(kOverCapacity);
         const int before = rows->GetSize();
         CPoint end(block.GetAt(block.GetSize() - 1)->GetSize() - 1, block.GetSize() - 1);
@@ -332,7 +335,7 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
             if (log)
                 log->Restore(*rows, first, block, true);
             log = nullptr;
-            if (const int added = AddContinuationLines(view, doc, &block, end, &numbers, 0, first, last)) {
+            if (const int added = m_Host.AddContinuationLines(view, doc, &block, end, &numbers, 0, first, last)) {
                 error->Text = Message(static_cast<UINT>(added));
                 return atStart(added);
             }
@@ -346,7 +349,7 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
         log->Restore(*rows, first, block, false);
 
     if (!converted) {
-        if (error->Column < 0 || error->Column > GetColumns(doc))
+        if (error->Column < 0 || error->Column > m_Editor.GetColumns(doc))
             error->Column = 1;
         if (error->Row < 0 || error->Row > rows->GetSize() - 1)
             error->Row = 0;
@@ -368,29 +371,30 @@ int CTCoupler::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLad
     return r;
 }
 
-int CTCoupler::ConvertLadder(CView* v)
+int CLadderConverter::ConvertLadder(CView* v)
 {
     KR_TRACE(kTag);
     auto* view = static_cast<CKRMXView*>(v);
     if (!view || !view->GetDocument())
         return -1;
-    DrawSearchOrder(view, 0);
+    m_Editor.DrawSearchOrder(view, 0);
     CKRMXDoc* doc = view->GetDocument();
     view->m_SelectStartColumn = view->m_SelectStartRow = 0;
     view->m_SelectEndColumn = view->m_SelectEndRow = 0;
     view->m_DragAnchorColumn = view->m_DragAnchorRow = 0;
 
-    for (CError* e : *m_pConversionError)
+    CArray<CError*, CError*>& errors = *m_Editor.GetConversionError();
+    for (CError* e : errors)
         delete e;
-    m_pConversionError->RemoveAll();
-    auto record = [this](int column, int row, int id, const CString& text) {
-        m_pConversionError->Add(new CError(column, row, id, text));
+    errors.RemoveAll();
+    auto record = [&errors](int column, int row, int id, const CString& text) {
+        errors.Add(new CError(column, row, id, text));
     };
 
     int first = 0;
     int end = doc->m_StepCount;
     int steps = -1;
-    const bool downloadAfter = QueryDownloadingAfterConversion(doc) != 0;
+    const bool downloadAfter = m_Editor.QueryDownloadingAfterConversion(doc) != 0;
     if (downloadAfter)
         SetModefiedRange(doc, first, end);
 
@@ -403,7 +407,7 @@ int CTCoupler::ConvertLadder(CView* v)
     });
     m_RunCapacity = GetAllViewCapacity(view);
 
-    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    CContactMemZoneArray* rows = m_Editor.GetContactMemZoneArray(doc);
     int row = 0;
     int removed = 0;
     bool found = false;
@@ -429,7 +433,7 @@ int CTCoupler::ConvertLadder(CView* v)
             int aboveLast = row - 1;
             const int result = AnalyzeLadderBlock(doc, above, aboveLast, 1);
             if (result != 0 || aboveLast >= row) {
-                record(GetColumns(doc), above, kBlockNotClosed, CString());
+                record(m_Editor.GetColumns(doc), above, kBlockNotClosed, CString());
                 break;
             }
         }
@@ -478,12 +482,12 @@ int CTCoupler::ConvertLadder(CView* v)
         wholeWords = wholeWords && code.GetSize() % 4 == 0;
         doc->m_ProgramCode.Append(code);
     }
-    if (m_pConversionError->GetSize() > 0) {
+    if (errors.GetSize() > 0) {
         view->BringFrameToTop();
         view->Invalidate();
         int column = 0, errorRow = 0, id = 0;
         CString text;
-        m_pConversionError->GetAt(0)->GetErrorInfo(column, errorRow, id, text);
+        errors.GetAt(0)->GetErrorInfo(column, errorRow, id, text);
         view->m_CursorColumn = column;
         view->m_CursorRow = errorRow;
         view->Invalidate();
@@ -494,7 +498,7 @@ int CTCoupler::ConvertLadder(CView* v)
             AfxMessageBox(static_cast<UINT>(id), MB_ICONSTOP);
         else
             AfxMessageBox(Message(kNoInstruction), MB_ICONSTOP);
-        KR_LOG_INFO(kTag, "conversion failed: " << m_pConversionError->GetSize() << " blocks");
+        KR_LOG_INFO(kTag, "conversion failed: " << errors.GetSize() << " blocks");
         return -1;
     }
 
@@ -513,7 +517,7 @@ int CTCoupler::ConvertLadder(CView* v)
     // the program the controller holds until the change went through.
     bool written = true;
     if (downloadAfter && steps >= 0)
-        DownloadDuringRun(view, first, end, steps, &written);
+        m_Host.DownloadDuringRun(view, first, end, steps, &written);
     // The ladder checksum sums the words of every statement's code: the
     // words of the program's code when each statement's code is whole words.
     if (written && wholeWords)

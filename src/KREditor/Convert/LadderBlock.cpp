@@ -2,15 +2,19 @@
 // before it can be converted.
 #include <algorithm>
 
+#include "ConvertHost.h"
 #include "ConvertInternal.h"
 #include "ConvertTypes.h"
 #include "Interface/KRMXDoc.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/LdrRoot.h"
+#include "LadderConverter.h"
 #include "Logger.h"
 
 using namespace kr::convert;
 
 namespace {
+
+constexpr const char* kTag = "EDR_Convert";
 
 // Fills the error with a position of the block and the message of the id.
 int Fail(tagLadderError* error, int id, int column, int row)
@@ -31,12 +35,12 @@ bool CanEndRow(LadderSymbol s)
 
 } // namespace
 
-int CTCoupler::IsContinueToUpper(CKRMXDoc* doc, int row)
+int CLadderConverter::IsContinueToUpper(CKRMXDoc* doc, int row)
 {
     if (!doc || row <= 0)
         return 0;
-    const CContactMemZone* here = GetContactMemZone(doc, row);
-    const CContactMemZone* above = GetContactMemZone(doc, row - 1);
+    const CContactMemZone* here = m_Editor.GetContactMemZone(doc, row);
+    const CContactMemZone* above = m_Editor.GetContactMemZone(doc, row - 1);
     if (!here || here->GetSize() == 0)
         return 0;
     if (here->GetAt(0)->GetLadderSymbol() == SymbolRowContinue)
@@ -47,32 +51,32 @@ int CTCoupler::IsContinueToUpper(CKRMXDoc* doc, int row)
     // last; its cells are asked first, so that the cells of this row are
     // mostly not read here at all but when its block is worked on.
     const int columns =
-        std::min({GetColumns(doc), static_cast<int>(here->GetSize()), static_cast<int>(above->GetSize())});
+        std::min({m_Editor.GetColumns(doc), static_cast<int>(here->GetSize()), static_cast<int>(above->GetSize())});
     for (int c = 1; c < columns; ++c)
         if (HasDown(above->GetAt(c)) && HasUp(here->GetAt(c)))
             return 1;
     return 0;
 }
 
-int CTCoupler::IsContinueToLower(CKRMXDoc* doc, int row)
+int CLadderConverter::IsContinueToLower(CKRMXDoc* doc, int row)
 {
-    if (!doc || row >= GetContactMemZoneSize(doc) - 1)
+    if (!doc || row >= m_Editor.GetContactMemZoneSize(doc) - 1)
         return 0;
     return IsContinueToUpper(doc, row + 1);
 }
 
-int CTCoupler::IsEmptyLine(CKRMXDoc* doc, int row)
+int CLadderConverter::IsEmptyLine(CKRMXDoc* doc, int row)
 {
-    if (!doc || row < 0 || row >= GetContactMemZoneSize(doc))
+    if (!doc || row < 0 || row >= m_Editor.GetContactMemZoneSize(doc))
         return 0;
-    return IsBlankLine(GetContactMemZone(doc, row));
+    return m_Host.IsBlankLine(m_Editor.GetContactMemZone(doc, row));
 }
 
-int CTCoupler::AnalyzeLadderBlock(CKRMXDoc* doc, int& first, int& last, int skipEmpty)
+int CLadderConverter::AnalyzeLadderBlock(CKRMXDoc* doc, int& first, int& last, int skipEmpty)
 {
     if (!doc)
         return kNoDocument;
-    const int n = GetContactMemZoneSize(doc);
+    const int n = m_Editor.GetContactMemZoneSize(doc);
     if (first < 0)
         first = 0;
     if (last >= n)
@@ -91,7 +95,7 @@ int CTCoupler::AnalyzeLadderBlock(CKRMXDoc* doc, int& first, int& last, int skip
         first = last = n - 1;
         return 0;
     }
-    const int columns = GetColumns(doc);
+    const int columns = m_Editor.GetColumns(doc);
     for (;;) {
         int outs = 0;
         int ins = 0;
@@ -99,18 +103,18 @@ int CTCoupler::AnalyzeLadderBlock(CKRMXDoc* doc, int& first, int& last, int skip
         for (int r = first;; ++r) {
             if (r >= n - 1)
                 return kBlockNotClosed;
-            CContact* end = GetContact(doc, r, columns);
+            CContact* end = m_Editor.GetContact(doc, r, columns);
             if (!end)
                 return 0;
             if (end->GetLadderSymbol() == SymbolContinue)
                 ++outs;
-            CContact* start = GetContact(doc, r, 1);
+            CContact* start = m_Editor.GetContact(doc, r, 1);
             if (!start)
                 return 0;
             if (start->GetLadderSymbol() == SymbolContinueFirst) {
                 int k = r - 1;
                 for (; k >= 0; --k) {
-                    CContact* mark = GetContact(doc, k, columns);
+                    CContact* mark = m_Editor.GetContact(doc, k, columns);
                     if (mark && mark->GetLadderSymbol() == SymbolContinue && mark->GetOperand() == start->GetOperand())
                         break;
                 }
@@ -131,25 +135,25 @@ int CTCoupler::AnalyzeLadderBlock(CKRMXDoc* doc, int& first, int& last, int skip
     }
 }
 
-int CTCoupler::GetLabelPosition(CKRMXDoc* doc, int first, int last)
+int CLadderConverter::GetLabelPosition(CKRMXDoc* doc, int first, int last)
 {
-    if (first < 0 || last >= GetContactMemZoneSize(doc))
+    if (first < 0 || last >= m_Editor.GetContactMemZoneSize(doc))
         return 0;
     for (int i = first; i <= last; ++i)
-        if (!GetContactMemZone(doc, i)->GetKeyString().IsEmpty())
+        if (!m_Editor.GetContactMemZone(doc, i)->GetKeyString().IsEmpty())
             return i - first;
     return -1;
 }
 
-int CTCoupler::CheckLabelPosition(CKRMXDoc* doc, int first, int last, tagLadderError* error)
+int CLadderConverter::CheckLabelPosition(CKRMXDoc* doc, int first, int last, tagLadderError* error)
 {
     const int p = GetLabelPosition(doc, first, last);
     bool wrong = p > 0;
     if (p == 0) {
         wrong = true;
-        const int columns = GetColumns(doc);
+        const int columns = m_Editor.GetColumns(doc);
         for (int c = 1; c <= columns; ++c)
-            if (SymbolOf(GetContact(doc, first, c)) != SymbolNone)
+            if (SymbolOf(m_Editor.GetContact(doc, first, c)) != SymbolNone)
                 wrong = false;
     }
     if (!wrong)
@@ -160,7 +164,7 @@ int CTCoupler::CheckLabelPosition(CKRMXDoc* doc, int first, int last, tagLadderE
     return -1;
 }
 
-int CTCoupler::CheckConnection(CContactMemZoneArray* block, tagLadderError* error)
+int CLadderConverter::CheckConnection(CContactMemZoneArray* block, tagLadderError* error)
 {
     if (!block || block->GetSize() == 0)
         return 0;
@@ -247,11 +251,12 @@ int CTCoupler::CheckConnection(CContactMemZoneArray* block, tagLadderError* erro
     return 0;
 }
 
-int CTCoupler::InstructionCategory(const CString& mnemonic)
+int CLadderConverter::InstructionCategory(const CString& mnemonic)
 {
-    if (m_CategoriesOf != GetInstructionTable()) {
+    const tagINSTRUCTION_TABLE* table = GetInstructionTable();
+    if (m_CategoriesOf != table) {
         m_Categories.clear();
-        m_CategoriesOf = GetInstructionTable();
+        m_CategoriesOf = table;
     }
     auto found = m_Categories.find(mnemonic.Std());
     if (found != m_Categories.end())
@@ -260,4 +265,49 @@ int CTCoupler::InstructionCategory(const CString& mnemonic)
     const int category = IsInstruction(mnemonic, &row) ? static_cast<int>(row.Category) : -1;
     m_Categories.emplace(mnemonic.Std(), category);
     return category;
+}
+
+void CLadderConverter::RenumContinuationNumber(CKRMXDoc* doc)
+{
+    KR_TRACE(kTag);
+    CContactMemZoneArray* statements = m_Editor.GetContactMemZoneArray(doc);
+    if (!statements)
+        return;
+    int n = statements->GetSize();
+    int pairs = 0;
+    int p = 0;
+    // Statements known to carry no mark are passed without reading their cells.
+    auto unmarked = [this](CContactMemZone* s) {
+        const int facts = ConvertFacts(s);
+        return (facts & CContactMemZone::FactsKnown) && !(facts & CContactMemZone::FactsMarked);
+    };
+    for (int i = 0; i < n && p < n; ++i) {
+        CContactMemZone* s = statements->GetAt(i);
+        if (unmarked(s))
+            continue;
+        if (s->GetSize() == 0 || s->GetAt(s->GetSize() - 1)->GetLadderSymbol() != SymbolContinue)
+            continue;
+        CContact* out = s->GetAt(s->GetSize() - 1);
+        CString number = out->GetOperand();
+        CContact* in = nullptr;
+        while (++p < n) {
+            CContactMemZone* t = statements->GetAt(p);
+            if (unmarked(t))
+                continue;
+            if (t->GetSize() > 0 && t->GetAt(0)->GetLadderSymbol() == SymbolContinueFirst &&
+                t->GetAt(0)->GetOperand() == number) {
+                in = t->GetAt(0);
+                break;
+            }
+        }
+        if (!in)
+            break;
+        CString text;
+        text.Format("%d", pairs);
+        out->SetOperand(text);
+        in->SetOperand(text);
+        ++pairs;
+    }
+    doc->m_ContinuationCount = pairs;
+    doc->m_NextContinuation = pairs;
 }

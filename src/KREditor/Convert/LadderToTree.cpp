@@ -2,8 +2,10 @@
 // parts in series, and at complete branch rows into parts in parallel.
 #include <memory>
 
+#include "ConvertHost.h"
 #include "ConvertInternal.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/LdrRoot.h"
+#include "LadderConverter.h"
 #include "Mnemonic.h"
 #include "ParseTree.h"
 
@@ -45,8 +47,8 @@ int BlockWidth(const CContactMemZoneArray* block)
 
 } // namespace
 
-CParseTree* CTCoupler::ConvertDocumentToParseTree(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
-                                                  tagLadderError* error)
+CParseTree* CLadderConverter::ConvertDocumentToParseTree(CContactMemZoneArray* block, CPoint& from, CPoint& to,
+                                                         int* result, tagLadderError* error)
 {
     CParseDepth depth(m_ParseDepth, m_ParseAbandoned);
     int x = 0;
@@ -69,8 +71,8 @@ CParseTree* CTCoupler::ConvertDocumentToParseTree(CContactMemZoneArray* block, C
     return ConvertAnd(block, from, to, result, error);
 }
 
-int CTCoupler::FindBranchToBelow(CContactMemZoneArray* block, CPoint* to, CPoint* from, int* junction,
-                                 tagLadderError* error)
+int CLadderConverter::FindBranchToBelow(CContactMemZoneArray* block, CPoint* to, CPoint* from, int* junction,
+                                        tagLadderError* error)
 {
     if (!block || !to || !from || !junction)
         return 0;
@@ -96,8 +98,8 @@ int CTCoupler::FindBranchToBelow(CContactMemZoneArray* block, CPoint* to, CPoint
     return 0;
 }
 
-CParseTree* CTCoupler::ConvertOr(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
-                                 tagLadderError* error, int mustSplit)
+CParseTree* CLadderConverter::ConvertOr(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
+                                        tagLadderError* error, int mustSplit)
 {
     CParseDepth depth(m_ParseDepth, m_ParseAbandoned);
     const int x0 = from.x, y0 = from.y, x1 = to.x;
@@ -136,8 +138,8 @@ CParseTree* CTCoupler::ConvertOr(CContactMemZoneArray* block, CPoint& from, CPoi
     return new CParseTree(LadderOr, top.release(), bottom);
 }
 
-CParseTree* CTCoupler::ConvertAnd(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
-                                  tagLadderError* error)
+CParseTree* CLadderConverter::ConvertAnd(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
+                                         tagLadderError* error)
 {
     CParseDepth depth(m_ParseDepth, m_ParseAbandoned);
     const int y = from.y;

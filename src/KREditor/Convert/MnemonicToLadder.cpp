@@ -7,12 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ConvertHost.h"
 #include "ConvertInternal.h"
 #include "Interface/KRMXDoc.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Binding/EntryPoints.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/LdrRoot.h"
+#include "LadderConverter.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Mnemonic.h"
@@ -81,7 +83,7 @@ void DeleteOperands(CArray<tagOPERAND_INFO*>& operands)
 // The first word of a line as AnalyzeInstruction splits it: a line without
 // a quoted operand splits at its spaces, and a line that begins with a
 // space is one word.
-CString CTCoupler::FirstWord(const CString& line)
+CString CLadderConverter::FirstWord(const CString& line)
 {
     if (line.Find('"', 1) >= 0) {
         CStringArray words;
@@ -212,8 +214,8 @@ CContactArray* ElementsOf(const CStringArray& words, const tagINSTRUCTION_TABLE&
 
 } // namespace
 
-CContactArray* CTCoupler::MakeContactsFromInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
-                                                      CArray<tagOPERAND_INFO*>* operands)
+CContactArray* CLadderConverter::MakeContactsFromInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
+                                                             CArray<tagOPERAND_INFO*>* operands)
 {
     if (!words || !row || !operands)
         return nullptr;
@@ -233,7 +235,7 @@ CContactArray* CTCoupler::MakeContactsFromInstruction(CStringArray* words, tagIN
     return nullptr;
 }
 
-void CTCoupler::DeleteParseTree(CParseTree* tree)
+void CLadderConverter::DeleteParseTree(CParseTree* tree)
 {
     if (!tree)
         return;
@@ -253,7 +255,7 @@ void CTCoupler::DeleteParseTree(CParseTree* tree)
     delete tree;
 }
 
-void CTCoupler::DeleteParseTrees(CTreeStack* trees)
+void CLadderConverter::DeleteParseTrees(CTreeStack* trees)
 {
     if (!trees)
         return;
@@ -261,7 +263,7 @@ void CTCoupler::DeleteParseTrees(CTreeStack* trees)
         DeleteParseTree(tree);
 }
 
-int CTCoupler::ContinueLadderBlock(CMnemonicArray* list, int index, int category)
+int CLadderConverter::ContinueLadderBlock(CMnemonicArray* list, int index, int category)
 {
     if (category == CategoryStandAlone || category == CategoryLabel)
         return 0;
@@ -289,7 +291,7 @@ int CTCoupler::ContinueLadderBlock(CMnemonicArray* list, int index, int category
     return 0;
 }
 
-int CTCoupler::CleanParseTreeStack(CTreeStack* trees, CWordStack* joins)
+int CLadderConverter::CleanParseTreeStack(CTreeStack* trees, CWordStack* joins)
 {
     if (!trees || !joins)
         return 0;
@@ -308,7 +310,7 @@ int CTCoupler::CleanParseTreeStack(CTreeStack* trees, CWordStack* joins)
     return 1;
 }
 
-CTreeStack* CTCoupler::ConvertMnemonicToParseTree(CMnemonicArray* list)
+CTreeStack* CLadderConverter::ConvertMnemonicToParseTree(CMnemonicArray* list)
 {
     KR_TRACE(kTag);
     auto trees = std::make_unique<CTreeStack>();
@@ -335,14 +337,14 @@ CTreeStack* CTCoupler::ConvertMnemonicToParseTree(CMnemonicArray* list)
     // For the same reason each mnemonic's 32-bit form is asked of the
     // binding once, as while a conversion runs.
     struct CDoubleWordsOnce {
-        CTCoupler* coupler;
+        CLadderConverter* converter;
         bool running;
         ~CDoubleWordsOnce()
         {
             if (running)
                 return;
-            coupler->m_RunLinesOn = false;
-            coupler->m_RunDoubleWords.clear();
+            converter->m_RunLinesOn = false;
+            converter->m_RunDoubleWords.clear();
         }
     } doubleWordsOnce{this, m_RunLinesOn};
     m_RunLinesOn = true;
@@ -546,7 +548,7 @@ CTreeStack* CTCoupler::ConvertMnemonicToParseTree(CMnemonicArray* list)
     return trees.release();
 }
 
-CContactMemZoneArray* CTCoupler::ConvertParseTreeToLadderBlock(CKRMXDoc* doc, CTreeStack* trees, CString& label)
+CContactMemZoneArray* CLadderConverter::ConvertParseTreeToLadderBlock(CKRMXDoc* doc, CTreeStack* trees, CString& label)
 {
     label.Empty();
     CParseTree* tree = trees ? trees->Pop() : nullptr;
@@ -562,10 +564,10 @@ CContactMemZoneArray* CTCoupler::ConvertParseTreeToLadderBlock(CKRMXDoc* doc, CT
     return block;
 }
 
-int CTCoupler::ConvertParseTreeToLadder(CKRMXDoc* doc, CTreeStack* trees)
+int CLadderConverter::ConvertParseTreeToLadder(CKRMXDoc* doc, CTreeStack* trees)
 {
     KR_TRACE(kTag);
-    CContactMemZoneArray* document = GetContactMemZoneArray(doc);
+    CContactMemZoneArray* document = m_Editor.GetContactMemZoneArray(doc);
     if (!document || !trees)
         return 0;
     // Every block goes in front of what the document holds, the last block
@@ -637,7 +639,7 @@ int CTCoupler::ConvertParseTreeToLadder(CKRMXDoc* doc, CTreeStack* trees)
                 CContactMemZoneArray* held;
                 ~CRestore() { doc->m_pContactMemZoneArray = held; }
             } restore{doc, held};
-            result = AddContinuationLines(nullptr, doc, block.get(), position, &numbers, 0, -1, -1);
+            result = m_Host.AddContinuationLines(nullptr, doc, block.get(), position, &numbers, 0, -1, -1);
         }
         kr::convert::DeleteRows(block.get());
         laid.starts.push_back(laid.rows.size());
@@ -650,7 +652,7 @@ int CTCoupler::ConvertParseTreeToLadder(CKRMXDoc* doc, CTreeStack* trees)
     return 1;
 }
 
-int CTCoupler::ConvertParseTreeToContactMemZone(CKRMXDoc* doc, CTreeStack* trees, CContactMemZoneArray* rows)
+int CLadderConverter::ConvertParseTreeToContactMemZone(CKRMXDoc* doc, CTreeStack* trees, CContactMemZoneArray* rows)
 {
     KR_TRACE(kTag);
     if (!trees || !rows)
@@ -666,8 +668,8 @@ int CTCoupler::ConvertParseTreeToContactMemZone(CKRMXDoc* doc, CTreeStack* trees
         }
         if (block->IsEmpty())
             break;
-        ShiftCompareIns(block.get(), columns);
-        MoveOutputToNextRPR(block.get(), columns);
+        m_Host.ShiftCompareIns(block.get(), columns);
+        m_Host.MoveOutputToNextRPR(block.get(), columns);
         for (int r = 0; r < block->GetSize(); ++r) {
             CContactMemZone* statement = block->GetAt(r);
             if (statement->GetSize() > 0)

@@ -6,10 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "ConvertHost.h"
 #include "ConvertInternal.h"
 #include "Interface/KRMXApp.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/LdrRoot.h"
+#include "LadderConverter.h"
 #include "Mnemonic.h"
 
 using namespace kr::convert;
@@ -116,7 +118,7 @@ bool StartsWithStackOrEdge(const CString& word)
 
 } // namespace
 
-int CTCoupler::GetFuncNo(CString name)
+int CLadderConverter::GetFuncNo(CString name)
 {
     auto* app = static_cast<CKRMXApp*>(AfxGetApp());
     if (!app)
@@ -127,7 +129,7 @@ int CTCoupler::GetFuncNo(CString name)
     return -1;
 }
 
-WORD CTCoupler::ConvertOperand(tagOPERAND_INFO* op, WORD attr, CWordArray* values, int& error)
+WORD CLadderConverter::ConvertOperand(tagOPERAND_INFO* op, WORD attr, CWordArray* values, int& error)
 {
     error = 0;
     if (!op || !values) {
@@ -233,8 +235,8 @@ WORD CTCoupler::ConvertOperand(tagOPERAND_INFO* op, WORD attr, CWordArray* value
     }
 }
 
-int CTCoupler::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
-                                 CByteArray* code, CString* text)
+int CLadderConverter::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
+                                        CArray<tagOPERAND_INFO*>* operands, CByteArray* code, CString* text)
 {
     auto fail = [&](int id) {
         if (text)
@@ -316,7 +318,7 @@ int CTCoupler::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
     return 0;
 }
 
-int CTCoupler::ConvertInstruction(CKRMXDoc*, CStringArray* words, CByteArray* code, CString* text)
+int CLadderConverter::ConvertInstruction(CKRMXDoc*, CStringArray* words, CByteArray* code, CString* text)
 {
     if (!words || !code || words->GetSize() == 0)
         return kNoInstruction;
@@ -330,7 +332,7 @@ int CTCoupler::ConvertInstruction(CKRMXDoc*, CStringArray* words, CByteArray* co
     return EncodeInstruction(words, &row, &operands.items, code, text);
 }
 
-int CTCoupler::ConvertLabel(CString text, CByteArray* code)
+int CLadderConverter::ConvertLabel(CString text, CByteArray* code)
 {
     tagOPERAND_INFO info;
     if (!code || Binding().AnalyseOperand(text, &info, CString()) != 0 || !info.TableItem)
@@ -367,7 +369,7 @@ int CTCoupler::ConvertLabel(CString text, CByteArray* code)
     return 0;
 }
 
-int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CByteArray* code, CString* text)
+int CLadderConverter::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CByteArray* code, CString* text)
 {
     if (!lines || !code)
         return kNoInstruction;
@@ -429,7 +431,7 @@ int CTCoupler::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CBy
     return 0;
 }
 
-int CTCoupler::EncodeLine(CKRMXDoc*, const CString& t, CByteArray* code, CString* text)
+int CLadderConverter::EncodeLine(CKRMXDoc*, const CString& t, CByteArray* code, CString* text)
 {
     auto fail = [&](int failure, int id) {
         if (text)
@@ -438,7 +440,7 @@ int CTCoupler::EncodeLine(CKRMXDoc*, const CString& t, CByteArray* code, CString
     };
     if (IsLabelLine(t)) {
         tagOPERAND_INFO info;
-        if (ConvertOperand(t) == 0 || Binding().AnalyseOperand(t, &info, CString()) != 0 || !InRange(&info))
+        if (m_Editor.ConvertOperand(t) == 0 || Binding().AnalyseOperand(t, &info, CString()) != 0 || !InRange(&info))
             return fail(kBadOperand, kBadOperand);
         if (const int r = ConvertLabel(t, code))
             return fail(r, r);
@@ -448,7 +450,7 @@ int CTCoupler::EncodeLine(CKRMXDoc*, const CString& t, CByteArray* code, CString
     // parsed are what the line is encoded with.
     CCheckedLine checked;
     CString line = t;
-    if (const int c = CheckInstructionLine(line, checked))
+    if (const int c = m_Host.CheckInstructionLine(line, checked))
         return fail(c, CheckMessage(c));
     // A function call keeps its target's name as written, not upper-cased.
     for (int j = 0; j < checked.Operands.GetSize() && j < kMaxOperands; ++j) {

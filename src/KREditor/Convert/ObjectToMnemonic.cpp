@@ -7,12 +7,14 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "ConvertHost.h"
 #include "ConvertInternal.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/LdrRoot.h"
+#include "LadderConverter.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Mnemonic.h"
@@ -85,7 +87,7 @@ CString ProgramName(const CString& fileName)
 
 } // namespace
 
-CMnemonicArray* CTCoupler::ConvertObjectToMnemonic(const CByteArray& code, CString* error)
+CMnemonicArray* CLadderConverter::ConvertObjectToMnemonic(const CByteArray& code, CString* error)
 {
     KR_TRACE(kTag);
     auto fail = [error](int at, UINT reason) -> CMnemonicArray* {
@@ -130,8 +132,9 @@ CMnemonicArray* CTCoupler::ConvertObjectToMnemonic(const CByteArray& code, CStri
             if (func && k == 0) {
                 // The call target is stored as its number in the function list.
                 const int number = static_cast<int>(static_cast<DWORD>(words[0]) | static_cast<DWORD>(words[1]) << 16);
-                if (number >= 0 && number < m_FuncInfo.GetSize() && !m_FuncInfo[number].Name.IsEmpty())
-                    operand = m_FuncInfo[number].Name;
+                if (number >= 0 && number < m_Host.GetFuncInfoList().GetSize() &&
+                    !m_Host.GetFuncInfoList()[number].Name.IsEmpty())
+                    operand = m_Host.GetFuncInfoList()[number].Name;
             }
             line += ' ';
             line += operand;
@@ -190,7 +193,7 @@ CMnemonicArray* CTCoupler::ConvertObjectToMnemonic(const CByteArray& code, CStri
     return list.release();
 }
 
-int CTCoupler::ConvertObject(CKRMXDoc* doc, CByteArray& code)
+int CLadderConverter::ConvertObject(CKRMXDoc* doc, CByteArray& code)
 {
     KR_TRACE(kTag);
     if (!doc)
@@ -207,7 +210,7 @@ int CTCoupler::ConvertObject(CKRMXDoc* doc, CByteArray& code)
     // Blocks go in at the top one by one; a reading that stops part-way
     // takes back what it put in, so that half a program never passes for
     // the whole one.
-    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    CContactMemZoneArray* rows = m_Editor.GetContactMemZoneArray(doc);
     if (!rows)
         return -1;
     const int before = rows->GetSize();
@@ -234,7 +237,7 @@ int CTCoupler::ConvertObject(CKRMXDoc* doc, CByteArray& code)
         if (program.Name != name)
             continue;
         for (const tagUploadRemark& remark : program.Remarks) {
-            CContactMemZone* statement = GetContactMemZone(doc, remark.Index);
+            CContactMemZone* statement = m_Editor.GetContactMemZone(doc, remark.Index);
             if (!statement)
                 continue;
             statement->SetInlineComment(remark.InlineComment);

@@ -1,9 +1,11 @@
 // Step numbers, program sizes and the two program checksums.
+#include "ConvertHost.h"
 #include "ConvertInternal.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/LdrRoot.h"
+#include "LadderConverter.h"
 #include "Logger.h"
 
 namespace {
@@ -33,10 +35,10 @@ CKRMXView* AsView(CView* view) { return static_cast<CKRMXView*>(view); }
 
 } // namespace
 
-int CTCoupler::GetCurrentCapacity(CKRMXView* view)
+int CLadderConverter::GetCurrentCapacity(CKRMXView* view)
 {
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
-    CContactMemZoneArray* rows = GetContactMemZoneArray(doc);
+    CContactMemZoneArray* rows = m_Editor.GetContactMemZoneArray(doc);
     if (!rows)
         return 0;
     int step = 0;
@@ -54,7 +56,7 @@ int CTCoupler::GetCurrentCapacity(CKRMXView* view)
     return step;
 }
 
-void CTCoupler::RenumSteps(CView* view)
+void CLadderConverter::RenumSteps(CView* view)
 {
     if (!view || !AsView(view)->GetDocument())
         return;
@@ -62,14 +64,14 @@ void CTCoupler::RenumSteps(CView* view)
     AsView(view)->m_StatusRefresh = 1;
 }
 
-int CTCoupler::GetSteps(CView* view)
+int CLadderConverter::GetSteps(CView* view)
 {
     if (!view || !AsView(view)->GetDocument())
         return -1;
     return AsView(view)->GetDocument()->m_StepCount;
 }
 
-void CTCoupler::UndoSteps(CView* view, int steps)
+void CLadderConverter::UndoSteps(CView* view, int steps)
 {
     if (!view || !AsView(view)->GetDocument())
         return;
@@ -77,7 +79,7 @@ void CTCoupler::UndoSteps(CView* view, int steps)
     AsView(view)->m_StatusRefresh = 1;
 }
 
-int CTCoupler::GetAllViewCapacity(CView* view)
+int CLadderConverter::GetAllViewCapacity(CView* view)
 {
     KR_TRACE_DETAIL(kTag);
     auto* app = static_cast<CKRMXApp*>(AfxGetApp());
@@ -106,7 +108,7 @@ int CTCoupler::GetAllViewCapacity(CView* view)
     return sum;
 }
 
-int CTCoupler::GetOtherViewCapacity(CKRMXView* view)
+int CLadderConverter::GetOtherViewCapacity(CKRMXView* view)
 {
     auto* app = static_cast<CKRMXApp*>(AfxGetApp());
     CKRMXDoc* own = view ? view->GetDocument() : nullptr;
@@ -123,7 +125,7 @@ int CTCoupler::GetOtherViewCapacity(CKRMXView* view)
     return sum;
 }
 
-DWORD CTCoupler::CalcLadderCheckSum(CKRMXDoc* doc)
+DWORD CLadderConverter::CalcLadderCheckSum(CKRMXDoc* doc)
 {
     if (!doc)
         return 0;
@@ -134,13 +136,13 @@ DWORD CTCoupler::CalcLadderCheckSum(CKRMXDoc* doc)
     return sum;
 }
 
-void CTCoupler::SetLadderCheckSum(CKRMXDoc* doc)
+void CLadderConverter::SetLadderCheckSum(CKRMXDoc* doc)
 {
     if (doc)
         doc->SetLadderCheckSum(CalcLadderCheckSum(doc));
 }
 
-void CTCoupler::hash_makeCRC32table()
+void CLadderConverter::hash_makeCRC32table()
 {
     for (DWORD n = 0; n < 256; ++n) {
         DWORD c = n;
@@ -150,7 +152,7 @@ void CTCoupler::hash_makeCRC32table()
     }
 }
 
-DWORD CTCoupler::hash_CRC32(const BYTE* bytes, DWORD length)
+DWORD CLadderConverter::hash_CRC32(const BYTE* bytes, DWORD length)
 {
     if (m_CrcTable[1] == 0)
         hash_makeCRC32table();
@@ -162,7 +164,7 @@ DWORD CTCoupler::hash_CRC32(const BYTE* bytes, DWORD length)
     return reg;
 }
 
-DWORD CTCoupler::krCalcLadderCheckSum(DownloadInfo* settings, CString block)
+DWORD CLadderConverter::krCalcLadderCheckSum(DownloadInfo* settings, CString block)
 {
     KR_TRACE(kTag);
     hash_makeCRC32table();

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "ConvertHost.h"
 #include "ConvertInternal.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/LdrRoot.h"
+#include "LadderConverter.h"
 #include "Logger.h"
 #include "Mnemonic.h"
 #include "ParseTree.h"
@@ -36,7 +38,7 @@ const char* ContactPrefix(LadderSymbol s, int mode)
 
 } // namespace
 
-CString CTCoupler::GetMnemonic(int mode, CArray<CContact*, CContact*>* cells)
+CString CLadderConverter::GetMnemonic(int mode, CArray<CContact*, CContact*>* cells)
 {
     CString line;
     if (!cells || cells->GetSize() == 0)
@@ -105,8 +107,8 @@ CString CTCoupler::GetMnemonic(int mode, CArray<CContact*, CContact*>* cells)
     return line;
 }
 
-bool CTCoupler::ListOfTree(LadderOperation mode, CParseTree* node, CMnemonicArray& lines, int& open, int& peak,
-                           int* result, CString* text)
+bool CLadderConverter::ListOfTree(LadderOperation mode, CParseTree* node, CMnemonicArray& lines, int& open, int& peak,
+                                  int* result, CString* text)
 {
     open = 0;
     peak = 0;
@@ -178,8 +180,8 @@ bool CTCoupler::ListOfTree(LadderOperation mode, CParseTree* node, CMnemonicArra
     return true;
 }
 
-CMnemonicArray* CTCoupler::ConvertParseTreeToMnemonic(LadderOperation mode, CParseTree* node, int* result,
-                                                      CString* text)
+CMnemonicArray* CLadderConverter::ConvertParseTreeToMnemonic(LadderOperation mode, CParseTree* node, int* result,
+                                                             CString* text)
 {
     if (!node)
         return nullptr;
@@ -190,7 +192,7 @@ CMnemonicArray* CTCoupler::ConvertParseTreeToMnemonic(LadderOperation mode, CPar
     return ListOfTree(mode, node, *lines, open, peak, result, text) ? lines.release() : nullptr;
 }
 
-void CTCoupler::SetPushPop(CMnemonicArray* lines, int from)
+void CLadderConverter::SetPushPop(CMnemonicArray* lines, int from)
 {
     if (!lines)
         return;
@@ -208,7 +210,7 @@ void CTCoupler::SetPushPop(CMnemonicArray* lines, int from)
     }
 }
 
-void CTCoupler::ConvertPopToRead(CMnemonicArray* lines, int from)
+void CLadderConverter::ConvertPopToRead(CMnemonicArray* lines, int from)
 {
     if (!lines)
         return;
@@ -240,7 +242,7 @@ void CTCoupler::ConvertPopToRead(CMnemonicArray* lines, int from)
     }
 }
 
-int CTCoupler::CheckContinuousLD(CMnemonicArray* lines)
+int CLadderConverter::CheckContinuousLD(CMnemonicArray* lines)
 {
     if (!lines)
         return 0;
@@ -259,7 +261,7 @@ int CTCoupler::CheckContinuousLD(CMnemonicArray* lines)
     return 0;
 }
 
-int CTCoupler::IsAndEquivarentMnemonic(CMnemonic* line)
+int CLadderConverter::IsAndEquivarentMnemonic(CMnemonic* line)
 {
     if (!line)
         return 0;
@@ -267,7 +269,7 @@ int CTCoupler::IsAndEquivarentMnemonic(CMnemonic* line)
     return category == CategoryLoad || category == CategorySeries || category == CategoryParallel ? 1 : 0;
 }
 
-int CTCoupler::IsOutEquivarentMnemonic(CMnemonic* line)
+int CLadderConverter::IsOutEquivarentMnemonic(CMnemonic* line)
 {
     if (!line)
         return 0;
@@ -275,7 +277,7 @@ int CTCoupler::IsOutEquivarentMnemonic(CMnemonic* line)
     return category == CategoryCoil || category == CategoryApplication || category == CategoryStandAlone ? 1 : 0;
 }
 
-const tagINSTRUCTION_TABLE* CTCoupler::RowOfCode(DWORD word)
+const tagINSTRUCTION_TABLE* CLadderConverter::RowOfCode(DWORD word)
 {
     const tagINSTRUCTION_TABLE* table = GetInstructionTable();
     if (!table)
@@ -293,7 +295,7 @@ const tagINSTRUCTION_TABLE* CTCoupler::RowOfCode(DWORD word)
     return index >= 0 ? table + index : nullptr;
 }
 
-CString CTCoupler::GetInstructionString(const DWORD* word)
+CString CLadderConverter::GetInstructionString(const DWORD* word)
 {
     const tagINSTRUCTION_TABLE* row = word ? RowOfCode(*word) : nullptr;
     if (!row)
@@ -325,7 +327,7 @@ CString CTCoupler::GetInstructionString(const DWORD* word)
     return name;
 }
 
-int CTCoupler::OutputLadderBlock(CKRMXView* view, int& first, int& last, std::vector<CString>& lines)
+int CLadderConverter::OutputLadderBlock(CKRMXView* view, int& first, int& last, std::vector<CString>& lines)
 {
     KR_TRACE_DETAIL(kTag);
     if (!view)
@@ -339,7 +341,7 @@ int CTCoupler::OutputLadderBlock(CKRMXView* view, int& first, int& last, std::ve
     CContactMemZoneArray block;
     CStringArray numbers;
     CPoint position(1, first);
-    int result = RemoveContinuationLines(view, doc, &block, position, &numbers, 0, 0, first, last);
+    int result = m_Host.RemoveContinuationLines(view, doc, &block, position, &numbers, 0, 0, first, last);
     if (result == 0) {
         CompressCM(&block);
         if (block.GetSize() == 0)
@@ -365,7 +367,7 @@ int CTCoupler::OutputLadderBlock(CKRMXView* view, int& first, int& last, std::ve
     if (list) {
         for (CMnemonic* line : *list)
             lines.push_back(line->Text);
-        CContactMemZone* head = GetContactMemZone(doc, first);
+        CContactMemZone* head = m_Editor.GetContactMemZone(doc, first);
         if (head && !head->GetKeyString().IsEmpty())
             lines.push_back(head->GetKeyString());
     }

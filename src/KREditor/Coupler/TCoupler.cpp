@@ -1,5 +1,8 @@
 #include "TCoupler.h"
 
+#include "ConvertLink.h"
+#include "KREditor/Convert/LadderConverter.h"
+
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
@@ -13,7 +16,6 @@
 namespace {
 
 constexpr const char* kTag = "EDR_TCoupler";
-constexpr int kCheckSumWords = 65535;
 constexpr UINT kEditMenu = 1018;
 constexpr UINT kMonitorMenu = 1019;
 constexpr UINT kPlcNameFormat = 32851;
@@ -34,11 +36,23 @@ CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
 
 } // namespace
 
+CTCoupler* NewPLC(CString pluginPath, DownloadInfo* settings, LoadInfo* version)
+{
+    CDllResourceGuard guard;
+    auto* coupler = new CTCoupler;
+    auto* binding = new CCustomDLL(pluginPath);
+    binding->InitLibrary(settings, coupler, version);
+    coupler->SetCustomDLL(binding);
+    return coupler;
+}
+
 CLdrRoot* AsLdrRoot(CTCoupler* coupler) { return coupler; }
 
+CEditorObject* AsEditorObject(CTCoupler* coupler) { return coupler; }
+
 CTCoupler::CTCoupler()
-        : m_CheckSumBuffer(std::make_unique<DWORD[]>(kCheckSumWords)), m_pContextMenu(new CMenu),
-          m_pTextList(new CStringArray)
+        : m_pContextMenu(new CMenu), m_pConvertLink(std::make_unique<CConvertLink>(*this)),
+          m_pConverter(std::make_unique<CLadderConverter>(*this, *m_pConvertLink))
 {
     KR_TRACE(kTag);
 }
@@ -46,11 +60,7 @@ CTCoupler::CTCoupler()
 CTCoupler::~CTCoupler()
 {
     KR_TRACE(kTag);
-    delete m_pTextList;
     delete m_pContextMenu;
-    for (CContact* c : m_MonitorEntries)
-        delete c;
-    m_MonitorEntries.RemoveAll();
     delete m_pCustomDLL;
 }
 
@@ -70,7 +80,7 @@ int CTCoupler::QueMemWrite(CKRMXDoc* doc) { return Binding().QueMemWrite(doc); }
 
 CString CTCoupler::GetOperandFloatRoundingString(CString text) { return Binding().GetOperandFloatRoundingString(text); }
 
-void CTCoupler::InitInsTable() { m_pInstructionTable = Binding().GetInstructionTable(this); }
+void CTCoupler::InitInsTable() { m_pConverter->SetInstructionTable(Binding().GetInstructionTable(this)); }
 
 void CTCoupler::InitPCChange(CKRMXDoc*)
 {

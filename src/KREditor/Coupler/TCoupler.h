@@ -1,12 +1,11 @@
 #pragma once
 #include <memory>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "Interface/FuncInfo.h"
-#include "KREditor/Convert/LineMemo.h"
 #include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
+#include "OnlineState.h"
 
 class CCustomDLL;
 class CProgressSink;
@@ -18,25 +17,23 @@ class CMnemonic;
 class CMnemonicArray;
 class CTreeStack;
 class CWordStack;
+class CLadderConverter;
+struct CCheckedLine;
 struct tagOmComment;
 struct tagLadderError;
 struct DownloadInfo;
 struct debug_information;
 enum LadderOperation : int;
-namespace kr::convert {
-class CBlockLog;
-} // namespace kr::convert
-
-// One alarm record read from the controller.
-struct tagALARM_INFO {
-    DWORD Words[6] = {};
-};
 
 // The editor object: the one implementation of the editor interface. One
-// exists per process; it owns the plug-in binding.
-class KREDITOR_API CTCoupler : public CLdrRoot {
+// exists per process; it owns the plug-in binding, the converter and the
+// online state. The conversion operations and the analysis of instruction
+// lines are the converter's: the editor object forwards them. Its editing,
+// drawing and online operations are defined in Edit/, Draw/ and Online/,
+// its key handling in Commands/.
+class KREDITOR_API CTCoupler : public CEditorObject {
 public:
-    static constexpr int kAlarmRecords = 16;
+    static constexpr int kAlarmRecords = COnlineState::kAlarmRecords;
     static constexpr int kFuncEntries = 16;
 
     CTCoupler();
@@ -112,7 +109,7 @@ public:
     virtual int RemoveContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZoneArray* rows, CPoint& position,
                                         CStringArray* numbers, int rowAbove, int checkModified, int first, int last);
     virtual void InsertLineAt(CContactMemZoneArray* rows, int index, int count);
-    virtual int CreateCommentFile(CString path);
+    int CreateCommentFile(CString path) override;
     // The string id of the message for a failed link opening.
     virtual int GetCommOpenError(int result);
 
@@ -152,17 +149,6 @@ public:
     void CheckAddress(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands);
     // 0 with the line in canonical form, else a message id or a model-limit code.
     int CheckInstruction(CString& line);
-    // A line as the instruction check read it: the words of the upper-cased
-    // line, the instruction row and the parsed operands, which it owns.
-    struct CCheckedLine {
-        CCheckedLine() = default;
-        ~CCheckedLine();
-        CCheckedLine(const CCheckedLine&) = delete;
-        CCheckedLine& operator=(const CCheckedLine&) = delete;
-        CStringArray Words;
-        tagINSTRUCTION_TABLE Row{};
-        CArray<tagOPERAND_INFO*> Operands;
-    };
     // The check of CheckInstruction that keeps what it read for a caller that
     // encodes the line next; the line is upper-cased but not made canonical.
     int CheckInstructionLine(CString& line, CCheckedLine& checked);
@@ -352,9 +338,9 @@ public:
     // ---- creation, binding, texts and resources ----------------------------
     // Takes ownership of the binding; one held before is not deleted.
     void SetCustomDLL(CCustomDLL* binding) { m_pCustomDLL = binding; }
-    CCustomDLL* GetCustomDLL() const { return m_pCustomDLL; }
+    CCustomDLL* GetCustomDLL() const override { return m_pCustomDLL; }
     void InitInsTable();
-    const tagINSTRUCTION_TABLE* GetInstructionTable() const { return m_pInstructionTable; }
+    const tagINSTRUCTION_TABLE* GetInstructionTable() const;
     // A text of the current resource chain, without switching modules.
     CString LoadStr(UINT id);
     // Runs the link's run-state change, opening the link only when needed.
@@ -457,7 +443,7 @@ public:
     void InvalidateAllMonitoringRect(CKRMXDoc* doc, CRect rect);
     // Replies dropped because they came damaged or did not answer what was
     // registered.
-    int GetDroppedReplies() const { return m_DroppedReplies; }
+    int GetDroppedReplies() const { return m_Online.m_DroppedReplies; }
 
     // ---- monitoring: the monitored devices ----------------------------------------
     // The index of the entry that carries the device (one found or the
@@ -492,25 +478,25 @@ public:
     void DirectDeviceTest(CKRMXView* view, CString operand);
     // Clears the controller's devices after asking: mode 0 keeps the latched
     // ranges, 1 clears them too. The link is left as it was found.
-    void OmAllClear(int mode);
+    void OmAllClear(int mode) override;
     // Ends all monitoring and clears the controller's data memory after
     // asking; the link is closed afterwards.
-    void DataAllClear();
+    void DataAllClear() override;
     void CreateBatchMonitorDialog(CKRMXView* view);
     // The online dialog that runs now, so that the end of monitoring can
     // close it; null when none runs.
-    void SetOpenDialog(COnlineDialog* dialog) { m_pOpenDialog = dialog; }
-    COnlineDialog* GetOpenDialog() const { return m_pOpenDialog; }
+    void SetOpenDialog(COnlineDialog* dialog) { m_Online.m_pOpenDialog = dialog; }
+    COnlineDialog* GetOpenDialog() const { return m_Online.m_pOpenDialog; }
     // The batch monitor window that opened the value dialog now running: the
     // set/reset dialog makes it active again when the user closes it. A
     // window that goes clears it.
-    void SetValueDialogOpener(CBatchMonitorWindow* window) { m_pValueDialogOpener = window; }
-    CBatchMonitorWindow* GetValueDialogOpener() const { return m_pValueDialogOpener; }
+    void SetValueDialogOpener(CBatchMonitorWindow* window) { m_Online.m_pValueDialogOpener = window; }
+    CBatchMonitorWindow* GetValueDialogOpener() const { return m_Online.m_pValueDialogOpener; }
     // The trigger kind (0 none, 1 rising, 2 falling edge) and its device.
     void GetTrigger(int& kind, CString& device) const
     {
-        kind = m_Trigger;
-        device = m_TriggerDevice;
+        kind = m_Online.m_Trigger;
+        device = m_Online.m_TriggerDevice;
     }
 
     // ---- break points, step run and the trigger -----------------------------------
@@ -580,46 +566,32 @@ public:
     int m_MCHighlight = 0;
 
     // ---- accessors -----------------------------------------------------------
-    CUndoBuffer* GetUndoBuffer() const { return m_pUndoBuffer; }
-    void SetUndoBuffer(CUndoBuffer* undo) { m_pUndoBuffer = undo; }
+    CUndoBuffer* GetUndoBuffer() const override { return m_pUndoBuffer; }
+    void SetUndoBuffer(CUndoBuffer* undo) override { m_pUndoBuffer = undo; }
     CDaoDatabase* GetCommentDB() const { return m_pCommentDB; }
-    DWORD GetPlcScan() const { return m_PlcScan; }
-    WORD GetCurrentStatus() const { return m_CurrentStatus; }
-    WORD GetPlcErrorCode() const { return m_PlcErrorCode; }
-    int GetPlcErrorStep() const { return m_PlcErrorStep; }
-    WORD GetAlarmInfoNum() const { return m_AlarmCount; }
+    DWORD GetPlcScan() const { return m_Online.m_PlcScan; }
+    WORD GetCurrentStatus() const override { return m_Online.m_CurrentStatus; }
+    WORD GetPlcErrorCode() const { return m_Online.m_PlcErrorCode; }
+    int GetPlcErrorStep() const { return m_Online.m_PlcErrorStep; }
+    WORD GetAlarmInfoNum() const { return m_Online.m_AlarmCount; }
     // Record n of 0..15; none outside.
-    tagALARM_INFO* GetAlarmInfo(int n) { return n >= 0 && n < kAlarmRecords ? &m_Alarms[n] : nullptr; }
-    int getJumpStep() const { return m_JumpStep; }
-    void setJumpStep(int step) { m_JumpStep = step; }
-    CArray<tagFuncInfo>& GetFuncInfoList() { return m_FuncInfo; }
-    CArray<CContact*, CContact*>& GetMonitorEntries() { return m_MonitorEntries; }
+    tagALARM_INFO* GetAlarmInfo(int n) { return n >= 0 && n < kAlarmRecords ? &m_Online.m_Alarms[n] : nullptr; }
+    // The step whose element the reverse conversion selects (-1 none).
+    int getJumpStep() const;
+    void setJumpStep(int step);
+    CArray<tagFuncInfo>& GetFuncInfoList() override { return m_FuncInfo; }
+    CArray<CContact*, CContact*>& GetMonitorEntries() { return m_Online.m_MonitorEntries; }
+    COnlineState& Online() { return m_Online; }
     void OnCommandViewFuncToolBar(CMenu* menu);
     void OnUpdateViewFuncToolBar(CCmdUI* ui);
 
     // Copy of the application's input mode (1 insert, 0 overwrite) for the
     // running element entry.
     int m_InputMode = 0;
-    // Set by the project conversion; the view reports the model change on
-    // its conversion key and clears it.
-    int m_ModelConvertRequest = 0;
-    int m_OldModel = 0;
-    int m_NewModel = 0;
-    // Last values of the remote, set/reset and change-value operations.
-    int m_OnlineDialogValues[5] = {0, 0, 0, 0, 0};
-    // Element entry and its undo bookkeeping.
-    int m_EntryValue = 0;
-    int m_EntryUndoValue = 0;
-    int m_Trigger = 0;
-    // Read by the data-instruction drawing and the search-order drawing.
-    int m_DrawValues[3] = {0, 0, 0};
-    int m_SearchValues[2] = {0, 0};
 
 protected:
     // The binding, or an unbound one that answers every call with its default.
     CCustomDLL& Binding();
-    // The first row of the mnemonic with that operand count.
-    const tagINSTRUCTION_TABLE* FindInstructionRow(const CString& mnemonic, int operandCount);
     // An operand as the device it names: a project variable's device, upper case.
     CString OperandDevice(const CString& operand);
     // The line check, keeping what it read.
@@ -636,91 +608,27 @@ protected:
     // The block rows an edit at the cursor starts from, where not given.
     void BlockRowsAtCursor(CKRMXView* view, int rowAbove, int& first, int& last);
 
-    CString m_Texts[2];
-    CByteArray m_Bytes;
     CArray<tagFuncInfo> m_FuncInfo;
-    // Tables of the program checksum.
-    DWORD m_CrcTable[256] = {};
-    std::unique_ptr<DWORD[]> m_CheckSumBuffer;
     CCustomDLL* m_pCustomDLL = nullptr;
     CMenu* m_pContextMenu;
-    CArray<CContact*, CContact*> m_MonitorEntries;
     CDaoDatabase* m_pCommentDB = nullptr;
-    CStringArray* m_pTextList;
     CUndoBuffer* m_pUndoBuffer = nullptr;
-    const tagINSTRUCTION_TABLE* m_pInstructionTable = nullptr;
-    WORD m_CurrentStatus = 0;
-    DWORD m_PlcScan = 0;
-    WORD m_PlcErrorCode = 0;
-    int m_PlcErrorStep = 0;
-    WORD m_AlarmCount = 0;
-    tagALARM_INFO m_Alarms[kAlarmRecords];
     int m_Testing = 0;
-    // Scratch operand of the monitoring operations.
-    tagOPERAND_INFO m_ParsedOperand;
-    int m_JumpStep = -1;
-    // Monitoring: the entries each frame was registered with, the replies
-    // dropped, the device of the trigger, the online dialog that runs.
-    int m_FrameEntries[32] = {};
-    int m_DroppedReplies = 0;
-    CString m_TriggerDevice;
-    COnlineDialog* m_pOpenDialog = nullptr;
-    CBatchMonitorWindow* m_pValueDialogOpener = nullptr;
+    // The controller and the monitoring as the online operations know them.
+    COnlineState m_Online;
 
-    // ---- working state of the conversion ----------------------------------------
-    // The category of a mnemonic's table row, -1 when none; looked up once per
-    // mnemonic and table.
-    int InstructionCategory(const CString& mnemonic);
-    // The conversion facts of a statement (CContactMemZone::m_ConvertFacts),
-    // learnt from its elements while it is unmodified; 0 for a modified one.
-    int ConvertFacts(CContactMemZone* statement);
-    // The display flags of the statements first..last only.
-    int SetDESInstructions(CKRMXDoc* doc, int first, int last);
-    // The first word of an instruction line.
-    CString FirstWord(const CString& line);
-    // Appends the instruction list of a subtree to lines, with the most
-    // loads it keeps open at once and the loads it leaves open; false when
-    // too many are open (lines then hold a part of the list).
-    bool ListOfTree(LadderOperation mode, CParseTree* node, CMnemonicArray& lines, int& open, int& peak, int* result,
-                    CString* text);
-    // Checks and encodes one line of an instruction list.
-    int EncodeLine(CKRMXDoc* doc, const CString& line, CByteArray* code, CString* text);
-    // Encodes one instruction whose row and operands are chosen already.
-    int EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
-                          CByteArray* code, CString* text);
-    std::unordered_map<std::string, int> m_Categories;
-    // The written forms of the instruction table's rows: row index and the
-    // condition of the form.
-    std::unordered_map<std::string, std::vector<std::pair<int, int>>> m_RowForms;
-    const tagINSTRUCTION_TABLE* m_RowFormsOf = nullptr;
-    const tagINSTRUCTION_TABLE* m_CategoriesOf = nullptr;
-    // Set when the parse of a block is abandoned from inside the recursion.
-    int m_ParseAbandoned = 0;
-    int m_ParseDepth = 0;
-    // Lays converted rows out as the wrapping does first (compare cells off
-    // the band edges, outputs at the right rail, the rail on each row);
-    // whether they then fit the document's width.
-    bool FitsTheRows(CKRMXDoc* doc, CContactMemZoneArray& rows);
-    // While a block is converted on the document's own statements: what
-    // compaction and layout take out of rows or change is handed to it.
-    kr::convert::CBlockLog* m_BlockLog = nullptr;
     // A cell taken out of the rows being laid out: freed, or retired to the
-    // block log while one is open.
+    // block log while the converter has one open.
     void FreeCell(CContact* cell);
-    // Steps of all programs while a conversion runs; -1 outside one.
-    int m_RunCapacity = -1;
-    // What each distinct instruction line came to while a conversion runs.
-    // The tables, the model and the function list stay as they are for the
-    // length of a conversion.
-    kr::convert::CLineMemo m_RunLines;
-    bool m_RunLinesOn = false;
-    // Whether a mnemonic is a 32-bit instruction, asked once per mnemonic
-    // while a conversion runs.
-    bool IsDoubleWord(const CString& mnemonic);
-    std::unordered_map<std::string, bool> m_RunDoubleWords;
-    // The table row of an instruction word's code (its low 12 bits): the
-    // first row with the code, null for none; indexed once per table.
-    const tagINSTRUCTION_TABLE* RowOfCode(DWORD word);
-    std::vector<int> m_RowOfCode;
-    const tagINSTRUCTION_TABLE* m_RowOfCodeOf = nullptr;
+
+public:
+    // The converter that does the conversion operations above and keeps
+    // their working state.
+    CLadderConverter& Converter() { return *m_pConverter; }
+
+private:
+    // What the converter asks of this object.
+    class CConvertLink;
+    std::unique_ptr<CConvertLink> m_pConvertLink;
+    std::unique_ptr<CLadderConverter> m_pConverter;
 };

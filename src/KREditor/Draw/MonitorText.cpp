@@ -114,7 +114,7 @@ CString CTCoupler::GetMonitorValueString(CView* view, CContact* element)
 CString CTCoupler::GetMonitorValueString(CView* view, int index)
 {
     KR_TRACE_DETAIL(kTag);
-    if (index < 0 || index >= m_MonitorEntries.GetSize())
+    if (index < 0 || index >= m_Online.m_MonitorEntries.GetSize())
         return CString();
-    return GetMonitorValueString(view, m_MonitorEntries[index]);
+    return GetMonitorValueString(view, m_Online.m_MonitorEntries[index]);
 }

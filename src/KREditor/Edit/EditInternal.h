@@ -20,9 +20,6 @@ template <typename List> bool IsOneOf(const CString& text, const List& list)
     return std::find(std::begin(list), std::end(list), std::string_view(text.Std())) != std::end(list);
 }
 
-// Deletes the records and empties the list.
-void DeleteOperands(std::vector<tagOPERAND_INFO*>& operands);
-
 // The first cell of the element that the cell at x belongs to.
 int ElementStart(const CContactMemZone* row, int x);
 

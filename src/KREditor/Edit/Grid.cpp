@@ -4,6 +4,7 @@
 
 #include "EditInternal.h"
 #include "KREditor/Convert/BlockLog.h"
+#include "KREditor/Convert/LadderConverter.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
@@ -68,8 +69,8 @@ int PassLimit(const CContactMemZoneArray* rows) { return 4 * (WidestRow(rows) + 
 
 void CTCoupler::FreeCell(CContact* cell)
 {
-    if (m_BlockLog)
-        m_BlockLog->Retire(cell);
+    if (kr::convert::CBlockLog* log = Converter().BlockLog())
+        log->Retire(cell);
     else
         delete cell;
 }

@@ -7,6 +7,7 @@
 #include "EditInternal.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Convert/ConvertHost.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
@@ -55,12 +56,6 @@ int CheckOperandPlace(const CString& mnemonic, const tagINSTRUCTION_TABLE& row, 
 }
 
 } // namespace
-
-CTCoupler::CCheckedLine::~CCheckedLine()
-{
-    for (tagOPERAND_INFO* info : Operands)
-        delete info;
-}
 
 int CTCoupler::CheckInstruction(CString& line)
 {

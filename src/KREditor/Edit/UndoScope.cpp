@@ -6,7 +6,8 @@
 #include "File.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/UndoBuffer.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool ChangedNothing(CKRMXDoc* doc, const CUndoBuffer* record)
 
 } // namespace
 
-CUndoScope::CUndoScope(CKRMXDoc* doc, CTCoupler* editor) : m_doc(doc), m_editor(editor)
+CUndoScope::CUndoScope(CKRMXDoc* doc, CEditorObject* editor) : m_doc(doc), m_editor(editor)
 {
     if (!m_doc)
         return;

@@ -2,7 +2,7 @@
 #include "KREditor/KREditorExport.h"
 
 class CKRMXDoc;
-class CTCoupler;
+class CEditorObject;
 class CUndoBuffer;
 
 // The undo record of one edit. The record is made when the edit starts,
@@ -17,7 +17,7 @@ class CUndoBuffer;
 // its views, once, that the program changed. The edit itself repaints nothing.
 class KREDITOR_API CUndoScope {
 public:
-    CUndoScope(CKRMXDoc* doc, CTCoupler* editor);
+    CUndoScope(CKRMXDoc* doc, CEditorObject* editor);
     ~CUndoScope();
     CUndoScope(const CUndoScope&) = delete;
     CUndoScope& operator=(const CUndoScope&) = delete;
@@ -32,7 +32,7 @@ public:
 
 private:
     CKRMXDoc* m_doc;
-    CTCoupler* m_editor;
+    CEditorObject* m_editor;
     CUndoBuffer* m_record = nullptr;
     bool m_committed = false;
 };

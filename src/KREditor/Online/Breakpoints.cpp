@@ -216,12 +216,12 @@ int CTCoupler::FallingTrigger(CKRMXView* view)
 
 void CTCoupler::SetTrigger(CKRMXView* view, int kind, CString operand)
 {
-    if (kind != m_Trigger && view)
+    if (kind != m_Online.m_Trigger && view)
         view->SetMonitorEntryFlag(1);
-    m_Trigger = kind;
+    m_Online.m_Trigger = kind;
     tagOPERAND_INFO info;
     if (operand.IsEmpty() || Binding().AnalyseOperand(operand, &info, CString()) != 0)
-        m_TriggerDevice.Empty();
+        m_Online.m_TriggerDevice.Empty();
     else
-        m_TriggerDevice = Binding().GetOperandString(&info);
+        m_Online.m_TriggerDevice = Binding().GetOperandString(&info);
 }

@@ -93,7 +93,7 @@ int CTCoupler::AddMonEntry(CKRMXView* view, CString operand)
     if (!Monitorable(Binding(), operand, info))
         return -2;
     const CString canonical = Binding().GetCanonicalForm(operand);
-    if (m_MonitorEntries.GetSize() >= kMaxEntries) {
+    if (m_Online.m_MonitorEntries.GetSize() >= kMaxEntries) {
         ShowMessage(kMonitorListFull, MB_ICONSTOP);
         return -3;
     }
@@ -110,7 +110,7 @@ void CTCoupler::EnterMonitorOperands(CKRMXView* view, CContact* element)
 {
     if (CKRMXApp* app = App())
         app->m_MultiMonitor.AddMonitorEntryOmGrid(element);
-    m_MonitorEntries.Add(element);
+    m_Online.m_MonitorEntries.Add(element);
     if (view)
         view->SetMonitorEntryFlag(1);
 }
@@ -118,10 +118,10 @@ void CTCoupler::EnterMonitorOperands(CKRMXView* view, CContact* element)
 int CTCoupler::RemoveMonEntry(CKRMXView* view, int index)
 {
     KR_TRACE(kTag);
-    if (index < 0 || index >= m_MonitorEntries.GetSize())
+    if (index < 0 || index >= m_Online.m_MonitorEntries.GetSize())
         return -1;
-    CContact* entry = m_MonitorEntries[index];
-    m_MonitorEntries.RemoveAt(index);
+    CContact* entry = m_Online.m_MonitorEntries[index];
+    m_Online.m_MonitorEntries.RemoveAt(index);
     // No list and no frame may read the entry once it is gone; the frames
     // are registered again without it.
     if (CKRMXApp* app = App())
@@ -138,14 +138,14 @@ int CTCoupler::RemoveMonEntry(CKRMXView* view, int index)
 void CTCoupler::RemoveAllMonEntry(CKRMXView* view)
 {
     KR_TRACE(kTag);
-    if (m_MonitorEntries.GetSize() == 0)
+    if (m_Online.m_MonitorEntries.GetSize() == 0)
         return;
     if (ShowMessage(kClearMonitorList, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     // The list is emptied for good: the pane's rows, the manager's list and
     // the entries themselves, so that saving does not bring them back.
-    while (m_MonitorEntries.GetSize() > 0)
-        RemoveMonEntry(view, m_MonitorEntries.GetSize() - 1);
+    while (m_Online.m_MonitorEntries.GetSize() > 0)
+        RemoveMonEntry(view, m_Online.m_MonitorEntries.GetSize() - 1);
     if (CKRMXApp* app = App()) {
         app->m_MultiMonitor.RemoveMonitorEntryOmGrid(nullptr);
         app->ClearMonitorGrid();
@@ -162,7 +162,7 @@ int CTCoupler::UpdateMonEntry(CView* cview, CString operand, int index, int dfla
     const CString canonical = Binding().GetCanonicalForm(operand);
     if (RemoveMonEntry(view, index) != 0)
         return -1;
-    if (m_MonitorEntries.GetSize() >= kMaxEntries)
+    if (m_Online.m_MonitorEntries.GetSize() >= kMaxEntries)
         RemoveMonEntry(view, 0);
     auto* element = new CContact;
     element->SetOperand(canonical);
@@ -171,7 +171,7 @@ int CTCoupler::UpdateMonEntry(CView* cview, CString operand, int index, int dfla
         element->SetDflag(1);
     if (CKRMXApp* app = App())
         app->m_MultiMonitor.AddMonitorEntryOmGrid(element);
-    m_MonitorEntries.InsertAt(std::min(index, m_MonitorEntries.GetSize()), element);
+    m_Online.m_MonitorEntries.InsertAt(std::min(index, m_Online.m_MonitorEntries.GetSize()), element);
     if (view) {
         view->SetMonitorEntryFlag(1);
         if (CKRMXDoc* doc = view->GetDocument())
@@ -184,12 +184,12 @@ int CTCoupler::RemoteMonEntry()
 {
     KR_TRACE(kTag);
     CKRMXApp* app = App();
-    for (CContact* entry : m_MonitorEntries) {
+    for (CContact* entry : m_Online.m_MonitorEntries) {
         if (app)
             app->m_MultiMonitor.ForgetElement(entry);
         delete entry;
     }
-    m_MonitorEntries.RemoveAll();
+    m_Online.m_MonitorEntries.RemoveAll();
     return 0;
 }
 
@@ -197,7 +197,7 @@ int CTCoupler::LoadMonEntry(CKRMXView* view)
 {
     KR_TRACE(kTag);
     if (CKRMXApp* app = App())
-        app->m_MultiMonitor.SetMonitorEntryOmGrid(m_MonitorEntries);
+        app->m_MultiMonitor.SetMonitorEntryOmGrid(m_Online.m_MonitorEntries);
     if (view)
         view->ShowMonEntry(1);
     return 0;
@@ -210,7 +210,7 @@ int CTCoupler::SaveMonEntry(CKRMXView* view)
     if (!doc)
         return 0;
     const CString path = FolderOf(doc->m_ProgramPath) + kEntryFile;
-    if (m_MonitorEntries.GetSize() == 0) {
+    if (m_Online.m_MonitorEntries.GetSize() == 0) {
         kr::RemoveFile(path);
         return 0;
     }
@@ -225,8 +225,8 @@ int CTCoupler::SaveMonEntry(CKRMXView* view)
         if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite, &error))
             throw error;
         CArchive ar(&file, CArchive::store);
-        ar << static_cast<int>(m_MonitorEntries.GetSize());
-        for (CContact* entry : m_MonitorEntries)
+        ar << static_cast<int>(m_Online.m_MonitorEntries.GetSize());
+        for (CContact* entry : m_Online.m_MonitorEntries)
             entry->WriteArchive(ar);
         ar << static_cast<int>(view->m_BatchMonitors.GetSize());
         for (tagBATCH_MONITOR_OM* record : view->m_BatchMonitors)
@@ -258,11 +258,11 @@ int CTCoupler::LoadMonFile()
         CArchive ar(&file, CArchive::load);
         int count = 0;
         ar >> count;
-        for (int i = 0; i < count && m_MonitorEntries.GetSize() < kMaxEntries; ++i) {
+        for (int i = 0; i < count && m_Online.m_MonitorEntries.GetSize() < kMaxEntries; ++i) {
             auto element = std::make_unique<CContact>();
             element->ReadArchive(ar, kEntryFileVersion);
             const CString operand = element->GetOperand();
-            m_MonitorEntries.Add(element.release());
+            m_Online.m_MonitorEntries.Add(element.release());
             app->AddMonitorGridRow(operand);
         }
     } catch (const CException&) { }

@@ -204,7 +204,7 @@ int CTCoupler::MonitorDataTransmitItem(CStringArray& list, int frame)
     if (Binding().SendMonitorEntry(this, &bytes) != 0)
         return kCommFailed;
     if (frame >= 0 && frame < CMultiMonitorManage::kFrames)
-        m_FrameEntries[frame] = list.GetSize();
+        m_Online.m_FrameEntries[frame] = list.GetSize();
     return 0;
 }
 
@@ -245,7 +245,7 @@ int CTCoupler::RequestMonitorDataItem(int frame)
     const int sent = Binding().SendMonitorRequest(this, &bytes, &second, &raw);
     kr::DocPtr reply(raw);
     if (sent == kMonitorReplyDamaged) {
-        ++m_DroppedReplies;
+        ++m_Online.m_DroppedReplies;
         return 0;
     }
     if (sent < 0 || !reply)
@@ -258,12 +258,12 @@ int CTCoupler::RequestMonitorDataItem(int frame)
     const std::vector<DWORD> errors = kr::DocGetU32Array(reply.get(), "R_MFE_ERR_INFO");
     const std::vector<DWORD> values = kr::DocGetU32Array(reply.get(), "R_MFE_OM");
     CMultiMonitorManage& manager = app->m_MultiMonitor;
-    const int registered = frame >= 0 && frame < CMultiMonitorManage::kFrames ? m_FrameEntries[frame] : 0;
+    const int registered = frame >= 0 && frame < CMultiMonitorManage::kFrames ? m_Online.m_FrameEntries[frame] : 0;
     const bool framed =
         manager.GetSizeMultiMonitorFranmeCContact(frame) == 0 || static_cast<int>(values.size()) == registered;
     if (!kr::DocGetU32(reply.get(), "COMM_STATUS", status) || !kr::DocGetU32(reply.get(), "R_MFE_NOW_SCAN", scan) ||
         errors.size() < kErrorItems || (!docGetField(reply.get(), "R_MFE_OM") && registered > 0) || !framed) {
-        ++m_DroppedReplies;
+        ++m_Online.m_DroppedReplies;
         for (int v = 0; v < manager.GetSizeMultiMonitorView(); ++v)
             if (auto* monitored = static_cast<CKRMXView*>(manager.GetMultiMonitorView(v)))
                 monitored->SetMonitorEntryFlag(1);
@@ -271,14 +271,14 @@ int CTCoupler::RequestMonitorDataItem(int frame)
     }
 
     const BOOL wideStep = Binding().GetMonitorFlag(0);
-    m_CurrentStatus = static_cast<WORD>(status);
-    m_PlcScan = scan;
-    m_AlarmCount = static_cast<WORD>(errors[0]);
-    for (int k = 0; k < m_AlarmCount && k < kAlarmRecords; ++k)
+    m_Online.m_CurrentStatus = static_cast<WORD>(status);
+    m_Online.m_PlcScan = scan;
+    m_Online.m_AlarmCount = static_cast<WORD>(errors[0]);
+    for (int k = 0; k < m_Online.m_AlarmCount && k < kAlarmRecords; ++k)
         for (int f = 0; f < 6; ++f)
-            m_Alarms[k].Words[f] = errors[static_cast<size_t>(1 + 16 * f + k)];
-    m_PlcErrorCode = static_cast<WORD>(errors[1]);
-    m_PlcErrorStep = wideStep ? static_cast<int>(errors[49]) : static_cast<int>(errors[49] & 0xFFFF);
+            m_Online.m_Alarms[k].Words[f] = errors[static_cast<size_t>(1 + 16 * f + k)];
+    m_Online.m_PlcErrorCode = static_cast<WORD>(errors[1]);
+    m_Online.m_PlcErrorStep = wideStep ? static_cast<int>(errors[49]) : static_cast<int>(errors[49] & 0xFFFF);
 
     const size_t count = values.size();
     auto at = [&](int i, DWORD& v) {

@@ -249,9 +249,9 @@ void CTCoupler::DeleteMonitor(CView* view, int index)
 int CTCoupler::DblClickList(CView* view, int index)
 {
     KR_TRACE(kTag);
-    if (index < 0 || index >= m_MonitorEntries.GetSize())
+    if (index < 0 || index >= m_Online.m_MonitorEntries.GetSize())
         return 0;
-    const CString operand = m_MonitorEntries[index]->GetOperand();
+    const CString operand = m_Online.m_MonitorEntries[index]->GetOperand();
     tagOPERAND_INFO info;
     if (operand.IsEmpty() || Binding().AnalyseOperand(operand, &info, CString()) != 0 || !info.TableItem)
         return 0;
@@ -271,5 +271,5 @@ void CTCoupler::SetMonEntry(CKRMXView*)
 {
     KR_TRACE(kTag);
     if (CKRMXApp* app = App())
-        app->m_MultiMonitor.SetMonitorEntryOmGrid(m_MonitorEntries);
+        app->m_MultiMonitor.SetMonitorEntryOmGrid(m_Online.m_MonitorEntries);
 }

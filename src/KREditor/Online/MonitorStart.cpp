@@ -62,8 +62,8 @@ void CTCoupler::MonitorOn(CKRMXView* view, int reload)
     view->m_MonitorPause = 0;
     SetMonitorDevices(view);
     view->m_StatusRefresh = 1;
-    m_Trigger = 0;
-    m_TriggerDevice.Empty();
+    m_Online.m_Trigger = 0;
+    m_Online.m_TriggerDevice.Empty();
     view->m_BatchTurn = 0;
 
     CKRMXDoc* doc = view->GetDocument();
@@ -135,8 +135,8 @@ void CTCoupler::MonitorOff(CKRMXView* view, int)
         }
     }
     view->ShowMonEntry(0);
-    if (COnlineDialog* dialog = m_pOpenDialog) {
-        m_pOpenDialog = nullptr;
+    if (COnlineDialog* dialog = m_Online.m_pOpenDialog) {
+        m_Online.m_pOpenDialog = nullptr;
         dialog->CloseDialog();
     }
 }

@@ -1,5 +1,7 @@
-// The controller's run state, the remote reset, the device table refresh
-// and the entry points of the online dialogs of a view.
+// The controller's run state, stopping it before a transfer, the remote
+// reset, the device table refresh and the entry points of the online
+// dialogs of a view.
+#include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Ui/EditorUi.h"
 #include "Logger.h"
 #include "OnlineInternal.h"
@@ -26,7 +28,46 @@ int OpenLink(CTCoupler* coupler, CCustomDLL& binding, bool& opened)
     return 0;
 }
 
+void ShowProductMessage(CKRMXApp* app, UINT id, UINT type) { AfxMessageBox(kr::FormatEditorMessage(id, app), type); }
+
 } // namespace
+
+int CCustomDLL::SetPlcToStop(CKRMXApp* app, CCustomDLL* binding, CLdrRoot* coupler)
+{
+    KR_TRACE(kTag);
+    if (!binding)
+        return -1;
+    if (!binding->IsValid(coupler)) {
+        int result = binding->DeviceOpen(coupler);
+        if (result != 0) {
+            UINT id = coupler ? static_cast<UINT>(static_cast<CTCoupler*>(coupler)->GetCommOpenError(result)) : 1210;
+            ShowProductMessage(app, id, MB_ICONSTOP);
+            return -1;
+        }
+    }
+    int state = coupler ? coupler->GetPlcStatus() : -1;
+    if (state == 1) {
+        int answer = AfxMessageBox(kr::FormatEditorMessage(4208, app), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        if (answer != IDYES) {
+            binding->DeviceClose(coupler);
+            return -1;
+        }
+        if (static_cast<CTCoupler*>(coupler)->ChangePlcStatus(0) == 0) {
+            binding->DeviceClose(coupler);
+            return 0;
+        }
+        ShowProductMessage(app, 1210, MB_ICONSTOP);
+        binding->DeviceClose(coupler);
+        return -1;
+    }
+    if (state == 0) {
+        binding->DeviceClose(coupler);
+        return 0;
+    }
+    ShowProductMessage(app, 4076, MB_ICONSTOP);
+    binding->DeviceClose(coupler);
+    return -1;
+}
 
 int CTCoupler::GetPlcStatus()
 {

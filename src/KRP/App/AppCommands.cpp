@@ -7,7 +7,7 @@
 #include "Common.h"
 #include "DialogService.h"
 #include "FileSystem.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/Document/MainDoc.h"
@@ -67,13 +67,13 @@ void CKRMXMainApp::RegisterCommands()
     m_commands.On(ID_ONLINE_UPLOAD, [this] { OnOnlineUpload(); });
     m_commands.On(ID_ONLINE_SETTING, [this] {
         if (m_pEditorPlugIn)
-            m_pEditorPlugIn->KrOnlineSetting(m_pCoupler);
+            m_pEditorPlugIn->KrOnlineSetting(AsLdrRoot(m_pCoupler));
     });
     m_commands.On(
         ID_TIME_UPDATE,
         [this] {
             if (m_pEditorPlugIn)
-                m_pEditorPlugIn->KrTimeUpdate(m_pCoupler);
+                m_pEditorPlugIn->KrTimeUpdate(AsLdrRoot(m_pCoupler));
         },
         firstInstanceOnly);
     m_commands.On(
@@ -95,14 +95,14 @@ void CKRMXMainApp::RegisterCommands()
         ID_CLEAR_LATCHED,
         [this] {
             if (m_pEditorPlugIn && m_pCoupler)
-                m_pCoupler->OmAllClear(1);
+                AsEditorObject(m_pCoupler)->OmAllClear(1);
         },
         firstInstanceOnly);
     m_commands.On(
         ID_CLEAR_DATA,
         [this] {
             if (m_pEditorPlugIn && m_pCoupler)
-                m_pCoupler->DataAllClear();
+                AsEditorObject(m_pCoupler)->DataAllClear();
         },
         firstInstanceOnly);
     m_commands.On(

@@ -1,7 +1,7 @@
 // The dialogs the panes and the application's commands run, each modally
 // over the main window.
 #include "Common.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/LdrRoot.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/ConfigModels/TaskEdit.h"
 #include "KRP/Dialogs/AboutDlg.h"
@@ -66,7 +66,7 @@ void CKRMXMainApp::OnAppAbout()
         &m_LoadInfo,
         [this] {
             if (m_pEditorPlugIn)
-                m_pEditorPlugIn->GetVer(m_pCoupler);
+                m_pEditorPlugIn->GetVer(AsLdrRoot(m_pCoupler));
         },
         m_pMainFrame.get());
     kr::RunModal(dialog);

@@ -5,7 +5,7 @@
 
 #include "Common.h"
 #include "FileSystem.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/CrashHandler.h"
@@ -45,7 +45,7 @@ CKRMXMainApp::~CKRMXMainApp()
     // windows may still reach the editor.
     m_pMainFrame.reset();
     m_NodeData.Coupler = nullptr;
-    DeletePLC(m_pCoupler);
+    DeletePLC(AsLdrRoot(m_pCoupler));
     m_pCoupler = nullptr;
 }
 

@@ -8,7 +8,8 @@
 #include "Common.h"
 #include "Interface/InstructionTypes.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Resources/AppResource.h"
 #include "Logger.h"
@@ -39,7 +40,7 @@ int HighestNumber(const DownloadInfo& info, const char* name)
 
 void CKRMXMainApp::MarkUsedDevice(const CString& operand)
 {
-    CCustomDLL* binding = m_pCoupler ? m_pCoupler->GetCustomDLL() : nullptr;
+    CCustomDLL* binding = m_pCoupler ? AsEditorObject(m_pCoupler)->GetCustomDLL() : nullptr;
     if (!binding || operand.IsEmpty())
         return;
     tagOPERAND_INFO info;

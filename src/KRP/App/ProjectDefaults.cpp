@@ -2,8 +2,8 @@
 
 #include "Common.h"
 #include "FileSystem.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/LinkMessage/Document.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
@@ -128,7 +128,7 @@ int CKRMXMainApp::ProjDataInit()
     // The monitor pane's rows are the old project's devices.
     ClearMonitorGrid();
     if (m_pCoupler)
-        m_pCoupler->RemoteMonEntry();
+        AsLdrRoot(m_pCoupler)->RemoteMonEntry();
     RemoteDevInitData();
     return 1;
 }

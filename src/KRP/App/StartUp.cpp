@@ -7,7 +7,7 @@
 #include "Clock.h"
 #include "Common.h"
 #include "FileSystem.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Frame/CrashHandler.h"
 #include "KRP/Frame/MainFrm.h"
@@ -176,7 +176,7 @@ void CKRMXMainApp::LoadPlugInLibrary()
     // A plug-in that cannot be loaded still gives an editor object, whose
     // every plug-in function then answers its fixed default.
     m_pCoupler = m_pEditorPlugIn->NewPLC(m_ProgramFolder + kPluginLibrary, &m_DownloadInfo, &m_LoadInfo);
-    m_NodeData.Coupler = m_pCoupler;
+    m_NodeData.Coupler = AsLdrRoot(m_pCoupler);
 }
 
 void CKRMXMainApp::SetPlugInInformation(CString path)

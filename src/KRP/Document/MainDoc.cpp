@@ -10,7 +10,8 @@
 #include "DocumentView.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXView.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Project/ProjectContainer.h"
 #include "KRP/Resources/AppResource.h"
 #include "KRP/Resources/FrameResource.h"
@@ -72,7 +73,7 @@ bool CKRMXMainDoc::OnUpdateCommand(CCmdUI& cmdUI)
 
 void CKRMXMainDoc::ClearEditorUndoPointer(CUndoBuffer* record)
 {
-    CTCoupler* coupler = GetCoupler();
+    CEditorObject* coupler = AsEditorObject(GetCoupler());
     if (coupler && record && coupler->GetUndoBuffer() == record)
         coupler->SetUndoBuffer(nullptr);
 }
@@ -391,7 +392,7 @@ void CKRMXMainDoc::SetStatusBar(int viewMode)
         app.SetStatusBarText(ID_INDICATOR_OVR, CString());
         app.SetStatusBarText(ID_INDICATOR_DOWNLOAD, CString());
     } else {
-        CTCoupler* coupler = GetCoupler();
+        CEditorObject* coupler = AsEditorObject(GetCoupler());
         const int used = coupler ? coupler->GetAllViewCapacity(view) : 0;
         const int capacity = coupler ? coupler->GetProgramCapacity() : 0;
         CString capacityText;

@@ -13,8 +13,8 @@
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXView.h"
 #include "Interface/UndoBuffer.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/UndoScope.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Project/ProjectContainer.h"
 #include "KRP/Resources/AppResource.h"
 #include "Logger.h"
@@ -99,7 +99,7 @@ void CKRMXMainDoc::Serialize(CArchive& ar)
     const CString path =
         !m_SerializePath.IsEmpty() ? m_SerializePath : (ar.GetFile() ? ar.GetFile()->GetFilePath() : CString());
     SetProgramPaths(path);
-    CTCoupler* coupler = GetCoupler();
+    CEditorObject* coupler = AsEditorObject(GetCoupler());
     if (ar.IsStoring()) {
         if (!coupler || coupler->SaveLadder(this, ar) != 0)
             Fail(path);
@@ -123,7 +123,7 @@ void CKRMXMainDoc::Serialize(CArchive& ar)
 int CKRMXMainDoc::SerializeBinary(CArchive& ar)
 {
     KR_TRACE(kTag);
-    CTCoupler* coupler = GetCoupler();
+    CEditorObject* coupler = AsEditorObject(GetCoupler());
     if (!m_pHost || !coupler)
         return -1;
     SetModifiedFlag(1);
@@ -244,7 +244,7 @@ void CKRMXMainDoc::MakeTitleUnique()
 BOOL CKRMXMainDoc::OnNewDocument()
 {
     KR_TRACE(kTag);
-    CTCoupler* coupler = GetCoupler();
+    CEditorObject* coupler = AsEditorObject(GetCoupler());
     if (!m_pHost || !m_pHost->GetPlugIn(kEditorName) || !coupler)
         return FALSE;
     m_strPathName.Empty();
@@ -288,7 +288,7 @@ BOOL CKRMXMainDoc::SaveModified()
     KR_TRACE(kTag);
     if (!IsModified())
         return TRUE;
-    CTCoupler* coupler = GetCoupler();
+    CEditorObject* coupler = AsEditorObject(GetCoupler());
     if (coupler && coupler->GetCurrentStatus() == 1 && coupler->QueMemWrite(this) == 0)
         return TRUE;
     int answer = 0;
@@ -392,7 +392,7 @@ int CKRMXMainDoc::FlushTempFiles()
 void CKRMXMainDoc::ConvertBeforeSave()
 {
     CView* view = GetFirstView();
-    CTCoupler* coupler = GetCoupler();
+    CEditorObject* coupler = AsEditorObject(GetCoupler());
     if (!view || !coupler)
         return;
     // As every conversion the user starts, the conversion can be undone; a

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "Interface/KRMXView.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "Logger.h"
 #include "MainDoc.h"
 
@@ -242,7 +243,7 @@ int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
         break;
     case OperationDeviceComment:
     case OperationLabelComment:
-        if (CTCoupler* coupler = doc->GetCoupler())
+        if (CEditorObject* coupler = AsEditorObject(doc->GetCoupler()))
             coupler->SetComment(m_Text1, m_Text2, m_Operation == OperationDeviceComment ? 1 : 0);
         break;
     default: break;

@@ -6,7 +6,7 @@
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 
@@ -46,7 +46,7 @@ void CChildFrame::DetachView()
 BOOL CChildFrame::GetEditorCommandText(UINT id, CString& text) const
 {
     auto* doc = dynamic_cast<CKRMXDoc*>(m_pDocument);
-    CTCoupler* coupler = doc ? doc->GetCoupler() : nullptr;
+    CEditorObject* coupler = doc ? AsEditorObject(doc->GetCoupler()) : nullptr;
     if (!coupler)
         return FALSE;
     text = coupler->LoadMessageString(id);
@@ -90,7 +90,7 @@ void CChildFrame::OnMove()
     for (CView* listed : app->m_MultiMonitor.m_monitorViews) {
         auto* view = dynamic_cast<CKRMXView*>(listed);
         CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
-        CTCoupler* coupler = doc ? doc->GetCoupler() : nullptr;
+        CEditorObject* coupler = doc ? AsEditorObject(doc->GetCoupler()) : nullptr;
         if (coupler)
             coupler->SetMonitorDevices(view);
     }

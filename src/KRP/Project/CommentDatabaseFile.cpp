@@ -5,8 +5,8 @@
 
 #include "Common.h"
 #include "FileSystem.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Lzw/XmlLzw.h"
+#include "KREditor/Model/EditorObject.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "PartXml.h"
@@ -74,7 +74,7 @@ int CProjectContainer::OpenDaoDatabase(CString commentFile)
         return 0;
     }
     InitDaoDatabase(&m_DaoDatabase);
-    if (CTCoupler* coupler = GetProjectCoupler())
+    if (CEditorObject* coupler = AsEditorObject(GetProjectCoupler()))
         coupler->SetDaoPointer(&m_DaoDatabase);
     return 1;
 }
@@ -110,7 +110,7 @@ int CProjectContainer::UpdateDaoDatabase()
     m_DaoDatabase.Close();
     bool packed = XmlFiletoLzwFile(working, kr::JoinPath(FolderOf(working), kCommentFile)) == 0;
     bool reopened = m_DaoDatabase.Open(working) != FALSE;
-    if (CTCoupler* coupler = GetProjectCoupler())
+    if (CEditorObject* coupler = AsEditorObject(GetProjectCoupler()))
         coupler->SetDaoPointer(&m_DaoDatabase);
     return packed && reopened ? 1 : 0;
 }

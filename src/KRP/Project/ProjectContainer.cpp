@@ -10,7 +10,8 @@
 #include "FileSystem.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/PlcTypeData.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "PartXml.h"
@@ -567,7 +568,7 @@ int CProjectContainer::OpenArchive(const CString& path, const CString& folder, c
     }
     m_SettingsBlock.ProjectName = m_ProjTitle;
     CloseDaoDatabase();
-    CTCoupler* coupler = GetProjectCoupler();
+    CEditorObject* coupler = AsEditorObject(GetProjectCoupler());
     if (coupler)
         coupler->LoadMonFile();
     if (kr::IsFile(GetDeviceInitValFilePath()))
@@ -635,7 +636,7 @@ int CProjectContainer::CreateNewProject(const CString& location, const CString& 
     if (!MakeFolderPath(data))
         return fail(IDS_CREATE_FOLDERS_FAILED, data);
     SetConfigFilePath();
-    CTCoupler* coupler = GetProjectCoupler();
+    CEditorObject* coupler = AsEditorObject(GetProjectCoupler());
     const CString commentFile = kr::JoinPath(data, kCommentFile);
     if (!coupler || !coupler->CreateCommentFile(commentFile) || !OpenDaoDatabase(commentFile))
         return fail(IDS_CREATE_COMMENT_DB_FAILED, commentFile);

@@ -2,7 +2,7 @@
 
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/EditorObject.h"
 
 CMonitorEditor* CCouplerMonitorSource::Bind(CEditor& editor, CLdrRoot* coupler)
 {
@@ -16,12 +16,12 @@ CMonitorEditor* CCouplerMonitorSource::Bind(CEditor& editor, CLdrRoot* coupler)
 CMonitorEditor* CCouplerMonitorSource::DocumentEditor()
 {
     auto* doc = m_app ? dynamic_cast<CKRMXDoc*>(m_app->GetActiveDocument()) : nullptr;
-    return doc ? Bind(m_document, doc->GetCoupler()) : nullptr;
+    return doc ? Bind(m_document, AsLdrRoot(doc->GetCoupler())) : nullptr;
 }
 
 CMonitorEditor* CCouplerMonitorSource::ApplicationEditor()
 {
-    return m_app ? Bind(m_application, m_app->m_pCoupler) : nullptr;
+    return m_app ? Bind(m_application, AsLdrRoot(m_app->m_pCoupler)) : nullptr;
 }
 
 int CCouplerMonitorSource::CEditor::AddMonitor(const CString& name) { return m_coupler->AddMonitor(m_view, name); }

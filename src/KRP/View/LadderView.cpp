@@ -7,7 +7,8 @@
 
 #include "Common.h"
 #include "Interface/KRMXApp.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Resources/AppResource.h"
 #include "KRP/Resources/FrameResource.h"
@@ -92,7 +93,7 @@ const char* CKRMXMainView::TextModule() const
     return host && host->GetResourceHandle() ? host->GetResourceHandle() : "KRP";
 }
 
-CTCoupler* CKRMXMainView::Coupler() const { return m_pDoc ? m_pDoc->GetCoupler() : nullptr; }
+CEditorObject* CKRMXMainView::Coupler() const { return m_pDoc ? AsEditorObject(m_pDoc->GetCoupler()) : nullptr; }
 
 int CKRMXMainView::Columns() const { return m_pDoc ? std::max(1, m_pDoc->GetColumns()) : 1; }
 

@@ -9,7 +9,7 @@ class CKRMXApp;
 class CKRMXMainDoc;
 class IViewHost;
 class CMenu;
-class CTCoupler;
+class CEditorObject;
 
 // Scroll requests of the scroll handlers.
 enum : UINT {
@@ -293,7 +293,7 @@ private:
     CKRMXApp* App() const;
     // The module whose string table the view's texts come from.
     const char* TextModule() const;
-    CTCoupler* Coupler() const;
+    CEditorObject* Coupler() const;
     CContactMemZoneArray* Shown() const;
     int Columns() const;
     int RowHeight() { return GetLineHeight(0); }

@@ -6,7 +6,8 @@
 
 #include "Common.h"
 #include "Interface/KRMXApp.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/View/ViewHost.h"
 #include "LadderView.h"
@@ -256,7 +257,7 @@ int CKRMXMainView::CalcPagesForPrinting(CDC* dc, CPrintInfo* info)
     m_PageFirstRows.RemoveAll();
     m_PageLastRows.RemoveAll();
 
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     const int count = GetContactMemZoneSize();
     // The rows of the ladder block around a row; the row alone when there
     // is no block to find.
@@ -343,7 +344,7 @@ bool CKRMXMainView::ReadyToPrint()
     if (!m_pWindow)
         return false;
     // A changed program is printed as converted, or not at all.
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     return !(m_pDoc && m_pDoc->IsModified() && !(coupler && coupler->QuerySaveDocument(m_pDoc) != 0));
 }
 

@@ -4,8 +4,8 @@
 
 #include "Interface/KRMXApp.h"
 #include "Interface/UndoBuffer.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/ClipboardBlock.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Resources/FrameResource.h"
@@ -24,7 +24,7 @@ bool CKRMXMainView::IsEditAvailable() const { return m_pWindow && m_ViewMode == 
 void CKRMXMainView::OnEditCopy()
 {
     KR_TRACE(kTag);
-    if (CTCoupler* coupler = Coupler())
+    if (CEditorObject* coupler = Coupler())
         coupler->CutBuffer(this, 1);
     m_SelectAll = 0;
 }
@@ -32,7 +32,7 @@ void CKRMXMainView::OnEditCopy()
 void CKRMXMainView::OnEditCut()
 {
     KR_TRACE(kTag);
-    if (CTCoupler* coupler = Coupler())
+    if (CEditorObject* coupler = Coupler())
         coupler->CutBuffer(this, 2);
     m_SelectStartColumn = m_SelectStartRow = 0;
     m_SelectEndColumn = m_SelectEndRow = 0;
@@ -45,7 +45,7 @@ void CKRMXMainView::OnEditPaste()
 {
     KR_TRACE(kTag);
     CKRMXApp* app = App();
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     if (!app || !coupler)
         return;
     // A damaged block is refused with its message; pasting what the buffer
@@ -67,7 +67,7 @@ void CKRMXMainView::OnUpdate(CView*, int hint)
 {
     if (hint & CKRMXDoc::HintProgram) {
         // The search order lists statements the change may have replaced.
-        if (CTCoupler* coupler = Coupler())
+        if (CEditorObject* coupler = Coupler())
             coupler->DrawSearchOrder(this, 0);
         RecalcTopPositions();
         ResetViewSize();
@@ -82,7 +82,7 @@ void CKRMXMainView::OnUpdate(CView*, int hint)
 void CKRMXMainView::OnEditSelectAll()
 {
     KR_TRACE(kTag);
-    if (CTCoupler* coupler = Coupler())
+    if (CEditorObject* coupler = Coupler())
         coupler->DrawSearchOrder(this, 0);
     const int n = GetContactMemZoneSize();
     if (n <= 1)

@@ -6,9 +6,9 @@
 #include "Common.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/UndoBuffer.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Resources/AppResource.h"
@@ -36,7 +36,7 @@ bool IsLetterKey(UINT key) { return key >= 'A' && key <= 'Z'; }
 void CKRMXMainView::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
     KR_TRACE(kTag);
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     // Letters reach the editor as the characters they type.
     if (coupler && !IsLetterKey(key))
         coupler->OnKeyDown(this, key, repeat, flags);
@@ -115,7 +115,7 @@ void CKRMXMainView::OnChar(UINT ch, UINT repeat, UINT flags)
         ch == '=' || ch == '>' || ch == '+' || ch == '-' || ch == '*' || ch == '/';
     if (!passed)
         return;
-    if (CTCoupler* coupler = Coupler())
+    if (CEditorObject* coupler = Coupler())
         coupler->OnChar(this, ch, repeat, flags);
 }
 
@@ -191,7 +191,7 @@ void CKRMXMainView::ConvertProgram()
 
 bool CKRMXMainView::ConvertPrograms()
 {
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     CKRMXApp* app = App();
     IViewHost* host = Host();
     if (!coupler || !m_pDoc)

@@ -6,7 +6,8 @@
 
 #include "Common.h"
 #include "Interface/KRMXApp.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Project/ProjectContainer.h"
@@ -98,7 +99,7 @@ void CKRMXMainView::OnTimer(UINT id)
 
 void CKRMXMainView::RunMonitor()
 {
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     if (!coupler)
         return;
     const int result = coupler->RunMonitor(this);
@@ -143,7 +144,7 @@ void CKRMXMainView::MonitorAllOff()
 
 void CKRMXMainView::UpdataMemTable()
 {
-    if (CTCoupler* coupler = Coupler())
+    if (CEditorObject* coupler = Coupler())
         coupler->UpdataMemTable();
 }
 
@@ -222,7 +223,7 @@ void CKRMXMainView::OnChangeWindowTop()
 {
     if (m_ViewMode == 0)
         return;
-    if (CTCoupler* coupler = Coupler())
+    if (CEditorObject* coupler = Coupler())
         coupler->SetMonitorDevices(this);
 }
 

@@ -6,7 +6,8 @@
 
 #include "Common.h"
 #include "Interface/KRMXApp.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/View/ViewHost.h"
@@ -150,7 +151,7 @@ void CKRMXMainView::OnRButtonUp(UINT, CPoint) { m_Dragging = 0; }
 
 void CKRMXMainView::OnContextMenu(CPoint screen)
 {
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     CMenu* menu = coupler ? coupler->GetPopupMenu(this) : nullptr;
     if (menu && m_pWindow)
         m_pWindow->TrackPopupMenu(menu, screen);
@@ -159,7 +160,7 @@ void CKRMXMainView::OnContextMenu(CPoint screen)
 void CKRMXMainView::OnLButtonDblClk(UINT flags, CPoint point)
 {
     KR_TRACE(kTag);
-    CTCoupler* coupler = Coupler();
+    CEditorObject* coupler = Coupler();
     CKRMXApp* app = App();
     IViewHost* host = Host();
     if (!coupler || !m_pDoc || !app)
@@ -378,7 +379,7 @@ void CKRMXMainView::OnSize(UINT, int cx, int cy)
     // keeps them from flickering on and off.
     ResetViewSize();
     if (m_ViewMode != 0) {
-        if (CTCoupler* coupler = Coupler())
+        if (CEditorObject* coupler = Coupler())
             coupler->SetMonitorDevices(this);
     }
 }

@@ -4,7 +4,7 @@
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KREditor/Ui/EditorUi.h"
 #include "KRPlugin/Custom/Custom.h"
 #include "KRPlugin/KRPluginApi.h"
@@ -60,7 +60,7 @@ void FlashWrite(CKRMXDoc* doc)
 {
     if (Message(kFlashQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    const int result = FlashWriteProc(reinterpret_cast<CLdrRoot*>(doc->GetCoupler()));
+    const int result = FlashWriteProc(AsLdrRoot(doc->GetCoupler()));
     if (result == 0)
         Message(kFlashWritten, MB_ICONINFORMATION);
     else
@@ -84,7 +84,7 @@ KRPLUGIN_API int InvokeMenuCommand(int id, CDocument* document, CView* v, CMenu*
         ui.RunBreakConditions(doc, view);
         // The conditions may name other devices: the view collects what it
         // monitors again.
-        if (CTCoupler* coupler = doc->GetCoupler())
+        if (CLdrRoot* coupler = AsLdrRoot(doc->GetCoupler()))
             coupler->SetMonitorDevices(view);
         return 1;
     case 2990: ui.RunCommSettings(nodes); return 1;

@@ -7,7 +7,7 @@
 #include "DebugDialog.h"
 #include "EthernetOptWnd.h"
 #include "Interface/KRMXDoc.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KREditor/Ui/EditorUi.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"
@@ -35,7 +35,7 @@ public:
             return;
         // The view's window is the active one when its command runs.
         CDebugDialog dialog(QApplication::activeWindow());
-        dialog.InvokeDebugDialog(doc->GetCoupler(), doc);
+        dialog.InvokeDebugDialog(AsLdrRoot(doc->GetCoupler()), doc);
     }
 
     void RunCommSettings(ProjectNodeData* nodes) override

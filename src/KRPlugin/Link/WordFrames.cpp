@@ -9,8 +9,8 @@
 #include "Clock.h"
 #include "Common.h"
 #include "Interface/KRMXDoc.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/LinkMessage/DocAccess.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRPlugin/Instructions/Instruction.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "Link.h"
@@ -488,7 +488,7 @@ int FuncDataChek(const CByteArray& file)
     return low >= 32641 || high >= 98305 ? -1 : 0;
 }
 
-void SetFuncSettingsToParameter(CTCoupler* editor, CByteArray& block)
+void SetFuncSettingsToParameter(CEditorObject* editor, CByteArray& block)
 {
     KR_TRACE(kTag);
     if (block.GetSize() < kFuncNamesBytes)
@@ -505,7 +505,7 @@ void SetFuncSettingsToParameter(CTCoupler* editor, CByteArray& block)
     }
 }
 
-int GetFuncSettingsFromParameter(CTCoupler* editor, CByteArray& block)
+int GetFuncSettingsFromParameter(CEditorObject* editor, CByteArray& block)
 {
     KR_TRACE(kTag);
     // The names lie after the first 14 bytes; a shorter block holds none and
@@ -542,7 +542,7 @@ KRPLUGIN_API int Download(CLdrRoot* root, CByteArray* program, CByteArray* param
     if (!lock.Held())
         return -1;
     CByteArray names;
-    SetFuncSettingsToParameter(doc ? doc->GetCoupler() : nullptr, names);
+    SetFuncSettingsToParameter(doc ? AsEditorObject(doc->GetCoupler()) : nullptr, names);
     if (int started = StartOlderDownload(root))
         return started;
     if (DownloadOneFile(root, 0, *program, 0, progress) != 0)

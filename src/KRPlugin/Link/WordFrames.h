@@ -11,7 +11,7 @@
 // chunking.
 
 class CLdrRoot;
-class CTCoupler;
+class CEditorObject;
 class CKRMXDoc;
 class CKRMXView;
 struct document;
@@ -103,5 +103,5 @@ inline constexpr int kFuncNameSlot = 15;
 inline constexpr int kFuncNameSlots = 16;
 inline constexpr int kFuncNamesBytes = kFuncNameSlot * kFuncNameSlots;
 inline constexpr int kFuncNamesOffset = 14;
-void SetFuncSettingsToParameter(CTCoupler* editor, CByteArray& block);
-int GetFuncSettingsFromParameter(CTCoupler* editor, CByteArray& block);
+void SetFuncSettingsToParameter(CEditorObject* editor, CByteArray& block);
+int GetFuncSettingsFromParameter(CEditorObject* editor, CByteArray& block);

@@ -8,7 +8,7 @@
 #include "FileSystem.h"
 #include "Gbk.h"
 #include "Interface/KRMXDoc.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/EditorObject.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"
@@ -44,7 +44,7 @@ CKRMXDoc* AsProgram(CDocument* doc) { return static_cast<CKRMXDoc*>(doc); }
 
 CArray<tagFuncInfo>* FuncList(CKRMXDoc* doc)
 {
-    CTCoupler* coupler = doc ? doc->GetCoupler() : nullptr;
+    CEditorObject* coupler = doc ? AsEditorObject(doc->GetCoupler()) : nullptr;
     return coupler ? &coupler->GetFuncInfoList() : nullptr;
 }
 
@@ -275,7 +275,7 @@ KRPLUGIN_API int SaveOptionFile(CKRMXDoc* doc, CString path)
         return -10;
     CString folder, base;
     SplitOptionPath(path, folder, base);
-    CTCoupler* coupler = doc->GetCoupler();
+    CEditorObject* coupler = AsEditorObject(doc->GetCoupler());
     {
         CFile file(MakeTempFileName(path), CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&file, CArchive::store);

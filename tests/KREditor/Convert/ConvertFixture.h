@@ -42,7 +42,6 @@ public:
             *written = accept;
         return 0;
     }
-    using CTCoupler::FirstWord;
     std::vector<std::vector<int>> downloads;
     // Whether the controller takes the change.
     bool accept = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ConvertFixture.h"
+#include "KREditor/Convert/LadderConverter.h"
 #include "KREditor/Coupler/TCoupler.h"
 
 namespace {
@@ -169,7 +170,7 @@ TEST_F(TreeAndList, FirstWordSplitsAsTheCheckDoes)
         {"LD X\"0", ""},
     };
     for (const auto& [line, word] : cases)
-        EXPECT_EQ(coupler->FirstWord(line).Std(), word) << line;
+        EXPECT_EQ(coupler->Converter().FirstWord(line).Std(), word) << line;
 }
 
 TEST_F(TreeAndList, NamesInstructionWords)

@@ -19,21 +19,21 @@ class StateCoupler : public CTCoupler {
 public:
     void Set(DWORD scan, WORD code, int step)
     {
-        m_PlcScan = scan;
-        m_PlcErrorCode = code;
-        m_PlcErrorStep = step;
+        m_Online.m_PlcScan = scan;
+        m_Online.m_PlcErrorCode = code;
+        m_Online.m_PlcErrorStep = step;
     }
     void Trigger(int kind, const char* device)
     {
-        m_Trigger = kind;
-        m_TriggerDevice = device;
+        m_Online.m_Trigger = kind;
+        m_Online.m_TriggerDevice = device;
     }
     void Alarms(WORD count, std::initializer_list<tagALARM_INFO> records)
     {
-        m_AlarmCount = count;
+        m_Online.m_AlarmCount = count;
         int k = 0;
         for (const tagALARM_INFO& r : records)
-            m_Alarms[k++] = r;
+            m_Online.m_Alarms[k++] = r;
     }
 };
 

@@ -12,11 +12,11 @@
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Binding/EntryPoints.h"
 #include "KREditor/Commands/CommandTable.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/EditInternal.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "Logger.h"
 #include "MessageBox.h"
-#include "TCoupler.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Binding/EntryPoints.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Resources.h"
-#include "TCoupler.h"
 #include "Window.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Instruction line analysis of the editor object: splitting an instruction
+// Instruction line analysis of the converter: splitting an instruction
 // line into words, finding its row of the controller's instruction table and
 // parsing its operands with their 32-bit rules.
 #include <algorithm>
@@ -7,9 +7,10 @@
 #include <memory>
 #include <string_view>
 
-#include "EditInternal.h"
+#include "ConvertHost.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/LdrRoot.h"
+#include "LadderConverter.h"
 #include "Logger.h"
 
 namespace {
@@ -23,7 +24,10 @@ constexpr WORD kAttrWord = 2;
 constexpr WORD kAttrFloat = 3;
 constexpr WORD kAttrFuncName = 15;
 
-using kr::edit::IsOneOf;
+template <typename List> bool IsOneOf(const CString& text, const List& list)
+{
+    return std::find(std::begin(list), std::end(list), std::string_view(text.Std())) != std::end(list);
+}
 
 // Where an operand marked 32-bit by the parser may stand in an instruction
 // without a 32-bit form: operand k (1-based) of the mnemonic, 0 for any.
@@ -109,10 +113,7 @@ int MessageOfParse(int result)
     }
 }
 
-} // namespace
-
-namespace kr::edit {
-
+// Deletes the records and empties the list.
 void DeleteOperands(std::vector<tagOPERAND_INFO*>& operands)
 {
     for (tagOPERAND_INFO* info : operands)
@@ -120,9 +121,9 @@ void DeleteOperands(std::vector<tagOPERAND_INFO*>& operands)
     operands.clear();
 }
 
-} // namespace kr::edit
+} // namespace
 
-int CTCoupler::AnalyzeInstruction(CStringArray& words, CString line)
+int CLadderConverter::AnalyzeInstruction(CStringArray& words, const CString& line)
 {
     if (line.IsEmpty()) {
         words.Add(CString());
@@ -168,7 +169,7 @@ int CTCoupler::AnalyzeInstruction(CStringArray& words, CString line)
     return 0;
 }
 
-int CTCoupler::IsInstruction(CString mnemonic, tagINSTRUCTION_TABLE* row)
+int CLadderConverter::IsInstruction(const CString& mnemonic, tagINSTRUCTION_TABLE* row)
 {
     const tagINSTRUCTION_TABLE* table = GetInstructionTable();
     if (!table || !row)
@@ -195,7 +196,7 @@ int CTCoupler::IsInstruction(CString mnemonic, tagINSTRUCTION_TABLE* row)
     return 0;
 }
 
-const tagINSTRUCTION_TABLE* CTCoupler::FindInstructionRow(const CString& mnemonic, int operandCount)
+const tagINSTRUCTION_TABLE* CLadderConverter::FindInstructionRow(const CString& mnemonic, int operandCount)
 {
     const tagINSTRUCTION_TABLE* table = GetInstructionTable();
     if (!table)
@@ -259,8 +260,8 @@ const tagINSTRUCTION_TABLE* CTCoupler::FindInstructionRow(const CString& mnemoni
     return nullptr;
 }
 
-int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
-                             int* message)
+int CLadderConverter::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands,
+                                    int* message)
 {
     KR_TRACE_DETAIL(kTag);
     int unused = 0;
@@ -269,7 +270,9 @@ int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
         msg = 1138;
         return 0;
     }
-    words->SetAt(0, Binding().MakeUpperExceptStrParam(words->GetAt(0)));
+    // Asked of the editor once: every operand of the line is parsed by it.
+    CCustomDLL& binding = Binding();
+    words->SetAt(0, binding.MakeUpperExceptStrParam(words->GetAt(0)));
     const CString typed = words->GetAt(0);
     const CString mnemonic = WithLoadPrefix(typed);
     const int count = words->GetSize() - 1;
@@ -325,7 +328,7 @@ int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
     parsed.reserve(static_cast<size_t>(count));
     const bool dwordInstruction = IsDoubleWord(typed);
     auto refuse = [&](int id) {
-        kr::edit::DeleteOperands(parsed);
+        DeleteOperands(parsed);
         msg = MessageOfParse(id);
         return 0;
     };
@@ -345,7 +348,7 @@ int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
             parsed.push_back(info.release());
             continue;
         }
-        int result = Binding().AnalyseOperand(word, info.get(), typed);
+        int result = binding.AnalyseOperand(word, info.get(), typed);
         if (result != 0)
             return refuse(result);
         const DWORD bit = 1u << (k - 1);
@@ -376,9 +379,9 @@ int CTCoupler::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row, CAr
     return 1;
 }
 
-int CTCoupler::GetInstructionColumns(CStringArray& words) { return words.GetSize(); }
+int CLadderConverter::GetInstructionColumns(CStringArray& words) { return words.GetSize(); }
 
-void CTCoupler::CheckAddress(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands)
+void CLadderConverter::CheckAddress(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands)
 {
     if (!words || !row || !operands || words->GetSize() == 0)
         return;
