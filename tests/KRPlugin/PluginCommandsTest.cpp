@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "CmdUI.h"
+#include "EditorUiDouble.h"
 #include "HostDoubles.h"
 #include "Interface/SerialInfo.h"
-#include "KRPlugin/Commands/PluginDialogs.h"
+#include "KRPlugin/KRPluginExport.h"
 #include "Menu.h"
 #include "ScriptedMessageBox.h"
 
@@ -15,25 +16,20 @@ KRPLUGIN_API int InvokeProjectTreeNodeCommand(CDocument* doc, CView* view, CTree
 
 namespace {
 
-class RecordingDialogs : public kr::plugin::IPluginDialogs {
+class RecordingDialogs : public krtest::CCancelledUi {
 public:
-    RecordingDialogs() : m_previous(kr::plugin::SetPluginDialogs(this)) { }
-    ~RecordingDialogs() override { kr::plugin::SetPluginDialogs(m_previous); }
-    void CommentList(CKRMXView*) override { opened.push_back("comments"); }
-    void BreakConditions(CKRMXDoc*, CKRMXView*) override { opened.push_back("breaks"); }
-    void CommunicationSettings(ProjectNodeData*) override { opened.push_back("communication"); }
-    void ScanTimeSettings(CKRMXView*) override { opened.push_back("scan"); }
-    void DeviceRanges(CKRMXView*) override { opened.push_back("ranges"); }
-    void Ethernet(CTreeCtrl*, ProjectNodeData*, PlcTypeData*) override { opened.push_back("ethernet"); }
-    void IOModule(CDocument*, CTreeCtrl*, ProjectNodeData*, PlcTypeData*) override { opened.push_back("io"); }
-    void SerialPort(CTreeCtrl*, ProjectNodeData*, int port) override
+    void RunCommentList(CKRMXView*) override { opened.push_back("comments"); }
+    void RunBreakConditions(CKRMXDoc*, CKRMXView*) override { opened.push_back("breaks"); }
+    void RunCommSettings(ProjectNodeData*) override { opened.push_back("communication"); }
+    void RunScanTime(CKRMXView*) override { opened.push_back("scan"); }
+    void RunDeviceRanges(CKRMXView*) override { opened.push_back("ranges"); }
+    void RunEthernet(CTreeCtrl*, ProjectNodeData*, PlcTypeData*) override { opened.push_back("ethernet"); }
+    void RunIOModule(CDocument*, CTreeCtrl*, ProjectNodeData*, PlcTypeData*) override { opened.push_back("io"); }
+    void RunSerialPort(CTreeCtrl*, ProjectNodeData*, int port) override
     {
         opened.push_back("serial " + std::to_string(port));
     }
     std::vector<std::string> opened;
-
-private:
-    kr::plugin::IPluginDialogs* m_previous;
 };
 
 TEST(PluginCommands, OwnCommandsOpenTheirDialogsAndOthersAreLeftToTheEditor)

@@ -12,8 +12,8 @@
 #include "KREditor/Commands/CommandTable.h"
 #include "KREditor/Dialogs/DownloadDialog.h"
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
-#include "KREditor/Dialogs/EditorOnlineDialogs.h"
 #include "KREditor/Dialogs/RemoteDialog.h"
+#include "KREditor/Dialogs/ValueDialogs.h"
 #include "KRP/App/AppResource.h"
 #include "KRP/Frame/FrameResource.h"
 #include "OnlineFixture.h"
@@ -67,13 +67,6 @@ protected:
 
 TEST_F(AcceptanceRun, FromAnEmptyProjectToAVerifiedUpload)
 {
-    // The editor's online dialogs, as the program installs them.
-    struct Dialogs {
-        CEditorOnlineDialogs dialogs;
-        COnlineDialogs* previous = SetOnlineDialogs(&dialogs);
-        ~Dialogs() { SetOnlineDialogs(previous); }
-    } online;
-
     krtest::NewProjectAnswer project;
     project.name = "Demo";
     project.model = "LQ60E";

@@ -1,9 +1,12 @@
-// The program download's progress dialog when the download fails: the
-// worker's message reaches the user through the user-interface thread, the
-// dialog closes by itself and nothing about a restart is asked.
+// The program download's progress when the download fails: the worker's
+// message reaches the user through the user-interface thread, the progress
+// window closes by itself and nothing about a restart is asked. Without a
+// window the download runs to its end all the same.
 #include <thread>
 
+#include "EditorUiDouble.h"
 #include "KREditor/Dialogs/DownloadDialog.h"
+#include "KREditor/Online/OnlineTransfers.h"
 #include "OnlineFixture.h"
 
 namespace krtest {
@@ -26,34 +29,48 @@ private:
 
 class DownloadProgress : public OnlineTest { };
 
-TEST_F(DownloadProgress, AFailedDownloadClosesTheDialogWithoutTheRestartQuestion)
+TEST_F(DownloadProgress, AFailedDownloadEndsWithoutTheRestartQuestion)
 {
     const CString data = OpenEmptyProject();
     CKRMXMainDoc* doc = AddProgram(data, "MAIN1", {"[X0] ~ (Y0)"});
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(CDownloadDialog::InvokeDownloadDlg(nullptr, doc), -1);
+    EXPECT_EQ(kr::RunProgramDownload(nullptr, doc), -1);
     EXPECT_EQ(m_boxes.Count(), 0u);
 
     // The project is for another model than the controller's (LQ60E).
     m_app->SetPlcModel(100);
-    ThreadNotingBoxes noting(&m_boxes);
-    kr::IMessageBoxService* previous = kr::SetMessageBoxService(&noting);
-    TestView view(doc);
-    CDownloadDialog progress;
-    progress.SetTarget(&view, doc);
-    m_boxes.Expect(IDOK);
-    progress.OnInitDialog();
-    EXPECT_TRUE(Pump([&] { return !progress.IsBusy(); }));
-    kr::SetMessageBoxService(previous);
-    EXPECT_EQ(progress.GetResult(), 7);
-    EXPECT_EQ(progress.result(), IDOK);
-    ASSERT_EQ(m_boxes.Count(), 1u);
-    EXPECT_NE(m_boxes.Last().text.find("LQ60E"), std::string::npos) << m_boxes.Last().text;
-    ASSERT_EQ(noting.threads.size(), 1u);
-    EXPECT_EQ(noting.threads[0], std::this_thread::get_id());
-    EXPECT_EQ(progress.AfterDownload(), 1);
-    EXPECT_EQ(m_boxes.Count(), 1u);
-    EXPECT_EQ(sim.Files().size(), 0u);
+    for (const bool window : {true, false}) {
+        SCOPED_TRACE(window ? "with its window" : "without a window");
+        m_boxes.Clear();
+        ThreadNotingBoxes noting(&m_boxes);
+        kr::IMessageBoxService* previous = kr::SetMessageBoxService(&noting);
+        std::unique_ptr<CCancelledUi> noWindows = window ? nullptr : std::make_unique<CCancelledUi>();
+        int watched = 0;
+        kr::ModalRunner runner = kr::SetModalRunner([&](QDialog& dialog) {
+            auto* progress = dynamic_cast<CDownloadDialog*>(&dialog);
+            EXPECT_NE(progress, nullptr);
+            if (!progress)
+                return int(QDialog::Rejected);
+            ++watched;
+            EXPECT_TRUE(progress->IsBusy());
+            EXPECT_TRUE(Pump([&] { return !progress->IsBusy(); }));
+            EXPECT_EQ(progress->GetResult(), 7);
+            EXPECT_EQ(progress->result(), IDOK);
+            return progress->result();
+        });
+        TestView view(doc);
+        m_boxes.Expect(IDOK);
+        EXPECT_EQ(kr::RunProgramDownload(&view, doc), 7);
+        kr::SetModalRunner(runner);
+        kr::SetMessageBoxService(previous);
+        EXPECT_EQ(watched, window ? 1 : 0);
+        // The model's refusal only: no restart question follows it.
+        ASSERT_EQ(m_boxes.Count(), 1u);
+        EXPECT_NE(m_boxes.Last().text.find("LQ60E"), std::string::npos) << m_boxes.Last().text;
+        ASSERT_EQ(noting.threads.size(), 1u);
+        EXPECT_EQ(noting.threads[0], std::this_thread::get_id());
+        EXPECT_EQ(sim.Files().size(), 0u);
+    }
 }
 
 } // namespace

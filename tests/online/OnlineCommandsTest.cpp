@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "EditorUiDouble.h"
 #include "Interface/EthernetInfo.h"
 #include "Interface/ModbusMap.h"
 #include "Interface/SerialInfo.h"
@@ -18,7 +19,6 @@
 #include "KREditor/Dialogs/DownloadDialog.h"
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
 #include "KREditor/LinkMessage/DocAccess.h"
-#include "KREditor/Online/OnlineDialogs.h"
 #include "KREditor/Online/OnlineEntry.h"
 #include "KRPlugin/Link/Link.h"
 #include "OnlineFixture.h"
@@ -28,10 +28,8 @@ namespace krtest {
 namespace {
 
 // The dialogs of the device writes: notes the operand each was opened with.
-class NotingDialogs : public COnlineDialogs {
+class NotingDialogs : public krtest::CCancelledUi {
 public:
-    NotingDialogs() : m_previous(SetOnlineDialogs(this)) { }
-    ~NotingDialogs() override { SetOnlineDialogs(m_previous); }
     void RunRemote(CTCoupler*, CKRMXView*) override { opened.push_back("remote"); }
     void RunSetReset(CTCoupler*, CKRMXView*, const CString& operand) override
     {
@@ -43,9 +41,6 @@ public:
     }
     tagBATCH_MONITOR_OM* NewBatchMonitor(CTCoupler*, CKRMXView*) override { return nullptr; }
     std::vector<std::string> opened;
-
-private:
-    COnlineDialogs* m_previous;
 };
 
 // The user closes every timed note after a second.

@@ -14,8 +14,10 @@
 #include "FakeClock.h"
 #include "KREditor/Dialogs/DialogSupport.h"
 #include "KREditor/Dialogs/UploadDialog.h"
+#include "KREditor/Online/Upload.h"
 #include "LadderText.h"
 #include "PumpEvents.h"
+#include "qt/QtModal.h"
 #include "QtTestApp.h"
 #include "Registry.h"
 #include "Simulator.h"
@@ -89,19 +91,26 @@ protected:
     void AnswerUpload(const CString& folder, const char* name, const char* picture,
                       std::function<void(CUploadDialog&, bool done)> watch = {})
     {
-        App().upload = [=, this](UploadData* record) {
-            CUploadDialog dialog;
-            dialog.Prepare(Coupler(), record);
-            dialog.GetName()->setText(name);
-            dialog.GetFolder()->setText(QString::fromStdString(folder.Std()));
-            KeepPicture(&dialog, picture);
-            dialog.OnOK();
-            if (watch)
-                watch(dialog, false);
-            EXPECT_TRUE(Pump([&] { return !dialog.IsBusy(); }));
-            if (watch)
-                watch(dialog, true);
-            return dialog.ResultCode(dialog.result());
+        App().upload = [=](UploadData* record) {
+            kr::ModalRunner previous = kr::SetModalRunner([&](QDialog& shown) {
+                auto* dialog = dynamic_cast<CUploadDialog*>(&shown);
+                EXPECT_NE(dialog, nullptr);
+                if (!dialog)
+                    return int(QDialog::Rejected);
+                dialog->GetName()->setText(name);
+                dialog->GetFolder()->setText(QString::fromStdString(folder.Std()));
+                KeepPicture(dialog, picture);
+                dialog->OnOK();
+                if (watch)
+                    watch(*dialog, false);
+                EXPECT_TRUE(Pump([&] { return !dialog->IsBusy(); }));
+                if (watch)
+                    watch(*dialog, true);
+                return dialog->result();
+            });
+            const int result = KrUploadProgram(record);
+            kr::SetModalRunner(previous);
+            return result;
         };
     }
 

@@ -11,6 +11,7 @@
 #include "KREditor/Dialogs/DownloadDialog.h"
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
 #include "KREditor/Dialogs/UploadDialog.h"
+#include "KREditor/Online/OnlineTransfers.h"
 #include "KRP/App/AppResource.h"
 #include "OnlineFixture.h"
 
@@ -106,34 +107,42 @@ TEST_F(RoundTrip, TwoOfThreeProgramsGoDownAndComeBackIntoANewProject)
 
     TestView view(docs[0]);
     docs[0]->AddView(&view);
-    CDownloadDialog progress;
-    progress.SetTarget(&view, docs[0]);
+    // The download's progress window as the user meets it.
     std::vector<int> seen;
-    QObject::connect(progress.GetProgress(), &QProgressBar::valueChanged, [&](int v) { seen.push_back(v); });
-    progress.show();
-    progress.OnInitDialog();
-    // While the worker is busy, Enter, Escape and the close box end nothing.
-    ASSERT_TRUE(progress.IsBusy());
-    KeepPicture(&progress, "download_progress.png");
-    Key(&progress, Qt::Key_Escape);
-    Key(&progress, Qt::Key_Return);
-    progress.close();
-    progress.done(IDCANCEL);
-    EXPECT_TRUE(progress.isVisible());
-    EXPECT_TRUE(Pump([&] { return !progress.IsBusy(); }));
-    EXPECT_EQ(progress.GetResult(), 0);
-    EXPECT_EQ(progress.result(), IDOK);
-    EXPECT_FALSE(progress.isVisible());
-    ASSERT_GE(seen.size(), 3u);
-    EXPECT_EQ(seen.back(), 100);
-    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    EXPECT_EQ(m_boxes.Count(), 0u);
-
+    int watched = 0;
+    kr::ModalRunner runner = kr::SetModalRunner([&](QDialog& dialog) {
+        auto* progress = dynamic_cast<CDownloadDialog*>(&dialog);
+        EXPECT_NE(progress, nullptr);
+        if (!progress)
+            return int(QDialog::Rejected);
+        ++watched;
+        QObject::connect(progress->GetProgress(), &QProgressBar::valueChanged, [&](int v) { seen.push_back(v); });
+        progress->show();
+        // While the transfer runs, Enter, Escape and the close box end nothing.
+        EXPECT_TRUE(progress->IsBusy());
+        KeepPicture(progress, "download_progress.png");
+        Key(progress, Qt::Key_Escape);
+        Key(progress, Qt::Key_Return);
+        progress->close();
+        progress->done(IDCANCEL);
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_TRUE(Pump([&] { return !progress->IsBusy(); }));
+        EXPECT_EQ(progress->GetResult(), 0);
+        EXPECT_EQ(progress->result(), IDOK);
+        EXPECT_FALSE(progress->isVisible());
+        EXPECT_EQ(m_boxes.Count(), 0u);
+        return progress->result();
+    });
     // The restart question comes once the link is free; the note then stays its time.
     m_boxes.Expect(IDYES);
     m_boxes.Expect(IDTIMEOUT);
     m_boxes.Expect(IDOK);
-    EXPECT_EQ(progress.AfterDownload(), 0);
+    EXPECT_EQ(kr::RunProgramDownload(&view, docs[0]), 0);
+    kr::SetModalRunner(runner);
+    EXPECT_EQ(watched, 1);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.back(), 100);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(sim.Resets(), 1);
     ASSERT_EQ(m_boxes.Count(), 3u);
     EXPECT_EQ(m_boxes.All()[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));

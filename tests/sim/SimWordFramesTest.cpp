@@ -35,6 +35,9 @@ protected:
     }
     void UseSerial()
     {
+        // The network link of the set-up is closed before the settings name
+        // the serial line: an open link keeps its transport.
+        DeviceClose(Root());
         UseSerialLine();
         ASSERT_EQ(CommOpen(Root()), 0);
         sim.ClearRequests();

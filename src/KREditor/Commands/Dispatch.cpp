@@ -1,10 +1,7 @@
 // The editor's menu and ribbon entry points: every command and every update
 // of the editor's range goes to the controller-model plug-in first and then
 // to the rows of the dispatcher's tables.
-#include <utility>
-
 #include "CmdUI.h"
-#include "CommandDialogs.h"
 #include "CommandTable.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
@@ -17,16 +14,6 @@
 namespace {
 
 const char* const kTag = "Dispatch";
-
-class CNoCommandDialogs : public kr::edit::ICommandDialogs {
-public:
-    int RunProgramPassword(CKRMXDoc*) override { return 0; }
-    bool AskProgramPassword(CKRMXDoc*) override { return false; }
-    void RunLabelComment(CKRMXView*) override { }
-    void RunInlineComment(CKRMXView*) override { }
-};
-
-kr::edit::ICommandDialogs* g_dialogs = nullptr;
 
 // Ids that talk to the controller: a second running instance of the program
 // leaves the controller to the first one.
@@ -106,18 +93,6 @@ bool Bind(CDocument* document, CView* v, Bound& b)
 }
 
 } // namespace
-
-namespace kr::edit {
-
-ICommandDialogs* GetCommandDialogs()
-{
-    static CNoCommandDialogs none;
-    return g_dialogs ? g_dialogs : &none;
-}
-
-ICommandDialogs* SetCommandDialogs(ICommandDialogs* dialogs) { return std::exchange(g_dialogs, dialogs); }
-
-} // namespace kr::edit
 
 extern "C" {
 

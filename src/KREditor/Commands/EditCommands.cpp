@@ -1,13 +1,12 @@
 // The editing, display, search, comment and document commands of the
 // dispatcher.
-#include "CommandDialogs.h"
 #include "CommandTable.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/EditInternal.h"
-#include "KREditor/Edit/EntryDialogs.h"
 #include "KREditor/Edit/UndoScope.h"
+#include "KREditor/Ui/EditorUi.h"
 #include "MessageBox.h"
 #include "Registry.h"
 
@@ -42,7 +41,7 @@ int ApplicationInstruction(CommandContext& c)
 
 int StepSearch(CommandContext& c)
 {
-    GetEntryDialogs()->RunStepSearch(c.view, 0);
+    GetEditorUi().RunStepSearch(c.view, 0);
     return 1;
 }
 
@@ -147,13 +146,13 @@ int DeviceComment(CommandContext& c)
 
 int InlineComment(CommandContext& c)
 {
-    GetCommandDialogs()->RunInlineComment(c.view);
+    GetEditorUi().RunInlineComment(c.view);
     return 1;
 }
 
 int LabelComment(CommandContext& c)
 {
-    GetCommandDialogs()->RunLabelComment(c.view);
+    GetEditorUi().RunLabelComment(c.view);
     return 1;
 }
 
@@ -262,7 +261,7 @@ CKRMXDoc* ActiveDocument()
 int ProgramPassword(CommandContext&)
 {
     CKRMXDoc* doc = ActiveDocument();
-    return doc ? GetCommandDialogs()->RunProgramPassword(doc) : 0;
+    return doc ? GetEditorUi().RunProgramPassword(doc) : 0;
 }
 
 int DeleteProgramPassword(CommandContext&)
@@ -275,7 +274,7 @@ int DeleteProgramPassword(CommandContext&)
     if (ShowMessage(kDeletePasswordQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
     // Only someone who knows the password may take it away.
-    if (!doc->GetPwdPass() && !GetCommandDialogs()->AskProgramPassword(doc))
+    if (!doc->GetPwdPass() && !GetEditorUi().AskProgramPassword(doc))
         return 1;
     doc->SetPwdMd5(CString());
     doc->SetPwdPass(1);

@@ -3,7 +3,6 @@
 // clock and firmware, and the program passwords.
 #include <cstring>
 
-#include "CommandDialogs.h"
 #include "CommandTable.h"
 #include "FileSystem.h"
 #include "Interface/KeyCodes.h"
@@ -14,9 +13,10 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "KREditor/Model/ContactMemZone.h"
-#include "KREditor/Online/OnlineDialogs.h"
 #include "KREditor/Online/OnlineEntry.h"
 #include "KREditor/Online/OnlineInternal.h"
+#include "KREditor/Online/OnlineTransfers.h"
+#include "KREditor/Ui/EditorUi.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Process.h"
@@ -137,11 +137,11 @@ int Download(CommandContext& c)
         Show(kModbusMessages[-check - 1], MB_ICONSTOP);
         return 1;
     }
-    if (declined || !kr::InvokeDownloadSelection())
+    if (declined || !GetEditorUi().RunDownloadSelection())
         return 1;
     switch (c.coupler->NotifyWorkingContent(kProgramDownloadStarts)) {
     case 0:
-        kr::InvokeProgramDownload(c.view, c.doc);
+        kr::RunProgramDownload(c.view, c.doc);
         if (c.doc)
             c.doc->m_Downloaded = 1;
         break;
@@ -279,7 +279,7 @@ int ProjectConversion(CommandContext& c)
         return 1;
     const int current = app->GetPlcModel();
     int chosen = current;
-    if (GetCommandDialogs()->RunProjConvert(current, chosen) != IDOK) {
+    if (GetEditorUi().RunProjConvert(current, chosen) != IDOK) {
         // Shows and looks up the unchanged model again.
         app->ChangePlcModel(current);
         return 1;
@@ -328,7 +328,7 @@ int UpdateProgram(CommandContext&)
 
 int Alarms(CommandContext& c)
 {
-    kr::InvokeAlarmList(c.view);
+    GetEditorUi().RunAlarmList(c.view);
     return 1;
 }
 
@@ -362,7 +362,11 @@ CKRMXDoc* ActiveProgram()
     return app ? dynamic_cast<CKRMXDoc*>(app->GetActiveDocument()) : nullptr;
 }
 
-int ProgramPassword(CommandContext&) { return InvokeProgramPassword(ActiveProgram()); }
+int ProgramPassword(CommandContext&)
+{
+    CKRMXDoc* doc = ActiveProgram();
+    return doc ? GetEditorUi().RunProgramPassword(doc) : 0;
+}
 
 int DeleteProgramPassword(CommandContext&)
 {

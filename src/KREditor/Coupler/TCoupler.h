@@ -12,7 +12,6 @@ class CCustomDLL;
 class CProgressSink;
 class CUndoBuffer;
 class COnlineDialog;
-class COnlineDialogs;
 class CBatchMonitorWindow;
 class CParseTree;
 class CMnemonic;

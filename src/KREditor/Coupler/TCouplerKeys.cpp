@@ -13,7 +13,6 @@
 #include "KREditor/Binding/EntryPoints.h"
 #include "KREditor/Commands/CommandTable.h"
 #include "KREditor/Edit/EditInternal.h"
-#include "KREditor/Edit/EntryDialogs.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "Logger.h"
 #include "MessageBox.h"

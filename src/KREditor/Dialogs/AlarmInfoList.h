@@ -1,8 +1,9 @@
 #pragma once
 #include <QDialog>
 
+#include "CString.h"
 #include "KREditor/KREditorExport.h"
-#include "KREditor/Online/OnlineDialogs.h"
+#include "KREditor/Online/OpenDialog.h"
 
 class QTableWidget;
 class QTimer;

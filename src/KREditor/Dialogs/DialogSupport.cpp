@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 #include <QPixmap>
-#include <QThread>
 #include <QWidget>
 
 #include "FileSystem.h"
@@ -38,31 +37,3 @@ bool SaveScreenshot(QWidget* widget, const CString& path)
 }
 
 } // namespace kr
-
-CTransferThread::CTransferThread(std::function<void(int)> onProgress, std::function<void(int)> onDone)
-        : m_progress(std::move(onProgress)), m_onDone(std::move(onDone))
-{ }
-
-CTransferThread::~CTransferThread()
-{
-    m_progress.Disconnect();
-    Wait();
-}
-
-void CTransferThread::Start(std::function<int(CProgressSink*)> work)
-{
-    m_thread.reset(QThread::create([this, work = std::move(work)] {
-        const int result = work(&m_progress);
-        m_progress.Post([this, result] {
-            if (m_onDone)
-                m_onDone(result);
-        });
-    }));
-    m_thread->start();
-}
-
-void CTransferThread::Wait()
-{
-    if (m_thread)
-        m_thread->wait();
-}

@@ -1,15 +1,10 @@
 #pragma once
 #include <QString>
 
-#include <functional>
-#include <memory>
-
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
-#include "KREditor/Online/UiProgress.h"
 
 class QLineEdit;
-class QThread;
 class QWidget;
 
 namespace kr {
@@ -23,23 +18,3 @@ KREDITOR_API void LimitGbkBytes(QLineEdit* edit, int bytes);
 KREDITOR_API bool SaveScreenshot(QWidget* widget, const CString& path);
 
 } // namespace kr
-
-// One transfer on a thread of its own. The work reports its progress from
-// that thread; the progress and the end reach the owner on the
-// user-interface thread. The thread has finished its work when the end is
-// delivered; it is waited for when the object goes.
-class KREDITOR_API CTransferThread {
-public:
-    CTransferThread(std::function<void(int)> onProgress, std::function<void(int)> onDone);
-    ~CTransferThread();
-    CTransferThread(const CTransferThread&) = delete;
-    CTransferThread& operator=(const CTransferThread&) = delete;
-
-    void Start(std::function<int(CProgressSink*)> work);
-    void Wait();
-
-private:
-    CUiThreadProgress m_progress;
-    std::function<void(int)> m_onDone;
-    std::unique_ptr<QThread> m_thread;
-};

@@ -5,7 +5,6 @@
 
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/EditorStrings.h"
-#include "KREditor/Online/OnlineDialogs.h"
 #include "qt/QtText.h"
 
 namespace {
@@ -43,11 +42,4 @@ void CMonitorStatusDlg::UpdateMonitorStatus(CTCoupler* coupler)
     m_error->setVisible(!m_texts.m_ErrorText.IsEmpty());
     m_trigger->setText(kr::ToQString(m_texts.m_TriggerText));
     m_trigger->setVisible(!m_texts.m_TriggerText.IsEmpty());
-}
-
-void CreateMonitorStatusDlg(CKRMXView* view, CTCoupler* coupler)
-{
-    (void)coupler;
-    if (view && !view->m_pMonitorStatus)
-        view->m_pMonitorStatus = new CMonitorStatusDlg;
 }

@@ -3,7 +3,7 @@
 
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
-#include "KREditor/Online/OnlineDialogs.h"
+#include "KREditor/Online/OpenDialog.h"
 
 class QLabel;
 class QPushButton;

@@ -1,9 +1,7 @@
 #include "StatementCommentDialogs.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,19 +10,8 @@
 #include "DialogText.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
-#include "KREditor/Binding/EntryPoints.h"
-#include "KREditor/Commands/CommandDialogs.h"
-#include "KREditor/Md5/Md5.h"
 #include "MessageBox.h"
-#include "ProgPwdDialogs.h"
-#include "ProjConvertDlg.h"
 #include "qt/QtText.h"
-
-namespace {
-
-constexpr UINT kWrongPassword = 59438;
-
-} // namespace
 
 CInputLabelComment::CInputLabelComment(QWidget* parent) : QDialog(parent)
 {
@@ -139,75 +126,3 @@ void CInlineCommentDlg::Finish()
     const int code = result() == IDOK || result() == CInlineCommentEntry::kDelete ? result() : IDCANCEL;
     m_entry.Finish(code, Text());
 }
-
-namespace {
-
-// The dispatcher's dialogs, installed as the library loads.
-class CQtCommandDialogs : public kr::edit::ICommandDialogs {
-public:
-    CQtCommandDialogs()
-    {
-        // Dialogs installed before the library loaded stay in force.
-        if (kr::edit::ICommandDialogs* previous = kr::edit::SetCommandDialogs(this))
-            kr::edit::SetCommandDialogs(previous);
-    }
-    ~CQtCommandDialogs() override
-    {
-        if (kr::edit::GetCommandDialogs() == this)
-            kr::edit::SetCommandDialogs(nullptr);
-    }
-    CQtCommandDialogs(const CQtCommandDialogs&) = delete;
-    CQtCommandDialogs& operator=(const CQtCommandDialogs&) = delete;
-
-    int RunProgramPassword(CKRMXDoc* doc) override { return qApp ? InvokeProgramPassword(doc) : 0; }
-
-    bool AskProgramPassword(CKRMXDoc* doc) override
-    {
-        if (!qApp || !doc)
-            return false;
-        bool ok = false;
-        const QString typed = QInputDialog::getText(QApplication::activeWindow(), QString::fromUtf8("程序密码"),
-                                                    QString::fromUtf8("密码："), QLineEdit::Password, QString(), &ok);
-        if (!ok)
-            return false;
-        if (MD5DigestText(kr::FromQString(typed)) == doc->GetPwdMd5()) {
-            doc->SetPwdPass(1);
-            return true;
-        }
-        CDllResourceGuard resources;
-        AfxMessageBox(kWrongPassword, MB_ICONERROR);
-        return false;
-    }
-
-    void RunLabelComment(CKRMXView* view) override
-    {
-        if (!qApp)
-            return;
-        CInputLabelComment dialog(QApplication::activeWindow());
-        dialog.InvokeLabelCommentDlg(view);
-    }
-
-    void RunInlineComment(CKRMXView* view) override
-    {
-        if (!qApp)
-            return;
-        CInlineCommentDlg dialog(QApplication::activeWindow());
-        dialog.EditInlineComment(view);
-    }
-
-    int RunProjConvert(int model, int& chosen) override
-    {
-        chosen = model;
-        if (!qApp)
-            return IDCANCEL;
-        CProjConvertDlg dialog(model, QApplication::activeWindow());
-        const int result = dialog.DoModal();
-        if (result == IDOK)
-            chosen = dialog.GetModel();
-        return result;
-    }
-};
-
-CQtCommandDialogs g_commandDialogs;
-
-} // namespace

@@ -12,11 +12,8 @@
 #include <QVBoxLayout>
 
 #include "DialogService.h"
-#include "Interface/KRMXApp.h"
-#include "Interface/UploadData.h"
+#include "DialogSupport.h"
 #include "KREditor/Binding/EditorStrings.h"
-#include "KREditor/Binding/EntryPoints.h"
-#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Online/Upload.h"
 #include "Logger.h"
 #include "MessageBox.h"
@@ -30,15 +27,10 @@ constexpr UINT IDS_NAME = 4340;
 constexpr UINT IDS_FOLDER = 4341;
 constexpr UINT IDS_BROWSE = 4342;
 constexpr UINT IDS_PICK_FOLDER = 4343;
-// Results of KrUploadDlg besides the transfer's.
-constexpr int kCancelled = 10;
-constexpr int kOtherEnd = -1;
-
-CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
 
 } // namespace
 
-CUploadDialog::CUploadDialog(QWidget* parent) : QDialog(parent)
+CUploadDialog::CUploadDialog(CUploadRun& run, QWidget* parent) : QDialog(parent), m_run(run)
 {
     setWindowTitle(kr::EditorText(IDS_CAPTION));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -69,70 +61,58 @@ CUploadDialog::CUploadDialog(QWidget* parent) : QDialog(parent)
     connect(m_pBrowse, &QPushButton::clicked, this, [this] { OnPathSelect(); });
     connect(m_pOk, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(m_pCancel, &QPushButton::clicked, this, [this] { reject(); });
+    m_pName->setText(kr::ToQString(m_run.GetName()));
+    m_pFolder->setText(kr::ToQString(m_run.GetFolder()));
 }
 
-CUploadDialog::~CUploadDialog() { m_pWorker.reset(); }
-
-void CUploadDialog::Prepare(CLdrRoot* coupler, void* data)
+CUploadDialog::~CUploadDialog()
 {
-    m_pCoupler = dynamic_cast<CTCoupler*>(coupler);
-    m_pData = static_cast<UploadData*>(data);
-    if (m_pData) {
-        m_pName->setText(kr::ToQString(m_pData->ProjName));
-        m_pFolder->setText(kr::ToQString(m_pData->UploadFolder));
-    }
+    if (m_pTransfer)
+        m_pTransfer->SetWatcher(nullptr);
+    if (m_WaitCursor)
+        QApplication::restoreOverrideCursor();
 }
 
-int CUploadDialog::ResultCode(int dialogResult) const
+int CUploadDialog::UiResult(int dialogResult)
 {
     if (dialogResult == QDialog::Accepted)
-        return m_Result;
-    return dialogResult == QDialog::Rejected ? kCancelled : kOtherEnd;
+        return IDOK;
+    return dialogResult == QDialog::Rejected ? IDCANCEL : -1;
 }
 
-int CUploadDialog::KrUploadDlg(CLdrRoot* coupler, void* data)
-{
-    KR_TRACE(kTag);
-    Prepare(coupler, data);
-    return ResultCode(exec());
-}
+bool CUploadDialog::IsBusy() const { return m_pTransfer && m_pTransfer->IsRunning(); }
 
 void CUploadDialog::OnOK()
 {
     KR_TRACE(kTag);
-    if (m_Busy)
+    if (m_pTransfer)
         return;
-    const CString name = kr::FromQString(m_pName->text());
-    const CString folder = kr::FromQString(m_pFolder->text());
-    if (kr::UploadPathCheck(folder, name) != 0)
+    if (!m_run.Accept(kr::FromQString(m_pName->text()), kr::FromQString(m_pFolder->text())))
         return;
-    if (m_pData) {
-        m_pData->ProjName = name;
-        m_pData->UploadFolder = folder;
-    }
+    m_pTransfer = m_run.GetTransfer();
     m_pName->setEnabled(false);
     m_pFolder->setEnabled(false);
     m_pBrowse->setEnabled(false);
     m_pOk->setEnabled(false);
     m_pCancel->setEnabled(false);
-    m_pProgress->setValue(0);
-    m_Busy = true;
+    m_pProgress->setValue(m_pTransfer->GetPercent());
+    if (m_pTransfer->HasEnded()) {
+        OnTransferEnd(m_pTransfer->GetResult());
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_pWorker =
-        std::make_unique<CTransferThread>([this](int percent) { m_pProgress->setValue(std::clamp(percent, 0, 100)); },
-                                          [this](int result) { OnTransferDone(result); });
-    CTCoupler* coupler = m_pCoupler;
-    UploadData* record = m_pData;
-    m_pWorker->Start(
-        [coupler, record](CProgressSink* progress) { return kr::UploadTransfer(coupler, record, progress); });
+    m_WaitCursor = true;
+    m_pTransfer->SetWatcher(this);
 }
 
-void CUploadDialog::OnTransferDone(int result)
+void CUploadDialog::OnTransferProgress(int percent) { m_pProgress->setValue(percent); }
+
+void CUploadDialog::OnTransferEnd(int result)
 {
-    m_pWorker->Wait();
-    QApplication::restoreOverrideCursor();
-    m_Busy = false;
-    m_Result = result;
+    if (m_WaitCursor) {
+        QApplication::restoreOverrideCursor();
+        m_WaitCursor = false;
+    }
     // A failed transfer keeps Cancel disabled; the dialog closes either way.
     if (result == 0)
         m_pCancel->setEnabled(true);
@@ -151,26 +131,15 @@ CString CUploadDialog::GetDir()
 
 void CUploadDialog::done(int result)
 {
-    if (m_Busy)
+    if (IsBusy())
         return;
     QDialog::done(result);
 }
 
 void CUploadDialog::closeEvent(QCloseEvent* event)
 {
-    if (m_Busy)
+    if (IsBusy())
         event->ignore();
     else
         QDialog::closeEvent(event);
-}
-
-int KrUploadProgram(void* data)
-{
-    CDllResourceGuard resources;
-    KR_TRACE(kTag);
-    CKRMXApp* app = App();
-    if (!app || !app->m_pCoupler)
-        return -1;
-    CUploadDialog dialog;
-    return dialog.KrUploadDlg(app->m_pCoupler, data);
 }

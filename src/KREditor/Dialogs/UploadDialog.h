@@ -1,22 +1,20 @@
 #pragma once
 #include <QDialog>
 
-#include <memory>
-
 #include "CString.h"
-#include "DialogSupport.h"
+#include "KREditor/KREditorExport.h"
+#include "KREditor/Online/Transfer.h"
 
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class CLdrRoot;
-class CTCoupler;
-struct UploadData;
+class CUploadRun;
 
-// Reads the controller's project into the upload record, for a new project
-// of the name and in the folder the user gives. The transfer runs on a
-// worker thread so that the bar moves; nothing ends the dialog meanwhile.
-class KREDITOR_API CUploadDialog : public QDialog {
+// Asks for the new project's name and folder of an upload; the OK hands
+// them to the upload run, which checks them and starts the transfer, and the
+// dialog then shows the transfer's progress: nothing ends the dialog
+// meanwhile.
+class KREDITOR_API CUploadDialog : public QDialog, private ITransferWatcher {
     Q_OBJECT
 public:
     enum : int {
@@ -26,21 +24,18 @@ public:
         IDC_UPLOAD_PROGRESS = 1044,
     };
 
-    explicit CUploadDialog(QWidget* parent = nullptr);
+    // The fields show the run's name and folder.
+    explicit CUploadDialog(CUploadRun& run, QWidget* parent = nullptr);
     ~CUploadDialog() override;
 
-    // Runs the dialog: the transfer's result after OK (0 done, -1 or the
-    // plug-in's failure code), 10 after Cancel, -1 for another end.
-    int KrUploadDlg(CLdrRoot* coupler, void* data);
-    // The fields from the record, as KrUploadDlg shows them.
-    void Prepare(CLdrRoot* coupler, void* data);
-    // The dialog's end as KrUploadDlg answers it.
-    int ResultCode(int dialogResult) const;
+    // The dialog's end as the editor's windows answer it: IDOK, IDCANCEL
+    // after Cancel or the close box, -1 for another end.
+    static int UiResult(int dialogResult);
 
     void OnOK();
     void OnPathSelect();
     CString GetDir();
-    bool IsBusy() const { return m_Busy; }
+    bool IsBusy() const;
     void done(int result) override;
 
     QLineEdit* GetName() const { return m_pName; }
@@ -54,17 +49,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void OnTransferDone(int result);
+    void OnTransferProgress(int percent) override;
+    void OnTransferEnd(int result) override;
 
+    CUploadRun& m_run;
+    CTransfer* m_pTransfer = nullptr;
     QLineEdit* m_pName = nullptr;
     QLineEdit* m_pFolder = nullptr;
     QPushButton* m_pBrowse = nullptr;
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pCancel = nullptr;
     QProgressBar* m_pProgress = nullptr;
-    int m_Result = 0;
-    bool m_Busy = false;
-    CTCoupler* m_pCoupler = nullptr;
-    UploadData* m_pData = nullptr;
-    std::unique_ptr<CTransferThread> m_pWorker;
+    bool m_WaitCursor = false;
 };

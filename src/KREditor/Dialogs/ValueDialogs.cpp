@@ -482,17 +482,3 @@ void CBatchStringDialog::OnCmdExecute()
     }
     accept();
 }
-
-// ---- the value dialogs of a view --------------------------------------------------
-
-void CValueDialogs::RunSetReset(CTCoupler* coupler, CKRMXView*, const CString& operand)
-{
-    CSetResetDialog dialog;
-    dialog.InvokeSetReset(coupler, operand);
-}
-
-void CValueDialogs::RunChangeValue(CTCoupler* coupler, CKRMXView*, const CString& operand)
-{
-    CChangeValueDialog dialog;
-    dialog.InvokeChgValue(coupler, operand);
-}

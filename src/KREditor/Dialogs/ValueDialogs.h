@@ -4,7 +4,7 @@
 
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
-#include "KREditor/Online/OnlineDialogs.h"
+#include "KREditor/Online/OpenDialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -120,13 +120,4 @@ private:
     QRadioButton* m_mbcs;
     QRadioButton* m_unicode;
     QPushButton* m_write;
-};
-
-// The value dialogs among the online dialogs of a view: each runs modally
-// and is the editor object's open dialog while it runs. The remote and
-// batch-monitor windows are left to a subclass.
-class KREDITOR_API CValueDialogs : public COnlineDialogs {
-public:
-    void RunSetReset(CTCoupler* coupler, CKRMXView* view, const CString& operand) override;
-    void RunChangeValue(CTCoupler* coupler, CKRMXView* view, const CString& operand) override;
 };

@@ -1,10 +1,8 @@
 // Element entry at the cursor: where entry may start, the dialogs it opens,
 // and the small questions placement and comment entry share.
 #include <algorithm>
-#include <utility>
 
 #include "EditInternal.h"
-#include "EntryDialogs.h"
 #include "Interface/DownloadInfo.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
@@ -13,6 +11,7 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Ui/EditorUi.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Resources.h"
@@ -20,15 +19,6 @@
 namespace {
 
 constexpr const char* kTag = "EDR_Entry";
-
-kr::edit::IEntryDialogs* g_dialogs = nullptr;
-
-// Answers for a library without dialogs.
-class CNoDialogs : public kr::edit::IEntryDialogs {
-public:
-    int RunInstructionEntry(CKRMXDoc*, CKRMXView*, int, const CString&) override { return IDCANCEL; }
-    int RunCommentEntry(CKRMXView*, const CString&) override { return IDCANCEL; }
-};
 
 bool HasExactBranch(const CContactMemZone* row, UINT bits)
 {
@@ -41,14 +31,6 @@ bool HasExactBranch(const CContactMemZone* row, UINT bits)
 } // namespace
 
 namespace kr::edit {
-
-IEntryDialogs* GetEntryDialogs()
-{
-    static CNoDialogs none;
-    return g_dialogs ? g_dialogs : &none;
-}
-
-IEntryDialogs* SetEntryDialogs(IEntryDialogs* dialogs) { return std::exchange(g_dialogs, dialogs); }
 
 int ElementStart(const CContactMemZone* row, int x)
 {
@@ -74,7 +56,7 @@ int CTCoupler::InputLadder(int kind, CKRMXDoc* doc, CKRMXView* view, char key)
         // A protected program cannot be typed into; a number typed there
         // is taken as the step to go to.
         if (key >= '0' && key <= '9')
-            kr::edit::GetEntryDialogs()->RunStepSearch(view, static_cast<UINT>(key - '0'));
+            kr::GetEditorUi().RunStepSearch(view, static_cast<UINT>(key - '0'));
         return 2;
     }
     if (auto* app = static_cast<CKRMXApp*>(AfxGetApp()))
@@ -92,7 +74,7 @@ int CTCoupler::InputLadder(int kind, CKRMXDoc* doc, CKRMXView* view, char key)
         kr::edit::ShowMessage(1113, MB_ICONSTOP);
         return 2;
     }
-    return kr::edit::GetEntryDialogs()->RunInstructionEntry(doc, view, kind, text);
+    return kr::GetEditorUi().RunInstructionEntry(doc, view, kind, text);
 }
 
 BOOL CTCoupler::IsConnect(CKRMXDoc* doc, int row)
@@ -177,7 +159,7 @@ int CTCoupler::InputComment(CKRMXDoc*, CKRMXView* view)
             return 2;
         operand = cell->GetOperand();
     }
-    const int result = kr::edit::GetEntryDialogs()->RunCommentEntry(view, operand);
+    const int result = kr::GetEditorUi().RunCommentEntry(view, operand);
     if (result == IDOK) {
         doc->SetModifiedFlag(1);
         view->Invalidate(TRUE);
@@ -197,7 +179,7 @@ int CTCoupler::InputCommentBeforeIns(CKRMXDoc*, CKRMXView* view, CString operand
     // the comment command refuses it.
     if (!HasComment(&probe) || Binding().IsReadOnly(operand))
         return -1;
-    if (kr::edit::GetEntryDialogs()->RunCommentEntry(view, operand) != IDOK)
+    if (kr::GetEditorUi().RunCommentEntry(view, operand) != IDOK)
         return -1;
     doc->SetModifiedFlag(1);
     view->Invalidate(TRUE);

@@ -4,7 +4,6 @@
 // indexed operands are never merged.
 #include "KREditor/Model/ContactMemZone.h"
 #include "Logger.h"
-#include "OnlineDialogs.h"
 #include "OnlineInternal.h"
 #include "Window.h"
 

@@ -3,9 +3,10 @@
 #include "Clock.h"
 #include "Exceptions.h"
 #include "Interface/TaskInfo.h"
+#include "KREditor/Ui/EditorUi.h"
 #include "Logger.h"
-#include "OnlineDialogs.h"
 #include "OnlineInternal.h"
+#include "OpenDialog.h"
 
 using namespace kr::online;
 
@@ -183,7 +184,9 @@ int CTCoupler::StartMonitor(CKRMXView* view, int checked)
     }
     if (!QuerySaveDocument(view->GetDocument()))
         return 3;
-    CreateMonitorStatusDlg(view, this);
+    // One pane per view: a later start shows the same pane again.
+    if (!view->m_pMonitorStatus)
+        view->m_pMonitorStatus = kr::GetEditorUi().NewMonitorStatusPane(view);
     MonitorOn(view, checked ? 1 : 0);
     view->ShowOutInfo(1);
     return 0;

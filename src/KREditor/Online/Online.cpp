@@ -1,9 +1,6 @@
 // Helpers of the online operations and their texts.
-#include <utility>
-
 #include "KREditor/Binding/EditorStrings.h"
 #include "MessageBox.h"
-#include "OnlineDialogs.h"
 #include "OnlineInternal.h"
 #include "Resources.h"
 
@@ -53,13 +50,7 @@ const bool g_registered = [] {
     return true;
 }();
 
-COnlineDialogs* g_dialogs = nullptr;
-
 } // namespace
-
-COnlineDialogs* GetOnlineDialogs() { return g_dialogs; }
-
-COnlineDialogs* SetOnlineDialogs(COnlineDialogs* dialogs) { return std::exchange(g_dialogs, dialogs); }
 
 namespace kr::online {
 

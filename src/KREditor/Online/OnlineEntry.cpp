@@ -9,7 +9,6 @@
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Binding/EntryPoints.h"
 #include "Logger.h"
-#include "OnlineDialogs.h"
 #include "OnlineInternal.h"
 #include "OnlineTransfers.h"
 #include "Resources.h"
@@ -151,7 +150,7 @@ int KrFirmwareUpdate()
     if (!binding || CCustomDLL::SetPlcToStop(app, binding, coupler) != 0)
         return 7;
     switch (coupler->NotifyWorkingContent(2)) {
-    case 0: kr::InvokeFirmwareDownload(); break;
+    case 0: kr::RunFirmwareDownload(); break;
     case -1: ShowMessage(kFirmwareNoAnswer, MB_ICONEXCLAMATION); break;
     case kRefusedBusy: ShowMessage(kFirmwareBusy, MB_ICONEXCLAMATION); break;
     case kRefusedState: ShowMessage(kFirmwareRefused, MB_ICONEXCLAMATION); break;

@@ -8,10 +8,10 @@ class CKRMXView;
 class CTCoupler;
 class CProgressSink;
 
-// The transfers the progress dialogs run on their worker threads, and what
-// follows them on the user-interface thread. The workers talk to the
-// controller and show no window of their own: the message boxes they ask for
-// are shown on the user-interface thread (UiThread.h).
+// The transfers to the controller, the work each runs on its own thread
+// and what follows them on the user-interface thread. The workers talk to
+// the controller and show no window of their own: the message boxes they ask
+// for are shown on the user-interface thread (UiThread.h).
 namespace kr {
 
 // Editor messages of the downloads.
@@ -51,6 +51,17 @@ struct FirmwareBlock {
     CProgressSink* Progress = nullptr;
 };
 KREDITOR_API int StartFirewareDownload(FirmwareBlock* block);
+
+// The program download of a view's document as the user starts it: the
+// view shows the whole program, the download runs on its own thread while
+// its progress window watches, and after a download that went through the
+// user is asked whether to restart the controller. The download's result
+// (0 done, 7 failed and reported); -1 without view or document.
+KREDITOR_API int RunProgramDownload(CKRMXView* view, CKRMXDoc* doc);
+// The firmware download of the application's editor object, watched by its
+// progress window; a firmware that went through is told after the window
+// has gone. The failure flag: 1 when it failed.
+KREDITOR_API int RunFirmwareDownload();
 
 // After a successful program download, on the user-interface thread once
 // the worker is done with the link: asks whether to restart the controller

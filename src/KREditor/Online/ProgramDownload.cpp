@@ -15,11 +15,13 @@
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Binding/EntryPoints.h"
 #include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Ui/EditorUi.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "OnlineInternal.h"
 #include "OnlineTransfers.h"
 #include "Registry.h"
+#include "Transfer.h"
 
 namespace {
 
@@ -235,6 +237,49 @@ int StartFirewareDownload(FirmwareBlock* block)
     const int failed = binding->krDownloadFirmware(coupler, settings, block->Progress) != 0 ? 1 : 0;
     binding->krNotifyWorkingContent(coupler, settings, 3);
     binding->DeviceClose(coupler);
+    return failed;
+}
+
+int RunProgramDownload(CKRMXView* view, CKRMXDoc* doc)
+{
+    KR_TRACE(kTag);
+    if (!view || !doc)
+        return -1;
+    CDllResourceGuard resources;
+    CTCoupler* coupler = doc->GetCoupler();
+    // The whole program is what goes out: the view shows it again.
+    if (coupler) {
+        coupler->DrawSearchOrder(view, 0);
+        view->Invalidate();
+    }
+    DownloadBlock block{coupler, doc, view, nullptr};
+    CTransfer transfer([block](CProgressSink* progress) mutable {
+        block.Progress = progress;
+        return StartDownload(&block);
+    });
+    transfer.Start();
+    GetEditorUi().ShowDownloadProgress(transfer);
+    const int result = transfer.Finish();
+    if (result == 0)
+        RestartAfterDownload(coupler, App());
+    return result;
+}
+
+int RunFirmwareDownload()
+{
+    KR_TRACE(kTag);
+    CDllResourceGuard resources;
+    CKRMXApp* app = App();
+    FirmwareBlock block{app ? app->m_pCoupler : nullptr, nullptr};
+    CTransfer transfer([block](CProgressSink* progress) mutable {
+        block.Progress = progress;
+        return StartFirewareDownload(&block);
+    });
+    transfer.Start();
+    GetEditorUi().ShowFirmwareProgress(transfer);
+    const int failed = transfer.Finish();
+    if (failed == 0)
+        MessageBox(nullptr, EditorString(IDS_FIRMWARE_DONE), kCaption, MB_ICONWARNING);
     return failed;
 }
 

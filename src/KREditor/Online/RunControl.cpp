@@ -1,7 +1,7 @@
 // The controller's run state, the remote reset, the device table refresh
 // and the entry points of the online dialogs of a view.
+#include "KREditor/Ui/EditorUi.h"
 #include "Logger.h"
-#include "OnlineDialogs.h"
 #include "OnlineInternal.h"
 
 using namespace kr::online;
@@ -69,25 +69,22 @@ void CTCoupler::UpdataMemTable()
 void CTCoupler::RemoteOperation(CKRMXView* view)
 {
     KR_TRACE(kTag);
-    COnlineDialogs* dialogs = GetOnlineDialogs();
-    if (view && dialogs)
-        dialogs->RunRemote(this, view);
+    if (view)
+        kr::GetEditorUi().RunRemote(this, view);
 }
 
 void CTCoupler::SetReset(CKRMXView* view, CString operand)
 {
     KR_TRACE(kTag);
-    COnlineDialogs* dialogs = GetOnlineDialogs();
-    if (view && dialogs)
-        dialogs->RunSetReset(this, view, operand);
+    if (view)
+        kr::GetEditorUi().RunSetReset(this, view, operand);
 }
 
 void CTCoupler::ChangeValue(CKRMXView* view, CString operand)
 {
     KR_TRACE(kTag);
-    COnlineDialogs* dialogs = GetOnlineDialogs();
-    if (view && dialogs)
-        dialogs->RunChangeValue(this, view, operand);
+    if (view)
+        kr::GetEditorUi().RunChangeValue(this, view, operand);
 }
 
 void CTCoupler::DirectDeviceTest(CKRMXView* view, CString operand)
@@ -118,11 +115,8 @@ void CTCoupler::CreateBatchMonitorDialog(CKRMXView* view)
         ShowMessage(kTooManyBatchMonitors, MB_ICONSTOP);
         return;
     }
-    COnlineDialogs* dialogs = GetOnlineDialogs();
-    if (!dialogs)
-        return;
     // A window may have put its record into the list itself already.
-    tagBATCH_MONITOR_OM* record = dialogs->NewBatchMonitor(this, view);
+    tagBATCH_MONITOR_OM* record = kr::GetEditorUi().NewBatchMonitor(this, view);
     for (int i = 0; record && i < view->m_BatchMonitors.GetSize(); ++i)
         if (view->m_BatchMonitors[i] == record)
             record = nullptr;

@@ -9,14 +9,19 @@
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Binding/EntryPoints.h"
 #include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Ui/EditorUi.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "Transfer.h"
 
 namespace {
 
 constexpr const char* kTag = "EDR_Upload";
 // Characters a project name may not hold.
 constexpr const char* kRefused = " \"&'*/:<>?\\|";
+// Ends of an upload besides the transfer's result.
+constexpr int kCancelled = 10;
+constexpr int kOtherEnd = -1;
 
 CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
 
@@ -68,3 +73,48 @@ int UploadTransfer(CTCoupler* coupler, UploadData* data, CProgressSink* progress
 }
 
 } // namespace kr
+
+CUploadRun::CUploadRun(CTCoupler* coupler, UploadData* record) : m_coupler(coupler), m_record(record) { }
+
+CUploadRun::~CUploadRun() = default;
+
+CString CUploadRun::GetName() const { return m_record ? m_record->ProjName : CString(); }
+
+CString CUploadRun::GetFolder() const { return m_record ? m_record->UploadFolder : CString(); }
+
+bool CUploadRun::Accept(const CString& name, const CString& folder)
+{
+    KR_TRACE(kTag);
+    if (m_transfer || kr::UploadPathCheck(folder, name) != 0)
+        return false;
+    if (m_record) {
+        m_record->ProjName = name;
+        m_record->UploadFolder = folder;
+    }
+    CTCoupler* coupler = m_coupler;
+    UploadData* record = m_record;
+    m_transfer = std::make_unique<CTransfer>(
+        [coupler, record](CProgressSink* progress) { return kr::UploadTransfer(coupler, record, progress); });
+    m_transfer->Start();
+    return true;
+}
+
+int CUploadRun::Run()
+{
+    KR_TRACE(kTag);
+    const int end = kr::GetEditorUi().RunUpload(*this);
+    if (m_transfer)
+        return m_transfer->Finish();
+    return end == IDCANCEL ? kCancelled : kOtherEnd;
+}
+
+int KrUploadProgram(void* data)
+{
+    CDllResourceGuard resources;
+    KR_TRACE(kTag);
+    CKRMXApp* app = App();
+    if (!app || !app->m_pCoupler)
+        return -1;
+    CUploadRun run(app->m_pCoupler, static_cast<UploadData*>(data));
+    return run.Run();
+}

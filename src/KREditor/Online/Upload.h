@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "Collections.h"
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
@@ -8,6 +10,7 @@ class CKRMXDoc;
 class CLdrRoot;
 class CTCoupler;
 class CProgressSink;
+class CTransfer;
 struct UploadData;
 
 // Reading a project back from the controller: the checks of the upload
@@ -60,6 +63,36 @@ KREDITOR_API int LoadCommentBlock(CByteArray* block, CKRMXDoc* doc, const Commen
 KREDITOR_API int RowOfStep(CKRMXDoc* doc, long long step);
 
 } // namespace kr
+
+// One upload as the user makes it. The dialog shows the record's project
+// name and folder; the user's OK hands them here, where they are checked
+// and, when good, written into the record and the transfer started. The
+// dialog then only watches the transfer.
+class KREDITOR_API CUploadRun {
+public:
+    CUploadRun(CTCoupler* coupler, UploadData* record);
+    ~CUploadRun();
+    CUploadRun(const CUploadRun&) = delete;
+    CUploadRun& operator=(const CUploadRun&) = delete;
+
+    // What the dialog shows first; empty without a record.
+    CString GetName() const;
+    CString GetFolder() const;
+    // The user's OK: false when the name or folder is refused (the refusal
+    // has been shown; the record is as it was) or the transfer runs already.
+    bool Accept(const CString& name, const CString& folder);
+    // The transfer once accepted; null before.
+    CTransfer* GetTransfer() const { return m_transfer.get(); }
+    // The dialog, then the end of the transfer: its result (0 done, -1 or
+    // the plug-in's failure code) after OK, 10 when the user cancelled, -1
+    // for another end.
+    int Run();
+
+private:
+    CTCoupler* m_coupler;
+    UploadData* m_record;
+    std::unique_ptr<CTransfer> m_transfer;
+};
 
 extern "C" {
 // Reads the controller's project into the upload record through the upload

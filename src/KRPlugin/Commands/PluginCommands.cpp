@@ -1,20 +1,19 @@
 // The model's own menu commands, their enabling, and the settings of the
 // project-tree nodes: the editor offers every command to these first.
-#include <utility>
-
 #include "CmdUI.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Ui/EditorUi.h"
 #include "KRPlugin/Custom/Custom.h"
+#include "KRPlugin/KRPluginApi.h"
 #include "KRPlugin/KRPluginExport.h"
 #include "KRPlugin/Link/WordFrames.h"
 #include "Logger.h"
 #include "Menu.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"
-#include "PluginDialogs.h"
 #include "Resources.h"
 
 namespace {
@@ -24,7 +23,6 @@ const char* const kTag = "PluginCommands";
 constexpr UINT kFlashQuestion = 4017;
 constexpr UINT kNoCommunication = 4007;
 constexpr UINT kFlashWritten = 1300;
-constexpr UINT kWindowPending = 4043;
 
 enum : int {
     kNodeEthernet = 513,
@@ -46,7 +44,7 @@ const bool g_registered = [] {
         {kFlashQuestion, "要写入闪存吗？\n可能会花费数秒～数十秒进行闪存的写入。"},
         {kNoCommunication, "无法与设备通讯。"},
         {kFlashWritten, "闪存写入完成。"},
-        {kWindowPending, "该设置窗口尚未提供。"},
+        {4043, "该设置窗口尚未提供。"},
     });
     // clang-format on
     return true;
@@ -57,11 +55,6 @@ int Message(UINT id, UINT type)
     kr::CResourceModuleGuard guard(kr::ModuleName());
     return AfxMessageBox(id, type);
 }
-
-// Dialogs that are not there yet say so instead of pretending to have run.
-void Pending() { Message(kWindowPending, MB_ICONINFORMATION); }
-
-kr::plugin::IPluginDialogs* g_dialogs = nullptr;
 
 void FlashWrite(CKRMXDoc* doc)
 {
@@ -76,27 +69,6 @@ void FlashWrite(CKRMXDoc* doc)
 
 } // namespace
 
-namespace kr::plugin {
-
-void IPluginDialogs::CommentList(CKRMXView*) { Pending(); }
-void IPluginDialogs::BreakConditions(CKRMXDoc*, CKRMXView*) { Pending(); }
-void IPluginDialogs::CommunicationSettings(ProjectNodeData*) { Pending(); }
-void IPluginDialogs::ScanTimeSettings(CKRMXView*) { Pending(); }
-void IPluginDialogs::DeviceRanges(CKRMXView*) { Pending(); }
-void IPluginDialogs::Ethernet(CTreeCtrl*, ProjectNodeData*, PlcTypeData*) { Pending(); }
-void IPluginDialogs::IOModule(CDocument*, CTreeCtrl*, ProjectNodeData*, PlcTypeData*) { Pending(); }
-void IPluginDialogs::SerialPort(CTreeCtrl*, ProjectNodeData*, int) { Pending(); }
-
-IPluginDialogs* GetPluginDialogs()
-{
-    static IPluginDialogs pending;
-    return g_dialogs ? g_dialogs : &pending;
-}
-
-IPluginDialogs* SetPluginDialogs(IPluginDialogs* dialogs) { return std::exchange(g_dialogs, dialogs); }
-
-} // namespace kr::plugin
-
 KRPLUGIN_API int InvokeMenuCommand(int id, CDocument* document, CView* v, CMenu*, ProjectNodeData* nodes)
 {
     KR_TRACE(kTag);
@@ -105,19 +77,19 @@ KRPLUGIN_API int InvokeMenuCommand(int id, CDocument* document, CView* v, CMenu*
     kr::CResourceModuleGuard guard(kr::ModuleName());
     auto* doc = static_cast<CKRMXDoc*>(document);
     auto* view = static_cast<CKRMXView*>(v);
-    kr::plugin::IPluginDialogs* dialogs = kr::plugin::GetPluginDialogs();
+    kr::IEditorUi& ui = kr::GetEditorUi();
     switch (id) {
-    case 2036: dialogs->CommentList(view); return 1;
+    case 2036: ui.RunCommentList(view); return 1;
     case 2065:
-        dialogs->BreakConditions(doc, view);
+        ui.RunBreakConditions(doc, view);
         // The conditions may name other devices: the view collects what it
         // monitors again.
         if (CTCoupler* coupler = doc->GetCoupler())
             coupler->SetMonitorDevices(view);
         return 1;
-    case 2990: dialogs->CommunicationSettings(nodes); return 1;
-    case 2991: dialogs->ScanTimeSettings(view); return 1;
-    case 2993: dialogs->DeviceRanges(view); return 1;
+    case 2990: ui.RunCommSettings(nodes); return 1;
+    case 2991: ui.RunScanTime(view); return 1;
+    case 2993: ui.RunDeviceRanges(view); return 1;
     case 3007: FlashWrite(doc); return 1;
     default: return 0;
     }
@@ -141,19 +113,34 @@ KRPLUGIN_API int InvokeProjectTreeNodeCommand(CDocument* doc, CView*, CTreeCtrl*
                                               int nodeType, PlcTypeData* plc)
 {
     KR_TRACE(kTag);
-    kr::plugin::IPluginDialogs* dialogs = kr::plugin::GetPluginDialogs();
+    kr::IEditorUi& ui = kr::GetEditorUi();
     if (nodeType == kNodeEthernet) {
         if (!nodes || !nodes->Ethernet || !nodes->LinkObjects || !nodes->EthernetModbusMap)
             return 0;
-        dialogs->Ethernet(tree, nodes, plc);
+        ui.RunEthernet(tree, nodes, plc);
     } else if (nodeType == kNodeIOModule) {
         if (!nodes || !nodes->IOModule)
             return 0;
-        dialogs->IOModule(doc, tree, nodes, plc);
+        ui.RunIOModule(doc, tree, nodes, plc);
     } else if (nodeType >= kNodeSerialFirst && nodeType <= kNodeSerialLast) {
         if (!nodes || !nodes->RtuBasic || !nodes->RtuInnate)
             return 0;
-        dialogs->SerialPort(tree, nodes, nodeType - 515);
+        ui.RunSerialPort(tree, nodes, nodeType - 515);
     }
+    return 1;
+}
+
+KRPLUGIN_API int KrOnlineSetting(ProjectNodeData* nodes)
+{
+    KR_TRACE(kTag);
+    kr::GetEditorUi().RunCommSettings(nodes);
+    return 1;
+}
+
+KRPLUGIN_API int ComDlg()
+{
+    KR_TRACE(kTag);
+    // Without the project's records there is no flag to honour or clear.
+    kr::GetEditorUi().RunCommSettings(nullptr);
     return 1;
 }

@@ -145,22 +145,3 @@ void CComDialog::closeEvent(QCloseEvent* event)
     m_Settings.OnCancel();
     QDialog::closeEvent(event);
 }
-
-KRPLUGIN_API int KrOnlineSetting(ProjectNodeData* nodes)
-{
-    KR_TRACE(kTag);
-    CComDialog dialog(nullptr, nodes);
-    dialog.OnInitDialog();
-    kr::RunModal(dialog);
-    return 1;
-}
-
-KRPLUGIN_API int ComDlg()
-{
-    KR_TRACE(kTag);
-    // Without the project's records there is no flag to honour or clear.
-    CComDialog dialog(nullptr, nullptr);
-    dialog.OnInitDialog();
-    kr::RunModal(dialog);
-    return 1;
-}

@@ -1,4 +1,4 @@
-// Byte frames (FF 00, payload length, payload, payload sum) over the current
+// Byte frames (FF 00, payload length, payload, payload sum) over the link's
 // transport, and the older word frames over the serial port.
 #include <climits>
 
@@ -34,12 +34,7 @@ KRPLUGIN_API int krSendPacket(CLdrRoot* root, CByteArray* payload)
     payload->InsertAt(3, HIBYTE(length));
     payload->Add(LOBYTE(sum));
     payload->Add(HIBYTE(sum));
-    switch (getTransimitsType()) {
-    case TransportUsb: return sendPacketUsb(root, *payload);
-    case TransportSerial: return sendPacketComm(root, *payload);
-    case TransportTcp: return sendPacketNetwork(root, *payload);
-    default: return 0;
-    }
+    return LinkTransport(root).Send(root, *payload);
 }
 
 KRPLUGIN_API int krRecvPacket(CLdrRoot* root, CByteArray* payload)
@@ -51,9 +46,8 @@ KRPLUGIN_API int krRecvPacket(CLdrRoot* root, CByteArray* payload)
         return -2;
     CLinkLock lock(false);
     payload->RemoveAll();
-    bool usb = getTransimitsType() == TransportUsb;
-    if (usb)
-        LinkWordsOf(root).Staging = std::make_unique<std::vector<BYTE>>();
+    ILinkTransport& transport = LinkTransport(root);
+    transport.BeginFrame(root);
 
     BYTE header[2];
     int r = krRecvData(root, header, 2);
@@ -92,8 +86,7 @@ KRPLUGIN_API int krRecvPacket(CLdrRoot* root, CByteArray* payload)
             return -3;
         kr::GetClock().Sleep(10);
     }
-    if (usb)
-        LinkWordsOf(root).Staging.reset();
+    transport.EndFrame(root);
     for (int i = 0; i < length; ++i)
         payload->Add(body[static_cast<size_t>(i)]);
     WORD received = static_cast<WORD>(body[static_cast<size_t>(length)] | (body[static_cast<size_t>(length) + 1] << 8));

@@ -7,8 +7,8 @@
 #include "CString.h"
 #include "KRPlugin/KRPluginExport.h"
 
-// The controller link: transport selection, the three transports (USB HID,
-// serial port, TCP), the byte and word frames and their acknowledgements.
+// The controller link: the transport chosen as it opens (USB HID, serial
+// port, TCP), the byte and word frames and their acknowledgements.
 // Results are 0 for success and negative codes for failures; requests add
 // the controller's own positive error codes.
 
@@ -83,6 +83,42 @@ void GetUsbIdPairs(UsbIdPair pairs[2]);
 // included); 0 when it declares no output report.
 int OutputReportLengthFromDescriptor(const BYTE* descriptor, int length);
 
+// ---- the transport of a link ------------------------------------------------------
+
+// One way to the controller: USB HID, the serial port or TCP. The link
+// chooses one as it opens (DeviceOpen), from the communication settings,
+// and keeps it until it closes; frames and exchanges go through the one
+// chosen and never ask which it is.
+class ILinkTransport {
+public:
+    virtual ~ILinkTransport() = default;
+    virtual int Open(CLdrRoot* root) = 0;
+    virtual int Close(CLdrRoot* root) = 0;
+    // Whether the link is usable.
+    virtual bool IsOpen(CLdrRoot* root) = 0;
+    // Writes all bytes, consuming them from the front: 0 or -1.
+    virtual int Send(CLdrRoot* root, CByteArray& bytes) = 0;
+    // Reads exactly count bytes: count, or the transport's negative code.
+    virtual int Receive(CLdrRoot* root, BYTE* buffer, int count) = 0;
+    // Before a frame is received, and after it was received whole.
+    virtual void BeginFrame(CLdrRoot* /*root*/) { }
+    virtual void EndFrame(CLdrRoot* /*root*/) { }
+    // The end of an exchange: what only lived for it is let go.
+    virtual void EndExchange(CLdrRoot* /*root*/) { }
+    // Only the serial port carries the older word frames.
+    virtual bool CarriesWordFrames() const { return false; }
+};
+
+ILinkTransport& UsbTransport();
+ILinkTransport& SerialTransport();
+ILinkTransport& TcpTransport();
+// The transport of a kind of the settings ("CommType"); a kind that names
+// none has a transport that does nothing and answers 0.
+ILinkTransport& TransportOfKind(int kind);
+// The transport of an editor object's link: the one chosen when it opened;
+// without an open link, the one the settings name now.
+ILinkTransport& LinkTransport(CLdrRoot* root);
+
 // ---- link state ---------------------------------------------------------------
 
 // What the link holds for one editor object while a link is open.
@@ -98,6 +134,8 @@ struct CLinkWords {
     std::unique_ptr<IHidDevice> Hid;
     // USB receive staging buffer; present only while a frame is received.
     std::unique_ptr<std::vector<BYTE>> Staging;
+    // Chosen by a DeviceOpen that succeeded, forgotten by DeviceClose.
+    ILinkTransport* Transport = nullptr;
 };
 
 // The link words of an editor object (created empty on first use).

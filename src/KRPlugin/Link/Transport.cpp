@@ -1,5 +1,5 @@
-// Transport selection: every operation reads the transport kind from the
-// settings again and goes to that transport.
+// The link's transport: chosen from the settings as the link opens and
+// kept until it closes; the link's exports go to the one chosen.
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,18 +40,51 @@ int WriteAll(int fd, CByteArray& bytes, DWORD waitMs, DWORD emptyPauseMs, bool s
     return 0;
 }
 
+namespace {
+
+// A kind of the settings that names no transport: nothing opens, nothing
+// travels, and every call answers 0.
+class CNoTransport final : public ILinkTransport {
+public:
+    int Open(CLdrRoot*) override { return 0; }
+    int Close(CLdrRoot*) override { return 0; }
+    bool IsOpen(CLdrRoot*) override { return false; }
+    int Send(CLdrRoot*, CByteArray&) override { return 0; }
+    int Receive(CLdrRoot*, BYTE*, int) override { return 0; }
+};
+
+} // namespace
+
+ILinkTransport& TransportOfKind(int kind)
+{
+    static CNoTransport none;
+    switch (kind) {
+    case TransportUsb: return UsbTransport();
+    case TransportSerial: return SerialTransport();
+    case TransportTcp: return TcpTransport();
+    default: return none;
+    }
+}
+
+ILinkTransport& LinkTransport(CLdrRoot* root)
+{
+    ILinkTransport* chosen = root ? LinkWordsOf(root).Transport : nullptr;
+    return chosen ? *chosen : TransportOfKind(getTransimitsType());
+}
+
 KRPLUGIN_API int DeviceOpen(CLdrRoot* root)
 {
     KR_TRACE("PLI_Transport");
     if (!root)
         return -10;
     CLinkLock lock(false);
-    switch (getTransimitsType()) {
-    case TransportUsb: return CommUsbConnection(root);
-    case TransportSerial: return CommOpen(root);
-    case TransportTcp: return networkOpen(root);
-    default: return 0;
-    }
+    ILinkTransport& transport = TransportOfKind(getTransimitsType());
+    const int result = transport.Open(root);
+    // An open that failed changes no choice: a link that was open before
+    // stays with its transport, and one that was not follows the settings.
+    if (result == 0)
+        LinkWordsOf(root).Transport = &transport;
+    return result;
 }
 
 KRPLUGIN_API int DeviceClose(CLdrRoot* root)
@@ -60,11 +93,11 @@ KRPLUGIN_API int DeviceClose(CLdrRoot* root)
     if (!root)
         return -10;
     CLinkLock lock(false);
-    switch (getTransimitsType()) {
-    case TransportUsb: return CommUsbDisconnect(root);
-    case TransportSerial: return CommClose(root);
-    default: return 0;
-    }
+    // The transport that was opened is the one closed, whatever the
+    // settings say by now.
+    const int result = LinkTransport(root).Close(root);
+    LinkWordsOf(root).Transport = nullptr;
+    return result;
 }
 
 KRPLUGIN_API int IsValid(CLdrRoot* root)
@@ -73,35 +106,15 @@ KRPLUGIN_API int IsValid(CLdrRoot* root)
     if (!root)
         return 0;
     CLinkLock lock(false);
-    switch (getTransimitsType()) {
-    case TransportUsb: return LinkWordsOf(root).Hid ? 1 : 0;
-    case TransportSerial: return LinkWordsOf(root).Serial ? 1 : 0;
-    case TransportTcp: return networkHeldAddressValid() ? 1 : 0;
-    default: return 0;
-    }
+    return LinkTransport(root).IsOpen(root) ? 1 : 0;
 }
 
-int krRecvData(CLdrRoot* root, BYTE* buffer, int count)
-{
-    switch (getTransimitsType()) {
-    case TransportUsb: return krRecvDataUsb(root, buffer, count);
-    case TransportSerial: return krRecvDataComm(root, buffer, count);
-    case TransportTcp: return krRecvDataNetwork(root, buffer, count);
-    default: return 0;
-    }
-}
+int krRecvData(CLdrRoot* root, BYTE* buffer, int count) { return LinkTransport(root).Receive(root, buffer, count); }
 
 KRPLUGIN_API void ClearRecvBuff(CLdrRoot* root)
 {
     KR_TRACE_DETAIL("PLI_Transport");
     CLinkLock lock(false);
-    switch (getTransimitsType()) {
-    case TransportUsb:
-        if (root)
-            LinkWordsOf(root).Staging.reset();
-        break;
-    case TransportTcp: networkRecvEnd(root); break;
-    default: break;
-    }
+    LinkTransport(root).EndExchange(root);
     EndExchange();
 }

@@ -188,3 +188,23 @@ int SendData(CLdrRoot* root, const WORD* words, int count)
         return -1;
     return static_cast<size_t>(written) == bytes.size() ? static_cast<int>(written) : -2;
 }
+
+namespace {
+
+class CSerialTransport final : public ILinkTransport {
+public:
+    int Open(CLdrRoot* root) override { return CommOpen(root); }
+    int Close(CLdrRoot* root) override { return CommClose(root); }
+    bool IsOpen(CLdrRoot* root) override { return SerialOf(root) != nullptr; }
+    int Send(CLdrRoot* root, CByteArray& bytes) override { return sendPacketComm(root, bytes); }
+    int Receive(CLdrRoot* root, BYTE* buffer, int count) override { return krRecvDataComm(root, buffer, count); }
+    bool CarriesWordFrames() const override { return true; }
+};
+
+} // namespace
+
+ILinkTransport& SerialTransport()
+{
+    static CSerialTransport serial;
+    return serial;
+}

@@ -160,3 +160,25 @@ int networkRecvEnd(CLdrRoot* /*root*/)
     CloseSocket();
     return 0;
 }
+
+namespace {
+
+// "Open" only loads the address; every request connects anew as its frame
+// is sent, and the end of its exchange closes the connection.
+class CTcpTransport final : public ILinkTransport {
+public:
+    int Open(CLdrRoot* root) override { return networkOpen(root); }
+    int Close(CLdrRoot*) override { return 0; }
+    bool IsOpen(CLdrRoot*) override { return networkHeldAddressValid(); }
+    int Send(CLdrRoot* root, CByteArray& bytes) override { return sendPacketNetwork(root, bytes); }
+    int Receive(CLdrRoot* root, BYTE* buffer, int count) override { return krRecvDataNetwork(root, buffer, count); }
+    void EndExchange(CLdrRoot* root) override { networkRecvEnd(root); }
+};
+
+} // namespace
+
+ILinkTransport& TcpTransport()
+{
+    static CTcpTransport tcp;
+    return tcp;
+}

@@ -277,3 +277,31 @@ int krRecvDataUsb(CLdrRoot* root, BYTE* buffer, int count)
     staged.erase(staged.begin(), staged.begin() + count);
     return count;
 }
+
+namespace {
+
+class CUsbTransport final : public ILinkTransport {
+public:
+    int Open(CLdrRoot* root) override { return CommUsbConnection(root); }
+    int Close(CLdrRoot* root) override { return CommUsbDisconnect(root); }
+    bool IsOpen(CLdrRoot* root) override { return LinkWordsOf(root).Hid != nullptr; }
+    int Send(CLdrRoot* root, CByteArray& bytes) override { return sendPacketUsb(root, bytes); }
+    int Receive(CLdrRoot* root, BYTE* buffer, int count) override { return krRecvDataUsb(root, buffer, count); }
+    // Reports bring more than a frame asks for: what is left of one frame
+    // never leaks into the next.
+    void BeginFrame(CLdrRoot* root) override { LinkWordsOf(root).Staging = std::make_unique<std::vector<BYTE>>(); }
+    void EndFrame(CLdrRoot* root) override { LinkWordsOf(root).Staging.reset(); }
+    void EndExchange(CLdrRoot* root) override
+    {
+        if (root)
+            LinkWordsOf(root).Staging.reset();
+    }
+};
+
+} // namespace
+
+ILinkTransport& UsbTransport()
+{
+    static CUsbTransport usb;
+    return usb;
+}

@@ -209,8 +209,9 @@ KRPLUGIN_API int FlashWriteProc(CLdrRoot* root)
     if (!root)
         return -10;
     // Only the serial link carries word frames; over the others the request
-    // would go to a port the engineer did not choose.
-    if (getTransimitsType() != TransportSerial)
+    // would go to a port the engineer did not choose. The flash write opens
+    // the port itself, so the settings decide, not an open link.
+    if (!TransportOfKind(getTransimitsType()).CarriesWordFrames())
         return kFlashWriteNotOnThisLink;
     CLinkLock lock;
     if (!lock.Held())

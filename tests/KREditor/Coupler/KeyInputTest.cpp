@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "../Edit/EntryFixture.h"
+#include "EditorUiDouble.h"
 #include "Interface/KeyCodes.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Edit/EntryDialogs.h"
 
 namespace {
 
@@ -22,19 +22,14 @@ int TakeCommand(int id, CDocument*, CView*, CMenu*, ProjectNodeData*)
     return 1;
 }
 
-class RecordingEntry : public kr::edit::IEntryDialogs {
+class RecordingEntry : public krtest::CCancelledUi {
 public:
-    RecordingEntry() : m_previous(kr::edit::SetEntryDialogs(this)) { }
-    ~RecordingEntry() override { kr::edit::SetEntryDialogs(m_previous); }
     int RunInstructionEntry(CKRMXDoc*, CKRMXView*, int command, const CString& text) override
     {
         g_calls.push_back("entry " + std::to_string(command) + (text.IsEmpty() ? "" : " " + text.Std()));
         return IDCANCEL;
     }
     int RunCommentEntry(CKRMXView*, const CString&) override { return IDCANCEL; }
-
-private:
-    kr::edit::IEntryDialogs* m_previous;
 };
 
 constexpr int kNone = 0;

@@ -5,10 +5,10 @@
 #include <QLineEdit>
 
 #include "../Edit/EntryFixture.h"
+#include "EditorUiDouble.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Comment/DaoDatabase.h"
 #include "KREditor/Dialogs/InputCommentDialog.h"
-#include "KREditor/Edit/EntryDialogs.h"
 #include "qt/QtText.h"
 #include "QtTestApp.h"
 #include "RecordingDC.h"
@@ -19,10 +19,8 @@ namespace {
 using krtest::EntryTest;
 
 // Notes the operands the comment dialog is opened for and answers from a script.
-class ScriptedEntryDialogs : public kr::edit::IEntryDialogs {
+class ScriptedEntryDialogs : public krtest::CCancelledUi {
 public:
-    ScriptedEntryDialogs() : m_previous(kr::edit::SetEntryDialogs(this)) { }
-    ~ScriptedEntryDialogs() override { kr::edit::SetEntryDialogs(m_previous); }
     int RunInstructionEntry(CKRMXDoc*, CKRMXView*, int command, const CString& text) override
     {
         instructions.push_back(std::to_string(command) + ":" + text.Std());
@@ -36,9 +34,6 @@ public:
     std::vector<std::string> instructions;
     std::vector<std::string> comments;
     int answer = IDOK;
-
-private:
-    kr::edit::IEntryDialogs* m_previous;
 };
 
 BOOL g_readOnly = FALSE;

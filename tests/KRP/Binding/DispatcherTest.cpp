@@ -7,9 +7,8 @@
 #include "../../KREditor/Edit/EntryFixture.h"
 #include "BoundEditor.h"
 #include "CmdUI.h"
+#include "EditorUiDouble.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KREditor/Commands/CommandDialogs.h"
-#include "KREditor/Edit/EntryDialogs.h"
 #include "KRP/Binding/PlugIn.h"
 #include "LadderText.h"
 #include "Library.h"
@@ -40,10 +39,8 @@ int PluginUpdate(CCmdUI* ui, CView*)
     return 1;
 }
 
-class ScriptedCommandDialogs : public kr::edit::ICommandDialogs {
+class ScriptedCommandDialogs : public krtest::CCancelledUi {
 public:
-    ScriptedCommandDialogs() : m_previous(kr::edit::SetCommandDialogs(this)) { }
-    ~ScriptedCommandDialogs() override { kr::edit::SetCommandDialogs(m_previous); }
     int RunProgramPassword(CKRMXDoc*) override { return 1; }
     bool AskProgramPassword(CKRMXDoc*) override
     {
@@ -62,15 +59,10 @@ public:
     bool passwordRight = false;
     int labelComments = 0;
     int inlineComments = 0;
-
-private:
-    kr::edit::ICommandDialogs* m_previous;
 };
 
-class PlacingEntry : public kr::edit::IEntryDialogs {
+class PlacingEntry : public krtest::CCancelledUi {
 public:
-    PlacingEntry() : m_previous(kr::edit::SetEntryDialogs(this)) { }
-    ~PlacingEntry() override { kr::edit::SetEntryDialogs(m_previous); }
     // Stands for the entry dialog storing "X5" as a contact and moving on.
     int RunInstructionEntry(CKRMXDoc*, CKRMXView* view, int command, const CString&) override
     {
@@ -84,9 +76,6 @@ public:
     int RunCommentEntry(CKRMXView*, const CString&) override { return IDCANCEL; }
     std::vector<int> commands;
     bool place = true;
-
-private:
-    kr::edit::IEntryDialogs* m_previous;
 };
 
 struct State {

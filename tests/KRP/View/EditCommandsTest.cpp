@@ -8,7 +8,7 @@
 
 #include "FakeClipboard.h"
 #include "KREditor/Edit/ClipboardBlock.h"
-#include "KREditor/Edit/EntryDialogs.h"
+#include "KREditor/Ui/EditorUi.h"
 #include "KRP/Frame/FrameResource.h"
 #include "ViewFixture.h"
 
@@ -369,7 +369,7 @@ TEST_F(EditCommandsTest, ARowDeletedOnlineStaysWhenTheControllerDidNotTakeIt)
 }
 
 // Entry dialogs that note what they were opened on.
-class NotedDialogs : public kr::edit::IEntryDialogs {
+class NotedDialogs : public kr::IEditorUi {
 public:
     int RunInstructionEntry(CKRMXDoc*, CKRMXView* view, int, const CString& text) override
     {
@@ -389,7 +389,7 @@ TEST_F(EditCommandsTest, ReuseCopiesTheBlockBelowAndOpensOneEntryPerElement)
     doc->GetContactMemZone(0)->GetAt(11)->SetOperand("NOP");
     CKRMXMainView* view = Show(doc);
     NotedDialogs dialogs;
-    kr::edit::IEntryDialogs* previous = kr::edit::SetEntryDialogs(&dialogs);
+    kr::InstallEditorUiStandIn(&dialogs);
     CWnd mainWindow;
     m_app->m_pMainWnd = &mainWindow;
     m_app->m_InsertMode = 1;
@@ -397,7 +397,7 @@ TEST_F(EditCommandsTest, ReuseCopiesTheBlockBelowAndOpensOneEntryPerElement)
 
     Coupler()->Ryuyou(view, doc);
     m_app->m_pMainWnd = nullptr;
-    kr::edit::SetEntryDialogs(previous);
+    kr::RemoveEditorUiStandIn(&dialogs);
 
     const auto rows = Rows(doc);
     ASSERT_EQ(rows.size(), 4u);

@@ -4,7 +4,7 @@
 
 #include <Qt>
 
-#include "KREditor/Edit/EntryDialogs.h"
+#include "EditorUiDouble.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/LadderViewWnd.h"
 #include "Registry.h"
@@ -12,10 +12,8 @@
 
 namespace {
 
-class RecordingEntry : public kr::edit::IEntryDialogs {
+class RecordingEntry : public krtest::CCancelledUi {
 public:
-    RecordingEntry() : m_previous(kr::edit::SetEntryDialogs(this)) { }
-    ~RecordingEntry() override { kr::edit::SetEntryDialogs(m_previous); }
     int RunInstructionEntry(CKRMXDoc*, CKRMXView*, int command, const CString& text) override
     {
         entries.push_back(std::to_string(command) + " " + text.Std());
@@ -23,9 +21,6 @@ public:
     }
     int RunCommentEntry(CKRMXView*, const CString&) override { return IDCANCEL; }
     std::vector<std::string> entries;
-
-private:
-    kr::edit::IEntryDialogs* m_previous;
 };
 
 using krtest::NotingView;

@@ -1,4 +1,5 @@
-// Transport selection, addresses and the serial port.
+// Transport selection and how long a link keeps it, addresses and the
+// serial port.
 #include "LinkFixture.h"
 
 using namespace linktest;
@@ -135,6 +136,41 @@ TEST_F(SettingsTest, SerialPortOpensAsConfigured)
     EXPECT_EQ(CommClose(Root()), 0);
     EXPECT_EQ(CommClose(nullptr), -10);
     EXPECT_EQ(CommOpen(nullptr), -10);
+}
+
+TEST_F(SettingsTest, AnOpenLinkKeepsItsTransportUntilItCloses)
+{
+    // Opened over the serial line; the settings name the network afterwards.
+    PtyPair pty;
+    WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "7", pty.SlaveName().c_str());
+    Set("Port", "7");
+    Set("CommType", "1");
+    ASSERT_EQ(DeviceOpen(Root()), 0);
+    RawPeer peer;
+    UseTcp(peer.Port());
+    CByteArray bytes = Array("\x01\x02\x03");
+    ASSERT_EQ(krSendPacket(Root(), &bytes), 0);
+    EXPECT_EQ(pty.Read(9), std::string("\xFF\x00\x03\x00\x01\x02\x03\x06\x00", 9));
+    pty.Write(Framed("\x09"));
+    EXPECT_EQ(krRecvPacket(Root(), &bytes), 0);
+    EXPECT_EQ(Bytes(bytes), "\x09");
+    ClearRecvBuff(Root());
+    EXPECT_EQ(IsValid(Root()), 1);
+
+    // Closing closes the port that was opened, not what the settings name now.
+    EXPECT_EQ(DeviceClose(Root()), 0);
+    EXPECT_EQ(LinkWordsOf(Root()).Serial, nullptr);
+
+    // Then the settings decide again; a link that does not open chooses nothing.
+    Set("CommType", "1");
+    Set("Port", "9");
+    EXPECT_EQ(DeviceOpen(Root()), -1);
+    UseTcp(peer.Port());
+    peer.Serve("");
+    bytes = Array("\x04");
+    EXPECT_EQ(krSendPacket(Root(), &bytes), 0);
+    EXPECT_EQ(peer.Received(), std::string("\xFF\x00\x01\x00\x04\x04\x00", 7));
+    ClearRecvBuff(Root());
 }
 
 TEST(UsbIds, PairsAreSettingsWithDefaults)

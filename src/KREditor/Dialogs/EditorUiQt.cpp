@@ -1,0 +1,199 @@
+// The editor's windows in the running program: its part of the editor's
+// windows, installed as the library loads. Without a user interface
+// (headless runs) nothing opens and every window answers "cancelled".
+#include <QApplication>
+#include <QInputDialog>
+
+#include "AlarmInfoList.h"
+#include "BatchMonitorDialog.h"
+#include "DownloadDialog.h"
+#include "DownloadSelProgDlg.h"
+#include "InputCommentDialog.h"
+#include "InputInstructionDialog.h"
+#include "Interface/KRMXApp.h"
+#include "Interface/KRMXDoc.h"
+#include "KREditor/Binding/EntryPoints.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Md5/Md5.h"
+#include "KREditor/Online/Upload.h"
+#include "KREditor/Ui/EditorUi.h"
+#include "MessageBox.h"
+#include "MonitorStatusDlg.h"
+#include "ProgPwdDialogs.h"
+#include "ProjConvertDlg.h"
+#include "qt/QtModal.h"
+#include "qt/QtText.h"
+#include "RemoteDialog.h"
+#include "SearchStepNumDlg.h"
+#include "StatementCommentDialogs.h"
+#include "UploadDialog.h"
+#include "ValueDialogs.h"
+
+namespace {
+
+constexpr UINT kWrongPassword = 59438;
+
+class CQtEditorUi : public kr::CEditorUiPart {
+public:
+    // ---- element and comment entry
+
+    int RunInstructionEntry(CKRMXDoc* doc, CKRMXView* view, int command, const CString& text) override
+    {
+        if (!qApp)
+            return IDCANCEL;
+        CInputInstructionDialog dialog(QApplication::activeWindow());
+        dialog.m_pDoc = doc;
+        dialog.m_pView = view;
+        dialog.m_nCommand = command;
+        dialog.m_strInstruction = text;
+        return dialog.DoModal();
+    }
+
+    int RunCommentEntry(CKRMXView* view, const CString& operand) override
+    {
+        if (!qApp)
+            return IDCANCEL;
+        CInputCommentDialog dialog(QApplication::activeWindow());
+        dialog.m_strOperand = operand;
+        return dialog.InvokeDialog(view);
+    }
+
+    void RunLabelComment(CKRMXView* view) override
+    {
+        if (!qApp)
+            return;
+        CInputLabelComment dialog(QApplication::activeWindow());
+        dialog.InvokeLabelCommentDlg(view);
+    }
+
+    void RunInlineComment(CKRMXView* view) override
+    {
+        if (!qApp)
+            return;
+        CInlineCommentDlg dialog(QApplication::activeWindow());
+        dialog.EditInlineComment(view);
+    }
+
+    // ---- search and jump
+
+    int RunStepSearch(CKRMXView* view, UINT step) override
+    {
+        if (!qApp)
+            return 0;
+        CSearchStepNumDlg dialog;
+        dialog.m_nStep = step;
+        return dialog.InvokeSearchStep(view);
+    }
+
+    // ---- program and project
+
+    int RunProgramPassword(CKRMXDoc* doc) override { return qApp ? InvokeProgramPassword(doc) : 0; }
+
+    bool AskProgramPassword(CKRMXDoc* doc) override
+    {
+        if (!qApp || !doc)
+            return false;
+        bool ok = false;
+        const QString typed = QInputDialog::getText(QApplication::activeWindow(), QString::fromUtf8("程序密码"),
+                                                    QString::fromUtf8("密码："), QLineEdit::Password, QString(), &ok);
+        if (!ok)
+            return false;
+        if (MD5DigestText(kr::FromQString(typed)) == doc->GetPwdMd5()) {
+            doc->SetPwdPass(1);
+            return true;
+        }
+        CDllResourceGuard resources;
+        AfxMessageBox(kWrongPassword, MB_ICONERROR);
+        return false;
+    }
+
+    int RunProjConvert(int model, int& chosen) override
+    {
+        chosen = model;
+        if (!qApp)
+            return IDCANCEL;
+        CProjConvertDlg dialog(model, QApplication::activeWindow());
+        const int result = dialog.DoModal();
+        if (result == IDOK)
+            chosen = dialog.GetModel();
+        return result;
+    }
+
+    // ---- online
+
+    void RunRemote(CTCoupler* coupler, CKRMXView* view) override
+    {
+        if (qApp)
+            kr::RunRemoteDialog(coupler, view);
+    }
+
+    void RunSetReset(CTCoupler* coupler, CKRMXView*, const CString& operand) override
+    {
+        if (!qApp)
+            return;
+        CSetResetDialog dialog;
+        dialog.InvokeSetReset(coupler, operand);
+    }
+
+    void RunChangeValue(CTCoupler* coupler, CKRMXView*, const CString& operand) override
+    {
+        if (!qApp)
+            return;
+        CChangeValueDialog dialog;
+        dialog.InvokeChgValue(coupler, operand);
+    }
+
+    tagBATCH_MONITOR_OM* NewBatchMonitor(CTCoupler* coupler, CKRMXView* view) override
+    {
+        return qApp ? kr::NewBatchMonitorWindow(coupler, view) : nullptr;
+    }
+
+    CMonitorStatusPane* NewMonitorStatusPane(CKRMXView*) override { return qApp ? new CMonitorStatusDlg : nullptr; }
+
+    void RunAlarmList(CKRMXView* view) override
+    {
+        if (!qApp)
+            return;
+        CDllResourceGuard resources;
+        CAlarmInfoList dialog;
+        dialog.InvokeAlarmInfoList(view);
+    }
+
+    int RunDownloadSelection() override
+    {
+        if (!qApp)
+            return 0;
+        CDllResourceGuard resources;
+        CDownloadSelProgDlg dialog(nullptr, static_cast<CKRMXApp*>(AfxGetApp()));
+        dialog.OnInitDialog();
+        return kr::RunModal(dialog) == QDialog::Accepted ? 1 : 0;
+    }
+
+    void ShowDownloadProgress(CTransfer& transfer) override
+    {
+        if (!qApp || !transfer.IsRunning())
+            return;
+        CDownloadDialog dialog(transfer);
+        kr::RunModal(dialog);
+    }
+
+    void ShowFirmwareProgress(CTransfer& transfer) override
+    {
+        if (!qApp || !transfer.IsRunning())
+            return;
+        CDownloadFirewareDialog dialog(transfer);
+        kr::RunModal(dialog);
+    }
+
+    int RunUpload(CUploadRun& run) override
+    {
+        if (!qApp)
+            return IDCANCEL;
+        CUploadDialog dialog(run);
+        return CUploadDialog::UiResult(kr::RunModal(dialog));
+    }
+};
+
+CQtEditorUi g_editorUi;
+
+} // namespace
