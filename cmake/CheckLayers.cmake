@@ -5,13 +5,22 @@
 # headers; the shared declarations stand below both libraries. Logic folders
 # are tested without a display and never include Qt; only the main program's
 # widgets, the Qt half of the platform and the libraries' Dialogs folders do.
+# Inside the main program the folders stand in layers (_krp_layers, from the
+# bottom): a folder includes only the folders below it, so the Qt-free ones
+# never reach the application or the frame, and a new folder must be given
+# its place here first.
 if(NOT SRC)
   message(FATAL_ERROR "CheckLayers: SRC is not set")
 endif()
 
 # Folders (relative to SRC) and the include prefixes each may not use.
 set(_below_krp platform KRCommon Interface KREditor KRPlugin)
-set(_qt_free platform KRCommon Interface KREditor KRPlugin KRP/Document KRP/View KRP/Project KRP/Zip KRP/Binding KRP/PaneModels KRP/ConfigModels)
+set(_krp_qt_free Resources Commands Binding Zip Project Document View PaneModels ConfigModels)
+set(_krp_layers ${_krp_qt_free} Panes Dialogs Frame App)
+set(_qt_free platform KRCommon Interface KREditor KRPlugin)
+foreach(_d ${_krp_qt_free})
+  list(APPEND _qt_free KRP/${_d})
+endforeach()
 set(_qt_allowed platform/qt KREditor/Dialogs KRPlugin/Dialogs)
 
 file(GLOB_RECURSE _files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.hpp ${SRC}/*.cpp ${SRC}/*.c)
@@ -34,11 +43,32 @@ foreach(_rel ${_files})
       set(_qt_checked FALSE)
     endif()
   endforeach()
-  if(NOT _in_lower AND NOT _qt_checked)
+  # A file in a folder of the main program: that folder's place in the layers
+  # (files beside the folders stand above them all).
+  set(_krp_folder "")
+  set(_krp_level -1)
+  if(_rel MATCHES "^KRP/([^/]+)/")
+    set(_krp_folder ${CMAKE_MATCH_1})
+    list(FIND _krp_layers ${_krp_folder} _krp_level)
+    if(_krp_level LESS 0)
+      list(APPEND _faults "${_rel}: a folder of the main program outside its layer order (cmake/CheckLayers.cmake)")
+    endif()
+  endif()
+  if(NOT _in_lower AND NOT _qt_checked AND _krp_level LESS 0)
     continue()
   endif()
   file(STRINGS ${SRC}/${_rel} _lines REGEX "^[ \t]*#[ \t]*include")
   foreach(_line ${_lines})
+    if(_krp_level GREATER_EQUAL 0 AND _line MATCHES "[\"<](KRP|\\.\\.)/([^/\">]+)/")
+      set(_target ${CMAKE_MATCH_2})
+      list(FIND _krp_layers ${_target} _target_level)
+      list(FIND _krp_qt_free ${_krp_folder} _qt_free_level)
+      if(_qt_free_level GREATER_EQUAL 0 AND _target MATCHES "^(App|Frame)$")
+        list(APPEND _faults "${_rel}: a Qt-free folder of the main program includes App/ or Frame/: ${_line}")
+      elseif(NOT _target STREQUAL _krp_folder AND NOT _target_level LESS _krp_level)
+        list(APPEND _faults "${_rel}: includes a folder at or above its own in the main program's layers: ${_line}")
+      endif()
+    endif()
     if(_in_lower AND _line MATCHES "[\"<](\\.\\./)*KRP/")
       list(APPEND _faults "${_rel}: includes a main-program header: ${_line}")
     endif()

@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei
   xvfb xauth
-  poppler-utils
+  poppler-utils python3
   clang libclang-rt-14-dev
 )
 

@@ -13,14 +13,38 @@ class CDaoDatabase;
 
 using CContactMemZoneArray = CArray<CContactMemZone*, CContactMemZone*>;
 
-// Whoever holds elements or statements without their class declarations
-// frees them through the editor library, which made them.
-__attribute__((visibility("default"))) void DeleteLadderStatement(CContactMemZone* statement);
-__attribute__((visibility("default"))) void DeleteLadderElement(CContact* element);
-// Weak: the host objects that call it are compiled into every module, also
-// into one that is loaded without the editor library (a test plug-in); there
-// it is null and nothing holds elements to call it for.
-__attribute__((weak, visibility("default"))) void SetLadderElementMonitorView(CContact* element, CView* view);
+// What the holders of elements and statements that lack their class
+// declarations (the cut buffer, the line buffer, the monitor manager) ask of
+// the editor library, which made them. The editor library installs its one
+// implementation for the process while it is loaded (kr::SetLadderObjects).
+class ILadderObjects {
+public:
+    virtual void DeleteStatement(CContactMemZone* statement) = 0;
+    virtual void DeleteElement(CContact* element) = 0;
+    // The view whose monitor cells the element stands for; null: none.
+    virtual void SetMonitorView(CContact* element, CView* view) = 0;
+
+protected:
+    ~ILadderObjects() = default;
+};
+
+// Through the installed interface. A module loaded without the editor library
+// (a test plug-in) has none, and holds no elements either.
+inline void DeleteLadderStatement(CContactMemZone* statement)
+{
+    if (ILadderObjects* objects = kr::GetLadderObjects(); objects && statement)
+        objects->DeleteStatement(statement);
+}
+inline void DeleteLadderElement(CContact* element)
+{
+    if (ILadderObjects* objects = kr::GetLadderObjects(); objects && element)
+        objects->DeleteElement(element);
+}
+inline void SetLadderElementMonitorView(CContact* element, CView* view)
+{
+    if (ILadderObjects* objects = kr::GetLadderObjects(); objects && element)
+        objects->SetMonitorView(element, view);
+}
 
 // The program parameters a document keeps; the first 14 bytes are the
 // parameter file.

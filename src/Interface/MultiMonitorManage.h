@@ -204,8 +204,7 @@ public:
     virtual int MonitorEntryOmToDataContact()
     {
         for (CContact* element : m_entryOmGrid) {
-            if (SetLadderElementMonitorView)
-                SetLadderElementMonitorView(element, nullptr);
+            SetLadderElementMonitorView(element, nullptr);
             m_dataContacts.Add(element);
         }
         return 0;

@@ -13,17 +13,6 @@ namespace {
 
 constexpr const char* kTag = "EDR_Comment";
 
-int HexValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Splits a path into folder (with its separator), base name and extension
 // (with its dot): the extension starts at the last dot of the name part.
 void SplitParts(const CString& path, CString& folder, CString& base, CString& ext)
@@ -48,7 +37,7 @@ long htol(const char* text)
     KR_TRACE_DETAIL(kTag);
     std::uint32_t value = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
-        int d = HexValue(*p);
+        int d = HexDigitValue(static_cast<char>(*p));
         if (d < 0)
             break;
         value = value * 16 + static_cast<std::uint32_t>(d);
@@ -56,10 +45,21 @@ long htol(const char* text)
     return static_cast<long>(static_cast<std::int32_t>(value));
 }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 int IsHexDigit(char c)
 {
     KR_TRACE_DETAIL(kTag);
-    return HexValue(static_cast<unsigned char>(c)) >= 0 ? 1 : 0;
+    return HexDigitValue(c) >= 0 ? 1 : 0;
 }
 
 // There is no input-method context to switch on this platform.
@@ -187,37 +187,24 @@ int DeleteExistProject(CString path)
     return kr::RemoveFile(path) ? 1 : 0;
 }
 
-int DeleteFolder(CString folder)
-{
-    KR_TRACE(kTag);
-    int ok = 1;
-    for (const auto& e : kr::ListDirectory(folder)) {
-        CString full = kr::JoinPath(folder, e.name);
-        if (e.isDirectory) {
-            if (!DeleteFolder(full))
-                ok = 0;
-        } else if (!kr::RemoveFile(full)) {
-            ok = 0;
-        }
-    }
-    if (!kr::RemoveEmptyDirectory(folder))
-        ok = 0;
-    return ok;
-}
-
-int DeleteFolderSKind(CString pattern, CString folder)
+int DeleteFolderEntries(CString folder, CString pattern)
 {
     KR_TRACE(kTag);
     int ok = 1;
     for (const auto& e : kr::ListDirectory(folder, pattern)) {
         CString full = kr::JoinPath(folder, e.name);
-        if (e.isDirectory) {
-            if (!DeleteFolder(full))
-                ok = 0;
-        } else if (!kr::RemoveFile(full)) {
+        if (!(e.isDirectory ? DeleteFolder(full) != 0 : kr::RemoveFile(full)))
             ok = 0;
-        }
     }
+    return ok;
+}
+
+int DeleteFolder(CString folder) { return DeleteFolderSKind("*", folder); }
+
+int DeleteFolderSKind(CString pattern, CString folder)
+{
+    KR_TRACE(kTag);
+    int ok = DeleteFolderEntries(folder, pattern);
     if (!kr::RemoveEmptyDirectory(folder))
         ok = 0;
     return ok;

@@ -6,6 +6,8 @@
 // Common helpers compiled into every deliverable. Paths use the Linux
 // separator '/'.
 long htol(const char* text);
+// The value of a hexadecimal digit; -1 for any other character.
+int HexDigitValue(char c);
 int IsHexDigit(char c);
 void ImeOn(HWND window, int open);
 int IsImeOn(HWND window);
@@ -18,6 +20,11 @@ int PutString(char* text, CArchive& ar);
 char* GetString(char* buffer, int size, CArchive& ar);
 int ReadCsvRecord(CStringArray& fields, CArchive& ar);
 int DeleteExistProject(CString path);
+// Deletes the entries of the folder whose names match the pattern, folders
+// with all they hold; the folder itself stays. 1 when every one went.
+int DeleteFolderEntries(CString folder, CString pattern = "*");
+// The entries (all, or those matching the pattern), then the folder; 1 when
+// all of it went.
 int DeleteFolder(CString folder);
 int DeleteFolderSKind(CString pattern, CString folder);
 int IsAppRunningAsAdminMode();

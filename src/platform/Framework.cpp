@@ -7,7 +7,12 @@
 namespace {
 std::atomic<CWinApp*> g_app{nullptr};
 std::atomic<DWORD> g_documentSerial{0};
+std::atomic<ILadderObjects*> g_ladderObjects{nullptr};
 } // namespace
+
+ILadderObjects* kr::GetLadderObjects() { return g_ladderObjects.load(); }
+
+ILadderObjects* kr::SetLadderObjects(ILadderObjects* objects) { return g_ladderObjects.exchange(objects); }
 
 CObject::~CObject() = default;
 

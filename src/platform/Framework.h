@@ -116,4 +116,15 @@ class CDC;
 
 // The application object of the process, or nullptr before it exists.
 KRPLATFORM_API CWinApp* AfxGetApp();
+
+// The ladder elements and statements are the editor library's; what holds
+// them without their classes frees them through the interface the editor
+// library installs for the process while it is loaded (declared with the
+// ladder types in the shared declarations). Null while none is installed.
+class ILadderObjects;
+namespace kr {
+KRPLATFORM_API ILadderObjects* GetLadderObjects();
+// Installs an interface (null: none); returns the one installed before.
+KRPLATFORM_API ILadderObjects* SetLadderObjects(ILadderObjects* objects);
+} // namespace kr
 KRPLATFORM_API DWORD GetCurrentProcessId();

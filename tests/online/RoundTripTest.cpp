@@ -12,7 +12,7 @@
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
 #include "KREditor/Dialogs/UploadDialog.h"
 #include "KREditor/Online/OnlineTransfers.h"
-#include "KRP/App/AppResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "OnlineFixture.h"
 
 namespace krtest {

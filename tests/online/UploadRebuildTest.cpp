@@ -3,7 +3,7 @@
 // controller's names and records checked before they touch a path.
 #include <sys/stat.h>
 
-#include "KRP/App/AppResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "OnlineFixture.h"
 
 namespace krtest {

@@ -110,14 +110,8 @@ void CTCoupler::SetEndPoint(CView* v, int, int delta)
         CKRMXDoc* doc = view->GetDocument();
         if (CContactMemZone* end = GetContactMemZone(v, view->m_SelectEndRow))
             view->m_SelectEndColumn = end->GetSize();
-        int first = view->m_SelectStartRow;
-        int last = first;
-        if (AnalyzeLadderBlock(doc, first, last, 0) == 0)
-            view->m_SelectStartRow = first;
-        first = view->m_SelectEndRow;
-        last = first;
-        if (AnalyzeLadderBlock(doc, first, last, 0) == 0)
-            view->m_SelectEndRow = last;
+        kr::edit::BlockRows(this, doc, view->m_SelectStartRow, view->m_SelectEndRow, view->m_SelectStartRow,
+                            view->m_SelectEndRow);
     }
 }
 

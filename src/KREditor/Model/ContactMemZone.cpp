@@ -182,12 +182,28 @@ ULONGLONG CContactMemZone::MinRecordSize(int version)
     return size;
 }
 
-void DeleteLadderStatement(CContactMemZone* statement) { delete statement; }
+namespace {
 
-void DeleteLadderElement(CContact* element) { delete element; }
+// The host's holders free and change the elements and statements of this
+// library through it. A second copy of the library loaded into the process
+// (through a plug-in) takes over while it is there and hands back on unload.
+class CLadderObjects final : public ILadderObjects {
+public:
+    void DeleteStatement(CContactMemZone* statement) override { delete statement; }
+    void DeleteElement(CContact* element) override { delete element; }
+    void SetMonitorView(CContact* element, CView* view) override { element->SetMonitorView(view); }
+};
 
-void SetLadderElementMonitorView(CContact* element, CView* view)
-{
-    if (element)
-        element->SetMonitorView(view);
-}
+CLadderObjects g_ladderObjects;
+
+struct CLadderObjectsInstalled {
+    CLadderObjectsInstalled() : previous(kr::SetLadderObjects(&g_ladderObjects)) { }
+    ~CLadderObjectsInstalled()
+    {
+        if (kr::GetLadderObjects() == &g_ladderObjects)
+            kr::SetLadderObjects(previous);
+    }
+    ILadderObjects* previous;
+} g_ladderObjectsInstalled;
+
+} // namespace

@@ -3,7 +3,6 @@
 // variable tables and plug-in settings the parameter pane opens.
 #include <cstdio>
 
-#include "AppResource.h"
 #include "Common.h"
 #include "DialogService.h"
 #include "FileSystem.h"
@@ -11,8 +10,9 @@
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/Document/MainDoc.h"
-#include "KRP/Frame/FrameResource.h"
 #include "KRP/PaneModels/PaneResource.h"
+#include "KRP/Resources/AppResource.h"
+#include "KRP/Resources/FrameResource.h"
 #include "KRP/Zip/ZipImplement.h"
 #include "Logger.h"
 #include "MainApp.h"

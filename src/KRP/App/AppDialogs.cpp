@@ -1,7 +1,8 @@
 // The dialogs the panes and the application's commands run, each modally
 // over the main window.
-#include "AppResource.h"
 #include "Common.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KRP/Binding/PlugIn.h"
 #include "KRP/ConfigModels/TaskEdit.h"
 #include "KRP/Dialogs/AboutDlg.h"
 #include "KRP/Dialogs/CreateProgDialog.h"
@@ -10,6 +11,7 @@
 #include "KRP/Dialogs/TaskNewDialog.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/PaneModels/PaneResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "Logger.h"
 #include "MainApp.h"
 #include "qt/QtModal.h"
@@ -60,7 +62,13 @@ int CKRMXMainApp::RunNewProject()
 void CKRMXMainApp::OnAppAbout()
 {
     KR_TRACE(kTag);
-    CAboutDlg dialog(m_pMainFrame.get());
+    CAboutDlg dialog(
+        &m_LoadInfo,
+        [this] {
+            if (m_pEditorPlugIn)
+                m_pEditorPlugIn->GetVer(m_pCoupler);
+        },
+        m_pMainFrame.get());
     kr::RunModal(dialog);
 }
 

@@ -3,22 +3,22 @@
 #include <QApplication>
 #include <QMdiArea>
 
-#include "AppResource.h"
 #include "Common.h"
 #include "FileSystem.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/CrashHandler.h"
-#include "KRP/Frame/DockablePane.h"
-#include "KRP/Frame/FrameResource.h"
 #include "KRP/Frame/HotkeysWnd.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
+#include "KRP/Panes/DockablePane.h"
 #include "KRP/Panes/MonitorView.h"
 #include "KRP/Panes/ParameterView.h"
 #include "KRP/Panes/ProgramView.h"
 #include "KRP/Panes/PropertiesWnd.h"
+#include "KRP/Resources/AppResource.h"
+#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 #include "Resources.h"
 

@@ -5,13 +5,17 @@
 
 #include "Interface/KRMXApp.h"
 #include "Interface/UploadData.h"
+#include "KRP/Commands/CommandTarget.h"
+#include "KRP/ConfigModels/ConfigHost.h"
 #include "KRP/Document/DocTemplate.h"
 #include "KRP/Document/MainDoc.h"
-#include "KRP/Frame/CommandTarget.h"
+#include "KRP/Frame/FrameHost.h"
+#include "KRP/PaneModels/PaneHost.h"
 #include "KRP/PaneModels/ParameterViewTree.h"
 #include "KRP/PaneModels/ProgramViewTree.h"
 #include "KRP/PaneModels/PropertiesWndTree.h"
 #include "KRP/Project/ProjectContainer.h"
+#include "KRP/View/ViewHost.h"
 #include "MessageBox.h"
 
 class CKRMXMainDoc;
@@ -26,8 +30,16 @@ class QWidget;
 // editor library, the main frame, the user's display settings, the project
 // defaults and shut-down. It completes the application declaration that the
 // editor library and the plug-in are compiled against, on the project's
-// records and their container, for which it supplies the windows.
-class CKRMXMainApp : public CKRMXApp, public CProjectContainer, public ICommandTarget {
+// records and their container, for which it supplies the windows. It hosts
+// the documents and views, the panes' trees, the configuration models and
+// the frame: each of them reaches it only through its host interface.
+class CKRMXMainApp : public CKRMXApp,
+                     public CProjectContainer,
+                     public ICommandTarget,
+                     public IViewHost,
+                     public IPaneHost,
+                     public IConfigHost,
+                     public IFrameHost {
 public:
     // The recent-file list holds this many entries.
     static constexpr int kRecentFiles = 4;
@@ -65,30 +77,31 @@ public:
     int GetProjPullNot() override { return m_ProjPullNot; }
     std::vector<tagProgPassword> GetProgramPasswords() override;
 
+    // ---- what its hosts hand out ---------------------------------------------
+    CKRMXApp& GetAppRecord() override { return *this; }
+    CProjectContainer& GetProject() override { return *this; }
+
     // ---- program documents -------------------------------------------------
     // A program file (".tld") opened, or the open document of it activated;
     // null after a message for any other file or a file that cannot be read.
     CKRMXMainDoc* OpenDocumentFile(const CString& path) override;
     // The same for the program pane and the program dialogs.
-    void OpenLadder(const CString& path);
-    // A program's name as its windows and the program pane show it: the
-    // file name of its path without the extension.
-    static CString FileTitleOf(const CString& path);
+    void OpenLadder(const CString& path) override;
     // A new program (the program and task dialogs name and save it).
-    CKRMXMainDoc* OnFileNew();
+    CKRMXMainDoc* OnFileNew() override;
     // The open document of a program file; null when none is open.
-    CKRMXMainDoc* FindProgramDocument(const CString& path);
+    CKRMXMainDoc* FindProgramDocument(const CString& path) override;
     // Asks about every changed program; FALSE when the user keeps them open.
     BOOL SaveAllModified() override;
     void ExitProgram(int exitCode) override;
     CLadderDocTemplate& GetProgramTemplate() { return m_ProgramTemplate; }
     // Status bar texts and the program window for the documents; nothing
     // without a main window.
-    virtual bool HasMainWindow() const;
+    bool HasMainWindow() const override;
     void SetStatusBarText(int indicator, const CString& text) override;
     void EnterMenuMode() override;
-    virtual void HideActiveProgramWindow();
-    virtual void ShowNextProgramWindow();
+    void HideActiveProgramWindow() override;
+    void ShowNextProgramWindow() override;
 
     // ---- program windows -----------------------------------------------------
     // Shows the program in its window, making one for it the first time,
@@ -96,69 +109,72 @@ public:
     void ShowProgramWindow(CKRMXMainDoc* doc);
     // The ladder view of the program; null when it has no window.
     CKRMXMainView* FindProgramView(CKRMXDoc* doc) const;
-    void OnViewDestroyed(CView* view);
+    void OnViewDestroyed(CView* view) override;
     // The monitor pane shown or hidden; a line in the second output tab;
     // the program pane's node of a program selected, and renamed.
-    virtual void ShowMonitorPane(BOOL show);
-    virtual void AppendOutputTab1Line(const CString& text);
-    virtual void SelectProgramNode(const CString& name);
-    virtual void ModifyProgramNode(const CString& find, const CString& text);
+    void ShowMonitorPane(BOOL show) override;
+    void AppendOutputTab1Line(const CString& text) override;
+    void SelectProgramNode(const CString& name) override;
+    void ModifyProgramNode(const CString& find, const CString& text) override;
+    bool IsCommentEntryMode(int kind) const override;
 
     // ---- automatic devices of project variables ----------------------------
     // Gives every unassigned variable that a program uses a device of its
     // own: bits from M5000, words and double words from D5000, skipping
     // devices the programs or assigned variables already use. 0, or -1
     // after a message when the model has no device left for a variable.
-    int AutoOMAllocation();
+    int AutoOMAllocation() override;
     // Allocates the device of one variable into the program's map; 0, or
     // -1 when no device is left.
     int VariOMBuilder(CString name, std::map<CString, CString>* programMap);
     // The use counts of the high-speed counters set back; 0.
-    int CheckHighSpeedCounter();
+    int CheckHighSpeedCounter() override;
 
     // ---- panes -----------------------------------------------------------------
     // The trees of the program, parameter and instruction panes; the panes
     // show them.
-    CProgramViewTree& GetProgramTree() { return m_ProgramTree; }
-    CParameterViewTree& GetParameterTree() { return m_ParameterTree; }
-    CPropertiesWndTree& GetPaletteTree() { return m_PaletteTree; }
+    CProgramViewTree& GetProgramTree() override { return m_ProgramTree; }
+    CParameterViewTree& GetParameterTree() override { return m_ParameterTree; }
+    CPropertiesWndTree& GetPaletteTree() override { return m_PaletteTree; }
+    const std::vector<CmdFuncItem>& GetBasicInstructions() const override { return m_CmdHelpListA; }
+    const std::vector<CmdFuncItem>& GetAppliedInstructions() const override { return m_CmdHelpListB; }
     // Program, parameter and instruction panes filled, output pane emptied.
     void InitProjectPanes() override;
     // Program, parameter and instruction panes emptied.
     void ClearProjectPanes();
     void ShowProjectCaption(const CString& caption) override;
     // A line in the output pane's project tab.
-    void AppendProjectLine(const CString& text) { AppendOutputLine(text); }
+    void AppendProjectLine(const CString& text) override { AppendOutputLine(text); }
     // The help of an instruction in the output pane.
-    void ShowInstructionHelp(const CString& name);
-    void RedrawMainWindow();
+    void ShowInstructionHelp(const CString& name) override;
+    void RedrawMainWindow() override;
     // A message of the string table with its "%s" filled; it keeps its id.
-    void ShowFormattedMessage(UINT id, const CString& text, UINT type = MB_ICONERROR);
+    void ShowFormattedMessage(UINT id, const CString& text, UINT type = MB_ICONERROR) override;
     // Whether the catalogue has data of the model.
     bool IsKnownPlcModel(const CString& model) override;
 
     // ---- dialogs the panes and commands run ---------------------------------
     // Each runs modally and answers IDOK or IDCANCEL.
-    virtual int RunProgramPassword(const CString& digest);
+    int RunProgramPassword(const CString& digest) override;
     // A new program of the type straight into the project.
-    virtual int RunNewTask(int type);
-    virtual int RunTaskDialog(CTaskEdit& edit);
-    virtual int RunProgramList();
+    int RunNewTask(int type) override;
+    int RunTaskDialog(CTaskEdit& edit) override;
+    int RunProgramList() override;
     virtual int RunNewProject();
     // Settings windows that are not built yet: the user is told so.
-    virtual void RunInterruptSettings(const CString& name);
-    virtual void RunCanNetList(int kind, const CString& name);
-    virtual void RunDeviceMemory(int number, const CString& name);
-    virtual void RunDeviceInitVal(int number, const CString& name);
+    void RunInterruptSettings(const CString& name) override;
+    void RunCanNetList(int kind, const CString& name) override;
+    void RunDeviceMemory(int number, const CString& name) override;
+    void RunDeviceInitVal(int number, const CString& name) override;
     // The palette's instruction entered at the cursor of the view, through
     // the editor library.
-    virtual int InvokePaletteCommand(int command, CDocument* doc, CView* view);
+    int InvokePaletteCommand(int command, CDocument* doc, CView* view) override;
     // The plug-in's settings of a parameter-tree node; with the active view
     // and its document when asked.
-    int InvokeProjectTreeNodeCommand(int nodeType, bool withView);
+    int InvokeProjectTreeNodeCommand(int nodeType, bool withView) override;
     // Opens a variable table, making an empty one when the file is not there.
-    void OpenVariable(const CString& path);
-    void SetCurVariName(CString name) { m_CurVariName = name; }
+    void OpenVariable(const CString& path) override;
+    void SetCurVariName(CString name) override { m_CurVariName = name; }
     CString GetCurVariName() const { return m_CurVariName; }
     CString GetProjName() const { return m_ProjTitle; }
 
@@ -166,10 +182,10 @@ public:
     void OnFileOpen();
     void OnProjNew();
     // Saves every program, then the project.
-    void OnProjSave();
+    void OnProjSave() override;
     // Saves every program and the project, then the project under a new
     // name, which is opened.
-    void OnProjSaveAs();
+    void OnProjSaveAs() override;
     void SaveProjectAs(const CString& chosen);
     void OnAppAbout();
     // Opens a project archive; 1 when it is open afterwards.
@@ -181,7 +197,7 @@ public:
     void OnOpenRecentFile2() { OpenRecentFile(1); }
     void OnOpenRecentFile3() { OpenRecentFile(2); }
     void OnOpenRecentFile4() { OpenRecentFile(3); }
-    void AddToRecentFileList(const CString& path);
+    void AddToRecentFileList(const CString& path) override;
     const std::vector<CString>& GetRecentFileList() const { return m_RecentFiles; }
 
     // Project defaults: the settings block's fields, and the reset of the
@@ -189,14 +205,15 @@ public:
     // (0 when the user cancelled).
     void InitCreateDocumentType();
     int ProjDataInit() override;
-    int ProjFpgaDataInit();
+    int ProjFpgaDataInit() override;
     // The serial ports' records to their defaults; with the role of the
     // download port or with no roles at all.
     void ResetSerialDefaults(bool downloadRole);
     // Removes the first part-file entry of that name; 1 when one was removed.
     int DelFileVec(_projfile entry);
-    int IncTaskDlgCount() { return ++m_TaskDlgCount; }
-    int SearchOpenedFile(CString name);
+    int IncTaskDlgCount() override { return ++m_TaskDlgCount; }
+    void ClearProgramNames() override;
+    int SearchOpenedFile(CString name) override;
     // Renames a folder that is not there under the new name; 1 when done.
     int ReNameFolder(const char* from, const char* to);
 
@@ -206,17 +223,17 @@ public:
     int ExitInstance();
     void LoadPlugInLibrary();
     void SetPlugInInformation(CString path);
-    CPlugIn* GetPlugIn(CString name);
+    CPlugIn* GetPlugIn(CString name) override;
     void OpenSplushWindow();
     void CloseSplushWindow();
     // Reads the user's display settings.
     void ReadUserSettings();
 
     // The module whose texts are the application's (its resource handle).
-    const char* GetResourceHandle() const { return m_hResource; }
+    const char* GetResourceHandle() const override { return m_hResource; }
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
-    CPlugIn* GetEditorPlugIn() const { return m_pEditorPlugIn; }
-    const CString& GetTempFolder() const { return m_TempFolder; }
+    CPlugIn* GetEditorPlugIn() const override { return m_pEditorPlugIn; }
+    const CString& GetTempFolder() const override { return m_TempFolder; }
 
     // Saves the open project into a new folder after a fatal fault; 0 when
     // done, else the system's error code.
@@ -252,6 +269,10 @@ public:
         CByteArray Bytes;
     };
     std::vector<UploadedFile> m_UploadedFiles;
+    bool TakeUploadLoadRequest() override;
+    bool HasUploadedFiles() const override { return !m_UploadedFiles.empty(); }
+    // The uploaded object code ("<task number>.i") of the program of that title.
+    const CByteArray* FindUploadedCode(const CString& title) override;
     // The name of the first uploaded task whose number ("%d") is the text;
     // empty when none is.
     CString GetUploadTaskName(CString number);
@@ -285,8 +306,6 @@ public:
     // Where the uploaded files are written and the programs rebuilt: a
     // folder of the user's own, emptied before each upload.
     CString m_UploadStaging;
-    // Program title -> the program password was entered.
-    std::map<CString, int> m_PasswordPass;
     // Devices allocated so far by AutoOMAllocation.
     int m_AllocatedBits = 0;
     int m_AllocatedWords = 0;

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "AppResource.h"
 #include "Common.h"
 #include "Interface/InstructionTypes.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Document/MainDoc.h"
+#include "KRP/Resources/AppResource.h"
 #include "Logger.h"
 #include "MainApp.h"
 #include "MessageBox.h"

@@ -1,9 +1,9 @@
 // The application's program documents: opening and making them for the
 // project container and the commands, the save question for all of them,
 // and the upload bookkeeping their loads read.
-#include "AppResource.h"
 #include "Common.h"
 #include "KRP/Document/MainDoc.h"
+#include "KRP/Resources/AppResource.h"
 #include "Logger.h"
 #include "MainApp.h"
 #include "MessageBox.h"
@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kTag = "KRP_AppDocs";
+constexpr const char* kUploadedCodeSuffix = ".i";
 
 bool IsProgramFile(const CString& path)
 {
@@ -19,13 +20,6 @@ bool IsProgramFile(const CString& path)
 }
 
 } // namespace
-
-CString CKRMXMainApp::FileTitleOf(const CString& path)
-{
-    CString name = ExtractFileName(path);
-    int dot = name.ReverseFind('.');
-    return dot >= 0 ? name.Left(dot) : name;
-}
 
 void CKRMXMainApp::GetProgramDocuments(CArray<CKRMXDoc*, CKRMXDoc*>& documents)
 {
@@ -46,7 +40,7 @@ CKRMXMainDoc* CKRMXMainApp::OpenDocumentFile(const CString& path)
         return nullptr;
     doc->m_Saved = 1;
     doc->m_NewProgram = 0;
-    doc->SetTitle(FileTitleOf(path));
+    doc->SetTitle(CKRMXMainDoc::FileTitleOf(path));
     ShowProgramWindow(doc);
     return doc;
 }
@@ -92,7 +86,7 @@ CKRMXDoc* CKRMXMainApp::OpenProgramDocument(const CString& path)
     if (doc) {
         doc->m_Saved = 1;
         doc->m_NewProgram = 0;
-        doc->SetTitle(FileTitleOf(path));
+        doc->SetTitle(CKRMXMainDoc::FileTitleOf(path));
         ShowProgramWindow(doc);
     }
     return doc;
@@ -127,6 +121,25 @@ int CKRMXMainApp::GetProgramPwdPass(const CString& name)
 {
     auto it = m_PasswordPass.find(name);
     return it != m_PasswordPass.end() ? it->second : 0;
+}
+
+bool CKRMXMainApp::TakeUploadLoadRequest()
+{
+    if (m_UploadFileFlag != 1)
+        return false;
+    m_UploadFileFlag = 0;
+    return true;
+}
+
+const CByteArray* CKRMXMainApp::FindUploadedCode(const CString& title)
+{
+    for (const UploadedFile& file : m_UploadedFiles) {
+        const int suffix = file.Name.GetLength() - 2;
+        if (suffix > 0 && file.Name.Mid(suffix) == kUploadedCodeSuffix &&
+            GetUploadTaskName(file.Name.Left(suffix)) == title)
+            return &file.Bytes;
+    }
+    return nullptr;
 }
 
 CString CKRMXMainApp::GetUploadTaskName(CString number)

@@ -65,6 +65,8 @@ void CKRMXMainApp::OnViewDestroyed(CView* view)
         m_pLastActiveView = nullptr;
 }
 
+bool CKRMXMainApp::IsCommentEntryMode(int kind) const { return kind >= 0 && kind < 3 && m_CommentEntryMode[kind] != 0; }
+
 void CKRMXMainApp::ShowMonitorPane(BOOL show)
 {
     if (m_pMainFrame)

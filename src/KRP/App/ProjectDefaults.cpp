@@ -1,6 +1,5 @@
 #include <cstdio>
 
-#include "AppResource.h"
 #include "Common.h"
 #include "FileSystem.h"
 #include "KREditor/Coupler/TCoupler.h"
@@ -8,6 +7,7 @@
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
+#include "KRP/Resources/AppResource.h"
 #include "Logger.h"
 #include "MainApp.h"
 #include "MessageBox.h"
@@ -158,4 +158,10 @@ int CKRMXMainApp::ReNameFolder(const char* from, const char* to)
     if (!kr::IsDirectory(from) || kr::PathExists(to))
         return 0;
     return std::rename(kr::ToOsPath(from).c_str(), kr::ToOsPath(to).c_str()) == 0 ? 1 : 0;
+}
+
+void CKRMXMainApp::ClearProgramNames()
+{
+    m_TaskNameList.RemoveAll();
+    m_ProgramNameList.clear();
 }

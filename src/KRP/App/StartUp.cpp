@@ -4,17 +4,17 @@
 
 #include <QApplication>
 
-#include "AppResource.h"
 #include "Clock.h"
 #include "Common.h"
 #include "FileSystem.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Frame/CrashHandler.h"
-#include "KRP/Frame/FrameResource.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Frame/SplushWindow.h"
+#include "KRP/Resources/AppResource.h"
+#include "KRP/Resources/FrameResource.h"
 #include "Library.h"
 #include "Logger.h"
 #include "MainApp.h"

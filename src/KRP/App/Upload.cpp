@@ -6,12 +6,12 @@
 
 #include <cstdio>
 
-#include "AppResource.h"
 #include "Archive.h"
 #include "Common.h"
 #include "FileSystem.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
+#include "KRP/Resources/AppResource.h"
 #include "Logger.h"
 #include "MainApp.h"
 #include "MessageBox.h"
@@ -34,20 +34,6 @@ CString Decimal(int n)
     CString text;
     text.Format("%d", n);
     return text;
-}
-
-// Empties a folder of its contents, keeping the folder.
-bool EmptyFolder(const CString& folder)
-{
-    bool ok = true;
-    for (const kr::DirEntry& e : kr::ListDirectory(folder)) {
-        CString path = kr::JoinPath(folder, e.name);
-        if (e.isDirectory)
-            ok = CProjectContainer::DeleteDir(path) != 0 && ok;
-        else
-            ok = kr::RemoveFile(path) && ok;
-    }
-    return ok;
 }
 
 // One uploaded statement comment file; false for a file that is not one.
@@ -169,7 +155,7 @@ int CKRMXMainApp::CreateDirectoryUploadData()
     m_UploadStaging = kr::JoinPath(kr::GetUserDataFolder(), kUploadFolder);
     if (!kr::IsDirectory(m_UploadStaging) && !kr::CreateDirectories(m_UploadStaging))
         return -1;
-    if (::chmod(kr::ToOsPath(m_UploadStaging).c_str(), 0700) != 0 || !EmptyFolder(m_UploadStaging))
+    if (::chmod(kr::ToOsPath(m_UploadStaging).c_str(), 0700) != 0 || !DeleteFolderEntries(m_UploadStaging))
         return -1;
     m_UploadData.DocRegistry = m_DownloadInfo.DocRegistry;
     m_UploadData.ProjName = kDefaultProjectName;

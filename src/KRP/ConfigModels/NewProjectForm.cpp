@@ -4,9 +4,11 @@
 
 #include "Clock.h"
 #include "Common.h"
+#include "ConfigHost.h"
 #include "ConfigResource.h"
 #include "FileSystem.h"
-#include "KRP/App/MainApp.h"
+#include "Interface/KRMXApp.h"
+#include "KRP/Project/ProjectContainer.h"
 #include "Logger.h"
 #include "MessageBox.h"
 
@@ -24,7 +26,7 @@ bool IsForbiddenProjectCharacter(char c)
 
 } // namespace
 
-CNewProjectForm::CNewProjectForm(CKRMXMainApp* app) : m_Model(kPlcModelNames[kDefaultModel]), m_pApp(app) { }
+CNewProjectForm::CNewProjectForm(IConfigHost* host) : m_Model(kPlcModelNames[kDefaultModel]), m_pHost(host) { }
 
 std::vector<CString> CNewProjectForm::ModelNames()
 {
@@ -56,8 +58,8 @@ bool CNewProjectForm::IsValidProjectName(const CString& name)
 
 void CNewProjectForm::OnCreate()
 {
-    if (m_pApp && !m_pApp->GetProjLocation().IsEmpty()) {
-        m_Folder = m_pApp->GetProjLocation();
+    if (m_pHost && !m_pHost->GetProject().GetProjLocation().IsEmpty()) {
+        m_Folder = m_pHost->GetProject().GetProjLocation();
         return;
     }
     char buffer[4096];
@@ -67,11 +69,12 @@ void CNewProjectForm::OnCreate()
 
 void CNewProjectForm::OnBrowse()
 {
-    if (!m_pApp)
+    if (!m_pHost)
         return;
-    CString picked = m_pApp->BrowseProjectFolder();
-    m_pApp->SetProjLocation(picked);
-    m_Folder = m_pApp->GetProjLocation();
+    CProjectContainer& project = m_pHost->GetProject();
+    CString picked = project.BrowseProjectFolder();
+    project.SetProjLocation(picked);
+    m_Folder = project.GetProjLocation();
 }
 
 CString CNewProjectForm::ProjectFilePath() const
@@ -82,24 +85,25 @@ CString CNewProjectForm::ProjectFilePath() const
 void CNewProjectForm::ProjDatatoApp()
 {
     KR_TRACE(kTag);
-    m_pApp->SetProjectId(MakeProjectId(kr::GetClock().Now()));
-    m_pApp->SetProjName(m_ProjName);
-    m_pApp->m_DownloadInfo.ProjectName = m_ProjName;
-    m_pApp->SetProjLocation(m_Folder);
-    m_pApp->SetPlcModelName(m_Model);
-    m_pApp->m_FpgaModelName = m_pApp->m_PlcModelName;
-    m_pApp->ProjFpgaDataInit();
-    m_pApp->SetProjType2(m_pApp->m_PlcCatalogue.GetCurrentDataVer());
-    m_pApp->m_TaskList.clear();
-    m_pApp->m_TaskList.shrink_to_fit();
-    m_pApp->m_TaskNameList.RemoveAll();
-    m_pApp->m_ProgramNameList.clear();
+    CProjectContainer& project = m_pHost->GetProject();
+    CKRMXApp& app = m_pHost->GetAppRecord();
+    project.SetProjectId(MakeProjectId(kr::GetClock().Now()));
+    project.SetProjName(m_ProjName);
+    app.m_DownloadInfo.ProjectName = m_ProjName;
+    project.SetProjLocation(m_Folder);
+    m_pHost->SetPlcModelName(m_Model);
+    project.m_FpgaModelName = app.m_PlcModelName;
+    m_pHost->ProjFpgaDataInit();
+    project.SetProjType2(app.m_PlcCatalogue.GetCurrentDataVer());
+    project.m_TaskList.clear();
+    project.m_TaskList.shrink_to_fit();
+    m_pHost->ClearProgramNames();
 }
 
 int CNewProjectForm::OnFileNew(const std::function<void()>& hide)
 {
     KR_TRACE(kTag);
-    if (!m_pApp)
+    if (!m_pHost)
         return 0;
     if (m_ProjName.IsEmpty()) {
         AfxMessageBox(IDS_NEWPROJ_NO_NAME, MB_ICONERROR);
@@ -120,7 +124,7 @@ int CNewProjectForm::OnFileNew(const std::function<void()>& hide)
     // The model is checked before anything else changes: without its
     // catalogue record there is no project to make.
     const CString model = m_Model.IsEmpty() ? CString(kPlcModelNames[kDefaultModel]) : m_Model;
-    if (!m_pApp->IsKnownPlcModel(model)) {
+    if (!m_pHost->IsKnownPlcModel(model)) {
         AfxMessageBox(IDS_MODEL_UNKNOWN, MB_ICONERROR);
         return 0;
     }
@@ -131,22 +135,23 @@ int CNewProjectForm::OnFileNew(const std::function<void()>& hide)
     CString location = m_Folder;
     if (location.GetLength() > 1 && location.Right(1) == "/")
         location = location.Left(location.GetLength() - 1);
-    if (!m_pApp->CreateNewProject(location, m_ProjName, [this] { ProjDatatoApp(); }))
+    CProjectContainer& project = m_pHost->GetProject();
+    if (!project.CreateNewProject(location, m_ProjName, [this] { ProjDatatoApp(); }))
         return 0;
 
-    m_pApp->m_CaptionText = CProjectContainer::kCaption + m_ProjName;
-    if (!m_pApp->m_FirstInstance) {
-        m_pApp->m_CaptionText = "[#] " + m_pApp->m_CaptionText;
+    project.m_CaptionText = CProjectContainer::kCaption + m_ProjName;
+    if (!m_pHost->GetAppRecord().m_FirstInstance) {
+        project.m_CaptionText = "[#] " + project.m_CaptionText;
         AfxMessageBox(IDS_OTHER_INSTANCE, MB_ICONWARNING);
     }
-    m_pApp->ShowProjectCaption(m_pApp->m_CaptionText);
-    m_pApp->AddToRecentFileList(m_pApp->GetArchivePath());
-    m_pApp->InitProjectPanes();
-    m_pApp->AppendProjectLine(m_ProjName + LoadResString(IDS_NEWPROJ_CREATED));
+    m_pHost->ShowProjectCaption(project.m_CaptionText);
+    m_pHost->AddToRecentFileList(project.GetArchivePath());
+    m_pHost->InitProjectPanes();
+    m_pHost->AppendProjectLine(m_ProjName + LoadResString(IDS_NEWPROJ_CREATED));
     // The first programs are made at once, in the program list.
     if (hide)
         hide();
-    m_pApp->RunProgramList();
-    m_pApp->m_SettingsChanged[0] = 1;
+    m_pHost->RunProgramList();
+    m_pHost->GetAppRecord().m_SettingsChanged[0] = 1;
     return 1;
 }

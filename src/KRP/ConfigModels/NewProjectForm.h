@@ -5,7 +5,7 @@
 
 #include "CString.h"
 
-class CKRMXMainApp;
+class IConfigHost;
 
 // What the new project dialog does: the project's name, model and folder
 // are checked, the application takes them, and the project's folders,
@@ -16,7 +16,7 @@ public:
     static constexpr int kMaxName = 64;
     static constexpr int kDefaultModel = 3;
 
-    explicit CNewProjectForm(CKRMXMainApp* app);
+    explicit CNewProjectForm(IConfigHost* host);
 
     // The models the list offers, in its order.
     static std::vector<CString> ModelNames();
@@ -47,5 +47,5 @@ public:
 private:
     void ProjDatatoApp();
 
-    CKRMXMainApp* m_pApp;
+    IConfigHost* m_pHost;
 };

@@ -6,11 +6,13 @@
 #include <set>
 
 #include "Common.h"
+#include "ConfigHost.h"
 #include "ConfigResource.h"
 #include "FileSystem.h"
-#include "KRP/App/MainApp.h"
+#include "Interface/KRMXApp.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/PaneModels/ProgramViewTree.h"
+#include "KRP/Project/ProjectContainer.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "TaskEdit.h"
@@ -38,7 +40,7 @@ bool Rename(const CString& from, const CString& to)
 
 } // namespace
 
-CProgramListEdit::CProgramListEdit(CKRMXMainApp* app) : m_pApp(app) { }
+CProgramListEdit::CProgramListEdit(IConfigHost* host) : m_pHost(host) { }
 
 // ---- the list ---------------------------------------------------------------------
 
@@ -60,9 +62,9 @@ void CProgramListEdit::OnInitDialog()
     m_List.InsertColumn(1, LoadResString(IDS_PROGLIST_NUMBER), LVCFMT_CENTER, 80);
     m_List.InsertColumn(2, LoadResString(IDS_PROGLIST_NAME), LVCFMT_CENTER, 160);
     m_List.InsertColumn(3, LoadResString(IDS_PROGLIST_TYPE), LVCFMT_CENTER, 100);
-    if (!m_pApp)
+    if (!m_pHost)
         return;
-    for (const TaskInfo& task : m_pApp->m_TaskList) {
+    for (const TaskInfo& task : m_pHost->GetProject().m_TaskList) {
         m_Entries.push_back({task, task.ProgName});
         SetRow(static_cast<int>(m_Entries.size()) - 1, m_Entries.back(), true);
     }
@@ -99,7 +101,7 @@ void CProgramListEdit::ReplaceProgram(int row, const TaskInfo& task, const CStri
 
 bool CProgramListEdit::Monitoring(UINT message) const
 {
-    if (!m_pApp || m_pApp->m_MultiMonitor.GetSizeMultiMonitorView() <= 0)
+    if (!m_pHost || m_pHost->GetAppRecord().m_MultiMonitor.GetSizeMultiMonitorView() <= 0)
         return false;
     AfxMessageBox(message, MB_ICONERROR);
     return true;
@@ -116,10 +118,10 @@ void CProgramListEdit::SelectRow(int row)
 void CProgramListEdit::OnProgViewNew()
 {
     KR_TRACE(kTag);
-    if (Monitoring(IDS_PROGLIST_NEW_MONITORING) || !m_pApp)
+    if (Monitoring(IDS_PROGLIST_NEW_MONITORING) || !m_pHost)
         return;
-    CTaskEdit task(m_pApp, this);
-    m_pApp->RunTaskDialog(task);
+    CTaskEdit task(m_pHost, this);
+    m_pHost->RunTaskDialog(task);
 }
 
 void CProgramListEdit::OnProgViewDel()
@@ -137,13 +139,14 @@ void CProgramListEdit::OnProgViewDel()
         return;
     // A protected program is given up only by whom knows its password, as
     // it is changed only so.
-    if (m_pApp && !entry->fileName.IsEmpty()) {
-        auto digest = m_pApp->m_PasswordMap.find(entry->fileName);
-        if (digest != m_pApp->m_PasswordMap.end() && !digest->second.IsEmpty() &&
-            m_pApp->m_PasswordPass[entry->fileName] != 1) {
-            if (m_pApp->RunProgramPassword(digest->second) != IDOK)
+    if (m_pHost && !entry->fileName.IsEmpty()) {
+        CProjectContainer& project = m_pHost->GetProject();
+        auto digest = project.m_PasswordMap.find(entry->fileName);
+        if (digest != project.m_PasswordMap.end() && !digest->second.IsEmpty() &&
+            project.m_PasswordPass[entry->fileName] != 1) {
+            if (m_pHost->RunProgramPassword(digest->second) != IDOK)
                 return;
-            m_pApp->m_PasswordPass[entry->fileName] = 1;
+            project.m_PasswordPass[entry->fileName] = 1;
         }
     }
     m_List.DeleteItem(row);
@@ -157,23 +160,24 @@ void CProgramListEdit::OnProgViewDel()
 void CProgramListEdit::OnProgViewModi()
 {
     KR_TRACE(kTag);
-    if (Monitoring(IDS_PROGLIST_CHANGE_MONITORING) || !m_pApp)
+    if (Monitoring(IDS_PROGLIST_CHANGE_MONITORING) || !m_pHost)
         return;
     const int row = m_List.GetFirstSelectedItem();
     if (row < 0)
         return;
     const CString name = m_List.GetItemText(row, 2);
+    CProjectContainer& project = m_pHost->GetProject();
     for (const Entry& entry : m_Entries) {
         if (entry.task.ProgName != name)
             continue;
         const CString key = entry.fileName.IsEmpty() ? name : entry.fileName;
-        auto digest = m_pApp->m_PasswordMap.find(key);
-        if (digest != m_pApp->m_PasswordMap.end() && !digest->second.IsEmpty() && m_pApp->m_PasswordPass[key] != 1) {
+        auto digest = project.m_PasswordMap.find(key);
+        if (digest != project.m_PasswordMap.end() && !digest->second.IsEmpty() && project.m_PasswordPass[key] != 1) {
             AfxMessageBox(IDS_PROGLIST_PROTECTED, MB_ICONWARNING);
             return;
         }
-        CTaskEdit task(m_pApp, entry.task, CTaskEdit::Modify, this);
-        m_pApp->RunTaskDialog(task);
+        CTaskEdit task(m_pHost, entry.task, CTaskEdit::Modify, this);
+        m_pHost->RunTaskDialog(task);
         return;
     }
 }
@@ -242,7 +246,7 @@ bool CProgramListEdit::ApplyFiles(const CString& data)
     // A renamed program's open document is saved under its file first, so
     // that the renamed file holds what the user sees.
     for (const Move& move : moves) {
-        CKRMXMainDoc* doc = m_pApp->FindProgramDocument(move.from);
+        CKRMXMainDoc* doc = m_pHost->FindProgramDocument(move.from);
         if (doc && doc->IsModified() && !doc->OnSaveDocument(move.from))
             return false;
     }
@@ -258,46 +262,47 @@ bool CProgramListEdit::ApplyFiles(const CString& data)
                 kr::RemoveFile(move.temp);
             while (i-- > 0)
                 Rename(moves[i].temp, moves[i].from);
-            m_pApp->ShowFormattedMessage(IDS_PROGLIST_FILES_FAILED, move.from);
+            m_pHost->ShowFormattedMessage(IDS_PROGLIST_FILES_FAILED, move.from);
             return false;
         }
     }
     // From here the files change: only the documents of the programs that
     // go or move are closed.
     for (const Move& move : moves)
-        if (CKRMXMainDoc* doc = m_pApp->FindProgramDocument(move.from))
+        if (CKRMXMainDoc* doc = m_pHost->FindProgramDocument(move.from))
             doc->OnCloseDocument();
     for (const CString& path : deletions) {
-        if (CKRMXMainDoc* doc = m_pApp->FindProgramDocument(path))
+        if (CKRMXMainDoc* doc = m_pHost->FindProgramDocument(path))
             doc->OnCloseDocument();
         if (kr::PathExists(path) && !kr::RemoveFile(path))
-            m_pApp->ShowFormattedMessage(IDS_PROGLIST_FILES_FAILED, path);
+            m_pHost->ShowFormattedMessage(IDS_PROGLIST_FILES_FAILED, path);
     }
+    CProjectContainer& project = m_pHost->GetProject();
     for (const Entry& entry : m_Deleted) {
-        m_pApp->m_PasswordMap.erase(entry.fileName);
-        m_pApp->m_PasswordPass.erase(entry.fileName);
+        project.m_PasswordMap.erase(entry.fileName);
+        project.m_PasswordPass.erase(entry.fileName);
     }
     // The password entries are kept by name: they move with the programs.
     std::map<CString, CString> digests;
     std::map<CString, int> entered;
     for (const Move& move : moves) {
-        digests[move.name] = m_pApp->m_PasswordMap[move.fileName];
-        entered[move.name] = m_pApp->m_PasswordPass[move.fileName];
+        digests[move.name] = project.m_PasswordMap[move.fileName];
+        entered[move.name] = project.m_PasswordPass[move.fileName];
     }
     for (const Move& move : moves) {
-        m_pApp->m_PasswordMap.erase(move.fileName);
-        m_pApp->m_PasswordPass.erase(move.fileName);
+        project.m_PasswordMap.erase(move.fileName);
+        project.m_PasswordPass.erase(move.fileName);
     }
     for (const Move& move : moves) {
         if (!digests[move.name].IsEmpty())
-            m_pApp->m_PasswordMap[move.name] = digests[move.name];
+            project.m_PasswordMap[move.name] = digests[move.name];
         if (entered[move.name])
-            m_pApp->m_PasswordPass[move.name] = entered[move.name];
+            project.m_PasswordPass[move.name] = entered[move.name];
         if (!kr::MoveFileReplace(move.temp, move.to)) {
             KR_LOG_INFO(kTag, "program file not renamed: " << move.to.GetString());
             // Under its old name again, where nothing else can be now.
             Rename(move.temp, move.from);
-            m_pApp->ShowFormattedMessage(IDS_PROGLIST_FILES_FAILED, move.to);
+            m_pHost->ShowFormattedMessage(IDS_PROGLIST_FILES_FAILED, move.to);
         }
     }
     return true;
@@ -306,7 +311,7 @@ bool CProgramListEdit::ApplyFiles(const CString& data)
 bool CProgramListEdit::OnOK()
 {
     KR_TRACE(kTag);
-    if (!m_pApp)
+    if (!m_pHost)
         return false;
     int cyclePrograms = 0;
     for (const Entry& entry : m_Entries)
@@ -316,22 +321,23 @@ bool CProgramListEdit::OnOK()
         AfxMessageBox(IDS_PROGLIST_TOO_MANY_CYCLE, MB_ICONERROR);
         return false;
     }
-    const CString data = m_pApp->GetProjectDataPath();
+    const CString data = m_pHost->GetProjectDataPath();
     if (!kr::IsDirectory(data) && !kr::CreateDirectories(data)) {
-        m_pApp->ShowFormattedMessage(IDS_CREATE_FOLDERS_FAILED, data);
+        m_pHost->ShowFormattedMessage(IDS_CREATE_FOLDERS_FAILED, data);
         return false;
     }
     if (!ApplyFiles(data))
         return false;
 
-    m_pApp->m_TaskList.clear();
-    CProgramViewTree& tree = m_pApp->GetProgramTree();
+    CProjectContainer& project = m_pHost->GetProject();
+    project.m_TaskList.clear();
+    CProgramViewTree& tree = m_pHost->GetProgramTree();
     tree.DeleteTaskTreeItem();
-    m_pApp->m_ConstantCycleCount = cyclePrograms;
+    project.m_ConstantCycleCount = cyclePrograms;
     for (size_t p = 0; p < m_Entries.size(); ++p) {
         Entry& entry = m_Entries[p];
         entry.task.ExecuteOrder = static_cast<int>(p);
-        m_pApp->m_TaskList.push_back(entry.task);
+        project.m_TaskList.push_back(entry.task);
         const CString& name = entry.task.ProgName;
         tree.SetTreeNode(static_cast<BYTE>(entry.task.ProgType), CProgramViewTree::kProgramImage,
                          CProgramViewTree::kProgramImage, name);
@@ -339,18 +345,18 @@ bool CProgramListEdit::OnOK()
         if (!entry.fileName.IsEmpty()) {
             // Renamed programs are open under their new names.
             if (entry.fileName != name && kr::IsFile(path))
-                m_pApp->OpenLadder(path);
+                m_pHost->OpenLadder(path);
             continue;
         }
-        CKRMXMainDoc* doc = m_pApp->OnFileNew();
+        CKRMXMainDoc* doc = m_pHost->OnFileNew();
         if (!doc || !doc->NewSaveFunc(path)) {
             if (doc)
                 doc->OnCloseDocument();
             continue;
         }
-        m_pApp->AppendProjectLine(name + LoadResString(IDS_PROGLIST_PROGRAM_CREATED));
+        m_pHost->AppendProjectLine(name + LoadResString(IDS_PROGLIST_PROGRAM_CREATED));
     }
-    m_pApp->RedrawMainWindow();
-    m_pApp->SaveProjXmlFile();
+    m_pHost->RedrawMainWindow();
+    m_pHost->SaveProjXmlFile();
     return true;
 }

@@ -5,7 +5,7 @@
 #include "Interface/TaskInfo.h"
 #include "ListCtrl.h"
 
-class CKRMXMainApp;
+class IConfigHost;
 
 // What the program list dialog does: the project's programs are edited on
 // a copy (new, delete, modify, up and down) shown in the list control, and
@@ -20,7 +20,7 @@ public:
         CString fileName;
     };
 
-    explicit CProgramListEdit(CKRMXMainApp* app);
+    explicit CProgramListEdit(IConfigHost* host);
 
     void OnInitDialog();
     void OnProgViewNew();
@@ -52,7 +52,7 @@ private:
     // files as they were.
     bool ApplyFiles(const CString& dataFolder);
 
-    CKRMXMainApp* m_pApp;
+    IConfigHost* m_pHost;
     CListCtrl m_List;
     std::vector<Entry> m_Entries;
     std::vector<Entry> m_Deleted;

@@ -4,11 +4,13 @@
 #include <cstdlib>
 
 #include "Common.h"
+#include "ConfigHost.h"
 #include "ConfigResource.h"
 #include "FileSystem.h"
-#include "KRP/App/MainApp.h"
+#include "Interface/KRMXApp.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/PaneModels/ProgramViewTree.h"
+#include "KRP/Project/ProjectContainer.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "ProgramListEdit.h"
@@ -35,15 +37,15 @@ bool ParseNumber(const CString& text, int& number)
 
 } // namespace
 
-CTaskEdit::CTaskEdit(CKRMXMainApp* app, CProgramListEdit* list) : m_pApp(app), m_pList(list), m_Mode(NewInList)
+CTaskEdit::CTaskEdit(IConfigHost* host, CProgramListEdit* list) : m_pHost(host), m_pList(list), m_Mode(NewInList)
 {
     InitRecord(1);
 }
 
-CTaskEdit::CTaskEdit(CKRMXMainApp* app, int mode, int type) : m_pApp(app), m_Mode(mode) { InitRecord(type); }
+CTaskEdit::CTaskEdit(IConfigHost* host, int mode, int type) : m_pHost(host), m_Mode(mode) { InitRecord(type); }
 
-CTaskEdit::CTaskEdit(CKRMXMainApp* app, const TaskInfo& record, int mode, CProgramListEdit* list)
-        : m_pApp(app), m_pList(list), m_Mode(mode), m_Task(record)
+CTaskEdit::CTaskEdit(IConfigHost* host, const TaskInfo& record, int mode, CProgramListEdit* list)
+        : m_pHost(host), m_pList(list), m_Mode(mode), m_Task(record)
 {
     m_Task.Extend = {"i", "lcmt"};
 }
@@ -52,8 +54,8 @@ void CTaskEdit::InitRecord(int type)
 {
     m_Task = TaskInfo();
     m_Task.ProgType = type;
-    if (m_pApp && m_Mode != Modify)
-        m_Task.ProgID = m_pApp->IncTaskDlgCount();
+    if (m_pHost && m_Mode != Modify)
+        m_Task.ProgID = m_pHost->IncTaskDlgCount();
     m_Task.Extend = {"i", "lcmt"};
 }
 
@@ -88,8 +90,8 @@ int CTaskEdit::CheckNewTask(const TaskInfo& record, int checkMode) const
 {
     std::vector<TaskInfo> programs;
     int skip = -1;
-    if (m_Mode == NewInProject && m_pApp) {
-        programs = m_pApp->m_TaskList;
+    if (m_Mode == NewInProject && m_pHost) {
+        programs = m_pHost->GetProject().m_TaskList;
     } else if (m_pList) {
         programs = m_pList->GetProgramList();
         if (checkMode == 1)
@@ -130,7 +132,8 @@ bool CTaskEdit::OnOK(const CString& name, const CString& number, int type)
         AfxMessageBox(IDS_TASK_TYPE_MISSING, MB_ICONERROR);
         return false;
     }
-    if (m_Mode == NewInProject && type == 2 && m_pApp && m_pApp->m_ConstantCycleCount >= kMaxCyclePrograms) {
+    if (m_Mode == NewInProject && type == 2 && m_pHost &&
+        m_pHost->GetProject().m_ConstantCycleCount >= kMaxCyclePrograms) {
         AfxMessageBox(IDS_TASK_TOO_MANY_CYCLE, MB_ICONERROR);
         return false;
     }
@@ -154,34 +157,34 @@ bool CTaskEdit::OnOK(const CString& name, const CString& number, int type)
         m_pList->AppendProgram(record);
         return true;
     case NewInProject: {
-        if (!m_pApp)
+        if (!m_pHost)
             return false;
-        record.ExecuteOrder = static_cast<int>(m_pApp->m_TaskList.size());
+        record.ExecuteOrder = static_cast<int>(m_pHost->GetProject().m_TaskList.size());
         if (!CheckNewTask(record, 0)) {
             AfxMessageBox(IDS_TASK_CLASH, MB_OK);
             m_Task.ProgName.Empty();
             m_Task.ProgID = 0;
             return false;
         }
-        const CString data = m_pApp->GetProjectDataPath();
+        const CString data = m_pHost->GetProjectDataPath();
         if (!kr::IsDirectory(data) && !kr::CreateDirectories(data)) {
-            m_pApp->ShowFormattedMessage(IDS_CREATE_FOLDERS_FAILED, data);
+            m_pHost->ShowFormattedMessage(IDS_CREATE_FOLDERS_FAILED, data);
             return false;
         }
         // The program's file first: a program the project lists has one.
-        CKRMXMainDoc* doc = m_pApp->OnFileNew();
+        CKRMXMainDoc* doc = m_pHost->OnFileNew();
         if (!doc || !doc->NewSaveFunc(kr::JoinPath(data, name + CKRMXMainDoc::kProgramExtension))) {
             if (doc)
                 doc->OnCloseDocument();
             return false;
         }
         m_Task = record;
-        m_pApp->m_TaskList.push_back(record);
+        m_pHost->GetProject().m_TaskList.push_back(record);
         if (type == 2)
-            ++m_pApp->m_ConstantCycleCount;
-        m_pApp->GetProgramTree().SetTreeNode(static_cast<BYTE>(type), CProgramViewTree::kProgramImage,
-                                             CProgramViewTree::kProgramImage, name);
-        m_pApp->AppendProjectLine(name + LoadResString(IDS_PROGLIST_PROGRAM_CREATED));
+            ++m_pHost->GetProject().m_ConstantCycleCount;
+        m_pHost->GetProgramTree().SetTreeNode(static_cast<BYTE>(type), CProgramViewTree::kProgramImage,
+                                              CProgramViewTree::kProgramImage, name);
+        m_pHost->AppendProjectLine(name + LoadResString(IDS_PROGLIST_PROGRAM_CREATED));
         return true;
     }
     case Modify: {

@@ -3,7 +3,7 @@
 
 #include "Interface/TaskInfo.h"
 
-class CKRMXMainApp;
+class IConfigHost;
 class CProgramListEdit;
 
 // What the task dialog does with the program it edits: its name, number and
@@ -22,11 +22,11 @@ public:
     static constexpr int kMaxCyclePrograms = 4;
 
     // A new program of the program list dialog.
-    CTaskEdit(CKRMXMainApp* app, CProgramListEdit* list);
+    CTaskEdit(IConfigHost* host, CProgramListEdit* list);
     // A new program of the kind, straight into the project (mode NewInProject).
-    CTaskEdit(CKRMXMainApp* app, int mode, int type);
+    CTaskEdit(IConfigHost* host, int mode, int type);
     // The list's program at the list control's selected row.
-    CTaskEdit(CKRMXMainApp* app, const TaskInfo& record, int mode, CProgramListEdit* list);
+    CTaskEdit(IConfigHost* host, const TaskInfo& record, int mode, CProgramListEdit* list);
 
     // The texts of the type list, type 0 to 4.
     static std::vector<CString> TypeNames();
@@ -50,7 +50,7 @@ public:
 private:
     void InitRecord(int type);
 
-    CKRMXMainApp* m_pApp;
+    IConfigHost* m_pHost;
     CProgramListEdit* m_pList = nullptr;
     int m_Mode;
     TaskInfo m_Task;

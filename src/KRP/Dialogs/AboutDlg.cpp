@@ -6,14 +6,13 @@
 #include <QVBoxLayout>
 
 #include "Common.h"
-#include "KREditor/Coupler/TCoupler.h"
-#include "KRP/App/AppResource.h"
-#include "KRP/App/MainApp.h"
-#include "KRP/Binding/PlugIn.h"
+#include "Interface/LoadInfo.h"
+#include "KRP/Resources/AppResource.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
+CAboutDlg::CAboutDlg(const LoadInfo* version, std::function<void()> askController, QWidget* parent)
+        : QDialog(parent), m_pVersion(version), m_AskController(std::move(askController))
 {
     setWindowTitle(kr::ToQString(LoadResString(IDS_ABOUT_TITLE)));
     auto* layout = new QVBoxLayout(this);
@@ -36,17 +35,15 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
 void CAboutDlg::OnInitDialog()
 {
-    auto* app = dynamic_cast<CKRMXMainApp*>(AfxGetApp());
-    if (!app)
+    if (!m_pVersion)
         return;
-    m_wndVersion[0]->setText(kr::ToQString(app->m_LoadInfo.VersionHead));
-    m_wndVersion[1]->setText(kr::ToQString(app->m_LoadInfo.VersionNum));
-    m_wndVersion[2]->setText(kr::ToQString(app->m_LoadInfo.VersionType));
+    m_wndVersion[0]->setText(kr::ToQString(m_pVersion->VersionHead));
+    m_wndVersion[1]->setText(kr::ToQString(m_pVersion->VersionNum));
+    m_wndVersion[2]->setText(kr::ToQString(m_pVersion->VersionType));
 }
 
 void CAboutDlg::OnControllerVersion()
 {
-    auto* app = dynamic_cast<CKRMXMainApp*>(AfxGetApp());
-    if (app && app->GetEditorPlugIn())
-        app->GetEditorPlugIn()->GetVer(app->m_pCoupler);
+    if (m_AskController)
+        m_AskController();
 }

@@ -9,7 +9,7 @@
 #include "qt/QtText.h"
 #include "qt/QtTreeCtrl.h"
 
-CCreateProgDialog::CCreateProgDialog(CKRMXMainApp* app, QWidget* parent) : QDialog(parent), m_Edit(app)
+CCreateProgDialog::CCreateProgDialog(IConfigHost* host, QWidget* parent) : QDialog(parent), m_Edit(host)
 {
     setWindowTitle(kr::ToQString(LoadResString(IDS_PROGLIST_TITLE)));
     auto* layout = new QHBoxLayout(this);

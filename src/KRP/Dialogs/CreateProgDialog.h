@@ -3,7 +3,7 @@
 
 #include "KRP/ConfigModels/ProgramListEdit.h"
 
-class CKRMXMainApp;
+class IConfigHost;
 namespace kr {
 class CListCtrlView;
 } // namespace kr
@@ -14,7 +14,7 @@ class CListCtrlView;
 class CCreateProgDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CCreateProgDialog(CKRMXMainApp* app, QWidget* parent = nullptr);
+    explicit CCreateProgDialog(IConfigHost* host, QWidget* parent = nullptr);
     ~CCreateProgDialog() override;
 
     void OnInitDialog();

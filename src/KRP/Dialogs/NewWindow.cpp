@@ -7,11 +7,10 @@
 #include <QPushButton>
 
 #include "Common.h"
-#include "KRP/App/MainApp.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "qt/QtText.h"
 
-CNewWindow::CNewWindow(CKRMXMainApp* app, QWidget* parent) : QDialog(parent), m_pApp(app), m_Form(app)
+CNewWindow::CNewWindow(IConfigHost* host, QWidget* parent) : QDialog(parent), m_Form(host)
 {
     setWindowTitle(kr::ToQString(LoadResString(IDS_NEWPROJ_TITLE)));
     auto* layout = new QFormLayout(this);

@@ -3,7 +3,7 @@
 
 #include "KRP/ConfigModels/NewProjectForm.h"
 
-class CKRMXMainApp;
+class IConfigHost;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -14,7 +14,7 @@ class QPushButton;
 class CNewWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit CNewWindow(CKRMXMainApp* app, QWidget* parent = nullptr);
+    explicit CNewWindow(IConfigHost* host, QWidget* parent = nullptr);
 
     void OnInitDialog();
     // The browse button.
@@ -30,7 +30,6 @@ public:
 private:
     void TakeControls();
 
-    CKRMXMainApp* m_pApp;
     CNewProjectForm m_Form;
     QLineEdit* m_wndName = nullptr;
     QComboBox* m_wndModel = nullptr;

@@ -9,13 +9,13 @@ namespace {
 constexpr const char* kTag = "KRP_DocTemplate";
 } // namespace
 
-CLadderDocTemplate::CLadderDocTemplate(CKRMXMainApp* app) : m_pApp(app) { }
+CLadderDocTemplate::CLadderDocTemplate(IDocumentHost* host) : m_pHost(host) { }
 
 CLadderDocTemplate::~CLadderDocTemplate() { CloseAllDocuments(); }
 
 CKRMXMainDoc* CLadderDocTemplate::Add()
 {
-    m_Documents.push_back(std::make_unique<CKRMXMainDoc>(m_pApp, this));
+    m_Documents.push_back(std::make_unique<CKRMXMainDoc>(m_pHost, this));
     return m_Documents.back().get();
 }
 

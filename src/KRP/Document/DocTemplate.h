@@ -4,7 +4,7 @@
 
 #include "CString.h"
 
-class CKRMXMainApp;
+class IDocumentHost;
 class CKRMXMainDoc;
 
 // The application's ladder programs: it makes program documents, finds the
@@ -18,7 +18,7 @@ public:
     // The title a new program starts from, numbered on.
     static constexpr const char* kNewTitle = "Prog";
 
-    explicit CLadderDocTemplate(CKRMXMainApp* app);
+    explicit CLadderDocTemplate(IDocumentHost* host);
     ~CLadderDocTemplate();
     CLadderDocTemplate(const CLadderDocTemplate&) = delete;
     CLadderDocTemplate& operator=(const CLadderDocTemplate&) = delete;
@@ -41,7 +41,7 @@ public:
 private:
     CKRMXMainDoc* Add();
 
-    CKRMXMainApp* m_pApp;
+    IDocumentHost* m_pHost;
     std::vector<std::unique_ptr<CKRMXMainDoc>> m_Documents;
     int m_NewCount = 0;
 };

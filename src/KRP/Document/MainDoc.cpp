@@ -6,12 +6,14 @@
 #include <algorithm>
 
 #include "Common.h"
+#include "DocumentHost.h"
+#include "DocumentView.h"
+#include "Interface/KRMXApp.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Coupler/TCoupler.h"
-#include "KRP/App/AppResource.h"
-#include "KRP/App/MainApp.h"
-#include "KRP/Frame/FrameResource.h"
-#include "KRP/View/LadderView.h"
+#include "KRP/Project/ProjectContainer.h"
+#include "KRP/Resources/AppResource.h"
+#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 #include "Resources.h"
 #include "UndoRecord.h"
@@ -25,10 +27,10 @@ constexpr int kCapacityTextBytes = 29;
 
 } // namespace
 
-CKRMXMainDoc::CKRMXMainDoc(CKRMXMainApp* app, CLadderDocTemplate* owner) : m_pApp(app), m_pTemplate(owner)
+CKRMXMainDoc::CKRMXMainDoc(IDocumentHost* host, CLadderDocTemplate* owner) : m_pHost(host), m_pTemplate(owner)
 {
     KR_TRACE(kTag);
-    m_pCommentDb = app ? &app->m_DaoDatabase : nullptr;
+    m_pCommentDb = host ? &host->GetProject().m_DaoDatabase : nullptr;
     m_pContactMemZoneArray = new CContactMemZoneArray;
     GrowContactMemZone();
 }
@@ -131,92 +133,92 @@ void CKRMXMainDoc::SetInsertedLinesToUndoBuffer(int start, int count)
 
 // ---- program password --------------------------------------------------------
 
-CString CKRMXMainDoc::GetPwdMd5()
-{
-    return m_pApp ? m_pApp->m_PasswordMap[CKRMXMainApp::FileTitleOf(m_ProgramPath)] : CString();
-}
+CString CKRMXMainDoc::GetPwdMd5() { return m_pHost ? Project().m_PasswordMap[FileTitleOf(m_ProgramPath)] : CString(); }
 
 void CKRMXMainDoc::SetPwdMd5(CString digest)
 {
-    if (!m_pApp)
+    if (!m_pHost)
         return;
-    m_pApp->m_PasswordMap[CKRMXMainApp::FileTitleOf(m_ProgramPath)] = digest;
+    Project().m_PasswordMap[FileTitleOf(m_ProgramPath)] = digest;
     m_Modified = 1;
 }
 
 void CKRMXMainDoc::SetPwdPass(int entered)
 {
-    if (m_pApp)
-        m_pApp->m_PasswordPass[CKRMXMainApp::FileTitleOf(m_ProgramPath)] = entered;
+    if (m_pHost)
+        Project().m_PasswordPass[FileTitleOf(m_ProgramPath)] = entered;
 }
 
 // ---- the application's settings -----------------------------------------------
 
-DownloadInfo* CKRMXMainDoc::GetDownloadInfo() { return m_pApp ? &m_pApp->m_DownloadInfo : nullptr; }
+DownloadInfo* CKRMXMainDoc::GetDownloadInfo() { return m_pHost ? &App().m_DownloadInfo : nullptr; }
 
-int CKRMXMainDoc::GetScanExecuteMode() { return m_pApp ? m_pApp->m_ParamTable.ScanExecuteMode : 0; }
+int CKRMXMainDoc::GetScanExecuteMode() { return m_pHost ? Project().m_ParamTable.ScanExecuteMode : 0; }
 
-int CKRMXMainDoc::GetScanCycTime() { return m_pApp ? m_pApp->m_ParamTable.ScanCycTime : 200; }
+int CKRMXMainDoc::GetScanCycTime() { return m_pHost ? Project().m_ParamTable.ScanCycTime : 200; }
 
 void CKRMXMainDoc::SetScanExecuteMode(int mode)
 {
-    if (m_pApp)
-        m_pApp->m_ParamTable.ScanExecuteMode = mode;
+    if (m_pHost)
+        Project().m_ParamTable.ScanExecuteMode = mode;
 }
 
 void CKRMXMainDoc::SetScanCycTime(int time)
 {
-    if (m_pApp)
-        m_pApp->m_ParamTable.ScanCycTime = time;
+    if (m_pHost)
+        Project().m_ParamTable.ScanCycTime = time;
 }
 
-ParamOmNumInfo* CKRMXMainDoc::GetParamOmNumInfo() { return m_pApp ? m_pApp->m_ParamTable.OmNum : nullptr; }
+ParamOmNumInfo* CKRMXMainDoc::GetParamOmNumInfo() { return m_pHost ? Project().m_ParamTable.OmNum : nullptr; }
 
-ParamOmTopInfo* CKRMXMainDoc::GetParamOmTopInfo() { return m_pApp ? m_pApp->m_ParamTable.OmTop : nullptr; }
+ParamOmTopInfo* CKRMXMainDoc::GetParamOmTopInfo() { return m_pHost ? Project().m_ParamTable.OmTop : nullptr; }
 
-ParamLockOmNumInfo* CKRMXMainDoc::GetParamLockOmNumInfo() { return m_pApp ? m_pApp->m_ParamTable.LockOmNum : nullptr; }
+ParamLockOmNumInfo* CKRMXMainDoc::GetParamLockOmNumInfo()
+{
+    return m_pHost ? Project().m_ParamTable.LockOmNum : nullptr;
+}
 
 ParamLockOmStartInfo* CKRMXMainDoc::GetParamLockOmStartInfo()
 {
-    return m_pApp ? m_pApp->m_ParamTable.LockOmStart : nullptr;
+    return m_pHost ? Project().m_ParamTable.LockOmStart : nullptr;
 }
 
 void CKRMXMainDoc::SetParamOmNumInfo(ParamOmNumInfo info)
 {
     KR_TRACE(kTag);
-    if (!m_pApp)
+    if (!m_pHost)
         return;
-    m_pApp->m_DeviceAreas.OmNum = info;
-    m_pApp->m_DeviceAreas.CalcOmTopInfo(m_pApp->m_DownloadInfo.MemTable);
+    Project().m_DeviceAreas.OmNum = info;
+    Project().m_DeviceAreas.CalcOmTopInfo(App().m_DownloadInfo.MemTable);
 }
 
 void CKRMXMainDoc::SetParamLockOmInfo(ParamLockOmNumInfo num, ParamLockOmStartInfo start)
 {
     KR_TRACE(kTag);
-    if (!m_pApp)
+    if (!m_pHost)
         return;
-    m_pApp->m_DeviceAreas.LockOmNum = num;
-    m_pApp->m_DeviceAreas.LockOmStart = start;
-    m_pApp->m_DeviceAreas.UpdateDefaultMemTable(m_pApp->m_DownloadInfo.MemTable);
+    Project().m_DeviceAreas.LockOmNum = num;
+    Project().m_DeviceAreas.LockOmStart = start;
+    Project().m_DeviceAreas.UpdateDefaultMemTable(App().m_DownloadInfo.MemTable);
 }
 
-CString CKRMXMainDoc::GetProjLocation() { return m_pApp ? m_pApp->GetProjLocation() : CString(); }
+CString CKRMXMainDoc::GetProjLocation() { return m_pHost ? Project().GetProjLocation() : CString(); }
 
-CString CKRMXMainDoc::GetProjFileTitle() { return m_pApp ? m_pApp->m_ProjTitle : CString(); }
+CString CKRMXMainDoc::GetProjFileTitle() { return m_pHost ? Project().m_ProjTitle : CString(); }
 
-int CKRMXMainDoc::SearchOpenedFile(CString name) { return m_pApp ? m_pApp->SearchOpenedFile(name) : 0; }
+int CKRMXMainDoc::SearchOpenedFile(CString name) { return m_pHost ? m_pHost->SearchOpenedFile(name) : 0; }
 
 void CKRMXMainDoc::SetIOModuleFlag(int flag)
 {
-    if (m_pApp)
-        m_pApp->SetPlcModelChanged(flag);
+    if (m_pHost)
+        App().SetPlcModelChanged(flag);
 }
 
-int CKRMXMainDoc::GetIOModuleFlag() { return m_pApp ? m_pApp->IsPlcModelChanged() : 0; }
+int CKRMXMainDoc::GetIOModuleFlag() { return m_pHost ? App().IsPlcModelChanged() : 0; }
 
-CTCoupler* CKRMXMainDoc::GetCoupler() { return m_pApp ? m_pApp->m_pCoupler : nullptr; }
+CTCoupler* CKRMXMainDoc::GetCoupler() { return m_pHost ? App().m_pCoupler : nullptr; }
 
-CPlugIn* CKRMXMainDoc::GetPlugIn() { return m_pApp ? m_pApp->GetEditorPlugIn() : nullptr; }
+CPlugIn* CKRMXMainDoc::GetPlugIn() { return m_pHost ? m_pHost->GetEditorPlugIn() : nullptr; }
 
 // ---- statements ------------------------------------------------------------------
 
@@ -310,17 +312,28 @@ void CKRMXMainDoc::SetModifiedFlag(int modified)
     m_Modified = modified;
 }
 
+CString CKRMXMainDoc::FileTitleOf(const CString& path)
+{
+    CString name = ExtractFileName(path);
+    int dot = name.ReverseFind('.');
+    return dot >= 0 ? name.Left(dot) : name;
+}
+
+CKRMXApp& CKRMXMainDoc::App() const { return m_pHost->GetAppRecord(); }
+
+CProjectContainer& CKRMXMainDoc::Project() const { return m_pHost->GetProject(); }
+
 void CKRMXMainDoc::SetPathName(const CString& path)
 {
     m_strPathName = path;
-    SetTitle(CKRMXMainApp::FileTitleOf(path));
+    SetTitle(FileTitleOf(path));
 }
 
 void CKRMXMainDoc::SetTitle(const char* title)
 {
     CDocument::SetTitle(title);
     for (CView* v : std::vector<CView*>(m_Views))
-        if (auto* view = dynamic_cast<CKRMXMainView*>(v))
+        if (auto* view = dynamic_cast<IDocumentView*>(v))
             view->OnTitleChanged();
 }
 
@@ -340,29 +353,30 @@ void CKRMXMainDoc::RemoveView(CView* view)
 void CKRMXMainDoc::SetStatusBar(int viewMode)
 {
     KR_TRACE(kTag);
-    if (!m_pApp || !m_pApp->HasMainWindow())
+    if (!m_pHost || !m_pHost->HasMainWindow())
         return;
-    CView* active = m_pApp->GetActiveView();
+    CKRMXApp& app = App();
+    CView* active = app.GetActiveView();
     auto* view = dynamic_cast<CKRMXView*>(active);
-    kr::CResourceModuleGuard guard(m_pApp->GetResourceHandle() ? m_pApp->GetResourceHandle() : "KRP");
-    m_pApp->SetStatusBarText(ID_INDICATOR_MODEL,
-                             LoadResString(IDS_PLC_MODEL_PREFIX) + CKRMXApp::GetPlcModelName(m_pApp->GetPlcModel()));
+    kr::CResourceModuleGuard guard(m_pHost->GetResourceHandle() ? m_pHost->GetResourceHandle() : "KRP");
+    app.SetStatusBarText(ID_INDICATOR_MODEL,
+                         LoadResString(IDS_PLC_MODEL_PREFIX) + CKRMXApp::GetPlcModelName(app.GetPlcModel()));
     if (viewMode != 0) {
-        m_pApp->SetStatusBarText(ID_INDICATOR_OVR, CString());
-        m_pApp->SetStatusBarText(ID_INDICATOR_DOWNLOAD, CString());
+        app.SetStatusBarText(ID_INDICATOR_OVR, CString());
+        app.SetStatusBarText(ID_INDICATOR_DOWNLOAD, CString());
     } else {
         CTCoupler* coupler = GetCoupler();
         const int used = coupler ? coupler->GetAllViewCapacity(view) : 0;
         const int capacity = coupler ? coupler->GetProgramCapacity() : 0;
         CString capacityText;
         capacityText.Format(LoadResString(IDS_STATUS_CAPACITY).GetString(), used, capacity);
-        m_pApp->SetStatusBarText(ID_INDICATOR_STATE, capacityText.Left(kCapacityTextBytes));
-        m_pApp->SetStatusBarText(ID_INDICATOR_OVR,
-                                 LoadResString(m_pApp->m_InsertMode ? IDS_STATUS_INSERT : IDS_STATUS_OVERWRITE));
+        app.SetStatusBarText(ID_INDICATOR_STATE, capacityText.Left(kCapacityTextBytes));
+        app.SetStatusBarText(ID_INDICATOR_OVR,
+                             LoadResString(app.m_InsertMode ? IDS_STATUS_INSERT : IDS_STATUS_OVERWRITE));
         const bool pending = coupler && coupler->QueryDownloadingAfterConversion(this) != 0;
-        m_pApp->SetStatusBarText(ID_INDICATOR_DOWNLOAD, pending ? LoadResString(IDS_DOWNLOAD_PENDING) : CString());
+        app.SetStatusBarText(ID_INDICATOR_DOWNLOAD, pending ? LoadResString(IDS_DOWNLOAD_PENDING) : CString());
     }
     const bool searchOrder = view && view->GetLadderViewKind() == 1;
-    m_pApp->SetStatusBarText(ID_INDICATOR_VIEW_KIND,
-                             LoadResString(searchOrder ? IDS_STATUS_SEARCH_ORDER : IDS_STATUS_LADDER));
+    app.SetStatusBarText(ID_INDICATOR_VIEW_KIND,
+                         LoadResString(searchOrder ? IDS_STATUS_SEARCH_ORDER : IDS_STATUS_LADDER));
 }

@@ -3,10 +3,12 @@
 
 #include "Archive.h"
 #include "Interface/KRMXDoc.h"
-#include "KRP/Frame/CommandTarget.h"
+#include "KRP/Commands/CommandTarget.h"
 
-class CKRMXMainApp;
+class CKRMXApp;
 class CLadderDocTemplate;
+class CProjectContainer;
+class IDocumentHost;
 class CPlugIn;
 class CLadderUndoBuffer;
 
@@ -43,7 +45,7 @@ public:
     static constexpr const char* kProgramExtension = ".tld";
     static constexpr const char* kNewProgramExtension = ".krp";
 
-    CKRMXMainDoc(CKRMXMainApp* app, CLadderDocTemplate* owner);
+    CKRMXMainDoc(IDocumentHost* host, CLadderDocTemplate* owner);
     ~CKRMXMainDoc() override;
     CKRMXMainDoc(const CKRMXMainDoc&) = delete;
     CKRMXMainDoc& operator=(const CKRMXMainDoc&) = delete;
@@ -99,7 +101,10 @@ public:
     void DeleteLine(int n);
     void DeleteAllStatements();
     CPlugIn* GetPlugIn();
-    CKRMXMainApp* GetApp() const { return m_pApp; }
+    IDocumentHost* GetHost() const { return m_pHost; }
+    // A program's name as its windows and the program pane show it: the
+    // file name of its path without the extension.
+    static CString FileTitleOf(const CString& path);
 
     // ---- the framework's part ----------------------------------------------
     const CString& GetPathName() const { return m_strPathName; }
@@ -167,8 +172,11 @@ private:
     // The program saved where the project keeps it, for a program that was
     // never saved; 0 after a message when there is no such place.
     int SaveNewProgram();
+    // What the host holds; only with a host.
+    CKRMXApp& App() const;
+    CProjectContainer& Project() const;
 
-    CKRMXMainApp* m_pApp;
+    IDocumentHost* m_pHost;
     CLadderDocTemplate* m_pTemplate;
     CString m_strPathName;
     int m_Modified = 0;

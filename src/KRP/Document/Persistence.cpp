@@ -7,14 +7,16 @@
 #include "Common.h"
 #include "DialogService.h"
 #include "DocTemplate.h"
+#include "DocumentHost.h"
+#include "DocumentView.h"
 #include "FileSystem.h"
+#include "Interface/KRMXApp.h"
 #include "Interface/KRMXView.h"
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/UndoScope.h"
-#include "KRP/App/AppResource.h"
-#include "KRP/App/MainApp.h"
-#include "KRP/View/LadderView.h"
+#include "KRP/Project/ProjectContainer.h"
+#include "KRP/Resources/AppResource.h"
 #include "Logger.h"
 #include "MainDoc.h"
 #include "MessageBox.h"
@@ -25,7 +27,6 @@ namespace {
 constexpr const char* kTag = "KRP_DocFile";
 // The name the editor library's record answers to.
 constexpr const char* kEditorName = "QVD";
-constexpr const char* kUploadedCodeSuffix = ".i";
 // New titles are looked for among at most this many programs.
 constexpr int kMaxTitleTries = 256;
 
@@ -104,14 +105,13 @@ void CKRMXMainDoc::Serialize(CArchive& ar)
             Fail(path);
         return;
     }
-    if (m_pApp && m_pApp->m_UploadFileFlag == 1) {
-        // The flag is spent by this load, whatever the rebuild gives.
-        m_pApp->m_UploadFileFlag = 0;
+    // The request is spent by this load, whatever the rebuild gives.
+    if (m_pHost && m_pHost->TakeUploadLoadRequest()) {
         if (SerializeBinary(ar) != 0)
             Fail(path);
         return;
     }
-    if (!m_pApp || !m_pApp->GetPlugIn(kEditorName) || !coupler)
+    if (!m_pHost || !m_pHost->GetPlugIn(kEditorName) || !coupler)
         Fail(path);
     coupler->LoadLadder(this, ar);
     // Every program ends with its END statement: a file without any
@@ -124,7 +124,7 @@ int CKRMXMainDoc::SerializeBinary(CArchive& ar)
 {
     KR_TRACE(kTag);
     CTCoupler* coupler = GetCoupler();
-    if (!m_pApp || !coupler)
+    if (!m_pHost || !coupler)
         return -1;
     SetModifiedFlag(1);
     const CString path =
@@ -134,26 +134,17 @@ int CKRMXMainDoc::SerializeBinary(CArchive& ar)
     DeleteAllStatements();
     // Without the uploaded code of this program there is nothing to rebuild
     // it from: the load fails rather than open a program without END.
-    const CString title = Split(path).title;
-    const CKRMXMainApp::UploadedFile* code = nullptr;
-    for (const CKRMXMainApp::UploadedFile& file : m_pApp->m_UploadedFiles) {
-        const int suffix = file.Name.GetLength() - 2;
-        if (suffix > 0 && file.Name.Mid(suffix) == kUploadedCodeSuffix &&
-            m_pApp->GetUploadTaskName(file.Name.Left(suffix)) == title) {
-            code = &file;
-            break;
-        }
-    }
+    const CByteArray* code = m_pHost->FindUploadedCode(Split(path).title);
     if (!code)
         return -1;
     CByteArray bytes;
-    bytes.Copy(code->Bytes);
+    bytes.Copy(*code);
     if (coupler->ConvertObject(this, bytes) != 0 || GetContactMemZoneSize() == 0)
         return -1;
     m_Parameter.RemoveAll();
-    m_Parameter.Append(m_pApp->m_UploadParameter2);
-    m_pApp->m_UploadParameter.RemoveAll();
-    m_pApp->m_UploadParameter2.RemoveAll();
+    m_Parameter.Append(App().m_UploadParameter2);
+    App().m_UploadParameter.RemoveAll();
+    App().m_UploadParameter2.RemoveAll();
     return 0;
 }
 
@@ -227,7 +218,7 @@ void CKRMXMainDoc::ReportSaveLoadException(const CString& path, const CException
     KR_TRACE(kTag);
     // The registered settings files stay after a failed save: the next
     // save, or closing without one, decides about them.
-    kr::CResourceModuleGuard guard(m_pApp && m_pApp->GetResourceHandle() ? m_pApp->GetResourceHandle() : "KRP");
+    kr::CResourceModuleGuard guard(m_pHost && m_pHost->GetResourceHandle() ? m_pHost->GetResourceHandle() : "KRP");
     AfxMessageBox(Formatted(saving ? IDS_PROGRAM_SAVE_FAILED : IDS_PROGRAM_OPEN_FAILED, path), MB_ICONERROR);
 }
 
@@ -254,12 +245,12 @@ BOOL CKRMXMainDoc::OnNewDocument()
 {
     KR_TRACE(kTag);
     CTCoupler* coupler = GetCoupler();
-    if (!m_pApp || !m_pApp->GetPlugIn(kEditorName) || !coupler)
+    if (!m_pHost || !m_pHost->GetPlugIn(kEditorName) || !coupler)
         return FALSE;
     m_strPathName.Empty();
     if (m_pTemplate)
         MakeTitleUnique();
-    SetProgramPaths(m_pApp->GetTempFolder() + GetTitle() + kNewProgramExtension);
+    SetProgramPaths(m_pHost->GetTempFolder() + GetTitle() + kNewProgramExtension);
     m_NewProgram = 1;
     m_Modified = 0;
     coupler->InitLadder(this, 0);
@@ -283,11 +274,11 @@ int CKRMXMainDoc::SaveNewProgram()
     // A program is kept in the project's data folder under its title, as
     // the program dialogs save new programs.
     const CString title = GetTitle();
-    if (!m_pApp || m_pApp->m_ProjTitle.IsEmpty() || !kr::IsPlainFileName(title)) {
+    if (!m_pHost || Project().m_ProjTitle.IsEmpty() || !kr::IsPlainFileName(title)) {
         AfxMessageBox(Formatted(IDS_PROGRAM_NOT_IN_PROJECT, title), MB_ICONERROR);
         return 0;
     }
-    return NewSaveFunc(kr::JoinPath(m_pApp->GetProjectDataPath(), title + kProgramExtension));
+    return NewSaveFunc(kr::JoinPath(App().GetProjectDataPath(), title + kProgramExtension));
 }
 
 // ---- closing ------------------------------------------------------------------------
@@ -302,7 +293,7 @@ BOOL CKRMXMainDoc::SaveModified()
         return TRUE;
     int answer = 0;
     {
-        kr::CResourceModuleGuard guard(m_pApp && m_pApp->GetResourceHandle() ? m_pApp->GetResourceHandle() : "KRP");
+        kr::CResourceModuleGuard guard(m_pHost && m_pHost->GetResourceHandle() ? m_pHost->GetResourceHandle() : "KRP");
         answer = AfxMessageBox(Formatted(IDS_SAVE_QUESTION, GetTitle()), MB_YESNOCANCEL | MB_ICONQUESTION,
                                IDS_SAVE_QUESTION);
     }
@@ -333,7 +324,7 @@ void CKRMXMainDoc::OnCloseDocument()
     DeleteTempFiles();
     // The program's windows close with it; each takes its view along.
     for (CView* v : std::vector<CView*>(m_Views))
-        if (auto* view = dynamic_cast<CKRMXMainView*>(v))
+        if (auto* view = dynamic_cast<IDocumentView*>(v))
             view->OnDocumentClosed();
     m_Views.clear();
     if (m_pTemplate)
@@ -368,7 +359,7 @@ int CKRMXMainDoc::DeleteTempFiles()
 int CKRMXMainDoc::FlushTempFiles()
 {
     KR_TRACE(kTag);
-    kr::CResourceModuleGuard guard(m_pApp && m_pApp->GetResourceHandle() ? m_pApp->GetResourceHandle() : "KRP");
+    kr::CResourceModuleGuard guard(m_pHost && m_pHost->GetResourceHandle() ? m_pHost->GetResourceHandle() : "KRP");
     // A target that cannot be replaced stops the flush before any file moved.
     for (const CString& path : m_TempFiles) {
         if (kr::PathExists(path) && !kr::IsReadWritable(path)) {
@@ -430,37 +421,37 @@ int CKRMXMainDoc::SaveProgramFile()
 int CKRMXMainDoc::OnFileSave()
 {
     KR_TRACE(kTag);
-    if (!m_pApp)
+    if (!m_pHost)
         return 0;
-    if (!m_pApp->m_UploadedFiles.empty()) {
+    if (m_pHost->HasUploadedFiles()) {
         ConvertBeforeSave();
         return SaveProgramFile();
     }
-    if (m_pApp->AutoOMAllocation() != 0 || m_pApp->CheckHighSpeedCounter() != 0)
+    if (m_pHost->AutoOMAllocation() != 0 || m_pHost->CheckHighSpeedCounter() != 0)
         return 0;
     ConvertBeforeSave();
     if (!SaveProgramFile())
         return 0;
-    return m_pApp->SaveProjXmlFile();
+    return App().SaveProjXmlFile();
 }
 
 void CKRMXMainDoc::OnProjSave()
 {
     KR_TRACE(kTag);
-    if (m_pApp)
-        m_pApp->OnProjSave();
+    if (m_pHost)
+        m_pHost->OnProjSave();
 }
 
 void CKRMXMainDoc::OnFileClose()
 {
     KR_TRACE(kTag);
-    if (m_pApp && m_pApp->GetActiveView())
-        m_pApp->HideActiveProgramWindow();
+    if (m_pHost && App().GetActiveView())
+        m_pHost->HideActiveProgramWindow();
 }
 
 void CKRMXMainDoc::OnFileSaveAs()
 {
     KR_TRACE(kTag);
-    if (m_pApp)
-        m_pApp->OnProjSaveAs();
+    if (m_pHost)
+        m_pHost->OnProjSaveAs();
 }

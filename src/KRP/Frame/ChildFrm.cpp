@@ -3,11 +3,11 @@
 #include <QCloseEvent>
 #include <QMoveEvent>
 
-#include "FrameResource.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Coupler/TCoupler.h"
+#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 
 namespace {

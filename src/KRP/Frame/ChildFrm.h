@@ -1,8 +1,8 @@
 #pragma once
 #include <QMdiSubWindow>
 
-#include "CommandTarget.h"
 #include "Framework.h"
+#include "KRP/Commands/CommandTarget.h"
 
 // The window of one program inside the main frame. Closing it stops the
 // monitoring of its view and only hides it: its document and view stay and

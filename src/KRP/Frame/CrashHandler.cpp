@@ -15,8 +15,8 @@
 
 #include "Common.h"
 #include "FileSystem.h"
-#include "FrameResource.h"
-#include "KRP/App/AppResource.h"
+#include "KRP/Resources/AppResource.h"
+#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 #include "Registry.h"
 

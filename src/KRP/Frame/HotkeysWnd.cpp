@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Common.h"
-#include "FrameResource.h"
+#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 
 namespace {

@@ -25,14 +25,15 @@
 #include "ChildFrm.h"
 #include "Common.h"
 #include "FileSystem.h"
-#include "FrameResource.h"
+#include "FrameHost.h"
 #include "Interface/KRMXApp.h"
-#include "KRP/App/AppResource.h"
-#include "KRP/App/MainApp.h"
 #include "KRP/Panes/MonitorView.h"
 #include "KRP/Panes/ParameterView.h"
 #include "KRP/Panes/ProgramView.h"
 #include "KRP/Panes/PropertiesWnd.h"
+#include "KRP/Project/ProjectContainer.h"
+#include "KRP/Resources/AppResource.h"
+#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "OutputWnd.h"
@@ -203,11 +204,11 @@ BOOL CMainFrame::CreateDockingWindows()
     KR_TRACE(kTag);
     // The panes show the application's trees; a frame on its own has trees
     // of its own.
-    auto* app = dynamic_cast<CKRMXMainApp*>(AfxGetApp());
-    m_wndProgramView = new CProgramView(app ? &app->GetProgramTree() : nullptr, this);
+    auto* host = dynamic_cast<IFrameHost*>(AfxGetApp());
+    m_wndProgramView = new CProgramView(host ? &host->GetProgramTree() : nullptr, this);
     if (!m_wndProgramView->Create(IDS_PROGRAM_VIEW, this, 200, 200, ID_PROGRAM_VIEW))
         return FALSE;
-    m_wndParameterView = new CParameterView(app ? &app->GetParameterTree() : nullptr, this);
+    m_wndParameterView = new CParameterView(host ? &host->GetParameterTree() : nullptr, this);
     if (!m_wndParameterView->Create(IDS_PARAMETER_VIEW, this, 200, 200, ID_PARAMETER_VIEW))
         return FALSE;
     m_wndOutput = new COutputWnd(this);
@@ -216,7 +217,7 @@ BOOL CMainFrame::CreateDockingWindows()
     m_wndMonitorView = new CMonitorView(this);
     if (!m_wndMonitorView->Create(IDS_MONITOR_VIEW, this, 200, 200, ID_MONITOR_VIEW))
         return FALSE;
-    m_wndProperties = new CPropertiesWnd(app ? &app->GetPaletteTree() : nullptr, this);
+    m_wndProperties = new CPropertiesWnd(host ? &host->GetPaletteTree() : nullptr, this);
     if (!m_wndProperties->Create(IDS_PROPERTIES_WND, this, 200, 200, ID_PROPERTIES_WND))
         return FALSE;
     // There is no help viewer: context help (the context help command, then
@@ -518,9 +519,9 @@ BOOL CMainFrame::OnClose()
     auto* app = dynamic_cast<CKRMXApp*>(AfxGetApp());
     // Changed programs are saved or given up by the user before the program
     // ends; the project itself is saved at the end.
-    auto* mainApp = dynamic_cast<CKRMXMainApp*>(app);
+    auto* host = dynamic_cast<IFrameHost*>(AfxGetApp());
     if (!app || app->m_MultiMonitor.GetSizeMultiMonitorView() < 1)
-        return !mainApp || mainApp->SaveAllModified();
+        return !host || host->SaveAllModified();
     if (AfxMessageBox(IDS_STOP_MONITOR_TO_CLOSE, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return FALSE;
     // A monitored view's frame sends the stop to the editor, which ends
@@ -533,20 +534,20 @@ BOOL CMainFrame::OnClose()
             break;
         }
     }
-    return !mainApp || mainApp->SaveAllModified();
+    return !host || host->SaveAllModified();
 }
 
 void CMainFrame::OnSaveProjectRequest()
 {
     KR_TRACE(kTag);
-    if (auto* app = dynamic_cast<CKRMXMainApp*>(AfxGetApp()))
-        app->SaveProjXmlFile();
+    if (auto* host = dynamic_cast<IFrameHost*>(AfxGetApp()))
+        host->SaveProjXmlFile();
 }
 
 void CMainFrame::OnCheckProjectRequest()
 {
     KR_TRACE(kTag);
-    auto* app = dynamic_cast<CKRMXMainApp*>(AfxGetApp());
-    if (app && app->CheckProjectSettings() != 0)
-        app->m_SettingsFault = 1;
+    auto* host = dynamic_cast<IFrameHost*>(AfxGetApp());
+    if (host && host->GetProject().CheckProjectSettings() != 0)
+        host->GetProject().m_SettingsFault = 1;
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <QMainWindow>
 
-#include "CommandTarget.h"
 #include "CString.h"
+#include "KRP/Commands/CommandTarget.h"
 #include "KRP/Panes/ParameterView.h"
 #include "KRP/Panes/ProgramView.h"
 #include "KRP/Panes/PropertiesWnd.h"

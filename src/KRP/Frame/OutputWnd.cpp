@@ -11,7 +11,7 @@
 
 #include "Clock.h"
 #include "Common.h"
-#include "FrameResource.h"
+#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 
 namespace {

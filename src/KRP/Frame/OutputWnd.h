@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "CommandTarget.h"
-#include "DockablePane.h"
+#include "KRP/Commands/CommandTarget.h"
+#include "KRP/Panes/DockablePane.h"
 
 class QTabWidget;
 

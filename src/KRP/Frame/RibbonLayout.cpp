@@ -1,4 +1,4 @@
-#include "FrameResource.h"
+#include "KRP/Resources/FrameResource.h"
 #include "RibbonBar.h"
 
 // The ribbon's categories, panels and buttons. Commands in the editor's id

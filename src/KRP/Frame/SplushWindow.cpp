@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "Common.h"
-#include "FrameResource.h"
-#include "KRP/App/AppResource.h"
+#include "KRP/Resources/AppResource.h"
+#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 
 namespace {

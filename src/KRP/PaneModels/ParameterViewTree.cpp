@@ -2,9 +2,10 @@
 
 #include "Common.h"
 #include "FileSystem.h"
-#include "KRP/App/MainApp.h"
+#include "KRP/Project/ProjectContainer.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "PaneHost.h"
 #include "PaneResource.h"
 
 namespace {
@@ -34,7 +35,7 @@ void ShowFormatted(UINT id, int number, UINT type)
 
 } // namespace
 
-CParameterViewTree::CParameterViewTree(CKRMXMainApp* app) : m_pApp(app)
+CParameterViewTree::CParameterViewTree(IPaneHost* host) : m_pHost(host)
 {
     m_commands.On(ID_PARA_VARI_NEW, [] { AfxMessageBox(IDS_PARA_NEW_VARI_TABLE, MB_ICONEXCLAMATION); });
     m_commands.On(ID_PARA_VARI_DELETE, [this] { OnDelParaVarTree(); });
@@ -97,14 +98,16 @@ void CParameterViewTree::FillParameterView()
     HTREEITEM devices = Add(IDS_PARA_DEVICE_GROUP, 1, root);
 
     HTREEITEM memoryList = Add(IDS_PARA_MEMORY_LIST, kMemoryImage, devices);
-    if (m_pApp) {
-        for (const DeviceMemoryInfo& memory : m_pApp->m_DeviceMemory)
+    if (m_pHost) {
+        for (const DeviceMemoryInfo& memory : m_pHost->GetProject().m_DeviceMemory)
             if (memory.MemoryNo != 0 && !memory.MemoryName.IsEmpty())
                 InsertItem(memory.MemoryName, kMemoryImage, kMemoryImage, memoryList, TVI_LAST);
     }
     HTREEITEM initValList = Add(IDS_PARA_INITVAL_LIST, kMemoryImage, devices);
-    if (m_pApp && m_pApp->m_DeviceInitVal.InitValNo != 0 && !m_pApp->m_DeviceInitVal.InitValName.IsEmpty())
-        InsertItem(m_pApp->m_DeviceInitVal.InitValName, kMemoryImage, kMemoryImage, initValList, TVI_LAST);
+    if (m_pHost && m_pHost->GetProject().m_DeviceInitVal.InitValNo != 0 &&
+        !m_pHost->GetProject().m_DeviceInitVal.InitValName.IsEmpty())
+        InsertItem(m_pHost->GetProject().m_DeviceInitVal.InitValName, kMemoryImage, kMemoryImage, initValList,
+                   TVI_LAST);
 
     for (HTREEITEM expanded : {root, project, plc, comm, devices})
         Expand(expanded, TVE_EXPAND);
@@ -186,43 +189,44 @@ int CParameterViewTree::GetParaNodeType(HTREEITEM item)
 int CParameterViewTree::FindMemory(const CString& name) const
 {
     for (int i = 0; i < kDeviceMemoryBlocks; ++i)
-        if (m_pApp->m_DeviceMemory[i].MemoryName == name)
+        if (m_pHost->GetProject().m_DeviceMemory[i].MemoryName == name)
             return i;
     return -1;
 }
 
 bool CParameterViewTree::IsInitValName(const CString& name) const
 {
-    return m_pApp->m_DeviceInitVal.InitValName == name;
+    return m_pHost->GetProject().m_DeviceInitVal.InitValName == name;
 }
 
 void CParameterViewTree::OnNewParaDeviceMemoryTree()
 {
     KR_TRACE(kTag);
     HTREEITEM selected = GetSelectedItem();
-    if (!selected || !m_pApp)
+    if (!selected || !m_pHost)
         return;
     int index = -1;
     for (int i = 0; i < kDeviceMemoryBlocks && index < 0; ++i)
-        if (m_pApp->m_DeviceMemory[i].MemoryNo == 0 && m_pApp->m_DeviceMemory[i].MemoryName.IsEmpty())
+        if (m_pHost->GetProject().m_DeviceMemory[i].MemoryNo == 0 &&
+            m_pHost->GetProject().m_DeviceMemory[i].MemoryName.IsEmpty())
             index = i;
     if (index < 0) {
         ShowFormatted(IDS_PARA_NO_FREE_MEMORY, kDeviceMemoryBlocks, MB_ICONERROR);
         return;
     }
-    DeviceMemoryInfo& memory = m_pApp->m_DeviceMemory[index];
+    DeviceMemoryInfo& memory = m_pHost->GetProject().m_DeviceMemory[index];
     memory.MemoryNo = index + 1;
     memory.MemoryName = Formatted(IDS_PARA_MEMORY_NAME, index + 1);
     memory.ItemCount = 0;
     InsertItem(memory.MemoryName, kMemoryImage, kMemoryImage, selected, TVI_LAST);
     Expand(selected, TVE_EXPAND);
-    m_pApp->SaveMemoryToFile();
+    m_pHost->GetProject().SaveMemoryToFile();
 }
 
 HTREEITEM CParameterViewTree::RangeToDelete(const std::function<bool(const CString&)>& isRange)
 {
     HTREEITEM selected = GetSelectedItem();
-    if (!selected || !m_pApp)
+    if (!selected || !m_pHost)
         return nullptr;
     if (AfxMessageBox(IDS_PARA_DELETE_QUESTION, MB_YESNO | MB_ICONQUESTION) == IDNO)
         return nullptr;
@@ -239,18 +243,18 @@ void CParameterViewTree::OnDelParaDeviceMemoryTree()
     HTREEITEM selected = RangeToDelete([this](const CString& name) { return FindMemory(name) >= 0; });
     if (!selected)
         return;
-    m_pApp->m_DeviceMemory[FindMemory(GetItemText(selected))] = DeviceMemoryInfo();
+    m_pHost->GetProject().m_DeviceMemory[FindMemory(GetItemText(selected))] = DeviceMemoryInfo();
     DeleteItem(selected);
-    m_pApp->SaveMemoryToFile();
+    m_pHost->GetProject().SaveMemoryToFile();
 }
 
 void CParameterViewTree::OnNewParaDeviceInitValTree()
 {
     KR_TRACE(kTag);
     HTREEITEM selected = GetSelectedItem();
-    if (!selected || !m_pApp)
+    if (!selected || !m_pHost)
         return;
-    DeviceInitValInfo& initVal = m_pApp->m_DeviceInitVal;
+    DeviceInitValInfo& initVal = m_pHost->GetProject().m_DeviceInitVal;
     if (initVal.InitValNo != 0 || !initVal.InitValName.IsEmpty()) {
         ShowFormatted(IDS_PARA_NO_FREE_INITVAL, 1, MB_ICONERROR);
         return;
@@ -269,7 +273,7 @@ void CParameterViewTree::OnDelParaDeviceInitValTree()
     HTREEITEM selected = RangeToDelete([this](const CString& name) { return IsInitValName(name); });
     if (!selected)
         return;
-    m_pApp->m_DeviceInitVal = DeviceInitValInfo();
+    m_pHost->GetProject().m_DeviceInitVal = DeviceInitValInfo();
     DeleteItem(selected);
 }
 
@@ -289,21 +293,21 @@ void CParameterViewTree::OnDelParaVarTree()
 
 CString CParameterViewTree::VariablePath(const CString& table) const
 {
-    return kr::JoinPath(m_pApp->GetProjectDataPath(), table + ".vri");
+    return kr::JoinPath(m_pHost->GetProjectDataPath(), table + ".vri");
 }
 
 void CParameterViewTree::OnDblClkTree()
 {
     KR_TRACE(kTag);
     HTREEITEM item = GetSelectedItem();
-    if (!item || !m_pApp)
+    if (!item || !m_pHost)
         return;
     const CString text = GetItemText(item);
     const int type = GetParaNodeType(item);
     switch (type) {
     case PARA_NODE_VARI_TABLE:
-        m_pApp->SetCurVariName(text);
-        m_pApp->OpenVariable(VariablePath(text));
+        m_pHost->SetCurVariName(text);
+        m_pHost->OpenVariable(VariablePath(text));
         return;
     case PARA_NODE_ETHERNET:
     case PARA_NODE_IO_MODULE:
@@ -314,27 +318,27 @@ void CParameterViewTree::OnDblClkTree()
     case PARA_NODE_SERIAL_5:
         // The plug-in edits the records in place; whatever it did, the
         // project is saved with them.
-        m_pApp->InvokeProjectTreeNodeCommand(type, type == PARA_NODE_IO_MODULE);
-        m_pApp->SaveProjXmlFile();
+        m_pHost->InvokeProjectTreeNodeCommand(type, type == PARA_NODE_IO_MODULE);
+        m_pHost->SaveProjXmlFile();
         return;
     case PARA_NODE_CAN_AXES:
     case PARA_NODE_CAN_AXES + 1:
     case PARA_NODE_CAN_AXES + 2:
-    case PARA_NODE_CAN_CIRCULAR: m_pApp->RunCanNetList(type - PARA_NODE_CAN_AXES, text); return;
-    case PARA_NODE_INTERRUPT: m_pApp->RunInterruptSettings(text); return;
+    case PARA_NODE_CAN_CIRCULAR: m_pHost->RunCanNetList(type - PARA_NODE_CAN_AXES, text); return;
+    case PARA_NODE_INTERRUPT: m_pHost->RunInterruptSettings(text); return;
     case PARA_NODE_MEMORY: {
         int index = FindMemory(text);
         if (index < 0)
             AfxMessageBox(IDS_PARA_RANGE_UNKNOWN, MB_ICONERROR);
         else
-            m_pApp->RunDeviceMemory(index + 1, text);
+            m_pHost->RunDeviceMemory(index + 1, text);
         return;
     }
     case PARA_NODE_INITVAL:
         if (!IsInitValName(text))
             AfxMessageBox(IDS_PARA_RANGE_UNKNOWN, MB_ICONERROR);
         else
-            m_pApp->RunDeviceInitVal(1, text);
+            m_pHost->RunDeviceInitVal(1, text);
         return;
     default: return;
     }

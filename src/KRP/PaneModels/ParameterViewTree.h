@@ -1,10 +1,10 @@
 #pragma once
 #include <functional>
 
-#include "KRP/Frame/CommandTarget.h"
+#include "KRP/Commands/CommandTarget.h"
 #include "TreeCtrl.h"
 
-class CKRMXMainApp;
+class IPaneHost;
 
 // The parameter pane's tree: the project's settings as a fixed skeleton,
 // with the variable tables and the device-memory and initial-value ranges
@@ -16,7 +16,7 @@ class CKRMXMainApp;
 // creates nothing.
 class CParameterViewTree : public CTreeCtrl, public ICommandTarget {
 public:
-    explicit CParameterViewTree(CKRMXMainApp* app = nullptr);
+    explicit CParameterViewTree(IPaneHost* host = nullptr);
 
     // Empties the tree and builds the skeleton and the two range lists.
     void InitParameterView();
@@ -59,7 +59,7 @@ private:
     // names a range; null after the user's No or a message.
     HTREEITEM RangeToDelete(const std::function<bool(const CString&)>& isRange);
 
-    CKRMXMainApp* m_pApp;
+    IPaneHost* m_pHost;
     HTREEITEM m_hVariList = nullptr;
     CCommandMap m_commands;
 };

@@ -2,9 +2,10 @@
 
 #include "Common.h"
 #include "FileSystem.h"
-#include "KRP/App/MainApp.h"
+#include "KRP/Project/ProjectContainer.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "PaneHost.h"
 #include "PaneResource.h"
 
 namespace {
@@ -24,7 +25,7 @@ CString PlainName(CString text)
 
 } // namespace
 
-CProgramViewTree::CProgramViewTree(CKRMXMainApp* app) : m_pApp(app)
+CProgramViewTree::CProgramViewTree(IPaneHost* host) : m_pHost(host)
 {
     m_commands.On(ID_PROG_NEW, [this] { OnCreateProg(); });
     m_commands.On(ID_PROG_LIST, [this] { OnCreateProglist(); });
@@ -155,7 +156,7 @@ void CProgramViewTree::OnDblClkTree()
         isVariNode(item);
         return;
     }
-    if (!m_pApp)
+    if (!m_pHost)
         return;
     const CString name = PlainName(GetItemText(item));
     // The name becomes a file name in the project's folder: one that would
@@ -164,14 +165,15 @@ void CProgramViewTree::OnDblClkTree()
         KR_LOG_INFO(kTag, "program name refused: " << name.GetString());
         return;
     }
-    const CString path = kr::JoinPath(m_pApp->GetProjectDataPath(), name + ".tld");
-    auto digest = m_pApp->m_PasswordMap.find(name);
-    if (digest != m_pApp->m_PasswordMap.end() && !digest->second.IsEmpty() && m_pApp->m_PasswordPass[name] != 1) {
-        if (m_pApp->RunProgramPassword(digest->second) != IDOK)
+    const CString path = kr::JoinPath(m_pHost->GetProjectDataPath(), name + ".tld");
+    auto digest = m_pHost->GetProject().m_PasswordMap.find(name);
+    if (digest != m_pHost->GetProject().m_PasswordMap.end() && !digest->second.IsEmpty() &&
+        m_pHost->GetProject().m_PasswordPass[name] != 1) {
+        if (m_pHost->RunProgramPassword(digest->second) != IDOK)
             return;
-        m_pApp->m_PasswordPass[name] = 1;
+        m_pHost->GetProject().m_PasswordPass[name] = 1;
     }
-    m_pApp->OpenLadder(path);
+    m_pHost->OpenLadder(path);
 }
 
 UINT CProgramViewTree::OnContextMenu(HTREEITEM hit, bool keyboard)
@@ -190,16 +192,16 @@ void CProgramViewTree::OnCreateProg()
     KR_TRACE(kTag);
     // A program needs its kind: the command means nothing unless it came
     // from a root's menu.
-    if (!m_pApp || m_ContextKind < 0 || m_ContextKind >= kKinds)
+    if (!m_pHost || m_ContextKind < 0 || m_ContextKind >= kKinds)
         return;
-    m_pApp->RunNewTask(m_ContextKind);
+    m_pHost->RunNewTask(m_ContextKind);
 }
 
 void CProgramViewTree::OnCreateProglist()
 {
     KR_TRACE(kTag);
-    if (m_pApp)
-        m_pApp->RunProgramList();
+    if (m_pHost)
+        m_pHost->RunProgramList();
 }
 
 bool CProgramViewTree::OnCommand(UINT id) { return m_commands.OnCommand(id); }

@@ -1,8 +1,8 @@
 #pragma once
-#include "KRP/Frame/CommandTarget.h"
+#include "KRP/Commands/CommandTarget.h"
 #include "TreeCtrl.h"
 
-class CKRMXMainApp;
+class IPaneHost;
 
 // The program pane's tree: one root per task kind, under it one node per
 // program (its name, " *" behind it while it is monitored) with a variable
@@ -18,7 +18,7 @@ public:
     static constexpr int kProgramImage = 4;
     static constexpr int kVariImage = 5;
 
-    explicit CProgramViewTree(CKRMXMainApp* app = nullptr);
+    explicit CProgramViewTree(IPaneHost* host = nullptr);
 
     // ---- what the application, the views and the dialogs call -------------
     // Empties the tree and builds the five roots.
@@ -61,7 +61,7 @@ private:
     // Calls the function for every program node.
     template <typename F> void ForEachProgramNode(F f);
 
-    CKRMXMainApp* m_pApp;
+    IPaneHost* m_pHost;
     HTREEITEM m_RootItems[kKinds] = {};
     int m_ContextKind = -1;
     CCommandMap m_commands;

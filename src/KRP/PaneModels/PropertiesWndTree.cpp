@@ -1,10 +1,12 @@
 #include "PropertiesWndTree.h"
 
 #include "Common.h"
+#include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
-#include "KRP/App/MainApp.h"
+#include "KRP/Project/ProjectContainer.h"
 #include "Logger.h"
+#include "PaneHost.h"
 #include "PaneResource.h"
 
 namespace {
@@ -14,7 +16,7 @@ constexpr UINT kGroupTexts[] = {IDS_PALETTE_BASIC, IDS_PALETTE_APPLIED, IDS_PALE
 
 } // namespace
 
-CPropertiesWndTree::CPropertiesWndTree(CKRMXMainApp* app) : m_pApp(app) { }
+CPropertiesWndTree::CPropertiesWndTree(IPaneHost* host) : m_pHost(host) { }
 
 void CPropertiesWndTree::InitPropertiesWnd()
 {
@@ -39,9 +41,10 @@ void CPropertiesWndTree::ClearPropertiesWnd()
 void CPropertiesWndTree::Fill(int group, int image)
 {
     DeleteAllItems();
-    if (!m_pApp)
+    if (!m_pHost)
         return;
-    const std::vector<CmdFuncItem>& list = group == GroupBasic ? m_pApp->m_CmdHelpListA : m_pApp->m_CmdHelpListB;
+    const std::vector<CmdFuncItem>& list =
+        group == GroupBasic ? m_pHost->GetBasicInstructions() : m_pHost->GetAppliedInstructions();
     for (const CmdFuncItem& entry : list)
         InsertItem(entry.CmdFunc, image, image, TVI_ROOT, TVI_LAST);
 }
@@ -80,30 +83,30 @@ CString CPropertiesWndTree::HelpName(const CString& text)
 void CPropertiesWndTree::OnClkTree(HTREEITEM item)
 {
     const CString text = GetItemText(item);
-    if (!item || text.IsEmpty() || !m_pApp)
+    if (!item || text.IsEmpty() || !m_pHost)
         return;
-    m_pApp->ShowInstructionHelp(HelpName(text));
+    m_pHost->ShowInstructionHelp(HelpName(text));
 }
 
 void CPropertiesWndTree::OnDblClkTree()
 {
     KR_TRACE(kTag);
     HTREEITEM item = GetSelectedItem();
-    if (!item || !m_pApp)
+    if (!item || !m_pHost)
         return;
     const CString text = GetItemText(item);
-    auto* view = dynamic_cast<CKRMXView*>(m_pApp->GetActiveView());
+    auto* view = dynamic_cast<CKRMXView*>(m_pHost->GetAppRecord().GetActiveView());
     if (!view)
         return;
     CKRMXDoc* doc = view->GetDocument();
     const std::vector<CmdFuncItem> none;
-    const std::vector<CmdFuncItem>& list = m_Group == GroupBasic ? m_pApp->m_CmdHelpListA
-        : m_Group == GroupApplied                                ? m_pApp->m_CmdHelpListB
+    const std::vector<CmdFuncItem>& list = m_Group == GroupBasic ? m_pHost->GetBasicInstructions()
+        : m_Group == GroupApplied                                ? m_pHost->GetAppliedInstructions()
                                                                  : none;
     for (const CmdFuncItem& entry : list) {
         if (entry.CmdFunc != text)
             continue;
-        m_pApp->InvokePaletteCommand(entry.CmdType, doc, view);
+        m_pHost->InvokePaletteCommand(entry.CmdType, doc, view);
         return;
     }
 }

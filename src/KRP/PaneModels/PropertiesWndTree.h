@@ -3,7 +3,7 @@
 
 #include "TreeCtrl.h"
 
-class CKRMXMainApp;
+class IPaneHost;
 
 // The instruction palette: a choice of three groups (basic instructions,
 // applied instructions, function blocks) and the tree of the chosen group's
@@ -17,7 +17,7 @@ public:
         GroupFunctionBlocks = 2
     };
 
-    explicit CPropertiesWndTree(CKRMXMainApp* app = nullptr);
+    explicit CPropertiesWndTree(IPaneHost* host = nullptr);
 
     // Fills the group choice and lists the basic instructions.
     void InitPropertiesWnd();
@@ -45,7 +45,7 @@ public:
 private:
     void Fill(int group, int image);
 
-    CKRMXMainApp* m_pApp;
+    IPaneHost* m_pHost;
     int m_Group = GroupBasic;
     std::vector<CString> m_GroupNames;
     int m_GroupSelection = -1;

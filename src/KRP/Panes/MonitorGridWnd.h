@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "Interface/BaseGridCtrl.h"
+#include "KRP/View/BaseGridCtrl.h"
 
 class CMonitorGridWnd;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "KRP/Frame/DockablePane.h"
+#include "KRP/Panes/DockablePane.h"
 #include "KRP/View/CouplerMonitorEditor.h"
 #include "KRP/View/MonitorGridCtrl.h"
 

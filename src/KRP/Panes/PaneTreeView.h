@@ -2,7 +2,7 @@
 #include <functional>
 #include <memory>
 
-#include "KRP/Frame/DockablePane.h"
+#include "KRP/Panes/DockablePane.h"
 #include "qt/QtTreeCtrl.h"
 
 class CCmdUI;

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "KRP/Frame/DockablePane.h"
 #include "KRP/PaneModels/ParameterViewTree.h"
+#include "KRP/Panes/DockablePane.h"
 
 class CPaneTreeView;
 

@@ -266,49 +266,43 @@ int CProjectRecords::InitConfigXmlFile(int mode)
         return 1;
     }
     const CString path = GetConfigFilePath();
-    CXmlReader xml;
-    if (!OpenPart(xml, path, 1))
-        return 0;
-    if (!xml.TagEuqal("CONFIG"))
-        return 1;
     // The item lists are the file's alone: reading a part again, or the part
     // of another project, must not add to what an earlier one left.
     CanNetConfig cfg = m_CanNet;
     cfg.Mclin = McLinAxis_t();
     cfg.Mccrt = cfg.Mccca = cfg.Mccmt = MccAxis_t();
-    ForEachChild(xml, [&] {
-        if (xml.TagEuqal("CAN")) {
-            ForEachChild(xml, [&] {
-                if (!xml.TagEuqal("CANNET"))
-                    return;
+    const auto read = [&](CXmlReader& xml) {
+        ForEachChild(xml, [&] {
+            if (xml.TagEuqal("CAN")) {
                 ForEachChild(xml, [&] {
-                    if (xml.TagEuqal("AXISINFO"))
-                        UpdateTransmitAxisInfo(xml, cfg);
-                    else if (xml.TagEuqal("AXISGROPINFO"))
-                        UpdateTransmitAxisGropInfo(xml, cfg);
+                    if (!xml.TagEuqal("CANNET"))
+                        return;
+                    ForEachChild(xml, [&] {
+                        if (xml.TagEuqal("AXISINFO"))
+                            UpdateTransmitAxisInfo(xml, cfg);
+                        else if (xml.TagEuqal("AXISGROPINFO"))
+                            UpdateTransmitAxisGropInfo(xml, cfg);
+                    });
                 });
-            });
-        } else if (xml.TagEuqal("MOTIONCONTROL")) {
-            ForEachChild(xml, [&] {
-                if (xml.TagEuqal("MCNUMINFO"))
-                    UpdateTransmitMcNumInfo(xml, cfg);
-                else if (xml.TagEuqal("MCLININFO"))
-                    UpdateTransmitMcLinInfo(xml, cfg.Mclin);
-                else if (xml.TagEuqal("MCCRTINFO"))
-                    UpdateTransmitMccItem(xml, cfg.Mccrt);
-                else if (xml.TagEuqal("MCCCAINFO"))
-                    UpdateTransmitMccItem(xml, cfg.Mccca);
-                else if (xml.TagEuqal("MCCMTINFO"))
-                    UpdateTransmitMccItem(xml, cfg.Mccmt);
-            });
-        }
-    });
-    if (ReadFailed(xml)) {
-        ReportDamagedPart(path);
-        return 0;
-    }
-    m_CanNet = std::move(cfg);
-    return 1;
+            } else if (xml.TagEuqal("MOTIONCONTROL")) {
+                ForEachChild(xml, [&] {
+                    if (xml.TagEuqal("MCNUMINFO"))
+                        UpdateTransmitMcNumInfo(xml, cfg);
+                    else if (xml.TagEuqal("MCLININFO"))
+                        UpdateTransmitMcLinInfo(xml, cfg.Mclin);
+                    else if (xml.TagEuqal("MCCRTINFO"))
+                        UpdateTransmitMccItem(xml, cfg.Mccrt);
+                    else if (xml.TagEuqal("MCCCAINFO"))
+                        UpdateTransmitMccItem(xml, cfg.Mccca);
+                    else if (xml.TagEuqal("MCCMTINFO"))
+                        UpdateTransmitMccItem(xml, cfg.Mccmt);
+                });
+            }
+        });
+        return true;
+    };
+    return ReadPart(
+        path, 1, "CONFIG", read, [&] { m_CanNet = std::move(cfg); }, kNothing);
 }
 
 int CProjectRecords::SaveConfigXmlFile()

@@ -92,30 +92,26 @@ int CProjectRecords::SaveMdb(CString path, int packed)
 int CProjectRecords::InitMdbMapInfo(CString path)
 {
     KR_TRACE(kTag);
-    CXmlReader xml;
-    if (!OpenPart(xml, path, 1))
-        return 0;
-    if (!xml.TagEuqal("KRP"))
-        return 1;
     ModbusTcpMatchOM ethernet = m_EthernetMap;
     ModbusTcpMatchOM serial = m_SerialMap;
-    ForEachChild(xml, [&] {
-        if (!xml.TagEuqal("ModbusMap"))
-            return;
+    const auto read = [&](CXmlReader& xml) {
         ForEachChild(xml, [&] {
-            if (xml.TagEuqal("Ethernet"))
-                ReadSet(xml, ethernet);
-            else if (xml.TagEuqal("Serial"))
-                ReadSet(xml, serial);
+            if (!xml.TagEuqal("ModbusMap"))
+                return;
+            ForEachChild(xml, [&] {
+                if (xml.TagEuqal("Ethernet"))
+                    ReadSet(xml, ethernet);
+                else if (xml.TagEuqal("Serial"))
+                    ReadSet(xml, serial);
+            });
         });
-    });
-    if (ReadFailed(xml)) {
-        ReportDamagedPart(path);
-        return 0;
-    }
-    m_EthernetMap = ethernet;
-    m_SerialMap = serial;
-    return 1;
+        return true;
+    };
+    const auto commit = [&] {
+        m_EthernetMap = ethernet;
+        m_SerialMap = serial;
+    };
+    return ReadPart(path, 1, "KRP", read, commit, kNothing);
 }
 
 void CProjectRecords::InitTcpOMMapDefault()

@@ -34,6 +34,34 @@ bool ReadFailed(CXmlReader& xml);
 // Tells the engineer that a part file could not be read and was left out.
 void ReportDamagedPart(const CString& path);
 
+// Nothing to commit or to put back.
+constexpr auto kNothing = [] {};
+
+// The reading every part file shares. Nothing to read (no file, or a
+// damaged one, which was reported): 0. A root other than the part's holds
+// nothing of it: 1, nothing read. Otherwise read(xml) reads the file, into
+// copies of the records or into the records themselves, and answers whether
+// what it read may stand. When it may not, or the reader met malformed
+// input, restore() puts back what was read in place, the file is reported
+// and the answer is 0; else commit() puts the copies in place: 1.
+template <typename Read, typename Commit, typename Restore>
+int ReadPart(const CString& path, int packed, const char* root, Read&& read, Commit&& commit, Restore&& restore)
+{
+    CXmlReader xml;
+    if (!OpenPart(xml, path, packed))
+        return 0;
+    if (!xml.TagEuqal(root))
+        return 1;
+    const bool accepted = read(xml);
+    if (!accepted || ReadFailed(xml)) {
+        restore();
+        ReportDamagedPart(path);
+        return 0;
+    }
+    commit();
+    return 1;
+}
+
 // Visits the children of the current element. The loop always runs to the
 // element's end, so that the caller's own loop can go on with the next
 // sibling afterwards; fn may read and descend into the child it is given.

@@ -481,36 +481,32 @@ void CProjectRecords::ReadSio(CXmlReader& xml)
 int CProjectRecords::InitPlcDevInfo(CString path)
 {
     KR_TRACE(kTag);
-    CXmlReader xml;
-    if (!OpenPart(xml, path, 1))
-        return 0;
-    if (!xml.TagEuqal("KRP"))
-        return 1;
     // The sections are read into the records themselves, the conversions
     // working on them as they go; a damaged file puts them back.
     const PlcDevRecords saved = m_PlcDev;
     const int savedVersion = m_PlcDevVer;
-    ForEachChild(xml, [&] {
-        if (xml.TagEuqal("FileVer")) {
-            m_PlcDevVer = Int(xml);
-        } else if (xml.TagEuqal("PLC")) {
-            ForEachChild(xml, [&] {
-                if (xml.TagEuqal("Ethernet"))
-                    ReadEthernet(xml);
-                else if (xml.TagEuqal("Serial"))
-                    ReadSerial(xml);
-                else if (xml.TagEuqal("MdbUse"))
-                    ReadMdbUse(xml);
-                else if (xml.TagEuqal("SIO"))
-                    ReadSio(xml);
-            });
-        }
-    });
-    if (ReadFailed(xml)) {
+    const auto read = [&](CXmlReader& xml) {
+        ForEachChild(xml, [&] {
+            if (xml.TagEuqal("FileVer")) {
+                m_PlcDevVer = Int(xml);
+            } else if (xml.TagEuqal("PLC")) {
+                ForEachChild(xml, [&] {
+                    if (xml.TagEuqal("Ethernet"))
+                        ReadEthernet(xml);
+                    else if (xml.TagEuqal("Serial"))
+                        ReadSerial(xml);
+                    else if (xml.TagEuqal("MdbUse"))
+                        ReadMdbUse(xml);
+                    else if (xml.TagEuqal("SIO"))
+                        ReadSio(xml);
+                });
+            }
+        });
+        return true;
+    };
+    const auto restore = [&] {
         m_PlcDev = saved;
         m_PlcDevVer = savedVersion;
-        ReportDamagedPart(path);
-        return 0;
-    }
-    return 1;
+    };
+    return ReadPart(path, 1, "KRP", read, kNothing, restore);
 }

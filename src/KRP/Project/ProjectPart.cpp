@@ -38,12 +38,6 @@ int CProjectRecords::SaveKRProj(CString path, int packed)
 int CProjectRecords::InitKrprojInfo(CString path)
 {
     KR_TRACE(kTag);
-    CXmlReader xml;
-    if (!OpenPart(xml, path, 1))
-        return 0;
-    if (!xml.TagEuqal("KRP"))
-        return 1;
-
     // Read into copies; the records change only when the whole file was read.
     int fileVer = m_ProjFileVer;
     CString projId = m_SettingsBlock.ProjectIdentity;
@@ -55,79 +49,79 @@ int CProjectRecords::InitKrprojInfo(CString path)
     InterruptParameter interrupts = m_Interrupts;
     CString digest = m_DigestText;
 
-    ForEachChild(xml, [&] {
-        if (xml.TagEuqal("FileVer")) {
-            fileVer = Int(xml);
-        } else if (xml.TagEuqal("Project")) {
-            ForEachChild(xml, [&] {
-                if (xml.TagEuqal("Parameter")) {
-                    ForEachChild(xml, [&] {
-                        if (xml.TagEuqal("ProjId"))
-                            projId = Text(xml);
-                        else if (xml.TagEuqal("ProjType1")) {
-                            model = Text(xml);
-                            hasModel = true;
-                        } else if (xml.TagEuqal("ProjType2"))
-                            projType2 = Int(xml);
-                        // "ProjName" is skipped: the title is the archive's name.
-                    });
-                } else if (xml.TagEuqal("ScanParameter")) {
-                    ForEachChild(xml, [&] {
-                        if (xml.TagEuqal("ScanExecuteMode"))
-                            scanMode = Int(xml);
-                        else if (xml.TagEuqal("ScanCycTime"))
-                            scanTime = Int(xml);
-                    });
-                } else if (xml.TagEuqal("InterruptParameter")) {
-                    ForEachChild(xml, [&] {
-                        if (xml.TagEuqal("MultiInterruptSet")) {
-                            interrupts.MultiInterruptSet = Int(xml);
-                        } else if (xml.TagEuqal("InterruptPriority")) {
-                            ForEachChild(xml, [&] {
-                                if (!xml.TagEuqal("Priority"))
-                                    return;
-                                int no = 0, value = 0;
+    const auto read = [&](CXmlReader& xml) {
+        ForEachChild(xml, [&] {
+            if (xml.TagEuqal("FileVer")) {
+                fileVer = Int(xml);
+            } else if (xml.TagEuqal("Project")) {
+                ForEachChild(xml, [&] {
+                    if (xml.TagEuqal("Parameter")) {
+                        ForEachChild(xml, [&] {
+                            if (xml.TagEuqal("ProjId"))
+                                projId = Text(xml);
+                            else if (xml.TagEuqal("ProjType1")) {
+                                model = Text(xml);
+                                hasModel = true;
+                            } else if (xml.TagEuqal("ProjType2"))
+                                projType2 = Int(xml);
+                            // "ProjName" is skipped: the title is the archive's name.
+                        });
+                    } else if (xml.TagEuqal("ScanParameter")) {
+                        ForEachChild(xml, [&] {
+                            if (xml.TagEuqal("ScanExecuteMode"))
+                                scanMode = Int(xml);
+                            else if (xml.TagEuqal("ScanCycTime"))
+                                scanTime = Int(xml);
+                        });
+                    } else if (xml.TagEuqal("InterruptParameter")) {
+                        ForEachChild(xml, [&] {
+                            if (xml.TagEuqal("MultiInterruptSet")) {
+                                interrupts.MultiInterruptSet = Int(xml);
+                            } else if (xml.TagEuqal("InterruptPriority")) {
                                 ForEachChild(xml, [&] {
-                                    if (xml.TagEuqal("No"))
-                                        no = Int(xml);
-                                    else if (xml.TagEuqal("Value"))
-                                        value = Int(xml);
+                                    if (!xml.TagEuqal("Priority"))
+                                        return;
+                                    int no = 0, value = 0;
+                                    ForEachChild(xml, [&] {
+                                        if (xml.TagEuqal("No"))
+                                            no = Int(xml);
+                                        else if (xml.TagEuqal("Value"))
+                                            value = Int(xml);
+                                    });
+                                    if (no >= 0 && no < kInterruptCount)
+                                        interrupts.Priority[no] = value;
                                 });
-                                if (no >= 0 && no < kInterruptCount)
-                                    interrupts.Priority[no] = value;
-                            });
-                        }
-                    });
-                } else if (xml.TagEuqal("Security")) {
-                    // An older place of the digest text.
-                    ForEachChild(xml, [&] {
-                        if (xml.TagEuqal("ProjVerify"))
-                            digest = Text(xml);
-                    });
-                }
-                // "ProjFile" is not read back: the open rebuilds the list.
-            });
+                            }
+                        });
+                    } else if (xml.TagEuqal("Security")) {
+                        // An older place of the digest text.
+                        ForEachChild(xml, [&] {
+                            if (xml.TagEuqal("ProjVerify"))
+                                digest = Text(xml);
+                        });
+                    }
+                    // "ProjFile" is not read back: the open rebuilds the list.
+                });
+            }
+        });
+        return true;
+    };
+    const auto commit = [&] {
+        m_ProjFileVer = fileVer;
+        m_SettingsBlock.ProjectIdentity = projId;
+        m_ProjType2 = projType2;
+        m_ParamTable.ScanExecuteMode = scanMode;
+        m_ParamTable.ScanCycTime = scanTime;
+        m_Interrupts = interrupts;
+        m_DigestText = digest;
+        if (hasModel) {
+            m_ProjType1 = model;
+            SetPlcModelName(model);
+            // The I/O defaults of a reset follow the project's model.
+            m_FpgaModelName = model.IsEmpty() ? CString("LQ60E") : model;
         }
-    });
-    if (ReadFailed(xml)) {
-        ReportDamagedPart(path);
-        return 0;
-    }
-
-    m_ProjFileVer = fileVer;
-    m_SettingsBlock.ProjectIdentity = projId;
-    m_ProjType2 = projType2;
-    m_ParamTable.ScanExecuteMode = scanMode;
-    m_ParamTable.ScanCycTime = scanTime;
-    m_Interrupts = interrupts;
-    m_DigestText = digest;
-    if (hasModel) {
-        m_ProjType1 = model;
-        SetPlcModelName(model);
-        // The I/O defaults of a reset follow the project's model.
-        m_FpgaModelName = model.IsEmpty() ? CString("LQ60E") : model;
-    }
-    return 1;
+    };
+    return ReadPart(path, 1, "KRP", read, commit, kNothing);
 }
 
 void CProjectRecords::UpdateParameterInfo(CXmlReader& xml)
@@ -183,14 +177,6 @@ void CProjectRecords::UpdateFuncInfo(CXmlReader& xml)
 int CProjectRecords::ReadLegacyProject(CString path)
 {
     KR_TRACE(kTag);
-    CXmlReader xml;
-    if (!OpenPart(xml, path, 0))
-        return 0;
-    if (!xml.TagEuqal("Project")) {
-        m_ProjFileVer = 0;
-        return 1;
-    }
-
     // The legacy readers write into the records directly; what they touch is
     // kept aside and put back when the file turns out damaged.
     const CString projId = m_SettingsBlock.ProjectIdentity;
@@ -208,26 +194,29 @@ int CProjectRecords::ReadLegacyProject(CString path)
     // read, which the reader reports once it is back on the element's level.)
     // A "ParamTopOm" cannot be passed over (its children's names hold "_",
     // which the reader does not take): the reading ends there.
-    bool atTop = false;
-    xml.IntoElem();
-    while (!atTop && xml.NextElem()) {
-        const CString tag = xml.GetTagName();
-        if (tag == "ParamTopOm")
-            atTop = true;
-        else if (tag == "Parameter")
-            UpdateParameterInfo(xml);
-        else if (tag == "ScanParameter")
-            UpdateScanParameterInfo(xml);
-        else if (tag == "ParamOmRange")
-            UpdateParamOmRangeInfo(xml);
-        else if (tag == "ParamLockOm")
-            UpdateParamLockOmInfo(xml);
-        else if (tag == "FuncInfo" || tag == "FuncInfoLibPath")
-            UpdateFuncInfo(xml);
-        else if (tag == "Program")
-            UpdateTaskInfo(xml);
-    }
-    if (ReadFailed(xml)) {
+    const auto read = [&](CXmlReader& xml) {
+        bool atTop = false;
+        xml.IntoElem();
+        while (!atTop && xml.NextElem()) {
+            const CString tag = xml.GetTagName();
+            if (tag == "ParamTopOm")
+                atTop = true;
+            else if (tag == "Parameter")
+                UpdateParameterInfo(xml);
+            else if (tag == "ScanParameter")
+                UpdateScanParameterInfo(xml);
+            else if (tag == "ParamOmRange")
+                UpdateParamOmRangeInfo(xml);
+            else if (tag == "ParamLockOm")
+                UpdateParamLockOmInfo(xml);
+            else if (tag == "FuncInfo" || tag == "FuncInfoLibPath")
+                UpdateFuncInfo(xml);
+            else if (tag == "Program")
+                UpdateTaskInfo(xml);
+        }
+        return true;
+    };
+    const auto restore = [&] {
         m_SettingsBlock.ProjectIdentity = projId;
         m_ParamTable = params;
         m_FuncTable = funcInfo;
@@ -236,9 +225,10 @@ int CProjectRecords::ReadLegacyProject(CString path)
         m_MaxProgID = maxProgId;
         m_DeviceAreas = areas;
         std::copy(memTable.begin(), memTable.end(), m_SettingsBlock.MemTable);
-        ReportDamagedPart(path);
+    };
+    // A legacy project, and a file of another root, count as version 0.
+    if (!ReadPart(path, 0, "Project", read, kNothing, restore))
         return 0;
-    }
     m_ProjFileVer = 0;
     return 1;
 }

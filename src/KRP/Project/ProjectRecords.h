@@ -149,6 +149,9 @@ public:
     CString m_DigestText;
     int m_ProjPullNot = 0;                    // upload forbidden
     std::map<CString, CString> m_PasswordMap; // program name -> password digest
+    // Program name -> the program password was entered in this run; never
+    // written to the project.
+    std::map<CString, int> m_PasswordPass;
 
     // Task part.
     std::vector<TaskInfo> m_TaskList;

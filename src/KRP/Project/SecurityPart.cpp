@@ -41,45 +41,43 @@ int CProjectRecords::SaveSecur(CString path, int packed)
 CString CProjectRecords::GetAuthString(CString path)
 {
     KR_TRACE(kTag);
-    CXmlReader xml;
-    if (!OpenPart(xml, path, 1))
-        return CString();
     CString result;
-    if (!xml.TagEuqal("KRP"))
-        return result;
     int pullNot = m_ProjPullNot;
     std::map<CString, CString> passwords = m_PasswordMap;
-    ForEachChild(xml, [&] {
-        if (xml.TagEuqal("Security")) {
-            ForEachChild(xml, [&] {
-                if (xml.TagEuqal("ProjVerify"))
-                    result = Text(xml);
-            });
-        } else if (xml.TagEuqal("SecurityProg")) {
-            CString program;
-            int secu[4] = {};
-            ForEachChild(xml, [&] {
-                static constexpr const char* kSecu[4] = {"SECU0", "SECU1", "SECU2", "SECU3"};
-                if (xml.TagEuqal("Prog"))
-                    program = Text(xml);
+    const auto read = [&](CXmlReader& xml) {
+        ForEachChild(xml, [&] {
+            if (xml.TagEuqal("Security")) {
+                ForEachChild(xml, [&] {
+                    if (xml.TagEuqal("ProjVerify"))
+                        result = Text(xml);
+                });
+            } else if (xml.TagEuqal("SecurityProg")) {
+                CString program;
+                int secu[4] = {};
+                ForEachChild(xml, [&] {
+                    static constexpr const char* kSecu[4] = {"SECU0", "SECU1", "SECU2", "SECU3"};
+                    if (xml.TagEuqal("Prog"))
+                        program = Text(xml);
+                    for (int i = 0; i < 4; ++i)
+                        if (xml.TagEuqal(kSecu[i]))
+                            secu[i] = Int(xml);
+                });
+                char bytes[17] = {};
                 for (int i = 0; i < 4; ++i)
-                    if (xml.TagEuqal(kSecu[i]))
-                        secu[i] = Int(xml);
-            });
-            char bytes[17] = {};
-            for (int i = 0; i < 4; ++i)
-                for (int b = 0; b < 4; ++b)
-                    bytes[4 * i + b] = static_cast<char>((static_cast<unsigned>(secu[i]) >> (8 * b)) & 0xFF);
-            passwords.emplace(program, CString(bytes));
-        } else if (xml.TagEuqal("ProjPullNot")) {
-            pullNot = Int(xml);
-        }
-    });
-    if (ReadFailed(xml)) {
-        ReportDamagedPart(path);
+                    for (int b = 0; b < 4; ++b)
+                        bytes[4 * i + b] = static_cast<char>((static_cast<unsigned>(secu[i]) >> (8 * b)) & 0xFF);
+                passwords.emplace(program, CString(bytes));
+            } else if (xml.TagEuqal("ProjPullNot")) {
+                pullNot = Int(xml);
+            }
+        });
+        return true;
+    };
+    const auto commit = [&] {
+        m_ProjPullNot = pullNot;
+        m_PasswordMap = std::move(passwords);
+    };
+    if (!ReadPart(path, 1, "KRP", read, commit, kNothing))
         return CString();
-    }
-    m_ProjPullNot = pullNot;
-    m_PasswordMap = std::move(passwords);
     return result;
 }

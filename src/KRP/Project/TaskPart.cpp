@@ -78,39 +78,35 @@ int CProjectRecords::SaveProg(CString path, int packed)
 int CProjectRecords::InitTaskInfo(CString path, int upload)
 {
     KR_TRACE(kTag);
-    CXmlReader xml;
-    if (!OpenPart(xml, path, 1))
-        return 0;
-    if (!xml.TagEuqal("KRP"))
-        return 1;
     std::vector<TaskInfo>& target = upload ? m_UploadTaskList : m_TaskList;
-    std::vector<TaskInfo> read;
+    std::vector<TaskInfo> tasks;
     int version = m_TaskInfoVer;
     int maxProgId = m_MaxProgID;
-    ForEachChild(xml, [&] {
-        if (xml.TagEuqal("FileVer")) {
-            version = Int(xml);
-        } else if (xml.TagEuqal("Program")) {
-            ForEachChild(xml, [&] {
-                if (xml.TagEuqal("Task"))
-                    read.push_back(ReadTask(xml, maxProgId));
-            });
-        }
-    });
-    // Names of an upload become the names of program files: one that would
-    // lead out of the project's folder makes the part unusable. (An opened
-    // project's names are checked by the open, which then opens nothing.)
-    const bool badName = upload &&
-        std::any_of(read.begin(), read.end(), [](const TaskInfo& task) { return !kr::IsPlainFileName(task.ProgName); });
-    if (ReadFailed(xml) || badName) {
-        ReportDamagedPart(path);
-        return 0;
-    }
-    // Entries are appended; the open empties the list before.
-    target.insert(target.end(), read.begin(), read.end());
-    m_TaskInfoVer = version;
-    m_MaxProgID = maxProgId;
-    return 1;
+    const auto read = [&](CXmlReader& xml) {
+        ForEachChild(xml, [&] {
+            if (xml.TagEuqal("FileVer")) {
+                version = Int(xml);
+            } else if (xml.TagEuqal("Program")) {
+                ForEachChild(xml, [&] {
+                    if (xml.TagEuqal("Task"))
+                        tasks.push_back(ReadTask(xml, maxProgId));
+                });
+            }
+        });
+        // Names of an upload become the names of program files: one that would
+        // lead out of the project's folder makes the part unusable. (An opened
+        // project's names are checked by the open, which then opens nothing.)
+        return !upload || std::all_of(tasks.begin(), tasks.end(), [](const TaskInfo& task) {
+            return kr::IsPlainFileName(task.ProgName);
+        });
+    };
+    const auto commit = [&] {
+        // Entries are appended; the open empties the list before.
+        target.insert(target.end(), tasks.begin(), tasks.end());
+        m_TaskInfoVer = version;
+        m_MaxProgID = maxProgId;
+    };
+    return ReadPart(path, 1, "KRP", read, commit, kNothing);
 }
 
 void CProjectRecords::UpdateTaskInfo(CXmlReader& xml)

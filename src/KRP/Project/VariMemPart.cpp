@@ -243,11 +243,6 @@ void CProjectRecords::UpdateDeviceInitVal(CXmlReader& xml)
 int CProjectRecords::InitVariMemInfo(CString path)
 {
     KR_TRACE(kTag);
-    CXmlReader xml;
-    if (!OpenPart(xml, path, 1))
-        return 0;
-    if (!xml.TagEuqal("KRP"))
-        return 1;
     const int initValApply = m_InitValApply;
     const DeviceInitValInfo initVal = m_DeviceInitVal;
     const CDeviceAreas areas = m_DeviceAreas;
@@ -257,34 +252,35 @@ int CProjectRecords::InitVariMemInfo(CString path)
     // children's names hold "_", which the reader does not take for a name
     // byte, so it cannot be passed over either: the reading ends there, where
     // every file this part is written as ends.
-    bool atTop = false;
-    if (xml.IntoElem()) {
-        while (!atTop && xml.NextElem()) {
-            if (xml.TagEuqal("DeviceInitVal")) {
-                UpdateDeviceInitVal(xml);
-            } else if (xml.TagEuqal("Memory") && xml.IntoElem()) {
-                while (xml.NextElem()) {
-                    if (xml.TagEuqal("ParamOmRange")) {
-                        ApplyParamOmRange(xml, true);
-                    } else if (xml.TagEuqal("ParamLockOm")) {
-                        ApplyParamLockOm(xml);
-                    } else if (xml.TagEuqal("ParamTopOm")) {
-                        atTop = true;
-                        break;
+    const auto read = [&](CXmlReader& xml) {
+        bool atTop = false;
+        if (xml.IntoElem()) {
+            while (!atTop && xml.NextElem()) {
+                if (xml.TagEuqal("DeviceInitVal")) {
+                    UpdateDeviceInitVal(xml);
+                } else if (xml.TagEuqal("Memory") && xml.IntoElem()) {
+                    while (xml.NextElem()) {
+                        if (xml.TagEuqal("ParamOmRange")) {
+                            ApplyParamOmRange(xml, true);
+                        } else if (xml.TagEuqal("ParamLockOm")) {
+                            ApplyParamLockOm(xml);
+                        } else if (xml.TagEuqal("ParamTopOm")) {
+                            atTop = true;
+                            break;
+                        }
                     }
+                    if (!atTop)
+                        xml.OntoElem();
                 }
-                if (!atTop)
-                    xml.OntoElem();
             }
         }
-    }
-    if (ReadFailed(xml)) {
+        return true;
+    };
+    const auto restore = [&] {
         m_InitValApply = initValApply;
         m_DeviceInitVal = initVal;
         m_DeviceAreas = areas;
         std::copy(memTable.begin(), memTable.end(), m_SettingsBlock.MemTable);
-        ReportDamagedPart(path);
-        return 0;
-    }
-    return 1;
+    };
+    return ReadPart(path, 1, "KRP", read, kNothing, restore);
 }

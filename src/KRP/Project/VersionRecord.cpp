@@ -11,32 +11,28 @@ constexpr const char* kTag = "KRP_VersionRecord";
 int CProjectRecords::IniLoadInfo(CString path)
 {
     KR_TRACE(kTag);
-    CXmlReader xml;
-    if (!OpenPart(xml, path, 0))
-        return 0;
-    if (!xml.TagEuqal("Info"))
-        return 1;
     const LoadInfo info = m_LoadInfo;
     const std::vector<CmdFuncItem> funcs = m_CmdFuncList;
     const CmdHelpMap help = m_CmdHelpMap;
-    ForEachChild(xml, [&] {
-        if (xml.TagEuqal("VersionInfo"))
-            IniVersionInfo(path, xml);
-        else if (xml.TagEuqal("BootStateInfo"))
-            IniBootInfo(path, xml);
-        else if (xml.TagEuqal("FirmwareUpgradeInfo"))
-            IniFirmwareUpgradeInfo(path, xml);
-        else if (xml.TagEuqal("HelpInfo"))
-            IniCmdHelpInfo(path, xml);
-    });
-    if (ReadFailed(xml)) {
+    const auto read = [&](CXmlReader& xml) {
+        ForEachChild(xml, [&] {
+            if (xml.TagEuqal("VersionInfo"))
+                IniVersionInfo(path, xml);
+            else if (xml.TagEuqal("BootStateInfo"))
+                IniBootInfo(path, xml);
+            else if (xml.TagEuqal("FirmwareUpgradeInfo"))
+                IniFirmwareUpgradeInfo(path, xml);
+            else if (xml.TagEuqal("HelpInfo"))
+                IniCmdHelpInfo(path, xml);
+        });
+        return true;
+    };
+    const auto restore = [&] {
         m_LoadInfo = info;
         m_CmdFuncList = funcs;
         m_CmdHelpMap = help;
-        ReportDamagedPart(path);
-        return 0;
-    }
-    return 1;
+    };
+    return ReadPart(path, 0, "Info", read, kNothing, restore);
 }
 
 int CProjectRecords::IniVersionInfo(CString, CXmlReader& xml)

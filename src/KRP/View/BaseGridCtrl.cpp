@@ -1,6 +1,6 @@
 // The tree-list grid without its window: the forest, its rows, the keys and
 // clicks the window forwards, and the drawing of a row on a canvas.
-#include "Interface/BaseGridCtrl.h"
+#include "KRP/View/BaseGridCtrl.h"
 
 #include <algorithm>
 

@@ -6,11 +6,12 @@
 #include <algorithm>
 
 #include "Common.h"
+#include "Interface/KRMXApp.h"
 #include "KREditor/Coupler/TCoupler.h"
-#include "KRP/App/AppResource.h"
-#include "KRP/App/MainApp.h"
 #include "KRP/Document/MainDoc.h"
-#include "KRP/Frame/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
+#include "KRP/Resources/FrameResource.h"
+#include "KRP/View/ViewHost.h"
 #include "Logger.h"
 #include "Registry.h"
 #include "Resources.h"
@@ -34,9 +35,9 @@ CKRMXMainView::CKRMXMainView(CKRMXMainDoc* doc) : m_pDoc(doc)
 {
     KR_TRACE(kTag);
     m_pViewZoneArray = new CContactMemZoneArray;
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
     {
-        kr::CResourceModuleGuard guard(app && app->GetResourceHandle() ? app->GetResourceHandle() : "KRP");
+        kr::CResourceModuleGuard guard(TextModule());
         const CString key = LoadResString(IDS_REGISTRY_KEY) + LoadResString(kOptionsSubKey);
         const DWORD conversion = ReadRegDword(HKEY_CURRENT_USER, key, "Conversion");
         const DWORD all = ReadRegDword(HKEY_CURRENT_USER, key, "AllLdrOptParameter");
@@ -70,13 +71,26 @@ CKRMXMainView::~CKRMXMainView()
     m_pViewZoneArray->RemoveAll();
     delete m_pViewZoneArray;
     m_pViewZoneArray = nullptr;
-    if (CKRMXMainApp* app = App())
-        app->OnViewDestroyed(this);
+    if (IViewHost* host = Host())
+        host->OnViewDestroyed(this);
     if (m_pDoc)
         m_pDoc->RemoveView(this);
 }
 
-CKRMXMainApp* CKRMXMainView::App() const { return m_pDoc ? m_pDoc->GetApp() : nullptr; }
+// The application that holds the documents hosts their views as well.
+IViewHost* CKRMXMainView::Host() const { return m_pDoc ? dynamic_cast<IViewHost*>(m_pDoc->GetHost()) : nullptr; }
+
+CKRMXApp* CKRMXMainView::App() const
+{
+    IDocumentHost* host = m_pDoc ? m_pDoc->GetHost() : nullptr;
+    return host ? &host->GetAppRecord() : nullptr;
+}
+
+const char* CKRMXMainView::TextModule() const
+{
+    IDocumentHost* host = m_pDoc ? m_pDoc->GetHost() : nullptr;
+    return host && host->GetResourceHandle() ? host->GetResourceHandle() : "KRP";
+}
 
 CTCoupler* CKRMXMainView::Coupler() const { return m_pDoc ? m_pDoc->GetCoupler() : nullptr; }
 
@@ -84,13 +98,13 @@ int CKRMXMainView::Columns() const { return m_pDoc ? std::max(1, m_pDoc->GetColu
 
 int CKRMXMainView::LineComment() const
 {
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
     return app ? app->m_LineComment : 0;
 }
 
 int CKRMXMainView::DispRemark() const
 {
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
     return app ? app->m_DispRemark : 0;
 }
 
@@ -146,13 +160,13 @@ CContact* CKRMXMainView::GetContactForView(int column, int row)
 
 int CKRMXMainView::GetColumnWidth()
 {
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
     return std::max(1, app ? app->m_ColumnWidth : 65);
 }
 
 int CKRMXMainView::GetLineHeight(int raw)
 {
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
     const int height = std::max(1, app ? app->m_LineHeight : 45);
     if (raw == 1)
         return height;
@@ -654,11 +668,11 @@ int CKRMXMainView::CheckSelectRange(int* startColumn, int* startRow, int* endCol
 
 void CKRMXMainView::ToggleInputMode()
 {
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
     if (!app)
         return;
     app->m_InsertMode = app->m_InsertMode == 0 ? 1 : 0;
-    kr::CResourceModuleGuard guard(app->GetResourceHandle() ? app->GetResourceHandle() : "KRP");
+    kr::CResourceModuleGuard guard(TextModule());
     app->SetStatusBarText(ID_INDICATOR_OVR,
                           LoadResString(app->m_InsertMode ? IDS_STATUS_INSERT : IDS_STATUS_OVERWRITE));
     Invalidate(TRUE);

@@ -2,10 +2,12 @@
 #include "Canvas.h"
 #include "Interface/KeyCodes.h"
 #include "Interface/KRMXView.h"
-#include "KRP/Frame/CommandTarget.h"
+#include "KRP/Commands/CommandTarget.h"
+#include "KRP/Document/DocumentView.h"
 
-class CKRMXMainApp;
+class CKRMXApp;
 class CKRMXMainDoc;
+class IViewHost;
 class CMenu;
 class CTCoupler;
 
@@ -77,7 +79,7 @@ public:
 // and the requests of the editor library. It draws on any canvas and knows
 // its window only through ILadderViewWindow, so it is the same on the
 // screen, on paper and in tests.
-class CKRMXMainView : public CKRMXView, public ICommandTarget {
+class CKRMXMainView : public CKRMXView, public ICommandTarget, public IDocumentView {
 public:
     static constexpr UINT kMonitorTimer = 1;
     static constexpr UINT kMonitorPeriodMs = 300;
@@ -206,9 +208,9 @@ public:
     void UpdataMemTable();
     // The document closes: monitoring, batch monitors and the timer end, the
     // window closes. The view may be gone when this returns.
-    void OnDocumentClosed();
+    void OnDocumentClosed() override;
     // The document's title changed.
-    void OnTitleChanged();
+    void OnTitleChanged() override;
     // True for a key the view swallows before anything handles it: every
     // key while a selection is dragged; Shift+Ctrl+F4 and F6, and system
     // keys with Shift+Ctrl, while monitoring.
@@ -276,7 +278,12 @@ private:
         int pos = 0;
     };
 
-    CKRMXMainApp* App() const;
+    // The application that holds the document (the host of its views),
+    // and the application object the libraries share; null without one.
+    IViewHost* Host() const;
+    CKRMXApp* App() const;
+    // The module whose string table the view's texts come from.
+    const char* TextModule() const;
     CTCoupler* Coupler() const;
     CContactMemZoneArray* Shown() const;
     int Columns() const;
@@ -303,6 +310,9 @@ private:
     // The top statement index found from the end of the rows, for a window
     // whose bottom is the end of the scrolled area.
     int TopFromEnd(int total, int height);
+    // The first statement from `from` on at which the heights of the
+    // statements so far pass the extent; the end when none does.
+    int RowPast(int from, long long extent);
 
     void BuildCommandMap();
     void BuildKeyCommands();

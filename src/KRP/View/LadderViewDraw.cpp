@@ -5,9 +5,10 @@
 #include <algorithm>
 
 #include "Common.h"
+#include "Interface/KRMXApp.h"
 #include "KREditor/Coupler/TCoupler.h"
-#include "KRP/App/MainApp.h"
 #include "KRP/Document/MainDoc.h"
+#include "KRP/View/ViewHost.h"
 #include "LadderView.h"
 #include "Logger.h"
 #include "MessageBox.h"
@@ -163,7 +164,7 @@ void CKRMXMainView::DrawRails(CDC* dc, int mode, int n)
 
 void CKRMXMainView::DrawCursor(CDC* dc)
 {
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
     if (!dc || !app)
         return;
     const CRect rect = GetCursorRect(m_CursorColumn, m_CursorRow);
@@ -179,7 +180,7 @@ void CKRMXMainView::DrawCursor(CDC* dc)
 
 void CKRMXMainView::DrawSelectRange(CDC* dc)
 {
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
     if (!dc || !app || m_SelectActive == 0)
         return;
     const int rowHeight = RowHeight();
@@ -340,8 +341,7 @@ void CKRMXMainView::PageOut(CDC* dc, int)
 bool CKRMXMainView::ReadyToPrint()
 {
     if (!m_pWindow || !m_pWindow->HasDefaultPrinter()) {
-        CKRMXMainApp* app = App();
-        kr::CResourceModuleGuard guard(app && app->GetResourceHandle() ? app->GetResourceHandle() : "KRP");
+        kr::CResourceModuleGuard guard(TextModule());
         AfxMessageBox(kNoPrinterMessage, MB_ICONSTOP);
         return false;
     }

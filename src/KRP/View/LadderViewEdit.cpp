@@ -2,12 +2,13 @@
 // clipboard, undo of the newest record and select all.
 #include <algorithm>
 
+#include "Interface/KRMXApp.h"
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/ClipboardBlock.h"
-#include "KRP/App/MainApp.h"
 #include "KRP/Document/MainDoc.h"
-#include "KRP/Frame/FrameResource.h"
+#include "KRP/Resources/FrameResource.h"
+#include "KRP/View/ViewHost.h"
 #include "LadderView.h"
 #include "Logger.h"
 
@@ -42,7 +43,7 @@ void CKRMXMainView::OnEditCut()
 void CKRMXMainView::OnEditPaste()
 {
     KR_TRACE(kTag);
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
     CTCoupler* coupler = Coupler();
     if (!app || !coupler)
         return;

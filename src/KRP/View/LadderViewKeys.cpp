@@ -4,14 +4,15 @@
 #include <cctype>
 
 #include "Common.h"
+#include "Interface/KRMXApp.h"
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "KREditor/Model/ContactMemZone.h"
-#include "KRP/App/AppResource.h"
-#include "KRP/App/MainApp.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
+#include "KRP/Resources/AppResource.h"
+#include "KRP/View/ViewHost.h"
 #include "LadderView.h"
 #include "Logger.h"
 #include "Registry.h"
@@ -171,7 +172,7 @@ void CKRMXMainView::PageUp()
 
 void CKRMXMainView::ScrollPage(UINT code, int target)
 {
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
     if (app && app->m_LineComment == 1) {
         OnVScroll(code, 0);
         OnVScroll(SB_ENDSCROLL, 0);
@@ -191,12 +192,13 @@ void CKRMXMainView::ConvertProgram()
 bool CKRMXMainView::ConvertPrograms()
 {
     CTCoupler* coupler = Coupler();
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
+    IViewHost* host = Host();
     if (!coupler || !m_pDoc)
         return true;
-    if (app) {
-        app->AutoOMAllocation();
-        if (app->CheckHighSpeedCounter() != 0)
+    if (host) {
+        host->AutoOMAllocation();
+        if (host->CheckHighSpeedCounter() != 0)
             return false;
     }
     const int all = coupler->QueryEditAllLdrConv();
@@ -225,7 +227,8 @@ bool CKRMXMainView::ConvertPrograms()
             line.Format(LoadResString(kModelConvertedLine).GetString(),
                         CKRMXApp::GetPlcModelName(coupler->m_OldModel).GetString(),
                         CKRMXApp::GetPlcModelName(coupler->m_NewModel).GetString());
-            app->AppendProjectLine(line);
+            if (host)
+                host->AppendProjectLine(line);
         }
         coupler->m_ModelConvertRequest = 0;
     } else if (!m_pDoc->IsEditLocked()) {
@@ -239,8 +242,7 @@ bool CKRMXMainView::ConvertPrograms()
 void CKRMXMainView::ToggleOption(int& flag, const char* value, DWORD bit)
 {
     flag = flag == 0 ? 1 : 0;
-    CKRMXMainApp* app = App();
-    kr::CResourceModuleGuard guard(app && app->GetResourceHandle() ? app->GetResourceHandle() : "KRP");
+    kr::CResourceModuleGuard guard(TextModule());
     const CString key = LoadResString(IDS_REGISTRY_KEY) + LoadResString(kOptionsSubKey);
     DWORD v = ReadRegDword(HKEY_CURRENT_USER, key, value);
     v = flag ? (v | bit) : (v & ~bit);

@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "Common.h"
+#include "Interface/KRMXApp.h"
 #include "KREditor/Coupler/TCoupler.h"
-#include "KRP/App/MainApp.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
-#include "KRP/Frame/FrameResource.h"
+#include "KRP/Project/ProjectContainer.h"
+#include "KRP/Resources/FrameResource.h"
+#include "KRP/View/ViewHost.h"
 #include "LadderView.h"
 #include "Logger.h"
 #include "MessageBox.h"
@@ -27,7 +29,7 @@ constexpr int kMaxMonitorFrames = 4;
 
 void CKRMXMainView::BuildFont()
 {
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
     if (!app)
         return;
     // The same height on the first show and on every later activation, at
@@ -57,14 +59,15 @@ void CKRMXMainView::OnInitialUpdate()
 void CKRMXMainView::OnActivateView(BOOL activate, CView* activated, CView* deactivated)
 {
     KR_TRACE(kTag);
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
+    IViewHost* host = Host();
     if (!activate || !app || !m_pDoc)
         return;
     if (activated && deactivated) {
         auto* view = dynamic_cast<CKRMXView*>(activated);
         auto* doc = view ? dynamic_cast<CKRMXMainDoc*>(view->GetDocument()) : nullptr;
-        if (doc)
-            app->SelectProgramNode(CKRMXMainApp::FileTitleOf(doc->GetPathName()));
+        if (doc && host)
+            host->SelectProgramNode(CKRMXMainDoc::FileTitleOf(doc->GetPathName()));
     }
     if (app->m_FontName != m_FontNameInUse || app->m_FontSize != m_FontSizeInUse) {
         BuildFont();
@@ -104,10 +107,10 @@ void CKRMXMainView::RunMonitor()
     KR_LOG_INFO(kTag, "monitoring ends with message " << result);
     if (m_ViewMode == 1)
         RouteEditorCommand(kMonitorAllOffCommand);
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
     CString text;
     {
-        kr::CResourceModuleGuard guard(app && app->GetResourceHandle() ? app->GetResourceHandle() : "KRP");
+        kr::CResourceModuleGuard guard(TextModule());
         CString format = LoadResString(static_cast<UINT>(result));
         if (format.IsEmpty())
             format = coupler->LoadMessageString(static_cast<UINT>(result));
@@ -120,7 +123,7 @@ void CKRMXMainView::RunMonitor()
 void CKRMXMainView::RouteEditorCommand(UINT id)
 {
     CPlugIn* plugIn = m_pDoc ? m_pDoc->GetPlugIn() : nullptr;
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
     if (plugIn)
         plugIn->InvokeMenuCommand(static_cast<int>(id), m_pDoc, this, nullptr, app ? &app->m_NodeData : nullptr);
 }
@@ -194,24 +197,24 @@ void CKRMXMainView::CloseBatchMonitor()
 
 void CKRMXMainView::ShowMonEntry(int show)
 {
-    if (CKRMXMainApp* app = App())
-        app->ShowMonitorPane(show != 0 ? TRUE : FALSE);
+    if (IViewHost* host = Host())
+        host->ShowMonitorPane(show != 0 ? TRUE : FALSE);
 }
 
 void CKRMXMainView::ShowOutInfo(int state)
 {
     KR_TRACE(kTag);
-    CKRMXMainApp* app = App();
-    if (!app || !m_pDoc)
+    IViewHost* host = Host();
+    if (!host || !m_pDoc)
         return;
     const CString title = m_pDoc->GetTitle();
-    kr::CResourceModuleGuard guard(app->GetResourceHandle() ? app->GetResourceHandle() : "KRP");
+    kr::CResourceModuleGuard guard(TextModule());
     if (state == 1) {
-        app->AppendOutputTab1Line(title + LoadResString(kMonitorStartedLine));
-        app->ModifyProgramNode(title, title + " *");
+        host->AppendOutputTab1Line(title + LoadResString(kMonitorStartedLine));
+        host->ModifyProgramNode(title, title + " *");
     } else {
-        app->AppendOutputTab1Line(title + LoadResString(kMonitorStoppedLine));
-        app->ModifyProgramNode(title + " *", title);
+        host->AppendOutputTab1Line(title + LoadResString(kMonitorStoppedLine));
+        host->ModifyProgramNode(title + " *", title);
     }
 }
 
@@ -255,8 +258,8 @@ void CKRMXMainView::OnDocumentClosed()
     }
     // The document is freed right after this: the view must not reach it
     // again, whether its window goes now or later.
-    if (CKRMXMainApp* app = App())
-        app->OnViewDestroyed(this);
+    if (IViewHost* host = Host())
+        host->OnViewDestroyed(this);
     m_pDoc = nullptr;
     if (m_pWindow)
         m_pWindow->CloseFrame();
@@ -305,8 +308,7 @@ void CKRMXMainView::DeleteStatements(int count)
 
 int CKRMXMainView::ShowMessage(UINT stringId, UINT type)
 {
-    CKRMXMainApp* app = App();
-    kr::CResourceModuleGuard guard(app && app->GetResourceHandle() ? app->GetResourceHandle() : "KRP");
+    kr::CResourceModuleGuard guard(TextModule());
     return AfxMessageBox(stringId, type);
 }
 
@@ -326,20 +328,20 @@ void CKRMXMainView::BuildCommandMap()
     m_commands.On(
         kUploadForbiddenCommand,
         [this] {
-            if (CKRMXMainApp* app = App())
-                app->m_ProjPullNot = app->m_ProjPullNot == 0 ? 1 : 0;
+            if (IViewHost* host = Host())
+                host->GetProject().m_ProjPullNot = host->GetProject().m_ProjPullNot == 0 ? 1 : 0;
         },
         [this](CCmdUI& ui) {
-            CKRMXMainApp* app = App();
-            ui.Enable(app && app->m_FirstInstance != 0 && IsFrameVisible() && m_ViewMode == 0);
-            ui.SetCheck(app && app->m_ProjPullNot ? 1 : 0);
+            IViewHost* host = Host();
+            ui.Enable(host && host->GetAppRecord().m_FirstInstance != 0 && IsFrameVisible() && m_ViewMode == 0);
+            ui.SetCheck(host && host->GetProject().m_ProjPullNot ? 1 : 0);
         });
 
     const auto always = [](CCmdUI& ui) { ui.Enable(TRUE); };
     m_commands.On(
         kMenuCommand,
         [this] {
-            if (CKRMXMainApp* app = App())
+            if (CKRMXApp* app = App())
                 app->EnterMenuMode();
         },
         always);
@@ -347,15 +349,15 @@ void CKRMXMainView::BuildCommandMap()
     m_commands.On(
         kCloseWindowCommand,
         [this] {
-            if (CKRMXMainApp* app = App())
-                app->HideActiveProgramWindow();
+            if (IViewHost* host = Host())
+                host->HideActiveProgramWindow();
         },
         always);
     m_commands.On(
         kNextWindowCommand,
         [this] {
-            if (CKRMXMainApp* app = App())
-                app->ShowNextProgramWindow();
+            if (IViewHost* host = Host())
+                host->ShowNextProgramWindow();
         },
         always);
     BuildEditCommands();

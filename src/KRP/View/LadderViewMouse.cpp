@@ -5,10 +5,11 @@
 #include <algorithm>
 
 #include "Common.h"
+#include "Interface/KRMXApp.h"
 #include "KREditor/Coupler/TCoupler.h"
-#include "KRP/App/MainApp.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
+#include "KRP/View/ViewHost.h"
 #include "LadderView.h"
 #include "Logger.h"
 
@@ -44,11 +45,11 @@ void CKRMXMainView::RepaintSelectionChange()
 
 void CKRMXMainView::OnLButtonDown(UINT, CPoint point)
 {
-    CKRMXMainApp* app = App();
+    IViewHost* host = Host();
     if (!m_pDoc)
         return;
-    if (app)
-        app->SelectProgramNode(CKRMXMainApp::FileTitleOf(m_pDoc->GetPathName()));
+    if (host)
+        host->SelectProgramNode(CKRMXMainDoc::FileTitleOf(m_pDoc->GetPathName()));
     if (m_SearchHighlight[0] == 1) {
         m_SearchHighlight[0] = 0;
         m_SearchHighlight[1] = 0;
@@ -159,9 +160,11 @@ void CKRMXMainView::OnLButtonDblClk(UINT flags, CPoint point)
 {
     KR_TRACE(kTag);
     CTCoupler* coupler = Coupler();
-    CKRMXMainApp* app = App();
+    CKRMXApp* app = App();
+    IViewHost* host = Host();
     if (!coupler || !m_pDoc || !app)
         return;
+    const auto entryMode = [host](int kind) { return host && host->IsCommentEntryMode(kind); };
     const CPoint scroll = GetDeviceScrollPosition();
     if (m_ViewMode != 0) {
         coupler->OnLButtonDblClk(this, flags, CPoint(point.x + scroll.x, point.y + scroll.y));
@@ -194,11 +197,11 @@ void CKRMXMainView::OnLButtonDblClk(UINT flags, CPoint point)
     } else if (point.x > right + 2) {
         if (point.x < right + 4 * columnWidth && m_CursorRow != GetContactMemZoneSize() - 1 && app->m_DispRemark == 1)
             command(kNoteCommand, false);
-    } else if (app->m_CommentEntryMode[0]) {
+    } else if (entryMode(0)) {
         command(kDeviceCommentCommand, true);
-    } else if (app->m_CommentEntryMode[1]) {
+    } else if (entryMode(1)) {
         command(kNoteCommand, true);
-    } else if (app->m_CommentEntryMode[2]) {
+    } else if (entryMode(2)) {
         command(kStatementCommentCommand, true);
     } else {
         // As Enter at the cursor: the editor opens the entry of that element.
@@ -229,6 +232,18 @@ int CKRMXMainView::TopFromEnd(int total, int height)
             return i + 1;
     }
     return 1;
+}
+
+int CKRMXMainView::RowPast(int from, long long extent)
+{
+    const int n = GetContactMemZoneSize();
+    long long sum = 0;
+    for (int i = from; i < n; ++i) {
+        sum += StatementHeight(i);
+        if (sum > extent)
+            return i;
+    }
+    return n;
 }
 
 void CKRMXMainView::DefaultScroll(int bar, UINT code, UINT pos)
@@ -314,16 +329,7 @@ void CKRMXMainView::OnVScroll(UINT code, UINT pos)
         if (position + 2 * height > total) {
             m_FirstLine = TopFromEnd(total, height);
         } else {
-            long long sum = 0;
-            int top = n;
-            for (int i = m_FirstLine; i < n; ++i) {
-                sum += StatementHeight(i);
-                if (sum > height) {
-                    top = i;
-                    break;
-                }
-            }
-            m_FirstLine = top;
+            m_FirstLine = RowPast(m_FirstLine, height);
         }
         m_FirstLine = std::min(m_FirstLine, std::max(0, n - 1));
         return;
@@ -333,16 +339,7 @@ void CKRMXMainView::OnVScroll(UINT code, UINT pos)
         if (track + height >= total) {
             m_FirstLine = TopFromEnd(total, height);
         } else {
-            long long sum = 0;
-            int top = n;
-            for (int i = 0; i < n; ++i) {
-                sum += StatementHeight(i);
-                if (sum > track) {
-                    top = i;
-                    break;
-                }
-            }
-            m_FirstLine = top;
+            m_FirstLine = RowPast(0, track);
         }
         m_FirstLine = std::min(m_FirstLine, std::max(0, n - 1));
         return;

@@ -1,5 +1,5 @@
 #pragma once
-#include "Interface/BaseGridCtrl.h"
+#include "KRP/View/BaseGridCtrl.h"
 
 // The editor object's monitor operations, as the monitor grid uses them; the
 // view they concern is the one the editor object was reached through.

@@ -4,23 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Common.h"
 #include "KRP/View/MonitorResource.h"
 #include "Resources.h"
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexDigit(char c)
-{
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // Reads digits of one radix; false on any other character or past 64 bits.
 bool ReadRadix(const CString& digits, int radix, uint64_t& value)
@@ -29,7 +19,7 @@ bool ReadRadix(const CString& digits, int radix, uint64_t& value)
         return false;
     value = 0;
     for (int i = 0; i < digits.GetLength(); ++i) {
-        const int d = HexDigit(digits[i]);
+        const int d = HexDigitValue(digits[i]);
         if (d < 0 || d >= radix)
             return false;
         if (value > (UINT64_MAX - static_cast<uint64_t>(d)) / static_cast<uint64_t>(radix))

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "Common.h"
 #include "KRPlugin/Instructions/Instruction.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
@@ -35,8 +36,6 @@ constexpr size_t kMaxOctalLength = 11;
 constexpr size_t kMaxFloatLength = 13;
 // More digits than any register count can reach.
 constexpr size_t kMaxIndexDigits = 9;
-
-int HexValue(char c) { return IsDecChar(c) ? c - '0' : (c >= 'a' ? c - 'a' + 10 : c - 'A' + 10); }
 
 // The first row whose name starts the text at `start` and is followed by a
 // character that suits the row's number form. A name that is the whole rest
@@ -458,7 +457,7 @@ KRPLUGIN_API int AnalyseOperand(CString operand, tagOPERAND_INFO* info)
             if (info->Bits != 1 || row->Kind != MemKindWord ||
                 IsOneOf(info->Device, {"TV", "TP", "CV", "CP", "STV", "STP", "LCV", "LCP"}))
                 return -1;
-            info->BitNo = HexValue(suffix[1]);
+            info->BitNo = HexDigitValue(suffix[1]);
         } else {
             return -1;
         }

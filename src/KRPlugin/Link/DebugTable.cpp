@@ -71,6 +71,18 @@ int DebugExchange(CLdrRoot* root, const document* request, CByteArray& payload)
     return ack == -2 && reply && kr::DocGetU32(reply.get(), "COMM_COMMAND", command) && command == 3 ? -2 : -1;
 }
 
+// Every table request needs the editor object and the table, and holds the
+// link for the whole exchange: -1 without them, else what the exchange gives.
+template <typename Exchange> int TableRequest(CLdrRoot* root, debug_information* table, Exchange&& exchange)
+{
+    if (!root || !table)
+        return -1;
+    CLinkLock lock;
+    if (!lock.Held())
+        return -1;
+    return exchange();
+}
+
 } // namespace
 
 void DebugToHalves(const debug_information& table, WORD halves[56])
@@ -109,60 +121,54 @@ debug_information DebugFromHalves(const WORD halves[56])
 KRPLUGIN_API int krReadDebugInfo(CLdrRoot* root, DownloadInfo* settings, debug_information* table)
 {
     KR_TRACE(kTag);
-    if (!root || !table)
-        return -1;
-    CLinkLock lock;
-    if (!lock.Held())
-        return -1;
-    kr::DocPtr request = NewRequest(settings, 9, 15); // DOCTYPE_READ_DEBUGINFO
-    CByteArray payload;
-    if (int r = DebugExchange(root, request.get(), payload))
-        return r;
-    kr::DocPtr reply = kr::DocDecode(payload);
-    // Every field is read into a copy first: a reply that lacks one leaves
-    // the caller's table as it was.
-    debug_information read;
-    for (int i = 0; i < 10; ++i) {
-        const void* p = docGetField(reply.get(), kFields[i]);
-        if (!p)
+    return TableRequest(root, table, [&] {
+        kr::DocPtr request = NewRequest(settings, 9, 15); // DOCTYPE_READ_DEBUGINFO
+        CByteArray payload;
+        if (int r = DebugExchange(root, request.get(), payload))
+            return r;
+        kr::DocPtr reply = kr::DocDecode(payload);
+        // Every field is read into a copy first: a reply that lacks one leaves
+        // the caller's table as it was.
+        debug_information read;
+        for (int i = 0; i < 10; ++i) {
+            const void* p = docGetField(reply.get(), kFields[i]);
+            if (!p)
+                return -1;
+            std::memcpy(&FieldsOf(read)[i], p, 4);
+        }
+        const void* value = docGetField(reply.get(), "S_DEBUG_FLOAVAL");
+        const void* count = docGetField(reply.get(), "S_DEBUG_STEPCNT");
+        if (!value || !count)
             return -1;
-        std::memcpy(&FieldsOf(read)[i], p, 4);
-    }
-    const void* value = docGetField(reply.get(), "S_DEBUG_FLOAVAL");
-    const void* count = docGetField(reply.get(), "S_DEBUG_STEPCNT");
-    if (!value || !count)
-        return -1;
-    std::memcpy(&read.FloatVal, value, 4);
-    std::memcpy(&read.StepCount, count, 4);
-    read.StepCount = ClampSteps(read.StepCount);
-    const void* steps = docGetField(reply.get(), "S_DEBUG_STEPBUF");
-    const int items = std::min(docGetFieldCount(reply.get(), "S_DEBUG_STEPBUF"), kMaxSteps);
-    if (steps && items > 0)
-        std::memcpy(read.Steps, steps, static_cast<size_t>(items) * 4);
-    *table = read;
-    return 0;
+        std::memcpy(&read.FloatVal, value, 4);
+        std::memcpy(&read.StepCount, count, 4);
+        read.StepCount = ClampSteps(read.StepCount);
+        const void* steps = docGetField(reply.get(), "S_DEBUG_STEPBUF");
+        const int items = std::min(docGetFieldCount(reply.get(), "S_DEBUG_STEPBUF"), kMaxSteps);
+        if (steps && items > 0)
+            std::memcpy(read.Steps, steps, static_cast<size_t>(items) * 4);
+        *table = read;
+        return 0;
+    });
 }
 
 KRPLUGIN_API int krWriteDebugInfo(CLdrRoot* root, DownloadInfo* settings, debug_information* table)
 {
     KR_TRACE(kTag);
-    if (!root || !table)
-        return -1;
-    CLinkLock lock;
-    if (!lock.Held())
-        return -1;
-    kr::DocPtr request = NewRequest(settings, 11, 16); // DOCTYPE_WRITE_DEBUGINFO
-    if (!request)
-        return -1;
-    bool set = true;
-    for (int i = 0; i < 10 && set; ++i)
-        set = docSetField(request.get(), kFields[i], &FieldsOf(*table)[i], 4) == 1;
-    // All sixteen steps go, whatever the count says.
-    set = set && docSetField(request.get(), "S_DEBUG_FLOAVAL", &table->FloatVal, 4) == 1 &&
-        docSetField(request.get(), "S_DEBUG_STEPCNT", &table->StepCount, 4) == 1 &&
-        docSetField(request.get(), "S_DEBUG_STEPBUF", table->Steps, sizeof table->Steps) == 1;
-    CByteArray payload;
-    return set ? DebugExchange(root, request.get(), payload) : -1;
+    return TableRequest(root, table, [&] {
+        kr::DocPtr request = NewRequest(settings, 11, 16); // DOCTYPE_WRITE_DEBUGINFO
+        if (!request)
+            return -1;
+        bool set = true;
+        for (int i = 0; i < 10 && set; ++i)
+            set = docSetField(request.get(), kFields[i], &FieldsOf(*table)[i], 4) == 1;
+        // All sixteen steps go, whatever the count says.
+        set = set && docSetField(request.get(), "S_DEBUG_FLOAVAL", &table->FloatVal, 4) == 1 &&
+            docSetField(request.get(), "S_DEBUG_STEPCNT", &table->StepCount, 4) == 1 &&
+            docSetField(request.get(), "S_DEBUG_STEPBUF", table->Steps, sizeof table->Steps) == 1;
+        CByteArray payload;
+        return set ? DebugExchange(root, request.get(), payload) : -1;
+    });
 }
 
 namespace {
@@ -184,36 +190,30 @@ int WordExchange(CLdrRoot* root, CWordArray& words)
 KRPLUGIN_API int ReadDebugInfo(CLdrRoot* root, debug_information* table)
 {
     KR_TRACE(kTag);
-    if (!root || !table)
-        return -1;
-    CLinkLock lock;
-    if (!lock.Held())
-        return -1;
-    CWordArray words;
-    words.Add(15);
-    if (int r = WordExchange(root, words))
-        return r;
-    if (words.GetSize() < 57)
-        return -1;
-    *table = DebugFromHalves(words.GetData() + 1);
-    return 0;
+    return TableRequest(root, table, [&] {
+        CWordArray words;
+        words.Add(15);
+        if (int r = WordExchange(root, words))
+            return r;
+        if (words.GetSize() < 57)
+            return -1;
+        *table = DebugFromHalves(words.GetData() + 1);
+        return 0;
+    });
 }
 
 KRPLUGIN_API int WriteDebugInfo(CLdrRoot* root, debug_information* table)
 {
     KR_TRACE(kTag);
-    if (!root || !table)
-        return -1;
-    CLinkLock lock;
-    if (!lock.Held())
-        return -1;
-    WORD halves[56];
-    DebugToHalves(*table, halves);
-    CWordArray words;
-    words.Add(16);
-    for (WORD h : halves)
-        words.Add(h);
-    return WordExchange(root, words);
+    return TableRequest(root, table, [&] {
+        WORD halves[56];
+        DebugToHalves(*table, halves);
+        CWordArray words;
+        words.Add(16);
+        for (WORD h : halves)
+            words.Add(h);
+        return WordExchange(root, words);
+    });
 }
 
 int DevFormCheck(CString& text, int& mask, char& first, long& number, MemoryType& type)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Clock.h"
+#include "Common.h"
 #include "Interface/KRMXDoc.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/LinkMessage/DocAccess.h"
@@ -62,13 +63,6 @@ void AddWordsAsBytes(CByteArray& out, const CWordArray& words, int from, int cou
         out.Add(LOBYTE(words[i]));
         out.Add(HIBYTE(words[i]));
     }
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    return (c & ~0x20) - 55;
 }
 
 // The bytes of a GBK text cut to at most n bytes, never inside a
@@ -438,7 +432,8 @@ KRPLUGIN_API int OperandRandomWrite(CLdrRoot* root, CStringArray* operands, CWor
     return 0;
 }
 
-int EvalHexB(char high, char low) { return HexDigit(high) * 16 + HexDigit(low); }
+// Both are hexadecimal digits: the callers checked them.
+int EvalHexB(char high, char low) { return HexDigitValue(high) * 16 + HexDigitValue(low); }
 
 int FuncDataChek(const CByteArray& file)
 {
@@ -463,7 +458,7 @@ int FuncDataChek(const CByteArray& file)
         const int count = EvalHexB(line[2], line[3]);
         unsigned long address = 0;
         for (int i = 0; i < digits; ++i)
-            address = address * 16 + static_cast<unsigned long>(HexDigit(line[4 + static_cast<size_t>(i)]));
+            address = address * 16 + static_cast<unsigned long>(HexDigitValue(line[4 + static_cast<size_t>(i)]));
         const int data = count - 1 - digits / 2;
         if (data <= 0)
             return true;

@@ -1,6 +1,6 @@
-#include "KRP/App/AppResource.h"
 #include "KRP/Frame/ChildFrm.h"
-#include "KRP/Frame/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
+#include "KRP/Resources/FrameResource.h"
 #include "ProjectFixture.h"
 
 namespace {

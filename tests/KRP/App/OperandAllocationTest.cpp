@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "../Document/DocumentFixture.h"
-#include "KRP/App/AppResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "LadderText.h"
 
 namespace {

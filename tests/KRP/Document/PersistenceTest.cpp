@@ -6,9 +6,9 @@
 #include "Common.h"
 #include "DocumentFixture.h"
 #include "KREditor/Binding/CustomDLL.h"
-#include "KRP/App/AppResource.h"
-#include "KRP/Frame/FrameResource.h"
 #include "KRP/Frame/MainFrm.h"
+#include "KRP/Resources/AppResource.h"
+#include "KRP/Resources/FrameResource.h"
 
 namespace {
 

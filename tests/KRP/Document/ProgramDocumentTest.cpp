@@ -1,5 +1,5 @@
 #include "DocumentFixture.h"
-#include "KRP/Frame/FrameResource.h"
+#include "KRP/Resources/FrameResource.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <functional>
 
 #include "DocumentFixture.h"
-#include "KRP/Frame/FrameResource.h"
 #include "KRP/Project/ProjectContainer.h"
+#include "KRP/Resources/FrameResource.h"
 #include "ScriptedDialogs.h"
 
 namespace {

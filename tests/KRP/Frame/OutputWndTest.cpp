@@ -5,8 +5,8 @@
 
 #include "FakeClock.h"
 #include "FrameFixture.h"
-#include "KRP/Frame/FrameResource.h"
 #include "KRP/Frame/OutputWnd.h"
+#include "KRP/Resources/FrameResource.h"
 
 namespace {
 

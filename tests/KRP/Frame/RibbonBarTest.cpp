@@ -3,8 +3,8 @@
 #include <set>
 
 #include "FrameFixture.h"
-#include "KRP/Frame/FrameResource.h"
 #include "KRP/Frame/RibbonBar.h"
+#include "KRP/Resources/FrameResource.h"
 
 namespace {
 

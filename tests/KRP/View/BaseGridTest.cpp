@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Interface/BaseGridCtrl.h"
+#include "KRP/View/BaseGridCtrl.h"
 #include "RecordingDC.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "FakeClipboard.h"
 #include "KREditor/Edit/ClipboardBlock.h"
 #include "KREditor/Ui/EditorUi.h"
-#include "KRP/Frame/FrameResource.h"
+#include "KRP/Resources/FrameResource.h"
 #include "ViewFixture.h"
 
 namespace {

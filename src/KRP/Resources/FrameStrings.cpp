@@ -1,4 +1,4 @@
-#include "FrameResource.h"
+#include "KRP/Resources/FrameResource.h"
 #include "Resources.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "DockablePane.h"
+#include "KRP/Panes/DockablePane.h"
 
 #include <QMainWindow>
 

@@ -9,10 +9,8 @@
 #include "Geometry.h"
 #include "Types.h"
 
-// The data of one row of the tree-list grid. The main program and the editor
-// library both create rows (the editor when it loads the monitor entries) and
-// hand them to the grid, which owns and finally deletes them; so everything
-// here is inline.
+// The data of one row of the tree-list grid. Whoever creates a row hands it
+// to the grid, which owns and finally deletes it.
 class CItemInfo {
 public:
     enum CONTROLTYPE {

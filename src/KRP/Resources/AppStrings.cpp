@@ -1,4 +1,4 @@
-#include "AppResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "Resources.h"
 
 namespace {

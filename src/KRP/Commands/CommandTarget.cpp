@@ -1,4 +1,4 @@
-#include "CommandTarget.h"
+#include "KRP/Commands/CommandTarget.h"
 
 void CCommandMap::On(UINT id, std::function<void()> handler, Updater update)
 {

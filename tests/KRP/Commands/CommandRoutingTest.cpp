@@ -1,5 +1,6 @@
-#include "FrameFixture.h"
-#include "KRP/Frame/CommandTarget.h"
+#include <gtest/gtest.h>
+
+#include "KRP/Commands/CommandTarget.h"
 
 namespace {
 
