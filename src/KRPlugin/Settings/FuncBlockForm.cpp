@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "Gbk.h"
+#include "Interface/KRMXDoc.h"
+#include "KREditor/Ui/EditorUi.h"
 #include "Logger.h"
 #include "Resources.h"
-#include "SettingsMessageBox.h"
+#include "SettingsSupport.h"
 
 namespace {
 
@@ -183,4 +185,18 @@ bool FromFuncBlock(const CByteArray& block, CArray<tagFuncInfo>& table)
         table[k].Comment = Field(record + CFuncBlockForm::kNameBytes, CFuncBlockForm::kCommentBytes);
     }
     return renamed;
+}
+
+int RegisterFunctionTable(CArray<tagFuncInfo>& table, CKRMXDoc* doc)
+{
+    KR_TRACE(kTag);
+    CByteArray block = ToFuncBlock(table);
+    if (kr::GetEditorUi().RunFuncRegistration(&block) != IDOK)
+        return IDCANCEL;
+    const bool renamed = FromFuncBlock(block, table);
+    if (renamed)
+        kr::plugin::RequestWholeProjectConversion(doc);
+    if (doc)
+        doc->SetModifiedFlag(TRUE);
+    return IDOK;
 }

@@ -4,6 +4,8 @@
 #include "Interface/FuncInfo.h"
 #include "KRPlugin/KRPluginExport.h"
 
+class CKRMXDoc;
+
 // The names and comments of the 16 FUNC entries of a FUNC block, without the
 // window. The block is a 40-byte header the form never touches, then one
 // record per FUNC number: its name in 15 bytes and its comment in 32, each
@@ -64,3 +66,10 @@ private:
 // programs calling FUNC blocks must then be converted again for.
 KRPLUGIN_CPP_API CByteArray ToFuncBlock(const CArray<tagFuncInfo>& table);
 KRPLUGIN_CPP_API bool FromFuncBlock(const CByteArray& block, CArray<tagFuncInfo>& table);
+
+// The project's function table, which conversion and download read, edited
+// in the FUNC registration window through a block made from it; IDOK when
+// the user registered. A renamed function makes the next whole-project
+// conversion convert every program again, since programs call FUNC blocks
+// by name; the program is marked modified.
+KRPLUGIN_CPP_API int RegisterFunctionTable(CArray<tagFuncInfo>& table, CKRMXDoc* doc);

@@ -6,7 +6,7 @@
 #include "Interface/PlcTypeData.h"
 #include "Logger.h"
 #include "Resources.h"
-#include "SettingsMessageBox.h"
+#include "SettingsSupport.h"
 
 namespace {
 

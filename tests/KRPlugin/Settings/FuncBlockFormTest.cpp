@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "EditorUiDouble.h"
+#include "HostDoubles.h"
 #include "KRPlugin/Settings/FuncBlockForm.h"
 #include "ScriptedMessageBox.h"
 
@@ -175,6 +177,59 @@ TEST_F(FuncBlockTest, TheFunctionTableGoesThroughABlockAndBack)
     EXPECT_TRUE(FromFuncBlock(block, back));
     EXPECT_EQ("PID2", back[2].Name);
     EXPECT_EQ(2, back[2].Number);
+}
+
+// The registration window edits the project's function table through a
+// block: only a registered window changes the table, and only a rename
+// makes the programs convert again.
+class RegisteringUi : public krtest::CCancelledUi {
+public:
+    int RunFuncRegistration(CByteArray* block) override
+    {
+        ++runs;
+        if (!rename.empty())
+            PutText(*block, 40 + 47 * 2, rename, 15);
+        PutText(*block, 55 + 47 * 2, "after", 32);
+        return answer;
+    }
+    int runs = 0;
+    int answer = IDOK;
+    std::string rename;
+};
+
+class ConversionDoc : public krtest::TestDoc {
+public:
+    void SetIOModuleFlag(int flag) override { convert = flag; }
+    int convert = 0;
+};
+
+TEST_F(FuncBlockTest, RegisteringEditsTheFunctionTable)
+{
+    CArray<tagFuncInfo> table;
+    table.SetSize(16);
+    for (int i = 0; i < 16; ++i)
+        table[i].Number = i;
+    table[2].Name = "PID";
+    table[2].Comment = "before";
+    RegisteringUi ui;
+    ConversionDoc doc;
+
+    ui.answer = IDCANCEL;
+    EXPECT_EQ(IDCANCEL, RegisterFunctionTable(table, &doc));
+    EXPECT_EQ("before", table[2].Comment);
+    EXPECT_EQ(0, doc.modified);
+
+    ui.answer = IDOK;
+    EXPECT_EQ(IDOK, RegisterFunctionTable(table, &doc));
+    EXPECT_EQ("after", table[2].Comment);
+    EXPECT_EQ(1, doc.modified);
+    EXPECT_EQ(0, doc.convert);
+
+    ui.rename = "PID2";
+    EXPECT_EQ(IDOK, RegisterFunctionTable(table, &doc));
+    EXPECT_EQ("PID2", table[2].Name);
+    EXPECT_EQ(1, doc.convert);
+    EXPECT_EQ(3, ui.runs);
 }
 
 } // namespace

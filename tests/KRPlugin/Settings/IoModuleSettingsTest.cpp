@@ -8,7 +8,7 @@
 
 #include "Interface/PlcTypeData.h"
 #include "KRPlugin/Settings/IoModuleSettings.h"
-#include "KRPlugin/Settings/SettingsMessageBox.h"
+#include "KRPlugin/Settings/SettingsSupport.h"
 #include "ScriptedMessageBox.h"
 
 namespace {

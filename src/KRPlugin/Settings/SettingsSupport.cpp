@@ -1,8 +1,10 @@
-#include "SettingsMessageBox.h"
+#include "SettingsSupport.h"
 
 #include <charconv>
 
 #include "Gbk.h"
+#include "Interface/KRMXApp.h"
+#include "Interface/KRMXDoc.h"
 #include "ModuleInfo.h"
 #include "Resources.h"
 
@@ -116,6 +118,14 @@ CString LimitGbkBytes(const CString& text, int maxBytes)
         end += width;
     }
     return text.Left(end);
+}
+
+void RequestWholeProjectConversion(CKRMXDoc* doc)
+{
+    if (doc)
+        doc->SetIOModuleFlag(1);
+    else if (CWinApp* app = AfxGetApp())
+        static_cast<CKRMXApp*>(app)->SetPlcModelChanged(1);
 }
 
 } // namespace kr::plugin

@@ -5,7 +5,9 @@
 #include "KRPlugin/KRPluginExport.h"
 #include "MessageBox.h"
 
-// The boxes of the plug-in's settings windows: the text of a string id of
+class CKRMXDoc;
+
+// What the plug-in's settings windows share. Their boxes: the text of a string id of
 // the plug-in's table (or the main program's, along the resource chain),
 // with its markers ("%d", "%s") filled in order by the arguments. The
 // arguments are put in place, never used as a format.
@@ -42,5 +44,10 @@ KRPLUGIN_CPP_API CString TerminalLabel(char letter, int index);
 // A text held to a number of GBK bytes, cut before a double-byte character
 // that would not fit whole.
 KRPLUGIN_CPP_API CString LimitGbkBytes(const CString& text, int maxBytes);
+
+// The settings change what every program converts to: the next whole-project
+// conversion converts them all again. Through the program document when
+// one is open, else through the application.
+KRPLUGIN_CPP_API void RequestWholeProjectConversion(CKRMXDoc* doc);
 
 } // namespace kr::plugin
