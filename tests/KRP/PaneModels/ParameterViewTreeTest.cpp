@@ -1,8 +1,11 @@
-#include "KRP/PaneModels/ParameterViewTree.h"
+#include <QDialog>
+
 #include "../App/ProjectFixture.h"
 #include "Common.h"
 #include "KRP/PaneModels/PaneResource.h"
+#include "KRP/PaneModels/ParameterViewTree.h"
 #include "KRP/Project/DeviceMemory.h"
+#include "qt/QtModal.h"
 
 namespace {
 
@@ -81,8 +84,13 @@ TEST_F(ParameterTreeTest, NodeTypesAndWhatADoubleClickOpens)
 TEST_F(ParameterTreeTest, APlugInSettingsNodeAlwaysSavesTheProject)
 {
     const CString archive = kr::JoinPath(m_location, "Demo.qvdf2");
-    // The plug-in's settings windows are not there yet: each says so.
-    m_box.AllowUnscripted();
+    // The Ethernet window is not there yet and says so; the I/O module
+    // window opens and is cancelled.
+    std::vector<std::string> windows;
+    kr::SetModalRunner([&](QDialog& dialog) {
+        windows.push_back(dialog.windowTitle().toStdString());
+        return static_cast<int>(QDialog::Rejected);
+    });
     for (UINT id : {UINT(IDS_PARA_ETHERNET), UINT(IDS_PARA_IO_MODULE)}) {
         ASSERT_TRUE(kr::RemoveFile(archive));
         m_box.Clear();
@@ -90,9 +98,15 @@ TEST_F(ParameterTreeTest, APlugInSettingsNodeAlwaysSavesTheProject)
         tree.SelectItem(Node(IDS_PARA_COMM, T(id)));
         tree.OnDblClkTree();
         EXPECT_TRUE(kr::IsFile(archive)) << id;
-        ASSERT_EQ(m_box.Count(), 1u) << id;
-        EXPECT_EQ(m_box.Last().stringId, 4043u);
+        if (id == IDS_PARA_ETHERNET) {
+            ASSERT_EQ(m_box.Count(), 1u);
+            EXPECT_EQ(m_box.Last().stringId, 4043u);
+        } else {
+            EXPECT_EQ(m_box.Count(), 0u);
+        }
     }
+    kr::SetModalRunner({});
+    EXPECT_EQ(windows, std::vector<std::string>{"高速I/O设置"});
 }
 
 TEST_F(ParameterTreeTest, AVariableTableOpensItsFileAndIsMadeWhenMissing)
