@@ -4,6 +4,8 @@
 #include "CmdUI.h"
 #include "EditorUiDouble.h"
 #include "HostDoubles.h"
+#include "Interface/IOBasicInfo.h"
+#include "Interface/PlcTypeData.h"
 #include "Interface/SerialInfo.h"
 #include "KRPlugin/KRPluginExport.h"
 #include "Menu.h"
@@ -86,6 +88,20 @@ TEST(PluginCommands, ProjectTreeNodesNeedTheirRecords)
     EXPECT_EQ(InvokeProjectTreeNodeCommand(nullptr, nullptr, nullptr, &nodes, 520, nullptr), 1);
     EXPECT_EQ(InvokeProjectTreeNodeCommand(nullptr, nullptr, nullptr, &nodes, 514, nullptr), 1);
     EXPECT_EQ(dialogs.opened, std::vector<std::string>{"serial 5"});
+
+    // The I/O module window needs the model's catalogue entry: without it
+    // the user is told and nothing opens.
+    IOBasicInfo io;
+    nodes.IOModule = &io;
+    dialogs.opened.clear();
+    krtest::ScriptedMessageBox boxes;
+    boxes.Expect(IDOK);
+    EXPECT_EQ(InvokeProjectTreeNodeCommand(nullptr, nullptr, nullptr, &nodes, 515, nullptr), 0);
+    EXPECT_EQ(boxes.Last().stringId, 59513u);
+    EXPECT_EQ(boxes.Last().type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    PlcTypeData plc;
+    EXPECT_EQ(InvokeProjectTreeNodeCommand(nullptr, nullptr, nullptr, &nodes, 515, &plc), 1);
+    EXPECT_EQ(dialogs.opened, std::vector<std::string>{"io"});
 }
 
 } // namespace

@@ -123,8 +123,10 @@ public:
     int RemoteReset();
     // Reads a whole file; 0, or -1 when there is no such file.
     int LoadConfig(CString path, CByteArray* data);
-    virtual int GetAllComment(CString pattern, CArray<tagOmComment>* comments);
-    virtual void SetAllComment(CString pattern, CStringArray* comments);
+    int GetAllComment(CString pattern, CArray<tagOmComment>* comments) override;
+    // Entry n is the comment of device number n of the class; one
+    // transaction. 1 when it was written, 0 when nothing was.
+    int SetAllComment(CString pattern, CStringArray* comments) override;
     virtual void ClearComment();
     // The canonical text of an operand (the key of its device comment); the
     // text unchanged when it is empty or does not parse.

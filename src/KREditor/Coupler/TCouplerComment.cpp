@@ -113,26 +113,29 @@ int CTCoupler::GetAllComment(CString deviceClass, CArray<tagOmComment>* comments
     return comments->GetSize();
 }
 
-void CTCoupler::SetAllComment(CString deviceClass, CStringArray* comments)
+int CTCoupler::SetAllComment(CString deviceClass, CStringArray* comments)
 {
     KR_TRACE(kTag);
     if (!comments || comments->GetSize() == 0 || !m_pCommentDB || !m_pCommentDB->IsOpen())
-        return;
+        return 0;
     CString lowest;
     Binding().GetOMMin(deviceClass, &lowest);
     tagOPERAND_INFO info;
     if (Binding().AnalyseOperand(deviceClass + lowest, &info, "") != 0)
-        return;
+        return 0;
     // One transaction for the whole class instead of one per device.
-    m_pCommentDB->BeginTrans();
+    if (!m_pCommentDB->BeginTrans())
+        return 0;
     for (int i = 0; i < comments->GetSize(); ++i) {
         info.Number = i;
         CString device = Binding().GetOperandString(&info);
         StoreFirst(m_pCommentDB, kFindDevice, "Cmt", device, comments->GetAt(i),
                    "INSERT INTO Cmt (Class, DevOM, Cmt) VALUES (?, ?, ?)", {deviceClass, device, comments->GetAt(i)});
     }
-    if (!m_pCommentDB->CommitTrans())
-        m_pCommentDB->Rollback();
+    if (m_pCommentDB->CommitTrans())
+        return 1;
+    m_pCommentDB->Rollback();
+    return 0;
 }
 
 void CTCoupler::ClearComment()

@@ -5,6 +5,7 @@
 class CCustomDLL;
 class CTCoupler;
 class CUndoBuffer;
+struct tagOmComment;
 
 // The editor object as the main program and the plug-in call it: the editor
 // interface and the few members beyond it that they need. Outside the editor
@@ -31,6 +32,11 @@ public:
     // Ends all monitoring and clears the controller's data memory after
     // asking.
     virtual void DataAllClear() = 0;
+    // Every comment of one device class (pattern "X*", "D*", ...), and the
+    // whole class written in one transaction: entry n is device n's
+    // comment; 1 when it was written, 0 when nothing was.
+    virtual int GetAllComment(CString pattern, CArray<tagOmComment>* comments) = 0;
+    virtual int SetAllComment(CString pattern, CStringArray* comments) = 0;
 
     // Set by the project conversion to another model; the view reports the
     // change on its conversion key and clears it.

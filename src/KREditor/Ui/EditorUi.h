@@ -1,4 +1,5 @@
 #pragma once
+#include "Collections.h"
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
 #include "MessageBox.h"
@@ -205,6 +206,15 @@ public:
     {
         if (Below())
             Below()->RunSerialPort(tree, nodes, port);
+    }
+
+    // ---- FUNC registration ----
+
+    // The names and comments of the 16 FUNC entries of a FUNC block; IDOK when
+    // the records were written into the block, IDCANCEL when it is as it was.
+    virtual int RunFuncRegistration(CByteArray* block)
+    {
+        return Below() ? Below()->RunFuncRegistration(block) : IDCANCEL;
     }
 
 protected:

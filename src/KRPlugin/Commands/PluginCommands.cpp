@@ -10,6 +10,8 @@
 #include "KRPlugin/KRPluginApi.h"
 #include "KRPlugin/KRPluginExport.h"
 #include "KRPlugin/Link/WordFrames.h"
+#include "KRPlugin/Settings/IoModuleSettings.h"
+#include "KRPlugin/Settings/SettingsSupport.h"
 #include "Logger.h"
 #include "Menu.h"
 #include "MessageBox.h"
@@ -121,6 +123,12 @@ KRPLUGIN_API int InvokeProjectTreeNodeCommand(CDocument* doc, CView*, CTreeCtrl*
     } else if (nodeType == kNodeIOModule) {
         if (!nodes || !nodes->IOModule)
             return 0;
+        // Without the model's catalogue entry every count would read as zero
+        // and OK would store nothing the user saw.
+        if (!plc) {
+            kr::plugin::SettingsBox(CIoModuleSettings::IDS_NO_MODEL_DATA, MB_OK | MB_ICONERROR);
+            return 0;
+        }
         ui.RunIOModule(doc, tree, nodes, plc);
     } else if (nodeType >= kNodeSerialFirst && nodeType <= kNodeSerialLast) {
         if (!nodes || !nodes->RtuBasic || !nodes->RtuInnate)

@@ -4,16 +4,21 @@
 #include <QApplication>
 
 #include "ComDialog.h"
+#include "CommentAllEditDlg.h"
 #include "DebugDialog.h"
 #include "EthernetOptWnd.h"
+#include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
+#include "IoModuleWnd.h"
 #include "KREditor/Model/EditorObject.h"
 #include "KREditor/Ui/EditorUi.h"
+#include "KRPlugin/KRPluginApi.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"
 #include "qt/QtModal.h"
 #include "Resources.h"
 #include "RtuOptWnd.h"
+#include "UploadDialogFunc.h"
 
 namespace {
 
@@ -47,7 +52,13 @@ public:
         kr::RunModal(dialog);
     }
 
-    void RunCommentList(CKRMXView*) override { Pending(); }
+    void RunCommentList(CKRMXView* view) override
+    {
+        if (!qApp || !view)
+            return;
+        CCommentAllEditDlg dialog(nullptr);
+        dialog.InvokeDlg(view);
+    }
     void RunScanTime(CKRMXView*) override { Pending(); }
     void RunDeviceRanges(CKRMXView*) override { Pending(); }
     void RunEthernet(CTreeCtrl*, ProjectNodeData* nodes, PlcTypeData* plc) override
@@ -55,11 +66,33 @@ public:
         if (qApp)
             InvokeEthernetOptWnd(nodes, plc);
     }
-    void RunIOModule(CDocument*, CTreeCtrl*, ProjectNodeData*, PlcTypeData*) override { Pending(); }
+    void RunIOModule(CDocument* doc, CTreeCtrl*, ProjectNodeData* nodes, PlcTypeData* plc) override
+    {
+        if (!qApp || !nodes || !nodes->IOModule || !plc)
+            return;
+        // A direction terminal may name any output the model has: its Y devices.
+        const tagMEMORY_TABLE* outputs = GetMemTableItem("Y");
+        const int points = outputs ? outputs->Count : CIoOutputForm::kMaxDirectionOutputs;
+        // The active document may be another kind than a program (a variable
+        // table): the flag then goes through the application.
+        CIOModuleWnd window(dynamic_cast<CKRMXDoc*>(doc), QApplication::activeWindow(), nodes->IOModule, plc, points);
+        window.OnInitDialog();
+        kr::RunModal(window);
+    }
     void RunSerialPort(CTreeCtrl*, ProjectNodeData* nodes, int port) override
     {
         if (qApp)
             InvokeRtuOptWnd(nodes, port);
+    }
+
+    // ---- FUNC registration ----
+
+    int RunFuncRegistration(CByteArray* block) override
+    {
+        if (!qApp)
+            return IDCANCEL;
+        CUploadDialogFunc dialog(QApplication::activeWindow());
+        return dialog.Upload(block);
     }
 };
 

@@ -101,7 +101,7 @@ TEST_F(CommentOperations, BulkWriteOfAClassAndClearing)
     entries.Add("");
     entries.Add("one");
     entries.Add("");
-    coupler->SetAllComment("X", &entries);
+    EXPECT_EQ(1, coupler->SetAllComment("X", &entries));
     EXPECT_EQ((std::vector<std::string>{"Y|Y0|y", "X|X1|one"}), Rows("SELECT Class, DevOM, Cmt FROM Cmt"));
     // Octal numbering of X: index 8 is X10.
     CStringArray nine;
@@ -128,7 +128,7 @@ TEST_F(CommentOperations, WithoutAnOpenDatabaseNothingHappens)
         EXPECT_EQ("", coupler->GetComment("D1", 1));
         EXPECT_EQ(0, coupler->GetAllComment("D", &list));
         coupler->SetComment("D1", "changed", 1);
-        coupler->SetAllComment("D", &entries);
+        EXPECT_EQ(0, coupler->SetAllComment("D", &entries));
         coupler->ClearComment();
     }
     ASSERT_TRUE(m_db.Open(m_path));

@@ -1,7 +1,9 @@
-#include "KRP/PaneModels/ParameterViewTree.h"
+#include <QDialog>
+
 #include "../App/ProjectFixture.h"
 #include "Common.h"
 #include "KRP/PaneModels/PaneResource.h"
+#include "KRP/PaneModels/ParameterViewTree.h"
 #include "KRP/Project/DeviceMemory.h"
 #include "qt/QtModal.h"
 
@@ -84,8 +86,10 @@ TEST_F(ParameterTreeTest, NodeTypesAndWhatADoubleClickOpens)
 TEST_F(ParameterTreeTest, APlugInSettingsNodeAlwaysSavesTheProject)
 {
     const CString archive = kr::JoinPath(m_location, "Demo.qvdf2");
-    // Whatever the plug-in shows is cancelled: the project is saved all the same.
-    const kr::ModalRunner previous = kr::SetModalRunner([](QDialog& dialog) {
+    // Both windows open and are cancelled: the project is saved all the same.
+    std::vector<std::string> windows;
+    const kr::ModalRunner previous = kr::SetModalRunner([&](QDialog& dialog) {
+        windows.push_back(dialog.windowTitle().toStdString());
         dialog.reject();
         return int(QDialog::Rejected);
     });
@@ -96,8 +100,11 @@ TEST_F(ParameterTreeTest, APlugInSettingsNodeAlwaysSavesTheProject)
         tree.SelectItem(Node(IDS_PARA_COMM, T(id)));
         tree.OnDblClkTree();
         EXPECT_TRUE(kr::IsFile(archive)) << id;
+        EXPECT_EQ(m_box.Count(), 0u) << id;
     }
     kr::SetModalRunner(previous);
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_EQ(windows[1], "高速I/O设置");
 }
 
 TEST_F(ParameterTreeTest, AVariableTableOpensItsFileAndIsMadeWhenMissing)

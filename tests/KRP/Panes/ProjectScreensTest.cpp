@@ -1,12 +1,6 @@
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeView>
 #include <QWindow>
 
@@ -17,42 +11,18 @@
 #include "KRP/Dialogs/TaskNewDialog.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "qt/QtTreeCtrl.h"
+#include "Screenshot.h"
 
 namespace {
 
 // Pictures of the panes and dialogs as a user sees them, kept under
-// build/artifacts for a person to look at; offscreen and, when the tests run
-// under an X server, from the screen.
+// build/artifacts for a person to look at.
 class ProjectScreensTest : public krtest::ProjectTest {
 protected:
-    static QString Artifact(const char* name)
-    {
-        const char* folder = std::getenv("KR_ARTIFACTS_DIR");
-        const QString artifacts = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR) + "/../artifacts";
-        QDir().mkpath(artifacts);
-        const QString platform = QGuiApplication::platformName() == "xcb" ? "xvfb" : "offscreen";
-        return artifacts + "/" + name + "-" + platform + ".png";
-    }
-    static void Settle(QWidget* window)
-    {
-        window->move(0, 0);
-        window->show();
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < (QGuiApplication::platformName() == "xcb" ? 800 : 50))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
     static void Save(QWidget* window, const char* name)
     {
-        Settle(window);
-        const QString path = Artifact(name);
-        QPixmap picture = window->grab();
-        if (QGuiApplication::platformName() == "xcb") {
-            const QRect frame = window->frameGeometry();
-            picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-        }
-        ASSERT_FALSE(picture.isNull());
-        EXPECT_TRUE(picture.save(path)) << path.toStdString();
+        window->move(0, 0);
+        krtest::SaveScreenshot(window, name);
     }
 };
 

@@ -1,0 +1,202 @@
+#include "FuncBlockForm.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Gbk.h"
+#include "Interface/KRMXDoc.h"
+#include "KREditor/Ui/EditorUi.h"
+#include "Logger.h"
+#include "Resources.h"
+#include "SettingsSupport.h"
+
+namespace {
+
+constexpr const char* kTag = "PLI_FuncBlock";
+
+const bool g_registered = [] {
+    // clang-format off
+    kr::RegisterStringTable("KRPlugin", {
+        {CFuncBlockForm::IDS_COMMENT_ONLY, "无法只输入注释。"},
+        {CFuncBlockForm::IDS_NAME_LETTERS, "输入的名称只限英文数字。"},
+        {CFuncBlockForm::IDS_REGISTERED, "已结束FUNC注册。"},
+        {CFuncBlockForm::IDS_DISCARD_CHANGES, "修改数据将会丢失。是否执行此操作？"},
+        {CFuncBlockForm::IDS_SHORT_BLOCK, "FUNC数据不完整，无法进行FUNC注册。"},
+        {CFuncBlockForm::IDS_NAME_REPEATED, "FUNC名称%s重复。"},
+    });
+    // clang-format on
+    return true;
+}();
+
+// A zero-padded text field: up to its first zero byte, and never ending in
+// half of a double-byte character.
+CString Field(const BYTE* bytes, int width)
+{
+    const auto* text = reinterpret_cast<const char*>(bytes);
+    const int length = static_cast<int>(std::find(text, text + width, '\0') - text);
+    // Walk the characters: a last byte that starts one has lost its trail.
+    int at = 0;
+    while (at < length - 1)
+        at += kr::IsGbkLeadByte(static_cast<unsigned char>(text[at])) ? 2 : 1;
+    const bool dangling = at == length - 1 && kr::IsGbkLeadByte(static_cast<unsigned char>(text[at]));
+    return CString(text, dangling ? at : length);
+}
+
+void PutField(BYTE* bytes, int width, const CString& text)
+{
+    const CString fitted = kr::plugin::LimitGbkBytes(text, width);
+    std::memset(bytes, 0, static_cast<size_t>(width));
+    std::memcpy(bytes, fitted.GetString(), static_cast<size_t>(fitted.GetLength()));
+}
+
+CString Trimmed(CString text)
+{
+    text.Trim();
+    return text;
+}
+
+} // namespace
+
+short CFuncBlockForm::CheckAsc(const char* text, short length)
+{
+    for (short i = 0; i < length; ++i) {
+        const char c = text[i];
+        const bool allowed = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        if (!allowed)
+            return 0;
+    }
+    return 1;
+}
+
+bool CFuncBlockForm::Load(CByteArray* block)
+{
+    KR_TRACE(kTag);
+    if (!block || block->GetSize() < kBlockBytes) {
+        KR_LOG_INFO(kTag, "FUNC block of " << (block ? block->GetSize() : 0) << " bytes refused");
+        kr::plugin::SettingsBox(IDS_SHORT_BLOCK, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    m_pBlock = block;
+    const BYTE* bytes = block->GetData();
+    for (int k = 0; k < kFuncs; ++k) {
+        const BYTE* record = bytes + kHeaderBytes + k * kRecordBytes;
+        m_Name[k] = m_LoadedName[k] = Field(record, kNameBytes);
+        m_Comment[k] = m_LoadedComment[k] = Field(record + kNameBytes, kCommentBytes);
+    }
+    return true;
+}
+
+bool CFuncBlockForm::IsChanged() const
+{
+    for (int k = 0; k < kFuncs; ++k)
+        if (m_Name[k] != m_LoadedName[k] || m_Comment[k] != m_LoadedComment[k])
+            return true;
+    return false;
+}
+
+bool CFuncBlockForm::OnFuncOk(int& focusControl)
+{
+    KR_TRACE(kTag);
+    if (!m_pBlock || m_pBlock->GetSize() < kBlockBytes)
+        return false;
+    CString names[kFuncs];
+    CString comments[kFuncs];
+    for (int k = 0; k < kFuncs; ++k) {
+        names[k] = Trimmed(m_Name[k]);
+        comments[k] = Trimmed(m_Comment[k]);
+    }
+    for (int k = 0; k < kFuncs; ++k) {
+        if (names[k].IsEmpty() && !comments[k].IsEmpty()) {
+            focusControl = IDC_FIRST_NAME + 2 * k;
+            kr::plugin::SettingsBox(IDS_COMMENT_ONLY, MB_OK | MB_ICONERROR);
+            return false;
+        }
+    }
+    for (int k = 0; k < kFuncs; ++k) {
+        const CString& name = names[k];
+        if (name.GetLength() > kNameBytes || !CheckAsc(name.GetString(), static_cast<short>(name.GetLength()))) {
+            focusControl = IDC_FIRST_NAME + 2 * k;
+            kr::plugin::SettingsBox(IDS_NAME_LETTERS, MB_OK | MB_ICONERROR);
+            return false;
+        }
+    }
+    // Programs find a FUNC by its name: a second entry of one name could
+    // never be called.
+    for (int k = 1; k < kFuncs; ++k) {
+        for (int j = 0; j < k && !names[k].IsEmpty(); ++j) {
+            if (names[j] == names[k]) {
+                focusControl = IDC_FIRST_NAME + 2 * k;
+                kr::plugin::SettingsBox(IDS_NAME_REPEATED, MB_OK | MB_ICONERROR, {names[k]});
+                return false;
+            }
+        }
+    }
+    BYTE* bytes = m_pBlock->GetData();
+    for (int k = 0; k < kFuncs; ++k) {
+        BYTE* record = bytes + kHeaderBytes + k * kRecordBytes;
+        PutField(record, kNameBytes, names[k]);
+        PutField(record + kNameBytes, kCommentBytes, comments[k]);
+    }
+    KR_LOG_INFO(kTag, "FUNC block written");
+    return true;
+}
+
+bool CFuncBlockForm::OnFuncCansel()
+{
+    if (!IsChanged())
+        return true;
+    return kr::plugin::SettingsBox(IDS_DISCARD_CHANGES, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+CByteArray ToFuncBlock(const CArray<tagFuncInfo>& table)
+{
+    CByteArray block;
+    block.SetSize(CFuncBlockForm::kBlockBytes);
+    std::memset(block.GetData(), 0, static_cast<size_t>(block.GetSize()));
+    for (int i = 0; i < table.GetSize(); ++i) {
+        const int k = table[i].Number;
+        if (k < 0 || k >= CFuncBlockForm::kFuncs)
+            continue;
+        BYTE* record = block.GetData() + CFuncBlockForm::kHeaderBytes + k * CFuncBlockForm::kRecordBytes;
+        PutField(record, CFuncBlockForm::kNameBytes, table[i].Name);
+        PutField(record + CFuncBlockForm::kNameBytes, CFuncBlockForm::kCommentBytes, table[i].Comment);
+    }
+    return block;
+}
+
+bool FromFuncBlock(const CByteArray& block, CArray<tagFuncInfo>& table)
+{
+    if (block.GetSize() < CFuncBlockForm::kBlockBytes)
+        return false;
+    CArray<tagFuncInfo> old;
+    old.Copy(table);
+    table.SetSize(CFuncBlockForm::kFuncs);
+    bool renamed = false;
+    for (int k = 0; k < CFuncBlockForm::kFuncs; ++k) {
+        const BYTE* record = block.GetData() + CFuncBlockForm::kHeaderBytes + k * CFuncBlockForm::kRecordBytes;
+        const CString name = Field(record, CFuncBlockForm::kNameBytes);
+        CString before;
+        for (int i = 0; i < old.GetSize(); ++i)
+            if (old[i].Number == k)
+                before = old[i].Name;
+        renamed = renamed || name != before;
+        table[k].Number = k;
+        table[k].Name = name;
+        table[k].Comment = Field(record + CFuncBlockForm::kNameBytes, CFuncBlockForm::kCommentBytes);
+    }
+    return renamed;
+}
+
+int RegisterFunctionTable(CArray<tagFuncInfo>& table, CKRMXDoc* doc)
+{
+    KR_TRACE(kTag);
+    CByteArray block = ToFuncBlock(table);
+    if (kr::GetEditorUi().RunFuncRegistration(&block) != IDOK)
+        return IDCANCEL;
+    const bool renamed = FromFuncBlock(block, table);
+    if (renamed)
+        kr::plugin::RequestWholeProjectConversion(doc);
+    if (doc)
+        doc->SetModifiedFlag(TRUE);
+    return IDOK;
+}
