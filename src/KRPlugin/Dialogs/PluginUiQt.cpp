@@ -10,12 +10,14 @@
 #include "KREditor/Ui/EditorUi.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"
+#include "ParameterDialog.h"
 #include "qt/QtModal.h"
 #include "Resources.h"
+#include "SetParamOmRangeDlg.h"
 
 namespace {
 
-constexpr UINT kWindowPending = 4043;
+constexpr UINT kWindowPending = 59550;
 
 // A window that is not built yet says so instead of pretending to have run.
 void Pending()
@@ -45,8 +47,19 @@ public:
     }
 
     void RunCommentList(CKRMXView*) override { Pending(); }
-    void RunScanTime(CKRMXView*) override { Pending(); }
-    void RunDeviceRanges(CKRMXView*) override { Pending(); }
+    void RunScanTime(CKRMXView* view) override
+    {
+        if (!qApp)
+            return;
+        CParameterDialog dialog(QApplication::activeWindow());
+        dialog.InvokeParameterSetting(view);
+    }
+
+    void RunDeviceRanges(CKRMXView* view) override
+    {
+        if (qApp)
+            CSetParamOmRangeDlg::InvokeParamOmRangeSetting(view, QApplication::activeWindow());
+    }
     void RunEthernet(CTreeCtrl*, ProjectNodeData*, PlcTypeData*) override { Pending(); }
     void RunIOModule(CDocument*, CTreeCtrl*, ProjectNodeData*, PlcTypeData*) override { Pending(); }
     void RunSerialPort(CTreeCtrl*, ProjectNodeData*, int) override { Pending(); }

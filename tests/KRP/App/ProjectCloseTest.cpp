@@ -4,9 +4,9 @@
 #include <map>
 
 #include "../Project/DamagedProgram.h"
-#include "KRP/Frame/FrameResource.h"
 #include "KRP/Project/ProjectContainer.h"
 #include "KRP/Project/WorkFolderLock.h"
+#include "KRP/Resources/FrameResource.h"
 #include "KRP/Zip/ZipImplement.h"
 #include "ProjectFixture.h"
 

@@ -91,7 +91,7 @@ TEST_F(ParameterTreeTest, APlugInSettingsNodeAlwaysSavesTheProject)
         tree.OnDblClkTree();
         EXPECT_TRUE(kr::IsFile(archive)) << id;
         ASSERT_EQ(m_box.Count(), 1u) << id;
-        EXPECT_EQ(m_box.Last().stringId, 4043u);
+        EXPECT_EQ(m_box.Last().stringId, 59550u);
     }
 }
 
