@@ -161,8 +161,8 @@ public:
     int RunTaskDialog(CTaskEdit& edit) override;
     int RunProgramList() override;
     virtual int RunNewProject();
-    // Settings windows that are not built yet: the user is told so.
     void RunInterruptSettings(const CString& name) override;
+    // Settings windows that are not built yet: the user is told so.
     void RunCanNetList(int kind, const CString& name) override;
     void RunDeviceMemory(int number, const CString& name) override;
     void RunDeviceInitVal(int number, const CString& name) override;

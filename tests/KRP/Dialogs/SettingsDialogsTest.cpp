@@ -1,0 +1,119 @@
+// The interrupt settings window, opened the way a user opens
+// them in the main window and driven through their widgets offscreen.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "../App/ProjectFixture.h"
+#include "Common.h"
+#include "KRP/ConfigModels/ConfigResource.h"
+#include "KRP/Dialogs/InterruptDialog.h"
+#include "KRP/PaneModels/PaneResource.h"
+#include "KRP/PaneModels/ParameterViewTree.h"
+#include "PumpEvents.h"
+#include "qt/QtCellGrid.h"
+#include "qt/QtModal.h"
+
+namespace {
+
+void Press(Qt::Key key, const QString& text = QString())
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "nothing has the keyboard";
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &up);
+    QApplication::processEvents();
+}
+
+void Type(const QString& text)
+{
+    for (QChar ch : text)
+        Press(ch.isLetterOrNumber() ? static_cast<Qt::Key>(ch.toUpper().unicode()) : Qt::Key_unknown, QString(ch));
+}
+
+class SettingsDialogsTest : public krtest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        krtest::ProjectTest::SetUp();
+        NewProject("Demo", "LQ60E", {{"A", "1", 1}});
+        app.realDialogs = true;
+    }
+    void TearDown() override
+    {
+        kr::SetModalRunner({});
+        krtest::ProjectTest::TearDown();
+    }
+    // Shows the dialog as its own loop would, active, for keys to reach it.
+    static void Show(QDialog& dialog)
+    {
+        dialog.resize(dialog.sizeHint());
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(krtest::Pump([&] { return dialog.isActiveWindow(); }));
+    }
+    static void Picture(QDialog& dialog, const char* name)
+    {
+        const CString folder = CString(KR_BIN_DIR) + "/../artifacts";
+        ASSERT_TRUE(kr::CreateDirectories(folder));
+        EXPECT_TRUE(dialog.grab().save(QString::fromStdString(kr::ToOsPath(folder + "/" + name)), "PNG"));
+    }
+};
+
+TEST_F(SettingsDialogsTest, InterruptPrioritiesFromTheParameterTree)
+{
+    app.m_Interrupts.Priority[1] = 9; // from another version: not offered, kept
+    CParameterViewTree& tree = app.GetParameterTree();
+    tree.SetTreeNode(2);
+    HTREEITEM node = tree.FindNode(LoadResString(IDS_PARA_INTERRUPT_GROUP), LoadResString(IDS_PARA_INTERRUPT));
+    ASSERT_NE(node, nullptr);
+
+    bool ran = false;
+    kr::SetModalRunner([&](QDialog& d) {
+        auto* dialog = dynamic_cast<CInterruptDialog*>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ran = true;
+        Show(*dialog);
+        kr::CCellGridView* view = dialog->GridView();
+        CCellGrid& grid = view->Grid();
+        // Cancel right away asks; No keeps the window open.
+        m_box.Expect(IDNO);
+        dialog->reject();
+        EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SETTINGS_CANCEL_QUESTION));
+        EXPECT_TRUE(dialog->isVisible());
+
+        // Click I1's priority, pass it, then choose level 1 for I5.
+        view->setFocus();
+        EXPECT_TRUE(grid.OnClickGrid(2, 2));
+        QApplication::processEvents();
+        auto* combo = qobject_cast<QComboBox*>(view->Editor());
+        EXPECT_NE(combo, nullptr);
+        if (combo) {
+            EXPECT_EQ(combo->currentText(), "9");
+        }
+        for (int i = 0; i < 4; ++i)
+            Press(Qt::Key_Down);
+        EXPECT_EQ(grid.GetRow(), 6);
+        Type("1");
+        EXPECT_EQ(grid.GetTextMatrix(6, 2), "1");
+        dialog->MultipleInterrupt()->setChecked(true);
+        Picture(*dialog, "interrupt_settings.png");
+        dialog->OnOK();
+        return dialog->result();
+    });
+    tree.SelectItem(node);
+    tree.OnDblClkTree();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(app.m_Interrupts.Priority[5], 1);
+    EXPECT_EQ(app.m_Interrupts.Priority[1], 9);
+    EXPECT_EQ(app.m_Interrupts.Priority[6], 3);
+    EXPECT_EQ(app.m_Interrupts.MultiInterruptSet, 1);
+}
+
+} // namespace
