@@ -3,10 +3,12 @@
 #include "Common.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Binding/PlugIn.h"
+#include "KRP/ConfigModels/FuncSettings.h"
 #include "KRP/ConfigModels/InterruptSettings.h"
 #include "KRP/ConfigModels/TaskEdit.h"
 #include "KRP/Dialogs/AboutDlg.h"
 #include "KRP/Dialogs/CreateProgDialog.h"
+#include "KRP/Dialogs/FuncSettingsDialog.h"
 #include "KRP/Dialogs/InterruptDialog.h"
 #include "KRP/Dialogs/NewWindow.h"
 #include "KRP/Dialogs/ProgPwdIpt.h"
@@ -81,6 +83,14 @@ void CKRMXMainApp::RunInterruptSettings(const CString&)
     KR_TRACE(kTag);
     CInterruptSettings settings(m_Interrupts);
     CInterruptDialog dialog(settings, m_pMainFrame.get());
+    kr::RunModal(dialog);
+}
+
+void CKRMXMainApp::RunFuncSettings(CKRMXDoc* doc)
+{
+    KR_TRACE(kTag);
+    CFuncSettings settings(*this, doc);
+    CFuncSettingsDialog dialog(settings, m_pMainFrame.get());
     kr::RunModal(dialog);
 }
 

@@ -107,6 +107,8 @@ public:
     static constexpr UINT kCloseWindowCommand = 32942;
     static constexpr UINT kNextWindowCommand = 32943;
     static constexpr UINT kDownloadAfterConversionCommand = 32825;
+    // The project's function table, opened from the program's view.
+    static constexpr UINT kFuncSettingsCommand = 2076;
 
     explicit CKRMXMainView(CKRMXMainDoc* doc);
     ~CKRMXMainView() override;

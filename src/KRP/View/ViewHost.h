@@ -1,6 +1,7 @@
 #pragma once
 #include "KRP/Document/DocumentHost.h"
 
+class CKRMXDoc;
 class CView;
 
 // What a ladder view needs of the application beyond what its document
@@ -21,6 +22,10 @@ public:
     // Whether the device-comment (0), note (1) or statement-comment (2)
     // entry mode is on.
     virtual bool IsCommentEntryMode(int kind) const = 0;
+
+    // ---- the project's settings a view opens
+    // The function table, for the view's document.
+    virtual void RunFuncSettings(CKRMXDoc* doc) = 0;
 
 protected:
     ~IViewHost() = default;

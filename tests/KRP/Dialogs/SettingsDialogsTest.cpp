@@ -1,4 +1,4 @@
-// The interrupt settings window, opened the way a user opens
+// The interrupt and function settings windows, opened the way a user opens
 // them in the main window and driven through their widgets offscreen.
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +9,7 @@
 #include "../App/ProjectFixture.h"
 #include "Common.h"
 #include "KRP/ConfigModels/ConfigResource.h"
+#include "KRP/Dialogs/FuncSettingsDialog.h"
 #include "KRP/Dialogs/InterruptDialog.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/PaneModels/ParameterViewTree.h"
@@ -114,6 +115,55 @@ TEST_F(SettingsDialogsTest, InterruptPrioritiesFromTheParameterTree)
     EXPECT_EQ(app.m_Interrupts.Priority[1], 9);
     EXPECT_EQ(app.m_Interrupts.Priority[6], 3);
     EXPECT_EQ(app.m_Interrupts.MultiInterruptSet, 1);
+}
+
+TEST_F(SettingsDialogsTest, FunctionSettingsFromTheProgramsViewCommand)
+{
+    app.m_FuncSettings[0] = tagFuncInfo{0, "OLD", ""};
+    app.OpenLadder(ProgramFile("A"));
+    CKRMXMainDoc* doc = app.FindProgramDocument(ProgramFile("A"));
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(FALSE);
+    m_pickers.Answer("/lib/funcs.lib");
+
+    bool ran = false;
+    kr::SetModalRunner([&](QDialog& d) {
+        auto* dialog = dynamic_cast<CFuncSettingsDialog*>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ran = true;
+        Show(*dialog);
+        dialog->GridView()->FocusEditor();
+        QApplication::processEvents();
+        CCellGrid& grid = dialog->GridView()->Grid();
+        EXPECT_EQ(grid.GetRow(), 1);
+        EXPECT_EQ(grid.GetCol(), 1);
+        // Function 0 renamed, a comment for it, and a new function 1.
+        Type("add_1");
+        Press(Qt::Key_Return);
+        Type(QString::fromUtf8("加一"));
+        Press(Qt::Key_Return);
+        Type("scale");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(grid.GetTextMatrix(2, 1), "SCALE");
+        dialog->OnSlect();
+        EXPECT_EQ(dialog->LibPath()->text(), "/lib/funcs.lib");
+        Picture(*dialog, "function_settings.png");
+        m_box.Expect(IDYES); // the rename
+        m_box.Expect(IDYES); // the missing library
+        dialog->OnOK();
+        return dialog->result();
+    });
+    ASSERT_TRUE(app.GetMainFrame()->RouteCommand(2076));
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(app.m_FuncSettings[0].Name, "ADD_1");
+    EXPECT_EQ(app.m_FuncSettings[0].Comment, CString::FromUtf8("加一"));
+    EXPECT_EQ(app.m_FuncSettings[1].Name, "SCALE");
+    EXPECT_EQ(app.m_FuncLibPath, "/lib/funcs.lib");
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(m_box.Count(), 2u);
+    EXPECT_EQ(m_box.All()[0].stringId, static_cast<UINT>(IDS_FUNC_RENAMED));
 }
 
 } // namespace
