@@ -1,10 +1,15 @@
-// The interrupt and function settings windows, opened the way a user opens
+// The project's settings windows, opened the way a user opens
 // them in the main window and driven through their widgets offscreen.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSlider>
+
+#include <cstring>
 
 #include "../App/ProjectFixture.h"
 #include "Common.h"
@@ -164,6 +169,53 @@ TEST_F(SettingsDialogsTest, FunctionSettingsFromTheProgramsViewCommand)
     EXPECT_TRUE(doc->IsModified());
     ASSERT_EQ(m_box.Count(), 2u);
     EXPECT_EQ(m_box.All()[0].stringId, static_cast<UINT>(IDS_FUNC_RENAMED));
+}
+
+// The plug-in's scan time and device range windows, from the program's
+// view in the main window.
+TEST_F(SettingsDialogsTest, ScanTimeAndDeviceRangesFromTheProgramsView)
+{
+    app.OpenLadder(ProgramFile("A"));
+    ASSERT_NE(app.FindProgramDocument(ProgramFile("A")), nullptr);
+    const CDeviceAreas areas = app.m_DeviceAreas;
+    std::vector<tagMEMORY_TABLE> rows(std::begin(app.m_SettingsBlock.MemTable), std::end(app.m_SettingsBlock.MemTable));
+
+    std::vector<std::string> titles;
+    kr::SetModalRunner([&](QDialog& dialog) {
+        titles.push_back(dialog.windowTitle().toStdString());
+        Show(dialog);
+        if (titles.size() == 1) {
+            Picture(dialog, "scan_time_main_window.png");
+            dialog.findChild<QCheckBox*>()->setChecked(true);
+            dialog.findChild<QLineEdit*>()->setText("1.001");
+            auto* buttons = dialog.findChild<QDialogButtonBox*>();
+            for (QAbstractButton* button : buttons->buttons())
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    button->click();
+        } else {
+            Picture(dialog, "device_ranges_main_window.png");
+            // Moved and typed, then cancelled: nothing reaches the project.
+            for (QSlider* slider : dialog.findChildren<QSlider*>())
+                if (slider->isEnabled()) {
+                    slider->setValue(0);
+                    break;
+                }
+            for (QLineEdit* box : dialog.findChildren<QLineEdit*>())
+                if (!box->isReadOnly()) {
+                    box->setText("64");
+                    break;
+                }
+            dialog.reject();
+        }
+        return dialog.result();
+    });
+    ASSERT_TRUE(app.GetMainFrame()->RouteCommand(2991));
+    ASSERT_TRUE(app.GetMainFrame()->RouteCommand(2993));
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(app.m_ParamTable.ScanExecuteMode, 1);
+    EXPECT_EQ(app.m_ParamTable.ScanCycTime, 1001) << "rounded to the nearest microsecond";
+    EXPECT_EQ(std::memcmp(&areas, &app.m_DeviceAreas, sizeof areas), 0);
+    EXPECT_EQ(std::memcmp(rows.data(), app.m_SettingsBlock.MemTable, rows.size() * sizeof rows[0]), 0);
 }
 
 } // namespace
