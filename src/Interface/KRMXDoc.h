@@ -60,6 +60,18 @@ public:
     virtual void AddTempFile(CString path) = 0;
     virtual void SetModifiedFlag(int modified) = 0;
 
+    // What changed, for the views told of it (bits).
+    enum UpdateHint : int {
+        // Statements, cells, labels or comments: the views show the program again.
+        HintProgram = 1,
+        // The program's size in steps: the status bar shows it again.
+        HintSteps = 2,
+    };
+    // Tells every view of the program once that the program changed, after
+    // the change is complete; the views repaint from this alone. sender is
+    // the view the change came from, or null.
+    virtual void UpdateAllViews(CView* sender, int hint = HintProgram) = 0;
+
     // Edits are refused while the program is monitored or protected. The two
     // flags stay apart so that the end of monitoring never lifts a
     // protection the user set.

@@ -54,6 +54,13 @@ public:
     // Converts as the view's conversion key does, after the editor recorded
     // the program for undo.
     virtual void ConvertProgram() { }
+    // The document changed (CKRMXDoc::UpdateHint bits): the view brings what
+    // it shows up to date and repaints.
+    virtual void OnUpdate(CView* sender, int hint)
+    {
+        (void)sender;
+        (void)hint;
+    }
 
     // Requests of the editor library, called directly.
     // Moves the cursor: direction 0 left, 1 right, 2 up, 3 down; returns

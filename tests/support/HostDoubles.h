@@ -184,6 +184,7 @@ public:
             m_TempFiles.Add(path);
     }
     void SetModifiedFlag(int flag) override { modified = flag; }
+    void UpdateAllViews(CView*, int hint) override { updates.push_back(hint); }
     BOOL DoFileSave() override
     {
         ++saves;
@@ -197,6 +198,8 @@ public:
     int modified = 0;
     int saves = 0;
     CView* firstView = nullptr;
+    // The hints of each change the views were told of.
+    std::vector<int> updates;
 };
 
 // A ladder view over a document, with its own statement array for kind 1.

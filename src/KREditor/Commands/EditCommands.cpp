@@ -49,7 +49,6 @@ int InsertRow(CommandContext& c)
 {
     if (c.doc->IsEditLocked())
         return 1;
-    const int before = c.view->GetContactMemZoneSize();
     const int row = c.view->m_CursorRow;
     CUndoScope undo(c.doc, c.coupler);
     if (!undo)
@@ -59,12 +58,9 @@ int InsertRow(CommandContext& c)
     c.coupler->AnalyzeLadderBlock(c.doc, first, last, 0);
     undo->SetLineInsert(c.doc, c.view, first, first);
     c.coupler->InsertLineAt(c.doc->m_pContactMemZoneArray, row, 1);
-    undo.Commit();
     c.coupler->SetModifiedLadderBlock(c.doc, row);
     c.doc->SetModifiedFlag(TRUE);
-    c.view->Invalidate();
-    if (c.view->GetContactMemZoneSize() != before)
-        c.coupler->RecalcTopPosition(c.view);
+    undo.Commit();
     return 1;
 }
 

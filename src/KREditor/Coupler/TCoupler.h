@@ -632,9 +632,6 @@ protected:
     // Stores a typed operand: a project variable as its device with the
     // typed name beside it, anything else upper-cased.
     void StoreOperand(CContact* cell, const CString& typed);
-    // Growth of the block that starts at first beyond its former last row,
-    // recorded as lines inserted from start.
-    void RecordBlockGrowth(CKRMXDoc* doc, int first, int formerLast, int start);
     int m_AppendedLine = 0;
     // The block rows an edit at the cursor starts from, where not given.
     void BlockRowsAtCursor(CKRMXView* view, int rowAbove, int& first, int& last);

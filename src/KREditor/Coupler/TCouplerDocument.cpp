@@ -226,7 +226,6 @@ void CTCoupler::IncrementAndDecrementOM(CKRMXView* view, int up)
 
     undo.Commit();
     DrawSearchOrder(view, 0);
-    view->Invalidate();
     SearchResultClear(doc, view);
     SetModifiedLadderBlock(doc, row);
     doc->SetModifiedFlag(1);

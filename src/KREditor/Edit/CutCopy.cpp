@@ -119,12 +119,36 @@ void DrawCalcNumber(CKRMXDoc* doc, CContact* cell)
 
 void CutLinesAcrossEdges(CTCoupler* editor, CKRMXDoc* doc, int r1, int r2, int c1, int c2)
 {
+    bool aboveCut = false;
+    bool belowCut = false;
     for (int c = std::max(c1, 2); c <= c2; ++c) {
-        if (CContact* above = r1 > 0 ? editor->GetContact(doc, r1 - 1, c) : nullptr)
+        if (CContact* above = r1 > 0 ? editor->GetContact(doc, r1 - 1, c) : nullptr;
+            above && (above->GetBranch() & kLineDown)) {
             above->SetBranch(above->GetBranch() & ~kLineDown);
-        if (CContact* below = editor->GetContact(doc, r2 + 1, c))
+            aboveCut = true;
+        }
+        if (CContact* below = editor->GetContact(doc, r2 + 1, c); below && (below->GetBranch() & kLineUp)) {
             below->SetBranch(below->GetBranch() & ~kLineUp);
+            belowCut = true;
+        }
     }
+    // A row that lost half a line is code of another shape now.
+    int first = 0;
+    int last = 0;
+    if (aboveCut) {
+        BlockRows(editor, doc, r1 - 1, r1 - 1, first, last);
+        MarkModified(doc, first, last);
+    }
+    if (belowCut) {
+        BlockRows(editor, doc, r2 + 1, r2 + 1, first, last);
+        MarkModified(doc, first, last);
+    }
+}
+
+void EdgeRows(CTCoupler* editor, CKRMXDoc* doc, int r1, int r2, int& first, int& last)
+{
+    const int n = doc->GetContactMemZoneSize();
+    BlockRows(editor, doc, std::max(r1 - 1, 0), std::min(r2 + 1, n - 1), first, last);
 }
 
 } // namespace kr::edit
@@ -325,10 +349,14 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
             view->m_SelectAll = 0;
             RenumSteps(view);
         } else {
-            if (selection)
-                undo->SetElementChange(nullptr, view, c1, blockFirst, c2, blockLast);
-            else
+            if (selection) {
+                int keptFirst = blockFirst;
+                int keptLast = blockLast;
+                kr::edit::EdgeRows(this, doc, r1, r2, keptFirst, keptLast);
+                undo->SetElementChange(nullptr, view, c1, keptFirst, c2, keptLast);
+            } else {
                 undo->SetElementDelete(nullptr, view, 0, blockFirst, 0, blockLast);
+            }
             int c = c1;
             for (CContact* cell : taken) {
                 ReleaseCalcNumber(doc, cell);
@@ -451,8 +479,18 @@ void CTCoupler::Paste(CKRMXView* view)
         int lastBlock = 0;
         BlockRows(this, doc, std::max(0, row0 + height - extra - 1), std::max(0, row0 + height - extra - 1), lastFirst,
                   lastBlock);
-        undo->SetElementChange(nullptr, view, view->m_CursorColumn, blockFirst, view->m_CursorColumn + width - 1,
-                               lastBlock);
+        // Pasted lines can join the blocks on either side, which are then
+        // marked for conversion: they are kept with the rows, and so is END
+        // when the rows reach it.
+        int keptFirst = blockFirst;
+        int keptLast = extra > 0 ? n - 1 : lastBlock;
+        int unused = 0;
+        if (blockFirst > 0)
+            BlockRows(this, doc, blockFirst - 1, blockFirst - 1, keptFirst, unused);
+        if (keptLast + 1 < n)
+            BlockRows(this, doc, keptLast + 1, keptLast + 1, unused, keptLast);
+        undo->SetElementChange(nullptr, view, view->m_CursorColumn, keptFirst, view->m_CursorColumn + width - 1,
+                               keptLast);
         if (row0 > blockFirst)
             MarkModified(doc, blockFirst, blockLast);
         if (extra > 0) {
@@ -582,7 +620,9 @@ void CTCoupler::Paste(CKRMXView* view)
             }
             int a = row;
             int b = row;
-            if (AnalyzeLadderBlock(doc, a, b, 1) == 0)
+            // A row left empty is passed over by the block search: the block
+            // found after it was not pasted into.
+            if (AnalyzeLadderBlock(doc, a, b, 1) == 0 && a <= row)
                 MarkModified(doc, a, b);
             else
                 target->SetModified(1);
@@ -692,7 +732,6 @@ void CTCoupler::PasteLine(CKRMXView* view, CKRMXDoc* doc)
     PasteCommentFromCutBuffer(doc);
     doc->SetModifiedFlag(1);
     undo.Commit();
-    view->Invalidate(TRUE);
 }
 
 void CTCoupler::CopyLadderBlock(CKRMXView* view, CKRMXDoc* doc)

@@ -58,12 +58,14 @@ bool ContinuesLeft(CTCoupler* editor, CKRMXDoc* doc, int row, int column)
     return cell && cell->IsContinueToLeft();
 }
 
-// Clears a cell; true when it held something.
+// Clears a cell; true when it held something. An empty cell is left as it
+// is: clearing it would still rewrite what it keeps besides its element.
 bool ClearCell(CContact* cell)
 {
-    const bool held = cell->GetLadderSymbol() != SymbolNone;
+    if (cell->GetLadderSymbol() == SymbolNone)
+        return false;
     cell->Clear();
-    return held;
+    return true;
 }
 
 // A row holding a continuation mark is one band of a wrapped rung: alone it
@@ -113,7 +115,6 @@ void CTCoupler::DeleteElement(CKRMXView* view, int key)
         doc->SetModifiedFlag(1);
         statement->SetKeyString(CString());
         undo.Commit();
-        view->Invalidate(TRUE);
         return;
     }
 
@@ -138,25 +139,32 @@ void CTCoupler::DeleteElement(CKRMXView* view, int key)
     while (e < columns && ContinuesLeft(this, doc, row, e + 1))
         ++e;
 
-    DrawSearchOrder(view, 0);
-    CUndoScope undo(doc, this);
-    if (!undo)
-        return;
-    undo->SetElementDelete(nullptr, view, s, a, e, b);
-    for (int c = s; c <= e; ++c) {
-        CContact* cell = GetContact(doc, row, c);
-        if (!cell)
-            break;
-        kr::edit::ReleaseCalcNumber(doc, cell);
-        cell->Clear();
-        if (InputMode() == 1)
-            cell->SetLadderSymbol(SymbolLine);
+    // A cell already as the deletion leaves it changes nothing: the cursor
+    // moves on without a record.
+    const LadderSymbol left = InputMode() == 1 ? SymbolLine : SymbolNone;
+    bool changes = false;
+    for (int c = s; c <= e; ++c)
+        if (CContact* cell = GetContact(doc, row, c); cell && cell->GetLadderSymbol() != left)
+            changes = true;
+    if (changes) {
+        DrawSearchOrder(view, 0);
+        CUndoScope undo(doc, this);
+        if (!undo)
+            return;
+        undo->SetElementDelete(nullptr, view, s, a, e, b);
+        for (int c = s; c <= e; ++c) {
+            CContact* cell = GetContact(doc, row, c);
+            if (!cell)
+                break;
+            kr::edit::ReleaseCalcNumber(doc, cell);
+            cell->Clear();
+            cell->SetLadderSymbol(left);
+        }
+        MarkModified(doc, a, b);
+        doc->SetModifiedFlag(1);
+        undo.Commit();
     }
-    MarkModified(doc, a, b);
-    doc->SetModifiedFlag(1);
-    undo.Commit();
     view->MoveCursor(key == 8 ? 0 : 1, 1);
-    view->Invalidate(TRUE);
 }
 
 void CTCoupler::DeleteVerticalLines(CView* v, int count)
@@ -207,7 +215,6 @@ void CTCoupler::DeleteVerticalLines(CView* v, int count)
     }
     doc->SetModifiedFlag(1);
     undo.Commit();
-    view->Invalidate(TRUE);
 }
 
 int CTCoupler::DeleteHorizontalLines(CView* v, int count)
@@ -262,7 +269,6 @@ int CTCoupler::DeleteHorizontalLines(CView* v, int count)
     MarkModified(doc, a, b);
     doc->SetModifiedFlag(1);
     undo.Commit();
-    view->Invalidate(TRUE);
     return 1;
 }
 
@@ -298,10 +304,13 @@ void CTCoupler::DeleteBlock(CKRMXView* view)
     int first = r1;
     int last = r2;
     BlockRows(this, doc, r1, r2, first, last);
+    int keptFirst = first;
+    int keptLast = last;
+    kr::edit::EdgeRows(this, doc, r1, r2, keptFirst, keptLast);
     CUndoScope undo(doc, this);
     if (!undo)
         return;
-    undo->SetElementDelete(nullptr, view, c1, first, c2, last);
+    undo->SetElementDelete(nullptr, view, c1, keptFirst, c2, keptLast);
     MarkModified(doc, first, last);
     const bool insert = InputMode() == 1;
     for (int r = r1; r <= r2; ++r) {
@@ -322,7 +331,6 @@ void CTCoupler::DeleteBlock(CKRMXView* view)
     kr::edit::CutLinesAcrossEdges(this, doc, r1, r2, c1, c2);
     doc->SetModifiedFlag(1);
     undo.Commit();
-    view->Invalidate(TRUE);
 }
 
 // ---- whole rows ---------------------------------------------------------------------
@@ -420,10 +428,14 @@ void CTCoupler::DeleteLine(CKRMXView* view, CKRMXDoc* doc, int)
             return;
     }
 
+    // The rows next to it lose the halves of lines that end in the row: they
+    // are kept too, also when the row's block is not whole.
+    const int keptFirst = R > 0 ? std::min(a, R - 1) : a;
+    const int keptLast = R + 1 < n - 1 ? std::max(b, R + 1) : b;
     CUndoScope undo(doc, this);
     if (!undo)
         return;
-    undo->SetLineDelete(doc, view, a, b, 1);
+    undo->SetLineDelete(doc, view, keptFirst, keptLast, 1);
     if (found)
         MarkModified(doc, a, b);
     app->SetLineBuffer(statement->DupContactMemZone(-1));
@@ -451,7 +463,6 @@ void CTCoupler::DeleteLine(CKRMXView* view, CKRMXDoc* doc, int)
     undo.Commit();
     if (view->m_CursorRow >= GetContactMemZoneSize(doc))
         view->m_CursorRow = std::max(0, view->m_CursorRow - 1);
-    view->Invalidate(TRUE);
 }
 
 void CTCoupler::DeleteLines(CKRMXView* view, CKRMXDoc* doc)
@@ -489,7 +500,6 @@ void CTCoupler::DeleteLines(CKRMXView* view, CKRMXDoc* doc)
     undo.Commit();
     if (view->m_CursorRow >= GetContactMemZoneSize(doc))
         view->m_CursorRow = std::max(0, GetContactMemZoneSize(doc) - 1);
-    view->Invalidate(TRUE);
 }
 
 void CTCoupler::DeleteLadderBlock(CKRMXView* view, CKRMXDoc* doc)
@@ -535,7 +545,6 @@ void CTCoupler::DeleteLadderBlock(CKRMXView* view, CKRMXDoc* doc)
     undo.Commit();
     if (view->m_CursorRow >= GetContactMemZoneSize(doc))
         view->m_CursorRow = std::max(0, view->m_CursorRow - count);
-    view->Invalidate(TRUE);
 }
 
 namespace {
@@ -583,7 +592,6 @@ static void DeleteOnSide(CTCoupler* editor, CKRMXView* view, CKRMXDoc* doc, bool
     MarkModified(doc, a, b);
     doc->SetModifiedFlag(1);
     undo.Commit();
-    view->Invalidate(TRUE);
 }
 
 void CTCoupler::DeleteFromCursor(CKRMXView* view, CKRMXDoc* doc)
@@ -635,5 +643,4 @@ void CTCoupler::DeleteVerticalLineInBlock(CKRMXView* view, CKRMXDoc* doc)
     MarkModified(doc, a, b);
     doc->SetModifiedFlag(1);
     undo.Commit();
-    view->Invalidate(TRUE);
 }

@@ -42,7 +42,10 @@ bool AskDownloadAfterConversion(CTCoupler* editor, CKRMXDoc* doc, CKRMXView* vie
 void ReleaseCalcNumber(CKRMXDoc* doc, CContact* cell);
 void DrawCalcNumber(CKRMXDoc* doc, CContact* cell);
 // Vertical lines that crossed the top or bottom edge of a cleared rectangle
-// lose their half outside it.
+// lose their half outside it; the rows that lost one are marked for conversion.
 void CutLinesAcrossEdges(CTCoupler* editor, CKRMXDoc* doc, int r1, int r2, int c1, int c2);
+// The rows a rectangle cleared over rows r1..r2 may change: the blocks from
+// the row above it to the row below it.
+void EdgeRows(CTCoupler* editor, CKRMXDoc* doc, int r1, int r2, int& first, int& last);
 
 } // namespace kr::edit

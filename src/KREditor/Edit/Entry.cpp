@@ -129,8 +129,11 @@ void CTCoupler::AddLadderBlockToUndoBuffer(CKRMXView* view, int withRowAbove)
     int last = row;
     AnalyzeLadderBlock(doc, first, last, 0);
     CContactMemZone* statement = GetContactMemZone(static_cast<CView*>(view), row);
+    // The row an entry appended above END is an inserted line of the entry's
+    // own record; the flag an earlier entry left says nothing about this one.
+    const bool appended = m_AppendedLine && m_pUndoBuffer->m_InsertStart >= 0;
     m_pUndoBuffer->SetElementChange(doc, view, 1, first, statement ? statement->GetSize() : 0,
-                                    m_AppendedLine ? last - 1 : last);
+                                    appended ? last - 1 : last);
 }
 
 int CTCoupler::InputComment(CKRMXDoc*, CKRMXView* view)

@@ -285,14 +285,12 @@ CInstructionEntry::Outcome CInstructionEntry::OnOK(int kind, bool keepOpen)
     if (IsCoilKind(kind))
         WarnDoubleCoil(text);
 
+    // The placement has the document tell the views; only the cursor moves here.
     if (!m_pCoupler->SetToContactMemZone(m_pView, m_nLadderSymbol, text, parallel))
         return Stay;
-    if (m_pView->GetContactMemZoneSize() != statementsBefore)
-        m_pCoupler->RecalcTopPosition(m_pView);
     m_pView->MoveCursor(1, 1);
 
     doc->SetModifiedFlag(1);
-    m_pView->Invalidate(TRUE);
     if (keepOpen)
         return StayOpen;
     auto* app = static_cast<CKRMXApp*>(AfxGetApp());
@@ -340,10 +338,8 @@ CInstructionEntry::Outcome CInstructionEntry::DeleteLines(const CString& text, i
         m_pCoupler->DeleteVerticalLines(static_cast<CView*>(m_pView), count);
     else
         m_pCoupler->DeleteHorizontalLines(static_cast<CView*>(m_pView), count);
-    if (lastRecord() != before) {
+    if (lastRecord() != before)
         m_pDoc->SetModifiedFlag(1);
-        m_pView->Invalidate(TRUE);
-    }
     return keepOpen ? StayOpen : Close;
 }
 

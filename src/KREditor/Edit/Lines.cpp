@@ -51,9 +51,6 @@ int CTCoupler::SetHorizontalLine(CKRMXView* view, int count)
         return Refuse(id);
     DrawSearchOrder(view, 0);
     AddLadderBlockToUndoBuffer(view, 0);
-    int first = cursorRow;
-    int last = cursorRow;
-    AnalyzeLadderBlock(doc, first, last, 0);
 
     CPoint& p = block.position;
     CContactMemZone* row = block.Row(p.y);
@@ -81,8 +78,6 @@ int CTCoupler::SetHorizontalLine(CKRMXView* view, int count)
     doc->SetModifiedFlag(1);
     if (int id = AddContinuationLines(view, doc, &block.rows, p, &block.numbers, 0, -1, -1))
         return Refuse(id);
-    RecordBlockGrowth(doc, first, last, cursorRow);
-    view->Invalidate(TRUE);
     return 1;
 }
 
@@ -131,8 +126,6 @@ int CTCoupler::SetVerticalLine(CKRMXView* view, int count, int)
     if (int id = AddContinuationLines(view, doc, &block.rows, p, &block.numbers, 0, addRows ? -1 : cursorRow,
                                       addRows ? -1 : cursorRow + count))
         return Refuse(id);
-    RecordBlockGrowth(doc, first, last, cursorRow);
-    view->Invalidate(TRUE);
     return 1;
 }
 

@@ -148,6 +148,17 @@ bool JoinForElement(CTCoupler* editor, CKRMXView* view, CWorkBlock& block, int o
     return true;
 }
 
+// The block an element joined into is recorded before any of it changes. A
+// row the entry appended above END is in the record as an inserted line
+// already, unless a parallel element in insert mode keeps the block above it.
+void RecordJoinedBlock(CTCoupler* editor, CKRMXView* view, int orFlag, int first, int last)
+{
+    int undoLast = last;
+    if (editor->IsLineAppended() && !(orFlag && editor->m_InputMode == 1))
+        --undoLast;
+    editor->GetUndoBuffer()->SetElementChange(view->GetDocument(), view, 1, first, CellCount(editor, view), undoLast);
+}
+
 bool IsCompareLine(const CString& mnemonic) { return mnemonic.FindOneOf("=<>") >= 0 && mnemonic.Find("BKCMP") < 0; }
 
 } // namespace
@@ -159,16 +170,6 @@ void CTCoupler::StoreOperand(CContact* cell, const CString& typed)
     const bool variable = !PreAllocationOM(typed).IsEmpty();
     cell->SetOperand(OperandDevice(typed));
     cell->SetOperandVL(variable ? typed : CString());
-}
-
-void CTCoupler::RecordBlockGrowth(CKRMXDoc* doc, int first, int formerLast, int start)
-{
-    int f = first;
-    int l = std::max(first, start);
-    if (AnalyzeLadderBlock(doc, f, l, 0) != 0)
-        return;
-    if (l > formerLast)
-        doc->SetInsertedLinesToUndoBuffer(start, l - formerLast);
 }
 
 // ---- the one entry point -------------------------------------------------------------
@@ -210,6 +211,7 @@ int CTCoupler::SetToContactMemZone(CKRMXView* view, LadderSymbol symbol, CString
         Stop(kBadPosition);
         return 0;
     }
+    const int statementsBefore = GetContactMemZoneSize(doc);
     CUndoScope undo(doc, this);
     if (!undo)
         return 0;
@@ -257,6 +259,20 @@ int CTCoupler::SetToContactMemZone(CKRMXView* view, LadderSymbol symbol, CString
     }
 
     if (result) {
+        // Every row the entry added (above END, or for a wrapped or branched
+        // block) goes again on undo, counted from the block's first row: the
+        // rows the record keeps then stand for the whole block. A block
+        // written back shorter (a wrapped rung joined again) is undone as a
+        // line deletion: what is left of it goes and the kept rows come back.
+        const int grown = GetContactMemZoneSize(doc) - statementsBefore;
+        if (grown > 0) {
+            undo->m_InsertStart = undo->m_First;
+            undo->m_InsertCount = grown;
+        } else if (grown < 0) {
+            undo->m_Operation = OperationLineDelete;
+            undo->m_InsertStart = undo->m_First;
+            undo->m_InsertCount = std::max(0, undo->m_Last - undo->m_First + 1 + grown);
+        }
         undo.Commit();
     } else if (appended) {
         // The row made for the refused element goes again with its record.
@@ -275,7 +291,6 @@ int CTCoupler::SetContact(CKRMXView* view, LadderSymbol symbol, CString operand,
 {
     KR_TRACE(kTag);
     CKRMXDoc* doc = view->GetDocument();
-    const int cursorRow = view->m_CursorRow;
     CWorkBlock block(view);
     int first = 0;
     int last = 0;
@@ -291,10 +306,7 @@ int CTCoupler::SetContact(CKRMXView* view, LadderSymbol symbol, CString operand,
             return 0;
         }
     }
-    int undoLast = last;
-    if (m_AppendedLine && !(orFlag && m_InputMode == 1))
-        --undoLast;
-    m_pUndoBuffer->SetElementChange(doc, view, 1, first, CellCount(this, view), undoLast);
+    RecordJoinedBlock(this, view, orFlag, first, last);
 
     if (p.y >= block.rows.GetSize() && !orFlag)
         InsertLineAt(&block.rows, block.rows.GetSize(), p.y - block.rows.GetSize() + 1);
@@ -335,7 +347,6 @@ int CTCoupler::SetContact(CKRMXView* view, LadderSymbol symbol, CString operand,
         Stop(static_cast<UINT>(id));
         return 0;
     }
-    RecordBlockGrowth(doc, first, last, cursorRow);
     return 1;
 }
 
@@ -383,13 +394,10 @@ int CTCoupler::SetCoil(CKRMXView* view, CString text, LadderSymbol symbol)
     p.x = coil;
 
     block.MarkModified();
-    const int cursorRow = view->m_CursorRow;
     if (int id = AddContinuationLines(view, doc, &block.rows, p, &block.numbers, 0, -1, -1)) {
         Stop(static_cast<UINT>(id));
         return 0;
     }
-    if (!m_AppendedLine && m_InputMode == 1)
-        RecordBlockGrowth(doc, first, last, std::max(last, cursorRow));
     return 1;
 }
 
@@ -427,12 +435,12 @@ int CTCoupler::SetDataInstruction(CKRMXView* view, LadderSymbol, CString line, i
 {
     KR_TRACE(kTag);
     CKRMXDoc* doc = view->GetDocument();
-    const int cursorRow = view->m_CursorRow;
     CWorkBlock block(view);
     int first = 0;
     int last = 0;
     if (!JoinForElement(this, view, block, orFlag, first, last))
         return 0;
+    RecordJoinedBlock(this, view, orFlag, first, last);
     CPoint& p = block.position;
 
     CStringArray words;
@@ -564,7 +572,6 @@ int CTCoupler::SetDataInstruction(CKRMXView* view, LadderSymbol, CString line, i
         Stop(static_cast<UINT>(id));
         return 0;
     }
-    RecordBlockGrowth(doc, first, last, std::max(last, cursorRow));
     if (!compare) {
         view->m_CursorColumn = 0;
         view->m_CursorRow = std::min(view->m_CursorRow + 1, GetContactMemZoneSize(doc) - 1);

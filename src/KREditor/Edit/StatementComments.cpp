@@ -197,14 +197,11 @@ void CInlineCommentEntry::Finish(int result, const CString& text)
     KR_TRACE(kTag);
     if (result == IDCANCEL || !m_pCoupler || m_nStatement < 0)
         return;
-    {
-        CUndoScope undo(m_pDoc, m_pCoupler);
-        if (undo) {
-            m_pCoupler->AddLadderBlockToUndoBuffer(m_pView, 0);
-            undo.Commit();
-        }
-    }
+    CUndoScope undo(m_pDoc, m_pCoupler);
+    if (!undo)
+        return;
+    m_pCoupler->AddLadderBlockToUndoBuffer(m_pView, 0);
     m_pDoc->GetContactMemZone(m_nStatement)->SetInlineComment(result == IDOK ? text : CString());
-    m_pView->Invalidate();
     m_pDoc->SetModifiedFlag(TRUE);
+    undo.Commit();
 }

@@ -12,6 +12,9 @@ class CUndoBuffer;
 //
 // While the scope lives the record is the editor's current record; when the
 // record is taken back the editor no longer points at it.
+//
+// A committed edit is complete when its scope ends: the document then tells
+// its views, once, that the program changed. The edit itself repaints nothing.
 class KREDITOR_API CUndoScope {
 public:
     CUndoScope(CKRMXDoc* doc, CTCoupler* editor);

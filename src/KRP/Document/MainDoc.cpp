@@ -103,6 +103,9 @@ CUndoBuffer* CKRMXMainDoc::MakeUndoBuffer()
         }
     }
     auto* record = new CLadderUndoBuffer;
+    // Made before the edit changes anything: what the record alone keeps of
+    // the whole program is taken as it stands now.
+    record->KeepProgramState(this);
     m_UndoBuffers.Add(record);
     return record;
 }
@@ -119,6 +122,22 @@ void CKRMXMainDoc::RemoveUndoBuffer()
         m_UndoBuffers.InsertAt(0, m_pDroppedUndo);
         m_pDroppedUndo = nullptr;
     }
+}
+
+int CKRMXMainDoc::UndoLastEdit(CView* view)
+{
+    KR_TRACE(kTag);
+    const int n = m_UndoBuffers.GetSize();
+    if (n == 0)
+        return 0;
+    CUndoBuffer* newest = m_UndoBuffers[n - 1];
+    m_UndoBuffers.RemoveAt(n - 1);
+    FreeUndoRecord(m_pDroppedUndo);
+    m_pDroppedUndo = nullptr;
+    newest->UndoData(this, view);
+    FreeUndoRecord(newest);
+    UpdateAllViews(nullptr, HintProgram | HintSteps);
+    return 1;
 }
 
 void CKRMXMainDoc::SetInsertedLinesToUndoBuffer(int start, int count)
@@ -322,6 +341,13 @@ CString CKRMXMainDoc::FileTitleOf(const CString& path)
 CKRMXApp& CKRMXMainDoc::App() const { return m_pHost->GetAppRecord(); }
 
 CProjectContainer& CKRMXMainDoc::Project() const { return m_pHost->GetProject(); }
+
+void CKRMXMainDoc::UpdateAllViews(CView* sender, int hint)
+{
+    for (CView* v : m_Views)
+        if (auto* view = dynamic_cast<CKRMXView*>(v))
+            view->OnUpdate(sender, hint);
+}
 
 void CKRMXMainDoc::SetPathName(const CString& path)
 {

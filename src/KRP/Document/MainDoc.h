@@ -54,6 +54,10 @@ public:
     CUndoBuffer* MakeUndoBuffer() override;
     void RemoveUndoBuffer() override;
     void SetInsertedLinesToUndoBuffer(int start, int count) override;
+    // The user's Undo: the newest record puts the program back and goes, for
+    // good (a record an edit pushed out of a full list stays out), and the
+    // views are told once. 0 when there was nothing to undo.
+    int UndoLastEdit(CView* view);
     CString GetPwdMd5() override;
     void SetPwdMd5(CString digest) override;
     void SetPwdPass(int entered) override;
@@ -88,6 +92,7 @@ public:
     void AddTempFile(CString path) override;
     // Setting the flag also drops what the views show of their own.
     void SetModifiedFlag(int modified) override;
+    void UpdateAllViews(CView* sender, int hint = HintProgram) override;
 
     // ---- statements ------------------------------------------------------------
     CContactMemZoneArray* GetContactMemZoneArray() { return m_pContactMemZoneArray; }
@@ -182,8 +187,9 @@ private:
     int m_Modified = 0;
     std::vector<CView*> m_Views;
     // The record the last MakeUndoBuffer dropped from a full list: it comes
-    // back when the newest record is removed before the next one is made,
-    // so that a record taken back costs no history.
+    // back when the newest record is taken back (its edit was refused or
+    // changed nothing) before the next one is made, so that a refused edit
+    // costs no history. The user's Undo drops it for good.
     CUndoBuffer* m_pDroppedUndo = nullptr;
     // The path being read or written by Serialize.
     CString m_SerializePath;

@@ -10,8 +10,12 @@
 namespace {
 
 constexpr const char* kTag = "KRP_Undo";
-// Redraw on again for a window (the framework's WM_SETREDRAW).
-constexpr UINT kSetRedraw = 0x000B;
+
+bool RestoresStatements(OperationType op)
+{
+    return op == OperationElementChange || op == OperationElementDelete || op == OperationLineInsert ||
+        op == OperationLineDelete || op == OperationReplaceLadder;
+}
 
 } // namespace
 
@@ -131,14 +135,6 @@ int CLadderUndoBuffer::SetCommonData(OperationType op, CDocument* d, CView* view
         return 0;
     m_Last = last;
 
-    CTCoupler* coupler = doc->GetCoupler();
-    for (CView* other : doc->GetViews()) {
-        if (coupler)
-            coupler->DrawSearchOrder(other, 0);
-        if (other != view)
-            other->SendMessage(kSetRedraw, TRUE);
-    }
-
     // Rows are copied as they stand: a range that reaches past the last
     // statement is cut at it, so that recording never adds statements.
     auto save = [&](int from, int to) {
@@ -161,6 +157,32 @@ int CLadderUndoBuffer::SetCommonData(OperationType op, CDocument* d, CView* view
     }
     m_Steps = doc->m_StepCount;
     return 1;
+}
+
+void CLadderUndoBuffer::KeepProgramState(CKRMXMainDoc* doc)
+{
+    m_StatementSteps.clear();
+    m_StatementSteps.reserve(static_cast<size_t>(doc->GetContactMemZoneSize()));
+    for (const CContactMemZone* statement : *doc->GetContactMemZoneArray())
+        m_StatementSteps.push_back(statement->GetStep());
+    m_ContinuationCount = doc->m_ContinuationCount;
+    m_NextContinuation = doc->m_NextContinuation;
+    m_ProgramStateKept = true;
+}
+
+void CLadderUndoBuffer::RestoreProgramState(CKRMXMainDoc* doc) const
+{
+    if (!m_ProgramStateKept || !RestoresStatements(m_Operation))
+        return;
+    doc->m_ContinuationCount = m_ContinuationCount;
+    doc->m_NextContinuation = m_NextContinuation;
+    // The rows are back as they were: so is every statement's place in the
+    // program's steps.
+    CContactMemZoneArray* statements = doc->GetContactMemZoneArray();
+    if (static_cast<size_t>(statements->GetSize()) != m_StatementSteps.size())
+        return;
+    for (int i = 0; i < statements->GetSize(); ++i)
+        statements->GetAt(i)->SetStep(m_StatementSteps[static_cast<size_t>(i)]);
 }
 
 // ---- undo ------------------------------------------------------------------------
@@ -227,13 +249,8 @@ int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
     }
     if (m_Operation != OperationReplaceLadder)
         RemoveAll();
-    if (m_Steps != -1) {
-        if (CTCoupler* coupler = doc->GetCoupler(); coupler && view)
-            coupler->UndoSteps(view, m_Steps);
-        else
-            doc->m_StepCount = m_Steps;
-    }
-    if (v)
-        v->Invalidate(TRUE);
+    RestoreProgramState(doc);
+    if (m_Steps != -1)
+        doc->m_StepCount = m_Steps;
     return 1;
 }

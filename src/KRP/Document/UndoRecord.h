@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "Interface/UndoBuffer.h"
 
 class CKRMXMainDoc;
@@ -7,6 +9,9 @@ class CKRMXMainDoc;
 // about to change, the lines it inserted, the program size before it, or
 // for a comment edit the comment to put back. The document makes records
 // and deletes them; the editor fills them through the recorders.
+//
+// A record only keeps and puts back: the views learn of an undo from the
+// document, never from the record.
 class CLadderUndoBuffer : public CUndoBuffer {
 public:
     CLadderUndoBuffer() = default;
@@ -35,8 +40,20 @@ public:
     int SetCommonData(OperationType op, CDocument* doc, CView* view, int mode, int first, int column,
                       int last) override;
 
+    // Takes what an edit may change outside the statements the record copies:
+    // the step of every statement (removing or inserting rows renumbers the
+    // ones after them) and the continuation mark counters. The document calls
+    // it as it makes the record, before the edit starts.
+    void KeepProgramState(CKRMXMainDoc* doc);
+
 private:
     static CKRMXMainDoc* DocumentOf(CDocument* doc, CView* view);
     // Takes the oldest saved statement out of the record.
     CContactMemZone* TakeSaved();
+    void RestoreProgramState(CKRMXMainDoc* doc) const;
+
+    std::vector<int> m_StatementSteps;
+    int m_ContinuationCount = 0;
+    int m_NextContinuation = 0;
+    bool m_ProgramStateKept = false;
 };

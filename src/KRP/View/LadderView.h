@@ -148,6 +148,7 @@ public:
     void ShowFrameMaximized() override;
     BOOL IsFrameVisible() override { return m_pWindow && m_pWindow->IsFrameVisible() ? TRUE : FALSE; }
     void ConvertProgram() override;
+    void OnUpdate(CView* sender, int hint) override;
     CPoint MoveCursor(int direction, int count) override;
     void AppendStatement() override;
     void InsertStatements(int count) override;

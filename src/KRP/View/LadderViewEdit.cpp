@@ -58,21 +58,24 @@ void CKRMXMainView::OnEditPaste()
 void CKRMXMainView::OnEditUndo()
 {
     KR_TRACE(kTag);
-    if (!m_pDoc || m_pDoc->m_UndoBuffers.IsEmpty())
-        return;
-    CUndoBuffer* newest = m_pDoc->m_UndoBuffers[m_pDoc->m_UndoBuffers.GetSize() - 1];
-    newest->UndoData(nullptr, this);
-    m_pDoc->RemoveUndoBuffer();
-    CTCoupler* coupler = Coupler();
-    for (CView* view : m_pDoc->GetViews()) {
-        if (coupler)
-            coupler->DrawSearchOrder(view, 0);
-        if (view != this)
-            view->Invalidate(TRUE);
+    if (m_pDoc)
+        m_pDoc->UndoLastEdit(this);
+}
+
+void CKRMXMainView::OnUpdate(CView*, int hint)
+{
+    if (hint & CKRMXDoc::HintProgram) {
+        // The search order lists statements the change may have replaced.
+        if (CTCoupler* coupler = Coupler())
+            coupler->DrawSearchOrder(this, 0);
+        RecalcTopPositions();
+        ResetViewSize();
+        Invalidate(TRUE);
     }
-    RecalcTopPositions();
-    Invalidate(TRUE);
-    RefreshStatusBar();
+    if (hint & CKRMXDoc::HintSteps) {
+        m_StatusRefresh = 1;
+        RefreshStatusBar();
+    }
 }
 
 void CKRMXMainView::OnEditSelectAll()

@@ -81,6 +81,56 @@ TEST_F(Keyboard, CursorKeysAndModifiers)
     }
 }
 
+// With the bar at the end of its range no page is left to scroll: the
+// cursor goes to the last statement.
+TEST_F(Keyboard, PageDownAtTheEndOfTheBarGoesToTheLastStatement)
+{
+    CKRMXMainDoc* doc = Program(std::vector<std::string>(20, "[X0] ~ (Y0)"));
+    ASSERT_NE(doc, nullptr);
+    NotingView* view = Show(doc, 1000, 450);
+    ASSERT_GT(view->GetScrollLimit(SB_VERT), 0);
+    view->m_CursorRow = 12;
+    view->SetScrollPos(SB_VERT, view->GetScrollLimit(SB_VERT));
+    view->OnKeyDown(VK_NEXT, 1, 0);
+    EXPECT_EQ(view->m_CursorRow, 20);
+
+    // One line short of the end, a page is still scrolled.
+    view->m_CursorRow = 2;
+    view->SetScrollPos(SB_VERT, view->GetScrollLimit(SB_VERT) - 45);
+    view->OnKeyDown(VK_NEXT, 1, 0);
+    EXPECT_EQ(view->m_CursorRow, 3);
+    EXPECT_EQ(view->GetScrollPos(SB_VERT), view->GetStatementsHeight(3));
+}
+
+// Backspace takes the element left of the cursor, Delete the one under it;
+// in column 1 both take the element there, the label stays. Either marks
+// the program changed, so that closing it asks to save.
+TEST_F(Keyboard, BackspaceAndDeleteTakeTheElementAndMarkTheProgram)
+{
+    const struct {
+        UINT key;
+        int column;
+        const char* row;
+    } cases[] = {
+        {VK_BACK, 1, "P1: |. [X1] - - - - - - - - - (Y0)"},  {VK_BACK, 2, "P1: |. [X1] - - - - - - - - - (Y0)"},
+        {VK_BACK, 3, "P1: |[X0] . - - - - - - - - - (Y0)"},  {VK_DELETE, 1, "P1: |. [X1] - - - - - - - - - (Y0)"},
+        {VK_DELETE, 0, "|[X0] [X1] - - - - - - - - - (Y0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " in column " << c.column);
+        CKRMXMainDoc* doc = Program({"P1: [X0] [X1] ~ (Y0)"});
+        ASSERT_NE(doc, nullptr);
+        NotingView* view = Show(doc);
+        doc->SetModifiedFlag(0);
+        view->m_CursorColumn = c.column;
+        view->m_CursorRow = 0;
+        view->OnKeyDown(c.key, 1, 0);
+        EXPECT_EQ(krtest::RowText(doc->GetContactMemZone(0)), c.row);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->GetContactMemZone(0)->IsModified(), 1);
+    }
+}
+
 TEST_F(Keyboard, CharactersGoOnAsTyped)
 {
     CKRMXMainDoc* doc = Program({"[X0] (Y0)"});

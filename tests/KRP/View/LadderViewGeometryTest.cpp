@@ -30,6 +30,8 @@ TEST_F(ViewTest, CursorMovesStayInsideTheProgram)
         {12, 2, 1, 30, 12, 3}, // right far beyond END: ends on END
         {5, 3, 3, 1, 5, 3},    // down from END: stays
         {5, 1, 3, 5, 5, 1},    // down beyond END: stays
+        {5, 2, 3, 2, 5, 2},    // down by two to just past END: stays
+        {5, 1, 3, 2, 5, 3},    // down by two onto END
         {5, 0, 2, 1, 5, 0},    // up from row 0: stays
         {5, 2, 2, 5, 5, 0},    // up beyond row 0: row 0
         {3, 0, 3, 2, 3, 2},

@@ -207,6 +207,48 @@ TEST_F(ProgramWindowTest, AProjectOpensWithItsProgramsInViewsOfTheMainWindow)
     app.ExitInstance();
 }
 
+// An element deleted with the key in the program's window, and the deletion
+// undone: the window shows each (kept as pictures) and, undone, the ladder
+// it showed before.
+TEST_F(ProgramWindowTest, AnEditAndItsUndoShowInTheWindow)
+{
+    CString archive = MakeProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    ASSERT_TRUE(app.InitInstance({archive}));
+    CMainFrame* frame = app.GetMainFrame();
+    CKRMXMainDoc* main = Document(app, "Main");
+    ASSERT_NE(main, nullptr);
+    CKRMXMainView* view = app.FindProgramView(main);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(app.OpenDocumentFile(main->GetPathName()), main);
+    frame->resize(1280, 800);
+    frame->show();
+    view->m_CursorColumn = 2;
+    view->m_CursorRow = 0;
+    view->Invalidate();
+    Settle(frame);
+    auto* window = dynamic_cast<CLadderViewWnd*>(static_cast<CChildFrame*>(frame->MDIGetActive())->widget());
+    ASSERT_NE(window, nullptr);
+    const QImage before = window->viewport()->grab().toImage();
+
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &del);
+    Settle(frame);
+    ASSERT_EQ(main->GetContact(2, 0)->GetLadderSymbol(), SymbolNone);
+    const QImage edited = window->viewport()->grab().toImage();
+    ASSERT_TRUE(edited.save(Artifacts() + "/ladder-after-delete.png"));
+    EXPECT_NE(edited, before);
+
+    ASSERT_TRUE(view->OnCommand(ID_EDIT_UNDO));
+    view->MoveCursor(0, 1);
+    Settle(frame);
+    EXPECT_EQ(main->GetContact(2, 0)->GetOperand(), "X1");
+    const QImage undone = window->viewport()->grab().toImage();
+    ASSERT_TRUE(undone.save(Artifacts() + "/ladder-after-undo.png"));
+    EXPECT_EQ(undone, before);
+    app.ExitInstance();
+}
+
 TEST_F(ProgramWindowTest, AViewPrintsItsPagesToAPdfFile)
 {
     CString archive = MakeProject();

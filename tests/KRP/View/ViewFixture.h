@@ -72,8 +72,15 @@ public:
         if (editorTicks)
             CKRMXMainView::RunMonitor();
     }
+    void OnUpdate(CView* sender, int hint) override
+    {
+        updates.push_back(hint);
+        CKRMXMainView::OnUpdate(sender, hint);
+    }
 
     std::vector<CContactMemZone*> drawn;
+    // The hints of the document's change notices, in order.
+    std::vector<int> updates;
     int ticks = 0;
     bool editorTicks = false; // the tick goes on to the editor's monitor cycle
 };
