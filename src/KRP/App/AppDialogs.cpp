@@ -3,9 +3,13 @@
 #include "Common.h"
 #include "KREditor/Model/LdrRoot.h"
 #include "KRP/Binding/PlugIn.h"
+#include "KRP/ConfigModels/FuncSettings.h"
+#include "KRP/ConfigModels/InterruptSettings.h"
 #include "KRP/ConfigModels/TaskEdit.h"
 #include "KRP/Dialogs/AboutDlg.h"
 #include "KRP/Dialogs/CreateProgDialog.h"
+#include "KRP/Dialogs/FuncSettingsDialog.h"
+#include "KRP/Dialogs/InterruptDialog.h"
 #include "KRP/Dialogs/NewWindow.h"
 #include "KRP/Dialogs/ProgPwdIpt.h"
 #include "KRP/Dialogs/TaskNewDialog.h"
@@ -72,13 +76,26 @@ void CKRMXMainApp::OnAppAbout()
     kr::RunModal(dialog);
 }
 
-// The interrupt, CAN network, device-memory and initial-value windows come
-// with their own work; until then the user learns which one was asked for.
-void CKRMXMainApp::RunInterruptSettings(const CString& name)
+// ---- interrupt and function settings
+
+void CKRMXMainApp::RunInterruptSettings(const CString&)
 {
-    ShowFormattedMessage(IDS_SETTINGS_WINDOW_PENDING, name, MB_ICONINFORMATION);
+    KR_TRACE(kTag);
+    CInterruptSettings settings(m_Interrupts);
+    CInterruptDialog dialog(settings, m_pMainFrame.get());
+    kr::RunModal(dialog);
 }
 
+void CKRMXMainApp::RunFuncSettings(CKRMXDoc* doc)
+{
+    KR_TRACE(kTag);
+    CFuncSettings settings(*this, doc);
+    CFuncSettingsDialog dialog(settings, m_pMainFrame.get());
+    kr::RunModal(dialog);
+}
+
+// The CAN network, device-memory and initial-value windows come with their
+// own work; until then the user learns which one was asked for.
 void CKRMXMainApp::RunCanNetList(int, const CString& name)
 {
     ShowFormattedMessage(IDS_SETTINGS_WINDOW_PENDING, name, MB_ICONINFORMATION);

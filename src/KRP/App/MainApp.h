@@ -162,8 +162,11 @@ public:
     int RunTaskDialog(CTaskEdit& edit) override;
     int RunProgramList() override;
     virtual int RunNewProject();
-    // Settings windows that are not built yet: the user is told so.
     void RunInterruptSettings(const CString& name) override;
+    // The function table of the program's view (its document marked
+    // modified when the table changes).
+    void RunFuncSettings(CKRMXDoc* doc) override;
+    // Settings windows that are not built yet: the user is told so.
     void RunCanNetList(int kind, const CString& name) override;
     void RunDeviceMemory(int number, const CString& name) override;
     void RunDeviceInitVal(int number, const CString& name) override;

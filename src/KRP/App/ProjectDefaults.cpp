@@ -121,6 +121,7 @@ int CKRMXMainApp::ProjDataInit()
 
     m_FuncSettings.RemoveAll();
     m_FuncSettings.SetSize(kFuncInfoCount);
+    m_FuncLibPath.Empty();
     ResetSerialDefaults(true);
     ProjFpgaDataInit();
 

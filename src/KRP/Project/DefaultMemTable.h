@@ -209,7 +209,9 @@ struct CDeviceAreas {
                     row.LockCount = static_cast<int>(LockOmNum.Num[s->lock]);
                 }
             }
-            if (row.Count > 0)
+            // A kind given no devices has no highest number either; interrupt
+            // pointers are bounded where they are used, by the highest number.
+            if (row.Count > 0 || row.Kind != MemKindInterrupt)
                 row.High = row.Count - 1;
         }
         return 0;

@@ -1,4 +1,5 @@
 #include <iterator>
+#include <vector>
 
 #include "Logger.h"
 #include "PartXml.h"
@@ -25,7 +26,15 @@ int CProjectRecords::SaveKRProj(CString path, int packed)
         Open(xml, "InterruptPriority");
     for (int i = 0; ok && i < kInterruptCount; ++i)
         ok = Open(xml, "Priority") && Add(xml, "No", i) && Add(xml, "Value", m_Interrupts.Priority[i]) && Close(xml);
-    ok = ok && Close(xml) && Close(xml) && Open(xml, "ProjFile");
+    ok = ok && Close(xml) && Close(xml);
+    // The function table in the form older projects kept it, so that either
+    // reader takes it back.
+    ok = ok && Open(xml, "FuncInfo");
+    for (int i = 0; ok && i < m_FuncTable.GetSize() && i < kFuncInfoCount; ++i)
+        ok = Open(xml, "Func") && Add(xml, "Name", m_FuncTable[i].Name) &&
+            Add(xml, "Comment", m_FuncTable[i].Comment) && Close(xml);
+    ok = ok && Close(xml) && Open(xml, "FuncInfoLibPath") && Add(xml, "LibPath", m_FuncLibPath) && Close(xml);
+    ok = ok && Open(xml, "ProjFile");
     for (size_t i = 0; ok && i < m_ProjFiles.size(); ++i) {
         const _projfile& f = m_ProjFiles[i];
         ok = Open(xml, "File") && Add(xml, "Name", f.Name) && Add(xml, "TYPE", f.TYPE) && Add(xml, "DL", f.DL) &&
@@ -48,6 +57,11 @@ int CProjectRecords::InitKrprojInfo(CString path)
     int scanTime = m_ParamTable.ScanCycTime;
     InterruptParameter interrupts = m_Interrupts;
     CString digest = m_DigestText;
+    // A project saved before the table was kept with it has none: its table
+    // stays as the reset made it.
+    std::vector<tagFuncInfo> funcs;
+    bool hasFuncs = false;
+    CString funcLibPath = m_FuncLibPath;
 
     const auto read = [&](CXmlReader& xml) {
         ForEachChild(xml, [&] {
@@ -93,6 +107,26 @@ int CProjectRecords::InitKrprojInfo(CString path)
                                 });
                             }
                         });
+                    } else if (xml.TagEuqal("FuncInfo")) {
+                        hasFuncs = true;
+                        funcs.clear();
+                        ForEachChild(xml, [&] {
+                            tagFuncInfo entry;
+                            entry.Number = static_cast<int>(funcs.size());
+                            ForEachChild(xml, [&] {
+                                if (xml.TagEuqal("Name"))
+                                    entry.Name = Text(xml);
+                                else if (xml.TagEuqal("Comment"))
+                                    entry.Comment = Text(xml);
+                            });
+                            if (funcs.size() < static_cast<size_t>(kFuncInfoCount))
+                                funcs.push_back(entry);
+                        });
+                    } else if (xml.TagEuqal("FuncInfoLibPath")) {
+                        ForEachChild(xml, [&] {
+                            if (xml.TagEuqal("LibPath"))
+                                funcLibPath = Text(xml);
+                        });
                     } else if (xml.TagEuqal("Security")) {
                         // An older place of the digest text.
                         ForEachChild(xml, [&] {
@@ -114,6 +148,13 @@ int CProjectRecords::InitKrprojInfo(CString path)
         m_ParamTable.ScanCycTime = scanTime;
         m_Interrupts = interrupts;
         m_DigestText = digest;
+        if (hasFuncs) {
+            m_FuncTable.RemoveAll();
+            m_FuncTable.SetSize(kFuncInfoCount);
+            for (size_t i = 0; i < funcs.size(); ++i)
+                m_FuncTable[static_cast<int>(i)] = funcs[i];
+        }
+        m_FuncLibPath = funcLibPath;
         if (hasModel) {
             m_ProjType1 = model;
             SetPlcModelName(model);

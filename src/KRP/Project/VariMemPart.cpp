@@ -1,5 +1,6 @@
 #include <iterator>
 
+#include "Interface/DeviceCapacity.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "PartXml.h"
@@ -31,37 +32,6 @@ constexpr TopTag kTopTags[] = {
     {"om_top_Z", OmZ},     {"om_top_LZ", OmLZ},   {"om_top_R", OmR},     {"om_top_W", OmW},     {"om_top_SW", OmSW},
     {"om_top_SM", OmSM},   {"om_top_SD", OmSD},   {"om_top_I", TopI},
 };
-
-constexpr unsigned long long kMainBlockWords = 12288;
-constexpr unsigned long long kRegisterBlockWords = 32768;
-constexpr unsigned long long kIndexWords = 16;
-
-// Sums are taken wide, so that no count can wrap the total below the limit.
-using Words = unsigned long long;
-
-Words TimerWords(DWORD n) { return 2 * Words(n / 16) + 2 * Words(n); }
-
-bool OmNumFits(const ParamOmNumInfo& info)
-{
-    const DWORD* n = info.Num;
-    Words main = 0;
-    for (int i = OmX; i <= OmL; ++i)
-        main += n[i] / 16;
-    main += TimerWords(n[OmT]) + TimerWords(n[OmST]) + TimerWords(n[OmC]);
-    main += 2 * Words(n[OmLC] / 16) + 4 * Words(n[OmLC]) + n[OmD];
-    const Words registers = Words(n[OmR]) + n[OmW] + n[OmSW];
-    const Words index = Words(n[OmZ]) + 2 * Words(n[OmLZ]);
-    return main <= kMainBlockWords && registers <= kRegisterBlockWords && index <= kIndexWords;
-}
-
-bool LockNumFits(const ParamLockOmNumInfo& info)
-{
-    const DWORD* l = info.Num;
-    Words sum = Words(l[LockM] / 16) + l[LockB] / 16 + l[LockF] / 16 + l[LockS] / 16;
-    sum += TimerWords(l[LockT]) + TimerWords(l[LockST]) + TimerWords(l[LockC]);
-    sum += 2 * Words(l[LockLC] / 16) + 4 * Words(l[LockLC]) + l[LockD];
-    return sum <= kMainBlockWords;
-}
 
 void RefuseOverMemory() { AfxMessageBox(IDS_OM_OVER_MEMORY, MB_OK | MB_ICONWARNING); }
 
@@ -124,17 +94,20 @@ int CProjectRecords::SaveVariMem(CString path, int packed)
 int CProjectRecords::IsCheckParamOmInfo()
 {
     KR_TRACE(kTag);
-    return OmNumFits(m_DeviceAreas.OmNum) ? 1 : 0;
+    return kr::devcap::CheckAllocations(m_DeviceAreas.OmNum) ? 0 : 1;
 }
 
 int CProjectRecords::IsCheckParamLockOmInfo()
 {
     KR_TRACE(kTag);
-    return LockNumFits(m_DeviceAreas.LockOmNum) ? 1 : 0;
+    return kr::devcap::CheckLatchRecords(m_DeviceAreas.OmNum, m_DeviceAreas.LockOmNum, m_DeviceAreas.LockOmStart) ? 0
+                                                                                                                  : 1;
 }
 
-// The range rule. Counts that do not fit the controller's memory are
-// refused whole: the message is shown and the counts stay as they were.
+// The range rule, the one the device range dialog applies. Counts that
+// break a multiple would lay two kinds' areas over one word, counts over the
+// controller's memory do not fit it: either way the record is refused
+// whole, the message is shown and the counts stay as they were.
 bool CProjectRecords::ApplyParamOmRange(CXmlReader& xml, bool variMem)
 {
     ParamOmNumInfo read = m_DeviceAreas.OmNum;
@@ -162,7 +135,7 @@ bool CProjectRecords::ApplyParamOmRange(CXmlReader& xml, bool variMem)
         default: n[index] = value;
         }
     });
-    if (!OmNumFits(read)) {
+    if (kr::devcap::CheckAllocations(read)) {
         RefuseOverMemory();
         return false;
     }
@@ -171,7 +144,9 @@ bool CProjectRecords::ApplyParamOmRange(CXmlReader& xml, bool variMem)
     return true;
 }
 
-// The latch rule, refused whole like the counts.
+// The latch rule, refused whole like the counts: a latched range must lie
+// inside its kind's allocation (read before it), on the kind's multiples,
+// and all of them within the latched memory.
 bool CProjectRecords::ApplyParamLockOm(CXmlReader& xml)
 {
     ParamLockOmNumInfo num = m_DeviceAreas.LockOmNum;
@@ -185,7 +160,7 @@ bool CProjectRecords::ApplyParamLockOm(CXmlReader& xml)
                 start.Start[i] = static_cast<DWORD>(Int(xml));
         }
     });
-    if (!LockNumFits(num)) {
+    if (kr::devcap::CheckLatchRecords(m_DeviceAreas.OmNum, num, start)) {
         RefuseOverMemory();
         return false;
     }

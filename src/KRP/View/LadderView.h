@@ -112,6 +112,8 @@ public:
     static constexpr UINT kDeviceCommentModeCommand = 2129;
     static constexpr UINT kNoteModeCommand = 2130;
     static constexpr UINT kStatementCommentModeCommand = 2131;
+    // The project's function table, opened from the program's view.
+    static constexpr UINT kFuncSettingsCommand = 2076;
 
     explicit CKRMXMainView(CKRMXMainDoc* doc);
     ~CKRMXMainView() override;

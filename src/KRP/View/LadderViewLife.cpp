@@ -338,6 +338,16 @@ void CKRMXMainView::BuildCommandMap()
             ui.SetCheck(host && host->GetProject().m_ProjPullNot ? 1 : 0);
         });
 
+    // The function table belongs to the project; the view only opens it, and
+    // not while it monitors (the table changes what its code calls).
+    m_commands.On(
+        kFuncSettingsCommand,
+        [this] {
+            if (IViewHost* host = Host())
+                host->RunFuncSettings(m_pDoc);
+        },
+        [this](CCmdUI& ui) { ui.Enable(Host() && m_ViewMode == 0); });
+
     const auto always = [](CCmdUI& ui) { ui.Enable(TRUE); };
     m_commands.On(
         kMenuCommand,

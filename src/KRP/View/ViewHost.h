@@ -1,6 +1,7 @@
 #pragma once
 #include "KRP/Document/DocumentHost.h"
 
+class CKRMXDoc;
 class CView;
 
 // What a ladder view needs of the application beyond what its document
@@ -23,6 +24,10 @@ public:
     virtual bool IsCommentEntryMode(int kind) const = 0;
     // Turns one entry mode on, which turns the others off, or turns it off.
     virtual void SelectCommentEntryMode(int kind, bool on) = 0;
+
+    // ---- the project's settings a view opens
+    // The function table, for the view's document.
+    virtual void RunFuncSettings(CKRMXDoc* doc) = 0;
 
 protected:
     ~IViewHost() = default;

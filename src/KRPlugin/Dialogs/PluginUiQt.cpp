@@ -15,22 +15,14 @@
 #include "KRPlugin/KRPluginApi.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"
+#include "ParameterDialog.h"
 #include "qt/QtModal.h"
 #include "Resources.h"
 #include "RtuOptWnd.h"
+#include "SetParamOmRangeDlg.h"
 #include "UploadDialogFunc.h"
 
 namespace {
-
-// Our own id: the one this text was first given is the scan-time dialog's.
-constexpr UINT kWindowPending = 59550;
-
-// A window that is not built yet says so instead of pretending to have run.
-void Pending()
-{
-    kr::CResourceModuleGuard guard(kr::ModuleName());
-    AfxMessageBox(kWindowPending, MB_ICONINFORMATION);
-}
 
 class CQtPluginUi : public kr::CEditorUiPart {
 public:
@@ -59,8 +51,19 @@ public:
         CCommentAllEditDlg dialog(nullptr);
         dialog.InvokeDlg(view);
     }
-    void RunScanTime(CKRMXView*) override { Pending(); }
-    void RunDeviceRanges(CKRMXView*) override { Pending(); }
+    void RunScanTime(CKRMXView* view) override
+    {
+        if (!qApp)
+            return;
+        CParameterDialog dialog(QApplication::activeWindow());
+        dialog.InvokeParameterSetting(view);
+    }
+
+    void RunDeviceRanges(CKRMXView* view) override
+    {
+        if (qApp)
+            CSetParamOmRangeDlg::InvokeParamOmRangeSetting(view, QApplication::activeWindow());
+    }
     void RunEthernet(CTreeCtrl*, ProjectNodeData* nodes, PlcTypeData* plc) override
     {
         if (qApp)

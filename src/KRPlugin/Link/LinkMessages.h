@@ -18,15 +18,15 @@ enum : UINT {
     IDS_FPGA_SEND_FAILED = 4040,    //
     IDS_FPGA_UPGRADE_FAILED = 4041, //
     IDS_RUNTIME_UPGRADE_FAILED = 4042,
-    IDS_COMM_FAILED_NETWORK = 4044, // the controller does not answer on the network
-    IDS_FILE_FAILED = 4300,         // "%s": the file
-    IDS_COUNT_FAILED = 4312,        // "%d": the step's result
-    IDS_RENAME_FAILED = 4313,       // "%d"
-    IDS_UPDATE_FAILED = 4314,       // "%d"
-    IDS_NAME_REPEATED = 4315,       // "%s": the name
-    IDS_OLD_CONTROLLER = 4316,      //
-    IDS_MODEL_MISMATCH = 4317,      //
-    IDS_FUNC_TOO_LARGE = 59435,     //
+    IDS_COMM_FAILED_NETWORK = 59551, // the controller does not answer on the network
+    IDS_FILE_FAILED = 4300,          // "%s": the file
+    IDS_COUNT_FAILED = 4312,         // "%d": the step's result
+    IDS_RENAME_FAILED = 4313,        // "%d"
+    IDS_UPDATE_FAILED = 4314,        // "%d"
+    IDS_NAME_REPEATED = 4315,        // "%s": the name
+    IDS_OLD_CONTROLLER = 4316,       //
+    IDS_MODEL_MISMATCH = 4317,       //
+    IDS_FUNC_TOO_LARGE = 59435,      //
 };
 
 int ShowLinkMessage(UINT id, UINT type);

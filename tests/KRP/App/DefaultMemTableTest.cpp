@@ -147,13 +147,13 @@ TEST(DefaultMemTable, RefusesATableWithoutInputs)
 TEST(DefaultMemTable, RowsFollowTheRecords)
 {
     Block b;
-    // A count of 0 leaves the highest number as it was.
+    // A kind given no devices has no highest number: nothing may name R0.
     b.areas.OmNum.Num[OmR] = 0;
     b.areas.OmNum.Num[OmHC] = 32;
     b.areas.OmNum.Num[OmI] = 128;
     ASSERT_EQ(b.areas.CalcOmTopInfo(b.info.MemTable), 0);
     EXPECT_EQ(b.Row("R").Count, 0);
-    EXPECT_EQ(b.Row("R").High, 2047);
+    EXPECT_EQ(b.Row("R").High, -1);
     for (const char* hc : {"HCS", "HCC", "HCV", "HCP"}) {
         EXPECT_EQ(b.Row(hc).Count, 32) << hc;
         EXPECT_EQ(b.Row(hc).Address, 0) << hc;

@@ -90,7 +90,12 @@ public:
         newProject(form);
         return form.OnFileNew() ? IDOK : IDCANCEL;
     }
-    void RunInterruptSettings(const CString& name) override { opened.push_back("interrupt " + name.ToUtf8()); }
+    void RunInterruptSettings(const CString& name) override
+    {
+        opened.push_back("interrupt " + name.ToUtf8());
+        if (realDialogs)
+            CKRMXMainApp::RunInterruptSettings(name);
+    }
     void RunCanNetList(int kind, const CString& name) override
     {
         opened.push_back("can " + std::to_string(kind) + " " + name.ToUtf8());

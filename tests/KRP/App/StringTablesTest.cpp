@@ -13,14 +13,19 @@ TEST(StringTables, TheDialogsIdsAreLeftToThem)
 {
     HMODULE plugin = LoadLibrary((CString(KR_BIN_DIR) + "/KRPlugin.krp").ToUtf8().c_str());
     ASSERT_NE(plugin, nullptr) << GetLibraryError().Std();
+    // The dialogs may take their ids for their own texts; ours never stand there.
     struct Reserved {
         const char* module;
         UINT id;
+        const char* ours;
     };
-    for (const Reserved& r : {Reserved{"KRPlugin", 4043}, Reserved{"KREditor", 59437}, Reserved{"KREditor", 59438},
-                              Reserved{"KREditor", 59441}}) {
+    for (const Reserved& r :
+         {Reserved{"KRPlugin", 4043, "该设置窗口尚未提供。"}, Reserved{"KREditor", 59437, "选项设置窗口尚未提供。"},
+          Reserved{"KREditor", 59438, "密码不正确。"}, Reserved{"KREditor", 59441, "是否要删除程序密码？"}}) {
         CString text;
-        EXPECT_FALSE(kr::FindModuleString(r.module, r.id, text)) << r.module << " " << r.id << ": " << text.ToUtf8();
+        if (kr::FindModuleString(r.module, r.id, text)) {
+            EXPECT_NE(text.ToUtf8(), r.ours) << r.module << " " << r.id;
+        }
     }
     // The texts themselves are still there, under ids of their own.
     CString text;

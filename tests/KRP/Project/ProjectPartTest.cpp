@@ -81,6 +81,32 @@ TEST_F(ProjectPartTest, ReadsWhatAFileHoldsAndKeepsTheRest)
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
+// The function table goes with the project, in the elements older projects
+// kept it in.
+TEST_F(ProjectPartTest, TheFunctionTableAndItsLibraryPathComeBack)
+{
+    records.m_FuncTable[0] = tagFuncInfo{0, "ADD1", CString::FromUtf8("加一")};
+    records.m_FuncTable[15] = tagFuncInfo{15, "LAST_FN", "<&>"};
+    records.m_FuncLibPath = CString::FromUtf8("库/func.lib");
+    ASSERT_EQ(records.SaveKRProj(File("P.KRProj"), 1), 1);
+
+    TestRecords fresh(m_dir.Path());
+    ASSERT_EQ(fresh.InitKrprojInfo(File("P.KRProj")), 1);
+    ASSERT_EQ(fresh.m_FuncTable.GetSize(), 16);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(fresh.m_FuncTable[i].Number, i);
+        EXPECT_EQ(fresh.m_FuncTable[i].Name, records.m_FuncTable[i].Name) << i;
+        EXPECT_EQ(fresh.m_FuncTable[i].Comment, records.m_FuncTable[i].Comment) << i;
+    }
+    EXPECT_EQ(fresh.m_FuncLibPath, records.m_FuncLibPath);
+
+    // A project written before the table was kept leaves the table as it is.
+    ASSERT_EQ(ReadBody("<KRP><FileVer>1002</FileVer><Project><Parameter><ProjId>x</ProjId></Parameter>"
+                       "</Project></KRP>"),
+              1);
+    EXPECT_EQ(records.m_FuncTable[0].Name, "ADD1") << "no table in the file: the one in memory stays";
+}
+
 TEST_F(ProjectPartTest, DamagedFileChangesNothing)
 {
     boxes.Expect(IDOK);

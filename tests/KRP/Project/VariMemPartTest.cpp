@@ -1,7 +1,12 @@
+#include "DeviceRangeCases.h"
+#include "Interface/DeviceCapacity.h"
 #include "PartTestSupport.h"
 
 namespace krtest {
 namespace {
+
+std::string OmNumTag(int kind) { return std::string("OmNum") + kr::devcap::kKinds[kind].name; }
+std::string LockName(int lock) { return kr::devcap::kKinds[kr::devcap::kLockKinds[lock]].name; }
 
 class VariMemPartTest : public PartTest {
 protected:
@@ -112,14 +117,62 @@ TEST_F(VariMemPartTest, LatchedCountsAreCheckedAndRefusedAlike)
     EXPECT_EQ(records.m_DeviceAreas.LockOmNum.Num[LockD], 4000u);
     EXPECT_EQ(records.m_DeviceAreas.LockOmStart.Start[LockD], 256u) << "the range is refused whole";
 
-    // Latched LC count 32 adds 2 x 2 + 4 x 32 = 132 words.
+    // Latched LC count 32 adds 2 x 2 + 4 x 32 = 132 words; L, all latched,
+    // adds a word per 16.
     ParamLockOmNumInfo& lock = records.m_DeviceAreas.LockOmNum;
+    records.m_DeviceAreas.LockOmStart = ParamLockOmStartInfo{};
+    for (DWORD& start : records.m_DeviceAreas.LockOmStart.Start)
+        start = 0;
+    num[OmD] = 12288;
+    num[OmL] = 32;
     lock = ParamLockOmNumInfo{};
-    lock.Num[LockD] = 12288 - 132;
+    lock.Num[LockD] = 12288 - 132 - 2;
     lock.Num[LockLC] = 32;
     EXPECT_EQ(records.IsCheckParamLockOmInfo(), 1);
-    lock.Num[LockD] += 1;
+    lock.Num[LockD] += 2;
     EXPECT_EQ(records.IsCheckParamLockOmInfo(), 0);
+}
+
+// The loader judges by the rules the device range dialog applies: what one
+// takes the other takes.
+TEST_F(VariMemPartTest, TheLoaderTakesWhatTheRulesTake)
+{
+    for (const DeviceRangeCase& c : DeviceRangeCases()) {
+        SCOPED_TRACE(c.name);
+        TestRecords r(m_dir.Path());
+        const CDeviceAreas before = r.m_DeviceAreas;
+        ParamOmNumInfo counts = before.OmNum;
+        for (const auto& n : c.counts)
+            kr::devcap::SetAllocation(counts, n.kind, n.n);
+        std::string range = "<ParamOmRange>";
+        for (int i = 0; i < 20; ++i) {
+            if (i == OmSM || i == OmSD)
+                continue;
+            range += "<" + OmNumTag(i) + ">" + std::to_string(counts.Num[i]) + "</" + OmNumTag(i) + ">";
+        }
+        range += "</ParamOmRange>";
+        std::string latches = "<ParamLockOm>";
+        for (const auto& l : c.latches) {
+            const std::string name = LockName(l.lock);
+            latches += "<LockOmNum" + name + ">" + std::to_string(l.count) + "</LockOmNum" + name + ">";
+            latches += "<LockOmStart" + name + ">" + std::to_string(l.start) + "</LockOmStart" + name + ">";
+        }
+        latches += "</ParamLockOm>";
+        WritePackedPart(File("VariMem.aoc"), Memory(range + latches));
+        boxes.Clear();
+        boxes.AllowUnscripted();
+        ASSERT_EQ(r.InitVariMemInfo(File("VariMem.aoc")), 1);
+        const bool taken = boxes.Count() == 0;
+        EXPECT_EQ(taken, c.accepted);
+        if (taken) {
+            for (const auto& n : c.counts)
+                EXPECT_EQ(r.m_DeviceAreas.OmNum.Num[n.kind], n.n);
+            for (const auto& l : c.latches)
+                EXPECT_EQ(r.m_DeviceAreas.LockOmNum.Num[l.lock], l.count);
+        } else {
+            EXPECT_EQ(boxes.Last().stringId, 1137u);
+        }
+    }
 }
 
 TEST_F(VariMemPartTest, InitialValueSettings)

@@ -1,0 +1,94 @@
+#include "InterruptSettings.h"
+
+#include <algorithm>
+
+#include "ConfigResource.h"
+#include "Logger.h"
+#include "Resources.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_InterruptSettings";
+
+CString Number(int n)
+{
+    CString text;
+    text.Format("%d", n);
+    return text;
+}
+
+CString Text(UINT id)
+{
+    CString text;
+    kr::LoadModuleString("KRP", id, text);
+    return text;
+}
+
+// The number a priority text begins with; 0 when it begins with none.
+int LeadingNumber(const CString& text)
+{
+    long long n = 0;
+    for (int i = 0; i < text.GetLength() && text[i] >= '0' && text[i] <= '9'; ++i)
+        n = std::min<long long>(n * 10 + (text[i] - '0'), 0x7FFFFFFF);
+    return static_cast<int>(n);
+}
+
+} // namespace
+
+CInterruptSettings::CInterruptSettings(InterruptParameter& record) : m_Record(record) { }
+
+void CInterruptSettings::OnInitDialog()
+{
+    KR_TRACE(kTag);
+    CCellGrid& g = m_Grid;
+    g.SetRedraw(false);
+    g.SetRows(kInterruptCount + 1);
+    g.SetCols(kCols);
+    g.SetFixedRows(1);
+    g.SetFixedCols(1);
+    g.SetColWidth(ColNumber, 500);
+    g.SetColWidth(ColName, 2000);
+    g.SetColWidth(ColPriority, 3000);
+    g.SetRowHeight(275);
+    g.SetVisibleRows(kVisibleRows);
+    g.SetColAlignment(ColName, CellAlign::Left);
+    g.SetColAlignment(ColPriority, CellAlign::Left);
+    CCellEditor none;
+    none.kind = CellEditorKind::None;
+    g.SetColEditor(ColName, none);
+    CCellEditor levels;
+    levels.kind = CellEditorKind::List;
+    for (int level = 1; level <= kLevels; ++level)
+        levels.entries.Add(Number(level));
+    g.SetColEditor(ColPriority, levels);
+    g.SetTextMatrix(0, ColNumber, Text(IDS_INTERRUPT_COL_NUMBER));
+    g.SetTextMatrix(0, ColName, Text(IDS_INTERRUPT_COL_NAME));
+    g.SetTextMatrix(0, ColPriority, Text(IDS_INTERRUPT_COL_PRIORITY));
+    for (int i = 0; i < kInterruptCount; ++i) {
+        m_Shown[i] = Number(m_Record.Priority[i]);
+        g.SetTextMatrix(RowOf(i), ColNumber, Number(i));
+        g.SetTextMatrix(RowOf(i), ColName, "I" + Number(i));
+        g.SetTextMatrix(RowOf(i), ColPriority, m_Shown[i]);
+    }
+    g.SetRedraw(true);
+    g.SetCurrentCell(RowOf(0), ColPriority);
+    g.ParkEditor();
+    g.SetModified(false);
+    m_MultiInterrupt = m_Record.MultiInterruptSet != 0;
+}
+
+bool CInterruptSettings::OnOK()
+{
+    KR_TRACE(kTag);
+    if (!m_Grid.Commit())
+        return false;
+    InterruptParameter next = m_Record;
+    next.MultiInterruptSet = m_MultiInterrupt ? 1 : 0;
+    for (int i = 0; i < kInterruptCount; ++i) {
+        const CString text = m_Grid.GetTextMatrix(RowOf(i), ColPriority);
+        if (text != m_Shown[i])
+            next.Priority[i] = LeadingNumber(text);
+    }
+    m_Record = next;
+    return true;
+}

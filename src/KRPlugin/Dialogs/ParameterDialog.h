@@ -1,0 +1,42 @@
+#pragma once
+#include <QDialog>
+
+#include "KRPlugin/KRPluginExport.h"
+#include "KRPlugin/Parameter/ScanTimeForm.h"
+
+class QCheckBox;
+class QLineEdit;
+class CKRMXDoc;
+class CKRMXView;
+
+// The parameter settings: the constant scan time switched on or off and its
+// length in milliseconds. The widgets show the form and hand OK to it.
+class KRPLUGIN_CPP_API CParameterDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum : int {
+        IDC_CONSTANT_SCAN = 8051,
+        IDC_SCAN_TIME = 1019,
+    };
+
+    explicit CParameterDialog(QWidget* parent = nullptr);
+
+    // 2 without a view or an editor object; otherwise the view's cursor and
+    // search marks are put back and the dialog's result (IDOK, IDCANCEL).
+    int InvokeParameterSetting(CKRMXView* view);
+    // For a document without running the dialog (InvokeParameterSetting
+    // does this itself).
+    void Attach(CKRMXDoc* doc) { m_pDoc = doc; }
+    BOOL OnInitDialog();
+    // Refused input is told and leaves the dialog open with nothing stored.
+    void OnOK();
+
+    QCheckBox* ConstantScan() const { return m_pCheck; }
+    QLineEdit* ScanTime() const { return m_pTime; }
+
+private:
+    CScanTimeForm m_Form;
+    CKRMXDoc* m_pDoc = nullptr;
+    QCheckBox* m_pCheck;
+    QLineEdit* m_pTime;
+};

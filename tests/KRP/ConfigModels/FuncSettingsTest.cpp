@@ -1,0 +1,238 @@
+#include "KRP/ConfigModels/FuncSettings.h"
+#include "../App/ProjectFixture.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "KRP/ConfigModels/ConfigResource.h"
+
+namespace {
+
+class FuncSettingsTest : public krtest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        krtest::ProjectTest::SetUp();
+        NewProject("Demo", "LQ60E", {{"A", "1", 1}, {"B", "2", 1}});
+        Func(3) = tagFuncInfo{3, "ADD1", CString::FromUtf8("加一")};
+        Func(5) = tagFuncInfo{5, "SCALE", ""};
+        app.m_FuncLibPath = "";
+        m_box.Clear();
+    }
+
+    tagFuncInfo& Func(int i) { return app.m_FuncSettings[i]; }
+    CString Archive() const { return kr::JoinPath(m_location, "Demo.qvdf2"); }
+
+    // The cell as a user leaves it: typed over, then Enter.
+    static void Type(CCellGrid& grid, int row, int col, const char* text)
+    {
+        ASSERT_TRUE(grid.OnClickGrid(row, col));
+        grid.OnUpdateEdit(CString::FromUtf8(text));
+        grid.PreTranslateKey(CellKey::Enter);
+    }
+    struct Snapshot {
+        std::vector<std::string> texts;
+        std::string path;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot Take()
+    {
+        Snapshot s;
+        for (int i = 0; i < app.m_FuncSettings.GetSize(); ++i)
+            s.texts.push_back(Func(i).Name.ToUtf8() + "|" + Func(i).Comment.ToUtf8());
+        s.path = app.m_FuncLibPath.ToUtf8();
+        return s;
+    }
+};
+
+TEST_F(FuncSettingsTest, OpensOnTheNameOfFunctionZero)
+{
+    CFuncSettings settings(app, nullptr);
+    settings.OnInitDialog();
+    CCellGrid& grid = settings.Grid();
+    ASSERT_EQ(grid.GetRows(), 17);
+    EXPECT_EQ(grid.GetTextMatrix(4, 1), "ADD1");
+    EXPECT_EQ(grid.GetTextMatrix(4, 2), CString::FromUtf8("加一"));
+    EXPECT_EQ(grid.GetTextMatrix(16, 0), "15");
+    EXPECT_EQ(grid.GetRow(), 1);
+    EXPECT_EQ(grid.GetCol(), 1);
+    EXPECT_TRUE(grid.IsTyping());
+    // Names: upper case, 15 letters at most; comments: 32 bytes, as typed.
+    grid.OnUpdateEdit("abcdefghijklmnopq");
+    EXPECT_EQ(grid.GetText(), "ABCDEFGHIJKLMNO");
+    grid.PreTranslateKey(CellKey::Right);
+    grid.PreTranslateKey(CellKey::Enter);
+    ASSERT_EQ(grid.GetCol(), 2);
+    grid.OnUpdateEdit(CString::FromUtf8("中文注释中文注释中文注释中文注释多"));
+    EXPECT_EQ(grid.GetText(), CString::FromUtf8("中文注释中文注释中文注释中文注释"));
+    grid.OnUpdateEdit("lower case");
+    EXPECT_EQ(grid.GetText(), "lower case");
+}
+
+TEST_F(FuncSettingsTest, RowsAreCheckedInOrderAndRefusedInPlace)
+{
+    const struct {
+        const char* what;
+        int row;
+        int col;
+        const char* text;
+        UINT message; // 0: stored
+        int at;       // the row the cursor is put on
+    } cases[] = {
+        {"a comment without a name", 2, 2, "note", IDS_FUNC_COMMENT_WITHOUT_NAME, 2},
+        {"a hyphen", 1, 1, "A-B", IDS_FUNC_BAD_NAME, 1},
+        {"a name taken by a row below", 1, 1, "ADD1", IDS_FUNC_DUPLICATE_NAME, 1},
+        {"a name taken by a row above", 9, 1, "ADD1", IDS_FUNC_DUPLICATE_NAME, 4},
+        {"a double-byte name", 1, 1, "名称", IDS_FUNC_BAD_NAME, 1},
+        {"blanks around a name and a comment", 1, 1, "  SUB_2 ", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Snapshot before = Take();
+        CFuncSettings settings(app, nullptr);
+        settings.OnInitDialog();
+        Type(settings.Grid(), c.row, c.col, c.text);
+        m_box.Clear();
+        m_box.Expect(IDOK);
+        const bool stored = settings.OnOK();
+        EXPECT_EQ(stored, c.message == 0);
+        if (c.message) {
+            ASSERT_EQ(m_box.Count(), 1u);
+            EXPECT_EQ(m_box.Last().stringId, c.message);
+            EXPECT_EQ(m_box.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+            EXPECT_EQ(settings.Grid().GetRow(), c.at);
+            EXPECT_EQ(settings.Grid().GetCol(), 1);
+            EXPECT_TRUE(settings.Grid().IsTyping());
+            EXPECT_EQ(Take(), before);
+        } else {
+            EXPECT_EQ(Func(0).Name, "SUB_2");
+            EXPECT_EQ(Func(0).Number, 0);
+            EXPECT_EQ(Func(3).Name, "ADD1");
+        }
+    }
+}
+
+TEST_F(FuncSettingsTest, RenamesAreAskedOnceAndMarkEveryOpenProgram)
+{
+    app.OpenLadder(ProgramFile("A"));
+    app.OpenLadder(ProgramFile("B"));
+    CKRMXMainDoc* docs[] = {app.FindProgramDocument(ProgramFile("A")), app.FindProgramDocument(ProgramFile("B"))};
+    for (CKRMXMainDoc* doc : docs) {
+        ASSERT_NE(doc, nullptr);
+        doc->InsertLine(0);
+        doc->GetContactMemZone(0)->SetModified(0);
+        doc->SetModifiedFlag(FALSE);
+    }
+    app.SetPlcModelChanged(0);
+    ASSERT_TRUE(kr::RemoveFile(Archive()) || !kr::PathExists(Archive()));
+
+    CFuncSettings settings(app, docs[0]);
+    settings.OnInitDialog();
+    // A changed comment above the rename does not hide it.
+    Type(settings.Grid(), 4, 2, "new comment");
+    Type(settings.Grid(), 6, 1, "SCALE2");
+    Type(settings.Grid(), 7, 1, "NEWFUNC"); // a name for an empty entry asks nothing
+    EXPECT_EQ(settings.RenamedFunctions(), std::vector<int>{5});
+
+    // No: nothing stored, marked or saved, the dialog stays.
+    const Snapshot before = Take();
+    m_box.Expect(IDNO);
+    EXPECT_FALSE(settings.OnOK());
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, IDS_FUNC_RENAMED);
+    EXPECT_EQ(Take(), before);
+    EXPECT_EQ(docs[1]->GetContactMemZone(0)->IsModified(), 0);
+    EXPECT_EQ(app.IsPlcModelChanged(), 0);
+    EXPECT_FALSE(docs[0]->IsModified());
+    EXPECT_FALSE(kr::PathExists(Archive()));
+
+    m_box.Expect(IDYES);
+    EXPECT_TRUE(settings.OnOK());
+    EXPECT_EQ(m_box.Count(), 2u) << "one question for all renames";
+    EXPECT_EQ(Func(5).Name, "SCALE2");
+    EXPECT_EQ(Func(6).Name, "NEWFUNC");
+    EXPECT_EQ(Func(3).Comment, "new comment");
+    for (CKRMXMainDoc* doc : docs)
+        EXPECT_EQ(doc->GetContactMemZone(0)->IsModified(), 1);
+    EXPECT_EQ(app.IsPlcModelChanged(), 1) << "closed programs convert again with the project";
+    EXPECT_TRUE(docs[0]->IsModified());
+    EXPECT_TRUE(kr::IsFile(Archive())) << "the project is saved";
+}
+
+TEST_F(FuncSettingsTest, TheLibraryPathIsAskedAboutBeforeAnythingIsStored)
+{
+    const CString existing = m_location; // a folder counts as found
+    const struct {
+        CString path;
+        int answer; // 0: no question
+        bool stored;
+    } cases[] = {
+        {m_tmp.File("missing.lib"), IDNO, false},
+        {m_tmp.File("missing.lib"), IDYES, true},
+        {"C", 0, true},
+        {existing, 0, true},
+        {"", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.ToUtf8());
+        const Snapshot before = Take();
+        CFuncSettings settings(app, nullptr);
+        settings.OnInitDialog();
+        Type(settings.Grid(), 2, 1, "F1");
+        settings.m_LibPath = c.path;
+        m_box.Clear();
+        if (c.answer)
+            m_box.Expect(c.answer);
+        EXPECT_EQ(settings.OnOK(), c.stored);
+        EXPECT_EQ(m_box.Count(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(m_box.Last().stringId, IDS_FUNC_LIB_MISSING);
+        }
+        if (!c.stored) {
+            EXPECT_EQ(Take(), before);
+            continue;
+        }
+        EXPECT_EQ(app.m_FuncLibPath, c.path);
+        EXPECT_EQ(Func(1).Name, "F1");
+    }
+}
+
+TEST_F(FuncSettingsTest, CancelAsksOnlyForChangedNamesOrComments)
+{
+    {
+        CFuncSettings settings(app, nullptr);
+        settings.OnInitDialog();
+        settings.m_LibPath = "/elsewhere.lib";
+        EXPECT_TRUE(settings.OnCancel());
+        EXPECT_EQ(m_box.Count(), 0u);
+        EXPECT_TRUE(app.m_FuncLibPath.IsEmpty());
+    }
+    CFuncSettings settings(app, nullptr);
+    settings.OnInitDialog();
+    Type(settings.Grid(), 6, 2, "changed");
+    m_box.Expect(IDNO);
+    EXPECT_FALSE(settings.OnCancel());
+    m_box.Expect(IDYES);
+    EXPECT_TRUE(settings.OnCancel());
+    EXPECT_EQ(m_box.Last().stringId, IDS_SETTINGS_CANCEL_QUESTION);
+    EXPECT_TRUE(Func(5).Comment.IsEmpty());
+}
+
+TEST_F(FuncSettingsTest, TheTableAndPathComeBackWithTheProject)
+{
+    CFuncSettings settings(app, nullptr);
+    settings.OnInitDialog();
+    Type(settings.Grid(), 16, 1, "LAST");
+    Type(settings.Grid(), 16, 2, "x");
+    settings.m_LibPath = "L";
+    ASSERT_TRUE(settings.OnOK());
+    const Snapshot saved = Take();
+
+    // Another project in between starts with an empty table.
+    NewProject("Other");
+    EXPECT_TRUE(Func(15).Name.IsEmpty());
+    EXPECT_TRUE(app.m_FuncLibPath.IsEmpty());
+    ASSERT_EQ(app.OpenProject(Archive()), 1);
+    EXPECT_EQ(Take(), saved);
+    EXPECT_EQ(Func(15).Name, "LAST");
+    EXPECT_EQ(Func(15).Number, 15);
+}
+
+} // namespace
