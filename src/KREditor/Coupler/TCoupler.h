@@ -129,8 +129,9 @@ public:
     virtual int GetAllComment(CString pattern, CArray<tagOmComment>* comments);
     virtual void SetAllComment(CString pattern, CStringArray* comments);
     virtual void ClearComment();
-    // The canonical text of an operand (the key of its device comment); the
-    // text unchanged when it is empty or does not parse.
+    // The canonical text of the plain device an operand names: index
+    // register and digit group dropped, a bit of a word kept; empty when the
+    // text is empty or does not parse.
     CString ExtractOM(CString operand);
     virtual int GetStepFromRow(int row, CView* view);
     virtual int GetIndexFromList(CListCtrl* list);
