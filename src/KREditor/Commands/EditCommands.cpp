@@ -46,6 +46,20 @@ int StepSearch(CommandContext& c)
     return 1;
 }
 
+// ---- operand and instruction search
+int OperandSearch(CommandContext& c)
+{
+    GetEditorUi().ShowOperandSearch(c.view, static_cast<int>(c.id));
+    return 1;
+}
+
+int InstructionSearch(CommandContext& c)
+{
+    GetEditorUi().RunInstructionSearch(c.view);
+    return 1;
+}
+// ---- end of operand and instruction search
+
 int InsertRow(CommandContext& c)
 {
     if (c.doc->IsEditLocked())
@@ -308,6 +322,9 @@ const std::vector<CommandRow>& EditCommandRows()
         {2045, 2046, SearchOrder},
         {2086, 2086, InstructionList},
         {2026, 2026, StepSearch},
+        // operand and instruction search
+        {2082, 2084, OperandSearch},
+        {2085, 2085, InstructionSearch},
         {2074, 2074, Options},
         {3050, 3050, ProgramPassword},
         {3051, 3051, DeleteProgramPassword},

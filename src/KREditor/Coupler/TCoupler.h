@@ -128,8 +128,9 @@ public:
     // transaction. 1 when it was written, 0 when nothing was.
     int SetAllComment(CString pattern, CStringArray* comments) override;
     virtual void ClearComment();
-    // The canonical text of an operand (the key of its device comment); the
-    // text unchanged when it is empty or does not parse.
+    // The canonical text of the plain device an operand names: index
+    // register and digit group dropped, a bit of a word kept; empty when the
+    // text is empty or does not parse.
     CString ExtractOM(CString operand);
     virtual int GetStepFromRow(int row, CView* view);
     virtual int GetIndexFromList(CListCtrl* list);

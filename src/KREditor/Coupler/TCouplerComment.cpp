@@ -47,6 +47,13 @@ void StoreFirst(CDaoDatabase* db, const char* find, const char* table, const CSt
     }
 }
 
+// Records stored under a text the plug-in does not parse are still found by that text.
+CString CommentKey(CTCoupler& coupler, const CString& operand)
+{
+    const CString key = coupler.ExtractOM(operand);
+    return key.IsEmpty() ? operand : key;
+}
+
 } // namespace
 
 void CTCoupler::SetDaoPointer(CDaoDatabase* db)
@@ -57,20 +64,24 @@ void CTCoupler::SetDaoPointer(CDaoDatabase* db)
 
 CString CTCoupler::ExtractOM(CString operand)
 {
+    // The plain device an operand names: D10Z2, K4M0 and d10 all key the same comment and match the same search.
+    // Text that is no operand (a mnemonic, a rejected label) names no device at all.
     if (operand.IsEmpty())
-        return operand;
+        return CString();
     tagOPERAND_INFO info;
     if (Binding().AnalyseOperand(operand, &info, "") != 0)
-        return operand;
-    CString text = Binding().GetOperandString(&info);
-    return text.IsEmpty() ? operand : text;
+        return CString();
+    info.Index = -1;
+    info.IsDouble = 0;
+    info.Bits = 1;
+    return Binding().GetOperandString(&info);
 }
 
 CString CTCoupler::GetComment(CString operand, int kind)
 {
     // The ladder drawing asks for every cell on every repaint.
     KR_TRACE_DETAIL(kTag);
-    CString key = ExtractOM(operand);
+    CString key = CommentKey(*this, operand);
     tagOPERAND_INFO info;
     bool parsed = Binding().AnalyseOperand(key, &info, "") == 0;
     if (kind == 0 && !(parsed && IsLabel(info)))
@@ -84,7 +95,7 @@ CString CTCoupler::GetComment(CString operand, int kind)
 void CTCoupler::SetComment(CString operand, CString comment, int kind)
 {
     KR_TRACE(kTag);
-    CString key = ExtractOM(operand);
+    CString key = CommentKey(*this, operand);
     tagOPERAND_INFO info;
     if (Binding().AnalyseOperand(key, &info, "") != 0)
         return;

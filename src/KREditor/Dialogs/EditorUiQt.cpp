@@ -3,6 +3,7 @@
 // (headless runs) nothing opens and every window answers "cancelled".
 #include <QApplication>
 #include <QInputDialog>
+#include <QPointer>
 
 #include "AlarmInfoList.h"
 #include "BatchMonitorDialog.h"
@@ -24,6 +25,7 @@
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
 #include "RemoteDialog.h"
+#include "SearchDialogs.h"
 #include "SearchStepNumDlg.h"
 #include "StatementCommentDialogs.h"
 #include "UploadDialog.h"
@@ -84,6 +86,31 @@ public:
         dialog.m_nStep = step;
         return dialog.InvokeSearchStep(view);
     }
+
+    // ---- operand and instruction search
+
+    void ShowOperandSearch(CKRMXView* view, int mode) override
+    {
+        if (!qApp || !view)
+            return;
+        // One window: the next opening aims it at the view again and raises it.
+        if (!m_operandSearch)
+            m_operandSearch = new COperandSearchJumpDlg(QApplication::activeWindow());
+        m_operandSearch->SearchMain(view, mode);
+        m_operandSearch->show();
+        m_operandSearch->raise();
+        m_operandSearch->activateWindow();
+    }
+
+    void RunInstructionSearch(CKRMXView* view) override
+    {
+        if (!qApp || !view)
+            return;
+        CSearchCmdJumpDlg dialog(QApplication::activeWindow());
+        dialog.SearchMain(view);
+    }
+
+    // ---- end of operand and instruction search
 
     // ---- program and project
 
@@ -192,6 +219,9 @@ public:
         CUploadDialog dialog(run);
         return CUploadDialog::UiResult(kr::RunModal(dialog));
     }
+
+private:
+    QPointer<COperandSearchJumpDlg> m_operandSearch;
 };
 
 CQtEditorUi g_editorUi;

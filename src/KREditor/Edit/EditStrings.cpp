@@ -47,9 +47,11 @@ const bool g_registered = [] {
         {4062, "竖线删除"},
         {4063, "横线删除"},
         {4064, "保持打开"},
-        {59403, "请输入指令。"},
+        // Also the instruction search's refusal of a text that is no instruction.
+        {59403, "请输入正确的指令。"},
         {59412, "续行编号必须在0到32767之间。"},
-        {59446, "标号不正确。"},
+        // Also the instruction search's refusal of an empty or doubled entry.
+        {59446, "输入的内容不正确。"},
         {59498, "注释未被接受，已恢复为原来的注释。"},
         {1102, "指令格式错误。"},
         {1103, "操作数的软元件类型或位数与指令不符。"},

@@ -409,13 +409,18 @@ int CTCoupler::SetLabel(CKRMXView* view, CString label)
     int first = cursorRow;
     int last = cursorRow;
     AnalyzeLadderBlock(doc, first, last, 0);
-    const CString canonical = ExtractOM(label);
+    // A label the plug-in does not parse names no device; it is kept as typed and compared as stored.
+    const auto keyOf = [this](const CString& text) {
+        const CString canonical = ExtractOM(text);
+        return canonical.IsEmpty() ? text : canonical;
+    };
+    const CString canonical = keyOf(label);
     const int n = GetContactMemZoneSize(doc);
     for (int r = 0; r < n; ++r) {
         if (r == cursorRow)
             continue;
         const CString key = GetContactMemZone(doc, r)->GetKeyString();
-        if (!key.IsEmpty() && ExtractOM(key) == canonical) {
+        if (!key.IsEmpty() && keyOf(key) == canonical) {
             Stop(kDuplicateLabel);
             return 0;
         }

@@ -87,6 +87,23 @@ public:
     // was moved there.
     virtual int RunStepSearch(CKRMXView* view, UINT step) { return Below() ? Below()->RunStepSearch(view, step) : 0; }
 
+    // ---- operand and instruction search ----
+    // The operand search window for the view in a mode (2082 every use, 2083
+    // contacts, 2084 destinations). Modeless: one window, opened or raised
+    // and aimed at the view again, and the call returns at once.
+    virtual void ShowOperandSearch(CKRMXView* view, int mode)
+    {
+        if (Below())
+            Below()->ShowOperandSearch(view, mode);
+    }
+    // The instruction search of the view; returns when the user closed it.
+    virtual void RunInstructionSearch(CKRMXView* view)
+    {
+        if (Below())
+            Below()->RunInstructionSearch(view);
+    }
+    // ---- end of operand and instruction search ----
+
     // ---- program and project ----------------------------------------------------------
 
     // The set or change dialog of the program's password; 1 after OK.

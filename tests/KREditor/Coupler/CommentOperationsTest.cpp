@@ -39,8 +39,9 @@ TEST_F(CommentOperations, OperandsAreKeyedByTheirCanonicalText)
         const char* operand;
         const char* canonical;
     } const cases[] = {
-        {"D0010", "D10"}, {"d10", "D10"}, {"X000", "X0"},           {"x17", "X17"}, {"M0", "M0"},
-        {"P010", "P10"},  {"", ""},       {"nonsense", "nonsense"}, {"D1'", "D1'"},
+        {"D0010", "D10"}, {"d10", "D10"}, {"X000", "X0"},       {"x17", "X17"}, {"M0", "M0"},
+        {"P010", "P10"},  {"", ""},       {"nonsense", ""},     {"D1'", ""},    {"MOV", ""},
+        {"D10Z2", "D10"}, {"K4M0", "M0"}, {"D100.5", "D100.5"}, {"X8", ""},     {"K4X10Z1", "X10"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.canonical, coupler->ExtractOM(c.operand)) << c.operand;
@@ -49,6 +50,12 @@ TEST_F(CommentOperations, OperandsAreKeyedByTheirCanonicalText)
     coupler->SetComment("d0010", text, 1);
     EXPECT_EQ(text, coupler->GetComment("D10", 1));
     EXPECT_EQ(text, coupler->GetComment("D010", 1));
+    // Indexed and digit-group uses of a device show the device's own comment; text that is no operand has none.
+    EXPECT_EQ(text, coupler->GetComment("D10Z2", 1));
+    coupler->SetComment("M8", "m8", 1);
+    EXPECT_EQ("m8", coupler->GetComment("K2M8", 1));
+    coupler->SetComment("M8", "", 1);
+    EXPECT_EQ("", coupler->GetComment("nonsense", 1));
     EXPECT_EQ((std::vector<std::string>{"D|D10|" + text.Std()}), Rows("SELECT Class, DevOM, Cmt FROM Cmt"));
     // Storing again edits the record; an empty comment deletes it.
     coupler->SetComment("D10", "second", 1);

@@ -362,6 +362,18 @@ TEST_F(Placement, LabelsAreStoredCanonicalAndMayBeReentered)
     EXPECT_EQ(Program(), (Lines{"P10: |[X0] - - - - - - (Y0)", "P11: |[X1] - - - - - - (Y1)", kEndRow}));
 }
 
+TEST_F(Placement, LabelsThePlugInDoesNotParseAreKeptAsTyped)
+{
+    // Such labels name no device; two different ones are no duplicates of each other, the same one is.
+    Load({"[X0] - - - - - - (Y0)", "[X1] - - - - - - (Y1)", kEnd});
+    EXPECT_EQ(Place(0, 0, SymbolNone, "LOOP", 0), 1);
+    EXPECT_EQ(Place(0, 1, SymbolNone, "NEXT", 0), 1);
+    EXPECT_EQ(Program(), (Lines{"LOOP: |[X0] - - - - - - (Y0)", "NEXT: |[X1] - - - - - - (Y1)", kEndRow}));
+    boxes.Clear();
+    EXPECT_EQ(Place(0, 1, SymbolNone, "LOOP", 0), 0);
+    EXPECT_EQ(Messages(), std::vector<UINT>{1149});
+}
+
 TEST_F(Placement, OnTheEndRowARowIsInsertedAboveEnd)
 {
     Load({"[X0] - - - - - - (Y0)", kEnd});

@@ -1,0 +1,230 @@
+#include "SearchDialogs.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "DialogSupport.h"
+#include "Interface/KRMXView.h"
+#include "KREditor/Binding/EditorStrings.h"
+#include "qt/QtModal.h"
+#include "qt/QtText.h"
+#include "Resources.h"
+
+namespace {
+
+enum : UINT {
+    kTextLabel = 4700,
+    kFromStep = 4701,
+    kStepLabel = 4702,
+    kAllPrograms = 4703,
+    kCurrentProgram = 4704,
+    kExact = 4705,
+    kSearch = 4706,
+    kClose = 4707,
+    kScope = 4708,
+};
+
+const bool g_registered = [] {
+    // clang-format off
+    kr::RegisterStringTable(kr::kEditorModule, {
+        {kTextLabel, "查找内容："},
+        {kFromStep, "指定开始步"},
+        {kStepLabel, "开始步："},
+        {kAllPrograms, "全部程序"},
+        {kCurrentProgram, "当前程序"},
+        {kExact, "完全一致"},
+        {kSearch, "查找"},
+        {kClose, "关闭"},
+        {kScope, "查找范围："},
+    });
+    // clang-format on
+    return true;
+}();
+
+QPushButton* Button(QWidget* parent, UINT id)
+{
+    auto* button = new QPushButton(kr::EditorText(id), parent);
+    button->setObjectName(id == kSearch ? "search" : "close");
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+// ---- operand search ---------------------------------------------------------------------------
+
+COperandSearchJumpDlg::COperandSearchJumpDlg(QWidget* parent) : QDialog(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName("OperandSearch");
+    m_text = new QLineEdit(this);
+    m_text->setObjectName("text");
+    kr::LimitGbkBytes(m_text, COperandSearch::kTextLimit);
+    m_fromStep = new QCheckBox(kr::EditorText(kFromStep), this);
+    m_step = new QLineEdit(this);
+    m_step->setMaxLength(COperandSearch::kStepLimit);
+    m_step->setText("0");
+    m_step->setEnabled(false);
+    m_all = new QRadioButton(kr::EditorText(kAllPrograms), this);
+    m_current = new QRadioButton(kr::EditorText(kCurrentProgram), this);
+    m_current->setChecked(true);
+    m_exact = new QCheckBox(kr::EditorText(kExact), this);
+    m_exact->setObjectName("exact");
+    m_search = Button(this, kSearch);
+    m_search->setDefault(true);
+    QPushButton* close = Button(this, kClose);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(kr::EditorText(kTextLabel), this), 0, 0);
+    grid->addWidget(m_text, 0, 1, 1, 2);
+    grid->addWidget(m_fromStep, 1, 0);
+    grid->addWidget(new QLabel(kr::EditorText(kStepLabel), this), 1, 1);
+    grid->addWidget(m_step, 1, 2);
+    grid->addWidget(new QLabel(kr::EditorText(kScope), this), 2, 0);
+    grid->addWidget(m_current, 2, 1);
+    grid->addWidget(m_all, 2, 2);
+    grid->addWidget(m_exact, 3, 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_search);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(m_search, &QPushButton::clicked, this, &COperandSearchJumpDlg::OnCmdSearch);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_fromStep, &QCheckBox::clicked, this, &COperandSearchJumpDlg::OnchkStep);
+    connect(m_all, &QRadioButton::clicked, this, &COperandSearchJumpDlg::OnScope);
+    connect(m_current, &QRadioButton::clicked, this, &COperandSearchJumpDlg::OnScope);
+    connect(m_text, &QLineEdit::textChanged, this, [this] { m_rule.Restart(); });
+    connect(m_step, &QLineEdit::editingFinished, this, [this] { m_rule.Restart(); });
+}
+
+int COperandSearchJumpDlg::SearchMain(CKRMXView* view, int mode)
+{
+    m_rule.SearchMain(view, mode);
+    setWindowTitle(kr::EditorText(m_rule.Caption()));
+    // The exact option is the contact and coil searches' only for all programs.
+    m_exact->setEnabled(m_rule.m_Mode == COperandSearch::kAny);
+    if (!m_rule.m_strText.IsEmpty())
+        m_text->setText(kr::ToQString(m_rule.m_strText));
+    m_rule.Restart();
+    return 1;
+}
+
+void COperandSearchJumpDlg::OnchkStep()
+{
+    if (m_fromStep->isChecked()) {
+        m_step->setEnabled(true);
+        m_step->setText(m_rememberedStep);
+    } else {
+        m_rememberedStep = m_step->text();
+        m_step->setText("0");
+        m_step->setEnabled(false);
+    }
+    m_rule.Restart();
+}
+
+void COperandSearchJumpDlg::OnScope() { m_fromStep->setEnabled(!m_all->isChecked()); }
+
+void COperandSearchJumpDlg::OnCmdSearch()
+{
+    COperandSearch::Fields fields;
+    fields.text = kr::FromQString(m_text->text());
+    fields.fromStep = m_fromStep->isChecked() && m_fromStep->isEnabled();
+    fields.stepText = kr::FromQString(m_step->text());
+    fields.allPrograms = m_all->isChecked();
+    fields.exact = m_exact->isEnabled() && m_exact->isChecked();
+    if (m_rule.OnCmdSearch(fields) == COperandSearch::kStepNotDigits) {
+        m_step->setFocus();
+        m_step->selectAll();
+    }
+}
+
+void COperandSearchJumpDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    setWindowTitle(kr::EditorText(m_rule.Caption()));
+    m_text->setFocus();
+}
+
+// ---- instruction search ------------------------------------------------------------------------
+
+CSearchCmdJumpDlg::CSearchCmdJumpDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(kr::EditorText(CInstructionSearch::kCaption));
+    setObjectName("InstructionSearch");
+    m_text = new QLineEdit(this);
+    m_text->setObjectName("text");
+    kr::LimitGbkBytes(m_text, CInstructionSearch::kTextLimit);
+    m_fromStep = new QCheckBox(kr::EditorText(kFromStep), this);
+    m_step = new QLineEdit(this);
+    m_step->setMaxLength(CInstructionSearch::kStepLimit);
+    m_step->setText("0");
+    m_step->setEnabled(false);
+    m_search = Button(this, kSearch);
+    m_search->setDefault(true);
+    QPushButton* close = Button(this, kClose);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(kr::EditorText(kTextLabel), this), 0, 0);
+    grid->addWidget(m_text, 0, 1, 1, 2);
+    grid->addWidget(m_fromStep, 1, 0);
+    grid->addWidget(new QLabel(kr::EditorText(kStepLabel), this), 1, 1);
+    grid->addWidget(m_step, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_search);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(m_search, &QPushButton::clicked, this, &CSearchCmdJumpDlg::OnCmdSearch);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_fromStep, &QCheckBox::clicked, this, [this] {
+        if (!m_fromStep->isChecked())
+            m_step->setText("0");
+        m_step->setEnabled(m_fromStep->isChecked());
+        m_rule.Changed();
+    });
+    connect(m_text, &QLineEdit::textChanged, this, [this] { m_rule.Changed(); });
+    connect(m_step, &QLineEdit::editingFinished, this, [this] { m_rule.StepLeft(); });
+}
+
+void CSearchCmdJumpDlg::Prepare(CKRMXView* view)
+{
+    m_rule.SearchMain(view);
+    m_text->setText(kr::ToQString(m_rule.m_strText));
+    m_rule.Changed();
+}
+
+void CSearchCmdJumpDlg::SearchMain(CKRMXView* view)
+{
+    Prepare(view);
+    kr::RunModal(*this);
+}
+
+void CSearchCmdJumpDlg::OnCmdSearch()
+{
+    if (m_rule.OnCmdSearch(kr::FromQString(m_text->text()), m_fromStep->isChecked(), kr::FromQString(m_step->text())) ==
+        CInstructionSearch::kStepNotDigits) {
+        m_step->setFocus();
+        m_step->selectAll();
+    }
+}
+
+void CSearchCmdJumpDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    setWindowTitle(kr::EditorText(CInstructionSearch::kCaption));
+    m_text->setFocus();
+    m_text->selectAll();
+}

@@ -1,0 +1,274 @@
+// The cell-by-cell search of a ladder program, and the search of its
+// converted instruction lists.
+#include "LadderSearch.h"
+
+#include <memory>
+
+#include "Interface/KRMXDoc.h"
+#include "Interface/KRMXView.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Convert/Mnemonic.h"
+#include "KREditor/Convert/ParseTree.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "Logger.h"
+
+namespace {
+
+constexpr const char* kTag = "EDR_LadderSearch";
+
+bool IsOutCoilText(const CString& text, int symbol)
+{
+    CString upper = text;
+    upper.MakeUpper();
+    return (upper == "OUT" && symbol == SymbolOut) || (upper == "OUTH" && symbol == SymbolOutH) ||
+        (upper == "OUTHS" && symbol == SymbolOutHS);
+}
+
+// The words of an instruction line: the mnemonic first.
+CStringArray Words(const CString& line)
+{
+    CStringArray words;
+    CString rest = line;
+    rest.Trim();
+    while (!rest.IsEmpty()) {
+        const int blank = rest.Find(' ');
+        if (blank < 0) {
+            words.Add(rest);
+            break;
+        }
+        words.Add(rest.Left(blank));
+        rest = rest.Mid(blank + 1);
+        rest.TrimLeft();
+    }
+    return words;
+}
+
+} // namespace
+
+CString CoveredOperand(CCustomDLL& binding, const CString& operand, int offset)
+{
+    tagOPERAND_INFO info;
+    if (operand.IsEmpty() || binding.AnalyseOperand(operand, &info, CString()) != 0 || offset < 0 ||
+        offset >= info.Bits)
+        return CString();
+    // Each covered device in the plug-in's own number form: K4X0 covers X0..X7 and X10..X17.
+    info.Number += offset;
+    info.Index = -1;
+    info.IsDouble = 0;
+    info.Bits = 1;
+    return binding.GetOperandString(&info);
+}
+
+CContact* CLadderSearch::Search(CTCoupler* coupler, CKRMXView* view, int step, CString text, int exact, int* column,
+                                int* row)
+{
+    return SearchReal(coupler, view, step, text, exact, column, row, 0);
+}
+
+CContact* CLadderSearch::SearchReal(CTCoupler* coupler, CKRMXView* view, int step, CString text, int exact, int* column,
+                                    int* row, int type)
+{
+    KR_TRACE_DETAIL(kTag);
+    CKRMXDoc* doc = coupler && coupler->GetCustomDLL() && view && column && row ? view->GetDocument() : nullptr;
+    if (!doc)
+        return nullptr;
+    CTCoupler& cp = *coupler;
+    CCustomDLL& binding = *cp.GetCustomDLL();
+
+    CString operandPart;
+    bool split = false;
+    const int blank = text.ReverseFind(' ');
+    if (blank >= 0) {
+        operandPart = binding.GetCanonicalForm(text.Mid(blank + 1));
+        text = text.Left(blank);
+        split = true;
+    }
+    cp.DrawSearchOrder(view, 0);
+
+    int stepRow = 0;
+    if (step >= 0)
+        stepRow = cp.GetRowFromStep(step, view);
+    else if (type == 1)
+        return nullptr;
+
+    const int columns = doc->GetColumns();
+    const int count = doc->GetContactMemZoneSize();
+    const bool continuing = view->m_SearchHighlight[0] != 0;
+    int r = *row;
+    int c = *column;
+    int direction = 1;
+    int rowStart = 0;
+    if (type == 1) {
+        direction = -1;
+        rowStart = columns;
+        r = continuing ? stepRow : view->m_CursorRow;
+        c = continuing ? columns : view->m_CursorColumn - 1;
+    } else if (type == 2) {
+        r = stepRow;
+        c = continuing ? 0 : view->m_CursorColumn + 1;
+    }
+
+    const CString labelKey = cp.ExtractOM(text);
+    for (; r >= 0 && r < count; r += direction, c = rowStart) {
+        CContactMemZone* statement = doc->GetContactMemZone(r);
+        for (bool nextRow = false; !nextRow && c >= 0 && c <= columns; c += direction) {
+            if (c == 0) {
+                if (!labelKey.IsEmpty() && statement && labelKey == statement->GetKeyString()) {
+                    *column = 0;
+                    *row = r;
+                    return nullptr;
+                }
+                continue;
+            }
+            CContact* element = doc->GetContact(c, r);
+            if (!element)
+                continue;
+            const CString operand = element->GetOperand();
+            const CString second = element->GetSubString();
+            bool hit = false;
+            if (exact) {
+                hit = !operand.IsEmpty() && operand == text;
+                tagOPERAND_INFO info;
+                if (!hit && !second.IsEmpty() && binding.AnalyseOperand(second, &info, CString()) == 0)
+                    for (int k = 0; k < info.Bits && !hit; ++k)
+                        hit = binding.GetCanonicalForm(CoveredOperand(binding, second, k)) == text;
+            } else if (cp.ExtractOM(operand).Find(text) >= 0 || cp.ExtractOM(second).Find(text) >= 0) {
+                hit = true;
+            } else if (operand.Find(text) >= 0) {
+                if (!split) {
+                    hit = true;
+                } else if (element->GetLadderSymbol() == SymbolCompareMiddle) {
+                    CContact* left = doc->GetContact(c - 1, r);
+                    CContact* right = doc->GetContact(c + 1, r);
+                    if (!left || !right)
+                        return nullptr;
+                    hit = cp.ExtractOM(left->GetOperand()) == operandPart ||
+                        cp.ExtractOM(right->GetOperand()) == operandPart;
+                } else {
+                    for (int k = c + 1; k <= columns && !hit; ++k) {
+                        CContact* cell = doc->GetContact(k, r);
+                        if (!cell)
+                            return nullptr;
+                        if (!cell->IsContinueToLeft())
+                            break;
+                        hit = cp.ExtractOM(cell->GetOperand()) == operandPart;
+                    }
+                }
+                // A named instruction whose operands do not match ends this row's scan.
+                nextRow = split && !hit;
+            } else if (IsOutCoilText(text, element->GetLadderSymbol())) {
+                hit = !split || cp.ExtractOM(operand) == operandPart || cp.ExtractOM(second) == operandPart;
+                nextRow = !hit;
+            }
+            if (hit) {
+                *column = c;
+                *row = r;
+                return element;
+            }
+        }
+    }
+    *column = 1;
+    return nullptr;
+}
+
+// ---- the converted instruction lists ---------------------------------------------------------
+
+bool CInstructionListSearch::Matches(CTCoupler& coupler, const CString& line, const CString& mnemonic,
+                                     const CString& operand)
+{
+    const CStringArray words = Words(line);
+    if (words.IsEmpty())
+        return false;
+    CString head = words[0];
+    head.MakeUpper();
+    CString wanted = mnemonic;
+    wanted.MakeUpper();
+    if (head != wanted)
+        return false;
+    if (operand.IsEmpty())
+        return true;
+    for (int i = 1; i < words.GetSize(); ++i)
+        if (coupler.ExtractOM(words[i]) == operand)
+            return true;
+    return false;
+}
+
+bool CInstructionListSearch::Next(CKRMXView* view, const CString& mnemonic, const CString& operand, int& column,
+                                  int& row)
+{
+    CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
+    CTCoupler* coupler = doc ? doc->GetCoupler() : nullptr;
+    if (!coupler)
+        return false;
+    const CString wanted = operand.IsEmpty() ? CString() : coupler->ExtractOM(operand);
+    if (!operand.IsEmpty() && wanted.IsEmpty())
+        return false;
+    const int count = doc->GetContactMemZoneSize();
+    for (int r = m_BlockRow < 0 ? 0 : m_BlockRow; r < count; ++r, m_NextLine = 0) {
+        CContactMemZone* statement = doc->GetContactMemZone(r);
+        if (!statement || statement->GetStep() < 0 || !statement->GetCode())
+            continue;
+        std::unique_ptr<CMnemonicArray> list(coupler->ConvertObjectToMnemonic(*statement->GetCode()));
+        if (!list)
+            continue;
+        int offset = 0;
+        for (int k = 0; k < list->GetSize(); ++k) {
+            CMnemonic* entry = list->GetAt(k);
+            if (k >= m_NextLine && Matches(*coupler, entry->GetString(), mnemonic, wanted)) {
+                row = r;
+                column = 1;
+                PlaceOnElement(*coupler, view, r, offset, column, row);
+                // The next press goes on after this line.
+                m_BlockRow = r;
+                m_NextLine = k + 1;
+                return true;
+            }
+            offset += static_cast<int>(entry->ObjectCode.GetSize() / 4);
+        }
+    }
+    m_BlockRow = count;
+    m_NextLine = 0;
+    return false;
+}
+
+void CInstructionListSearch::PlaceOnElement(CTCoupler& coupler, CKRMXView* view, int blockRow, int offset, int& column,
+                                            int& row)
+{
+    // The block laid out again from its code marks the element of the line's step; the
+    // document's rows of a converted block are that layout.
+    CKRMXDoc* doc = view->GetDocument();
+    CContactMemZone* statement = doc->GetContactMemZone(blockRow);
+    std::unique_ptr<CMnemonicArray> list(coupler.ConvertObjectToMnemonic(*statement->GetCode()));
+    if (!list)
+        return;
+    coupler.setJumpStep(offset);
+    std::unique_ptr<CTreeStack> trees(coupler.ConvertMnemonicToParseTree(list.get()));
+    coupler.setJumpStep(-1);
+    if (!trees)
+        return;
+    CContactMemZoneArray rows;
+    coupler.ConvertParseTreeToContactMemZone(doc, trees.get(), &rows);
+    bool placed = false;
+    for (int i = 0; i < rows.GetSize() && !placed; ++i)
+        for (int j = 0; j < rows[i]->GetSize() && !placed; ++j) {
+            CContact* element = rows[i]->GetAt(j);
+            if (!element || !element->GetStepSelect())
+                continue;
+            placed = true;
+            // The document's row may be drawn with other spacing: take its cell of the same element.
+            const int r = blockRow + i;
+            for (int k = 0; k < doc->GetColumns(); ++k) {
+                const int c = (j + k) % doc->GetColumns() + 1;
+                CContact* cell = doc->GetContact(c, r);
+                if (cell && cell->GetLadderSymbol() == element->GetLadderSymbol() &&
+                    cell->GetOperand() == element->GetOperand()) {
+                    row = r;
+                    column = c;
+                    break;
+                }
+            }
+        }
+    for (CContactMemZone* laid : rows)
+        delete laid;
+    CTCoupler::DeleteParseTrees(trees.get());
+}
