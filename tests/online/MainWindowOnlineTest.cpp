@@ -4,7 +4,7 @@
 // simulated; each modal dialog is met by the test in place of its loop.
 #include <QApplication>
 #include <QComboBox>
-#include <QInputDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
 
@@ -15,6 +15,7 @@
 #include "FileSystem.h"
 #include "KREditor/Dialogs/BatchMonitorDialog.h"
 #include "KREditor/Dialogs/DialogSupport.h"
+#include "KREditor/Dialogs/JumpDialogs.h"
 #include "KREditor/Dialogs/ProjConvertDlg.h"
 #include "KREditor/Dialogs/RemoteDialog.h"
 #include "KREditor/Dialogs/ValueDialogs.h"
@@ -116,11 +117,14 @@ TEST_F(MainWindowOnline, TheOnlineCommandsOpenTheirDialogs)
             met.push_back("break conditions");
         else if (QByteArray(dialog.metaObject()->className()) == "CComDialog")
             met.push_back("communication");
-        else if (auto* ask = dynamic_cast<QInputDialog*>(&dialog)) {
-            // The batch monitor's device.
+        else if (auto* select = dynamic_cast<CSelectOmDialog*>(&dialog)) {
+            // The batch monitor's device: its kind from the list, its number typed.
             met.push_back("device");
-            ask->setTextValue(typedDevice);
-            return int(QDialog::Accepted);
+            const int digits = static_cast<int>(typedDevice.toStdString().find_first_of("0123456789"));
+            select->DeviceBox()->setCurrentText(typedDevice.left(digits));
+            select->NumberEdit()->setText(typedDevice.mid(digits));
+            select->accept();
+            return dialog.result();
         } else
             met.push_back("unknown");
         return int(QDialog::Rejected);

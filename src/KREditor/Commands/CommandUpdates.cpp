@@ -165,6 +165,9 @@ const std::vector<UpdateRow>& CommandUpdateRows()
         // The step search moves the cursor only: in edit and in monitor mode.
         {2026, 2026, Always},
         {2996, 2996, Always},
+        // Lists and jumps read the program: in edit and in monitor mode.
+        {2023, 2024, Always},
+        {2089, 2089, Always},
     };
     return rows;
 }

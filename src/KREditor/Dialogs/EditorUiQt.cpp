@@ -6,12 +6,14 @@
 
 #include "AlarmInfoList.h"
 #include "BatchMonitorDialog.h"
+#include "ContactCoilList.h"
 #include "DownloadDialog.h"
 #include "DownloadSelProgDlg.h"
 #include "InputCommentDialog.h"
 #include "InputInstructionDialog.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
+#include "JumpDialogs.h"
 #include "KREditor/Binding/EntryPoints.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Md5/Md5.h"
@@ -27,6 +29,7 @@
 #include "SearchStepNumDlg.h"
 #include "StatementCommentDialogs.h"
 #include "UploadDialog.h"
+#include "UseOmListDlg.h"
 #include "ValueDialogs.h"
 
 namespace {
@@ -83,6 +86,32 @@ public:
         CSearchStepNumDlg dialog;
         dialog.m_nStep = step;
         return dialog.InvokeSearchStep(view);
+    }
+
+    // ---- lists and jumps
+
+    void RunContactCoilList(CKRMXView* view) override
+    {
+        if (!qApp)
+            return;
+        CContactCoilList dialog(QApplication::activeWindow());
+        dialog.InvokeContactCoilList(view);
+    }
+
+    void RunUseOmList(CKRMXView* view) override
+    {
+        if (!qApp)
+            return;
+        CUseOmListDlg dialog(QApplication::activeWindow());
+        dialog.InvokeOmList(view);
+    }
+
+    void RunPointerJump(CKRMXView* view) override
+    {
+        if (!qApp)
+            return;
+        CJumpDlg dialog(QApplication::activeWindow());
+        dialog.InvokeJump(view);
     }
 
     // ---- program and project
