@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QInputDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,6 +24,7 @@
 #include "KREditor/Dialogs/DialogSupport.h"
 #include "KREditor/Dialogs/DownloadDialog.h"
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
+#include "KREditor/Dialogs/JumpDialogs.h"
 #include "KREditor/Dialogs/ProjConvertDlg.h"
 #include "KREditor/Dialogs/RemoteDialog.h"
 #include "KREditor/Dialogs/UploadDialog.h"
@@ -143,11 +144,14 @@ TEST_F(MainWindowOnline, TheOnlineCommandsOpenTheirDialogs)
             met.push_back("break conditions");
         else if (QByteArray(dialog.metaObject()->className()) == "CComDialog")
             met.push_back("communication");
-        else if (auto* ask = dynamic_cast<QInputDialog*>(&dialog)) {
-            // The batch monitor's device.
+        else if (auto* select = dynamic_cast<CSelectOmDialog*>(&dialog)) {
+            // The batch monitor's device: its kind from the list, its number typed.
             met.push_back("device");
-            ask->setTextValue(typedDevice);
-            return int(QDialog::Accepted);
+            const int digits = static_cast<int>(typedDevice.toStdString().find_first_of("0123456789"));
+            select->DeviceBox()->setCurrentText(typedDevice.left(digits));
+            select->NumberEdit()->setText(typedDevice.mid(digits));
+            select->accept();
+            return dialog.result();
         } else
             met.push_back("unknown");
         return int(QDialog::Rejected);

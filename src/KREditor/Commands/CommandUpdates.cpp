@@ -173,6 +173,9 @@ const std::vector<UpdateRow>& CommandUpdateRows()
         // The operand and instruction searches move the cursor only.
         {2082, 2085, Always},
         {2996, 2996, Always},
+        // Lists and jumps read the program: in edit and in monitor mode.
+        {2023, 2024, Always},
+        {2089, 2089, Always},
     };
     return rows;
 }

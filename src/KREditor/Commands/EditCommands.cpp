@@ -249,6 +249,26 @@ int InstructionList(CommandContext& c)
     return 1;
 }
 
+// ---- lists and jumps: they read the program and move the cursor only.
+
+int ContactCoilList(CommandContext& c)
+{
+    GetEditorUi().RunContactCoilList(c.view);
+    return 1;
+}
+
+int UseOmList(CommandContext& c)
+{
+    GetEditorUi().RunUseOmList(c.view);
+    return 1;
+}
+
+int PointerJump(CommandContext& c)
+{
+    GetEditorUi().RunPointerJump(c.view);
+    return 1;
+}
+
 // The options window is not there yet: the command says so instead of
 // pretending to have run.
 int Options(CommandContext& c)
@@ -326,6 +346,10 @@ const std::vector<CommandRow>& EditCommandRows()
         {2082, 2084, OperandSearch},
         {2085, 2085, InstructionSearch},
         {2074, 2074, Options},
+        // Lists and jumps.
+        {2023, 2023, ContactCoilList},
+        {2024, 2024, UseOmList},
+        {2089, 2089, PointerJump},
         {3050, 3050, ProgramPassword},
         {3051, 3051, DeleteProgramPassword},
     };

@@ -134,6 +134,8 @@ public:
     CString ExtractOM(CString operand);
     virtual int GetStepFromRow(int row, CView* view);
     virtual int GetIndexFromList(CListCtrl* list);
+    // The list's rows as tab-separated lines on the clipboard; 0 done, -1 failed.
+    int ListCopy(CListCtrl* list, int columns);
     virtual int IsTesting() { return m_Testing; }
     virtual void SetTest(int flag) { m_Testing = flag; }
 

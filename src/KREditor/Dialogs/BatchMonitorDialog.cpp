@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -16,6 +15,7 @@
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
+#include "JumpDialogs.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Binding/EntryPoints.h"
@@ -70,20 +70,6 @@ constexpr int kRadioIds[7] = {CBatchMonitorDialog::IDC_DEC,   CBatchMonitorDialo
                               CBatchMonitorDialog::IDC_FLOAT};
 
 QColor ToColour(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-// The engineer types the device, or the number to jump to; false when
-// cancelled or left empty.
-bool AskDevice(QWidget* parent, UINT label, CString& typed)
-{
-    QInputDialog ask(parent);
-    ask.setWindowTitle(kr::EditorText(517));
-    ask.setLabelText(kr::EditorText(label));
-    ask.setInputMode(QInputDialog::TextInput);
-    if (kr::RunModal(ask) != QDialog::Accepted)
-        return false;
-    typed = kr::FromQString(ask.textValue().trimmed().toUpper());
-    return !typed.IsEmpty();
-}
 
 } // namespace
 
@@ -158,8 +144,24 @@ CBatchMonitorDialog::CBatchMonitorDialog(QWidget* parent) : QDialog(parent), m_P
         OnDblClickGrdMonitor();
     });
 
-    m_Select = [this](CString& device) { return AskDevice(this, 4385, device); };
-    m_Jump = [this](CString& number) { return AskDevice(this, 4386, number); };
+    m_Select = [this](CString& device) {
+        tagOPERAND_INFO chosen;
+        CSelectOmDialog dialog(this);
+        if (dialog.InvokeSelectOM(m_pView, &chosen) != IDOK)
+            return false;
+        device = m_pCoupler->GetCustomDLL()->GetOperandString(&chosen);
+        return !device.IsEmpty();
+    };
+    m_Jump = [this](CString& number) {
+        tagOPERAND_INFO start = m_Page.Start();
+        CBatchJumpDialog dialog(this);
+        if (dialog.InvokeBatchJump(m_pCoupler, &start) != IDOK)
+            return false;
+        // Back to text as the device writes its numbers (octal X, hexadecimal B).
+        CString device;
+        kr::lists::SplitOperand(*m_pCoupler->GetCustomDLL(), start, device, number);
+        return !number.IsEmpty();
+    };
 }
 
 CBatchMonitorDialog::~CBatchMonitorDialog()

@@ -7,12 +7,14 @@
 
 #include "AlarmInfoList.h"
 #include "BatchMonitorDialog.h"
+#include "ContactCoilList.h"
 #include "DownloadDialog.h"
 #include "DownloadSelProgDlg.h"
 #include "InputCommentDialog.h"
 #include "InputInstructionDialog.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
+#include "JumpDialogs.h"
 #include "KREditor/Binding/EntryPoints.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Md5/Md5.h"
@@ -29,6 +31,7 @@
 #include "SearchStepNumDlg.h"
 #include "StatementCommentDialogs.h"
 #include "UploadDialog.h"
+#include "UseOmListDlg.h"
 #include "ValueDialogs.h"
 
 namespace {
@@ -111,6 +114,32 @@ public:
     }
 
     // ---- end of operand and instruction search
+
+    // ---- lists and jumps
+
+    void RunContactCoilList(CKRMXView* view) override
+    {
+        if (!qApp)
+            return;
+        CContactCoilList dialog(QApplication::activeWindow());
+        dialog.InvokeContactCoilList(view);
+    }
+
+    void RunUseOmList(CKRMXView* view) override
+    {
+        if (!qApp)
+            return;
+        CUseOmListDlg dialog(QApplication::activeWindow());
+        dialog.InvokeOmList(view);
+    }
+
+    void RunPointerJump(CKRMXView* view) override
+    {
+        if (!qApp)
+            return;
+        CJumpDlg dialog(QApplication::activeWindow());
+        dialog.InvokeJump(view);
+    }
 
     // ---- program and project
 

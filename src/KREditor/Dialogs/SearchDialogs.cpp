@@ -19,15 +19,15 @@
 namespace {
 
 enum : UINT {
-    kTextLabel = 4700,
-    kFromStep = 4701,
-    kStepLabel = 4702,
-    kAllPrograms = 4703,
-    kCurrentProgram = 4704,
-    kExact = 4705,
-    kSearch = 4706,
-    kClose = 4707,
-    kScope = 4708,
+    kTextLabel = 4740,
+    kFromStep = 4741,
+    kStepLabel = 4742,
+    kAllPrograms = 4743,
+    kCurrentProgram = 4744,
+    kExact = 4745,
+    kSearch = 4746,
+    kClose = 4747,
+    kScope = 4748,
 };
 
 const bool g_registered = [] {

@@ -21,10 +21,10 @@ constexpr const char* kTag = "EDR_SearchSessions";
 const bool g_registered = [] {
     // clang-format off
     kr::RegisterStringTable(kr::kEditorModule, {
-        {COperandSearch::kEmpty, "请输入要查找的软元件。"},
+        // 59398 (the empty entry) and 59402 (not a device here) are shared
+        // with the lists and monitoring, which register them.
         {COperandSearch::kStepNotDigits, "步编号只能输入数字。"},
         {COperandSearch::kExactNotInMode, "触点查找和线圈查找不能完全一致查找当前程序。"},
-        {COperandSearch::kNotADevice, "该操作数不能在此使用。"},
         {COperandSearch::kNegativeStep, "开始步不能小于0。"},
         {COperandSearch::kNoMore, "查找到达程序末尾，没有更多的匹配项。"},
         {COperandSearch::kNotFound, "没有找到该软元件。"},

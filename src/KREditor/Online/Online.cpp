@@ -16,8 +16,8 @@ const bool g_registered = [] {
         {1224, "当前没有正在监视的程序。"},
         {1407, "是否清空监视列表？"},
         {4105, "工程没有标识，无法开始监视。"},
-        // Also the refusal of the search and list dialogs: one text for both.
-        {59402, "该操作数不能在此使用。"},
+        // Shared by monitoring, the searches and the lists: it names no single purpose.
+        {59402, "该操作数不能用于此处。"},
         {59487, "监视列表已满(最多128项)。"},
         // The monitor status pane.
         {166, "监视状态"},

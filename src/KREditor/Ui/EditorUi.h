@@ -104,6 +104,29 @@ public:
     }
     // ---- end of operand and instruction search ----
 
+    // ---- lists and jumps ---------------------------------------------------------------
+    // Each reads the view's program (or every open one) and moves only the
+    // cursor; Cancel and close leave everything as it was.
+
+    // The elements that use one device.
+    virtual void RunContactCoilList(CKRMXView* view)
+    {
+        if (Below())
+            Below()->RunContactCoilList(view);
+    }
+    // The uses and comments of a run of device numbers.
+    virtual void RunUseOmList(CKRMXView* view)
+    {
+        if (Below())
+            Below()->RunUseOmList(view);
+    }
+    // The pointer labels of the program and the jump to one of them.
+    virtual void RunPointerJump(CKRMXView* view)
+    {
+        if (Below())
+            Below()->RunPointerJump(view);
+    }
+
     // ---- program and project ----------------------------------------------------------
 
     // The set or change dialog of the program's password; 1 after OK.

@@ -2,6 +2,7 @@
 // the program opened from the program tree, the ladder typed into the ladder
 // view and the entry dialog it opens, converted with F4, saved, closed and
 // opened again.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -15,12 +16,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <memory>
 
 #include "KREditor/Convert/Mnemonic.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/LadderViewWnd.h"
+#include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/RibbonBar.h"
 #include "LadderText.h"
 #include "ProjectDialogs.h"
@@ -95,6 +98,8 @@ protected:
         const int project = krtest::AnswerProjectDialog(dialog, m_project);
         if (project != -1)
             return project;
+        if (m_other)
+            return m_other(dialog);
         if (QByteArray(dialog.metaObject()->className()) != "CInputInstructionDialog") {
             ADD_FAILURE() << "unexpected dialog " << dialog.metaObject()->className();
             return QDialog::Rejected;
@@ -156,6 +161,8 @@ protected:
 
     krtest::NewProjectAnswer m_project;
     kr::ModalRunner m_previous;
+    // Answers the dialogs other than the project's when set.
+    std::function<int(QDialog&)> m_other;
     CLadderViewWnd* m_window = nullptr;
     std::string m_rest;
     std::string m_shown;
@@ -237,6 +244,47 @@ TEST_F(KeyboardSession, AProgramTypedAtTheKeyboardIsConvertedSavedAndReopenedAsI
     CKRMXDoc* again = m_window->GetView()->GetDocument();
     EXPECT_EQ(krtest::BlockText(again->m_pContactMemZoneArray), typed);
     EXPECT_EQ(ObjectCode(again), code);
+}
+
+// The lists and the pointer jump open from their keys and ribbon buttons
+// in the program's window.
+TEST_F(KeyboardSession, TheListAndJumpKeysAndButtonsOpenTheirDialogs)
+{
+    m_project.name = "Line2";
+    m_project.model = "LQ60E";
+    m_project.folder = m_location.ToUtf8();
+    m_project.programs = {{"MAIN", "1", 1}};
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_TRUE(frame->RouteCommand(ID_FILE_NEW));
+    frame->resize(1280, 800);
+    frame->show();
+    OpenFromTree("MAIN");
+    std::vector<std::string> opened;
+    m_other = [&](QDialog& dialog) {
+        opened.push_back(dialog.metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    for (int key : {Qt::Key_F2, Qt::Key_F4}) {
+        // Shift held down as its own key around the function key.
+        QKeyEvent hold(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+        QApplication::sendEvent(m_window, &hold);
+        Press(m_window, key, {}, Qt::ShiftModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+        QApplication::sendEvent(m_window, &release);
+    }
+    Press(m_window, Qt::Key_J, QString(QChar(10)), Qt::ControlModifier);
+    EXPECT_EQ(opened, (Lines{"CContactCoilList", "CUseOmListDlg", "CJumpDlg"}));
+
+    opened.clear();
+    frame->UpdateCommandUI();
+    for (UINT id : {2023u, 2024u, 2089u}) {
+        QAction* button = frame->GetRibbonBar()->FindCommand(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(button->isEnabled()) << id;
+        button->trigger();
+    }
+    EXPECT_EQ(opened, (Lines{"CContactCoilList", "CUseOmListDlg", "CJumpDlg"}));
+    m_other = nullptr;
 }
 
 // What a new user meets first: the program list that follows a new project

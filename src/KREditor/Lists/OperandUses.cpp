@@ -1,0 +1,355 @@
+#include "OperandUses.h"
+
+#include <algorithm>
+
+#include "Clipboard.h"
+#include "Interface/DownloadInfo.h"
+#include "Interface/KRMXApp.h"
+#include "Interface/KRMXDoc.h"
+#include "Interface/KRMXView.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Binding/EditorStrings.h"
+#include "KREditor/Comment/DaoDatabase.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Model/Contact.h"
+#include "KREditor/Model/ContactMemZone.h"
+#include "ListCtrl.h"
+#include "MessageBox.h"
+#include "Resources.h"
+
+namespace kr::lists {
+
+namespace {
+
+const bool g_registered = [] {
+    // clang-format off
+    kr::RegisterStringTable(kr::kEditorModule, {
+        {kNoDevice, "请输入软元件。"},
+        {kCopyFailed, "无法复制到剪贴板。"},
+        {kCopied, "已复制到剪贴板。"},
+    });
+    // clang-format on
+    return true;
+}();
+
+bool IsConstant(const tagOPERAND_INFO& info) { return !info.TableItem || info.TableItem->Kind == MemKindConstant; }
+
+// Parses an operand; false for text that is no operand of a device row.
+bool Parse(CCustomDLL& binding, const CString& text, tagOPERAND_INFO& info, bool acceptRange = false)
+{
+    if (text.IsEmpty())
+        return false;
+    info = tagOPERAND_INFO();
+    const int result = binding.AnalyseOperand(text, &info, "");
+    // A number past the range or a device the model lacks still names the
+    // device the engineer wrote.
+    const bool parsed = result == 0 || (acceptRange && (result == -2 || result == -3));
+    return parsed && !info.Device.IsEmpty() && info.TableItem && !IsConstant(info);
+}
+
+// The step shown for a row: that of the nearest numbered statement at or
+// above it.
+int StepOfRow(CKRMXDoc* doc, int row)
+{
+    for (int i = row; i >= 0; --i) {
+        const int step = doc->GetContactMemZone(i)->GetStep();
+        if (step != -1)
+            return step;
+    }
+    return -1;
+}
+
+CString KindText(int symbol)
+{
+    static const std::pair<int, UINT> kinds[] = {
+        {SymbolContact, 3001}, {SymbolContactNot, 3002}, {SymbolRising, 3009}, {SymbolRisingNot, 3013},
+        {SymbolFalling, 3010}, {SymbolFallingNot, 3014}, {SymbolInv, 3017},    {SymbolMep, 3018},
+        {SymbolMef, 3019},     {SymbolOut, 3005},        {SymbolOutH, 3006},   {SymbolOutHS, 3007},
+    };
+    for (const auto& [s, id] : kinds)
+        if (s == symbol)
+            return kr::EditorString(id);
+    if ((symbol >= SymbolOneCell && symbol <= SymbolBoxLast) || (symbol >= SymbolCompare && symbol <= SymbolOutBoxLast))
+        return kr::EditorString(3008);
+    return "????";
+}
+
+// The operand of the nearest cell left of a column whose symbol is a head;
+// the walk stops at the first column, so a damaged row gives no text.
+CString HeadLeft(CKRMXDoc* doc, int column, int row, int head, int otherHead = -1)
+{
+    for (int c = column - 1; c >= 1; --c) {
+        const CContact* left = doc->GetContact(c, row);
+        if (left && (left->GetLadderSymbol() == head || left->GetLadderSymbol() == otherHead))
+            return left->GetOperand();
+    }
+    return CString();
+}
+
+// The instruction an element belongs to: a box's mnemonic, or a compare
+// contact's operator, which this editor keeps in the compare's first cell.
+CString InstructionText(CKRMXDoc* doc, const CContact& element, int column, int row)
+{
+    switch (element.GetLadderSymbol()) {
+    case SymbolOneCell:
+    case SymbolBox:
+    case SymbolOutBox:
+    case SymbolCompare: return element.GetOperand();
+    case SymbolBoxMiddle:
+    case SymbolBoxLast: return HeadLeft(doc, column, row, SymbolBox);
+    case SymbolOutBoxInner:
+    case SymbolOutBoxClosing:
+    case SymbolOutBoxLast: return HeadLeft(doc, column, row, SymbolOutBox, SymbolBox);
+    case SymbolCompareMiddle:
+    case SymbolCompareLast: return HeadLeft(doc, column, row, SymbolCompare);
+    default: return CString();
+    }
+}
+
+} // namespace
+
+int ShowListMessage(UINT id, UINT type)
+{
+    kr::CResourceModuleGuard resources(kr::kEditorModule);
+    return AfxMessageBox(id, type);
+}
+
+CString PlainDevice(CCustomDLL& binding, const tagOPERAND_INFO& info, int number)
+{
+    tagOPERAND_INFO one = info;
+    one.Number = number;
+    one.Index = -1;
+    one.Bits = 1;
+    one.IsDouble = 0;
+    return binding.GetOperandString(&one);
+}
+
+bool IndexRegister(CCustomDLL& binding, const tagOPERAND_INFO& info, tagOPERAND_INFO& reg)
+{
+    if (info.Index == -1 || !info.TableItem)
+        return false;
+    // The plug-in writes the register behind the plain device: what the
+    // indexed text adds is the register's own name.
+    tagOPERAND_INFO plain = info;
+    plain.Bits = 1;
+    plain.BitNo = -1;
+    plain.IsDouble = 0;
+    tagOPERAND_INFO indexed = plain;
+    plain.Index = -1;
+    const CString base = binding.GetOperandString(&plain);
+    const CString full = binding.GetOperandString(&indexed);
+    if (base.IsEmpty() || full.GetLength() <= base.GetLength() || full.Left(base.GetLength()) != base)
+        return false;
+    return Parse(binding, full.Mid(base.GetLength()), reg);
+}
+
+CString PresetDevice(CCustomDLL& binding, const CContact* element)
+{
+    tagOPERAND_INFO info;
+    if (!element || !Parse(binding, element->GetOperand(), info))
+        return CString();
+    return PlainDevice(binding, info, info.Number);
+}
+
+std::vector<CKRMXDoc*> ProgramsInScope(CKRMXDoc* own, bool all)
+{
+    auto* app = dynamic_cast<CKRMXApp*>(AfxGetApp());
+    if (!all || !app)
+        return own ? std::vector<CKRMXDoc*>{own} : std::vector<CKRMXDoc*>{};
+    CArray<CKRMXDoc*, CKRMXDoc*> documents;
+    app->GetProgramDocuments(documents);
+    std::vector<CKRMXDoc*> programs;
+    for (CKRMXDoc* doc : documents)
+        if (doc)
+            programs.push_back(doc);
+    return programs;
+}
+
+int JumpToUse(const ElementUse& use, CKRMXView* current)
+{
+    CKRMXView* view = current && current->GetDocument() == use.doc ? current : nullptr;
+    if (!view) {
+        // The list may outlive a program it names: only a program still open
+        // is reached.
+        const std::vector<CKRMXDoc*> open = ProgramsInScope(nullptr, true);
+        if (std::find(open.begin(), open.end(), use.doc) == open.end())
+            return 0;
+        view = dynamic_cast<CKRMXView*>(use.doc->GetFirstView());
+        if (!view)
+            return 0;
+        view->ShowFrameMaximized();
+    }
+    CKRMXDoc* doc = view->GetDocument();
+    CTCoupler* coupler = doc->GetCoupler();
+    if (!coupler || use.row >= doc->GetContactMemZoneSize())
+        return 0;
+    view->m_CursorRow = use.row;
+    view->m_CursorColumn = use.column;
+    coupler->MoveScrollbarWithCursor(view);
+    view->OnChangeWindowTop();
+    view->Invalidate();
+    return 1;
+}
+
+UINT CheckSingleDevice(CCustomDLL& binding, CString& device)
+{
+    device.Trim();
+    if (device.IsEmpty())
+        return kNoDevice;
+    device = binding.GetCanonicalForm(device);
+    tagOPERAND_INFO info;
+    if (!Parse(binding, device, info) || info.Index != -1 || info.Bits != 1)
+        return kDeviceRefused;
+    return 0;
+}
+
+std::vector<ElementUse> FindElementUses(CCustomDLL& binding, const std::vector<CKRMXDoc*>& programs,
+                                        const CString& device, bool notes)
+{
+    std::vector<ElementUse> uses;
+    for (CKRMXDoc* doc : programs) {
+        if (!doc)
+            continue;
+        const int rows = doc->GetContactMemZoneSize();
+        const int columns = doc->GetColumns();
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 1; column <= columns; ++column) {
+                const CContact* element = doc->GetContact(column, row);
+                tagOPERAND_INFO info;
+                if (!element || !Parse(binding, element->GetOperand(), info, true))
+                    continue;
+                bool hit = false;
+                for (int n = info.Number; n < info.Number + info.Bits && !hit; ++n)
+                    hit = PlainDevice(binding, info, n) == device;
+                tagOPERAND_INFO reg;
+                if (!hit && IndexRegister(binding, info, reg))
+                    hit = PlainDevice(binding, reg, reg.Number) == device;
+                if (!hit)
+                    continue;
+                ElementUse use;
+                use.doc = doc;
+                use.row = row;
+                use.column = column;
+                // A statement awaiting conversion has no step of its own yet.
+                static const CString unconverted("?");
+                if (doc->GetContactMemZone(row)->IsModified() == 1)
+                    use.step = unconverted;
+                else
+                    use.step.Format("%d", StepOfRow(doc, row));
+                use.kind = KindText(element->GetLadderSymbol());
+                use.instruction = InstructionText(doc, *element, column, row);
+                if (notes) {
+                    const CContact* last = doc->GetContact(columns, row);
+                    use.note = last ? last->GetNote() : CString();
+                }
+                uses.push_back(use);
+            }
+        }
+    }
+    return uses;
+}
+
+UseListResult ListOperandUses(CTCoupler& coupler, const std::vector<CKRMXDoc*>& programs, const UseListRequest& request)
+{
+    UseListResult result;
+    CCustomDLL* binding = coupler.GetCustomDLL();
+    CString device = request.device;
+    device.Trim();
+    if (device.IsEmpty()) {
+        result.message = kNoDevice;
+        return result;
+    }
+    tagOPERAND_INFO start;
+    if (!binding || binding->IsSpecifiedTcArea(device) || !Parse(*binding, device, start) || start.Index != -1 ||
+        start.Bits != 1) {
+        result.message = kDeviceRefused;
+        return result;
+    }
+    const long long available = static_cast<long long>(start.MaxNumber) - start.Number + 1;
+    long long count = request.all ? available : std::min<long long>(std::max(request.count, 0), available);
+    if (count > kMaxRun) {
+        result.cut = static_cast<int>(count - kMaxRun);
+        count = kMaxRun;
+    }
+    result.count = static_cast<int>(std::max<long long>(count, 0));
+    std::vector<NumberUse> run(static_cast<size_t>(result.count));
+    std::vector<bool> used(run.size(), false);
+    auto mark = [&](const tagOPERAND_INFO& info, int from, int bits) {
+        if (info.Device != start.Device)
+            return;
+        for (long long n = from; n < static_cast<long long>(from) + bits; ++n) {
+            const long long at = n - start.Number;
+            if (at >= 0 && at < result.count) {
+                used[static_cast<size_t>(at)] = true;
+                ++run[static_cast<size_t>(at)].uses;
+            }
+        }
+    };
+    for (CKRMXDoc* doc : programs) {
+        if (!doc)
+            continue;
+        const int rows = doc->GetContactMemZoneSize();
+        const int columns = doc->GetColumns();
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 1; column <= columns; ++column) {
+                const CContact* element = doc->GetContact(column, row);
+                tagOPERAND_INFO info;
+                if (!element || !Parse(*binding, element->GetOperand(), info))
+                    continue;
+                mark(info, info.Number, info.Bits);
+                tagOPERAND_INFO reg;
+                if (IndexRegister(*binding, info, reg))
+                    mark(reg, reg.Number, 1);
+            }
+        }
+    }
+    CArray<tagOmComment> comments;
+    coupler.GetAllComment(start.Device, &comments);
+    for (int i = 0; i < comments.GetSize(); ++i) {
+        tagOPERAND_INFO info;
+        if (!Parse(*binding, comments[i].DevOM, info) || info.Device != start.Device || info.Index != -1)
+            continue;
+        const long long at = static_cast<long long>(info.Number) - start.Number;
+        if (at >= 0 && at < result.count)
+            run[static_cast<size_t>(at)].comment = comments[i].Cmt;
+    }
+    for (size_t i = 0; i < run.size(); ++i) {
+        if (request.usedOnly && !used[i])
+            continue;
+        CString text = PlainDevice(*binding, start, start.Number + static_cast<int>(i));
+        const int point = text.Find('.');
+        if (point >= 0)
+            text = text.Left(point);
+        run[i].device = text;
+        result.rows.push_back(run[i]);
+    }
+    return result;
+}
+
+int FirstSelected(const CListCtrl* list) { return list ? list->GetFirstSelectedItem() : -1; }
+
+CString ListText(const CListCtrl& list, int columns)
+{
+    CString text;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (column > 0)
+                text += "\t";
+            text += list.GetItemText(row, column);
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+int CopyList(const CListCtrl* list, int columns)
+{
+    if (!list)
+        return -1;
+    IClipboard& clipboard = GetClipboard();
+    if (!clipboard.Empty())
+        return -1;
+    return clipboard.SetText(ListText(*list, columns)) ? 0 : -1;
+}
+
+} // namespace kr::lists
