@@ -23,6 +23,7 @@
 #include "ProjConvertDlg.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
+#include "RemarkDlg.h"
 #include "RemoteDialog.h"
 #include "SearchStepNumDlg.h"
 #include "StatementCommentDialogs.h"
@@ -72,6 +73,16 @@ public:
             return;
         CInlineCommentDlg dialog(QApplication::activeWindow());
         dialog.EditInlineComment(view);
+    }
+
+    // ---- remarks
+
+    int RunRemark(CRemarkEdit& model) override
+    {
+        if (!qApp)
+            return IDCANCEL;
+        CRemarkDlg dialog(model, QApplication::activeWindow());
+        return kr::RunModal(dialog) == QDialog::Accepted ? IDOK : IDCANCEL;
     }
 
     // ---- search and jump

@@ -8,6 +8,7 @@ class CDocument;
 class CKRMXDoc;
 class CKRMXView;
 class CMonitorStatusPane;
+class CRemarkEdit;
 class CTCoupler;
 class CTransfer;
 class CTreeCtrl;
@@ -85,6 +86,16 @@ public:
     // The step number search, its field preset to a step; 1 when the cursor
     // was moved there.
     virtual int RunStepSearch(CKRMXView* view, UINT step) { return Below() ? Below()->RunStepSearch(view, step) : 0; }
+
+    // ---- editor settings and remarks ------------------------------------------------
+
+    // The editor's options, opened for a view; IDOK when they were applied
+    // and the window closed with OK. The main program owns this window.
+    virtual int RunOptions(CKRMXView* view) { return Below() ? Below()->RunOptions(view) : IDCANCEL; }
+    // The remark of a statement, edited in the model's copy (output text,
+    // limits and checks are the model's); IDOK with the text to store in
+    // model.m_strRemark, IDCANCEL to leave the statement as it is.
+    virtual int RunRemark(CRemarkEdit& model) { return Below() ? Below()->RunRemark(model) : IDCANCEL; }
 
     // ---- program and project ----------------------------------------------------------
 

@@ -20,6 +20,7 @@
 
 class CKRMXMainDoc;
 class CKRMXMainView;
+class CKRMXView;
 class CMainFrame;
 class CPlugIn;
 class CSplushWindow;
@@ -161,6 +162,11 @@ public:
     int RunTaskDialog(CTaskEdit& edit) override;
     int RunProgramList() override;
     virtual int RunNewProject();
+    // The editor's options for a view, over the options model: IDOK after OK.
+    int RunOptions(CKRMXView* view);
+    int GetVariLineNum() override { return m_VariLineNum; }
+    void SetVariLineNum(int rows) override { m_VariLineNum = rows; }
+    void ApplyDisplaySettings() override;
     // Settings windows that are not built yet: the user is told so.
     void RunInterruptSettings(const CString& name) override;
     void RunCanNetList(int kind, const CString& name) override;
