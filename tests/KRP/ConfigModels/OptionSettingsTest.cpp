@@ -203,6 +203,7 @@ TEST_F(OptionSettingsTest, TheWindowAppliesCancelsAndRefusesThroughItsModel)
             d.findChild<QPushButton*>("defaults")->click();
             EXPECT_EQ(d.HeightSlider()->value(), 45);
             EXPECT_EQ(d.FontSize()->currentText(), "9");
+            d.Tabs()->setCurrentIndex(1);
             d.grab().save(QString::fromUtf8(KR_BIN_DIR) + "/../artifacts/options_view.png");
             d.reject();
             return QDialog::Rejected;
