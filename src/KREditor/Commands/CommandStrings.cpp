@@ -11,9 +11,8 @@ const bool g_registered = [] {
         {1109, "不能在左母线处删除竖线。"},
         {59431, "注释区域：2行"},
         {59432, "注释区域：1.5行"},
-        // Our own ids: the ones these texts were first given belong to the
+        // Our own id: the one this text was first given belongs to the
         // replace dialogs.
-        {59548, "选项设置窗口尚未提供。"},
         {59549, "密码不正确。"},
         {59494, "带注释的梯形图块已达到上限，无法再添加注释。"},
         {59499, "注释不能超过%d行。"},

@@ -5,6 +5,7 @@
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/EditInternal.h"
+#include "KREditor/Edit/RemarkEdit.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "KREditor/Ui/EditorUi.h"
 #include "MessageBox.h"
@@ -19,7 +20,6 @@ constexpr UINT kVerticalLineAtRail = 1109;
 // The same question as the online command row's.
 constexpr UINT kDeletePasswordQuestion = 1600;
 constexpr UINT kMonitoringRefusesOptions = 1217;
-constexpr UINT kOptionsPending = 59548;
 constexpr UINT kViewSettingsKey = 130;
 constexpr UINT kViewSettingsSubKey = 131;
 
@@ -161,6 +161,14 @@ int InlineComment(CommandContext& c)
     return 1;
 }
 
+// Only an output carries a remark: on any other last cell the command does
+// nothing.
+int Remark(CommandContext& c)
+{
+    EditRemark(c.view);
+    return 1;
+}
+
 int LabelComment(CommandContext& c)
 {
     GetEditorUi().RunLabelComment(c.view);
@@ -269,8 +277,8 @@ int PointerJump(CommandContext& c)
     return 1;
 }
 
-// The options window is not there yet: the command says so instead of
-// pretending to have run.
+// Settings that change the view's geometry cannot change under a running
+// monitor, whose cells are placed by the geometry they started with.
 int Options(CommandContext& c)
 {
     CKRMXApp* app = App();
@@ -278,9 +286,8 @@ int Options(CommandContext& c)
         ShowMessage(kMonitoringRefusesOptions, MB_ICONSTOP);
         return 1;
     }
-    (void)c;
-    ShowMessage(kOptionsPending, MB_ICONINFORMATION);
-    return 0;
+    Option(c.view);
+    return 1;
 }
 
 CKRMXDoc* ActiveDocument()
@@ -335,6 +342,7 @@ const std::vector<CommandRow>& EditCommandRows()
         {2035, 2035, DeviceComment},
         {2037, 2037, InlineComment},
         {2038, 2038, LabelComment},
+        {2039, 2039, Remark},
         {2040, 2040, FunctionToolBar},
         {2041, 2044, DisplayToggle},
         {2087, 2087, CursorToOrigin},

@@ -26,6 +26,7 @@
 #include "ProjConvertDlg.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
+#include "RemarkDlg.h"
 #include "RemoteDialog.h"
 #include "SearchDialogs.h"
 #include "SearchStepNumDlg.h"
@@ -77,6 +78,16 @@ public:
             return;
         CInlineCommentDlg dialog(QApplication::activeWindow());
         dialog.EditInlineComment(view);
+    }
+
+    // ---- remarks
+
+    int RunRemark(CRemarkEdit& model) override
+    {
+        if (!qApp)
+            return IDCANCEL;
+        CRemarkDlg dialog(model, QApplication::activeWindow());
+        return kr::RunModal(dialog) == QDialog::Accepted ? IDOK : IDCANCEL;
     }
 
     // ---- search and jump

@@ -9,6 +9,7 @@ class CDocument;
 class CKRMXDoc;
 class CKRMXView;
 class CMonitorStatusPane;
+class CRemarkEdit;
 class CTCoupler;
 class CTransfer;
 class CTreeCtrl;
@@ -126,6 +127,16 @@ public:
         if (Below())
             Below()->RunPointerJump(view);
     }
+
+    // ---- editor settings and remarks ------------------------------------------------
+
+    // The editor's options, opened for a view; IDOK when they were applied
+    // and the window closed with OK. The main program owns this window.
+    virtual int RunOptions(CKRMXView* view) { return Below() ? Below()->RunOptions(view) : IDCANCEL; }
+    // The remark of a statement, edited in the model's copy (output text,
+    // limits and checks are the model's); IDOK with the text to store in
+    // model.m_strRemark, IDCANCEL to leave the statement as it is.
+    virtual int RunRemark(CRemarkEdit& model) { return Below() ? Below()->RunRemark(model) : IDCANCEL; }
 
     // ---- program and project ----------------------------------------------------------
 

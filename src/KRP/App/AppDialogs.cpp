@@ -1,16 +1,22 @@
 // The dialogs the panes and the application's commands run, each modally
 // over the main window.
+#include <QApplication>
+
 #include "Common.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KREditor/Model/LdrRoot.h"
+#include "KREditor/Ui/EditorUi.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/ConfigModels/FuncSettings.h"
 #include "KRP/ConfigModels/InterruptSettings.h"
+#include "KRP/ConfigModels/OptionSettings.h"
 #include "KRP/ConfigModels/TaskEdit.h"
 #include "KRP/Dialogs/AboutDlg.h"
 #include "KRP/Dialogs/CreateProgDialog.h"
 #include "KRP/Dialogs/FuncSettingsDialog.h"
 #include "KRP/Dialogs/InterruptDialog.h"
 #include "KRP/Dialogs/NewWindow.h"
+#include "KRP/Dialogs/OptionDialog.h"
 #include "KRP/Dialogs/ProgPwdIpt.h"
 #include "KRP/Dialogs/TaskNewDialog.h"
 #include "KRP/Frame/MainFrm.h"
@@ -25,6 +31,19 @@ namespace {
 constexpr const char* kTag = "KRP_AppDialogs";
 
 int Result(int code) { return code == QDialog::Accepted ? IDOK : IDCANCEL; }
+
+// The main program's part of the editor's windows: those the editor asks
+// for but the application owns.
+class CMainProgramUi : public kr::CEditorUiPart {
+public:
+    int RunOptions(CKRMXView* view) override
+    {
+        auto* app = dynamic_cast<CKRMXMainApp*>(static_cast<CKRMXApp*>(AfxGetApp()));
+        return app && qApp ? app->RunOptions(view) : IDCANCEL;
+    }
+};
+
+CMainProgramUi g_mainProgramUi;
 
 } // namespace
 
@@ -60,6 +79,16 @@ int CKRMXMainApp::RunNewProject()
 {
     KR_TRACE(kTag);
     CNewWindow dialog(this, m_pMainFrame.get());
+    return Result(kr::RunModal(dialog));
+}
+
+int CKRMXMainApp::RunOptions(CKRMXView* view)
+{
+    KR_TRACE(kTag);
+    if (!view)
+        return IDCANCEL;
+    COptionSettings model(this);
+    COptionDialog dialog(model, m_pMainFrame.get());
     return Result(kr::RunModal(dialog));
 }
 

@@ -20,6 +20,7 @@
 
 class CKRMXMainDoc;
 class CKRMXMainView;
+class CKRMXView;
 class CMainFrame;
 class CPlugIn;
 class CSplushWindow;
@@ -162,6 +163,11 @@ public:
     int RunTaskDialog(CTaskEdit& edit) override;
     int RunProgramList() override;
     virtual int RunNewProject();
+    // The editor's options for a view, over the options model: IDOK after OK.
+    int RunOptions(CKRMXView* view);
+    int GetVariLineNum() override { return m_VariLineNum; }
+    void SetVariLineNum(int rows) override { m_VariLineNum = rows; }
+    void ApplyDisplaySettings() override;
     void RunInterruptSettings(const CString& name) override;
     // The function table of the program's view (its document marked
     // modified when the table changes).

@@ -108,3 +108,12 @@ void CKRMXMainApp::ModifyProgramNode(const CString& find, const CString& text)
 {
     m_ProgramTree.ModifyTreeNode(find, text);
 }
+
+void CKRMXMainApp::ApplyDisplaySettings()
+{
+    KR_TRACE(kTag);
+    for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments())
+        for (CView* view : doc->GetViews())
+            if (auto* ladder = dynamic_cast<CKRMXMainView*>(view))
+                ladder->ApplyDisplaySettings();
+}

@@ -9,6 +9,7 @@
 #include "FileSystem.h"
 #include "KREditor/Model/EditorObject.h"
 #include "KRP/Binding/PlugIn.h"
+#include "KRP/ConfigModels/OptionSettings.h"
 #include "KRP/Frame/CrashHandler.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
@@ -35,13 +36,6 @@ constexpr const char* kStartupLockFile = "KRAppMutex.lock";
 constexpr const char* kFrameworkKey = "Software\\Korvendale";
 constexpr const char* kUploadFile = "Upload.krp";
 constexpr DWORD kSplashMs = 2000;
-
-// Display settings that the editor divides by; a value of 0 or less keeps the default.
-int PositiveOr(DWORD value, int fallback)
-{
-    int v = static_cast<int>(value);
-    return v > 0 ? v : fallback;
-}
 
 } // namespace
 
@@ -220,14 +214,17 @@ void CKRMXMainApp::ReadUserSettings()
     KR_TRACE(kTag);
     CString key = LoadResString(IDS_REGISTRY_KEY) + LoadResString(IDS_REGISTRY_SUBKEY);
     auto dword = [&](const char* name) { return ReadRegDword(HKEY_CURRENT_USER, key, name); };
-    m_QueryBlockOperation = static_cast<int>(dword("QueryBlockOperation"));
-    m_QueryNewInstDlg = static_cast<int>(dword("QueryNewInstDlg"));
-    m_VariLineNum = PositiveOr(dword("VariLineNum"), 512);
+    // What the options window writes is read back the way it checks it: a
+    // value edited by hand outside its range cannot make the ladder unusable.
+    const COptionValues options = COptionSettings::ReadStored(key);
+    m_QueryBlockOperation = options.QueryBlockOperation;
+    m_QueryNewInstDlg = options.QueryNewInstDlg;
+    m_VariLineNum = options.VariLineNum;
     m_DisplayComment = static_cast<int>(dword("DisplayComment"));
     m_DispRemark = static_cast<int>(dword("DispRemark"));
     m_LineComment = static_cast<int>(dword("LineComment"));
-    m_ColumnWidth = PositiveOr(dword("ColumnWidth"), 65);
-    m_LineHeight = PositiveOr(dword("LineHeight"), 45);
+    m_ColumnWidth = options.ColumnWidth;
+    m_LineHeight = options.LineHeight;
     m_UpperTextLines = 1;
     m_MonitorOnColor = 0xFF0000;
     m_CommentColor = 0x9000;
@@ -235,8 +232,8 @@ void CKRMXMainApp::ReadUserSettings()
     m_ErrorBackColor = 0xFFFE;
     m_ModifiedBackColor = 0xC0C0C0;
     m_ForeColor = 0x000000;
-    m_FontName = ReadRegString(HKEY_CURRENT_USER, key, "FontName");
-    m_FontSize = PositiveOr(dword("FontSize"), 9);
+    m_FontName = options.FontName;
+    m_FontSize = options.FontSize;
 }
 
 int CKRMXMainApp::ExitInstance()

@@ -45,6 +45,13 @@ public:
     // A message of the string table with its "%s" filled.
     virtual void ShowFormattedMessage(UINT id, const CString& text, UINT type = MB_ICONERROR) = 0;
 
+    // ---- editor settings -----------------------------------------------------------
+    // The rows of a variable table, and every open ladder view taking the
+    // application's display settings now, each keeping its top statement.
+    virtual int GetVariLineNum() = 0;
+    virtual void SetVariLineNum(int rows) = 0;
+    virtual void ApplyDisplaySettings() = 0;
+
     // ---- dialogs, each modal; IDOK or IDCANCEL --------------------------------
     virtual int RunProgramPassword(const CString& digest) = 0;
     virtual int RunTaskDialog(CTaskEdit& edit) = 0;

@@ -71,4 +71,29 @@ const bool g_registered = [] {
     return true;
 }();
 
+// Texts of the editor options window.
+const bool g_optionsRegistered = [] {
+    // clang-format off
+    kr::RegisterStringTable("KRP", {
+        {IDS_OPTIONS_NOT_INTEGER, "请输入一个整数。"},
+        {IDS_OPTIONS_FONT_SIZE_RANGE, "字号必须是%d到%d之间的整数。"},
+        {IDS_OPTIONS_ROWS_RANGE, "行数必须是%d到%d之间的整数。"},
+        {IDS_OPTIONS_TITLE, "选项"},
+        {IDS_OPTIONS_TAB_GENERAL, "常规"},
+        {IDS_OPTIONS_TAB_VIEW, "显示"},
+        {IDS_OPTIONS_TAB_VARIABLES, "变量表"},
+        {IDS_OPTIONS_NO_BLOCK_QUESTION, "复制、删除、粘贴梯形图块时不询问"},
+        {IDS_OPTIONS_NO_ENTRY_DIALOG, "从指令面板选择的指令直接放置，不打开指令输入窗口"},
+        {IDS_OPTIONS_COLUMN_WIDTH, "单元格宽度："},
+        {IDS_OPTIONS_LINE_HEIGHT, "行高："},
+        {IDS_OPTIONS_FONT_NAME, "字体："},
+        {IDS_OPTIONS_FONT_SIZE, "字号："},
+        {IDS_OPTIONS_DEFAULTS, "默认值"},
+        {IDS_OPTIONS_ROWS, "变量表行数 (1-2048)："},
+        {IDS_OPTIONS_APPLY, "应用"},
+    });
+    // clang-format on
+    return true;
+}();
+
 } // namespace

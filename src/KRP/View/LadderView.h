@@ -224,6 +224,10 @@ public:
     // keys with Shift+Ctrl, while monitoring.
     bool IsKeyDropped(UINT key, bool systemKey) const;
     const CFont& GetViewFont() const { return m_Font; }
+    // The display settings changed while the view is open: the font, the
+    // cell sizes and the statements' tops follow at once, and the statement
+    // at the top of the window stays there.
+    void ApplyDisplaySettings();
 
     // ---- keyboard -------------------------------------------------------------------
     // A key pressed or released, and the character a key typed.

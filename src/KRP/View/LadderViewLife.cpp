@@ -42,6 +42,23 @@ void CKRMXMainView::BuildFont()
                       DEFAULT_QUALITY, 0, app->m_FontName.GetString());
 }
 
+void CKRMXMainView::ApplyDisplaySettings()
+{
+    KR_TRACE(kTag);
+    CKRMXApp* app = App();
+    if (!app)
+        return;
+    const int top = GetContactMemZoneSize() > 0 ? GetTopStatement() : 0;
+    BuildFont();
+    m_FontNameInUse = app->m_FontName;
+    m_FontSizeInUse = app->m_FontSize;
+    SetScrollSizes(MM_TEXT, CSize(GetColumnWidth() * (Columns() + 2), RowHeight()));
+    RecalcTopPositions();
+    SetVScrollToStatement(top);
+    OnChangeWindowTop();
+    Invalidate(TRUE);
+}
+
 void CKRMXMainView::OnInitialUpdate()
 {
     KR_TRACE(kTag);

@@ -30,7 +30,6 @@ TEST(StringTables, TheDialogsIdsAreLeftToThem)
     // The texts themselves are still there, under ids of their own.
     CString text;
     EXPECT_TRUE(kr::FindModuleString("KRPlugin", 59550, text));
-    EXPECT_TRUE(kr::FindModuleString("KREditor", 59548, text));
     EXPECT_TRUE(kr::FindModuleString("KREditor", 59549, text));
     EXPECT_TRUE(kr::FindModuleString("KREditor", 1600, text));
     FreeLibrary(plugin);

@@ -54,7 +54,14 @@ public:
         chosen = convertTo ? convertTo : model;
         return convertTo ? IDOK : IDCANCEL;
     }
+    int RunOptions(CKRMXView* view) override
+    {
+        optionViews.push_back(view);
+        return optionsAnswer;
+    }
     int convertTo = 0; // 0: the user cancels
+    std::vector<CKRMXView*> optionViews;
+    int optionsAnswer = IDCANCEL;
     int passwordAsked = 0;
     bool passwordRight = false;
     int labelComments = 0;
@@ -401,11 +408,20 @@ TEST_F(Dispatcher, RefusalsAndToggles)
     EXPECT_EQ(dialogs.inlineComments, 1);
     EXPECT_EQ(dialogs.labelComments, 1);
 
-    // Options are not there yet: the command says so and is not handled.
+    // Options open for the view; a monitored view anywhere refuses them.
     boxes.Clear();
     boxes.AllowUnscripted();
-    EXPECT_EQ(Run(2074), 0);
-    EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(Run(2074), 1);
+    EXPECT_EQ(dialogs.optionViews, std::vector<CKRMXView*>{&view});
+    EXPECT_EQ(boxes.Count(), 0u);
+    CView monitored;
+    app.m_MultiMonitor.AddMonitorView(&monitored);
+    EXPECT_EQ(Run(2074), 1);
+    app.m_MultiMonitor.RemoveMonitorView(&monitored);
+    EXPECT_EQ(dialogs.optionViews.size(), 1u);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().stringId, 1217u);
+    EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
 }
 
 TEST_F(Dispatcher, DeletingTheProgramPasswordNeedsThePassword)
