@@ -12,7 +12,7 @@
 #include "Interface/ModbusMap.h"
 #include "Interface/SerialInfo.h"
 #include "Interface/TaskInfo.h"
-#include "KRP/Project/CanNetConfig.h"
+#include "Interface/CanNetConfig.h"
 #include "KRP/Project/DefaultMemTable.h"
 #include "KRP/Project/DeviceInitVal.h"
 #include "KRP/Project/DeviceMemory.h"

@@ -3,7 +3,7 @@
 #include "Interface/EthernetInfo.h"
 #include "Interface/IOBasicInfo.h"
 #include "Interface/SerialInfo.h"
-#include "KRP/Project/CanNetConfig.h"
+#include "Interface/CanNetConfig.h"
 #include "KRP/Project/ProjectFiles.h"
 
 namespace {
