@@ -17,6 +17,7 @@
 #include "KREditor/Md5/Md5.h"
 #include "KREditor/Online/Upload.h"
 #include "KREditor/Ui/EditorUi.h"
+#include "McDialogs.h"
 #include "MessageBox.h"
 #include "MonitorStatusDlg.h"
 #include "ProgPwdDialogs.h"
@@ -72,6 +73,25 @@ public:
             return;
         CInlineCommentDlg dialog(QApplication::activeWindow());
         dialog.EditInlineComment(view);
+    }
+
+    // ---- motion-control items
+
+    CString RunMotionList(int kind, CanNetConfig* config) override
+    {
+        if (!qApp)
+            return CString();
+        CMcInstructionDialog dialog(kind, config, QApplication::activeWindow());
+        dialog.DoModal();
+        return dialog.GetInstruction();
+    }
+
+    int RunMotionItem(int kind, CanNetConfig& config) override
+    {
+        if (!qApp)
+            return IDCANCEL;
+        CMotionItemDialog dialog(kind, config, QApplication::activeWindow());
+        return dialog.DoModal();
     }
 
     // ---- search and jump
