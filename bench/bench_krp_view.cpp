@@ -38,8 +38,7 @@ public:
     void BringFrameToTop() override { }
     void CloseFrame() override { }
     void SetFrameTitle(const CString&) override { }
-    bool HasDefaultPrinter() override { return false; }
-    void RunPrintJob(bool) override { }
+    bool RunPrintJob(bool) override { return true; }
 };
 
 class CViewBench {

@@ -36,6 +36,9 @@ KRPLATFORM_API std::vector<DirEntry> ListDirectory(const CString& folder, const 
 KRPLATFORM_API CString GetProgramFolder();
 // The user's data folder for this program ($XDG_DATA_HOME/KRP or ~/.local/share/KRP).
 KRPLATFORM_API CString GetUserDataFolder();
+// The user's documents folder: XDG_DOCUMENTS_DIR from the environment or
+// from the desktop's user-dirs.dirs, else ~/Documents. It may not exist yet.
+KRPLATFORM_API CString GetDocumentsFolder();
 // A new, empty file with a unique name in the folder (mkstemp); empty on failure.
 KRPLATFORM_API CString CreateUniqueFile(const CString& folder, const CString& prefix);
 // A new, empty folder with a unique name under the folder (mkdtemp); empty on failure.

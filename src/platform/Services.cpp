@@ -695,6 +695,36 @@ CString GetUserDataFolder()
     return FromOsPath(base + "/KRP");
 }
 
+CString GetDocumentsFolder()
+{
+    const char* homeEnv = std::getenv("HOME");
+    const std::string home = homeEnv && *homeEnv == '/' ? homeEnv : "/tmp";
+    if (const char* set = std::getenv("XDG_DOCUMENTS_DIR"); set && *set == '/')
+        return FromOsPath(set);
+    // The desktop names the folder in the user's language: XDG_DOCUMENTS_DIR="$HOME/文档".
+    const char* configEnv = std::getenv("XDG_CONFIG_HOME");
+    const std::string config = configEnv && *configEnv == '/' ? configEnv : home + "/.config";
+    if (std::FILE* dirs = std::fopen((config + "/user-dirs.dirs").c_str(), "r")) {
+        char line[1024];
+        std::string found;
+        while (std::fgets(line, sizeof line, dirs)) {
+            std::string text(line);
+            const std::string key = "XDG_DOCUMENTS_DIR=\"";
+            if (text.compare(0, key.size(), key) != 0)
+                continue;
+            const size_t end = text.find('"', key.size());
+            if (end != std::string::npos)
+                found = text.substr(key.size(), end - key.size());
+        }
+        std::fclose(dirs);
+        if (found.compare(0, 5, "$HOME") == 0)
+            found = home + found.substr(5);
+        if (!found.empty() && found[0] == '/' && found.find("..") == std::string::npos)
+            return FromOsPath(found);
+    }
+    return FromOsPath(home + "/Documents");
+}
+
 CString GetTempFolder()
 {
     const char* t = std::getenv("TMPDIR");

@@ -4,9 +4,16 @@
 // simulated; each modal dialog is met by the test in place of its loop.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QTableWidget>
+#include <QTreeView>
 
 #include <chrono>
 #include <thread>
@@ -15,12 +22,18 @@
 #include "FileSystem.h"
 #include "KREditor/Dialogs/BatchMonitorDialog.h"
 #include "KREditor/Dialogs/DialogSupport.h"
+#include "KREditor/Dialogs/DownloadDialog.h"
+#include "KREditor/Dialogs/DownloadSelProgDlg.h"
 #include "KREditor/Dialogs/ProjConvertDlg.h"
 #include "KREditor/Dialogs/RemoteDialog.h"
+#include "KREditor/Dialogs/UploadDialog.h"
 #include "KREditor/Dialogs/ValueDialogs.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
+#include "KRP/Frame/RibbonBar.h"
+#include "KRP/Panes/MonitorView.h"
+#include "KRP/Resources/AppResource.h"
 #include "KRP/View/LadderView.h"
 #include "LadderText.h"
 #include "PumpEvents.h"
@@ -77,6 +90,20 @@ protected:
             m_previousRunner = std::move(previous);
             m_runnerSet = true;
         }
+    }
+
+    CString MakeBoxProject();
+    void DownloadThroughTheWindow(CMainFrame* frame);
+    // Keeps a picture of the window as build/artifacts/<name>-<platform>.png.
+    static void KeepShot(QWidget* window, const char* name)
+    {
+        const QString platform = QGuiApplication::platformName() == "xcb" ? "xvfb" : "offscreen";
+        const QImage shot =
+            platform == "xvfb" ? QGuiApplication::primaryScreen()->grabWindow(0).toImage() : window->grab().toImage();
+        const char* folder = std::getenv("KR_ARTIFACTS_DIR");
+        const QString path = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR "/../artifacts");
+        QDir().mkpath(path);
+        EXPECT_TRUE(shot.save(path + "/" + name + "-" + platform + ".png"));
     }
 
     krsim::CControllerSim sim;
@@ -243,6 +270,202 @@ TEST_F(MainWindowOnline, AModelConversionReconvertsEveryProgramAndSaysSo)
     EXPECT_NE(line.find("LQ60E"), std::string::npos) << line;
     EXPECT_NE(line.find("LQ60G"), std::string::npos) << line;
     EXPECT_LT(line.find("LQ60E"), line.find("LQ60G")) << line;
+    app.ExitInstance();
+}
+
+// The project "Demo" with one converted scan program "Main" whose boxes
+// hold wide values, saved as the program leaves it.
+CString MainWindowOnline::MakeBoxProject()
+{
+    CKRMXMainApp maker(KR_BIN_DIR);
+    EXPECT_TRUE(maker.InitInstance({}));
+    const CString data = StartProject(maker);
+    maker.SetProjectId("KR_20240305090703");
+    WriteProgram(maker, data, "Main",
+                 {"[/X0] ~ {MOV K100 D0}", "[/X0] ~ {DMOV K-1234567 D10}", "[/X0] ~ {ADD D0 K5 D20}", "[/X0] ~ (Y0)",
+                  "~ #{END}"});
+    maker.m_TaskList = MainAndSubTasks();
+    maker.m_TaskList.resize(1);
+    maker.m_TaskList[0].ProgType = 1;
+    maker.ExitInstance();
+    return Archive();
+}
+
+// Routes the download command and meets its dialogs as the user does: every
+// program chosen, the transfer waited for.
+void MainWindowOnline::DownloadThroughTheWindow(CMainFrame* frame)
+{
+    Meet([&](QDialog& dialog) {
+        if (auto* select = dynamic_cast<CDownloadSelProgDlg*>(&dialog)) {
+            select->OnAllSel();
+            select->OnOK();
+            return dialog.result();
+        }
+        if (auto* progress = dynamic_cast<CTransferProgressDialog*>(&dialog)) {
+            EXPECT_TRUE(Pump([&] { return !progress->IsBusy(); }));
+            return dialog.result();
+        }
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(frame->RouteCommand(2053));
+}
+
+TEST_F(MainWindowOnline, MonitoringShowsTheValuesWithinTheirBoxesAndThePaneAtAUsableSize)
+{
+    const CString archive = MakeBoxProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    ASSERT_TRUE(app.InitInstance({archive}));
+    CMainFrame* frame = app.GetMainFrame();
+    CKRMXMainDoc* main = Document(app, "Main");
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(app.OpenDocumentFile(main->GetPathName()), main);
+    frame->setGeometry(0, 0, 1280, 800);
+    frame->show();
+    m_box.Clear();
+    m_box.Expect(IDNO); // no restart: the test runs the controller itself
+    DownloadThroughTheWindow(frame);
+    sim.SetRunMode(1);
+    sim.Scan(3);
+    // A 32-bit value as wide as its box can hold, and a long 16-bit one.
+    for (const tagMEMORY_TABLE& row : app.m_DownloadInfo.MemTable)
+        if (row.OmName && std::string(row.OmName) == "D") {
+            sim.SetWord(row.Address + 10, 0x2B79);
+            sim.SetWord(row.Address + 11, 0xFFED);
+            sim.SetWord(row.Address + 20, 0x7FFF);
+        }
+
+    EXPECT_TRUE(frame->RouteCommand(2051));
+    CKRMXMainView* view = app.FindProgramView(main);
+    ASSERT_TRUE(Pump([&] { return view->GetViewMode() == 1; }));
+    for (int i = 0; i < 3; ++i)
+        view->OnTimer(CKRMXMainView::kMonitorTimer);
+    // The windows lay themselves out.
+    const auto laidOut = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    Pump([&] { return std::chrono::steady_clock::now() > laidOut; });
+
+    // The monitor pane opened beside the output pane with room for its
+    // columns: name, value, format and type all in sight.
+    auto* pane = dynamic_cast<CMonitorView*>(frame->GetMonitorView());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->IsPaneVisible());
+    auto* grid = pane->findChild<QTreeView*>("MonitorGrid203");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_GE(grid->viewport()->height(), 100);
+    for (int column = 0; column < 4; ++column)
+        EXPECT_LE(grid->header()->sectionViewportPosition(column) + grid->header()->sectionSize(column),
+                  grid->viewport()->width())
+            << column;
+    KeepShot(frame, "monitoring-main-window");
+    EXPECT_TRUE(frame->RouteCommand(2901));
+    app.ExitInstance();
+}
+
+TEST_F(MainWindowOnline, AFailedDownloadSaysOnceWhichFileOfTheProjectFailed)
+{
+    const CString archive = MakeBoxProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    ASSERT_TRUE(app.InitInstance({archive}));
+    CMainFrame* frame = app.GetMainFrame();
+    CKRMXMainDoc* main = Document(app, "Main");
+    ASSERT_EQ(app.OpenDocumentFile(main->GetPathName()), main);
+    // The controller refuses the first frame: the project file's.
+    sim.InjectFault({krsim::FaultKind::Refuse, 7, 85});
+    m_box.Clear();
+    DownloadThroughTheWindow(frame);
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().text, "[Demo.KRProj] 数据下载失败。");
+    EXPECT_EQ(m_box.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    app.ExitInstance();
+}
+
+// With no program window open the application clears the controller's
+// devices and data itself; each clear asks first.
+TEST_F(MainWindowOnline, TheControllerIsClearedWithoutAProgramWindow)
+{
+    CKRMXMainApp app(KR_BIN_DIR);
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_EQ(frame->MDIGetActive(), nullptr);
+    struct Case {
+        UINT id;
+        UINT question;
+        const char* latched;
+    };
+    for (const Case& c : {Case{2171, 1416, "(含锁存数据)"}, Case{2170, 1469, ""}}) {
+        SCOPED_TRACE(c.id);
+        frame->UpdateCommandUI();
+        EXPECT_TRUE(frame->GetRibbonBar()->FindCommand(c.id)->isEnabled());
+        m_box.Clear();
+        m_box.Expect(IDNO);
+        EXPECT_TRUE(frame->RouteCommand(c.id));
+        ASSERT_EQ(m_box.Count(), 1u);
+        EXPECT_EQ(m_box.Last().stringId, c.question);
+        EXPECT_NE(m_box.Last().text.find(c.latched), std::string::npos) << m_box.Last().text;
+    }
+    app.ExitInstance();
+}
+
+// The program whose upload dialog is answered as the user does: the new
+// project's name and folder, then OK, waiting for the transfer.
+class UploadingApp : public CKRMXMainApp {
+public:
+    using CKRMXMainApp::CKRMXMainApp;
+    int RunUploadDialog() override
+    {
+        kr::ModalRunner previous = kr::SetModalRunner([&](QDialog& shown) {
+            auto* dialog = dynamic_cast<CUploadDialog*>(&shown);
+            EXPECT_NE(dialog, nullptr);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->GetName()->setText(name);
+            dialog->GetFolder()->setText(folder);
+            dialog->OnOK();
+            EXPECT_TRUE(Pump([&] { return !dialog->IsBusy(); }));
+            return dialog->result();
+        });
+        const int result = CKRMXMainApp::RunUploadDialog();
+        kr::SetModalRunner(previous);
+        return result;
+    }
+    QString name;
+    QString folder;
+};
+
+TEST_F(MainWindowOnline, AnUploadedProgramOpensLikeAnyOtherProgramWindow)
+{
+    const CString archive = MakeBoxProject();
+    UploadingApp app(KR_BIN_DIR);
+    ASSERT_TRUE(app.InitInstance({archive}));
+    CMainFrame* frame = app.GetMainFrame();
+    frame->setGeometry(0, 0, 1280, 800);
+    frame->show();
+    CKRMXMainDoc* main = Document(app, "Main");
+    ASSERT_EQ(app.OpenDocumentFile(main->GetPathName()), main);
+    m_box.Clear();
+    m_box.Expect(IDNO);
+    DownloadThroughTheWindow(frame);
+
+    const CString into = m_tmp.File("Up");
+    ASSERT_TRUE(kr::CreateDirectories(into));
+    app.name = "Read";
+    app.folder = QString::fromStdString(into.ToUtf8());
+    m_box.Clear();
+    m_box.Expect(IDYES); // the open project is closed for the one read
+    m_box.Expect(IDOK);
+    EXPECT_TRUE(frame->RouteCommand(2052));
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_UPLOAD_DONE));
+    const auto laidOut = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    Pump([&] { return std::chrono::steady_clock::now() > laidOut; });
+    // The closed project's windows wait hidden until they go; the read
+    // program's window is in front, maximised as the first window is.
+    std::vector<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* window : frame->GetMdiArea()->subWindowList())
+        if (window->isVisible())
+            shown.push_back(window);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->windowTitle().toStdString(), "Main");
+    EXPECT_TRUE(shown[0]->isMaximized());
+    KeepShot(frame, "uploaded-program");
     app.ExitInstance();
 }
 

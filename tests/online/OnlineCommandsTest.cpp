@@ -190,6 +190,60 @@ TEST_F(OnlineCommands, DownloadConvertsSavesChecksAndSendsTheChosenPrograms)
     doc->RemoveView(&view);
 }
 
+TEST_F(OnlineCommands, TheControllerReceivesTheNetworkSerialAndModbusSettingsAsSaved)
+{
+    const CString data = OpenEmptyProject();
+    m_app->SetPlcModel(103);
+    const CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
+    ASSERT_NE(Coupler()->CreateCommentFile(comments), 0);
+    ASSERT_EQ(m_app->OpenDaoDatabase(comments), 1);
+    PlcDevRecords& dev = m_app->m_PlcDev;
+    dev.Ethernet = {"192.168.1.77", "255.255.255.0", "192.168.1.1", 2};
+    dev.LinkObj.Obj[0] = {"MODBUS/TCP DEV", "MODBUS/TCP", "TCP", "502", "", ""};
+    dev.RtuBasic.Port[0] = {1, 0, RoleRtuSlave, 1, 1, 0, 2};
+    dev.RtuInnate.Port[0].LocNo = 9;
+    m_app->m_SerialMap.Row[MdbRegiHolding][0] = {"D100", "0", "50"};
+    m_app->m_EthernetMap.Row[MdbRegiInput][12] = {"D1000", "100", "20"};
+    CKRMXMainDoc* doc = Program(data, "MAIN1", 1, {"[X0] ~ (Y0)"});
+    ASSERT_NE(doc, nullptr);
+    TestView view(doc);
+    doc->AddView(&view);
+    Modal modal(Pump);
+    m_boxes.Expect(IDYES); // convert before saving
+    m_boxes.Expect(IDNO);  // no restart afterwards
+    EXPECT_EQ(Run(2053, doc, &view), 1);
+    EXPECT_EQ(modal.workerResults, std::vector<int>{0}) << Texts();
+    doc->RemoveView(&view);
+
+    // The controller holds the parts as the project saved them.
+    for (const char* part : {"PLC.dev", "Modbus.prot"}) {
+        SCOPED_TRACE(part);
+        const std::vector<BYTE> held = sim.FileBytes(part);
+        ASSERT_FALSE(held.empty());
+        EXPECT_EQ(std::string(held.begin(), held.end()), ReadFileBytes(kr::JoinPath(data, part)));
+    }
+    // And read back, they are the settings the engineer made.
+    const PlcDevRecords made = dev;
+    const ModbusTcpMatchOM serial = m_app->m_SerialMap;
+    const ModbusTcpMatchOM tcp = m_app->m_EthernetMap;
+    const CString copy = m_tmp.File("held");
+    const std::vector<BYTE> plcDev = sim.FileBytes("PLC.dev");
+    const std::vector<BYTE> modbus = sim.FileBytes("Modbus.prot");
+    WriteFileBytes(copy, std::string(plcDev.begin(), plcDev.end()));
+    dev.Ethernet = EthernetBasicInfo();
+    dev.RtuBasic = ModbusRtuBasicInfo();
+    ASSERT_EQ(m_app->InitPlcDevInfo(copy), 1);
+    EXPECT_EQ(dev.Ethernet, made.Ethernet);
+    EXPECT_EQ(dev.LinkObj, made.LinkObj);
+    EXPECT_EQ(dev.RtuBasic.Port[0], made.RtuBasic.Port[0]);
+    EXPECT_EQ(dev.RtuInnate.Port[0].LocNo, 9);
+    WriteFileBytes(copy, std::string(modbus.begin(), modbus.end()));
+    m_app->m_SerialMap = m_app->m_EthernetMap = ModbusTcpMatchOM();
+    ASSERT_EQ(m_app->InitMdbMapInfo(copy), 1);
+    EXPECT_EQ(m_app->m_SerialMap, serial);
+    EXPECT_EQ(m_app->m_EthernetMap, tcp);
+}
+
 TEST_F(OnlineCommands, ADeclinedSaveStopsTheWalkKeepsTheModelChangeAndShowsNoSelection)
 {
     const CString data = OpenEmptyProject();

@@ -4,11 +4,14 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
 
 #include "DefaultSettings.h"
+#include "FileSystem.h"
 #include "Interface/EthernetInfo.h"
 #include "Interface/KRMXApp.h"
 #include "KREditor/Dialogs/DialogSupport.h"
@@ -22,6 +25,7 @@
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
 #include "Simulator.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -113,23 +117,33 @@ TEST_F(ComDialogTest, OkStoresTheChoicesAndTheNextOpeningShowsThem)
     EXPECT_EQ(Stored("Port"), "1");
 }
 
-TEST_F(ComDialogTest, AFreshlyConfiguredProjectShowsItsOwnAddress)
+TEST_F(ComDialogTest, TheSavedAddressIsShownAndTheProjectsOnlyWhenNoneIsSaved)
 {
-    Store("IPAddr", "10.0.0.5");
     Store("CommType", "2");
     struct Case {
+        const char* saved; // nullptr: nothing saved
         BYTE flags[3];
         const char* project;
         const char* shown;
     };
     const Case cases[] = {
-        {{0, 0, 0}, "192.168.1.10", "10.0.0.5"},
-        {{0, 1, 0}, "192.168.1.10", "192.168.1.10"},
-        {{1, 0, 0}, "..", "192.168.188.200"},
-        {{0, 0, 1}, "172.16.300.4", "172.16.44.4"},
+        // Whatever reached the dialog, the address saved last stays: OK
+        // must not overwrite it with another one.
+        {"10.0.0.5", {0, 0, 0}, "192.168.1.10", "10.0.0.5"},
+        {"10.0.0.5", {0, 1, 0}, "192.168.1.10", "10.0.0.5"},
+        {"10.0.0.5", {1, 0, 0}, "192.168.1.10", "10.0.0.5"},
+        {"10.0.0.5", {0, 0, 1}, "192.168.1.10", "10.0.0.5"},
+        // Nothing usable saved: a freshly configured project offers its own.
+        {nullptr, {0, 0, 0}, "192.168.1.10", "255.255.255.255"},
+        {nullptr, {0, 1, 0}, "192.168.1.10", "192.168.1.10"},
+        {"", {1, 0, 0}, "..", "192.168.188.200"},
+        {"1.2.3", {0, 0, 1}, "172.16.300.4", "172.16.44.4"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.project);
+        SCOPED_TRACE(std::string(c.saved ? c.saved : "(none)") + " / " + c.project);
+        store.DeleteValue(HKEY_CURRENT_USER, kCommKey, "IPAddr");
+        if (c.saved)
+            Store("IPAddr", c.saved);
         std::copy(std::begin(c.flags), std::end(c.flags), changed);
         ethernet.IpAddr = c.project;
         CComDialog dialog(nullptr, &nodes, {"COM1"});
@@ -139,15 +153,16 @@ TEST_F(ComDialogTest, AFreshlyConfiguredProjectShowsItsOwnAddress)
         dialog.OnCancel();
         EXPECT_EQ(changed[0] + changed[1] + changed[2], 0);
     }
-    // Only the settings window's flags keep the project's address when the
-    // network is chosen again.
-    changed[2] = 1;
-    ethernet.IpAddr = "192.168.1.10";
+    // Choosing the network again shows the saved address; OK writes what is shown.
+    Store("IPAddr", "10.0.0.5");
+    changed[0] = changed[2] = 1;
     CComDialog dialog(nullptr, &nodes, {"COM1"});
     dialog.OnInitDialog();
+    dialog.OnClickedRadioUsb();
     dialog.OnClickedRadioNet();
     EXPECT_EQ(Address(dialog), "10.0.0.5");
-    EXPECT_EQ(Stored("IPAddr"), "10.0.0.5"); // Cancel wrote nothing
+    dialog.OnOK();
+    EXPECT_EQ(Stored("IPAddr"), "10.0.0.5");
 }
 
 TEST_F(ComDialogTest, TheLinkTestTriesTheChoicesAndPutsTheStoredValuesBack)
@@ -166,7 +181,7 @@ TEST_F(ComDialogTest, TheLinkTestTriesTheChoicesAndPutsTheStoredValuesBack)
     dialog.OnBnClickedComnTest();
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Last().text, "通讯成功。");
-    EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
     EXPECT_EQ(Stored("CommType"), "0");
     EXPECT_EQ(Stored("IPAddr"), "1.2.3.4");
     // A value that was not there before the test is there now, empty.
@@ -208,6 +223,81 @@ TEST_F(ComDialogTest, TheLinkTestTriesTheChoicesAndPutsTheStoredValuesBack)
     dialog.OnBnClickedComnTest();
     EXPECT_EQ(boxes.Last().text, "通讯失败，请查看端口号/通讯连接线/电源状态。");
     block.info.App = nullptr;
+}
+
+TEST_F(ComDialogTest, EverySerialPortOfTheMachineIsOfferedUsbAdaptersIncluded)
+{
+    krtest::TempDir dev;
+    for (const char* name : {"ttyS0", "ttyS1", "ttyUSB0", "ttyUSB10", "ttyACM0", "ttyUSBx", "tty0"})
+        krtest::WriteFileBytes(dev.File(name), "");
+    // Port 4 is mapped already, to the second adapter: it keeps its number.
+    WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "4", dev.File("ttyUSB10"));
+    const CSerialPortList ports = MachineSerialPorts(dev.Path());
+    // The standard ports by their numbers, the mapped one, and each other
+    // adapter under the next number nothing uses, USB before ACM.
+    EXPECT_EQ(ports.names, (std::vector<CString>{"COM1", "COM2", "COM4", "COM3", "COM5"}));
+    EXPECT_EQ(ports.unmapped,
+              (std::map<std::string, CString>{{"COM3", dev.File("ttyUSB0")}, {"COM5", dev.File("ttyACM0")}}));
+    // Listing them writes nothing: only the port chosen is kept, on OK.
+    EXPECT_TRUE(ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "3").IsEmpty());
+
+    Store("Port", "3");
+    Store("CommType", "1");
+    CComDialog dialog(nullptr, nullptr, ports);
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.PortList()->currentText(), QString("COM3"));
+    EXPECT_EQ(dialog.DeviceLabel()->text().toStdString(), dev.Utf8("ttyUSB0"));
+    EXPECT_TRUE(kr::SaveScreenshot(&dialog, CString(KR_BIN_DIR) + "/../artifacts/comm_settings_adapter.png"));
+    dialog.OnCancel();
+    EXPECT_TRUE(ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "3").IsEmpty());
+    CComDialog again(nullptr, nullptr, ports);
+    again.OnInitDialog();
+    again.OnOK();
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "3").Std(), dev.Utf8("ttyUSB0"));
+    EXPECT_EQ(Stored("Port"), "3");
+}
+
+TEST_F(ComDialogTest, APortTypedByItsDevicePathReachesTheSimulatedController)
+{
+    krsim::CControllerSim sim;
+    const std::string pty = sim.StartSerial();
+    ASSERT_FALSE(pty.empty());
+    CComDialog dialog(nullptr, &nodes, {"COM1"});
+    dialog.OnInitDialog();
+    dialog.Transport()->button(CComSettings::Serial)->click();
+
+    // A path that names no serial device keeps the dialog open, says which
+    // path it was, and writes nothing.
+    dialog.PortList()->setEditText("/dev/no-such-port");
+    boxes.Expect(IDOK);
+    dialog.OnOK();
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text, "找不到串口设备“/dev/no-such-port”。");
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(store.KeyExists(HKEY_CURRENT_USER, kCommKey));
+
+    // The simulator's pseudo-terminal: the link test talks to it over the
+    // serial line and leaves nothing behind; OK keeps it as a port.
+    dialog.PortList()->setEditText(QString::fromStdString(pty));
+    boxes.Expect(IDOK);
+    dialog.OnBnClickedComnTest();
+    EXPECT_EQ(boxes.Last().text, "通讯成功。");
+    const std::string chosen = dialog.PortList()->currentText().toStdString();
+    ASSERT_EQ(chosen.substr(0, 3), "COM");
+    const std::string number = chosen.substr(3);
+    EXPECT_TRUE(ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, number.c_str()).IsEmpty());
+    dialog.OnOK();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Stored("CommType"), "1");
+    EXPECT_EQ(Stored("Port"), number);
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, number.c_str()).Std(), pty);
+
+    // Opened again, the port is the one chosen, under the same number.
+    CComDialog again(nullptr, &nodes, MachineSerialPorts());
+    again.OnInitDialog();
+    EXPECT_EQ(again.PortList()->currentText().toStdString(), chosen);
+    EXPECT_EQ(again.DeviceLabel()->text().toStdString(), pty);
+    sim.StopSerial();
 }
 
 } // namespace

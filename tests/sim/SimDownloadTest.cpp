@@ -157,10 +157,15 @@ TEST_F(Download, ListsThatCannotBeSentSendNothing)
     const Case cases[] = {
         {"the project file alone", {{"VariMem", "aoc", 0}}, {}, kDownloadTooFewFiles, 0, ""},
         {"the same program twice", {{"VariMem", "aoc", 1}}, {"3", "3"}, -20, IDS_NAME_REPEATED, "3"},
-        {"a part name that climbs out", {{"..", "aoc", 1}}, {}, -1, IDS_FILE_FAILED, "...aoc"},
-        {"a part name with a separator", {{"a/b", "aoc", 1}}, {}, -1, IDS_FILE_FAILED, "a/b.aoc"},
-        {"a program id that climbs out", {{"VariMem", "aoc", 1}}, {"../x"}, -1, IDS_FILE_FAILED, "../x.i"},
-        {"an empty program id", {{"VariMem", "aoc", 1}}, {""}, -1, IDS_FILE_FAILED, ".i"},
+        {"a part name that climbs out", {{"..", "aoc", 1}}, {}, kDownloadFailureShown, IDS_FILE_FAILED, "...aoc"},
+        {"a part name with a separator", {{"a/b", "aoc", 1}}, {}, kDownloadFailureShown, IDS_FILE_FAILED, "a/b.aoc"},
+        {"a program id that climbs out",
+         {{"VariMem", "aoc", 1}},
+         {"../x"},
+         kDownloadFailureShown,
+         IDS_FILE_FAILED,
+         "../x.i"},
+        {"an empty program id", {{"VariMem", "aoc", 1}}, {""}, kDownloadFailureShown, IDS_FILE_FAILED, ".i"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,7 +201,7 @@ TEST_F(Download, AFileBeyondTheFrameNumbersIsRefusedBeforeAnythingIsSent)
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxTransferFile) + 1), 0);
     ::close(fd);
-    EXPECT_EQ(krDownload(Root(), DI(), nullptr), -1);
+    EXPECT_EQ(krDownload(Root(), DI(), nullptr), kDownloadFailureShown);
     EXPECT_TRUE(sim.Requests().empty());
     EXPECT_EQ(Messages(), (std::vector<UINT>{IDS_FILE_FAILED}));
 }
@@ -219,7 +224,7 @@ TEST_F(Download, AMissingProgramEndsTheDownloadWithoutAnErrorReport)
     AddProgram(3, Code(4));
     WriteProject();
     kr::RemoveFile(dir.File("Download/3.i"));
-    EXPECT_EQ(krDownload(Root(), DI(), nullptr), -1);
+    EXPECT_EQ(krDownload(Root(), DI(), nullptr), kDownloadFailureShown);
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_NE(boxes.Last().text.find("[3.i]"), std::string::npos);
     EXPECT_TRUE(FinishSteps().empty());

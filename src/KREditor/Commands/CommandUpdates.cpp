@@ -111,6 +111,7 @@ void EditProtection(UpdateContext& u)
 
 void ProtectionCheck(UpdateContext& u) { u.ui->SetCheck(u.doc->m_EditProtect ? 1 : 0); }
 void NoMonitoredView(UpdateContext& u) { Enable(u, MonitoredViews(u) <= 0); }
+void AnyMonitoredView(UpdateContext& u) { Enable(u, MonitoredViews(u) > 0); }
 void DeletePassword(UpdateContext& u)
 {
     auto* active = u.app ? dynamic_cast<CKRMXDoc*>(u.app->GetActiveDocument()) : nullptr;
@@ -147,6 +148,11 @@ const std::vector<UpdateRow>& CommandUpdateRows()
         {2069, 2073, InMonitorOnly},
         {2075, 2075, InMonitorOnly},
         {2093, 2094, InMonitorOnly},
+        // Monitoring starts from editing and stops from monitoring, as the
+        // keys that run the same commands do.
+        {2051, 2051, InEditOnly},
+        {2901, 2901, InMonitorOnly},
+        {2909, 2909, AnyMonitoredView},
         {2998, 2998, InMonitorOnly},
         {2062, 2067, Disabled},
         {2170, 2172, Always},

@@ -16,9 +16,10 @@ namespace {
 
 constexpr UINT kBadPosition = 1100;
 constexpr UINT kVerticalLineAtRail = 1109;
-constexpr UINT kDeletePasswordQuestion = 59441;
+// The same question as the online command row's.
+constexpr UINT kDeletePasswordQuestion = 1600;
 constexpr UINT kMonitoringRefusesOptions = 1217;
-constexpr UINT kOptionsPending = 59437;
+constexpr UINT kOptionsPending = 59548;
 constexpr UINT kViewSettingsKey = 130;
 constexpr UINT kViewSettingsSubKey = 131;
 

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr UINT kWrongPassword = 59438;
+constexpr UINT kWrongPassword = 59549;
 
 class CQtEditorUi : public kr::CEditorUiPart {
 public:

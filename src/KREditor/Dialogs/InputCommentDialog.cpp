@@ -7,6 +7,7 @@
 #include "DialogText.h"
 #include "Interface/KRMXView.h"
 #include "MessageBox.h"
+#include "qt/QtModal.h"
 #include "qt/QtText.h"
 
 CInputCommentDialog::CInputCommentDialog(QWidget* parent) : QDialog(parent)
@@ -33,7 +34,7 @@ int CInputCommentDialog::InvokeDialog(CKRMXView* view)
 {
     if (!Prepare(view))
         return IDCANCEL;
-    return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+    return kr::RunModal(*this) == QDialog::Accepted ? IDOK : IDCANCEL;
 }
 
 BOOL CInputCommentDialog::OnInitDialog()

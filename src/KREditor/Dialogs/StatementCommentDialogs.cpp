@@ -11,6 +11,7 @@
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "MessageBox.h"
+#include "qt/QtModal.h"
 #include "qt/QtText.h"
 
 CInputLabelComment::CInputLabelComment(QWidget* parent) : QDialog(parent)
@@ -39,7 +40,7 @@ bool CInputLabelComment::Prepare(CKRMXView* view)
 void CInputLabelComment::InvokeLabelCommentDlg(CKRMXView* view)
 {
     if (Prepare(view))
-        exec();
+        kr::RunModal(*this);
 }
 
 BOOL CInputLabelComment::OnInitDialog()
@@ -87,7 +88,7 @@ void CInlineCommentDlg::EditInlineComment(CKRMXView* view)
 {
     if (!Prepare(view))
         return;
-    exec();
+    kr::RunModal(*this);
     Finish();
 }
 

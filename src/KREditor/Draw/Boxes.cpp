@@ -1,6 +1,8 @@
 // Cells of application instructions and compare contacts: one box per word
 // of the line, the monitored values inside the operand boxes, the highlight
 // of a true comparison or an energised output, and the marks of MC and MCR.
+#include <algorithm>
+
 #include "DrawInternal.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
@@ -171,7 +173,11 @@ void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CCon
             CKeptTextState kept(dc);
             dc->SetTextColor(display.MonitorOnColor);
             const int valueHeight = TextHeight(dc);
-            DrawTextByAdjustedFont(dc, L + 1, B - valueHeight + 2, value, W - 1, 0, OPAQUE);
+            // The value keeps within its box's width: right-aligned to the
+            // cell's edge, a closing box's value would stand past the box
+            // and over the rail a wide value reaches.
+            const int right = (closesRight ? box.right : R) - 1;
+            DrawTextByAdjustedFont(dc, L + 1, B - valueHeight + 2, value, std::max(1, right - (L + 1)), 0, OPAQUE);
         }
         const DWORD value = element->GetMonitorValue();
         if (m_MCHighlight && symbol == SymbolBoxLast) {

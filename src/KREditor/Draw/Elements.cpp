@@ -209,7 +209,8 @@ void CTCoupler::DrawCoil(CDC* dc, CView* view, CRect rect, CContact* element)
                 current.Format("%d", static_cast<int>(count));
             COLORREF before = dc->SetTextColor(display.MonitorOnColor);
             const int h = TextHeight(dc);
-            DrawTextByAdjustedFont(dc, L, B - h + 2, current, W, 0, OPAQUE);
+            // Within the coil's width, clear of the rail the coil stands at.
+            DrawTextByAdjustedFont(dc, L, B - h + 2, current, body.right - L, 0, OPAQUE);
             dc->SetTextColor(before);
         }
         dc->SetTextColor(on ? (display.MonitorOnColor ^ 0xFFFFFF) : display.ForeColor);

@@ -46,6 +46,13 @@ constexpr UINT kDoubleCoilUnconverted = 1146;
 constexpr UINT kEmptyLine = 59403;
 constexpr UINT kContinuationRange = 59412;
 constexpr UINT kBadLabel = 59446;
+// Our own id: an operand that names no device.
+constexpr UINT kUnknownDevice = 59553;
+
+const bool g_registered = [] {
+    kr::RegisterStringTable(kr::kEditorModule, {{kUnknownDevice, "软元件“%s”不存在：该PLC机型没有这个软元件。"}});
+    return true;
+}();
 
 struct CKindRow {
     int command;
@@ -230,6 +237,41 @@ CInstructionEntry::Outcome CInstructionEntry::Refuse(UINT id)
     return Stay;
 }
 
+CString CInstructionEntry::UnknownDevice(const CString& line)
+{
+    CStringArray words;
+    if (!m_pCoupler || m_pCoupler->AnalyzeInstruction(words, line) != 0 || words.GetSize() < 2)
+        return CString();
+    tagINSTRUCTION_TABLE row{};
+    if (!m_pCoupler->IsInstruction(words[0], &row))
+        return CString();
+    CCustomDLL& binding = *m_pCoupler->GetCustomDLL();
+    for (int i = 1; i < words.GetSize(); ++i) {
+        tagOPERAND_INFO info;
+        if (binding.AnalyseOperand(words[i], &info, words[0]) == -1)
+            return words[i];
+    }
+    return CString();
+}
+
+CInstructionEntry::Outcome CInstructionEntry::RefuseLine(UINT id, const CString& line)
+{
+    // "Instruction unknown or wrong operand count" would send the user
+    // looking at the instruction when it is the device that is wrong.
+    {
+        const CString device = UnknownDevice(line);
+        if (!device.IsEmpty()) {
+            kr::MessageBoxRequest request;
+            request.stringId = kUnknownDevice;
+            request.text.Format(kr::EditorString(kUnknownDevice).GetString(), device.GetString());
+            request.type = MB_ICONERROR;
+            kr::GetMessageBoxService()->Show(request);
+            return Stay;
+        }
+    }
+    return Refuse(id);
+}
+
 CInstructionEntry::Outcome CInstructionEntry::OnOK(int kind, bool keepOpen)
 {
     KR_TRACE(kTag);
@@ -275,7 +317,7 @@ CInstructionEntry::Outcome CInstructionEntry::OnOK(int kind, bool keepOpen)
     const int analysed = AnalyzeParameter(autoKind, operands);
     if (kind == kAutomatic) {
         if (words.GetSize() != 1 && analysed != 0)
-            return Refuse(analysed == -1 ? kEmptyLine : static_cast<UINT>(analysed));
+            return analysed == -1 ? Refuse(kEmptyLine) : RefuseLine(static_cast<UINT>(analysed), text);
         kind = autoKind;
         text = operands;
     }
@@ -298,8 +340,14 @@ CInstructionEntry::Outcome CInstructionEntry::OnOK(int kind, bool keepOpen)
         refused = static_cast<int>(kNotStored);
     if (refused == 0)
         refused = CheckCompare(text, parallel);
-    if (refused > 0)
-        return Refuse(static_cast<UINT>(refused));
+    if (refused > 0) {
+        CString checked = text;
+        if (IsContactKind(kind))
+            checked = "LD " + text;
+        else if (IsCoilKind(kind))
+            checked = "OUT " + text;
+        return RefuseLine(static_cast<UINT>(refused), checked);
+    }
     if (IsCoilKind(kind))
         WarnDoubleCoil(text);
 

@@ -69,6 +69,12 @@ public:
 
 private:
     Outcome Refuse(UINT id);
+    // A line refused as a whole because one of its operands names no
+    // device says which one; any other refusal shows its message.
+    Outcome RefuseLine(UINT id, const CString& line);
+    // The first operand of the line that names no device of the model, for
+    // a line whose instruction exists; empty when there is none.
+    CString UnknownDevice(const CString& line);
     Outcome DeleteLines(const CString& text, int statements, bool keepOpen);
     // The checks of a kind; 0 passes, else the message id shown already or
     // to show (negative: refused without a message of its own).

@@ -37,6 +37,7 @@ constexpr int kSerialTransport = 1;
 constexpr int kDeviceLost = -10;
 constexpr int kNameRepeated = -20;
 constexpr int kTooFewFiles = -21;
+constexpr int kFailureShown = -22;
 // The verify had no answer; any other refusal says the program differs.
 constexpr int kVerifyNoAnswer = -1;
 
@@ -85,8 +86,8 @@ int CTCoupler::Download(CKRMXView* /*view*/, CKRMXDoc* doc, CProgressSink* progr
     if (r != 0) {
         if (r == kDeviceLost)
             return fail(Formatted(kr::IDS_DEVICE_LOST, app->GetAppName().GetString()));
-        if (r == kNameRepeated)
-            return fail(CString()); // the plug-in named the file
+        if (r == kNameRepeated || r == kFailureShown)
+            return fail(CString()); // the plug-in said what failed
         if (r == kTooFewFiles)
             return fail(kr::EditorString(kr::IDS_NOTHING_TO_DOWNLOAD));
         return fail(kr::FormatEditorMessage(kr::IDS_COMM_FAILED, app));

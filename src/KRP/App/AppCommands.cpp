@@ -2,6 +2,7 @@
 // project, the online commands of the editor library, the about box, and the
 // variable tables and plug-in settings the parameter pane opens.
 #include <cstdio>
+#include <cstring>
 
 #include "Common.h"
 #include "DialogService.h"
@@ -17,6 +18,8 @@
 #include "Logger.h"
 #include "MainApp.h"
 #include "MessageBox.h"
+#include "Process.h"
+#include "Registry.h"
 
 namespace {
 
@@ -29,7 +32,14 @@ enum : UINT {
     ID_FIRMWARE_UPDATE = 2994,
     ID_TIME_UPDATE = 2997,
     ID_REMOTE_RESET = 2172,
+    ID_CLEAR_DATA = 2170,
+    ID_CLEAR_LATCHED = 2171,
+    ID_PROGRAM_UPDATE = 2996,
 };
+// The updater is found by this name along PATH unless the settings name
+// another program.
+constexpr const char* kUpdaterValue = "UpdaterProgram";
+constexpr const char* kUpdaterProgram = "QVD Updater.exe";
 // Reading the controller's project replaces the open one: the application's.
 constexpr UINT ID_ONLINE_UPLOAD = 2052;
 
@@ -80,6 +90,51 @@ void CKRMXMainApp::RegisterCommands()
                 m_pEditorPlugIn->KrRemoteReset();
         },
         firstInstanceOnly);
+    // The controller's memory is cleared whether or not a program is open.
+    m_commands.On(
+        ID_CLEAR_LATCHED,
+        [this] {
+            if (m_pEditorPlugIn && m_pCoupler)
+                m_pCoupler->OmAllClear(1);
+        },
+        firstInstanceOnly);
+    m_commands.On(
+        ID_CLEAR_DATA,
+        [this] {
+            if (m_pEditorPlugIn && m_pCoupler)
+                m_pCoupler->DataAllClear();
+        },
+        firstInstanceOnly);
+    m_commands.On(
+        ID_PROGRAM_UPDATE, [this] { OnOnlineAppUpload(); },
+        [this](CCmdUI& ui) { ui.Enable(m_FirstInstance ? TRUE : FALSE); });
+}
+
+void CKRMXMainApp::OnOnlineAppUpload()
+{
+    KR_TRACE(kTag);
+    if (AfxMessageBox(IDS_UPDATE_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    // The program ends only once the updater runs, and only after the user
+    // kept or gave up every change.
+    if (!SaveAllModified())
+        return;
+    CString program = ReadRegString(HKEY_CURRENT_USER,
+                                    LoadResString(IDS_REGISTRY_KEY) + LoadResString(IDS_REGISTRY_SUBKEY), kUpdaterValue)
+                          .Trim();
+    if (program.IsEmpty())
+        program = kUpdaterProgram;
+    if (const int failure = kr::StartDetachedProgram(program)) {
+        KR_LOG_INFO(kTag, "updater " << program.Std() << " not started: " << std::strerror(failure));
+        kr::MessageBoxRequest request;
+        request.stringId = IDS_UPDATER_NOT_STARTED;
+        request.text.Format(LoadResString(IDS_UPDATER_NOT_STARTED).GetString(), program.GetString(),
+                            kr::FromOsPath(std::strerror(failure)).GetString());
+        request.type = MB_ICONSTOP;
+        kr::GetMessageBoxService()->Show(request);
+        return;
+    }
+    ExitProgram(1);
 }
 
 bool CKRMXMainApp::IsMonitoring() { return m_MultiMonitor.GetSizeMultiMonitorView() > 0; }

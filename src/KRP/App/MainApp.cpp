@@ -20,7 +20,9 @@
 #include "KRP/Resources/AppResource.h"
 #include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
+#include "Registry.h"
 #include "Resources.h"
+#include "Settings.h"
 
 namespace {
 constexpr const char* kTag = "KRP_App";
@@ -209,6 +211,35 @@ void CKRMXMainApp::SetAbsoluteForegroundWindow(QWidget* window)
     window->activateWindow();
 }
 
+namespace {
+
+// The list lives with the program's own settings: the framework's key is
+// emptied at every start.
+CString RecentFilesKey()
+{
+    return LoadResString(IDS_REGISTRY_KEY) + LoadResString(IDS_REGISTRY_SUBKEY) + "\\Recent File List";
+}
+
+CString RecentFileValue(size_t n)
+{
+    CString name;
+    name.Format("File%u", static_cast<unsigned>(n + 1));
+    return name;
+}
+
+} // namespace
+
+void CKRMXMainApp::LoadRecentFileList()
+{
+    m_RecentFiles.clear();
+    const CString key = RecentFilesKey();
+    for (size_t n = 0; n < kRecentFiles; ++n) {
+        const CString path = ReadRegString(HKEY_CURRENT_USER, key, RecentFileValue(n));
+        if (!path.IsEmpty() && std::find(m_RecentFiles.begin(), m_RecentFiles.end(), path) == m_RecentFiles.end())
+            m_RecentFiles.push_back(path);
+    }
+}
+
 void CKRMXMainApp::AddToRecentFileList(const CString& path)
 {
     auto it = std::find(m_RecentFiles.begin(), m_RecentFiles.end(), path);
@@ -217,6 +248,14 @@ void CKRMXMainApp::AddToRecentFileList(const CString& path)
     m_RecentFiles.insert(m_RecentFiles.begin(), path);
     if (m_RecentFiles.size() > kRecentFiles)
         m_RecentFiles.resize(kRecentFiles);
+    // Kept at once: a run that ends without closing still leaves the list.
+    const CString key = RecentFilesKey();
+    for (size_t n = 0; n < kRecentFiles; ++n) {
+        if (n < m_RecentFiles.size())
+            WriteRegString(HKEY_CURRENT_USER, key, RecentFileValue(n), m_RecentFiles[n]);
+        else
+            kr::GetSettingsStore().DeleteValue(HKEY_CURRENT_USER, key, RecentFileValue(n));
+    }
 }
 
 void CKRMXMainApp::OpenRecentFile(int index)

@@ -118,6 +118,7 @@ public:
     void SelectProgramNode(const CString& name) override;
     void ModifyProgramNode(const CString& find, const CString& text) override;
     bool IsCommentEntryMode(int kind) const override;
+    void SelectCommentEntryMode(int kind, bool on) override;
 
     // ---- automatic devices of project variables ----------------------------
     // Gives every unassigned variable that a program uses a device of its
@@ -199,6 +200,8 @@ public:
     void OnOpenRecentFile3() { OpenRecentFile(2); }
     void OnOpenRecentFile4() { OpenRecentFile(3); }
     void AddToRecentFileList(const CString& path) override;
+    // The list as the last run left it in the settings.
+    void LoadRecentFileList();
     const std::vector<CString>& GetRecentFileList() const { return m_RecentFiles; }
 
     // Project defaults: the settings block's fields, and the reset of the
@@ -282,6 +285,8 @@ public:
     // command). The open project is given up only once the transfer went
     // through, and opened again when the rebuild fails.
     void OnOnlineUpload();
+    // Ends the program for the updater, after asking and saving.
+    void OnOnlineAppUpload();
     // The editor's upload dialog filling the upload record: 0 done, 10
     // cancelled, -1 or the transfer's failure code.
     virtual int RunUploadDialog();

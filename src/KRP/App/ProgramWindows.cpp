@@ -2,6 +2,7 @@
 // per open program, made when the program opens and brought back when it
 // is opened again; and the frame's panes as the views use them.
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/ChildFrm.h"
@@ -37,6 +38,11 @@ void CKRMXMainApp::ShowProgramWindow(CKRMXMainDoc* doc)
         return;
     }
     QMdiArea* area = m_pMainFrame->GetMdiArea();
+    // The program window the user had in front, whatever is active now.
+    QMdiSubWindow* previous = nullptr;
+    for (QMdiSubWindow* window : area->subWindowList(QMdiArea::ActivationHistoryOrder))
+        if (window->isVisible())
+            previous = window;
     auto owned = std::make_unique<CKRMXMainView>(doc);
     CKRMXMainView* view = owned.get();
     auto* frame = new CChildFrame;
@@ -54,6 +60,14 @@ void CKRMXMainApp::ShowProgramWindow(CKRMXMainDoc* doc)
     });
     area->addSubWindow(frame);
     view->OnInitialUpdate();
+    // A new window takes the shape the user gave the others: maximised as
+    // they are, or the size of the one last in front.
+    if (previous && previous->isMaximized())
+        frame->showMaximized();
+    else if (previous) {
+        frame->showNormal();
+        frame->resize(previous->size());
+    }
     if (!frame->isVisible())
         frame->show();
     area->setActiveSubWindow(frame);
@@ -66,6 +80,15 @@ void CKRMXMainApp::OnViewDestroyed(CView* view)
 }
 
 bool CKRMXMainApp::IsCommentEntryMode(int kind) const { return kind >= 0 && kind < 3 && m_CommentEntryMode[kind] != 0; }
+
+void CKRMXMainApp::SelectCommentEntryMode(int kind, bool on)
+{
+    if (kind < 0 || kind >= 3)
+        return;
+    for (int& flag : m_CommentEntryMode)
+        flag = 0;
+    m_CommentEntryMode[kind] = on ? 1 : 0;
+}
 
 void CKRMXMainApp::ShowMonitorPane(BOOL show)
 {

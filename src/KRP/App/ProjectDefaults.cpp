@@ -8,6 +8,7 @@
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Resources/AppResource.h"
+#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 #include "MainApp.h"
 #include "MessageBox.h"
@@ -85,6 +86,10 @@ int CKRMXMainApp::ProjDataInit()
         doc->OnCloseDocument();
     }
     ShowProjectCaption(kCaption);
+    // Without a project there is no model, program size or state to show.
+    for (UINT indicator :
+         {ID_INDICATOR_MODEL, ID_INDICATOR_STATE, ID_INDICATOR_OVR, ID_INDICATOR_DOWNLOAD, ID_INDICATOR_VIEW_KIND})
+        SetStatusBarText(static_cast<int>(indicator), CString());
     // The container's own state: the comment database closed, the project's
     // place and identity emptied.
     CProjectContainer::ProjDataInit();
@@ -120,6 +125,8 @@ int CKRMXMainApp::ProjDataInit()
     ProjFpgaDataInit();
 
     ClearProjectPanes();
+    // The monitor pane's rows are the old project's devices.
+    ClearMonitorGrid();
     if (m_pCoupler)
         m_pCoupler->RemoteMonEntry();
     RemoteDevInitData();

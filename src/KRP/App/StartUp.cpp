@@ -80,8 +80,8 @@ CKRMXMainApp::CKRMXMainApp(const CString& programFolder)
         [this](CCmdUI& ui) {
             size_t n = ui.m_nID - ID_FILE_MRU_FILE1;
             ui.Enable(n < m_RecentFiles.size());
-            if (n < m_RecentFiles.size())
-                ui.SetText(ExtractFileName(m_RecentFiles[n]));
+            // A place of the list with no project in it shows nothing.
+            ui.SetText(n < m_RecentFiles.size() ? ExtractFileName(m_RecentFiles[n]) : CString());
         });
     const std::pair<UINT, PaneFlag> panes[] = {{ID_VIEW_PARAMETER, PaneParameter},
                                                {ID_VIEW_PROGRAM, PaneProgram},
@@ -134,6 +134,7 @@ BOOL CKRMXMainApp::InitInstance(const std::vector<CString>& arguments)
         CloseSplushWindow();
 
     ReadUserSettings();
+    LoadRecentFileList();
 
     m_pMainFrame = std::make_unique<CMainFrame>();
     if (!m_pMainFrame->LoadFrame(IDR_MAINFRAME))

@@ -30,6 +30,7 @@ enum : UINT {
     IDS_PROGLIST_PROGRAM_CREATED = 59158,
     IDS_PROGLIST_PROTECTED = 4020,
     IDS_PROGLIST_TITLE = 59882,
+    IDS_PROGLIST_EMPTY_HINT = 59889,
     IDS_PROGLIST_FILES_FAILED = 59873, // "%s": the file that could not be changed
 
     // Program types 0 to 4.

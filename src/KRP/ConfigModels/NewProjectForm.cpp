@@ -1,7 +1,5 @@
 #include "NewProjectForm.h"
 
-#include <unistd.h>
-
 #include "Clock.h"
 #include "Common.h"
 #include "ConfigHost.h"
@@ -9,12 +7,20 @@
 #include "FileSystem.h"
 #include "Interface/KRMXApp.h"
 #include "KRP/Project/ProjectContainer.h"
+#include "KRP/Resources/AppResource.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "Registry.h"
 
 namespace {
 
 constexpr const char* kTag = "KRP_NewWindow";
+// The folder the last project was made in, and the one proposed before
+// any was made (in the user's documents).
+constexpr const char* kLastFolderValue = "NewProjectFolder";
+constexpr const char* kDefaultFolder = "KRP";
+
+CString SettingsKey() { return LoadResString(IDS_REGISTRY_KEY) + LoadResString(IDS_REGISTRY_SUBKEY); }
 
 bool IsForbiddenProjectCharacter(char c)
 {
@@ -62,9 +68,11 @@ void CNewProjectForm::OnCreate()
         m_Folder = m_pHost->GetProject().GetProjLocation();
         return;
     }
-    char buffer[4096];
-    const char* cwd = ::getcwd(buffer, sizeof buffer);
-    m_Folder = kr::JoinPath(kr::FromOsPath(cwd ? cwd : "."), "ProjectData");
+    // Where the last project was made; at first a folder of the user's
+    // documents, which the create button makes. The folder the program was
+    // started in is no place of the user's.
+    const CString last = ReadRegString(HKEY_CURRENT_USER, SettingsKey(), kLastFolderValue);
+    m_Folder = !last.IsEmpty() ? last : kr::JoinPath(kr::GetDocumentsFolder(), kDefaultFolder);
 }
 
 void CNewProjectForm::OnBrowse()
@@ -117,7 +125,7 @@ int CNewProjectForm::OnFileNew(const std::function<void()>& hide)
         AfxMessageBox(IDS_NEWPROJ_NO_FOLDER, MB_ICONERROR);
         return 0;
     }
-    if (!kr::IsDirectory(m_Folder)) {
+    if (kr::PathExists(m_Folder) && !kr::IsDirectory(m_Folder)) {
         AfxMessageBox(IDS_NEWPROJ_BAD_FOLDER, MB_ICONERROR);
         return 0;
     }
@@ -132,6 +140,11 @@ int CNewProjectForm::OnFileNew(const std::function<void()>& hide)
     // of it is deleted here.
     if (kr::PathExists(ProjectFilePath()) && AfxMessageBox(IDS_NEWPROJ_OVERWRITE, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 0;
+    // A folder that is not there yet is made, the proposed one first of all.
+    if (!kr::IsDirectory(m_Folder) && !kr::CreateDirectories(m_Folder)) {
+        AfxMessageBox(IDS_NEWPROJ_BAD_FOLDER, MB_ICONERROR);
+        return 0;
+    }
     CString location = m_Folder;
     if (location.GetLength() > 1 && location.Right(1) == "/")
         location = location.Left(location.GetLength() - 1);
@@ -146,6 +159,7 @@ int CNewProjectForm::OnFileNew(const std::function<void()>& hide)
     }
     m_pHost->ShowProjectCaption(project.m_CaptionText);
     m_pHost->AddToRecentFileList(project.GetArchivePath());
+    WriteRegString(HKEY_CURRENT_USER, SettingsKey(), kLastFolderValue, location);
     m_pHost->InitProjectPanes();
     m_pHost->AppendProjectLine(m_ProjName + LoadResString(IDS_NEWPROJ_CREATED));
     // The first programs are made at once, in the program list.

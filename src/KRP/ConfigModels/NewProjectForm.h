@@ -27,7 +27,8 @@ public:
     static bool IsValidProjectName(const CString& name);
 
     // The folder the dialog starts with: the application's project folder,
-    // or "ProjectData" in the current folder.
+    // else the one the last project was made in, else "KRP" in the user's
+    // documents folder.
     void OnCreate();
     // The browse button: the folder the user picks.
     void OnBrowse();

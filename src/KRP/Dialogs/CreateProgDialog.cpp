@@ -1,6 +1,7 @@
 #include "CreateProgDialog.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,10 +14,16 @@ CCreateProgDialog::CCreateProgDialog(IConfigHost* host, QWidget* parent) : QDial
 {
     setWindowTitle(kr::ToQString(LoadResString(IDS_PROGLIST_TITLE)));
     auto* layout = new QHBoxLayout(this);
+    auto* listColumn = new QVBoxLayout;
     m_wndList = new kr::CListCtrlView(m_Edit.GetListCtrl(), this);
     m_wndList->setObjectName("programs");
     m_wndList->setMinimumSize(400, 260);
-    layout->addWidget(m_wndList, 1);
+    listColumn->addWidget(m_wndList, 1);
+    m_pEmptyHint = new QLabel(kr::ToQString(LoadResString(IDS_PROGLIST_EMPTY_HINT)), this);
+    m_pEmptyHint->setObjectName("emptyHint");
+    m_pEmptyHint->setWordWrap(true);
+    listColumn->addWidget(m_pEmptyHint);
+    layout->addLayout(listColumn, 1);
     auto* buttons = new QVBoxLayout;
     layout->addLayout(buttons);
     struct Button {
@@ -56,7 +63,25 @@ CCreateProgDialog::~CCreateProgDialog()
     delete m_wndList;
 }
 
-void CCreateProgDialog::OnInitDialog() { m_Edit.OnInitDialog(); }
+void CCreateProgDialog::OnInitDialog()
+{
+    m_Edit.OnInitDialog();
+    ShowEmptyHint();
+}
+
+void CCreateProgDialog::ShowEmptyHint() { m_pEmptyHint->setVisible(m_Edit.GetListCtrl().GetItemCount() == 0); }
+
+void CCreateProgDialog::OnProgViewNew()
+{
+    m_Edit.OnProgViewNew();
+    ShowEmptyHint();
+}
+
+void CCreateProgDialog::OnProgViewDel()
+{
+    m_Edit.OnProgViewDel();
+    ShowEmptyHint();
+}
 
 void CCreateProgDialog::OnProgViewUp()
 {

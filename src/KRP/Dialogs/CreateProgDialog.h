@@ -4,6 +4,7 @@
 #include "KRP/ConfigModels/ProgramListEdit.h"
 
 class IConfigHost;
+class QLabel;
 namespace kr {
 class CListCtrlView;
 } // namespace kr
@@ -18,8 +19,8 @@ public:
     ~CCreateProgDialog() override;
 
     void OnInitDialog();
-    void OnProgViewNew() { m_Edit.OnProgViewNew(); }
-    void OnProgViewDel() { m_Edit.OnProgViewDel(); }
+    void OnProgViewNew();
+    void OnProgViewDel();
     void OnProgViewModi() { m_Edit.OnProgViewModi(); }
     void OnProgViewUp();
     void OnProgViewDown();
@@ -28,8 +29,13 @@ public:
 
     CProgramListEdit& GetEdit() { return m_Edit; }
     kr::CListCtrlView* GetListView() { return m_wndList; }
+    // Says how to add the first program while the list is empty.
+    QLabel* GetEmptyHint() { return m_pEmptyHint; }
 
 private:
     CProgramListEdit m_Edit;
+    void ShowEmptyHint();
+
     kr::CListCtrlView* m_wndList = nullptr;
+    QLabel* m_pEmptyHint = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "LadderViewWnd.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,13 +15,16 @@
 #include <QPrinterInfo>
 #include <QPrintPreviewDialog>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QWheelEvent>
 
 #include "ChildFrm.h"
+#include "KRP/Document/MainDoc.h"
 #include "Logger.h"
 #include "MainFrm.h"
 #include "Menu.h"
 #include "qt/QtCanvas.h"
+#include "qt/QtModal.h"
 
 namespace {
 
@@ -149,7 +154,13 @@ void CLadderViewWnd::TrackPopupMenu(CMenu* menu, CPoint screen)
         m_mainFrame->RouteCommand(chosen->data().toUInt());
 }
 
-bool CLadderViewWnd::HasActiveMdiChild() { return m_mainFrame && m_mainFrame->MDIGetActive() != nullptr; }
+bool CLadderViewWnd::HasActiveMdiChild()
+{
+    // A window that was closed is hidden until it goes: it is no program
+    // window the user sees.
+    CChildFrame* active = m_mainFrame ? m_mainFrame->MDIGetActive() : nullptr;
+    return active && active != m_frame && active->isVisible();
+}
 
 void CLadderViewWnd::MaximizeFrame()
 {
@@ -189,23 +200,41 @@ void CLadderViewWnd::SetFrameTitle(const CString& title)
         m_frame->setWindowTitle(ToQt(title));
 }
 
-bool CLadderViewWnd::HasDefaultPrinter() { return !QPrinterInfo::defaultPrinter().isNull(); }
+void CLadderViewWnd::PrepareOutput(QPrinter& printer, const CString& title)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat && !QPrinterInfo::defaultPrinter().isNull())
+        return;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString last = printer.outputFileName();
+    QString folder = last.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                    : QFileInfo(last).absolutePath();
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString name = title.IsEmpty() ? QString::fromUtf8("ladder") : ToQt(title);
+    printer.setOutputFileName(QDir(folder).filePath(name + ".pdf"));
+}
 
-void CLadderViewWnd::RunPrintJob(bool preview)
+bool CLadderViewWnd::RunPrintJob(bool preview)
 {
     if (!m_view)
-        return;
-    QPrinter printer(QPrinter::HighResolution);
+        return true;
+    // The page set-up is the program's, kept by the main window for every job.
+    QPrinter own(QPrinter::HighResolution);
+    QPrinter* printer = m_mainFrame ? m_mainFrame->GetPrinter() : &own;
+    CKRMXMainDoc* doc = m_view->GetMainDocument();
+    PrepareOutput(*printer, doc ? doc->GetTitle() : CString());
     if (preview) {
-        QPrintPreviewDialog dialog(&printer, this);
+        QPrintPreviewDialog dialog(printer, this);
+        bool printed = true;
         connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-                [this](QPrinter* target) { PrintView(m_view.get(), target); });
-        dialog.exec();
-        return;
+                [this, &printed](QPrinter* target) { printed = PrintView(m_view.get(), target) && printed; });
+        kr::RunModal(dialog);
+        return printed;
     }
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        PrintView(m_view.get(), &printer);
+    QPrintDialog dialog(printer, this);
+    if (kr::RunModal(dialog) != QDialog::Accepted)
+        return true;
+    return PrintView(m_view.get(), printer);
 }
 
 bool CLadderViewWnd::PrintView(CKRMXMainView* view, QPrinter* printer)

@@ -25,6 +25,10 @@ public:
     // Prints every page of the view into the printer as it is set up
     // (a PDF file, for one); false when nothing could be printed.
     static bool PrintView(CKRMXMainView* view, QPrinter* printer);
+    // On a machine without a printer the pages go into a PDF file named
+    // after the program, in the folder the last one went to (at first the
+    // user's documents folder).
+    static void PrepareOutput(QPrinter& printer, const CString& title);
 
     // ---- what the view asks of its window -------------------------------------
     void InvalidateRect(const CRect* rect, BOOL erase) override;
@@ -39,8 +43,7 @@ public:
     void BringFrameToTop() override;
     void CloseFrame() override;
     void SetFrameTitle(const CString& title) override;
-    bool HasDefaultPrinter() override;
-    void RunPrintJob(bool preview) override;
+    bool RunPrintJob(bool preview) override;
     bool IsFrameVisible() override;
 
     // The key code the view knows for a Qt key; 0 for a key it has none for.

@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -27,6 +29,7 @@
 #include "FileSystem.h"
 #include "FrameHost.h"
 #include "Interface/KRMXApp.h"
+#include "Interface/KRMXDoc.h"
 #include "KRP/Panes/MonitorView.h"
 #include "KRP/Panes/ParameterView.h"
 #include "KRP/Panes/ProgramView.h"
@@ -34,9 +37,12 @@
 #include "KRP/Project/ProjectContainer.h"
 #include "KRP/Resources/AppResource.h"
 #include "KRP/Resources/FrameResource.h"
+#include "LadderViewWnd.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "OutputWnd.h"
+#include "PageSetupDlg.h"
+#include "qt/QtModal.h"
 #include "Registry.h"
 #include "RibbonBar.h"
 
@@ -44,6 +50,9 @@ namespace {
 
 constexpr const char* kTag = "KRP_MainFrm";
 constexpr int kIdleUpdateMs = 250;
+// The monitor pane's height when it first opens: its bar, its header and
+// several rows.
+constexpr int kMonitorPaneHeight = 220;
 // The editor's command that ends the monitoring of every view.
 constexpr UINT kMonitorAllOffCommand = 2909;
 
@@ -138,6 +147,10 @@ int CMainFrame::OnCreate()
     m_wndRibbonBar = new CKrRibbonBar(this);
     m_wndRibbonBar->LoadFromLayout(GetRibbonLayout());
     setMenuWidget(m_wndRibbonBar);
+    // A key of the ribbon belongs to the whole window: on a button of a tab
+    // not shown it would do nothing.
+    for (QAction* action : m_wndRibbonBar->GetShortcutActions())
+        addAction(action);
     connect(m_wndRibbonBar, &CKrRibbonBar::commandTriggered, this, [this](UINT id) {
         RouteCommand(id);
         UpdateCommandUI();
@@ -183,6 +196,10 @@ int CMainFrame::OnCreate()
         ID_VIEW_STATUS_BAR, [this] { m_wndStatusBar->setVisible(m_wndStatusBar->isHidden()); },
         [this](CCmdUI& ui) { ui.SetCheck(m_wndStatusBar->isHidden() ? 0 : 1); });
     m_commands.On(ID_APP_EXIT, [this] { close(); });
+    // The page set-up belongs to what is printed: the program windows.
+    m_commands.On(
+        ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); },
+        [this](CCmdUI& ui) { ui.Enable(MDIGetActive() != nullptr ? TRUE : FALSE); });
 
     RestorePlacement();
     QIcon icon = QApplication::windowIcon();
@@ -367,7 +384,20 @@ void CMainFrame::ShowOutputView(BOOL show) { m_wndOutput->ShowPane(show); }
 
 void CMainFrame::ShowPropertiesView(BOOL show) { m_wndProperties->ShowPane(show); }
 
-void CMainFrame::ShowMonitorView(BOOL show) { m_wndMonitorView->ShowPane(show); }
+void CMainFrame::ShowMonitorView(BOOL show)
+{
+    const bool first = show && !m_monitorPlaced && m_wndMonitorView->isHidden();
+    m_wndMonitorView->ShowPane(show);
+    if (!first || m_wndMonitorView->isFloating() || dockWidgetArea(m_wndMonitorView) != Qt::BottomDockWidgetArea)
+        return;
+    // Docked beside the output pane, the pane would open as narrow as a
+    // hidden pane's share leaves it: it gets half the row and the height of
+    // a few rows of its grid. What the user sizes afterwards stays.
+    m_monitorPlaced = true;
+    if (!m_wndOutput->isHidden() && dockWidgetArea(m_wndOutput) == Qt::BottomDockWidgetArea)
+        resizeDocks({m_wndOutput, m_wndMonitorView}, {width() / 2, width() / 2}, Qt::Horizontal);
+    resizeDocks({m_wndMonitorView}, {std::max(m_wndMonitorView->height(), kMonitorPaneHeight)}, Qt::Vertical);
+}
 
 CChildFrame* CMainFrame::MDIGetActive() const
 {
@@ -468,6 +498,30 @@ void CMainFrame::OnViewCustomize()
         return;
     for (int i = 0; i < static_cast<int>(boxes.size()); ++i)
         m_wndRibbonBar->setTabVisible(i, boxes[i]->isChecked());
+}
+
+QPrinter* CMainFrame::GetPrinter()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
+}
+
+void CMainFrame::OnFilePrintSetup()
+{
+    KR_TRACE(kTag);
+    QPrinter* printer = GetPrinter();
+    CChildFrame* child = MDIGetActive();
+    auto* doc = child ? dynamic_cast<CKRMXDoc*>(child->GetActiveDocument()) : nullptr;
+    CLadderViewWnd::PrepareOutput(*printer, doc ? doc->GetTitle() : CString());
+    // The system's page set-up knows printers only; a PDF file gets ours.
+    if (printer->outputFormat() == QPrinter::PdfFormat) {
+        CPageSetupDlg dialog(printer, this);
+        kr::RunModal(dialog);
+        return;
+    }
+    QPageSetupDialog dialog(printer, this);
+    kr::RunModal(dialog);
 }
 
 void CMainFrame::OnWindowManager()

@@ -1,6 +1,7 @@
 #pragma once
 #include <QMainWindow>
 
+#include <memory>
 #include "CString.h"
 #include "KRP/Commands/CommandTarget.h"
 #include "KRP/Panes/ParameterView.h"
@@ -8,6 +9,7 @@
 #include "KRP/Panes/PropertiesWnd.h"
 
 class QLabel;
+class QPrinter;
 class QMdiArea;
 class QTimer;
 class CChildFrame;
@@ -86,6 +88,10 @@ public:
     void InvokeHelp(Qt::KeyboardModifiers modifiers);
     void OnViewCustomize();
     void OnWindowManager();
+    // The printer and page set-up every print job starts from; the page
+    // set-up command changes it.
+    QPrinter* GetPrinter();
+    void OnFilePrintSetup();
 
     // Requests of the editor library and the plug-in: save the project, and
     // check its settings against the model (a fault is kept in the
@@ -135,6 +141,8 @@ private:
     CKrRibbonBar* m_wndRibbonBar = nullptr;
     QMdiArea* m_mdiArea = nullptr;
     QTimer* m_idleUpdate = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+    bool m_monitorPlaced = false;
     CCommandMap m_commands;
     ICommandTarget* m_appTarget = nullptr;
     DWORD m_restoreShowCmd = 0;

@@ -48,6 +48,7 @@ void CKrRibbonBar::LoadFromLayout(const std::vector<RibbonCategory>& layout)
                 if (command.shortcut) {
                     action->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut)));
                     action->setShortcutContext(Qt::WindowShortcut);
+                    m_shortcutActions.push_back(action);
                 }
                 connect(action, &QAction::triggered, this, [this, id = command.id] { emit commandTriggered(id); });
                 connect(action, &QAction::hovered, this, [this, id = command.id] { emit commandHovered(id); });

@@ -43,6 +43,10 @@ public:
 
     QAction* FindCommand(UINT id) const;
     std::vector<UINT> GetCommandIds() const;
+    // The commands that have a key of their own (Ctrl+S, ...): the frame
+    // takes them, so that the key works whichever tab shows and wherever
+    // the focus is.
+    const std::vector<QAction*>& GetShortcutActions() const { return m_shortcutActions; }
 
 signals:
     void commandTriggered(UINT id);
@@ -53,5 +57,6 @@ protected:
 
 private:
     std::map<UINT, QAction*> m_actions;
+    std::vector<QAction*> m_shortcutActions;
     std::function<CString(UINT)> m_toolTipSource;
 };

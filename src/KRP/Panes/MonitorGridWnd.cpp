@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
+#include <iterator>
+
 #include "qt/QtCanvas.h"
 #include "qt/QtText.h"
 
@@ -222,8 +224,12 @@ CMonitorGridWnd::CMonitorGridWnd(CBaseGridCtrl& grid, QStringList headers, QWidg
     setAllColumnsShowFocus(true);
     header()->setSectionsMovable(false); // the current column is a column index
     header()->setStretchLastSection(false);
+    // Wide enough for the longest texts of each column (a device with its
+    // index, a 32-bit binary value needs scrolling), so that a pane of half
+    // the frame's width shows the name, value, format and type at once.
+    static constexpr int kWidths[] = {120, 170, 100, 110, 200};
     for (int c = 0; c < m_model->columnCount(); ++c)
-        header()->resizeSection(c, 200);
+        header()->resizeSection(c, c < static_cast<int>(std::size(kWidths)) ? kWidths[c] : 120);
     m_grid.SetHost(this);
     connect(&m_dragTimer, &QTimer::timeout, this, [this] { m_grid.OnTimer(); });
 }

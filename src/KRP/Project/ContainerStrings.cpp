@@ -19,6 +19,7 @@ const bool g_registered = [] {
          "发现上次未正常关闭时留下的工作文件夹：\n%s\n其中可能有未保存的内容。是否删除它并打开工程？\n（选择“否”将保留该文件夹，不打开工程。）"},
         {IDS_PROJECT_SAVE_FAILED, "工程保存失败。原来的工程文件未被改动。"},
         {IDS_PROGRAM_FILE_BAD, "程序文件“%s”缺失或已损坏。"},
+        {IDS_NOT_A_PROJECT, "“%s”不是工程文件。"},
         {IDS_PROJECT_COPY_FAILED, "无法复制文件夹“%s”中的文件。链接、管道和设备文件不会被复制。"},
         {IDS_BROWSE_PROJECT_FOLDER, "选择工程文件夹"},
         {IDS_CREATE_FOLDERS_FAILED, "无法创建工程文件夹“%s”。"},

@@ -111,9 +111,10 @@ void SetRoleFlag(PlcDevRecords& r, const SerialPortRecord& port)
 bool CProjectRecords::WriteEthernet(CXmlWriter& xml)
 {
     const PlcDevRecords& r = m_PlcDev;
+    // The data code comes last: readers that do not know it pass over it.
     bool ok = Open(xml, "Ethernet") && Open(xml, "BasicInfo") && Add(xml, "IpAddr", r.Ethernet.IpAddr) &&
         Add(xml, "SubnetMask", r.Ethernet.SubnetMask) && Add(xml, "DefaultGateway", r.Ethernet.DefaultGateway) &&
-        Close(xml) && Open(xml, "LinkInfo");
+        Add(xml, "CommDataCode", r.Ethernet.CommDataCode) && Close(xml) && Open(xml, "LinkInfo");
     for (int i = 0; ok && i < kLinkObjects; ++i) {
         const LinkObject& o = r.LinkObj.Obj[i];
         ok = Open(xml, "DevType") && Add(xml, "DevType", LinkDevTypeToCode(o.DevType)) &&
@@ -266,6 +267,11 @@ void CProjectRecords::ReadEthernet(CXmlReader& xml)
                     r.Ethernet.SubnetMask = Text(xml);
                 else if (xml.TagEuqal("DefaultGateway"))
                     r.Ethernet.DefaultGateway = Text(xml);
+                else if (xml.TagEuqal("CommDataCode")) {
+                    // A code the list does not have leaves binary coding.
+                    if (const int code = Int(xml); code >= 0 && code <= 2)
+                        r.Ethernet.CommDataCode = code;
+                }
             });
         } else if (xml.TagEuqal("LinkInfo")) {
             int n = 0;

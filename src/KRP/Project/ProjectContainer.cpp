@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "Common.h"
 #include "DialogService.h"
 #include "FileSystem.h"
@@ -11,6 +13,7 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "PartXml.h"
 
 namespace {
 
@@ -70,6 +73,27 @@ void ShowFormatted(UINT id, const CString& a)
     request.caption = kr::GetAppName();
     request.type = MB_OK | MB_ICONERROR;
     kr::GetMessageBoxService()->Show(request);
+}
+
+// Whether a file opened by its extension is a project at all: an archive
+// is a ZIP file, a loose project's part file reads as a part (packed or
+// not) beside the folder of its parts. Anything else is no damaged project
+// but another file.
+bool LooksLikeProject(const CString& path, bool archive, const CString& partsFolder)
+{
+    if (!archive) {
+        CXmlReader xml;
+        return kr::IsDirectory(partsFolder) &&
+            (kr::part::LoadPart(xml, path, 1) == kr::part::LoadResult::Loaded ||
+             kr::part::LoadPart(xml, path, 0) == kr::part::LoadResult::Loaded);
+    }
+    std::FILE* file = std::fopen(kr::ToOsPath(path).c_str(), "rb");
+    if (!file)
+        return false;
+    unsigned char head[4] = {};
+    const size_t read = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return read == 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4;
 }
 
 } // namespace
@@ -480,6 +504,10 @@ int CProjectContainer::OpenProjectIn(CString path, const CString& location)
     if (name.folder.IsEmpty() || location.IsEmpty() || name.title.IsEmpty() ||
         (name.extension != kArchiveExtension && name.extension != kProjectExtension) || !kr::IsFile(path)) {
         AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
+        return 0;
+    }
+    if (!LooksLikeProject(path, name.extension == kArchiveExtension, kr::JoinPath(name.folder, name.title))) {
+        ShowFormatted(IDS_NOT_A_PROJECT, path);
         return 0;
     }
     CString workRoot = kr::JoinPath(location, "~$" + name.title);

@@ -28,6 +28,7 @@ enum : UINT {
     IDS_PROJECT_SAVE_FAILED = 59811,
     IDS_PROGRAM_FILE_BAD = 59812,    // "%s" is the program file
     IDS_PROJECT_COPY_FAILED = 59813, // "%s" is the loose data folder
+    IDS_NOT_A_PROJECT = 59890,       // "%s" is the file
     IDS_BROWSE_PROJECT_FOLDER = 59178,
     IDS_CREATE_FOLDERS_FAILED = 59871,    // "%s" is the folder
     IDS_CREATE_COMMENT_DB_FAILED = 59875, // "%s" is the file

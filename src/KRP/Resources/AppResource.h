@@ -17,6 +17,8 @@ enum : UINT {
     IDS_UPLOAD_DONE = 4112,
     IDS_UPLOAD_NO_PROJECT = 4210,
     IDS_UPLOAD_SAVE_QUESTION = 59229, // "%s" is the project's title
+    IDS_UPDATE_QUESTION = 59228,
+    IDS_UPDATER_NOT_STARTED = 59551, // "%s" the program, "%s" why
     IDS_OPEN_FILTER = 135,
     IDS_OPEN_MONITORING = 59224,
     IDS_OPEN_TITLE = 59886,

@@ -67,9 +67,10 @@ public:
     virtual void CloseFrame() = 0;
     // The document's title, shown by the frame.
     virtual void SetFrameTitle(const CString& title) = 0;
-    virtual bool HasDefaultPrinter() = 0;
-    // Runs the print dialog and prints, or shows the print preview.
-    virtual void RunPrintJob(bool preview) = 0;
+    // Runs the print dialog and prints (to a printer, or to a PDF file on a
+    // machine without one), or shows the print preview; false when the
+    // output could not be made (a cancel is no failure).
+    virtual bool RunPrintJob(bool preview) = 0;
     // Whether the frame window of the view is shown.
     virtual bool IsFrameVisible() { return true; }
 };
@@ -107,6 +108,10 @@ public:
     static constexpr UINT kCloseWindowCommand = 32942;
     static constexpr UINT kNextWindowCommand = 32943;
     static constexpr UINT kDownloadAfterConversionCommand = 32825;
+    // The comment-entry modes: device comment, note, statement comment.
+    static constexpr UINT kDeviceCommentModeCommand = 2129;
+    static constexpr UINT kNoteModeCommand = 2130;
+    static constexpr UINT kStatementCommentModeCommand = 2131;
 
     explicit CKRMXMainView(CKRMXMainDoc* doc);
     ~CKRMXMainView() override;
@@ -250,6 +255,9 @@ public:
     void OnEditPaste();
     void OnEditUndo();
     void OnEditSelectAll();
+    // Turns comment-entry mode 0 (device comments), 1 (notes) or 2
+    // (statement comments) on or off; at most one is on.
+    void ToggleCommentEntryMode(int mode);
 
     // Option flags read from the user's settings at construction.
     int m_SaveAfterConversion = 0;
@@ -303,9 +311,10 @@ private:
     void RouteEditorCommand(UINT id);
     // Repaints the union of the selection and the previous selection.
     void RepaintSelectionChange();
-    // A printer is there (else a message) and the program, when changed,
-    // was converted as the user was asked to.
+    // The program, when changed, was converted as the user was asked to.
     bool ReadyToPrint();
+    // Prints or previews; a job that could not be made is reported.
+    void RunPrintJob(bool preview);
     void InvalidateCursor();
     void DefaultScroll(int bar, UINT code, UINT pos);
     // The top statement index found from the end of the rows, for a window

@@ -340,21 +340,28 @@ void CKRMXMainView::PageOut(CDC* dc, int)
 
 bool CKRMXMainView::ReadyToPrint()
 {
-    if (!m_pWindow || !m_pWindow->HasDefaultPrinter()) {
-        kr::CResourceModuleGuard guard(TextModule());
-        AfxMessageBox(kNoPrinterMessage, MB_ICONSTOP);
+    if (!m_pWindow)
         return false;
-    }
     // A changed program is printed as converted, or not at all.
     CTCoupler* coupler = Coupler();
     return !(m_pDoc && m_pDoc->IsModified() && !(coupler && coupler->QuerySaveDocument(m_pDoc) != 0));
+}
+
+void CKRMXMainView::RunPrintJob(bool preview)
+{
+    // A machine without a printer still prints, to a PDF file; what can
+    // fail is the output itself.
+    if (m_pWindow->RunPrintJob(preview))
+        return;
+    kr::CResourceModuleGuard guard(TextModule());
+    AfxMessageBox(kNoPrinterMessage, MB_ICONSTOP);
 }
 
 void CKRMXMainView::OnFilePrint()
 {
     KR_TRACE(kTag);
     if (ReadyToPrint())
-        m_pWindow->RunPrintJob(false);
+        RunPrintJob(false);
 }
 
 void CKRMXMainView::OnFilePrintPreview()
@@ -364,5 +371,5 @@ void CKRMXMainView::OnFilePrintPreview()
         return;
     m_SelectActive = 0;
     if (ReadyToPrint())
-        m_pWindow->RunPrintJob(true);
+        RunPrintJob(true);
 }

@@ -6,6 +6,7 @@
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/ClipboardBlock.h"
+#include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Resources/FrameResource.h"
 #include "KRP/View/ViewHost.h"
@@ -99,6 +100,25 @@ void CKRMXMainView::OnEditSelectAll()
     Invalidate(TRUE);
 }
 
+void CKRMXMainView::ToggleCommentEntryMode(int mode)
+{
+    KR_TRACE(kTag);
+    CKRMXApp* app = App();
+    IViewHost* host = Host();
+    if (!app || !host || mode < 0 || mode > 2)
+        return;
+    const bool on = !host->IsCommentEntryMode(mode);
+    host->SelectCommentEntryMode(mode, on);
+    // Comments are entered where they can be seen: their display comes on
+    // with the mode (the display commands toggle it).
+    static constexpr UINT kShowCommand[3] = {2041, 2043, 2042};
+    const int shown[3] = {app->m_DisplayComment, app->m_DispRemark, app->m_LineComment};
+    CPlugIn* plugIn = m_pDoc ? m_pDoc->GetPlugIn() : nullptr;
+    if (on && shown[mode] == 0 && plugIn)
+        plugIn->InvokeMenuCommand(static_cast<int>(kShowCommand[mode]), m_pDoc, this, nullptr, &app->m_NodeData);
+    Invalidate(TRUE);
+}
+
 void CKRMXMainView::BuildEditCommands()
 {
     auto copyEnabled = [this] { return IsEditAvailable() && (m_CursorColumn != 0 || (m_SelectActive && m_SelectAll)); };
@@ -123,4 +143,13 @@ void CKRMXMainView::BuildEditCommands()
         });
     m_commands.On(
         ID_EDIT_SELECT_ALL, [this] { OnEditSelectAll(); }, [this](CCmdUI& ui) { ui.Enable(IsEditAvailable()); });
+    const UINT modes[3] = {kDeviceCommentModeCommand, kNoteModeCommand, kStatementCommentModeCommand};
+    for (int mode = 0; mode < 3; ++mode)
+        m_commands.On(
+            modes[mode], [this, mode] { ToggleCommentEntryMode(mode); },
+            [this, mode](CCmdUI& ui) {
+                IViewHost* host = Host();
+                ui.Enable(IsEditAvailable() && IsFrameVisible());
+                ui.SetCheck(host && host->IsCommentEntryMode(mode) ? 1 : 0);
+            });
 }

@@ -21,6 +21,8 @@ public:
     // Whether the device-comment (0), note (1) or statement-comment (2)
     // entry mode is on.
     virtual bool IsCommentEntryMode(int kind) const = 0;
+    // Turns one entry mode on, which turns the others off, or turns it off.
+    virtual void SelectCommentEntryMode(int kind, bool on) = 0;
 
 protected:
     ~IViewHost() = default;

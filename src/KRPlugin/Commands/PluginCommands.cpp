@@ -44,7 +44,7 @@ const bool g_registered = [] {
         {kFlashQuestion, "要写入闪存吗？\n可能会花费数秒～数十秒进行闪存的写入。"},
         {kNoCommunication, "无法与设备通讯。"},
         {kFlashWritten, "闪存写入完成。"},
-        {4043, "该设置窗口尚未提供。"},
+        {59550, "该设置窗口尚未提供。"},
     });
     // clang-format on
     return true;

@@ -6,6 +6,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QLabel;
 class QSpinBox;
 class QPushButton;
 
@@ -24,7 +25,7 @@ public:
         IDC_COMM_TEST = 101,
     };
 
-    CComDialog(QWidget* parent, ProjectNodeData* nodes, std::vector<CString> ports = MachineSerialPorts());
+    CComDialog(QWidget* parent, ProjectNodeData* nodes, CSerialPortList ports = MachineSerialPorts());
 
     BOOL OnInitDialog();
     void OnClickedRadioUsb();
@@ -38,19 +39,25 @@ public:
     QButtonGroup* Transport() const { return m_pTransport; }
     QComboBox* PortList() const { return m_pPorts; }
     QSpinBox* AddressField(int n) const { return m_pAddress[n]; }
+    // The device the chosen port opens.
+    QLabel* DeviceLabel() const { return m_pDevice; }
     QPushButton* TestButton() const { return m_pTest; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Widgets into the model, and the model into the widgets.
-    void Take();
+    // Widgets into the model, and the model into the widgets. A device path
+    // typed into the port list is taken as the port of that device; false
+    // (the user told) when it names none.
+    bool Take();
     void Show();
+    void FillPorts();
 
     CComSettings m_Settings;
     QButtonGroup* m_pTransport = nullptr;
     QComboBox* m_pPorts = nullptr;
+    QLabel* m_pDevice = nullptr;
     QSpinBox* m_pAddress[4] = {};
     QPushButton* m_pTest = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "ComDialog.h"
 #include "DebugDialog.h"
+#include "EthernetOptWnd.h"
 #include "Interface/KRMXDoc.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Ui/EditorUi.h"
@@ -12,10 +13,12 @@
 #include "ModuleInfo.h"
 #include "qt/QtModal.h"
 #include "Resources.h"
+#include "RtuOptWnd.h"
 
 namespace {
 
-constexpr UINT kWindowPending = 4043;
+// Our own id: the one this text was first given is the scan-time dialog's.
+constexpr UINT kWindowPending = 59550;
 
 // A window that is not built yet says so instead of pretending to have run.
 void Pending()
@@ -47,9 +50,17 @@ public:
     void RunCommentList(CKRMXView*) override { Pending(); }
     void RunScanTime(CKRMXView*) override { Pending(); }
     void RunDeviceRanges(CKRMXView*) override { Pending(); }
-    void RunEthernet(CTreeCtrl*, ProjectNodeData*, PlcTypeData*) override { Pending(); }
+    void RunEthernet(CTreeCtrl*, ProjectNodeData* nodes, PlcTypeData* plc) override
+    {
+        if (qApp)
+            InvokeEthernetOptWnd(nodes, plc);
+    }
     void RunIOModule(CDocument*, CTreeCtrl*, ProjectNodeData*, PlcTypeData*) override { Pending(); }
-    void RunSerialPort(CTreeCtrl*, ProjectNodeData*, int) override { Pending(); }
+    void RunSerialPort(CTreeCtrl*, ProjectNodeData* nodes, int port) override
+    {
+        if (qApp)
+            InvokeRtuOptWnd(nodes, port);
+    }
 };
 
 CQtPluginUi g_pluginUi;

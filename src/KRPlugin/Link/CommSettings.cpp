@@ -1,5 +1,7 @@
 #include "CommSettings.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -106,24 +108,157 @@ int GetRegIpAndPort(char* address, char* port)
     return opened;
 }
 
-std::vector<CString> MachineSerialPorts()
+namespace {
+
+CString Number(int n)
 {
-    std::vector<CString> ports;
-    for (int n = 1; n <= kMaxPorts; ++n) {
-        CString name;
-        name.Format("%d", n);
-        const CString mapped = ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, name);
-        CString device;
-        device.Format("/dev/ttyS%d", n - 1);
-        if (!mapped.IsEmpty() || kr::PathExists(device))
-            ports.push_back("COM" + name);
-    }
-    return ports;
+    CString text;
+    text.Format("%d", n);
+    return text;
 }
 
-CComSettings::CComSettings(ProjectNodeData* nodes, std::vector<CString> ports)
-        : m_Ports(std::move(ports)), m_pNodes(nodes)
+CString PortName(int n) { return "COM" + Number(n); }
+
+// 12 for "COM12"; 0 for anything else.
+int PortNumber(const CString& name)
+{
+    const std::string text = name.Std();
+    if (text.size() < 4 || text.compare(0, 3, "COM") != 0 ||
+        text.find_first_not_of("0123456789", 3) != std::string::npos)
+        return 0;
+    return std::atoi(text.c_str() + 3);
+}
+
+CString StandardDevice(const CString& devFolder, int n) { return kr::JoinPath(devFolder, "ttyS" + Number(n - 1)); }
+
+// The adapters' kinds, in the order they are numbered.
+constexpr const char* kAdapterPrefixes[] = {"ttyUSB", "ttyACM"};
+
+// The place of an adapter device in the numbering, or -1 for any other name.
+long AdapterOrder(const std::string& name)
+{
+    long kind = 0;
+    for (const char* prefix : kAdapterPrefixes) {
+        const size_t length = std::strlen(prefix);
+        if (name.size() > length && name.size() <= length + 4 && name.compare(0, length, prefix) == 0 &&
+            name.find_first_not_of("0123456789", length) == std::string::npos)
+            return kind * 100000 + std::atol(name.c_str() + length);
+        ++kind;
+    }
+    return -1;
+}
+
+// A port number nothing uses: not listed, not mapped, and not the number of
+// a standard port, which the number would otherwise hide.
+int FreePortNumber(const std::vector<CString>& names, const CString& devFolder)
+{
+    for (int n = 1; n <= kMaxPorts; ++n) {
+        if (std::find(names.begin(), names.end(), PortName(n)) != names.end())
+            continue;
+        if (!ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, Number(n)).IsEmpty())
+            continue;
+        if (kr::PathExists(StandardDevice(devFolder, n)))
+            continue;
+        return n;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool IsSerialDevicePath(const CString& path)
+{
+    const std::string text = path.Std();
+    if (text.compare(0, 5, "/dev/") != 0 || text.find("..") != std::string::npos)
+        return false;
+    struct stat st { };
+    return ::stat(text.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+CSerialPortList MachineSerialPorts(const CString& devFolder)
+{
+    CSerialPortList list;
+    std::vector<CString> mappedDevices;
+    for (int n = 1; n <= kMaxPorts; ++n) {
+        const CString mapped = ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, Number(n));
+        if (!mapped.IsEmpty())
+            mappedDevices.push_back(mapped);
+        if (!mapped.IsEmpty() || kr::PathExists(StandardDevice(devFolder, n)))
+            list.names.push_back(PortName(n));
+    }
+    // USB serial adapters come and go with their cables: each is offered
+    // under a number of its own, which the settings keep once it is chosen.
+    std::vector<std::pair<long, CString>> adapters;
+    for (const kr::DirEntry& entry : kr::ListDirectory(devFolder)) {
+        const long order = entry.isDirectory ? -1 : AdapterOrder(entry.name.Std());
+        if (order >= 0)
+            adapters.emplace_back(order, kr::JoinPath(devFolder, entry.name));
+    }
+    std::sort(adapters.begin(), adapters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& adapter : adapters) {
+        if (std::find(mappedDevices.begin(), mappedDevices.end(), adapter.second) != mappedDevices.end())
+            continue;
+        const int n = FreePortNumber(list.names, devFolder);
+        if (n == 0)
+            break;
+        list.names.push_back(PortName(n));
+        list.unmapped[PortName(n).Std()] = adapter.second;
+    }
+    return list;
+}
+
+CComSettings::CComSettings(ProjectNodeData* nodes, CSerialPortList ports)
+        : m_Ports(std::move(ports.names)), m_pNodes(nodes), m_Unmapped(std::move(ports.unmapped))
 { }
+
+CString CComSettings::DeviceOf(const CString& name) const
+{
+    auto unmapped = m_Unmapped.find(name.Std());
+    if (unmapped != m_Unmapped.end())
+        return unmapped->second;
+    const int n = PortNumber(name);
+    return n > 0 ? SerialDevicePath(n) : CString();
+}
+
+bool CComSettings::ChooseDevice(const CString& path)
+{
+    KR_TRACE(kTag);
+    if (!IsSerialDevicePath(path))
+        return false;
+    for (size_t i = 0; i < m_Ports.size(); ++i)
+        if (!m_Ports[i].IsEmpty() && DeviceOf(m_Ports[i]) == path) {
+            m_Selected = static_cast<int>(i);
+            return true;
+        }
+    const int n = FreePortNumber(m_Ports, "/dev");
+    if (n == 0)
+        return false;
+    const CString name = PortName(n);
+    m_Unmapped[name.Std()] = path;
+    // The list's one empty entry stands for no port at all.
+    if (m_Ports.size() == 1 && m_Ports[0].IsEmpty())
+        m_Ports.clear();
+    m_Ports.push_back(name);
+    std::sort(m_Ports.begin(), m_Ports.end(),
+              [](const CString& a, const CString& b) { return std::strcmp(a.GetString(), b.GetString()) < 0; });
+    m_Selected = static_cast<int>(std::find(m_Ports.begin(), m_Ports.end(), name) - m_Ports.begin());
+    return true;
+}
+
+CString CComSettings::MapChosenDevice()
+{
+    if (m_Selected < 0 || m_Selected >= static_cast<int>(m_Ports.size()))
+        return CString();
+    const CString name = m_Ports[static_cast<size_t>(m_Selected)];
+    auto unmapped = m_Unmapped.find(name.Std());
+    const int n = PortNumber(name);
+    if (unmapped == m_Unmapped.end() || n == 0)
+        return CString();
+    if (ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, Number(n)) == unmapped->second)
+        return CString();
+    WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, Number(n), unmapped->second);
+    return Number(n);
+}
 
 void CComSettings::SelectStoredPort()
 {
@@ -172,16 +307,18 @@ void CComSettings::OnInitDialog()
     if (m_Transport < Usb || m_Transport > Network)
         m_Transport = Usb;
 
-    if (!AnyChangeFlag()) {
-        char address[16] = "";
-        GetRegIpAndPort(address, nullptr);
-        static constexpr BYTE kNone[4] = {255, 255, 255, 255};
-        if (!ParseAddress(address, m_Address))
-            std::memcpy(m_Address, kNone, 4);
+    // The address saved last is the one shown, however the dialog was
+    // reached: showing another one would have OK overwrite the user's choice.
+    char address[16] = "";
+    GetRegIpAndPort(address, nullptr);
+    if (ParseAddress(address, m_Address))
         return;
-    }
-    // The project's controller was just configured: its address is the one
-    // to reach.
+    static constexpr BYTE kNone[4] = {255, 255, 255, 255};
+    std::memcpy(m_Address, kNone, 4);
+    if (!AnyChangeFlag())
+        return;
+    // Nothing saved yet, and the project's controller was just configured:
+    // its address is the one to reach.
     const CString project = m_pNodes->Ethernet ? m_pNodes->Ethernet->IpAddr : CString();
     CStringArray parts;
     StringSplit(project, parts, '.');
@@ -208,9 +345,6 @@ void CComSettings::OnClickedRadioNet()
 {
     m_Transport = Network;
     if (!kr::GetSettingsStore().KeyExists(HKEY_CURRENT_USER, kCommKey))
-        return;
-    const BYTE* changed = m_pNodes ? m_pNodes->SettingsChanged : nullptr;
-    if (changed && (changed[0] || changed[1]))
         return;
     char address[16] = "";
     GetRegIpAndPort(address, nullptr);
@@ -248,6 +382,16 @@ void CComSettings::CommParaRegSave(int backupFirst, int restore)
     address.Format("%u.%u.%u.%u", m_Address[0], m_Address[1], m_Address[2], m_Address[3]);
     CString type;
     type.Format("%d", m_Transport);
+    // The port's device goes into the settings with the port's number, so
+    // that the link opens what was chosen; a test takes it away again.
+    if (!restore) {
+        const CString added = MapChosenDevice();
+        if (!added.IsEmpty())
+            m_AddedMapping = added;
+    } else if (!m_AddedMapping.IsEmpty()) {
+        kr::GetSettingsStore().DeleteValue(HKEY_CURRENT_USER, kSerialDevicesKey, m_AddedMapping);
+        m_AddedMapping.Empty();
+    }
     WriteValue("Port", restore ? m_SavedPort : selected.Mid(3));
     WriteValue("IPAddr", restore ? m_SavedIpAddr : address);
     WriteValue("IPPort", restore ? m_SavedIpPort : CString(kControllerPort));
@@ -284,7 +428,8 @@ void CComSettings::OnBnClickedComnTest()
         const CString model = settings.App ? CKRMXApp::GetPlcModelName(static_cast<int>(record[4])) : CString();
         if (!model.IsEmpty())
             text = model + " " + text;
-        Show(text, MB_ICONEXCLAMATION);
+        // Good news is information, not a warning.
+        Show(text, MB_ICONINFORMATION);
     }
     DeviceClose(editor);
     CommParaRegSave(0, 1);

@@ -52,6 +52,15 @@ FILE_INFO Entry(const CString& name, const CString& type, const CString& folder,
 
 CString WireName(const FILE_INFO& file) { return file.Name + "." + file.Type; }
 
+// The project file travels under a fixed name; the user knows it by the
+// project's.
+CString ShownName(const FILE_INFO& file, const DownloadInfo* settings)
+{
+    if (file.Name == "PROJECT" && file.Type == "KRProj" && settings && !settings->ProjectName.IsEmpty())
+        return settings->ProjectName + "." + file.Type;
+    return WireName(file);
+}
+
 const ProjectConfigInfo* Config(DownloadInfo* settings) { return settings ? settings->ProjectConfig : nullptr; }
 
 void Report(CProgressSink* progress, int percent)
@@ -396,8 +405,8 @@ int krDownloadFile(CLdrRoot* root, DownloadInfo* settings, CProgressSink* progre
         FILE_INFO checked = file;
         bool bad = file.Path.IsEmpty() || krDownloadFileDataCheck(root, settings, &checked) == DL_TOO_LARGE;
         if (bad) {
-            ShowLinkMessage(IDS_FILE_FAILED, MB_OK | MB_ICONERROR, WireName(file));
-            return -1;
+            ShowLinkMessage(IDS_FILE_FAILED, MB_OK | MB_ICONERROR, ShownName(file, settings));
+            return kDownloadFailureShown;
         }
     }
 
@@ -414,19 +423,19 @@ int krDownloadFile(CLdrRoot* root, DownloadInfo* settings, CProgressSink* progre
         RESULT_DL result = krDownloadFileData(root, settings, &file);
         if (result == DL_MISSING && file.Type == "lcmt") {
             // A program without comments still runs.
-            ShowLinkMessage(IDS_FILE_FAILED, MB_OK | MB_ICONERROR, WireName(file));
+            ShowLinkMessage(IDS_FILE_FAILED, MB_OK | MB_ICONERROR, ShownName(file, settings));
             continue;
         }
         if (result != DL_DONE) {
-            ShowLinkMessage(IDS_FILE_FAILED, MB_OK | MB_ICONERROR, result == DL_MISSING ? WireName(file) : file.Name);
+            ShowLinkMessage(IDS_FILE_FAILED, MB_OK | MB_ICONERROR, ShownName(file, settings));
             krDownloadFileErr(root, settings, result);
-            return -1;
+            return kDownloadFailureShown;
         }
         percent += step;
         Report(progress, percent);
     }
     Report(progress, 100);
-    return krDownloadFileFinish(root, settings, static_cast<int>(list.size())) == 0 ? 0 : -1;
+    return krDownloadFileFinish(root, settings, static_cast<int>(list.size())) == 0 ? 0 : kDownloadFailureShown;
 }
 
 KRPLUGIN_API int krDownload(CLdrRoot* root, DownloadInfo* settings, CProgressSink* progress)

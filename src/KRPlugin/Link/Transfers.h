@@ -47,8 +47,12 @@ inline constexpr DWORD kMaxTransferFile = kMaxFrames * kDownloadChunk;
 // at the least): there is nothing to download, and nothing was sent.
 inline constexpr int kDownloadTooFewFiles = -21;
 
+// The download failed and the user was told how (which file, which step).
+inline constexpr int kDownloadFailureShown = -22;
+
 // 0; -10 no editor object; -20 two files of one name (reported here);
-// kDownloadTooFewFiles; -1 any other failure.
+// kDownloadTooFewFiles; kDownloadFailureShown (reported here); -1 any other
+// failure (not reported).
 KRPLUGIN_API int krDownload(CLdrRoot* root, DownloadInfo* settings, CProgressSink* progress);
 int krDownloadFile(CLdrRoot* root, DownloadInfo* settings, CProgressSink* progress);
 int krDownloadFileList(std::vector<FILE_INFO>& list, DownloadInfo* settings);

@@ -58,10 +58,11 @@ TEST_F(BoxDrawTest, MonitoredOperandsShowTheirValuesAndTheMnemonicNone)
     s->GetAt(2)->SetMonitorValue(0xFFFF);
     DrawStatement(s);
     // The constant has no value; D0 as a signed word, right-aligned at the
-    // bottom of its cell on the window colour.
-    EXPECT_EQ(Only("FillSolidRect"), (Calls{"FillSolidRect 196,131,260,147 0xFFFFFF"}));
+    // bottom of its cell on the window colour, within its box: the box ends
+    // at 254, the rail runs at 260.
+    EXPECT_EQ(Only("FillSolidRect"), (Calls{"FillSolidRect 196,131,253,147 0xFFFFFF"}));
     EXPECT_EQ(Only("TextOut").back(),
-              "TextOut 244,131 \"-1\" font(\"View\",16,400) text(0xFF0000) bk(opaque,0xFFFFFF)");
+              "TextOut 237,131 \"-1\" font(\"View\",16,400) text(0xFF0000) bk(opaque,0xFFFFFF)");
     EXPECT_EQ(dc.GetTextColor(), 0x000000u);
     EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
 }

@@ -4,9 +4,13 @@
 // opened again.
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTabBar>
+#include <QTest>
 #include <QTreeView>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/LadderViewWnd.h"
+#include "KRP/Frame/RibbonBar.h"
 #include "LadderText.h"
 #include "ProjectDialogs.h"
 #include "ProjectFixture.h"
@@ -221,7 +226,7 @@ TEST_F(KeyboardSession, AProgramTypedAtTheKeyboardIsConvertedSavedAndReopenedAsI
     CChildFrame* child = frame->MDIGetActive();
     ASSERT_TRUE(frame->RouteCommand(ID_FILE_CLOSE));
     EXPECT_TRUE(child->isHidden());
-    m_project = {"Scratch", "LQ60E", m_location.ToUtf8(), {}};
+    m_project = {"Scratch", "LQ60E", m_location.ToUtf8(), {}, {}, 0};
     ASSERT_TRUE(frame->RouteCommand(ID_FILE_NEW));
     ASSERT_EQ(app.m_ProjTitle, "Scratch");
     m_pickers.Answer(kr::JoinPath(m_location, "Line1.qvdf2"));
@@ -232,6 +237,72 @@ TEST_F(KeyboardSession, AProgramTypedAtTheKeyboardIsConvertedSavedAndReopenedAsI
     CKRMXDoc* again = m_window->GetView()->GetDocument();
     EXPECT_EQ(krtest::BlockText(again->m_pContactMemZoneArray), typed);
     EXPECT_EQ(ObjectCode(again), code);
+}
+
+// What a new user meets first: the program list that follows a new project
+// says how to add a program, a device the model does not have is named when
+// it is typed, and Ctrl+S saves wherever the focus is, whichever tab of the
+// ribbon shows.
+TEST_F(KeyboardSession, ANewUsersFirstProgramMessagesAndSaveKey)
+{
+    m_project.name = "Line1";
+    m_project.model = "LQ60E";
+    m_project.folder = m_location.ToUtf8();
+    m_project.programs = {{"MAIN", "1", 1}};
+    bool hintShown = false;
+    kr::ModalRunner answering = kr::SetModalRunner([&](QDialog& dialog) {
+        if (auto* list = dynamic_cast<CCreateProgDialog*>(&dialog)) {
+            dialog.show();
+            hintShown =
+                list->GetEmptyHint()->isVisible() && list->GetEmptyHint()->text().contains(QString::fromUtf8("新建"));
+            const char* folder = std::getenv("KR_ARTIFACTS_DIR");
+            const QString artifacts = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR "/../artifacts");
+            QDir().mkpath(artifacts);
+            const QString platform = QGuiApplication::platformName() == "xcb" ? "xvfb" : "offscreen";
+            dialog.grab().save(artifacts + "/program-list-first-" + platform + ".png");
+            dialog.hide();
+        }
+        return Answer(dialog);
+    });
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_TRUE(frame->RouteCommand(ID_FILE_NEW));
+    kr::SetModalRunner(answering);
+    EXPECT_TRUE(hintShown);
+    frame->resize(1280, 800);
+    frame->show();
+    OpenFromTree("MAIN");
+    auto* doc = dynamic_cast<CKRMXMainDoc*>(m_window->GetView()->GetDocument());
+    ASSERT_NE(doc, nullptr);
+
+    // A device the model has not: the message names it.
+    m_box.Expect(IDOK);
+    Type("ld q99");
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().text, "软元件“Q99”不存在：该PLC机型没有这个软元件。");
+    EXPECT_EQ(m_box.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+
+    // Ctrl+S in the ladder, in the program tree and on the ribbon, with the
+    // ribbon showing another tab than the one of the save button.
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    auto* ribbon = frame->GetRibbonBar();
+    auto* tree = frame->findChild<QTreeView*>("programTree");
+    ASSERT_NE(tree, nullptr);
+    const CString archive = kr::JoinPath(m_location, "Line1.qvdf2");
+    int rung = 0;
+    for (QWidget* focus : std::initializer_list<QWidget*>{m_window, tree, ribbon->tabBar()}) {
+        SCOPED_TRACE(focus->metaObject()->className());
+        ribbon->setCurrentIndex(ribbon->count() - 1);
+        Type("ld x" + std::to_string(rung));
+        Type("out y" + std::to_string(rung++));
+        ASSERT_EQ(doc->IsModified(), 1);
+        ASSERT_TRUE(kr::RemoveFile(archive));
+        frame->UpdateCommandUI();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(doc->IsModified(), 0);
+        EXPECT_TRUE(kr::IsFile(archive));
+    }
 }
 
 } // namespace

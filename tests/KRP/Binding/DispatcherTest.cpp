@@ -198,6 +198,11 @@ TEST_F(Dispatcher, UpdateRules)
         {"falling trigger, editing", [] {}, 2075, {1, false, 0}},
         {"model conversion, editing", [] {}, 2090, {1, true, 0}},
         {"model conversion, monitor", [this] { view.m_ViewMode = 1; }, 2090, {1, false, 0}},
+        {"monitor, editing", [] {}, 2051, {1, true, 0}},
+        {"monitor, monitoring", [this] { view.m_ViewMode = 1; }, 2051, {1, false, 0}},
+        {"stop monitor, editing", [] {}, 2901, {1, false, 0}},
+        {"stop monitor, monitoring", [this] { view.m_ViewMode = 1; }, 2901, {1, true, 0}},
+        {"stop all, nothing monitored", [] {}, 2909, {1, false, 0}},
         {"program update", [this] { view.frameVisible = FALSE; }, 2996, {1, true, 0}},
         {"program update, second instance", [this] { app.m_FirstInstance = 0; }, 2996, {1, false, 0}},
         // A command nothing runs yet is not offered.

@@ -101,7 +101,7 @@ TEST_F(NewProjectTest, WrongEntriesAreRefusedBeforeAnythingIsMade)
         {CString('x', 65), m_location, "LQ60E", IDS_NEWPROJ_BAD_NAME},
         {"Demo", "", "LQ60E", IDS_NEWPROJ_NO_FOLDER},
         {"Demo", file, "LQ60E", IDS_NEWPROJ_BAD_FOLDER},
-        {"Demo", kr::JoinPath(m_location, "missing"), "LQ60E", IDS_NEWPROJ_BAD_FOLDER},
+        {"Demo", kr::JoinPath(file, "below"), "LQ60E", IDS_NEWPROJ_BAD_FOLDER},
         // The catalogue is asked before any folder is made.
         {"Demo", m_location, "LQ99", IDS_MODEL_UNKNOWN},
     };
@@ -125,6 +125,37 @@ TEST_F(NewProjectTest, WrongEntriesAreRefusedBeforeAnythingIsMade)
     EXPECT_EQ(form.OnFileNew(), 1);
     EXPECT_TRUE(kr::IsFile(kr::JoinPath(m_location, CString('x', 64) + ".qvdf2")));
     EXPECT_EQ(app.GetProjLocation(), m_location);
+}
+
+// File > New as a new user meets it: the folder proposed lies in the
+// documents folder and is made when the project is, and the next new
+// project is proposed the folder the last one went to.
+TEST_F(NewProjectTest, TheProposedFolderIsMadeAndRememberedForTheNextProject)
+{
+    const CString documents = m_tmp.File("Documents");
+    ::setenv("XDG_DOCUMENTS_DIR", documents.ToUtf8().c_str(), 1);
+    std::vector<CString> proposed;
+    app.newProject = [&](CNewProjectForm& form) {
+        proposed.push_back(form.m_Folder);
+        form.m_ProjName = proposed.size() == 1 ? "First" : "Second";
+    };
+    app.programList = [](CProgramListEdit&) { return true; };
+    ASSERT_TRUE(app.GetMainFrame()->RouteCommand(ID_FILE_NEW));
+    ASSERT_TRUE(app.GetMainFrame()->RouteCommand(ID_FILE_NEW));
+    ::unsetenv("XDG_DOCUMENTS_DIR");
+    app.newProject = nullptr;
+    app.programList = nullptr;
+
+    const CString folder = kr::JoinPath(documents, "KRP");
+    EXPECT_EQ(proposed, (std::vector<CString>{folder, folder}));
+    EXPECT_TRUE(kr::IsFile(kr::JoinPath(folder, "First.qvdf2")));
+    EXPECT_TRUE(kr::IsFile(kr::JoinPath(folder, "Second.qvdf2")));
+    EXPECT_EQ(m_box.Count(), 0u);
+    // Kept in the settings for the next run, which starts without a project.
+    CNewProjectForm next(&app);
+    app.SetProjLocation(CString());
+    next.OnCreate();
+    EXPECT_EQ(next.m_Folder, folder);
 }
 
 TEST_F(NewProjectTest, AnExistingProjectIsReplacedOnlyByAWholeNewOne)

@@ -3,6 +3,9 @@
 #include "Common.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/Project/DeviceMemory.h"
+#include "qt/QtModal.h"
+
+#include <QDialog>
 
 namespace {
 
@@ -81,8 +84,11 @@ TEST_F(ParameterTreeTest, NodeTypesAndWhatADoubleClickOpens)
 TEST_F(ParameterTreeTest, APlugInSettingsNodeAlwaysSavesTheProject)
 {
     const CString archive = kr::JoinPath(m_location, "Demo.qvdf2");
-    // The plug-in's settings windows are not there yet: each says so.
-    m_box.AllowUnscripted();
+    // Whatever the plug-in shows is cancelled: the project is saved all the same.
+    const kr::ModalRunner previous = kr::SetModalRunner([](QDialog& dialog) {
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
     for (UINT id : {UINT(IDS_PARA_ETHERNET), UINT(IDS_PARA_IO_MODULE)}) {
         ASSERT_TRUE(kr::RemoveFile(archive));
         m_box.Clear();
@@ -90,9 +96,8 @@ TEST_F(ParameterTreeTest, APlugInSettingsNodeAlwaysSavesTheProject)
         tree.SelectItem(Node(IDS_PARA_COMM, T(id)));
         tree.OnDblClkTree();
         EXPECT_TRUE(kr::IsFile(archive)) << id;
-        ASSERT_EQ(m_box.Count(), 1u) << id;
-        EXPECT_EQ(m_box.Last().stringId, 4043u);
     }
+    kr::SetModalRunner(previous);
 }
 
 TEST_F(ParameterTreeTest, AVariableTableOpensItsFileAndIsMadeWhenMissing)

@@ -125,7 +125,7 @@ TEST_F(PlcDevPartTest, WritesAndReadsTheSettings)
     ASSERT_EQ(fresh.InitPlcDevInfo(File("PLC.dev.1")), 1);
     const PlcDevRecords& got = fresh.m_PlcDev;
     EXPECT_EQ(got.Ethernet.IpAddr, CString("10.0.0.5"));
-    EXPECT_EQ(got.Ethernet.CommDataCode, 0) << "the data code is not stored";
+    EXPECT_EQ(got.Ethernet, dev.Ethernet) << "the data code comes back with the addresses";
     EXPECT_EQ(got.LinkObj, dev.LinkObj);
     EXPECT_EQ(got.RtuBasic.Port[0], dev.RtuBasic.Port[0]);
     EXPECT_EQ(got.RtuBasic.Port[1], dev.RtuBasic.Port[1]);
@@ -265,6 +265,26 @@ TEST_F(PlcDevPartTest, ReadsAVersionTwoFileIntoTheNewLayout)
     EXPECT_EQ(io.Axle[3].BaseSpeed, 1000) << "the fifth child is past the four";
     EXPECT_EQ(io.Counter[0].Name, CString("0"));
     EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(PlcDevPartTest, TheDataCodeIsReadOnlyWhenTheListHasIt)
+{
+    const struct {
+        const char* stored; // the element, or none
+        int read;
+    } cases[] = {{"", 0},
+                 {"<CommDataCode>1</CommDataCode>", 1},
+                 {"<CommDataCode>3</CommDataCode>", 0},
+                 {"<CommDataCode>-1</CommDataCode>", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        dev.Ethernet.CommDataCode = 0;
+        ASSERT_EQ(Read(std::string("<KRP><FileVer>4</FileVer><PLC><Ethernet><BasicInfo><IpAddr>10.0.0.5</IpAddr>") +
+                       c.stored + "</BasicInfo></Ethernet></PLC></KRP>"),
+                  1);
+        EXPECT_EQ(dev.Ethernet.CommDataCode, c.read);
+        EXPECT_EQ(dev.Ethernet.IpAddr, CString("10.0.0.5"));
+    }
 }
 
 TEST_F(PlcDevPartTest, OldLayoutIsNotTakenFromCurrentFilesOrWithoutTheOldPairing)

@@ -136,11 +136,20 @@ TEST_F(ContainerTest, OpenRefusalsChangeNothing)
 {
     TestContainer c(coupler);
     BuildProject(c);
+    // Other files under a project's extension: a text, and a part-like file
+    // without the folder of its parts.
+    WriteFileBytes(kr::JoinPath(m_location, "Notes.qvdf2"), "shopping list");
+    WriteFileBytes(kr::JoinPath(m_location, "Notes.KRProj"), "shopping list");
+    WriteFileBytes(kr::JoinPath(m_location, "Lonely.KRProj"), "<KRP></KRP>");
+    kr::CreateDirectories(kr::JoinPath(m_location, "Notes"));
     auto folder = Snapshot(m_location);
     struct Case {
         CString path;
         UINT message;
     } const cases[] = {
+        {kr::JoinPath(m_location, "Notes.qvdf2"), IDS_NOT_A_PROJECT},
+        {kr::JoinPath(m_location, "Notes.KRProj"), IDS_NOT_A_PROJECT},
+        {kr::JoinPath(m_location, "Lonely.KRProj"), IDS_NOT_A_PROJECT},
         {Archive(), IDS_PROJECT_IN_USE},                                    // the open project itself
         {kr::JoinPath(m_location, "Demo.zip"), IDS_PROJECT_IN_USE},         // folder and title decide
         {kr::JoinPath(m_location, "Other.QVDF2"), IDS_PROJECT_OPEN_FAILED}, // extension compared exactly
@@ -152,6 +161,8 @@ TEST_F(ContainerTest, OpenRefusalsChangeNothing)
         m_boxes.Expect(IDOK);
         EXPECT_EQ(0, c.OnFileOpenProject(k.path));
         EXPECT_EQ(k.message, m_boxes.Last().stringId);
+        if (k.message == IDS_NOT_A_PROJECT)
+            EXPECT_NE(m_boxes.Last().text.find(k.path.ToUtf8()), std::string::npos) << m_boxes.Last().text;
         EXPECT_EQ("Demo", c.m_ProjTitle);
         EXPECT_EQ(m_location, c.GetProjLocation());
     }
@@ -400,7 +411,7 @@ TEST_F(ContainerTest, LooseProjectBecomesAnArchive)
 
     // With the archive there, the user is asked first.
     kr::CreateDirectories(m_tmp.File("L/Demo"));
-    WriteFileBytes(m_tmp.File("L/Demo.KRProj"), "loose");
+    WriteFileBytes(m_tmp.File("L/Demo.KRProj"), "<KRP></KRP>");
     std::string archive = ReadFileBytes(m_tmp.File("L/Demo.qvdf2"));
     TestContainer d(coupler);
     m_boxes.Expect(IDCANCEL);

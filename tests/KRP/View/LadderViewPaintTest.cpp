@@ -215,20 +215,25 @@ TEST_F(PaintTest, NarrowPaperPrintsThePageColumnsWithTheirRailsAndNumbers)
     EXPECT_EQ(view->m_PrintLayout, 0);
 }
 
-TEST_F(PaintTest, PrintingAsksToConvertAModifiedProgramAndNeedsAPrinter)
+TEST_F(PaintTest, PrintingAsksToConvertAModifiedProgramAndReportsOutputThatFailed)
 {
     CKRMXMainDoc* doc = Program(kBlocks);
     auto* view = Show(doc);
     ASSERT_TRUE(view->OnCommand(ID_FILE_PRINT));
     EXPECT_EQ(m_window.jobs, (std::vector<bool>{false}));
+    EXPECT_EQ(m_boxes.Count(), 0u);
 
-    m_window.printer = false;
+    // The output could not be made (no printer, a file that cannot be
+    // written): said once.
+    m_window.printFails = true;
     m_boxes.Expect(IDOK);
     view->OnFilePrint();
-    EXPECT_EQ(m_boxes.Count(), 1u);
-    EXPECT_EQ(m_window.jobs.size(), 1u);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last().stringId, static_cast<UINT>(CKRMXMainView::kNoPrinterMessage));
+    EXPECT_EQ(m_window.jobs.size(), 2u);
+    m_window.jobs.pop_back();
 
-    m_window.printer = true;
+    m_window.printFails = false;
     view->m_ViewMode = 1;
     CCmdUI preview(ID_FILE_PRINT_PREVIEW);
     ASSERT_TRUE(view->OnUpdateCommand(preview));

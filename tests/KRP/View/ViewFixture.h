@@ -32,8 +32,11 @@ public:
     void BringFrameToTop() override { }
     void CloseFrame() override { ++closed; }
     void SetFrameTitle(const CString& text) override { title = text.ToUtf8(); }
-    bool HasDefaultPrinter() override { return printer; }
-    void RunPrintJob(bool preview) override { jobs.push_back(preview); }
+    bool RunPrintJob(bool preview) override
+    {
+        jobs.push_back(preview);
+        return !printFails;
+    }
 
     void ClearRepaints()
     {
@@ -52,7 +55,7 @@ public:
     int maximized = 0;
     int closed = 0;
     std::string title;
-    bool printer = true;
+    bool printFails = false;
     std::vector<bool> jobs;
 };
 
