@@ -161,8 +161,9 @@ TEST_F(MotionListTest, RowsShowTheKindsItemsInStoredOrder)
                                     "K500",  "H1F",   "D30", "K90", "H1A", nullptr, "M1", "M0",  "R3"};
     ASSERT_EQ(circ.size(), 19u);
     for (size_t i = 0; i < circ.size(); ++i)
-        if (circular[i])
+        if (circular[i]) {
             EXPECT_EQ(circ[i].Std(), circular[i]) << "column " << i;
+        }
     EXPECT_EQ(Utf8(circ[15]), "劣弧");
     EXPECT_EQ(CMcInstructionList(kByCentre, &cfg).RowCount(), 3);
     EXPECT_TRUE(rt.Row(1).empty());
