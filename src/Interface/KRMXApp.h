@@ -2,6 +2,7 @@
 #include <map>
 #include <vector>
 
+#include "Interface/CanNetConfig.h"
 #include "Interface/CutBuffer.h"
 #include "Interface/DownloadInfo.h"
 #include "Interface/FuncInfo.h"
@@ -159,6 +160,11 @@ public:
     // ask (the project is saved on the way out), with the exit code.
     virtual void ExitProgram(int exitCode) { (void)exitCode; }
 
+    // The open project's CAN and motion-control configuration, edited in
+    // place by the editor's motion dialogs and written with the project;
+    // none without a project.
+    virtual CanNetConfig* GetCanNetConfig() { return nullptr; }
+
     int GetPlcModel() const { return m_PlcModel; }
     void SetPlcModel(int model) { m_PlcModel = model; }
     // The model's name; empty for a code outside 100..105.
@@ -227,6 +233,7 @@ public:
     int m_QueryBlockOperation = 0;
     CString m_FontName;
     int m_FontSize = 9;
+    int m_VariLineNum = 512; // rows of a variable table; never 0 or less
     COLORREF m_ModifiedBackColor = 0xC0C0C0;
     COLORREF m_ErrorBackColor = 0x00FFFE;
     COLORREF m_CommentBoxColor = 0xC0C0C0;

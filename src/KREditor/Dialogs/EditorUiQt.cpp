@@ -20,6 +20,7 @@
 #include "KREditor/Md5/Md5.h"
 #include "KREditor/Online/Upload.h"
 #include "KREditor/Ui/EditorUi.h"
+#include "McDialogs.h"
 #include "MessageBox.h"
 #include "MonitorStatusDlg.h"
 #include "ProgPwdDialogs.h"
@@ -88,6 +89,25 @@ public:
             return IDCANCEL;
         CRemarkDlg dialog(model, QApplication::activeWindow());
         return kr::RunModal(dialog) == QDialog::Accepted ? IDOK : IDCANCEL;
+    }
+
+    // ---- motion-control items
+
+    CString RunMotionList(int kind, CanNetConfig* config) override
+    {
+        if (!qApp)
+            return CString();
+        CMcInstructionDialog dialog(kind, config, QApplication::activeWindow());
+        dialog.DoModal();
+        return dialog.GetInstruction();
+    }
+
+    int RunMotionItem(int kind, CanNetConfig& config) override
+    {
+        if (!qApp)
+            return IDCANCEL;
+        CMotionItemDialog dialog(kind, config, QApplication::activeWindow());
+        return dialog.DoModal();
     }
 
     // ---- search and jump

@@ -84,6 +84,11 @@ void CInputInstructionDialog::OnOK()
     const int kind = std::max(m_cbElementKind->currentIndex(), 0);
     const bool keepOpen = m_btnKeepOpen->isEnabled() && m_btnKeepOpen->isChecked();
     const CInstructionEntry::Outcome outcome = m_entry.OnOK(kind, keepOpen);
+    // A motion-control line comes back completed from its item list.
+    if (m_entry.m_strInstruction != m_strInstruction) {
+        m_strInstruction = m_entry.m_strInstruction;
+        m_edit->setText(kr::ToQString(m_strInstruction));
+    }
     if (outcome == CInstructionEntry::Close)
         accept();
     else

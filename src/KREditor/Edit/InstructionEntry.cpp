@@ -18,6 +18,8 @@
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Convert/ConvertInternal.h"
 #include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Edit/MotionItems.h"
+#include "KREditor/Ui/EditorUi.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Resources.h"
@@ -215,6 +217,20 @@ int CInstructionEntry::AnalyzeParameter(int& kind, CString& text)
     return 0;
 }
 
+int CInstructionEntry::IsMcInstruction(const CString& line) { return kr::motion::KindOfLine(line) != 0 ? 1 : 0; }
+
+CString CInstructionEntry::AnalyzeMcInstruction(const CString& line)
+{
+    CString keyword;
+    const int kind = kr::motion::KindOfLine(line, &keyword);
+    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    CanNetConfig* config = app ? app->GetCanNetConfig() : nullptr;
+    if (kind == 0 || !config)
+        return line;
+    const CString operands = kr::GetEditorUi().RunMotionList(kind, config);
+    return operands.IsEmpty() ? line : keyword + operands;
+}
+
 CInstructionEntry::Outcome CInstructionEntry::Refuse(UINT id)
 {
     kr::edit::ShowMessage(id, MB_ICONERROR);
@@ -268,6 +284,8 @@ CInstructionEntry::Outcome CInstructionEntry::OnOK(int kind, bool keepOpen)
         return Stay;
     CCustomDLL& binding = *m_pCoupler->GetCustomDLL();
 
+    if (IsMcInstruction(m_strInstruction))
+        m_strInstruction = AnalyzeMcInstruction(m_strInstruction);
     CString line = m_strInstruction;
     line.Trim();
     const int statementsBefore = m_pView->GetContactMemZoneSize();

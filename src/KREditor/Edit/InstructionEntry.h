@@ -48,8 +48,18 @@ public:
 
     // Stores the element of the typed line (m_strInstruction) for the list
     // entry chosen, or deletes the typed count of lines for the two deletion
-    // commands; the typed line itself is left as it is.
+    // commands. The typed line is left as it is, except that a motion-control
+    // line is first completed from its item list (AnalyzeMcInstruction), for
+    // the dialog to show.
     Outcome OnOK(int kind, bool keepOpen);
+
+    // 1 when the line, trimmed and in capitals, begins with a motion-control
+    // keyword (MCLIN, MCCRT, MCCCA, MCCMT or their D forms), else 0.
+    static int IsMcInstruction(const CString& line);
+    // The keyword followed by the operand text of the item chosen in the
+    // list of its kind; the line as typed when the list gave no text, so a
+    // cancelled list never costs the operands typed.
+    static CString AnalyzeMcInstruction(const CString& line);
 
     CString m_strInstruction;
     CKRMXDoc* m_pDoc = nullptr;

@@ -14,6 +14,7 @@ class CTCoupler;
 class CTransfer;
 class CTreeCtrl;
 class CUploadRun;
+struct CanNetConfig;
 struct PlcTypeData;
 struct ProjectNodeData;
 struct tagBATCH_MONITOR_OM;
@@ -80,6 +81,22 @@ public:
     {
         if (Below())
             Below()->RunInlineComment(view);
+    }
+
+    // ---- motion-control items ------------------------------------------------------
+
+    // The list of a kind's interpolation items (2 linear, 4, 5, 6 circular);
+    // its "New" appends items to the configuration whatever the list's end.
+    // The operand text of the chosen item (" K<No> K<group> ..."); empty
+    // when the list was cancelled or no item was chosen.
+    virtual CString RunMotionList(int kind, CanNetConfig* config)
+    {
+        return Below() ? Below()->RunMotionList(kind, config) : CString();
+    }
+    // The window of a new item of the kind; IDOK when it appended the item.
+    virtual int RunMotionItem(int kind, CanNetConfig& config)
+    {
+        return Below() ? Below()->RunMotionItem(kind, config) : IDCANCEL;
     }
 
     // ---- search and jump ------------------------------------------------------------

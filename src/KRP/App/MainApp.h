@@ -81,6 +81,7 @@ public:
     // ---- what its hosts hand out ---------------------------------------------
     CKRMXApp& GetAppRecord() override { return *this; }
     CProjectContainer& GetProject() override { return *this; }
+    CanNetConfig* GetCanNetConfig() override { return &m_CanNet; }
 
     // ---- program documents -------------------------------------------------
     // A program file (".tld") opened, or the open document of it activated;
@@ -269,7 +270,6 @@ public:
 
     // Device-comment, note and statement-comment entry modes; at most one is set.
     int m_CommentEntryMode[3] = {0, 0, 0};
-    int m_VariLineNum = 512; // rows of a variable table; never 0 or less
     int m_UpperTextLines = 1;
     // 1: the next program load reads the uploaded object code.
     int m_UploadFileFlag = 0;

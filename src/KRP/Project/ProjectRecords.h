@@ -4,6 +4,7 @@
 
 #include "Collections.h"
 #include "CString.h"
+#include "Interface/CanNetConfig.h"
 #include "Interface/DownloadInfo.h"
 #include "Interface/EthernetInfo.h"
 #include "Interface/FuncInfo.h"
@@ -12,7 +13,6 @@
 #include "Interface/ModbusMap.h"
 #include "Interface/SerialInfo.h"
 #include "Interface/TaskInfo.h"
-#include "KRP/Project/CanNetConfig.h"
 #include "KRP/Project/DefaultMemTable.h"
 #include "KRP/Project/DeviceInitVal.h"
 #include "KRP/Project/DeviceMemory.h"

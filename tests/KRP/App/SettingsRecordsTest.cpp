@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Interface/CanNetConfig.h"
 #include "Interface/EthernetInfo.h"
 #include "Interface/IOBasicInfo.h"
 #include "Interface/SerialInfo.h"
-#include "KRP/Project/CanNetConfig.h"
 #include "KRP/Project/ProjectFiles.h"
 
 namespace {

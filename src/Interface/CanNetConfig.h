@@ -1,4 +1,8 @@
 #pragma once
+
+// The CAN network and motion-control records of a project. The main program
+// owns them (its CAN part reads and writes them); the editor library reaches
+// them through the application object to add interpolation items.
 #include <vector>
 
 #include "CString.h"
