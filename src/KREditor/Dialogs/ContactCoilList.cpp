@@ -177,3 +177,6 @@ void CContactCoilList::OncmdCopy()
     else
         kr::lists::ShowListMessage(kr::lists::kCopyFailed, MB_ICONSTOP);
 }
+
+// The list view reads the list while it goes: it goes before the list does.
+CContactCoilList::~CContactCoilList() { delete m_view; }

@@ -23,6 +23,7 @@ class KREDITOR_API CContactCoilList : public QDialog {
     Q_OBJECT
 public:
     explicit CContactCoilList(QWidget* parent = nullptr);
+    ~CContactCoilList() override;
 
     void InvokeContactCoilList(CKRMXView* view);
     void OnCmdSearch();

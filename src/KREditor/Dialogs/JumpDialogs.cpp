@@ -273,3 +273,6 @@ bool CSelectOmDialog::eventFilter(QObject* watched, QEvent* event)
     }
     return QDialog::eventFilter(watched, event);
 }
+
+// The list view reads the list while it goes: it goes before the list does.
+CJumpDlg::~CJumpDlg() { delete m_view; }

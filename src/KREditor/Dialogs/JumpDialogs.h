@@ -23,6 +23,7 @@ class KREDITOR_API CJumpDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CJumpDlg(QWidget* parent = nullptr);
+    ~CJumpDlg() override;
 
     void InvokeJump(CKRMXView* view);
     void OnCmdJump();

@@ -191,3 +191,6 @@ void CUseOmListDlg::OncmdCopy()
     else
         kr::lists::ShowListMessage(kr::lists::kCopyFailed, MB_ICONSTOP);
 }
+
+// The list view reads the list while it goes: it goes before the list does.
+CUseOmListDlg::~CUseOmListDlg() { delete m_view; }

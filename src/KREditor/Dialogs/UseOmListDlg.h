@@ -20,6 +20,7 @@ class KREDITOR_API CUseOmListDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CUseOmListDlg(QWidget* parent = nullptr);
+    ~CUseOmListDlg() override;
 
     void InvokeOmList(CKRMXView* view);
     void OnCmdSearch();
