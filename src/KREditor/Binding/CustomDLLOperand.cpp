@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr const char* kTag = "EDR_CustomDLL";
-
 constexpr std::array<std::string_view, 13> kDNotDouble = {"DIV",  "DIVP",  "DEC",    "DECP", "DECO", "DECOP", "DIS",
                                                           "DISP", "DABIN", "DABINP", "DUTY", "DI",   "DSW"};
 constexpr std::array<std::string_view, 14> kDoubleByName = {"MOVEJOG",  "MOVEJOGP", "MOVEHOME", "MOVEHOMEP", "MOVEABS",

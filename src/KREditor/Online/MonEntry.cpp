@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kMaxEntries = 128;
 constexpr int kEntryFileVersion = 0x104;
-constexpr UINT kArchiveBuffer = 4096;
 constexpr const char* kEntryFile = "LdrMon.MON";
 
 CString FolderOf(const CString& path)
