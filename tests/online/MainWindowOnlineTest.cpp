@@ -42,6 +42,7 @@
 #include "qt/QtText.h"
 #include "QtTestApp.h"
 #include "Registry.h"
+#include "Screenshot.h"
 #include "ScriptedMessageBox.h"
 #include "Simulator.h"
 #include "UiThread.h"
@@ -101,9 +102,7 @@ protected:
         const QString platform = QGuiApplication::platformName() == "xcb" ? "xvfb" : "offscreen";
         const QImage shot =
             platform == "xvfb" ? QGuiApplication::primaryScreen()->grabWindow(0).toImage() : window->grab().toImage();
-        const char* folder = std::getenv("KR_ARTIFACTS_DIR");
-        const QString path = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR) + "/../artifacts";
-        QDir().mkpath(path);
+        const QString path = krtest::ArtifactsDir();
         EXPECT_TRUE(shot.save(path + "/" + name + "-" + platform + ".png"));
     }
 

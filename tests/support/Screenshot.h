@@ -13,14 +13,22 @@
 
 namespace krtest {
 
+// The folder the tests keep their pictures in: KR_ARTIFACTS_DIR, or
+// build/artifacts; made when missing.
+inline QString ArtifactsDir()
+{
+    const char* folder = std::getenv("KR_ARTIFACTS_DIR");
+    const QString artifacts = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR) + "/../artifacts";
+    QDir().mkpath(artifacts);
+    return artifacts;
+}
+
 // Keeps a picture of a window as a user sees it under build/artifacts (or
 // KR_ARTIFACTS_DIR), named after the platform it was taken on: drawn by the
 // window itself offscreen, taken from the screen under an X server.
 inline void SaveScreenshot(QWidget* window, const char* name)
 {
-    const char* folder = std::getenv("KR_ARTIFACTS_DIR");
-    const QString artifacts = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR) + "/../artifacts";
-    QDir().mkpath(artifacts);
+    const QString artifacts = ArtifactsDir();
     const bool screen = QGuiApplication::platformName() == "xcb";
     window->show();
     window->raise();

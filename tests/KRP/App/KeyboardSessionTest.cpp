@@ -29,6 +29,7 @@
 #include "ProjectDialogs.h"
 #include "ProjectFixture.h"
 #include "qt/QtModal.h"
+#include "Screenshot.h"
 
 namespace {
 
@@ -303,9 +304,7 @@ TEST_F(KeyboardSession, ANewUsersFirstProgramMessagesAndSaveKey)
             dialog.show();
             hintShown =
                 list->GetEmptyHint()->isVisible() && list->GetEmptyHint()->text().contains(QString::fromUtf8("新建"));
-            const char* folder = std::getenv("KR_ARTIFACTS_DIR");
-            const QString artifacts = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR) + "/../artifacts";
-            QDir().mkpath(artifacts);
+            const QString artifacts = krtest::ArtifactsDir();
             const QString platform = QGuiApplication::platformName() == "xcb" ? "xvfb" : "offscreen";
             dialog.grab().save(artifacts + "/program-list-first-" + platform + ".png");
             dialog.hide();

@@ -42,6 +42,7 @@
 #include "LadderText.h"
 #include "qt/QtModal.h"
 #include "Registry.h"
+#include "Screenshot.h"
 
 namespace {
 
@@ -49,9 +50,7 @@ using krtest::ScriptedApp;
 
 QString Artifact(const QString& name)
 {
-    const char* folder = std::getenv("KR_ARTIFACTS_DIR");
-    const QString path = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR) + "/../artifacts";
-    QDir().mkpath(path);
+    const QString path = krtest::ArtifactsDir();
     const QString platform = QGuiApplication::platformName() == "xcb" ? "xvfb" : "offscreen";
     return path + "/" + name + "-" + platform;
 }

@@ -20,6 +20,7 @@
 #include "KRP/Panes/DockablePane.h"
 #include "KRP/Resources/FrameResource.h"
 #include "Registry.h"
+#include "Screenshot.h"
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
 #include "TempDir.h"
@@ -294,9 +295,7 @@ TEST_F(MainFrameTest, FirstStartOnARealScreenShowsTheWholeFrame)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     EXPECT_TRUE(screen->availableGeometry().contains(frame.frameGeometry()));
-    const char* folder = std::getenv("KR_ARTIFACTS_DIR");
-    const QString artifacts = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR) + "/../artifacts";
-    QDir().mkpath(artifacts);
+    const QString artifacts = krtest::ArtifactsDir();
     const QString shot = artifacts + "/mainframe-first-start.png";
     ASSERT_TRUE(screen->grabWindow(0).save(shot)) << shot.toStdString();
 }

@@ -27,15 +27,14 @@
 #include "KRP/Frame/RibbonBar.h"
 #include "KRP/View/LadderView.h"
 #include "qt/QtModal.h"
+#include "Screenshot.h"
 #include "ScriptedMessageBox.h"
 
 namespace {
 
 QString Artifacts()
 {
-    const char* folder = std::getenv("KR_ARTIFACTS_DIR");
-    const QString path = folder ? QString::fromUtf8(folder) : QString(KR_BIN_DIR) + "/../artifacts";
-    QDir().mkpath(path);
+    const QString path = krtest::ArtifactsDir();
     return path;
 }
 
