@@ -47,6 +47,10 @@ template <class Row> const Row* FindRow(const std::vector<Row>& rows, UINT id)
     return nullptr;
 }
 
+// The command ids the function keys stand for, in the editing table and
+// in the monitoring table.
+std::vector<UINT> FunctionKeyCommands(bool monitoring);
+
 // Records the whole program for undo before a conversion, unless the
 // program is locked against edits or the view records every program itself;
 // false when the program is locked and must not be converted.

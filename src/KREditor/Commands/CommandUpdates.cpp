@@ -170,6 +170,7 @@ const std::vector<UpdateRow>& CommandUpdateRows()
         {3051, 3051, DeletePassword},
         // The step search moves the cursor only: in edit and in monitor mode.
         {2026, 2026, Always},
+        {2087, 2088, Always},
         // The operand and instruction searches move the cursor only.
         {2082, 2085, Always},
         {2996, 2996, Always},

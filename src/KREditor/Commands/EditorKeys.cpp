@@ -484,6 +484,16 @@ bool IsEntryCharacter(UINT ch)
 
 } // namespace
 
+std::vector<UINT> kr::edit::FunctionKeyCommands(bool monitoring)
+{
+    std::vector<UINT> ids;
+    for (const KeyRow& row : monitoring ? kMonitorFunctionKeys : kEditFunctionKeys)
+        for (const KeyAction& action : row)
+            if (action.kind == KeyAction::Command)
+                ids.push_back(action.arg);
+    return ids;
+}
+
 bool kr::edit::PrepareConversion(CTCoupler* coupler, CKRMXView* view)
 {
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;

@@ -20,6 +20,7 @@
 #include "KRP/Resources/AppResource.h"
 #include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
+#include "qt/QtModal.h"
 #include "Registry.h"
 #include "Resources.h"
 #include "Settings.h"
@@ -276,7 +277,7 @@ void CKRMXMainApp::OnHotKeysWnd()
 {
     KR_TRACE(kTag);
     CHotkeysWnd dialog(m_pMainFrame.get());
-    dialog.exec();
+    kr::RunModal(dialog);
 }
 
 void CKRMXMainApp::TogglePane(PaneFlag pane)

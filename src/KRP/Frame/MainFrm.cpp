@@ -494,7 +494,7 @@ void CMainFrame::OnViewCustomize()
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    if (kr::RunModal(dialog) != QDialog::Accepted)
         return;
     for (int i = 0; i < static_cast<int>(boxes.size()); ++i)
         m_wndRibbonBar->setTabVisible(i, boxes[i]->isChecked());
@@ -554,7 +554,7 @@ void CMainFrame::OnWindowManager()
     });
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    dialog.exec();
+    kr::RunModal(dialog);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -109,6 +109,9 @@ KRPLUGIN_API int InvokeMenuUpdate(CCmdUI* ui, CView* v)
     case 2076:
     case 2990:
     case 2991: ui->Enable(static_cast<CKRMXView*>(v)->GetViewMode() == 0 ? TRUE : FALSE); return 1;
+    // The flash write asks before anything is sent and refuses a link it
+    // cannot use, so it is offered whenever a program window is active.
+    case 3007: ui->Enable(TRUE); return 1;
     default: return 0;
     }
 }

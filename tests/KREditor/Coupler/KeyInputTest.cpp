@@ -3,10 +3,15 @@
 // and the characters that start element entry.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "../Edit/EntryFixture.h"
 #include "EditorUiDouble.h"
 #include "Interface/KeyCodes.h"
 #include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Commands/CommandTable.h"
+#include "TestPaths.h"
 
 namespace {
 
@@ -461,6 +466,25 @@ TEST_F(KeyInput, MonitorKeysOpenTheMenu)
     EXPECT_EQ(app.menuEntered, 1);
     EXPECT_EQ(Key(0, kCtrl, VK_F10), 1); // reuse edit while editing
     EXPECT_EQ(app.menuEntered, 1);
+}
+
+// Every command a function key stands for has a handler in the editor,
+// unless the README says that the key has no effect.
+TEST(KeyTables, EveryFunctionKeyCommandHasAHandlerOrIsNamedAsWithoutEffect)
+{
+    std::ifstream file(std::string(KR_SOURCE_DIR) + "/README.md");
+    const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(readme.empty());
+    for (bool monitoring : {false, true}) {
+        for (UINT id : kr::edit::FunctionKeyCommands(monitoring)) {
+            const bool handled = kr::edit::FindRow(kr::edit::EditCommandRows(), id) ||
+                kr::edit::FindRow(kr::edit::OnlineCommandRows(), id);
+            const bool named = readme.find("(key command " + std::to_string(id) + ")") != std::string::npos;
+            EXPECT_NE(handled, named) << id << (monitoring ? " monitoring" : " editing")
+                                      << (handled ? ": has a handler, yet the README says it has no effect"
+                                                  : ": no handler, and the README does not say so");
+        }
+    }
 }
 
 } // namespace

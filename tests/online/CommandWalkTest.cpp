@@ -1,0 +1,351 @@
+// Every button of the ribbon and every key of the ladder view, tried in the
+// real main window against the simulator: without a project, editing a
+// program (with and without a selection) and monitoring it. A command that
+// no state enables must be one the README names as staying disabled; every
+// enabled one must be taken by a handler and leave the program running.
+// What each command met is kept as build/artifacts/command_walk.txt.
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "../KRP/App/AppFixture.h"
+#include "KREditor/Coupler/TCoupler.h"
+#include "KRP/Document/MainDoc.h"
+#include "KRP/Frame/ChildFrm.h"
+#include "KRP/Frame/LadderViewWnd.h"
+#include "KRP/Frame/MainFrm.h"
+#include "KRP/Frame/RibbonBar.h"
+#include "KRP/Resources/AppResource.h"
+#include "KRP/Resources/FrameResource.h"
+#include "KRP/View/LadderView.h"
+#include "LadderText.h"
+#include "qt/QtModal.h"
+#include "QtTestApp.h"
+#include "Registry.h"
+#include "Screenshot.h"
+#include "ScriptedDialogs.h"
+#include "Simulator.h"
+
+namespace krtest {
+namespace {
+
+// Answers every message box as a careful user does: Cancel where it is
+// offered, else No, else OK; and notes what was asked.
+class CautiousAnswers : public kr::IMessageBoxService {
+public:
+    CautiousAnswers() : m_previous(kr::SetMessageBoxService(this)) { }
+    ~CautiousAnswers() override { kr::SetMessageBoxService(m_previous); }
+    CautiousAnswers(const CautiousAnswers&) = delete;
+    CautiousAnswers& operator=(const CautiousAnswers&) = delete;
+    int Show(const kr::MessageBoxRequest& r) override
+    {
+        met.push_back("box " + std::to_string(r.stringId));
+        switch (r.type & 0x0F) {
+        case MB_OKCANCEL:
+        case MB_YESNOCANCEL: return agree ? IDYES : discard ? IDNO : IDCANCEL;
+        case MB_RETRYCANCEL: return IDCANCEL;
+        case MB_YESNO: return agree ? IDYES : IDNO;
+        case MB_ABORTRETRYIGNORE: return IDABORT;
+        default: return IDOK;
+        }
+    }
+    std::vector<std::string> met;
+    // While set, a question whether to save changes is answered No.
+    bool discard = false;
+    // While set, every question is answered Yes: the test itself brings
+    // the program into a state.
+    bool agree = false;
+
+private:
+    kr::IMessageBoxService* m_previous;
+};
+
+enum class State {
+    NoProject,
+    Editing,
+    Selecting,
+    Edited,
+    SearchFound,
+    SearchOrder,
+    Protected,
+    Monitoring
+};
+const char* Name(State s)
+{
+    switch (s) {
+    case State::NoProject: return "no project";
+    case State::Editing: return "editing";
+    case State::Selecting: return "selecting";
+    case State::Edited: return "after an edit";
+    case State::SearchFound: return "after a search";
+    case State::SearchOrder: return "showing the search order";
+    case State::Protected: return "with a program password";
+    case State::Monitoring: return "monitoring";
+    }
+    return "";
+}
+
+// Commands whose handler ends the session or the program: tried last.
+bool EndsTheSession(UINT id) { return id == ID_APP_EXIT; }
+
+class CommandWalk : public AppTest {
+protected:
+    void SetUp() override
+    {
+        EnsureQtApplication();
+        AppTest::SetUp();
+        const int port = sim.Start(0);
+        ASSERT_GT(port, 0);
+        const char* comm = "Software\\KR\\KRPLC\\CustomDLL\\Zo";
+        WriteRegString(HKEY_CURRENT_USER, comm, "CommType", "2");
+        WriteRegString(HKEY_CURRENT_USER, comm, "IPAddr", "127.0.0.1");
+        WriteRegString(HKEY_CURRENT_USER, comm, "IPPort", std::to_string(port).c_str());
+        m_previousRunner = kr::SetModalRunner([this](QDialog& dialog) {
+            m_answers.met.push_back(std::string("dialog ") + dialog.metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+    }
+    void TearDown() override
+    {
+        kr::SetModalRunner(m_previousRunner);
+        sim.Stop();
+        AppTest::TearDown();
+    }
+
+    // The project "Demo" with the converted program "Main", as an archive.
+    CString MakeProject()
+    {
+        CKRMXMainApp maker(KR_BIN_DIR);
+        EXPECT_TRUE(maker.InitInstance({}));
+        const CString data = StartProject(maker);
+        WriteProgram(maker, data, "Main", {"P0: [X0] [/X1] ~ (Y0)", "[M5] ~ (Y1)", "[X2] ~ #{MOV D0 D1}", "~ #{END}"});
+        maker.m_TaskList = MainAndSubTasks();
+        maker.m_TaskList.resize(1);
+        maker.ExitInstance();
+        return Archive();
+    }
+
+    // Brings the program into the state asked; false when it cannot.
+    bool Enter(CKRMXMainApp& app, State state, const CString& archive)
+    {
+        CMainFrame* frame = app.GetMainFrame();
+        CKRMXMainView* view = ProgramView(app);
+        if (view && view->GetViewMode() != 0)
+            app.m_pCoupler->MonitorOff(view, 0);
+        if (view && view->GetLadderViewKind() != 0)
+            frame->RouteCommand(2045);
+        if (view && view->GetLadderViewZoneArray())
+            view->GetLadderViewZoneArray()->RemoveAll();
+        if (CKRMXMainDoc* doc = Document(app, "Main"))
+            doc->SetPwdMd5(CString());
+        if (state == State::NoProject) {
+            // File > New given up in its dialog leaves no project open.
+            m_answers.discard = true;
+            if (!app.m_ProjTitle.IsEmpty())
+                frame->RouteCommand(ID_FILE_NEW);
+            m_answers.discard = false;
+            return app.m_ProjTitle.IsEmpty();
+        }
+        if (app.m_ProjTitle.IsEmpty() && app.OpenProject(archive) != 1)
+            return false;
+        CKRMXMainDoc* doc = Document(app, "Main");
+        if (!doc || app.OpenDocumentFile(doc->GetPathName()) != doc)
+            return false;
+        view = app.FindProgramView(doc);
+        if (!view || app.GetActiveView() != view)
+            return false;
+        view->m_SelectActive = view->m_SelectAll = 0;
+        view->m_CursorColumn = 1;
+        view->m_CursorRow = 0;
+        if (state == State::Selecting) {
+            view->m_SelectActive = 1;
+            view->m_SelectStartColumn = view->m_DragAnchorColumn = 1;
+            view->m_SelectStartRow = view->m_DragAnchorRow = 0;
+            view->m_SelectEndColumn = 2;
+            view->m_SelectEndRow = 1;
+        }
+        // A line copied, then one inserted: the pasting and the undo are offered.
+        if (state == State::Edited) {
+            m_answers.agree = true;
+            const bool done = frame->RouteCommand(2020) && frame->RouteCommand(2001);
+            m_answers.agree = false;
+            if (!done)
+                return false;
+        }
+        if (state == State::SearchFound || state == State::SearchOrder)
+            app.m_pCoupler->AddSearchOrder(view, 0, 1);
+        if (state == State::SearchOrder && !frame->RouteCommand(2046))
+            return false;
+        if (state == State::Protected)
+            doc->SetPwdMd5("0123456789abcdef0123456789abcdef");
+        if (state == State::Monitoring) {
+            app.m_pCoupler->MonitorOn(view, 0);
+            if (view->GetViewMode() != 1)
+                return false;
+        }
+        frame->UpdateCommandUI();
+        return true;
+    }
+    static CKRMXMainView* ProgramView(CKRMXMainApp& app)
+    {
+        CKRMXMainDoc* doc = Document(app, "Main");
+        return doc ? app.FindProgramView(doc) : nullptr;
+    }
+    static std::set<UINT> Enabled(CMainFrame* frame)
+    {
+        frame->UpdateCommandUI();
+        std::set<UINT> on;
+        for (UINT id : frame->GetRibbonBar()->GetCommandIds())
+            if (frame->GetRibbonBar()->FindCommand(id)->isEnabled())
+                on.insert(id);
+        return on;
+    }
+    // The commands the README names as staying disabled ("command 2065",
+    // "commands 2062 to 2064", ...), in its section on what is not done.
+    static std::set<UINT> DisabledInReadme()
+    {
+        QFile file(QString(KR_SOURCE_DIR) + "/README.md");
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const qsizetype from = text.indexOf("## What the system does not do");
+        std::set<UINT> ids;
+        static const QRegularExpression mention(R"(\(commands? ([0-9][0-9 ,andto]*)\))");
+        for (const auto& m : mention.globalMatch(text.mid(from))) {
+            static const QRegularExpression number("[0-9]+");
+            for (const auto& n : number.globalMatch(m.captured(1)))
+                ids.insert(n.captured().toUInt());
+        }
+        return ids;
+    }
+    void Record(const std::string& line) { m_log << line << "\n"; }
+
+    krsim::CControllerSim sim;
+    CautiousAnswers m_answers;
+    ScriptedDialogs m_pickers;
+    kr::ModalRunner m_previousRunner;
+    std::ostringstream m_log;
+};
+
+TEST_F(CommandWalk, EveryRibbonCommandIsTakenInSomeStateOrNamedAsDisabled)
+{
+    const CString archive = MakeProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    ASSERT_TRUE(app.InitInstance({}));
+    CMainFrame* frame = app.GetMainFrame();
+    frame->resize(1280, 800);
+    frame->show();
+    // Four recent projects, so that every entry of the list is offered.
+    for (int n = 4; n >= 1; --n) {
+        const CString copy = m_tmp.File(("Recent" + std::to_string(n) + ".qvdf2").c_str());
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(archive.ToUtf8()), QString::fromUtf8(copy.ToUtf8())));
+        app.AddToRecentFileList(copy);
+    }
+
+    const State states[] = {State::NoProject,   State::Editing,     State::Selecting, State::Edited,
+                            State::SearchFound, State::SearchOrder, State::Protected, State::Monitoring};
+    std::map<UINT, State> firstEnabledIn;
+    for (State state : states) {
+        ASSERT_TRUE(Enter(app, state, archive)) << Name(state);
+        for (UINT id : Enabled(frame))
+            firstEnabledIn.emplace(id, state);
+    }
+
+    // Never enabled: named in the README, and the README names no command
+    // that some state does enable.
+    const std::set<UINT> named = DisabledInReadme();
+    for (UINT id : frame->GetRibbonBar()->GetCommandIds()) {
+        if (!firstEnabledIn.count(id))
+            EXPECT_TRUE(named.count(id)) << "command " << id << " is never enabled and the README does not say why";
+        else
+            EXPECT_FALSE(named.count(id)) << "the README names command " << id << " as disabled, but it is enabled in "
+                                          << Name(firstEnabledIn[id]);
+    }
+
+    // Each enabled command, in the first state that enables it: a handler
+    // takes it, and the program is still there to take the next.
+    std::vector<std::pair<UINT, State>> order(firstEnabledIn.begin(), firstEnabledIn.end());
+    std::stable_partition(order.begin(), order.end(), [](const auto& c) { return !EndsTheSession(c.first); });
+    for (const auto& [id, state] : order) {
+        SCOPED_TRACE(std::to_string(id) + " " + Name(state));
+        if (EndsTheSession(id))
+            continue;
+        // What the last command changed in the program is given up first.
+        CKRMXMainDoc* main = Document(app, "Main");
+        if (!app.m_ProjTitle.IsEmpty() && (!main || main->IsModified() || main->IsEditLocked()))
+            ASSERT_TRUE(Enter(app, State::NoProject, archive));
+        ASSERT_TRUE(Enter(app, state, archive));
+        ASSERT_TRUE(frame->GetRibbonBar()->FindCommand(id)->isEnabled());
+        m_answers.met.clear();
+        EXPECT_TRUE(frame->RouteCommand(id));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::string line = std::to_string(id) + " (" + Name(state) + "):";
+        for (const std::string& m : m_answers.met)
+            line += " " + m;
+        Record(line);
+        // Commands that open a window of their own leave it open: closed
+        // here, as the user would, before the next command.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != frame && top->isVisible() && top->isWindow() && qobject_cast<QDialog*>(top))
+                top->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::ofstream(std::string(ArtifactsDir().toStdString()) + "/command_walk.txt") << m_log.str();
+    ASSERT_TRUE(Enter(app, State::Editing, archive));
+    app.ExitInstance();
+}
+
+// The function keys in both view modes, with each modifier, and the other
+// keys the ladder view takes: none may end the program or leave it without
+// its program window.
+TEST_F(CommandWalk, EveryKeyOfTheLadderViewIsTakenInBothModes)
+{
+    const CString archive = MakeProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    ASSERT_TRUE(app.InitInstance({archive}));
+    CMainFrame* frame = app.GetMainFrame();
+    frame->resize(1280, 800);
+    frame->show();
+
+    std::vector<int> keys;
+    for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k)
+        keys.push_back(k);
+    for (int k :
+         {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Insert,
+          Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})
+        keys.push_back(k);
+    const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
+                                               Qt::ShiftModifier | Qt::ControlModifier};
+    for (State state : {State::Editing, State::Monitoring}) {
+        for (int key : keys) {
+            for (Qt::KeyboardModifiers modifier : modifiers) {
+                SCOPED_TRACE(std::string(Name(state)) + " key " + std::to_string(key) + " modifiers " +
+                             std::to_string(int(modifier)));
+                ASSERT_TRUE(Enter(app, state, archive));
+                auto* window = dynamic_cast<CLadderViewWnd*>(frame->MDIGetActive()->widget());
+                ASSERT_NE(window, nullptr);
+                QKeyEvent down(QEvent::KeyPress, key, modifier);
+                QKeyEvent up(QEvent::KeyRelease, key, modifier);
+                QApplication::sendEvent(window, &down);
+                QApplication::sendEvent(window, &up);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (top != frame && top->isVisible() && qobject_cast<QDialog*>(top))
+                        top->close();
+                EXPECT_FALSE(app.m_ProjTitle.IsEmpty());
+            }
+        }
+    }
+    ASSERT_TRUE(Enter(app, State::Editing, archive));
+    app.ExitInstance();
+}
+
+} // namespace
+} // namespace krtest
