@@ -73,6 +73,13 @@ public:
     virtual void DeleteStatements(int count) = 0;
     // A message box of the main program's string table; its answer.
     virtual int ShowMessage(UINT stringId, UINT type) = 0;
+    // A point of the view's client area in screen coordinates; FALSE when
+    // the view has no window on the screen.
+    virtual BOOL ClientToScreen(CPoint* point)
+    {
+        (void)point;
+        return FALSE;
+    }
 
     // 0 the document's statements, 1 the view's own (the search order).
     int GetLadderViewKind() const { return m_ViewKind; }

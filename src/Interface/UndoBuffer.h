@@ -56,4 +56,9 @@ public:
     CArray<CContact*, CContact*> m_Elements;
     CString m_Text1;
     CString m_Text2;
+    // Device comments the edit changed along with the program, each with
+    // the comment it had before (empty: none): undoing the edit writes them
+    // back, the last change first.
+    CStringArray m_CommentOperands;
+    CStringArray m_CommentsBefore;
 };

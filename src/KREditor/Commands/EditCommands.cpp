@@ -277,6 +277,23 @@ int PointerJump(CommandContext& c)
     return 1;
 }
 
+// ---- replace: each dialog changes the program in one run with one undo
+// record. A converted program waiting for its download is asked about first:
+// the replacement throws that code away.
+int Replace(CommandContext& c)
+{
+    // The ribbon's state is the only other guard: a program that cannot be
+    // edited is not replaced into either.
+    if (c.doc->IsEditLocked() || !AskDownloadAfterConversion(c.coupler, c.doc, c.view))
+        return 1;
+    switch (c.id) {
+    case 2032: GetEditorUi().RunContactReplace(c.view); break;
+    case 2033: GetEditorUi().RunOperandReplace(c.view); break;
+    case 2049: GetEditorUi().RunIndexReplace(c.view); break;
+    }
+    return 1;
+}
+
 // Settings that change the view's geometry cannot change under a running
 // monitor, whose cells are placed by the geometry they started with.
 int Options(CommandContext& c)
@@ -358,6 +375,8 @@ const std::vector<CommandRow>& EditCommandRows()
         {2023, 2023, ContactCoilList},
         {2024, 2024, UseOmList},
         {2089, 2089, PointerJump},
+        {2032, 2033, Replace},
+        {2049, 2049, Replace},
         {3050, 3050, ProgramPassword},
         {3051, 3051, DeleteProgramPassword},
     };

@@ -29,6 +29,7 @@
 #include "qt/QtText.h"
 #include "RemarkDlg.h"
 #include "RemoteDialog.h"
+#include "ReplaceDialogs.h"
 #include "SearchDialogs.h"
 #include "SearchStepNumDlg.h"
 #include "StatementCommentDialogs.h"
@@ -170,6 +171,32 @@ public:
             return;
         CJumpDlg dialog(QApplication::activeWindow());
         dialog.InvokeJump(view);
+    }
+
+    // ---- replace
+
+    void RunContactReplace(CKRMXView* view) override
+    {
+        if (!qApp || !view)
+            return;
+        CContactAllReplace dialog(QApplication::activeWindow());
+        dialog.AllReplaceMain(view);
+    }
+
+    void RunOperandReplace(CKRMXView* view) override
+    {
+        if (!qApp || !view)
+            return;
+        COmReplaceDlg dialog(QApplication::activeWindow());
+        dialog.OmReplaceMain(view);
+    }
+
+    void RunIndexReplace(CKRMXView* view) override
+    {
+        if (!qApp || !view)
+            return;
+        CIX_ReplaceDlg dialog(QApplication::activeWindow());
+        dialog.InvokeDialog(view);
     }
 
     // ---- program and project

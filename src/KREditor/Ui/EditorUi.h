@@ -145,6 +145,29 @@ public:
             Below()->RunPointerJump(view);
     }
 
+    // ---- replace ---------------------------------------------------------------------------
+    // Each runs over the view's program; a run is one undo record, and
+    // closing without a run leaves the program as it was.
+
+    // The contact replace: normally open and closed contacts of a device swapped.
+    virtual void RunContactReplace(CKRMXView* view)
+    {
+        if (Below())
+            Below()->RunContactReplace(view);
+    }
+    // The operand replace: a run of device numbers renumbered.
+    virtual void RunOperandReplace(CKRMXView* view)
+    {
+        if (Below())
+            Below()->RunOperandReplace(view);
+    }
+    // The index-register replace: indexed operands made direct.
+    virtual void RunIndexReplace(CKRMXView* view)
+    {
+        if (Below())
+            Below()->RunIndexReplace(view);
+    }
+
     // ---- editor settings and remarks ------------------------------------------------
 
     // The editor's options, opened for a view; IDOK when they were applied

@@ -248,6 +248,11 @@ int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
         break;
     default: break;
     }
+    // Comments the edit moved along with the program come back with it.
+    if (m_CommentOperands.GetSize() > 0)
+        if (CEditorObject* coupler = AsEditorObject(doc->GetCoupler()))
+            for (int i = m_CommentOperands.GetSize() - 1; i >= 0 && i < m_CommentsBefore.GetSize(); --i)
+                coupler->SetComment(m_CommentOperands[i], m_CommentsBefore[i], 1);
     if (m_Operation != OperationReplaceLadder)
         RemoveAll();
     RestoreProgramState(doc);

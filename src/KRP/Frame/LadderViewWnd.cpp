@@ -431,6 +431,14 @@ void CLadderViewWnd::keyReleaseEvent(QKeyEvent* event)
 
 bool CLadderViewWnd::IsFrameVisible() { return isVisible(); }
 
+bool CLadderViewWnd::ClientToScreen(CPoint& point)
+{
+    // The view draws into the viewport: its client area starts there.
+    const QPoint global = viewport()->mapToGlobal(QPoint(point.x, point.y));
+    point = CPoint(global.x(), global.y());
+    return true;
+}
+
 void CLadderViewWnd::scrollContentsBy(int, int)
 {
     // The view keeps the scroll position; the bars only show it.

@@ -45,6 +45,7 @@ public:
     void SetFrameTitle(const CString& title) override;
     bool RunPrintJob(bool preview) override;
     bool IsFrameVisible() override;
+    bool ClientToScreen(CPoint& point) override;
 
     // The key code the view knows for a Qt key; 0 for a key it has none for.
     static UINT VirtualKeyOf(int qtKey);

@@ -73,6 +73,12 @@ public:
     virtual bool RunPrintJob(bool preview) = 0;
     // Whether the frame window of the view is shown.
     virtual bool IsFrameVisible() { return true; }
+    // A client point in screen coordinates; false without a screen.
+    virtual bool ClientToScreen(CPoint& point)
+    {
+        (void)point;
+        return false;
+    }
 };
 
 // The ladder view of one program document: statement access and geometry,
@@ -152,6 +158,10 @@ public:
     void BringFrameToTop() override;
     void ShowFrameMaximized() override;
     BOOL IsFrameVisible() override { return m_pWindow && m_pWindow->IsFrameVisible() ? TRUE : FALSE; }
+    BOOL ClientToScreen(CPoint* point) override
+    {
+        return point && m_pWindow && m_pWindow->ClientToScreen(*point) ? TRUE : FALSE;
+    }
     void ConvertProgram() override;
     void OnUpdate(CView* sender, int hint) override;
     CPoint MoveCursor(int direction, int count) override;

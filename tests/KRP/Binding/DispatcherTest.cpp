@@ -212,8 +212,7 @@ TEST_F(Dispatcher, UpdateRules)
         {"stop all, nothing monitored", [] {}, 2909, {1, false, 0}},
         {"program update", [this] { view.frameVisible = FALSE; }, 2996, {1, true, 0}},
         {"program update, second instance", [this] { app.m_FirstInstance = 0; }, 2996, {1, false, 0}},
-        // A command nothing runs yet is not offered.
-        {"replace, no dialog", [] {}, 2032, {1, false, 0}},
+        {"replace, protected", [this] { doc.m_EditProtect = 1; }, 2032, {1, false, 0}},
         {"unknown", [] {}, 2003, {0, true, 0}},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,411 @@
+#include "ReplaceDialogs.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "DialogSupport.h"
+#include "Interface/KRMXView.h"
+#include "KREditor/Binding/EditorStrings.h"
+#include "qt/QtModal.h"
+#include "qt/QtText.h"
+#include "Resources.h"
+
+namespace {
+
+enum : UINT {
+    kContactCaption = 4760,
+    kDeviceLabel = 4761,
+    kConfirmEach = 4762,
+    kReplaceButton = 4763,
+    kCloseButton = 4764,
+    kOperandCaption = 4765,
+    kSourceStartLabel = 4766,
+    kSourceEndLabel = 4767,
+    kDestinationLabel = 4768,
+    kWithoutAsking = 4769,
+    kMoveComments = 4770,
+    kAllSteps = 4771,
+    kStepRange = 4772,
+    kFirstStepLabel = 4773,
+    kLastStepLabel = 4774,
+    kIndexCaption = 4775,
+    kPageUp = 4776,
+    kPageDown = 4777,
+    kCancelButton = 4778,
+    kValuesGroup = 4779,
+    kScopeGroup = 4780,
+};
+
+const bool g_registered = [] {
+    // clang-format off
+    kr::RegisterStringTable(kr::kEditorModule, {
+        {kContactCaption, "常开/常闭触点全部替换"},
+        {kDeviceLabel, "软元件："},
+        {kConfirmEach, "替换前逐个确认"},
+        {kReplaceButton, "替换"},
+        {kCloseButton, "关闭"},
+        {kOperandCaption, "软元件全部替换"},
+        {kSourceStartLabel, "替换源（起始）："},
+        {kSourceEndLabel, "替换源（结束）："},
+        {kDestinationLabel, "替换为（起始）："},
+        {kWithoutAsking, "不确认，直接全部替换"},
+        {kMoveComments, "软元件注释随之移动"},
+        {kAllSteps, "全部步"},
+        {kStepRange, "指定步范围"},
+        {kFirstStepLabel, "开始步："},
+        {kLastStepLabel, "结束步："},
+        {kIndexCaption, "变址替换"},
+        {kPageUp, "上一页"},
+        {kPageDown, "下一页"},
+        {kCancelButton, "取消"},
+        {kValuesGroup, "变址寄存器的值"},
+        {kScopeGroup, "替换范围"},
+    });
+    // clang-format on
+    return true;
+}();
+
+constexpr int kOperandBytes = 10;
+constexpr int kStepChars = 6;
+constexpr int kValueChars = 5;
+
+QPushButton* Button(QWidget* parent, UINT id, const char* name)
+{
+    auto* button = new QPushButton(kr::EditorText(id), parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* OperandEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    kr::LimitGbkBytes(edit, kOperandBytes);
+    return edit;
+}
+
+QLineEdit* StepEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(kStepChars);
+    edit->setEnabled(false);
+    return edit;
+}
+
+// The scope of a run: every step, or the steps between two numbers.
+QGroupBox* ScopeGroup(QWidget* parent, QRadioButton*& all, QRadioButton*& range, QLineEdit*& first, QLineEdit*& last)
+{
+    auto* group = new QGroupBox(kr::EditorText(kScopeGroup), parent);
+    all = new QRadioButton(kr::EditorText(kAllSteps), group);
+    all->setObjectName("all");
+    all->setChecked(true);
+    range = new QRadioButton(kr::EditorText(kStepRange), group);
+    range->setObjectName("range");
+    first = StepEdit(group, "first");
+    last = StepEdit(group, "last");
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(all, 0, 0, 1, 4);
+    grid->addWidget(range, 1, 0, 1, 4);
+    grid->addWidget(new QLabel(kr::EditorText(kFirstStepLabel), group), 2, 0);
+    grid->addWidget(first, 2, 1);
+    grid->addWidget(new QLabel(kr::EditorText(kLastStepLabel), group), 2, 2);
+    grid->addWidget(last, 2, 3);
+    auto enable = [first, last, range] {
+        first->setEnabled(range->isChecked());
+        last->setEnabled(range->isChecked());
+    };
+    QObject::connect(all, &QRadioButton::toggled, group, enable);
+    QObject::connect(range, &QRadioButton::toggled, group, enable);
+    return group;
+}
+
+CString Text(const QLineEdit* edit) { return kr::FromQString(edit->text()); }
+
+} // namespace
+
+// ---- the dialog beside the element ---------------------------------------------------------
+
+void CReplaceConfirm::MoveBeside(CKRMXView* view, const kr::replace::CellPlace& place)
+{
+    CPoint top(place.left, place.top);
+    CPoint bottom(place.left, place.bottom);
+    if (!m_dialog || !view || !view->ClientToScreen(&top) || !view->ClientToScreen(&bottom))
+        return;
+    QScreen* screen = m_dialog->screen() ? m_dialog->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = m_dialog->frameGeometry();
+    const kr::replace::CellPlace onScreen{top.x, top.y, bottom.y};
+    const CRect r = kr::replace::PlaceBeside(onScreen, CSize(frame.width(), frame.height()),
+                                             CSize(area.x() + area.width(), area.y() + area.height()));
+    m_dialog->move(r.left, r.top);
+    m_dialog->repaint();
+}
+
+// ---- the contact replace ----------------------------------------------------------------------
+
+CContactAllReplace::CContactAllReplace(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("ContactReplace");
+    setWindowTitle(kr::EditorText(kContactCaption));
+    m_device = OperandEdit(this, "device");
+    m_confirm = new QCheckBox(kr::EditorText(kConfirmEach), this);
+    m_confirm->setObjectName("confirm");
+    m_confirm->setChecked(true);
+    m_replace = Button(this, kReplaceButton, "replace");
+    m_replace->setDefault(true);
+    QPushButton* close = Button(this, kCloseButton, "close");
+
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(new QLabel(kr::EditorText(kDeviceLabel), this));
+    fields->addWidget(m_device);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_replace);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(m_confirm);
+    layout->addLayout(buttons);
+
+    connect(m_replace, &QPushButton::clicked, this, &CContactAllReplace::OnCmdReplace);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CContactAllReplace::Prepare(CKRMXView* view) { m_model.AllReplaceMain(view); }
+
+void CContactAllReplace::AllReplaceMain(CKRMXView* view)
+{
+    Prepare(view);
+    kr::RunModal(*this);
+    if (view)
+        view->Invalidate();
+}
+
+void CContactAllReplace::OnCmdReplace()
+{
+    if (m_model.OnCmdReplace(Text(m_device), m_confirm->isChecked(), m_answers) == kr::replace::ReplaceEnd::Close) {
+        accept();
+        return;
+    }
+    m_device->setFocus();
+    m_device->selectAll();
+}
+
+// ---- the operand replace ----------------------------------------------------------------------
+
+COmReplaceDlg::COmReplaceDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("OperandReplace");
+    setWindowTitle(kr::EditorText(kOperandCaption));
+    m_sourceStart = OperandEdit(this, "sourceStart");
+    m_sourceEnd = OperandEdit(this, "sourceEnd");
+    m_destination = OperandEdit(this, "destination");
+    m_withoutAsking = new QCheckBox(kr::EditorText(kWithoutAsking), this);
+    m_withoutAsking->setObjectName("withoutAsking");
+    m_withoutAsking->setChecked(true);
+    m_moveComments = new QCheckBox(kr::EditorText(kMoveComments), this);
+    m_moveComments->setObjectName("moveComments");
+    m_moveComments->setChecked(true);
+    QGroupBox* scope = ScopeGroup(this, m_all, m_range, m_first, m_last);
+    m_replace = Button(this, kReplaceButton, "replace");
+    m_replace->setDefault(true);
+    QPushButton* close = Button(this, kCloseButton, "close");
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(kr::EditorText(kSourceStartLabel), this), 0, 0);
+    grid->addWidget(m_sourceStart, 0, 1);
+    grid->addWidget(new QLabel(kr::EditorText(kSourceEndLabel), this), 1, 0);
+    grid->addWidget(m_sourceEnd, 1, 1);
+    grid->addWidget(new QLabel(kr::EditorText(kDestinationLabel), this), 2, 0);
+    grid->addWidget(m_destination, 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_replace);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(m_withoutAsking);
+    layout->addWidget(m_moveComments);
+    layout->addWidget(scope);
+    layout->addLayout(buttons);
+
+    connect(m_replace, &QPushButton::clicked, this, &COmReplaceDlg::OnCmdReplace);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void COmReplaceDlg::Prepare(CKRMXView* view) { m_model.OmReplaceMain(view); }
+
+void COmReplaceDlg::OmReplaceMain(CKRMXView* view)
+{
+    Prepare(view);
+    kr::RunModal(*this);
+}
+
+void COmReplaceDlg::OnRdoAll() { m_all->setChecked(true); }
+void COmReplaceDlg::OnRdoRange() { m_range->setChecked(true); }
+
+void COmReplaceDlg::OnCmdReplace()
+{
+    kr::replace::OmReplaceFields fields;
+    fields.sourceStart = Text(m_sourceStart);
+    fields.sourceEnd = Text(m_sourceEnd);
+    fields.destination = Text(m_destination);
+    fields.allSteps = m_all->isChecked();
+    fields.firstStep = Text(m_first);
+    fields.lastStep = Text(m_last);
+    m_model.OnCmdReplace(fields, m_withoutAsking->isChecked(), m_moveComments->isChecked(), m_answers);
+}
+
+// ---- the index-register replace ----------------------------------------------------------------
+
+CIX_ReplaceDlg::CIX_ReplaceDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("IndexReplace");
+    setWindowTitle(kr::EditorText(kIndexCaption));
+    auto* values = new QGroupBox(kr::EditorText(kValuesGroup), this);
+    auto* grid = new QGridLayout(values);
+    for (int i = 0; i < kRows; ++i) {
+        m_labels[i] = new QLabel(values);
+        m_labels[i]->setMinimumWidth(40);
+        m_values[i] = new QLineEdit(values);
+        m_values[i]->setObjectName(QString("value%1").arg(i));
+        m_values[i]->setMaxLength(kValueChars);
+        m_values[i]->installEventFilter(this);
+        // Two columns of four, read top to bottom, then the next column.
+        grid->addWidget(m_labels[i], i % 4, (i / 4) * 2);
+        grid->addWidget(m_values[i], i % 4, (i / 4) * 2 + 1);
+    }
+    m_up = Button(values, kPageUp, "up");
+    m_down = Button(values, kPageDown, "down");
+    auto* paging = new QHBoxLayout;
+    paging->addStretch();
+    paging->addWidget(m_up);
+    paging->addWidget(m_down);
+    grid->addLayout(paging, 4, 0, 1, 4);
+    QGroupBox* scope = ScopeGroup(this, m_all, m_range, m_first, m_last);
+    m_confirm = new QCheckBox(kr::EditorText(kConfirmEach), this);
+    m_confirm->setObjectName("confirm");
+    m_ok = Button(this, kReplaceButton, "ok");
+    m_ok->setDefault(true);
+    QPushButton* cancel = Button(this, kCancelButton, "cancel");
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(values);
+    layout->addWidget(scope);
+    layout->addWidget(m_confirm);
+    layout->addLayout(buttons);
+
+    connect(m_up, &QPushButton::clicked, this, &CIX_ReplaceDlg::OnCmdUp);
+    connect(m_down, &QPushButton::clicked, this, &CIX_ReplaceDlg::OnCmdDown);
+    connect(m_ok, &QPushButton::clicked, this, &CIX_ReplaceDlg::OnOK);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QLabel* CIX_ReplaceDlg::RowLabel(int row) const { return row >= 0 && row < kRows ? m_labels[row] : nullptr; }
+QLineEdit* CIX_ReplaceDlg::ValueEdit(int row) const { return row >= 0 && row < kRows ? m_values[row] : nullptr; }
+
+void CIX_ReplaceDlg::Prepare(CKRMXView* view)
+{
+    m_model.InvokeDialog(view);
+    m_up->setVisible(m_model.Paged());
+    m_down->setVisible(m_model.Paged());
+    m_confirm->setChecked(true);
+    m_all->setChecked(true);
+    DrawAgain();
+}
+
+void CIX_ReplaceDlg::InvokeDialog(CKRMXView* view)
+{
+    Prepare(view);
+    kr::RunModal(*this);
+    if (view)
+        view->Invalidate();
+}
+
+void CIX_ReplaceDlg::DrawAgain()
+{
+    for (int i = 0; i < kRows; ++i) {
+        const kr::replace::IndexRegisterValue* entry = m_model.Shown(i);
+        m_labels[i]->setText(entry ? kr::ToQString(entry->name) : QString());
+        m_values[i]->setVisible(entry != nullptr);
+        m_values[i]->setText(entry ? kr::ToQString(entry->value) : QString());
+    }
+}
+
+void CIX_ReplaceDlg::EntryValue()
+{
+    for (int i = 0; i < kRows; ++i)
+        if (kr::replace::IndexRegisterValue* entry = m_model.Shown(i))
+            entry->value = Text(m_values[i]);
+}
+
+void CIX_ReplaceDlg::OnCmdUp()
+{
+    EntryValue();
+    m_model.OnCmdUp();
+    DrawAgain();
+}
+
+void CIX_ReplaceDlg::OnCmdDown()
+{
+    EntryValue();
+    m_model.OnCmdDown();
+    DrawAgain();
+}
+
+void CIX_ReplaceDlg::OnOK()
+{
+    EntryValue();
+    if (m_model.OnOK(m_all->isChecked(), Text(m_first), Text(m_last), m_confirm->isChecked(), m_answers) ==
+        kr::replace::ReplaceEnd::Close)
+        accept();
+}
+
+bool CIX_ReplaceDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    bool value = false;
+    for (QLineEdit* edit : m_values)
+        value = value || watched == edit;
+    if (!value)
+        return QDialog::eventFilter(watched, event);
+    // A value is a whole number: digits and a minus sign, and the keys that
+    // move, delete and leave.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (text.size() == 1 && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-'))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Home:
+    case Qt::Key_End: return false;
+    default: return true;
+    }
+}
