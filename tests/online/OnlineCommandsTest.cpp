@@ -20,6 +20,8 @@
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
 #include "KREditor/LinkMessage/DocAccess.h"
 #include "KREditor/Online/OnlineEntry.h"
+#include "KRP/ConfigModels/ProgramListEdit.h"
+#include "KRP/ConfigModels/TaskEdit.h"
 #include "KRPlugin/Link/Link.h"
 #include "OnlineFixture.h"
 #include "qt/QtModal.h"
@@ -242,6 +244,53 @@ TEST_F(OnlineCommands, TheControllerReceivesTheNetworkSerialAndModbusSettingsAsS
     ASSERT_EQ(m_app->InitMdbMapInfo(copy), 1);
     EXPECT_EQ(m_app->m_SerialMap, serial);
     EXPECT_EQ(m_app->m_EthernetMap, tcp);
+}
+
+// What the task window's page set for a program is what the controller's
+// task file says after the download.
+TEST_F(OnlineCommands, TheControllerReceivesTheProgramsTaskSettings)
+{
+    const CString data = OpenEmptyProject();
+    m_app->SetPlcModel(103);
+    const CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
+    ASSERT_NE(Coupler()->CreateCommentFile(comments), 0);
+    ASSERT_EQ(m_app->OpenDaoDatabase(comments), 1);
+    CKRMXMainDoc* doc = Program(data, "MAIN1", 1, {"[X0] ~ (Y0)"});
+    ASSERT_NE(doc, nullptr);
+    TestView view(doc);
+    doc->AddView(&view);
+
+    // The program becomes a constant-cycle one in the program list.
+    CProgramListEdit list(m_app.get());
+    list.OnInitDialog();
+    list.GetListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    CTaskEdit task(m_app.get(), list.GetProgramList()[0], CTaskEdit::Modify, &list);
+    task.OnInitDialog();
+    task.Pages().m_CntMode = 1;
+    task.Pages().m_CntCycle = "250";
+    task.Pages().m_CntInterrupt = 1;
+    ASSERT_TRUE(task.OnOK("MAIN1", "", 2)) << Texts();
+    ASSERT_TRUE(list.OnOK()) << Texts();
+
+    Modal modal(Pump);
+    m_boxes.Expect(IDYES); // convert before saving
+    m_boxes.Expect(IDNO);  // no restart afterwards
+    EXPECT_EQ(Run(2053, doc, &view), 1);
+    EXPECT_EQ(modal.workerResults, std::vector<int>{0}) << Texts();
+    doc->RemoveView(&view);
+
+    const std::vector<BYTE> held = sim.FileBytes("Task.Info");
+    ASSERT_FALSE(held.empty());
+    const CString copy = m_tmp.File("held");
+    WriteFileBytes(copy, std::string(held.begin(), held.end()));
+    ASSERT_EQ(m_app->InitTaskInfo(copy, 1), 1);
+    ASSERT_EQ(m_app->m_UploadTaskList.size(), 1u);
+    const TaskInfo& sent = m_app->m_UploadTaskList[0];
+    EXPECT_EQ(sent.ProgName, "MAIN1");
+    EXPECT_EQ(sent.ProgType, 2);
+    EXPECT_EQ(sent.ExecuteMode, 1);
+    EXPECT_EQ(sent.CycTime, 250);
+    EXPECT_EQ(sent.InterNum, 29);
 }
 
 TEST_F(OnlineCommands, ADeclinedSaveStopsTheWalkKeepsTheModelChangeAndShowsNoSelection)

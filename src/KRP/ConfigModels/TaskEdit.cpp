@@ -35,19 +35,35 @@ bool ParseNumber(const CString& text, int& number)
     return true;
 }
 
+// The pages offer the current model's inputs and check event bits against
+// its device table.
+CTaskPages MakePages(IConfigHost* host)
+{
+    if (!host)
+        return CTaskPages();
+    CKRMXApp& app = host->GetAppRecord();
+    const PlcTypeData* model = app.GetPlcTypeData();
+    return CTaskPages(model ? model->HInputNum : 0, app.m_DownloadInfo.MemTable, kMemTableRows);
+}
+
 } // namespace
 
-CTaskEdit::CTaskEdit(IConfigHost* host, CProgramListEdit* list) : m_pHost(host), m_pList(list), m_Mode(NewInList)
+CTaskEdit::CTaskEdit(IConfigHost* host, CProgramListEdit* list)
+        : m_pHost(host), m_pList(list), m_Mode(NewInList), m_Pages(MakePages(host))
 {
     InitRecord(1);
 }
 
-CTaskEdit::CTaskEdit(IConfigHost* host, int mode, int type) : m_pHost(host), m_Mode(mode) { InitRecord(type); }
+CTaskEdit::CTaskEdit(IConfigHost* host, int mode, int type) : m_pHost(host), m_Mode(mode), m_Pages(MakePages(host))
+{
+    InitRecord(type);
+}
 
 CTaskEdit::CTaskEdit(IConfigHost* host, const TaskInfo& record, int mode, CProgramListEdit* list)
-        : m_pHost(host), m_pList(list), m_Mode(mode), m_Task(record)
+        : m_pHost(host), m_pList(list), m_Mode(mode), m_Task(record), m_Pages(MakePages(host))
 {
     m_Task.Extend = {"i", "lcmt"};
+    m_Pages.Load(m_Task);
 }
 
 void CTaskEdit::InitRecord(int type)
@@ -86,17 +102,22 @@ void CTaskEdit::OnInitDialog()
         m_NameBefore = m_Task.ProgName;
 }
 
+std::vector<TaskInfo> CTaskEdit::Programs(int checkMode, int& self) const
+{
+    self = -1;
+    if (m_Mode == NewInProject)
+        return m_pHost ? m_pHost->GetProject().m_TaskList : std::vector<TaskInfo>();
+    if (!m_pList)
+        return {};
+    if (checkMode == 1)
+        self = m_pList->GetListCtrl().GetFirstSelectedItem();
+    return m_pList->GetProgramList();
+}
+
 int CTaskEdit::CheckNewTask(const TaskInfo& record, int checkMode) const
 {
-    std::vector<TaskInfo> programs;
     int skip = -1;
-    if (m_Mode == NewInProject && m_pHost) {
-        programs = m_pHost->GetProject().m_TaskList;
-    } else if (m_pList) {
-        programs = m_pList->GetProgramList();
-        if (checkMode == 1)
-            skip = m_pList->GetListCtrl().GetFirstSelectedItem();
-    }
+    const std::vector<TaskInfo> programs = Programs(checkMode, skip);
     for (int i = 0; i < static_cast<int>(programs.size()); ++i) {
         if (i == skip)
             continue;
@@ -107,9 +128,25 @@ int CTaskEdit::CheckNewTask(const TaskInfo& record, int checkMode) const
     return 1;
 }
 
+int CTaskEdit::CheckInterrupt(const TaskInfo& record) const
+{
+    const int interrupt = CTaskPages::InterruptOf(record);
+    if (interrupt < 0)
+        return 1;
+    // The constant-cycle programs and the events share one numbering of the
+    // controller's interrupts: a number is one program's, whatever its type.
+    int skip = -1;
+    const std::vector<TaskInfo> programs = Programs(m_Mode == Modify ? 1 : 0, skip);
+    for (int i = 0; i < static_cast<int>(programs.size()); ++i)
+        if (i != skip && CTaskPages::InterruptOf(programs[static_cast<size_t>(i)]) == interrupt)
+            return 0;
+    return 1;
+}
+
 bool CTaskEdit::OnOK(const CString& name, const CString& number, int type)
 {
     KR_TRACE(kTag);
+    m_Pages.ClearFocus();
     int id = m_Task.ProgID;
     if (m_Mode != Modify && !ParseNumber(number, id)) {
         AfxMessageBox(IDS_TASK_BAD_NUMBER, MB_ICONERROR);
@@ -132,15 +169,21 @@ bool CTaskEdit::OnOK(const CString& name, const CString& number, int type)
         AfxMessageBox(IDS_TASK_TYPE_MISSING, MB_ICONERROR);
         return false;
     }
+    TaskInfo record = m_Task;
+    record.ProgName = name;
+    record.ProgID = id;
+    record.ProgType = type;
+    if (!m_Pages.Take(type, record))
+        return false;
+    if (!CheckInterrupt(record)) {
+        AfxMessageBox(IDS_TASK_INTERRUPT_USED, MB_ICONERROR);
+        return false;
+    }
     if (m_Mode == NewInProject && type == 2 && m_pHost &&
         m_pHost->GetProject().m_ConstantCycleCount >= kMaxCyclePrograms) {
         AfxMessageBox(IDS_TASK_TOO_MANY_CYCLE, MB_ICONERROR);
         return false;
     }
-    TaskInfo record = m_Task;
-    record.ProgName = name;
-    record.ProgID = id;
-    record.ProgType = type;
 
     switch (m_Mode) {
     case NewInList:

@@ -2,14 +2,16 @@
 #include <vector>
 
 #include "Interface/TaskInfo.h"
+#include "TaskPages.h"
 
 class IConfigHost;
 class CProgramListEdit;
 
-// What the task dialog does with the program it edits: its name, number and
-// type are checked, and the program goes into the program list dialog's
-// list (new in list, modify) or straight into the project (new in project).
-// The type's own settings are kept as the record holds them.
+// What the task dialog does with the program it edits: its name, number,
+// type and the values of the type's page are checked, and the program goes
+// into the program list dialog's list (new in list, modify) or straight
+// into the project (new in project). Nothing leaves the edit before every
+// check passed.
 class CTaskEdit {
 public:
     enum Mode {
@@ -37,11 +39,18 @@ public:
 
     void OnInitDialog();
     // Takes what the user typed: the name, the number's text and the type
-    // (-1 for none). True when the program was stored and the dialog closes.
+    // (-1 for none), with the pages' values as they stand. True when the
+    // program was stored and the dialog closes.
     bool OnOK(const CString& name, const CString& number, int type);
     // 1 when the record clashes with no other program's name or number; mode
     // 1 leaves out the program at the list control's selected row.
     int CheckNewTask(const TaskInfo& record, int checkMode) const;
+    // 1 when no other program holds the interrupt the record takes; the
+    // program being modified is not compared with itself.
+    int CheckInterrupt(const TaskInfo& record) const;
+
+    // The property pages' values.
+    CTaskPages& Pages() { return m_Pages; }
 
     int GetMode() const { return m_Mode; }
     const TaskInfo& GetTask() const { return m_Task; }
@@ -49,10 +58,14 @@ public:
 
 private:
     void InitRecord(int type);
+    // The programs the checks compare with, and the one of them that is the
+    // program itself (-1 for none).
+    std::vector<TaskInfo> Programs(int checkMode, int& self) const;
 
     IConfigHost* m_pHost;
     CProgramListEdit* m_pList = nullptr;
     int m_Mode;
     TaskInfo m_Task;
     CString m_NameBefore;
+    CTaskPages m_Pages;
 };

@@ -38,6 +38,8 @@ public:
         CString name;
         CString number;
         int type;
+        // What the user does on the type's page before OK.
+        std::function<void(CTaskPages&)> pages = {};
     };
 
     int RunProgramPassword(const CString& digest) override
@@ -58,6 +60,8 @@ public:
             return IDCANCEL;
         TaskAnswer answer = tasks.front();
         tasks.pop_front();
+        if (answer.pages)
+            answer.pages(edit.Pages());
         return edit.OnOK(answer.name, answer.number, answer.type) ? IDOK : IDCANCEL;
     }
     int RunNewTask(int type) override

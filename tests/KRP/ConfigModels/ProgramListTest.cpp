@@ -201,31 +201,38 @@ TEST_F(ProgramListTest, TheTaskDialogRefusesNamesThatWouldNotNameAFileOfTheProje
 
 TEST_F(ProgramListTest, AtMostFourCycleProgramsAndCancelChangesNothing)
 {
-    for (int cycles : {5, 4}) {
-        SCOPED_TRACE(cycles);
-        m_box.Clear();
-        m_box.AllowUnscripted();
-        app.programList = [&](CProgramListEdit& edit) {
-            for (int i = 0; i < cycles; ++i) {
-                const CString name = "K" + std::to_string(i);
-                app.tasks.push_back({name, std::to_string(10 + i).c_str(), 2});
-                edit.OnProgViewNew();
-            }
-            const bool ok = edit.OnOK();
-            if (cycles == 5) {
-                EXPECT_FALSE(ok);
-                EXPECT_EQ(m_box.Last().stringId, IDS_PROGLIST_TOO_MANY_CYCLE);
-                EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"A", "B", "C"}));
-                EXPECT_FALSE(kr::PathExists(ProgramFile("K0")));
-            } else {
-                EXPECT_TRUE(ok);
-                EXPECT_EQ(app.m_ConstantCycleCount, 4);
-                EXPECT_TRUE(kr::IsFile(ProgramFile("K3")));
-            }
-            return false;
-        };
-        app.RunProgramList();
-    }
+    // Four constant-cycle programs take the four cycle interrupts; a fifth
+    // finds none free.
+    m_box.AllowUnscripted();
+    app.programList = [&](CProgramListEdit& edit) {
+        for (int i = 0; i < 5; ++i) {
+            const CString name = "K" + std::to_string(i);
+            app.tasks.push_back(
+                {name, std::to_string(10 + i).c_str(), 2, [i](CTaskPages& pages) { pages.m_CntInterrupt = i % 4; }});
+            edit.OnProgViewNew();
+        }
+        EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_TASK_INTERRUPT_USED));
+        EXPECT_EQ(edit.GetListCtrl().GetItemCount(), 7);
+        return true;
+    };
+    app.RunProgramList();
+    EXPECT_EQ(app.m_ConstantCycleCount, 4);
+    EXPECT_TRUE(kr::IsFile(ProgramFile("K3")));
+    EXPECT_FALSE(kr::PathExists(ProgramFile("K4")));
+
+    // A project that came with five is refused at OK until one goes.
+    TaskInfo fifth = app.m_TaskList.back();
+    fifth.ProgName = "K4";
+    fifth.ProgID = 99;
+    fifth.InterNum = 0;
+    app.m_TaskList.push_back(fifth);
+    m_box.Clear();
+    m_box.AllowUnscripted();
+    app.programList = [&](CProgramListEdit&) { return true; };
+    EXPECT_EQ(app.RunProgramList(), IDCANCEL);
+    EXPECT_EQ(m_box.Last().stringId, IDS_PROGLIST_TOO_MANY_CYCLE);
+    app.m_TaskList.pop_back();
+    app.programList = nullptr;
 
     // Cancel after every kind of edit leaves files, documents and tree.
     app.programList = [&](CProgramListEdit& edit) {
