@@ -1,7 +1,7 @@
 #pragma once
 #include "Types.h"
 
-// Texts of the new project, program list, task and program password dialogs.
+// Texts of the project configuration dialogs.
 enum : UINT {
     // New project.
     IDS_NEWPROJ_BAD_NAME = 4006,
@@ -74,6 +74,41 @@ enum : UINT {
     IDS_FUNC_RENAMED = 4025,
     // 404 is the program-file message of the application.
     IDS_FUNC_LIB_MISSING = 59934,
+
+    // Device memory and initial values.
+    IDS_DEVMEM_CORNER = 59245,
+    IDS_INITVAL_COL_COUNT = 59250,
+    IDS_INITVAL_COL_FIRST = 59251,
+    IDS_INITVAL_COL_LAST = 59252,
+    IDS_INITVAL_COL_COMMENT = 59253,
+    IDS_INITVAL_BAD_RANGE = 59254,
+    IDS_DEVICE_BAD = 1102,
+    IDS_DEVMEM_TITLE = 4842,
+    IDS_DEVMEM_NAME = 4843,
+    IDS_DEVMEM_JUMP_LABEL = 4844,
+    IDS_DEVMEM_JUMP = 4845,
+    IDS_DEVICE_BIT = 4846,
+    IDS_DEVICE_32BIT = 4847,
+    IDS_DEVMEM_DAMAGED = 4848,
+    IDS_DEVMEM_BAD_VALUE = 4849,
+    IDS_INITVAL_TITLE = 4850,
+    IDS_INITVAL_SET = 4851,
+    IDS_INITVAL_APPLIED = 4852,
+    IDS_INITVAL_MEMORY = 4853,
+    IDS_INITVAL_APPLY = 4854,
+    IDS_INITVAL_RESET = 4855,
+    IDS_INITVAL_NOT_SET = 4856,
+    IDS_DEVICE_DWORD = 4857,
+    IDS_INITVAL_TOO_MANY = 4858,
+    IDS_INITVAL_OVERLAP = 4859,
+    IDS_INITVAL_NO_MEMORY = 4860,
+    IDS_INITVAL_MEMORY_NOT_FOUND = 4861,
+    IDS_INITVAL_UPDATE_QUESTION = 4862,
+    IDS_INITVAL_WRITTEN = 4863,
+    IDS_INITVAL_NO_MEMORY_CHOSEN = 4864,
+    IDS_INITVAL_NO_RANGE = 4865,
+    IDS_INITVAL_FILE_FAILED = 4866,
+    IDS_INITVAL_CLOSE_QUESTION = 4867,
 
     // Editor options (59960-59979).
     IDS_OPTIONS_NOT_INTEGER = 59960,
