@@ -7,12 +7,16 @@
 #include "KREditor/Model/LdrRoot.h"
 #include "KREditor/Ui/EditorUi.h"
 #include "KRP/Binding/PlugIn.h"
+#include "KRP/ConfigModels/DeviceInitValEdit.h"
+#include "KRP/ConfigModels/DeviceMemoryEdit.h"
 #include "KRP/ConfigModels/FuncSettings.h"
 #include "KRP/ConfigModels/InterruptSettings.h"
 #include "KRP/ConfigModels/OptionSettings.h"
 #include "KRP/ConfigModels/TaskEdit.h"
 #include "KRP/Dialogs/AboutDlg.h"
 #include "KRP/Dialogs/CreateProgDialog.h"
+#include "KRP/Dialogs/DeviceInitValDialog.h"
+#include "KRP/Dialogs/DeviceMemoryDialog.h"
 #include "KRP/Dialogs/FuncSettingsDialog.h"
 #include "KRP/Dialogs/InterruptDialog.h"
 #include "KRP/Dialogs/NewWindow.h"
@@ -123,19 +127,27 @@ void CKRMXMainApp::RunFuncSettings(CKRMXDoc* doc)
     kr::RunModal(dialog);
 }
 
-// The CAN network, device-memory and initial-value windows come with their
-// own work; until then the user learns which one was asked for.
+// The CAN network windows come with their own work; until then the user
+// learns which one was asked for.
 void CKRMXMainApp::RunCanNetList(int, const CString& name)
 {
     ShowFormattedMessage(IDS_SETTINGS_WINDOW_PENDING, name, MB_ICONINFORMATION);
 }
 
-void CKRMXMainApp::RunDeviceMemory(int, const CString& name)
+// ---- device memory and initial values
+
+void CKRMXMainApp::RunDeviceMemory(int number, const CString& name)
 {
-    ShowFormattedMessage(IDS_SETTINGS_WINDOW_PENDING, name, MB_ICONINFORMATION);
+    KR_TRACE(kTag);
+    CDeviceMemoryEdit edit(*this, number, name);
+    CDeviceMemoryDialog dialog(edit, m_pMainFrame.get());
+    kr::RunModal(dialog);
 }
 
-void CKRMXMainApp::RunDeviceInitVal(int, const CString& name)
+void CKRMXMainApp::RunDeviceInitVal(int number, const CString& name)
 {
-    ShowFormattedMessage(IDS_SETTINGS_WINDOW_PENDING, name, MB_ICONINFORMATION);
+    KR_TRACE(kTag);
+    CDeviceInitValEdit edit(*this, number, name);
+    CDeviceInitValDialog dialog(edit, m_pMainFrame.get());
+    kr::RunModal(dialog);
 }

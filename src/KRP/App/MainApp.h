@@ -175,8 +175,13 @@ public:
     void RunFuncSettings(CKRMXDoc* doc) override;
     // Settings windows that are not built yet: the user is told so.
     void RunCanNetList(int kind, const CString& name) override;
+    // A memory block (number 1 to 16) and the initial-value set, each in
+    // its window over its model.
     void RunDeviceMemory(int number, const CString& name) override;
     void RunDeviceInitVal(int number, const CString& name) override;
+    // A device text through the editor library's parser, against the
+    // project's device table.
+    bool AnalyseDevice(const CString& text, tagOPERAND_INFO& info) override;
     // The palette's instruction entered at the cursor of the view, through
     // the editor library.
     int InvokePaletteCommand(int command, CDocument* doc, CView* view) override;
@@ -222,8 +227,6 @@ public:
     // The serial ports' records to their defaults; with the role of the
     // download port or with no roles at all.
     void ResetSerialDefaults(bool downloadRole);
-    // Removes the first part-file entry of that name; 1 when one was removed.
-    int DelFileVec(_projfile entry);
     int IncTaskDlgCount() override { return ++m_TaskDlgCount; }
     void ClearProgramNames() override;
     int SearchOpenedFile(CString name) override;

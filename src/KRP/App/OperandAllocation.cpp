@@ -10,6 +10,8 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Model/ContactMemZone.h"
 #include "KREditor/Model/EditorObject.h"
+#include "KREditor/Model/LdrRoot.h"
+#include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Resources/AppResource.h"
 #include "Logger.h"
@@ -55,6 +57,13 @@ void CKRMXMainApp::MarkUsedDevice(const CString& operand)
         m_UsedAutoWords.insert(info.Number);
         m_UsedAutoWords.insert(info.Number + 1);
     }
+}
+
+bool CKRMXMainApp::AnalyseDevice(const CString& text, tagOPERAND_INFO& info)
+{
+    if (!m_pCoupler || !m_pEditorPlugIn || text.IsEmpty())
+        return false;
+    return AsLdrRoot(m_pCoupler)->ConvertOperand(text) == 1 && m_pEditorPlugIn->AnalyseOperand(text, &info) == 0;
 }
 
 bool CKRMXMainApp::IsProjectVariable(const CString& name) const

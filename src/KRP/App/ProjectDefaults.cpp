@@ -141,17 +141,6 @@ int CKRMXMainApp::ProjFpgaDataInit()
     return 1;
 }
 
-int CKRMXMainApp::DelFileVec(_projfile entry)
-{
-    for (auto it = m_ProjFiles.begin(); it != m_ProjFiles.end(); ++it) {
-        if (it->Name == entry.Name) {
-            m_ProjFiles.erase(it);
-            return 1;
-        }
-    }
-    return 0;
-}
-
 int CKRMXMainApp::SearchOpenedFile(CString name)
 {
     for (const CString& program : m_ProgramNameList)

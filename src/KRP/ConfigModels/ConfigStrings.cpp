@@ -98,6 +98,48 @@ const bool g_registered = [] {
     return true;
 }();
 
+// Texts of the device memory and initial values windows.
+const bool g_devicesRegistered = [] {
+    // clang-format off
+    kr::RegisterStringTable("KRP", {
+        {IDS_DEVMEM_CORNER, "软元件"},
+        {IDS_INITVAL_COL_COUNT, "点数"},
+        {IDS_INITVAL_COL_FIRST, "起始软元件"},
+        {IDS_INITVAL_COL_LAST, "结束软元件"},
+        {IDS_INITVAL_COL_COMMENT, "注释"},
+        {IDS_INITVAL_BAD_RANGE, "软元件初始值范围输入不正确。"},
+        {IDS_DEVICE_BAD, "软元件输入不正确。"},
+        {IDS_DEVMEM_TITLE, "软元件存储器"},
+        {IDS_DEVMEM_NAME, "存储器名称："},
+        {IDS_DEVMEM_JUMP_LABEL, "软元件："},
+        {IDS_DEVMEM_JUMP, "跳转"},
+        {IDS_DEVICE_BIT, "bit型暂不支持!"},
+        {IDS_DEVICE_32BIT, "32位软元件类型暂不支持!"},
+        {IDS_DEVMEM_DAMAGED, "数据损坏"},
+        {IDS_DEVMEM_BAD_VALUE, "输入值不正确"},
+        {IDS_INITVAL_TITLE, "软元件初始值"},
+        {IDS_INITVAL_SET, "初始值名称："},
+        {IDS_INITVAL_APPLIED, "已设置的初始值："},
+        {IDS_INITVAL_MEMORY, "存储器："},
+        {IDS_INITVAL_APPLY, "设置"},
+        {IDS_INITVAL_RESET, "解除"},
+        {IDS_INITVAL_NOT_SET, "未设置"},
+        {IDS_DEVICE_DWORD, "Dword型暂不支持!"},
+        {IDS_INITVAL_TOO_MANY, "范围设置错误。\n一个范围最多只可设置8000点。"},
+        {IDS_INITVAL_OVERLAP, "范围设置错误。\n软元件初始值范围设置重复。"},
+        {IDS_INITVAL_NO_MEMORY, "没有指定存储器！"},
+        {IDS_INITVAL_MEMORY_NOT_FOUND, "没有找到指定存储器的数据！"},
+        {IDS_INITVAL_UPDATE_QUESTION, "确定更新初始值数据？"},
+        {IDS_INITVAL_WRITTEN, "生成初始值文件成功！"},
+        {IDS_INITVAL_NO_MEMORY_CHOSEN, "没有选择存储器！"},
+        {IDS_INITVAL_NO_RANGE, "未设置软元件初始值范围！"},
+        {IDS_INITVAL_FILE_FAILED, "保存文件失败！"},
+        {IDS_INITVAL_CLOSE_QUESTION, "变更的内容还没有设置到初始值数据中，\n确定关闭窗口吗？"},
+    });
+    // clang-format on
+    return true;
+}();
+
 // Texts of the editor options window.
 const bool g_optionsRegistered = [] {
     // clang-format off

@@ -2,6 +2,7 @@
 
 #include "Common.h"
 #include "FileSystem.h"
+#include "KRP/Project/DeviceInitValFile.h"
 #include "KRP/Project/ProjectContainer.h"
 #include "Logger.h"
 #include "MessageBox.h"
@@ -215,12 +216,18 @@ void CParameterViewTree::OnNewParaDeviceMemoryTree()
         return;
     }
     DeviceMemoryInfo& memory = m_pHost->GetProject().m_DeviceMemory[index];
+    const DeviceMemoryInfo previous = memory;
     memory.MemoryNo = index + 1;
     memory.MemoryName = Formatted(IDS_PARA_MEMORY_NAME, index + 1);
     memory.ItemCount = 0;
+    // The blocks live in their file: one that could not be written is not made.
+    if (m_pHost->GetProject().SaveMemoryToFile() != 0) {
+        memory = previous;
+        AfxMessageBox(IDS_MEMORY_SAVE_FAILED, MB_ICONSTOP);
+        return;
+    }
     InsertItem(memory.MemoryName, kMemoryImage, kMemoryImage, selected, TVI_LAST);
     Expand(selected, TVE_EXPAND);
-    m_pHost->GetProject().SaveMemoryToFile();
 }
 
 HTREEITEM CParameterViewTree::RangeToDelete(const std::function<bool(const CString&)>& isRange)
@@ -243,9 +250,15 @@ void CParameterViewTree::OnDelParaDeviceMemoryTree()
     HTREEITEM selected = RangeToDelete([this](const CString& name) { return FindMemory(name) >= 0; });
     if (!selected)
         return;
-    m_pHost->GetProject().m_DeviceMemory[FindMemory(GetItemText(selected))] = DeviceMemoryInfo();
+    DeviceMemoryInfo& memory = m_pHost->GetProject().m_DeviceMemory[FindMemory(GetItemText(selected))];
+    const DeviceMemoryInfo previous = memory;
+    memory = DeviceMemoryInfo();
+    if (m_pHost->GetProject().SaveMemoryToFile() != 0) {
+        memory = previous;
+        AfxMessageBox(IDS_MEMORY_SAVE_FAILED, MB_ICONSTOP);
+        return;
+    }
     DeleteItem(selected);
-    m_pHost->GetProject().SaveMemoryToFile();
 }
 
 void CParameterViewTree::OnNewParaDeviceInitValTree()
@@ -273,6 +286,8 @@ void CParameterViewTree::OnDelParaDeviceInitValTree()
     HTREEITEM selected = RangeToDelete([this](const CString& name) { return IsInitValName(name); });
     if (!selected)
         return;
+    // The set's file goes with it: no values of a deleted set reach the controller.
+    m_pHost->GetProject().DeleteInitValFile();
     m_pHost->GetProject().m_DeviceInitVal = DeviceInitValInfo();
     DeleteItem(selected);
 }

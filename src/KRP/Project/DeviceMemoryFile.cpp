@@ -91,8 +91,6 @@ int CProjectRecords::SaveMemoryToFile()
     KR_TRACE(kTag);
     const CString folder = GetProjectDataPath();
     const CString path = DeviceMemoryPath(folder);
-    if (!kr::PathExists(path))
-        m_ProjFiles.push_back({"DeviceMemory", "dm", 1});
     // Written beside the file and put in its place only when complete.
     const CString temp = kr::CreateUniqueFile(folder, "DeviceMemory.dm.");
     if (temp.IsEmpty())
@@ -112,6 +110,8 @@ int CProjectRecords::SaveMemoryToFile()
         kr::RemoveFile(temp);
         return -1;
     }
+    // Listed once, and only when there is a file for the download to send.
+    AddFileVec({"DeviceMemory", "dm", 1});
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Common.h"
+#include "DeviceInitValFile.h"
 #include "DialogService.h"
 #include "FileSystem.h"
 #include "Interface/KRMXDoc.h"
@@ -223,13 +224,27 @@ bool CProjectContainer::WriteParts(const CString& dataFolder, const CString& pro
     CString stagedProject = kr::JoinPath(stage, Split(projectFile).title + kProjectExtension);
     auto staged = [&](const char* name) { return kr::JoinPath(stage, name); };
     const CString previousDigest = m_DigestText;
+    const int previousApply = m_InitValApply;
+    const std::vector<_projfile> previousFiles = m_ProjFiles;
+    // The initial values go to the controller as the set and its memory
+    // block stand at this save, not as they stood when the set was applied;
+    // the file list (in the project file) and the apply switch (in
+    // VariMem.aoc) are settled before those parts are written.
+    std::vector<BYTE> initVal;
+    const bool withdrawn = m_InitValApply != 0 && !InitValFileBytes(initVal);
+    if (withdrawn)
+        m_InitValApply = 0;
+    if (m_InitValApply != 0)
+        AddFileVec(kr::initval::kFileEntry);
+    else
+        DelFileVec(kr::initval::kFileEntry);
     bool ok = SaveKRProj(stagedProject, 1) && SavePlcDev(staged(kPlcDev), 1) && SaveVariMem(staged(kVariMem), 1) &&
         SaveProg(staged(kTaskInfo), 1) && SaveMdb(staged(kModbus), 1);
     if (ok) {
         m_DigestText = CalcAuthString(stagedProject, stage);
         ok = SaveSecur(staged(kSecurity), 1) != 0;
     }
-    const std::pair<CString, CString> moves[] = {
+    std::vector<std::pair<CString, CString>> moves = {
         {stagedProject, projectFile},
         {staged(kPlcDev), kr::JoinPath(dataFolder, kPlcDev)},
         {staged(kVariMem), kr::JoinPath(dataFolder, kVariMem)},
@@ -237,15 +252,40 @@ bool CProjectContainer::WriteParts(const CString& dataFolder, const CString& pro
         {staged(kModbus), kr::JoinPath(dataFolder, kModbus)},
         {staged(kSecurity), kr::JoinPath(dataFolder, kSecurity)},
     };
+    const CString initValFile = kr::JoinPath(dataFolder, kr::initval::kFileName);
+    if (m_InitValApply != 0) {
+        ok = ok && kr::initval::WriteBytes(staged(kr::initval::kFileName), initVal);
+        moves.emplace_back(staged(kr::initval::kFileName), initValFile);
+    }
     // A place taken by a folder would stop the moves half-way.
     for (const auto& m : moves)
         ok = ok && !kr::IsDirectory(m.second);
     for (const auto& m : moves)
         ok = ok && kr::MoveFileReplace(m.first, m.second);
-    if (!ok)
+    // A file the list no longer names would still travel in the archive.
+    if (ok && m_InitValApply == 0 && kr::IsFile(initValFile))
+        kr::RemoveFile(initValFile);
+    if (!ok) {
         m_DigestText = previousDigest;
+        m_InitValApply = previousApply;
+        m_ProjFiles = previousFiles;
+    }
     DeleteFolder(stage);
+    if (ok && withdrawn)
+        AfxMessageBox(IDS_INITVAL_WITHDRAWN, MB_ICONEXCLAMATION);
     return ok;
+}
+
+bool CProjectContainer::InitValFileBytes(std::vector<BYTE>& bytes)
+{
+    using namespace kr::initval;
+    std::vector<ResolvedRange> ranges;
+    const DeviceMemoryInfo* block = nullptr;
+    const auto parser = [this](const CString& text, tagOPERAND_INFO& info) { return AnalyseDevice(text, info); };
+    if (ResolveSet(parser, m_DeviceInitVal, m_DeviceMemory, ranges, &block) != kWritten)
+        return false;
+    bytes = FileBytes(ranges, *block);
+    return true;
 }
 
 int CProjectContainer::SaveProjXmlFile()
@@ -571,10 +611,11 @@ int CProjectContainer::OpenArchive(const CString& path, const CString& folder, c
     CEditorObject* coupler = AsEditorObject(GetProjectCoupler());
     if (coupler)
         coupler->LoadMonFile();
-    if (kr::IsFile(GetDeviceInitValFilePath()))
-        m_ProjFiles.push_back({"DeviceInitVal", "iv", 1});
+    // A file left from a set that is no longer applied is not sent.
+    if (m_InitValApply != 0 && kr::IsFile(GetDeviceInitValFilePath()))
+        AddFileVec(kr::initval::kFileEntry);
     if (kr::IsFile(GetDeviceMemoryFilePath())) {
-        m_ProjFiles.push_back({"DeviceMemory", "dm", 1});
+        AddFileVec(kr::initval::kMemoryFileEntry);
         ReadDmFileToMemory();
     }
     CString data = GetProjectDataPath();

@@ -8,6 +8,7 @@
 #include "Interface/DownloadInfo.h"
 #include "Interface/EthernetInfo.h"
 #include "Interface/FuncInfo.h"
+#include "Interface/InstructionTypes.h"
 #include "Interface/IOBasicInfo.h"
 #include "Interface/LoadInfo.h"
 #include "Interface/ModbusMap.h"
@@ -114,10 +115,28 @@ public:
     int InitConfigXmlFile(int mode);
     int SaveConfigXmlFile();
 
-    // Device-memory file "DeviceMemory.dm".
+    // Device-memory file "DeviceMemory.dm": 0 written, -1 not (the file
+    // before stays, and the file list names it only once it was written).
     int SaveMemoryToFile();
     int ReadDmFileToMemory();
     void RemoteDevInitData();
+
+    // Initial-value file "DeviceInitVal.iv" (DeviceInitValFile.h).
+    // A device text read against the project's device table; false when it
+    // does not parse. The application reads it through the editor library.
+    virtual bool AnalyseDevice(const CString& text, tagOPERAND_INFO& info);
+    // Writes the file from the set's ranges and its memory block, beside the
+    // old file and renamed over it; the file list names it once, and only
+    // after it was written. A kr::initval result: kWritten, kNoMemory,
+    // kNoRange, kBadRange or kFileError (the old file then stays as it was).
+    int SaveInitValFile(const DeviceInitValInfo& set);
+    // No initial values applied: the file deleted and off the list.
+    void DeleteInitValFile();
+
+    // The project's file list: an entry added when no entry of that name and
+    // type is there; the first entry of that name removed (1), or none (0).
+    void AddFileVec(const _projfile& entry);
+    int DelFileVec(_projfile entry);
 
     // Version record "INFO.DQV".
     int IniLoadInfo(CString path);
@@ -194,4 +213,6 @@ private:
     void DeriveOldSerialLayout();
     bool ApplyParamOmRange(CXmlReader& xml, bool variMem);
     bool ApplyParamLockOm(CXmlReader& xml);
+    // Writes a file of the data folder beside it and renames it over it.
+    bool WriteBeside(const CString& name, const std::vector<BYTE>& bytes);
 };

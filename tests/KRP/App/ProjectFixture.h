@@ -107,10 +107,14 @@ public:
     void RunDeviceMemory(int number, const CString& name) override
     {
         opened.push_back("memory " + std::to_string(number) + " " + name.ToUtf8());
+        if (realDialogs)
+            CKRMXMainApp::RunDeviceMemory(number, name);
     }
     void RunDeviceInitVal(int number, const CString& name) override
     {
         opened.push_back("initval " + std::to_string(number) + " " + name.ToUtf8());
+        if (realDialogs)
+            CKRMXMainApp::RunDeviceInitVal(number, name);
     }
     int InvokePaletteCommand(int command, CDocument* doc, CView* view) override
     {

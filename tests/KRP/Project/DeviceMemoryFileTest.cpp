@@ -1,3 +1,4 @@
+#include "FileLimit.h"
 #include "PartTestSupport.h"
 
 namespace krtest {
@@ -33,6 +34,28 @@ TEST_F(DeviceMemoryFileTest, WritesTheBlocksInUse)
     const size_t files = records.m_ProjFiles.size();
     ASSERT_EQ(records.SaveMemoryToFile(), 0);
     EXPECT_EQ(records.m_ProjFiles.size(), files) << "listed once, when the file is made";
+}
+
+// A write that fails leaves the file as it was and lists nothing for the
+// download to send.
+TEST_F(DeviceMemoryFileTest, AFailedWriteKeepsTheFileAndTheList)
+{
+    blocks[0] = {1, "M1", 1, {{0, "D", 1, {{0, 64, std::vector<WORD>(64, 5)}}}}};
+    const auto failed = [&] {
+        return krtest::RunWithFileSizeLimit(16, [&] {
+            const std::vector<_projfile> files = records.m_ProjFiles;
+            return records.SaveMemoryToFile() == -1 && records.m_ProjFiles == files ? 7 : 1;
+        });
+    };
+    EXPECT_EQ(failed(), 7);
+    EXPECT_FALSE(kr::PathExists(Path()));
+    ASSERT_EQ(records.SaveMemoryToFile(), 0);
+    const std::string written = ReadFileBytes(Path());
+    blocks[0].Items[0].Data[0].Values[0] = 6;
+    EXPECT_EQ(failed(), 7);
+    EXPECT_EQ(ReadFileBytes(Path()), written);
+    for (const kr::DirEntry& e : kr::ListDirectory(m_dir.Path()))
+        EXPECT_EQ(e.name.Find("DeviceMemory.dm."), -1) << "no temporary file left: " << e.name.ToUtf8();
 }
 
 TEST_F(DeviceMemoryFileTest, WhatIsWrittenIsReadBack)

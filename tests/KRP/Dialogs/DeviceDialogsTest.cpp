@@ -1,0 +1,186 @@
+// The device memory and initial values windows, opened from the parameter
+// tree of the main window over a project and driven through their widgets
+// offscreen.
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "../App/ProjectFixture.h"
+#include "Common.h"
+#include "KRP/ConfigModels/ConfigResource.h"
+#include "KRP/Dialogs/DeviceInitValDialog.h"
+#include "KRP/Dialogs/DeviceMemoryDialog.h"
+#include "KRP/PaneModels/PaneResource.h"
+#include "KRP/PaneModels/ParameterViewTree.h"
+#include "PumpEvents.h"
+#include "qt/QtCellGrid.h"
+#include "qt/QtModal.h"
+#include "Screenshot.h"
+
+namespace {
+
+void Press(Qt::Key key, const QString& text = QString())
+{
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "nothing has the keyboard";
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &up);
+    QApplication::processEvents();
+}
+
+void Type(const QString& text)
+{
+    for (QChar ch : text)
+        Press(ch.isLetterOrNumber() ? static_cast<Qt::Key>(ch.toUpper().unicode()) : Qt::Key_unknown, QString(ch));
+}
+
+class DeviceDialogsTest : public krtest::ProjectTest {
+protected:
+    void SetUp() override
+    {
+        krtest::ProjectTest::SetUp();
+        NewProject("Demo", "LQ60E", {{"A", "1", 1}});
+        app.realDialogs = true;
+        // Both lists through their tree commands, as the user makes them.
+        CParameterViewTree& tree = app.GetParameterTree();
+        for (UINT list : {IDS_PARA_MEMORY_LIST, IDS_PARA_INITVAL_LIST}) {
+            tree.SelectItem(tree.FindNode(LoadResString(IDS_PARA_DEVICE_GROUP), LoadResString(list)));
+            ASSERT_TRUE(tree.OnCommand(list == IDS_PARA_MEMORY_LIST ? ID_PARA_MEMORY_NEW : ID_PARA_INITVAL_NEW));
+        }
+        ASSERT_EQ(app.m_DeviceMemory[0].MemoryNo, 1);
+        ASSERT_EQ(app.m_DeviceInitVal.InitValNo, 1);
+    }
+    void TearDown() override
+    {
+        kr::SetModalRunner({});
+        krtest::ProjectTest::TearDown();
+    }
+    void DoubleClick(UINT list, const CString& name)
+    {
+        CParameterViewTree& tree = app.GetParameterTree();
+        HTREEITEM node = tree.FindNode(LoadResString(list), name);
+        ASSERT_NE(node, nullptr);
+        tree.SelectItem(node);
+        tree.OnDblClkTree();
+    }
+    static void Show(QDialog& dialog)
+    {
+        dialog.resize(dialog.sizeHint());
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(krtest::Pump([&] { return dialog.isActiveWindow(); }));
+    }
+};
+
+TEST_F(DeviceDialogsTest, DeviceMemoryFromTheParameterTree)
+{
+    bool ran = false;
+    kr::SetModalRunner([&](QDialog& d) {
+        auto* dialog = dynamic_cast<CDeviceMemoryDialog*>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ran = true;
+        Show(*dialog);
+        kr::CCellGridView* view = dialog->GridView();
+        CCellGrid& grid = view->Grid();
+        EXPECT_EQ(dialog->JumpBox()->text(), "D0");
+        // D0 and D1 typed, Enter between them.
+        view->FocusEditor();
+        Type("12");
+        Press(Qt::Key_Return);
+        Type("-3");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(grid.GetTextMatrix(1, 2), "-3");
+        // A value out of range is refused where it stands.
+        Type("99999");
+        m_box.Expect(IDOK);
+        Press(Qt::Key_Return);
+        EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_DEVMEM_BAD_VALUE));
+        EXPECT_EQ(grid.GetCol(), 3);
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(grid.GetTextMatrix(1, 3), "0");
+
+        // Enter in the jump box switches to W, the cursor on W100.
+        dialog->JumpBox()->setFocus();
+        dialog->JumpBox()->setText("w100");
+        Press(Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(grid.GetTextMatrix(33, 0), "W100");
+        EXPECT_EQ(grid.GetRow(), 33);
+        Type("7");
+        Press(Qt::Key_Return);
+        krtest::SaveScreenshot(dialog, "dialog-device-memory");
+        dialog->OnOK();
+        return dialog->result();
+    });
+    DoubleClick(IDS_PARA_MEMORY_LIST, app.m_DeviceMemory[0].MemoryName);
+    ASSERT_TRUE(ran);
+    const DeviceMemoryInfo& block = app.m_DeviceMemory[0];
+    ASSERT_EQ(block.Items.size(), 2u);
+    EXPECT_EQ(block.Items[0], (DeviceMemoryItem{1, "W", 1, {{0x100, 1, {7}}}}));
+    EXPECT_EQ(block.Items[1], (DeviceMemoryItem{0, "D", 1, {{0, 2, {12, 0xFFFD}}}}));
+    DeviceMemoryInfo read[kDeviceMemoryBlocks];
+    std::copy(std::begin(app.m_DeviceMemory), std::end(app.m_DeviceMemory), read);
+    app.m_DeviceMemory[0] = DeviceMemoryInfo();
+    ASSERT_EQ(app.ReadDmFileToMemory(), 0);
+    EXPECT_EQ(app.m_DeviceMemory[0], read[0]);
+}
+
+TEST_F(DeviceDialogsTest, InitialValuesFromTheParameterTree)
+{
+    app.m_DeviceMemory[0].Items = {{0, "D", 1, {{100, 3, {10, 20, 30}}}}};
+    ASSERT_EQ(app.SaveMemoryToFile(), 0);
+    bool ran = false;
+    kr::SetModalRunner([&](QDialog& d) {
+        auto* dialog = dynamic_cast<CDeviceInitValDialog*>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ran = true;
+        Show(*dialog);
+        kr::CCellGridView* view = dialog->GridView();
+        CCellGrid& grid = view->Grid();
+        EXPECT_FALSE(grid.HasCurrentCell());
+        EXPECT_EQ(dialog->AppliedName()->text(), QString::fromUtf8("未设置"));
+        EXPECT_EQ(dialog->MemoryBox()->currentIndex(), -1);
+        // Apply without a memory block: refused.
+        m_box.Expect(IDOK);
+        dialog->ApplyButton()->click();
+        EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_INITVAL_NO_MEMORY));
+
+        dialog->MemoryBox()->setCurrentIndex(0);
+        view->setFocus();
+        EXPECT_TRUE(grid.OnClickGrid(1, 1));
+        QApplication::processEvents();
+        Type("d99");
+        Press(Qt::Key_Return);
+        Press(Qt::Key_Return);
+        Type("5");
+        Press(Qt::Key_Return);
+        Type(QString::fromUtf8("配方"));
+        EXPECT_EQ(grid.GetTextMatrix(1, 2), "D103");
+        m_box.Expect(IDOK);
+        dialog->ApplyButton()->click();
+        EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_INITVAL_WRITTEN));
+        EXPECT_EQ(dialog->AppliedName()->text(), QString::fromUtf8("初始值1"));
+        krtest::SaveScreenshot(dialog, "dialog-device-initial-values");
+        dialog->OnOK();
+        return dialog->result();
+    });
+    DoubleClick(IDS_PARA_INITVAL_LIST, app.m_DeviceInitVal.InitValName);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(app.m_InitValApply, 1);
+    ASSERT_EQ(app.m_DeviceInitVal.Ranges.size(), 1u);
+    EXPECT_EQ(app.m_DeviceInitVal.Ranges[0], (DeviceData{0, CString::FromUtf8("配方"), "D99", "D103", 5}));
+    const std::string file = krtest::ReadFileBytes(app.GetDeviceInitValFilePath());
+    const std::string values("\x00\x00\x0A\x00\x14\x00\x1E\x00\x00\x00", 10);
+    EXPECT_EQ(file.substr(file.size() - 10), values);
+}
+
+} // namespace
