@@ -225,11 +225,14 @@ bool CProjectContainer::WriteParts(const CString& dataFolder, const CString& pro
     const CString previousDigest = m_DigestText;
     bool ok = SaveKRProj(stagedProject, 1) && SavePlcDev(staged(kPlcDev), 1) && SaveVariMem(staged(kVariMem), 1) &&
         SaveProg(staged(kTaskInfo), 1) && SaveMdb(staged(kModbus), 1);
+    // The variable tables go with the parts: the digest does not cover them,
+    // but a table edited since the last save is lost unless it is written.
+    ok = ok && WriteVariableFiles(stage);
     if (ok) {
         m_DigestText = CalcAuthString(stagedProject, stage);
         ok = SaveSecur(staged(kSecurity), 1) != 0;
     }
-    const std::pair<CString, CString> moves[] = {
+    std::vector<std::pair<CString, CString>> moves = {
         {stagedProject, projectFile},
         {staged(kPlcDev), kr::JoinPath(dataFolder, kPlcDev)},
         {staged(kVariMem), kr::JoinPath(dataFolder, kVariMem)},
@@ -237,6 +240,9 @@ bool CProjectContainer::WriteParts(const CString& dataFolder, const CString& pro
         {staged(kModbus), kr::JoinPath(dataFolder, kModbus)},
         {staged(kSecurity), kr::JoinPath(dataFolder, kSecurity)},
     };
+    for (const kr::DirEntry& e : kr::ListDirectory(stage, "*.vri"))
+        if (!e.isDirectory)
+            moves.emplace_back(kr::JoinPath(stage, e.name), kr::JoinPath(dataFolder, e.name));
     // A place taken by a folder would stop the moves half-way.
     for (const auto& m : moves)
         ok = ok && !kr::IsDirectory(m.second);
