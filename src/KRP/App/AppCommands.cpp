@@ -216,6 +216,9 @@ void CKRMXMainApp::OnProjNew()
 void CKRMXMainApp::OnProjSave()
 {
     KR_TRACE(kTag);
+    // The cell a table window is editing belongs to what is saved.
+    if (!CommitVariableEdits())
+        return;
     const bool uploaded = !m_UploadedFiles.empty();
     if (!uploaded && (AutoOMAllocation() != 0 || CheckHighSpeedCounter() != 0))
         return;
@@ -232,9 +235,9 @@ void CKRMXMainApp::OnProjSave()
 void CKRMXMainApp::OnProjSaveAs()
 {
     KR_TRACE(kTag);
-    // Every program is saved first: the project is reopened from the new
-    // archive, and a change not saved now would be lost.
-    if (AutoOMAllocation() != 0 || CheckHighSpeedCounter() != 0)
+    // Every program and table is saved first: the project is reopened from
+    // the new archive, and a change not saved now would be lost.
+    if (!CommitVariableEdits() || AutoOMAllocation() != 0 || CheckHighSpeedCounter() != 0)
         return;
     for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
         doc->ConvertBeforeSave();
@@ -268,8 +271,11 @@ void CKRMXMainApp::SaveProjectAs(const CString& chosen)
     const CString newArchive = newBase + extension;
     if (newArchive == oldArchive)
         return;
-    // The new title names the folders inside the archive.
-    if (!kr::IsPlainFileName(newFile) || newBase.ReverseFind('/') < 0) {
+    // The new title names the folders inside the archive; an archive inside
+    // the work root would be packed into itself and go with the old project.
+    const CString workRoot = GetWorkRootPath() + "/";
+    if (!kr::IsPlainFileName(newFile) || newBase.ReverseFind('/') < 0 ||
+        newArchive.Left(workRoot.GetLength()) == workRoot) {
         ShowFormattedMessage(IDS_SAVE_AS_BAD_NAME, chosen);
         return;
     }
@@ -342,6 +348,10 @@ int CKRMXMainApp::InvokeProjectTreeNodeCommand(int nodeType, bool withView)
 void CKRMXMainApp::OpenVariable(const CString& path)
 {
     KR_TRACE(kTag);
+    if (CVariableDoc* open = m_VariableTemplate.FindDocument(path)) {
+        ShowVariableWindow(open);
+        return;
+    }
     // A table that is not there yet starts empty, as a file of its own.
     if (!kr::PathExists(path)) {
         const CString folder = path.Left(path.ReverseFind('/') > 0 ? path.ReverseFind('/') : 0);
@@ -358,9 +368,8 @@ void CKRMXMainApp::OpenVariable(const CString& path)
             return;
         }
     }
-    // The variable table's window comes with its own work; until then the
-    // user is told that the table exists.
-    ShowFormattedMessage(IDS_SETTINGS_WINDOW_PENDING, m_CurVariName.IsEmpty() ? path : m_CurVariName,
-                         MB_ICONINFORMATION);
+    CVariableDoc* doc = m_VariableTemplate.OpenDocumentFile(path);
+    doc->SetFallbackName(m_CurVariName);
+    ShowVariableWindow(doc);
     RedrawMainWindow();
 }

@@ -5,6 +5,7 @@
 
 #include "Common.h"
 #include "FileSystem.h"
+#include "Interface/KRMXView.h"
 #include "KREditor/Model/EditorObject.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Frame/ChildFrm.h"
@@ -33,6 +34,7 @@ CKRMXMainApp::~CKRMXMainApp()
 {
     // The programs go first, while everything they reach is still there.
     m_ProgramTemplate.CloseAllDocuments();
+    m_VariableTemplate.CloseAllDocuments();
     // A fault from now on has no project of this object to save.
     kr::crash::SetCrashBackup(nullptr);
     CloseSplushWindow();
@@ -145,16 +147,20 @@ void CKRMXMainApp::AppendOutputLine(const CString& text)
 
 void CKRMXMainApp::ReadVariableFiles(const CString& folder) { m_ParameterTree.SetTreeNode(IniVariInfo(folder)); }
 
+bool CKRMXMainApp::WriteVariableFiles(const CString& folder) { return SaveVariXmlFile(folder) != 0; }
+
+// The libraries take the active view for a ladder view: a variable table's
+// window in front counts as none.
 CView* CKRMXMainApp::GetActiveView()
 {
     CChildFrame* child = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr;
-    return child ? child->GetActiveView() : nullptr;
+    return child && dynamic_cast<CKRMXView*>(child->GetActiveView()) ? child->GetActiveView() : nullptr;
 }
 
 CDocument* CKRMXMainApp::GetActiveDocument()
 {
     CChildFrame* child = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr;
-    return child && child->GetActiveView() ? child->GetActiveDocument() : nullptr;
+    return child && dynamic_cast<CKRMXView*>(child->GetActiveView()) ? child->GetActiveDocument() : nullptr;
 }
 
 bool CKRMXMainApp::HasMainWindow() const { return m_pMainFrame != nullptr; }
@@ -290,6 +296,8 @@ void CKRMXMainApp::TogglePane(PaneFlag pane)
     case PaneOutput: m_pMainFrame->ShowOutputView(show); break;
     case PaneProperties: m_pMainFrame->ShowPropertiesView(show); break;
     case PaneMonitor: m_pMainFrame->ShowMonitorView(show); break;
+    case PaneDeviceUse: m_pMainFrame->ShowDeviceUseView(show); break;
+    case PaneDeviceCross: m_pMainFrame->ShowDeviceCrossView(show); break;
     default: break;
     }
 }
@@ -299,8 +307,9 @@ void CKRMXMainApp::UpdatePane(PaneFlag pane, CCmdUI& cmdUI)
     // The check mark follows the pane itself, so that a pane closed by its
     // own button is shown again by the next command.
     CDockablePane* panes[PaneCount] = {m_pMainFrame->GetParameterView(), m_pMainFrame->GetProgramView(),
-                                       m_pMainFrame->GetOutputWnd(), m_pMainFrame->GetPropertiesWnd(),
-                                       m_pMainFrame->GetMonitorView()};
+                                       m_pMainFrame->GetOutputWnd(),     m_pMainFrame->GetPropertiesWnd(),
+                                       m_pMainFrame->GetMonitorView(),   m_pMainFrame->GetDeviceUseWnd(),
+                                       m_pMainFrame->GetDeviceCrossWnd()};
     m_PaneVisible[pane] = panes[pane]->IsPaneVisible();
     cmdUI.Enable(TRUE);
     cmdUI.SetCheck(m_PaneVisible[pane]);

@@ -9,7 +9,9 @@
 #include "KRP/ConfigModels/ConfigHost.h"
 #include "KRP/Document/DocTemplate.h"
 #include "KRP/Document/MainDoc.h"
+#include "KRP/Document/VariableDoc.h"
 #include "KRP/Frame/FrameHost.h"
+#include "KRP/PaneModels/DeviceUseSearch.h"
 #include "KRP/PaneModels/PaneHost.h"
 #include "KRP/PaneModels/ParameterViewTree.h"
 #include "KRP/PaneModels/ProgramViewTree.h"
@@ -25,6 +27,7 @@ class CMainFrame;
 class CPlugIn;
 class CSplushWindow;
 class CTaskEdit;
+class CVariableViewWnd;
 class QWidget;
 
 // The main program's application object: start-up, the binding of the
@@ -105,6 +108,17 @@ public:
     void HideActiveProgramWindow() override;
     void ShowNextProgramWindow() override;
 
+    // ---- variable tables -------------------------------------------------------
+    CVariableDocTemplate& GetVariableTemplate() { return m_VariableTemplate; }
+    // Shows the table in its window, making one the first time, and makes it
+    // the active window; nothing without a main frame.
+    void ShowVariableWindow(CVariableDoc* doc);
+    // The window of an open table; null when it has none.
+    CVariableViewWnd* FindVariableWindow(CVariableDoc* doc) const;
+    // Stores the cell each table window is editing; false, after the
+    // message, when one was refused (its window comes to the front).
+    bool CommitVariableEdits();
+
     // ---- program windows -----------------------------------------------------
     // Shows the program in its window, making one for it the first time,
     // and makes that window the active one; nothing without a main frame.
@@ -139,6 +153,8 @@ public:
     CProgramViewTree& GetProgramTree() override { return m_ProgramTree; }
     CParameterViewTree& GetParameterTree() override { return m_ParameterTree; }
     CPropertiesWndTree& GetPaletteTree() override { return m_PaletteTree; }
+    CDeviceUseSearch& GetDeviceUseSearch() override { return m_DeviceUse; }
+    CDeviceUseSearch& GetDeviceCrossSearch() override { return m_DeviceCross; }
     const std::vector<CmdFuncItem>& GetBasicInstructions() const override { return m_CmdHelpListA; }
     const std::vector<CmdFuncItem>& GetAppliedInstructions() const override { return m_CmdHelpListB; }
     // Program, parameter and instruction panes filled, output pane emptied.
@@ -260,16 +276,19 @@ public:
     bool OnUpdateCommand(CCmdUI& cmdUI) override;
     void OnHotKeysWnd();
 
-    // Pane visibility flags: parameter, program, output, properties, monitor.
+    // Pane visibility flags: parameter, program, output, properties, monitor,
+    // device use, cross reference.
     enum PaneFlag {
         PaneParameter = 0,
         PaneProgram,
         PaneOutput,
         PaneProperties,
         PaneMonitor,
+        PaneDeviceUse,
+        PaneDeviceCross,
         PaneCount
     };
-    int m_PaneVisible[PaneCount] = {1, 1, 1, 1, 0};
+    int m_PaneVisible[PaneCount] = {1, 1, 1, 1, 0, 0, 0};
 
     // Device-comment, note and statement-comment entry modes; at most one is set.
     int m_CommentEntryMode[3] = {0, 0, 0};
@@ -343,6 +362,7 @@ protected:
     void AddProgramNode(BYTE kind, const CString& name) override;
     void OnProjectOpened(const CString& archive) override;
     void ReadVariableFiles(const CString& folder) override;
+    bool WriteVariableFiles(const CString& folder) override;
     CKRMXDoc* OpenProgramDocument(const CString& path) override;
     bool ReadsAsProgram(const CString& path) override;
     void SetProgramDocumentTitle(CKRMXDoc* doc, const CString& title) override;
@@ -388,6 +408,9 @@ private:
     CProgramViewTree m_ProgramTree{this};
     CParameterViewTree m_ParameterTree{this};
     CPropertiesWndTree m_PaletteTree{this};
+    CDeviceUseSearch m_DeviceUse{CDeviceUseSearch::Kind::DeviceUse, this};
+    CDeviceUseSearch m_DeviceCross{CDeviceUseSearch::Kind::CrossReference, this};
+    CVariableDocTemplate m_VariableTemplate{this};
     // Declared last: the programs close before anything they reach goes.
     CLadderDocTemplate m_ProgramTemplate{this};
 };

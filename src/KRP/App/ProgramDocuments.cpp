@@ -72,6 +72,9 @@ CKRMXMainDoc* CKRMXMainApp::FindProgramDocument(const CString& path)
 BOOL CKRMXMainApp::SaveAllModified()
 {
     KR_TRACE(kTag);
+    // A table cell being edited is stored first: the project is saved after.
+    if (!CommitVariableEdits())
+        return FALSE;
     for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments())
         if (!doc->SaveModified())
             return FALSE;

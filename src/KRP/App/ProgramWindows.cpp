@@ -3,15 +3,18 @@
 // is opened again; and the frame's panes as the views use them.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/LadderViewWnd.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
+#include "KRP/Frame/VariableViewWnd.h"
 #include "KRP/View/LadderView.h"
 #include "Logger.h"
 #include "MainApp.h"
+#include "qt/QtCellGrid.h"
 
 namespace {
 constexpr const char* kTag = "KRP_AppWindows";
@@ -71,6 +74,62 @@ void CKRMXMainApp::ShowProgramWindow(CKRMXMainDoc* doc)
     if (!frame->isVisible())
         frame->show();
     area->setActiveSubWindow(frame);
+}
+
+CVariableViewWnd* CKRMXMainApp::FindVariableWindow(CVariableDoc* doc) const
+{
+    if (!m_pMainFrame || !doc)
+        return nullptr;
+    for (QMdiSubWindow* window : m_pMainFrame->GetMdiArea()->subWindowList()) {
+        auto* table = qobject_cast<CVariableViewWnd*>(window->widget());
+        if (table && table->GetView() && table->GetView()->GetDocument() == doc)
+            return table;
+    }
+    return nullptr;
+}
+
+void CKRMXMainApp::ShowVariableWindow(CVariableDoc* doc)
+{
+    KR_TRACE(kTag);
+    if (!m_pMainFrame || !doc)
+        return;
+    if (CVariableViewWnd* open = FindVariableWindow(doc)) {
+        open->BringFrameToTop();
+        return;
+    }
+    QMdiArea* area = m_pMainFrame->GetMdiArea();
+    auto owned = std::make_unique<CVariableView>(doc);
+    CVariableView* view = owned.get();
+    if (view->OnCreate() != 0)
+        return;
+    auto* frame = new CChildFrame;
+    auto* window = new CVariableViewWnd(std::move(owned));
+    window->SetChildFrame(frame);
+    frame->SetView(window, view, doc, view);
+    frame->SetCloseHandler([window] { return window->OnClose(); });
+    frame->setWindowTitle(QString::fromStdString(doc->GetTitle().ToUtf8()));
+    area->addSubWindow(frame);
+    frame->resize(area->size() * 3 / 4);
+    frame->show();
+    area->setActiveSubWindow(frame);
+    // The grid was laid out before it had its width: it starts at its left edge.
+    window->GetGridView()->horizontalScrollBar()->setValue(0);
+    window->GetGridView()->FocusEditor();
+}
+
+bool CKRMXMainApp::CommitVariableEdits()
+{
+    for (CVariableDoc* doc : m_VariableTemplate.GetDocuments()) {
+        auto* view = dynamic_cast<CVariableView*>(doc->GetFirstView());
+        if (view && !view->CommitEdit()) {
+            if (CVariableViewWnd* window = FindVariableWindow(doc)) {
+                window->BringFrameToTop();
+                window->GetGridView()->FocusEditor();
+            }
+            return false;
+        }
+    }
+    return true;
 }
 
 void CKRMXMainApp::OnViewDestroyed(CView* view)

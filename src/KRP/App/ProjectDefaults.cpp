@@ -71,6 +71,10 @@ void CKRMXMainApp::InitCreateDocumentType()
 int CKRMXMainApp::ProjDataInit()
 {
     KR_TRACE(kTag);
+    // The tables' windows go with the project; a cell being edited is
+    // stored first, and one that is refused keeps the project.
+    if (!CommitVariableEdits())
+        return 0;
     // The open programs close first; a changed one is saved when the user
     // wants it, and one that cannot be saved keeps the project as it is.
     for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
@@ -85,6 +89,7 @@ int CKRMXMainApp::ProjDataInit()
         }
         doc->OnCloseDocument();
     }
+    m_VariableTemplate.CloseAllDocuments();
     ShowProjectCaption(kCaption);
     // Without a project there is no model, program size or state to show.
     for (UINT indicator :

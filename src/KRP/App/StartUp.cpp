@@ -77,11 +77,10 @@ CKRMXMainApp::CKRMXMainApp(const CString& programFolder)
             // A place of the list with no project in it shows nothing.
             ui.SetText(n < m_RecentFiles.size() ? ExtractFileName(m_RecentFiles[n]) : CString());
         });
-    const std::pair<UINT, PaneFlag> panes[] = {{ID_VIEW_PARAMETER, PaneParameter},
-                                               {ID_VIEW_PROGRAM, PaneProgram},
-                                               {ID_VIEW_OUTPUT, PaneOutput},
-                                               {ID_VIEW_PROPERTIES, PaneProperties},
-                                               {ID_VIEW_MONITOR, PaneMonitor}};
+    const std::pair<UINT, PaneFlag> panes[] = {
+        {ID_VIEW_PARAMETER, PaneParameter},     {ID_VIEW_PROGRAM, PaneProgram}, {ID_VIEW_OUTPUT, PaneOutput},
+        {ID_VIEW_PROPERTIES, PaneProperties},   {ID_VIEW_MONITOR, PaneMonitor}, {ID_VIEW_DEVICE_USE, PaneDeviceUse},
+        {ID_VIEW_DEVICE_CROSS, PaneDeviceCross}};
     for (const auto& [id, pane] : panes)
         m_commands.On(
             id, [this, pane = pane] { TogglePane(pane); }, [this, pane = pane](CCmdUI& ui) { UpdatePane(pane, ui); });

@@ -41,6 +41,7 @@ void CChildFrame::DetachView()
     m_pView = nullptr;
     m_pDocument = nullptr;
     m_pViewTarget = nullptr;
+    m_closeHandler = nullptr;
 }
 
 BOOL CChildFrame::GetEditorCommandText(UINT id, CString& text) const
@@ -98,6 +99,15 @@ void CChildFrame::OnMove()
 
 void CChildFrame::closeEvent(QCloseEvent* event)
 {
+    if (m_closeHandler) {
+        // A copy: the handler detaches the view, and this handler with it.
+        const std::function<bool()> handler = m_closeHandler;
+        if (handler())
+            event->accept();
+        else
+            event->ignore();
+        return;
+    }
     // Closing hides the window; the document and its view stay.
     OnClose();
     event->ignore();

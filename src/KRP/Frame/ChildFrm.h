@@ -1,13 +1,16 @@
 #pragma once
 #include <QMdiSubWindow>
 
+#include <functional>
+
 #include "Framework.h"
 #include "KRP/Commands/CommandTarget.h"
 
 // The window of one program inside the main frame. Closing it stops the
 // monitoring of its view and only hides it: its document and view stay and
 // the program opens again in the same window. Moving it lets every
-// monitored view collect again the devices it shows.
+// monitored view collect again the devices it shows. A window given a close
+// handler (a variable table's) closes for good when the handler agrees.
 class CChildFrame : public QMdiSubWindow, public ICommandTarget {
     Q_OBJECT
 public:
@@ -18,6 +21,8 @@ public:
     void SetView(QWidget* widget, CView* view, CDocument* document, ICommandTarget* viewTarget);
     // The view is gone; the window only waits to be deleted.
     void DetachView();
+    // Asked on the user's close instead of hiding: true lets the window go.
+    void SetCloseHandler(std::function<bool()> handler) { m_closeHandler = std::move(handler); }
     CView* GetActiveView() const { return m_pView; }
     CDocument* GetActiveDocument() const { return m_pDocument; }
 
@@ -38,5 +43,6 @@ private:
     CView* m_pView = nullptr;
     CDocument* m_pDocument = nullptr;
     ICommandTarget* m_pViewTarget = nullptr;
+    std::function<bool()> m_closeHandler;
     CCommandMap m_commands;
 };

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +31,7 @@
 #include "FrameHost.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
+#include "KRP/Panes/DeviceUseWnd.h"
 #include "KRP/Panes/MonitorView.h"
 #include "KRP/Panes/ParameterView.h"
 #include "KRP/Panes/ProgramView.h"
@@ -177,6 +179,14 @@ int CMainFrame::OnCreate()
     addDockWidget(Qt::BottomDockWidgetArea, m_wndOutput);
     addDockWidget(Qt::BottomDockWidgetArea, m_wndMonitorView);
     addDockWidget(Qt::RightDockWidgetArea, m_wndProperties);
+    // The device searches share the bottom with the output pane, as tabs,
+    // and open only when the view menu asks for them.
+    addDockWidget(Qt::BottomDockWidgetArea, m_wndDeviceUse);
+    addDockWidget(Qt::BottomDockWidgetArea, m_wndDeviceCross);
+    tabifyDockWidget(m_wndOutput, m_wndDeviceUse);
+    tabifyDockWidget(m_wndDeviceUse, m_wndDeviceCross);
+    m_wndDeviceUse->ShowPane(FALSE);
+    m_wndDeviceCross->ShowPane(FALSE);
     for (CDockablePane* pane :
          std::initializer_list<CDockablePane*>{m_wndParameterView, m_wndProgramView, m_wndProperties})
         resizeDocks({pane}, {pane->sizeHint().width()}, Qt::Horizontal);
@@ -237,12 +247,19 @@ BOOL CMainFrame::CreateDockingWindows()
     m_wndProperties = new CPropertiesWnd(host ? &host->GetPaletteTree() : nullptr, this);
     if (!m_wndProperties->Create(IDS_PROPERTIES_WND, this, 200, 200, ID_PROPERTIES_WND))
         return FALSE;
+    m_wndDeviceUse = new CDeviceUseWnd(host ? &host->GetDeviceUseSearch() : nullptr, this);
+    if (!m_wndDeviceUse->Create(IDS_DEVICE_USE_WND, this, 1200, 100, ID_DEVICE_USE_WND))
+        return FALSE;
+    m_wndDeviceCross = new CDeviceCrossWnd(host ? &host->GetDeviceCrossSearch() : nullptr, this);
+    if (!m_wndDeviceCross->Create(IDS_DEVICE_CROSS_WND, this, 1200, 100, ID_DEVICE_CROSS_WND))
+        return FALSE;
     // There is no help viewer: context help (the context help command, then
     // a click into a pane) says in a line or two what the pane is for.
     const std::pair<CDockablePane*, UINT> help[] = {
         {m_wndProgramView, IDS_PROGRAM_VIEW_HELP},  {m_wndParameterView, IDS_PARAMETER_VIEW_HELP},
         {m_wndOutput, IDS_OUTPUT_WND_HELP},         {m_wndMonitorView, IDS_MONITOR_VIEW_HELP},
-        {m_wndProperties, IDS_PROPERTIES_WND_HELP},
+        {m_wndProperties, IDS_PROPERTIES_WND_HELP}, {m_wndDeviceUse, IDS_DEVICE_USE_HELP},
+        {m_wndDeviceCross, IDS_DEVICE_CROSS_HELP},
     };
     for (const auto& [pane, text] : help)
         pane->setWhatsThis(QString::fromStdString(LoadResString(text).ToUtf8()));
@@ -397,6 +414,26 @@ void CMainFrame::ShowMonitorView(BOOL show)
     if (!m_wndOutput->isHidden() && dockWidgetArea(m_wndOutput) == Qt::BottomDockWidgetArea)
         resizeDocks({m_wndOutput, m_wndMonitorView}, {width() / 2, width() / 2}, Qt::Horizontal);
     resizeDocks({m_wndMonitorView}, {std::max(m_wndMonitorView->height(), kMonitorPaneHeight)}, Qt::Vertical);
+}
+
+void CMainFrame::ShowDeviceUseView(BOOL show) { ShowSearchPane(m_wndDeviceUse, show); }
+
+void CMainFrame::ShowDeviceCrossView(BOOL show) { ShowSearchPane(m_wndDeviceCross, show); }
+
+void CMainFrame::ShowSearchPane(CDeviceSearchPane* pane, BOOL show)
+{
+    pane->ShowPane(show);
+    if (!show)
+        return;
+    // Shown, the pane comes to the front of its tabs with the device to type.
+    pane->raise();
+    pane->GetDeviceEdit()->setFocus(Qt::OtherFocusReason);
+    // The first time it gets the height of a few rows of its list; what the
+    // user sizes afterwards stays.
+    if (!pane->property("placed").toBool() && !pane->isFloating()) {
+        pane->setProperty("placed", true);
+        resizeDocks({pane}, {std::max(pane->height(), kMonitorPaneHeight)}, Qt::Vertical);
+    }
 }
 
 CChildFrame* CMainFrame::MDIGetActive() const

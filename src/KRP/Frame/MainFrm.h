@@ -4,6 +4,7 @@
 #include <memory>
 #include "CString.h"
 #include "KRP/Commands/CommandTarget.h"
+#include "KRP/Panes/DeviceUseWnd.h"
 #include "KRP/Panes/ParameterView.h"
 #include "KRP/Panes/ProgramView.h"
 #include "KRP/Panes/PropertiesWnd.h"
@@ -17,8 +18,9 @@ class CDockablePane;
 class COutputWnd;
 class CKrRibbonBar;
 
-// The main program's MDI frame: the ribbon, the status bar, the five
-// docking panes and the area of the program windows. It keeps its window
+// The main program's MDI frame: the ribbon, the status bar, the docking
+// panes (the five of the project and the two device searches, which start
+// hidden) and the area of the program windows. It keeps its window
 // placement in the user's settings and shows the editor's prompts and tool
 // tips for the commands of a ladder program.
 // The status bar's panes after the prompt: model, program size or run
@@ -56,6 +58,8 @@ public:
     CParameterView* GetParameterView() { return m_wndParameterView; }
     CPropertiesWnd* GetPropertiesWnd() { return m_wndProperties; }
     CDockablePane* GetMonitorView() { return m_wndMonitorView; }
+    CDeviceUseWnd* GetDeviceUseWnd() { return m_wndDeviceUse; }
+    CDeviceCrossWnd* GetDeviceCrossWnd() { return m_wndDeviceCross; }
     CKrRibbonBar* GetRibbonBar() { return m_wndRibbonBar; }
     QMdiArea* GetMdiArea() { return m_mdiArea; }
 
@@ -64,6 +68,8 @@ public:
     void ShowOutputView(BOOL show);
     void ShowPropertiesView(BOOL show);
     void ShowMonitorView(BOOL show);
+    void ShowDeviceUseView(BOOL show);
+    void ShowDeviceCrossView(BOOL show);
 
     // The active program window, null when none is open.
     CChildFrame* MDIGetActive() const;
@@ -126,6 +132,7 @@ protected:
 
 private:
     void RestorePlacement();
+    void ShowSearchPane(CDeviceSearchPane* pane, BOOL show);
     void ShowPrompt(UINT id);
     static CString SettingsKey();
     static CString CommandString(UINT id);
@@ -138,6 +145,8 @@ private:
     CProgramView* m_wndProgramView = nullptr;
     COutputWnd* m_wndOutput = nullptr;
     CPropertiesWnd* m_wndProperties = nullptr;
+    CDeviceUseWnd* m_wndDeviceUse = nullptr;
+    CDeviceCrossWnd* m_wndDeviceCross = nullptr;
     CKrRibbonBar* m_wndRibbonBar = nullptr;
     QMdiArea* m_mdiArea = nullptr;
     QTimer* m_idleUpdate = nullptr;

@@ -112,6 +112,8 @@ const std::vector<RibbonCategory>& GetRibbonLayout()
                {ID_VIEW_OUTPUT, "输出"},
                {ID_VIEW_PROPERTIES, "指令列表"},
                {ID_VIEW_MONITOR, "监视"},
+               {ID_VIEW_DEVICE_USE, "软元件使用列表"},
+               {ID_VIEW_DEVICE_CROSS, "交叉参照"},
                {ID_VIEW_STATUS_BAR, "状态栏"}}},
              {"注释显示", {{2041, "软元件注释"}, {2042, "行间注释"}, {2043, "线圈注释"}, {2044, "注释高度"}}},
              {"窗口",

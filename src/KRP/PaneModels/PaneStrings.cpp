@@ -38,7 +38,6 @@ const bool g_registered = [] {
         {IDS_PARA_NO_FREE_INITVAL, "软元件初始值最多只能设置%d个。"},
         {IDS_PARA_DEVICE_GROUP, "软元件"},
         {IDS_PARA_INTERRUPT, "中断设置"},
-        {IDS_PARA_NEW_VARI_TABLE, "新的变量表请在变量表窗口中用“另存为”建立。"},
         {IDS_PARA_CAN_GROUP, "CAN网络"},
         {IDS_PARA_CAN_AXES_GROUP, "轴"},
         {IDS_PARA_CAN_GROUPS_GROUP, "轴组"},

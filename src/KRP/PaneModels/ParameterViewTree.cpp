@@ -2,6 +2,7 @@
 
 #include "Common.h"
 #include "FileSystem.h"
+#include "Interface/KRMXApp.h"
 #include "KRP/Project/DeviceInitValFile.h"
 #include "KRP/Project/ProjectContainer.h"
 #include "Logger.h"
@@ -38,7 +39,7 @@ void ShowFormatted(UINT id, int number, UINT type)
 
 CParameterViewTree::CParameterViewTree(IPaneHost* host) : m_pHost(host)
 {
-    m_commands.On(ID_PARA_VARI_NEW, [] { AfxMessageBox(IDS_PARA_NEW_VARI_TABLE, MB_ICONEXCLAMATION); });
+    m_commands.On(ID_PARA_VARI_NEW, [this] { OnNewParaVarTree(); });
     m_commands.On(ID_PARA_VARI_DELETE, [this] { OnDelParaVarTree(); });
     m_commands.On(ID_PARA_VARI_OTHER, [] {});
     m_commands.On(ID_PARA_MEMORY_NEW, [this] { OnNewParaDeviceMemoryTree(); });
@@ -292,7 +293,29 @@ void CParameterViewTree::OnDelParaDeviceInitValTree()
     DeleteItem(selected);
 }
 
-void CParameterViewTree::OnNewParaVarTree() { AfxMessageBox(IDS_PARA_NEW_VARI_TABLE, MB_ICONEXCLAMATION); }
+void CParameterViewTree::OnNewParaVarTree()
+{
+    KR_TRACE(kTag);
+    HTREEITEM list = GetVariListNode();
+    if (!list || !m_pHost)
+        return;
+    // The next numbered name that neither a node nor a table of the project has.
+    const VariInfoMap& tables = m_pHost->GetAppRecord().m_VariInfo;
+    CString name;
+    for (int n = 1;; ++n) {
+        name = Formatted(IDS_PARA_VARI_TABLE, n);
+        bool taken = tables.count(name) != 0;
+        for (HTREEITEM child = GetChildItem(list); child && !taken; child = GetNextSiblingItem(child))
+            taken = GetItemText(child) == name;
+        if (!taken)
+            break;
+    }
+    HTREEITEM item = InsertItem(name, kVariImage, kVariImage, list, TVI_LAST);
+    Expand(list, TVE_EXPAND);
+    SelectItem(item);
+    m_pHost->SetCurVariName(name);
+    m_pHost->OpenVariable(VariablePath(name));
+}
 
 void CParameterViewTree::OnDelParaVarTree()
 {

@@ -240,6 +240,9 @@ bool CProjectContainer::WriteParts(const CString& dataFolder, const CString& pro
         DelFileVec(kr::initval::kFileEntry);
     bool ok = SaveKRProj(stagedProject, 1) && SavePlcDev(staged(kPlcDev), 1) && SaveVariMem(staged(kVariMem), 1) &&
         SaveProg(staged(kTaskInfo), 1) && SaveMdb(staged(kModbus), 1);
+    // The variable tables go with the parts: the digest does not cover them,
+    // but a table edited since the last save is lost unless it is written.
+    ok = ok && WriteVariableFiles(stage);
     if (ok) {
         m_DigestText = CalcAuthString(stagedProject, stage);
         ok = SaveSecur(staged(kSecurity), 1) != 0;
@@ -257,6 +260,9 @@ bool CProjectContainer::WriteParts(const CString& dataFolder, const CString& pro
         ok = ok && kr::initval::WriteBytes(staged(kr::initval::kFileName), initVal);
         moves.emplace_back(staged(kr::initval::kFileName), initValFile);
     }
+    for (const kr::DirEntry& e : kr::ListDirectory(stage, "*.vri"))
+        if (!e.isDirectory)
+            moves.emplace_back(kr::JoinPath(stage, e.name), kr::JoinPath(dataFolder, e.name));
     // A place taken by a folder would stop the moves half-way.
     for (const auto& m : moves)
         ok = ok && !kr::IsDirectory(m.second);

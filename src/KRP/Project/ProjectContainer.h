@@ -189,6 +189,9 @@ protected:
     virtual void AppendOutputLine(const CString&) { }
     // Reads the variable files of the folder into the parameter pane.
     virtual void ReadVariableFiles(const CString&) { }
+    // Writes the project's variable tables into the folder, one file each;
+    // false when one could not be written. A container on its own has none.
+    virtual bool WriteVariableFiles(const CString&) { return true; }
     // An archive was opened as the project.
     virtual void OnProjectOpened(const CString&) { }
     // Lets the user pick a folder; empty when cancelled.

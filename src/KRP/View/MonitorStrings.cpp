@@ -21,7 +21,8 @@ const bool g_registered = [] {
         {IDS_MONITOR_TYPE_FLOAT, "32位浮点数"},
         {IDS_MONITOR_TYPE_CHARS, "双字符"},
         {IDS_MONITOR_TYPE_TIME, "时间"},
-        {IDS_MONITOR_SET_VALUE, "定时器和计数器的设定值不能在监视窗口中监视。"},
+        // Shared with the device panes, which refuse devices under the same id.
+        {IDS_MONITOR_SET_VALUE, "该软元件不能用于此处。"},
         {IDS_MONITOR_COL_NAME, "名称"},
         {IDS_MONITOR_COL_VALUE, "当前值"},
         {IDS_MONITOR_COL_FORMAT, "显示格式"},

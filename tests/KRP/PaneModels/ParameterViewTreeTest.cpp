@@ -132,9 +132,17 @@ TEST_F(ParameterTreeTest, DeleteActsOnlyOnVariableTables)
     EXPECT_EQ(tree.GetCount(), before);
     Run(tree.GetChildItem(list), ID_PARA_VARI_DELETE);
     EXPECT_EQ(tree.GetCount(), before - 1);
-    m_box.Expect(IDOK);
+    // A new table takes the first number that no node and no table has, and
+    // opens in its window with its file made.
     Run(list, ID_PARA_VARI_NEW);
-    EXPECT_EQ(m_box.Last().stringId, IDS_PARA_NEW_VARI_TABLE);
+    Run(list, ID_PARA_VARI_NEW);
+    EXPECT_EQ(Children(list),
+              (std::vector<std::string>{F(IDS_PARA_VARI_TABLE, 2).ToUtf8(), F(IDS_PARA_VARI_TABLE, 1).ToUtf8(),
+                                        F(IDS_PARA_VARI_TABLE, 3).ToUtf8()}));
+    for (int n : {1, 3})
+        EXPECT_TRUE(kr::IsFile(kr::JoinPath(app.GetProjectDataPath(), F(IDS_PARA_VARI_TABLE, n) + ".vri"))) << n;
+    EXPECT_EQ(app.GetVariableTemplate().GetDocuments().size(), 2u);
+    EXPECT_EQ(m_box.Count(), 0u);
 }
 
 TEST_F(ParameterTreeTest, RangesTakeFreeSlotsOfTheFixedTables)

@@ -1,0 +1,80 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "CString.h"
+#include "Framework.h"
+#include "KRP/Commands/CommandTarget.h"
+
+class IDocumentHost;
+class CVariableDocTemplate;
+
+// One variable table of the open project, shown in its window. The document
+// holds no data and writes no file of its own: the table lives in the
+// application's variable map, where its view stores every change at once,
+// and it is written with the project. Its Save and Save As are the
+// project's, so a table is never saved apart from the programs that use it.
+class CVariableDoc : public CDocument, public ICommandTarget {
+public:
+    static constexpr const char* kExtension = ".vri";
+
+    CVariableDoc(IDocumentHost* host, CVariableDocTemplate* owner);
+    ~CVariableDoc() override;
+    CVariableDoc(const CVariableDoc&) = delete;
+    CVariableDoc& operator=(const CVariableDoc&) = delete;
+
+    IDocumentHost* GetHost() const { return m_pHost; }
+    // The table file the document stands for; its title names the table.
+    const CString& GetPathName() const { return m_strPathName; }
+    void SetPathName(const CString& path);
+    // The table's name in the variable map: the title without its
+    // extension, or the name chosen in the parameter pane while the
+    // document has no title.
+    CString GetTableName() const;
+    void SetFallbackName(const CString& name) { m_FallbackName = name; }
+
+    void AddView(CView* view);
+    void RemoveView(CView* view);
+    CView* GetFirstView() const { return m_Views.empty() ? nullptr : m_Views.front(); }
+
+    // Tells the views (their windows close) and leaves the template, which
+    // deletes the document: nothing may use it afterwards.
+    void OnCloseDocument();
+    // The project's Save and Save As; the table goes with the project.
+    void OnFileSave();
+    void OnFileSaveAs();
+
+    bool OnCommand(UINT id) override;
+    bool OnUpdateCommand(CCmdUI& cmdUI) override;
+
+private:
+    IDocumentHost* m_pHost;
+    CVariableDocTemplate* m_pTemplate;
+    CString m_strPathName;
+    CString m_FallbackName;
+    std::vector<CView*> m_Views;
+};
+
+// The application's variable-table documents, its second template: one
+// document per table file, kept in the order they were opened.
+class CVariableDocTemplate {
+public:
+    explicit CVariableDocTemplate(IDocumentHost* host) : m_pHost(host) { }
+    ~CVariableDocTemplate();
+    CVariableDocTemplate(const CVariableDocTemplate&) = delete;
+    CVariableDocTemplate& operator=(const CVariableDocTemplate&) = delete;
+
+    // The open document of the table file, or a new one for it.
+    CVariableDoc* OpenDocumentFile(const CString& path);
+    // The open document of the table file; null when none is open.
+    CVariableDoc* FindDocument(const CString& path) const;
+    // Deletes the document; nothing may use it afterwards.
+    void RemoveDocument(CVariableDoc* doc);
+    // Closes every document, each telling its views first.
+    void CloseAllDocuments();
+    std::vector<CVariableDoc*> GetDocuments() const;
+
+private:
+    IDocumentHost* m_pHost;
+    std::vector<std::unique_ptr<CVariableDoc>> m_Documents;
+};

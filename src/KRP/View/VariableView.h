@@ -1,0 +1,128 @@
+#pragma once
+#include "CellGrid.h"
+#include "Framework.h"
+#include "KRP/Commands/CommandTarget.h"
+#include "KRP/Document/DocumentView.h"
+
+class CKRMXApp;
+class CVariableDoc;
+struct tagVariInfo;
+
+// Texts of the variable table's window.
+enum : UINT {
+    IDS_VARI_COL_DEVICE = 59169,
+    IDS_VARI_COL_CLASS = 59232,
+    IDS_VARI_COL_NAME = 59233,
+    IDS_VARI_COL_TYPE = 59234,
+    IDS_VARI_COL_CONST = 59235,
+    IDS_VARI_COL_COMMENT = 59236,
+    IDS_VARI_NAME_IS_DEVICE = 4880, // "%s": the name
+    IDS_VARI_NAME_DUPLICATE = 4881, // "%s" the name, "%s" the table that has it
+    IDS_VARI_NAME_BLANK = 4882,
+    IDS_VARI_DEVICE_BAD = 4883,  // "%s": the device
+    IDS_VARI_DEVICE_TYPE = 4884, // "%s" the device, "%s" the data type
+};
+
+// What the view asks of the window that shows it.
+class IVariableViewWindow {
+public:
+    // Closes the window as the user's own close does.
+    virtual void CloseFrame() = 0;
+    // The document closed: the window goes and takes the view along, once
+    // the call that closed it has returned.
+    virtual void OnViewClosed() = 0;
+    virtual void SetFrameTitle(const CString& title) = 0;
+
+protected:
+    ~IVariableViewWindow() = default;
+};
+
+// The view of one variable table: the table's declarations in a cell grid
+// of VariLineNum rows, grid row r showing the record numbered r. Each cell
+// the user leaves with a changed text is checked and stored at once into
+// the application's variable map, and every program that names the
+// variable is marked changed; the map is what the conversion reads and
+// what the project saves. A refused text keeps the cursor on its cell.
+//
+// Records numbered 0 or above VariLineNum have no row: they stay in the
+// map as they were read.
+class CVariableView : public CScrollView, public IDocumentView, public ICommandTarget {
+public:
+    enum Column : int {
+        ColNumber = 0,
+        ColClass = 1,
+        ColName = 2,
+        ColType = 3,
+        ColConst = 4,
+        ColDevice = 5,
+        ColComment = 6,
+        kCols = 7
+    };
+    static constexpr COLORREF kGlobalShade = 0x808080;
+    // The class is typed and chosen in one editor: it takes the longest
+    // class of its list, "VAR_GLOBAL_CONSTANT".
+    static constexpr int kClassBytes = 19;
+    static constexpr int kTextBytes = 32;
+    static constexpr int kRowHeight = 285; // twips
+    static constexpr int kVisibleRows = 16;
+
+    // The refusal of a cell's new text: the message and its text, 0 when
+    // the text may be stored.
+    struct Refusal {
+        UINT message = 0;
+        CString text;
+    };
+
+    explicit CVariableView(CVariableDoc* doc);
+    ~CVariableView() override;
+    CVariableView(const CVariableView&) = delete;
+    CVariableView& operator=(const CVariableView&) = delete;
+
+    // Lays the grid out and fills it from the table the document names
+    // (made empty in the map when it is not there); the cursor starts on the
+    // first class cell. -1 without a document.
+    int OnCreate();
+    CVariableDoc* GetDocument() const { return m_pDocument; }
+    CCellGrid& Grid() { return m_Grid; }
+    void SetWindow(IVariableViewWindow* window) { m_pWindow = window; }
+    // The table's name in the variable map.
+    CString GetTableName() const;
+
+    // Greys and locks the device cell of a global variable's row.
+    void UpdateGlobalShade(long row);
+    void SetCellBackColor(long row, long col, unsigned long colour);
+    // Checks a cell's new text against the table, the other tables and the
+    // controller model's devices.
+    Refusal CheckCell(int row, int col, const CString& text) const;
+    // Checks and stores the cell being edited; false, after the message,
+    // when its text was refused (the cursor stays on it).
+    bool CommitEdit();
+
+    // ---- what the document tells its views
+    void OnTitleChanged() override;
+    void OnDocumentClosed() override;
+
+    bool OnCommand(UINT id) override;
+    bool OnUpdateCommand(CCmdUI& cmdUI) override;
+
+    // The list entries of the class and data type columns.
+    static CStringArray ClassEntries();
+    static CStringArray TypeEntries();
+
+private:
+    CKRMXApp* App() const;
+    static CString Field(const tagVariInfo& record, int col);
+    static void SetField(tagVariInfo& record, int col, const CString& text);
+    // The stored text of a cell; empty for a record not in the map.
+    CString StoredText(int row, int col) const;
+    bool BeforeMove(const CCellMove& move);
+    void AfterEdit(int row, int col, const CString& before);
+    void ShowRefusal(const Refusal& refusal) const;
+    // Marks every program that names the variable as changed, each once.
+    void MarkPrograms(const CString& name) const;
+
+    CVariableDoc* m_pDocument;
+    IVariableViewWindow* m_pWindow = nullptr;
+    CCellGrid m_Grid;
+    CCommandMap m_commands;
+};
