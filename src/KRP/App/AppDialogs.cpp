@@ -7,11 +7,14 @@
 #include "KREditor/Model/LdrRoot.h"
 #include "KREditor/Ui/EditorUi.h"
 #include "KRP/Binding/PlugIn.h"
+#include "KRP/ConfigModels/CanAxisEdit.h"
+#include "KRP/ConfigModels/CanNetList.h"
 #include "KRP/ConfigModels/FuncSettings.h"
 #include "KRP/ConfigModels/InterruptSettings.h"
 #include "KRP/ConfigModels/OptionSettings.h"
 #include "KRP/ConfigModels/TaskEdit.h"
 #include "KRP/Dialogs/AboutDlg.h"
+#include "KRP/Dialogs/CanNetWnd.h"
 #include "KRP/Dialogs/CreateProgDialog.h"
 #include "KRP/Dialogs/FuncSettingsDialog.h"
 #include "KRP/Dialogs/InterruptDialog.h"
@@ -123,12 +126,35 @@ void CKRMXMainApp::RunFuncSettings(CKRMXDoc* doc)
     kr::RunModal(dialog);
 }
 
-// The CAN network, device-memory and initial-value windows come with their
-// own work; until then the user learns which one was asked for.
-void CKRMXMainApp::RunCanNetList(int, const CString& name)
+// ---- the CAN network
+
+void CKRMXMainApp::RunCanNetList(int kind, const CString& name)
 {
-    ShowFormattedMessage(IDS_SETTINGS_WINDOW_PENDING, name, MB_ICONINFORMATION);
+    KR_TRACE(kTag);
+    CCanNetList list(*this, kind, this);
+    CCanNetWnd window(list, name, m_pMainFrame.get());
+    kr::RunModal(window);
 }
+
+// Over the list window that asked, which stays open beneath.
+int CKRMXMainApp::RunCanAxis(CCanAxisEdit& edit)
+{
+    KR_TRACE(kTag);
+    QWidget* parent = QApplication::activeModalWidget();
+    CCanNetAxis dialog(edit, parent ? parent : m_pMainFrame.get());
+    return Result(kr::RunModal(dialog));
+}
+
+int CKRMXMainApp::RunCanGroup(CCanGroupEdit& edit)
+{
+    KR_TRACE(kTag);
+    QWidget* parent = QApplication::activeModalWidget();
+    CCanNetAxisGrop dialog(edit, parent ? parent : m_pMainFrame.get());
+    return Result(kr::RunModal(dialog));
+}
+
+// The device-memory and initial-value windows come with their own work;
+// until then the user learns which one was asked for.
 
 void CKRMXMainApp::RunDeviceMemory(int, const CString& name)
 {

@@ -173,8 +173,12 @@ public:
     // The function table of the program's view (its document marked
     // modified when the table changes).
     void RunFuncSettings(CKRMXDoc* doc) override;
-    // Settings windows that are not built yet: the user is told so.
+    // The CAN network list of a parameter-tree node, and the axis and group
+    // windows it opens.
     void RunCanNetList(int kind, const CString& name) override;
+    int RunCanAxis(CCanAxisEdit& edit) override;
+    int RunCanGroup(CCanGroupEdit& edit) override;
+    // Settings windows that are not built yet: the user is told so.
     void RunDeviceMemory(int number, const CString& name) override;
     void RunDeviceInitVal(int number, const CString& name) override;
     // The palette's instruction entered at the cursor of the view, through
