@@ -107,7 +107,8 @@ struct AxisGroupMcc_t {
     friend bool operator==(const AxisGroupMcc_t&, const AxisGroupMcc_t&) = default;
 };
 
-// The item lists keep their own counts, stored as they stand.
+// Each item list carries its count beside it: the part writes the list's
+// size as the count and sets it from the items it reads.
 struct McLinAxis_t {
     int Count = 0;
     std::vector<AxisGroupMclin_t> Items;

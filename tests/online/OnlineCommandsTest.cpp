@@ -20,6 +20,7 @@
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
 #include "KREditor/LinkMessage/DocAccess.h"
 #include "KREditor/Online/OnlineEntry.h"
+#include "KRP/ConfigModels/CanAxisEdit.h"
 #include "KRP/ConfigModels/ProgramListEdit.h"
 #include "KRP/ConfigModels/TaskEdit.h"
 #include "KRPlugin/Link/Link.h"
@@ -700,6 +701,43 @@ TEST_F(OnlineCommands, TheClockAndTheFirmwareGoThroughTheirQuestions)
     m_boxes.Clear();
     EXPECT_EQ(KrTimeUpdate(Coupler()), 0);
     EXPECT_EQ(Shown(), std::vector<UINT>{4079});
+}
+
+TEST_F(OnlineCommands, TheControllerReceivesTheCanPartTheAxisWindowSaved)
+{
+    const CString data = OpenEmptyProject();
+    m_app->SetPlcModel(103);
+    const CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
+    ASSERT_NE(Coupler()->CreateCommentFile(comments), 0);
+    ASSERT_EQ(m_app->OpenDaoDatabase(comments), 1);
+    CCanAxisEdit axis(*m_app, 3);
+    axis.OnInitDialog();
+    axis.m_Enable = 1;
+    axis.m_Dog = "20";
+    axis.m_ForLimit = "21";
+    axis.m_RevLimit = "317";
+    int focus = 0;
+    ASSERT_TRUE(axis.OnOK(focus));
+    const AxisInfo made = m_app->m_CanNet.Axis[3];
+    CKRMXMainDoc* doc = Program(data, "MAIN1", 1, {"[X0] ~ (Y0)"});
+    ASSERT_NE(doc, nullptr);
+    TestView view(doc);
+    doc->AddView(&view);
+    Modal modal(Pump);
+    m_boxes.Expect(IDYES); // convert before saving
+    m_boxes.Expect(IDNO);  // no restart afterwards
+    EXPECT_EQ(Run(2053, doc, &view), 1);
+    EXPECT_EQ(modal.workerResults, std::vector<int>{0}) << Texts();
+    doc->RemoveView(&view);
+
+    const std::vector<BYTE> held = sim.FileBytes("cannet.prot");
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(std::string(held.begin(), held.end()), ReadFileBytes(m_app->GetConfigFilePath()));
+    m_app->m_CanNet = CanNetConfig();
+    WriteFileBytes(m_app->GetConfigFilePath(), std::string(held.begin(), held.end()));
+    ASSERT_EQ(m_app->InitConfigXmlFile(0), 1);
+    EXPECT_EQ(m_app->m_CanNet.Axis[3], made);
+    EXPECT_EQ(made.RevLimit.Name, CString("317"));
 }
 
 } // namespace

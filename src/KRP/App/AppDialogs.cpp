@@ -9,11 +9,14 @@
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/ConfigModels/DeviceInitValEdit.h"
 #include "KRP/ConfigModels/DeviceMemoryEdit.h"
+#include "KRP/ConfigModels/CanAxisEdit.h"
+#include "KRP/ConfigModels/CanNetList.h"
 #include "KRP/ConfigModels/FuncSettings.h"
 #include "KRP/ConfigModels/InterruptSettings.h"
 #include "KRP/ConfigModels/OptionSettings.h"
 #include "KRP/ConfigModels/TaskEdit.h"
 #include "KRP/Dialogs/AboutDlg.h"
+#include "KRP/Dialogs/CanNetWnd.h"
 #include "KRP/Dialogs/CreateProgDialog.h"
 #include "KRP/Dialogs/DeviceInitValDialog.h"
 #include "KRP/Dialogs/DeviceMemoryDialog.h"
@@ -127,11 +130,31 @@ void CKRMXMainApp::RunFuncSettings(CKRMXDoc* doc)
     kr::RunModal(dialog);
 }
 
-// The CAN network windows come with their own work; until then the user
-// learns which one was asked for.
-void CKRMXMainApp::RunCanNetList(int, const CString& name)
+// ---- the CAN network
+
+void CKRMXMainApp::RunCanNetList(int kind, const CString& name)
 {
-    ShowFormattedMessage(IDS_SETTINGS_WINDOW_PENDING, name, MB_ICONINFORMATION);
+    KR_TRACE(kTag);
+    CCanNetList list(*this, kind, this);
+    CCanNetWnd window(list, name, m_pMainFrame.get());
+    kr::RunModal(window);
+}
+
+// Over the list window that asked, which stays open beneath.
+int CKRMXMainApp::RunCanAxis(CCanAxisEdit& edit)
+{
+    KR_TRACE(kTag);
+    QWidget* parent = QApplication::activeModalWidget();
+    CCanNetAxis dialog(edit, parent ? parent : m_pMainFrame.get());
+    return Result(kr::RunModal(dialog));
+}
+
+int CKRMXMainApp::RunCanGroup(CCanGroupEdit& edit)
+{
+    KR_TRACE(kTag);
+    QWidget* parent = QApplication::activeModalWidget();
+    CCanNetAxisGrop dialog(edit, parent ? parent : m_pMainFrame.get());
+    return Result(kr::RunModal(dialog));
 }
 
 // ---- device memory and initial values

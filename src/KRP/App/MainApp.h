@@ -189,8 +189,11 @@ public:
     // The function table of the program's view (its document marked
     // modified when the table changes).
     void RunFuncSettings(CKRMXDoc* doc) override;
-    // Settings windows that are not built yet: the user is told so.
+    // The CAN network list of a parameter-tree node, and the axis and group
+    // windows it opens.
     void RunCanNetList(int kind, const CString& name) override;
+    int RunCanAxis(CCanAxisEdit& edit) override;
+    int RunCanGroup(CCanGroupEdit& edit) override;
     // A memory block (number 1 to 16) and the initial-value set, each in
     // its window over its model.
     void RunDeviceMemory(int number, const CString& name) override;

@@ -2,6 +2,8 @@
 #include "CString.h"
 #include "MessageBox.h"
 
+class CCanAxisEdit;
+class CCanGroupEdit;
 class CKRMXApp;
 class CKRMXMainDoc;
 class CProgramViewTree;
@@ -56,6 +58,9 @@ public:
     virtual int RunProgramPassword(const CString& digest) = 0;
     virtual int RunTaskDialog(CTaskEdit& edit) = 0;
     virtual int RunProgramList() = 0;
+    // The windows of one CAN axis and of one axis group.
+    virtual int RunCanAxis(CCanAxisEdit& edit) = 0;
+    virtual int RunCanGroup(CCanGroupEdit& edit) = 0;
 
 protected:
     ~IConfigHost() = default;

@@ -165,4 +165,70 @@ const bool g_optionsRegistered = [] {
     return true;
 }();
 
+// Texts of the CAN network list and of the axis and axis group windows.
+const bool g_canRegistered = [] {
+    // clang-format off
+    kr::RegisterStringTable("KRP", {
+        {IDS_CAN_COL_NO, "编号"},
+        {IDS_CAN_COL_CIRC_MODE, "圆弧方式"},
+        {IDS_CAN_COL_GROUP, "轴组"},
+        {IDS_CAN_COL_VELOCITY, "速度"},
+        {IDS_CAN_COL_ACC, "加速时间"},
+        {IDS_CAN_COL_DEC, "减速时间"},
+        {IDS_CAN_COL_JERK, "加加速时间"},
+        {IDS_CAN_COL_POS_X, "目标位置X"},
+        {IDS_CAN_COL_POS_Y, "目标位置Y"},
+        {IDS_CAN_COL_CENTRE_X, "圆心X"},
+        {IDS_CAN_COL_CENTRE_Y, "圆心Y"},
+        {IDS_CAN_COL_MIDDLE_X, "中间点X"},
+        {IDS_CAN_COL_MIDDLE_Y, "中间点Y"},
+        {IDS_CAN_COL_ANGLE, "角度"},
+        {IDS_CAN_COL_RADIUS, "半径"},
+        {IDS_CAN_COL_ARC, "圆弧选择"},
+        {IDS_CAN_COL_COMPLETE, "完成标志"},
+        {IDS_CAN_COL_BUSY, "忙标志"},
+        {IDS_CAN_COL_ERROR, "错误代码"},
+        {IDS_CAN_REASON_EMPTY, "不能为空。"},
+        {IDS_CAN_REFUSED, "%s输入错误：%s"},
+        {IDS_CAN_INPUT_FIELD, "DOG/限位输入"},
+        {IDS_CAN_REASON_INPUT, "请输入X10～X317的输入编号（八进制数字0～7，不带X）。"},
+        {IDS_CAN_REASON_SAME_INPUT, "DOG、正限位和负限位不能使用同一个输入。"},
+        {IDS_CAN_COL_AXIS, "轴编号"},
+        {IDS_CAN_ENABLED, "使用"},
+        {IDS_CAN_DISABLED, "不使用"},
+        {IDS_CAN_COL_UNIT, "单位"},
+        {IDS_CAN_UNIT_PULSE, "脉冲"},
+        {IDS_CAN_UNIT_GEAR, "电子齿轮"},
+        {IDS_CAN_COL_DEN, "分母"},
+        {IDS_CAN_COL_NUM, "分子"},
+        {IDS_CAN_COL_CURVE, "加减速曲线"},
+        {IDS_CAN_CURVE_TRAPEZOID, "梯形"},
+        {IDS_CAN_CURVE_S, "S形"},
+        {IDS_CAN_COL_HOME_DIR, "原点回归方向"},
+        {IDS_CAN_HOME_FORWARD, "正方向"},
+        {IDS_CAN_HOME_REVERSE, "负方向"},
+        {IDS_CAN_COL_STOP_MODE, "原点停止方式"},
+        {IDS_CAN_COL_DOG, "DOG输入"},
+        {IDS_CAN_STOP_DOG, "DOG信号"},
+        {IDS_CAN_STOP_ZERO, "零点信号"},
+        {IDS_CAN_COL_FOR_LIMIT, "正限位"},
+        {IDS_CAN_COL_REV_LIMIT, "负限位"},
+        {IDS_CAN_COL_SPEED_H, "原点回归高速"},
+        {IDS_CAN_COL_SPEED_L, "原点回归低速"},
+        {IDS_CAN_COL_AXIS_X, "X轴"},
+        {IDS_CAN_COL_AXIS_Y, "Y轴"},
+        {IDS_CAN_COL_INTERP_MODE, "插补方式"},
+        {IDS_CAN_GROUP_NO_AXIS, "请选择X轴和Y轴。"},
+        {IDS_CAN_GROUP_SAME_AXIS, "X轴和Y轴不能是同一个轴。"},
+        {IDS_CAN_SAVE_FAILED, "运动控制设置（cannet.prot）未能保存。\n设置已保留，保存工程时将再次写入。"},
+        {IDS_CAN_AXIS_TITLE, "轴设置"},
+        {IDS_CAN_GROUP_TITLE, "轴组设置"},
+        {IDS_CAN_NOT_NUMBER, "请输入一个不带符号的整数。"},
+        {IDS_CAN_RANGE, "请输入%u到%u之间的整数。"},
+        {IDS_CAN_JERK_LABEL, "加加速时间(jerk)"},
+    });
+    // clang-format on
+    return true;
+}();
+
 } // namespace

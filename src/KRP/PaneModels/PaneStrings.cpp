@@ -20,6 +20,7 @@ const bool g_registered = [] {
         {IDS_PARA_PLC, "PLC参数"},
         {IDS_PARA_INTERRUPT_GROUP, "中断"},
         {IDS_PARA_PLC_PARAMETER, "系统参数"},
+        {IDS_PARA_FUNC_REGISTRATION, "FUNC注册"},
         {IDS_PARA_COMM, "通信与模块"},
         {IDS_PARA_PLC_MEMORY, "存储器"},
         {IDS_PARA_ETHERNET, "以太网"},

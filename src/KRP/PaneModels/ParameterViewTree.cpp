@@ -80,6 +80,7 @@ void CParameterViewTree::FillParameterView()
     Add(IDS_PARA_INTERRUPT, 2, interrupts);
     Add(IDS_PARA_PLC_MEMORY, 3, plc);
     Add(IDS_PARA_PLC_PARAMETER, 4, plc);
+    Add(IDS_PARA_FUNC_REGISTRATION, 4, plc);
     HTREEITEM comm = Add(IDS_PARA_COMM, 1, root);
     Add(IDS_PARA_ETHERNET, 5, comm);
     HTREEITEM serial = Add(IDS_PARA_SERIAL, 6, comm);
@@ -158,6 +159,8 @@ int CParameterViewTree::GetParaNodeType(HTREEITEM item)
         return text == Text(IDS_PARA_INTERRUPT) ? PARA_NODE_INTERRUPT : PARA_NODE_INTERRUPT_OTHER;
     if (parent == Text(IDS_PARA_VARI_LIST))
         return PARA_NODE_VARI_TABLE;
+    if (parent == Text(IDS_PARA_PLC) && text == Text(IDS_PARA_FUNC_REGISTRATION))
+        return PARA_NODE_FUNC_REGISTRATION;
     if (parent == Text(IDS_PARA_COMM)) {
         if (text == Text(IDS_PARA_ETHERNET))
             return PARA_NODE_ETHERNET;
@@ -357,6 +360,12 @@ void CParameterViewTree::OnDblClkTree()
         // The plug-in edits the records in place; whatever it did, the
         // project is saved with them.
         m_pHost->InvokeProjectTreeNodeCommand(type, type == PARA_NODE_IO_MODULE);
+        m_pHost->SaveProjXmlFile();
+        return;
+    case PARA_NODE_FUNC_REGISTRATION:
+        // The plug-in edits the project's function table, which conversion
+        // and download read; the program in view is marked with a rename.
+        m_pHost->InvokeProjectTreeNodeCommand(type, true);
         m_pHost->SaveProjXmlFile();
         return;
     case PARA_NODE_CAN_AXES:

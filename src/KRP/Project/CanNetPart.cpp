@@ -8,6 +8,9 @@ using namespace kr::part;
 namespace {
 
 constexpr const char* kTag = "KRP_CanNet";
+// Items are numbered in 16 bits, so no list can rightly hold more; a file
+// that claims more is not allowed to fill the memory.
+constexpr size_t kMaxItems = 65535;
 
 // ---- reading ----
 
@@ -104,20 +107,6 @@ void UpdateTransmitAxisGropInfo(CXmlReader& xml, CanNetConfig& cfg)
     });
 }
 
-void UpdateTransmitMcNumInfo(CXmlReader& xml, CanNetConfig& cfg)
-{
-    ForEachChild(xml, [&] {
-        if (xml.TagEuqal("MCLIN"))
-            cfg.Mclin.Count = Int(xml);
-        else if (xml.TagEuqal("MCCRT"))
-            cfg.Mccrt.Count = Int(xml);
-        else if (xml.TagEuqal("MCCCA"))
-            cfg.Mccca.Count = Int(xml);
-        else if (xml.TagEuqal("MCCMT"))
-            cfg.Mccmt.Count = Int(xml);
-    });
-}
-
 // The fields an interpolation item of either kind shares.
 template <typename Item> bool UpdateTransmitCommon(CXmlReader& xml, Item& item)
 {
@@ -151,6 +140,8 @@ template <typename Item> bool UpdateTransmitCommon(CXmlReader& xml, Item& item)
 void UpdateTransmitMcLinInfo(CXmlReader& xml, McLinAxis_t& lin)
 {
     ForEachChild(xml, [&] {
+        if (lin.Items.size() >= kMaxItems)
+            return;
         AxisGroupMclin_t item;
         ForEachChild(xml, [&] { UpdateTransmitCommon(xml, item); });
         lin.Items.push_back(item);
@@ -160,6 +151,8 @@ void UpdateTransmitMcLinInfo(CXmlReader& xml, McLinAxis_t& lin)
 void UpdateTransmitMccItem(CXmlReader& xml, MccAxis_t& mcc)
 {
     ForEachChild(xml, [&] {
+        if (mcc.Items.size() >= kMaxItems)
+            return;
         AxisGroupMcc_t item;
         ForEachChild(xml, [&] {
             if (UpdateTransmitCommon(xml, item))
@@ -285,10 +278,10 @@ int CProjectRecords::InitConfigXmlFile(int mode)
                     });
                 });
             } else if (xml.TagEuqal("MOTIONCONTROL")) {
+                // The stored counts (MCNUMINFO) are not read: a count that
+                // disagreed with its list would send a reader past its end.
                 ForEachChild(xml, [&] {
-                    if (xml.TagEuqal("MCNUMINFO"))
-                        UpdateTransmitMcNumInfo(xml, cfg);
-                    else if (xml.TagEuqal("MCLININFO"))
+                    if (xml.TagEuqal("MCLININFO"))
                         UpdateTransmitMcLinInfo(xml, cfg.Mclin);
                     else if (xml.TagEuqal("MCCRTINFO"))
                         UpdateTransmitMccItem(xml, cfg.Mccrt);
@@ -299,6 +292,9 @@ int CProjectRecords::InitConfigXmlFile(int mode)
                 });
             }
         });
+        cfg.Mclin.Count = static_cast<int>(cfg.Mclin.Items.size());
+        for (MccAxis_t* list : {&cfg.Mccrt, &cfg.Mccca, &cfg.Mccmt})
+            list->Count = static_cast<int>(list->Items.size());
         return true;
     };
     return ReadPart(
@@ -318,9 +314,11 @@ int CProjectRecords::SaveConfigXmlFile()
     for (int i = 0; ok && i < kCanAxisGroups; ++i)
         ok = SaveGroup(xml, cfg.Group[i]);
     ok = ok && Close(xml) && Close(xml) && Add(xml, "CANOPEN", CString()) && Close(xml);
-    ok = ok && Open(xml, "MOTIONCONTROL") && Open(xml, "MCNUMINFO") && Add(xml, "MCLIN", cfg.Mclin.Count) &&
-        Add(xml, "MCCRT", cfg.Mccrt.Count) && Add(xml, "MCCCA", cfg.Mccca.Count) &&
-        Add(xml, "MCCMT", cfg.Mccmt.Count) && Close(xml) && Open(xml, "MCLININFO");
+    // The counts the controller reads are those of the lists written.
+    const auto count = [](const auto& list) { return static_cast<int>(list.Items.size()); };
+    ok = ok && Open(xml, "MOTIONCONTROL") && Open(xml, "MCNUMINFO") && Add(xml, "MCLIN", count(cfg.Mclin)) &&
+        Add(xml, "MCCRT", count(cfg.Mccrt)) && Add(xml, "MCCCA", count(cfg.Mccca)) &&
+        Add(xml, "MCCMT", count(cfg.Mccmt)) && Close(xml) && Open(xml, "MCLININFO");
     for (size_t k = 0; ok && k < cfg.Mclin.Items.size(); ++k)
         ok = SaveMcLin(xml, cfg.Mclin.Items[k]);
     ok = ok && Close(xml) && SaveMccList(xml, "MCCRTINFO", cfg.Mccrt) && SaveMccList(xml, "MCCCAINFO", cfg.Mccca) &&

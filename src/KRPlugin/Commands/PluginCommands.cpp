@@ -10,6 +10,7 @@
 #include "KRPlugin/KRPluginApi.h"
 #include "KRPlugin/KRPluginExport.h"
 #include "KRPlugin/Link/WordFrames.h"
+#include "KRPlugin/Settings/FuncBlockForm.h"
 #include "KRPlugin/Settings/IoModuleSettings.h"
 #include "KRPlugin/Settings/SettingsSupport.h"
 #include "Logger.h"
@@ -29,6 +30,7 @@ constexpr UINT kFlashWritten = 1300;
 constexpr UINT kWindowPending = 59550;
 
 enum : int {
+    kNodeFuncRegistration = 258,
     kNodeEthernet = 513,
     kNodeIOModule = 515,
     kNodeSerialFirst = 516,
@@ -139,6 +141,13 @@ KRPLUGIN_API int InvokeProjectTreeNodeCommand(CDocument* doc, CView*, CTreeCtrl*
         if (!nodes || !nodes->RtuBasic || !nodes->RtuInnate)
             return 0;
         ui.RunSerialPort(tree, nodes, nodeType - 515);
+    } else if (nodeType == kNodeFuncRegistration) {
+        // The registration edits the project's own function table, the one
+        // conversion and download read: there is no second table to drift.
+        auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+        if (!app)
+            return 0;
+        RegisterFunctionTable(app->m_FuncSettings, dynamic_cast<CKRMXDoc*>(doc));
     }
     return 1;
 }

@@ -103,6 +103,8 @@ public:
     void RunCanNetList(int kind, const CString& name) override
     {
         opened.push_back("can " + std::to_string(kind) + " " + name.ToUtf8());
+        if (realDialogs)
+            CKRMXMainApp::RunCanNetList(kind, name);
     }
     void RunDeviceMemory(int number, const CString& name) override
     {

@@ -80,6 +80,7 @@ TEST_F(ParameterTreeTest, NodeTypesAndWhatADoubleClickOpens)
         EXPECT_EQ(tree.GetParaNodeType(Node(IDS_PARA_SERIAL, T(IDS_PARA_SERIAL_1 + i))), ports[i]);
     EXPECT_EQ(tree.GetParaNodeType(Node(IDS_PARA_COMM, T(IDS_PARA_ETHERNET))), 513);
     EXPECT_EQ(tree.GetParaNodeType(Node(IDS_PARA_COMM, T(IDS_PARA_IO_MODULE))), 515);
+    EXPECT_EQ(tree.GetParaNodeType(Node(IDS_PARA_PLC, T(IDS_PARA_FUNC_REGISTRATION))), 258);
     EXPECT_EQ(tree.GetParaNodeType(Node(IDS_PARA_VARI_LIST, F(IDS_PARA_VARI_TABLE, 2))), 768);
 }
 

@@ -1,8 +1,8 @@
 // The controller-model plug-in's settings windows as a user reaches them in
 // the main window: the I/O module window from the parameter tree, the bulk
 // comment editor from the plug-in's command, and the FUNC registration
-// window through the editor's window seam. Each is driven through its
-// widgets and pictured under build/artifacts.
+// window from the parameter tree. Each is driven through its widgets and
+// pictured under build/artifacts.
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -115,13 +115,23 @@ TEST_F(PluginWindowsTest, TheCommentListFromThePluginsCommand)
     EXPECT_EQ(app.m_pCoupler->GetComment("X0", 1), CString::FromUtf8("启动"));
 }
 
-TEST_F(PluginWindowsTest, TheFuncRegistrationWindowOfThePlugin)
+TEST_F(PluginWindowsTest, TheFuncRegistrationWindowEditsTheProjectsFunctionTable)
 {
     NewProject("Demo", "LQ60E", {{"Main", "1", 1}});
+    app.m_FuncSettings[1] = tagFuncInfo{1, "OLD", "kept"};
+    app.OpenDocumentFile(ProgramFile("Main"));
+    auto* doc = dynamic_cast<CKRMXMainDoc*>(app.GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(FALSE);
+    doc->SetIOModuleFlag(0);
+    CParameterViewTree& para = app.GetParameterTree();
+    HTREEITEM node = para.FindNode(LoadResString(IDS_PARA_PLC), LoadResString(IDS_PARA_FUNC_REGISTRATION));
+    ASSERT_NE(node, nullptr);
     int runs = 0;
     kr::SetModalRunner([&](QDialog& dialog) {
         ++runs;
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("FUNC注册"));
+        EXPECT_EQ(Child<QLineEdit>(dialog, "2773")->text(), "OLD");
         Child<QLineEdit>(dialog, "2771")->setText("PID");
         Child<QLineEdit>(dialog, "2772")->setText(QString::fromUtf8("温度调节"));
         krtest::SaveScreenshot(&dialog, "main-func-registration");
@@ -129,11 +139,25 @@ TEST_F(PluginWindowsTest, TheFuncRegistrationWindowOfThePlugin)
         return dialog.result();
     });
     m_box.AllowUnscripted(); // "FUNC registration finished"
-    CByteArray block;
-    block.SetSize(792);
-    EXPECT_EQ(kr::GetEditorUi().RunFuncRegistration(&block), IDOK);
+    const CString archive = kr::JoinPath(m_location, "Demo.qvdf2");
+    ASSERT_TRUE(kr::RemoveFile(archive));
+    para.SelectItem(node);
+    para.OnDblClkTree();
     ASSERT_EQ(runs, 1);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.GetData()) + 40, 4), std::string("PID\0", 4));
+    // The table conversion and download read, not a copy of it.
+    EXPECT_EQ(app.m_FuncSettings[0].Name, CString("PID"));
+    EXPECT_EQ(app.m_FuncSettings[0].Comment, CString::FromUtf8("温度调节"));
+    EXPECT_EQ(app.m_FuncSettings[1].Name, CString("OLD"));
+    EXPECT_EQ(app.m_FuncSettings[1].Comment, CString("kept"));
+    // A new name: the programs calling FUNC blocks are converted again.
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetIOModuleFlag(), 1);
+    // The project is saved with the table and gives it back.
+    ASSERT_TRUE(kr::IsFile(archive));
+    NewProject("Other");
+    EXPECT_TRUE(app.m_FuncSettings[0].Name.IsEmpty());
+    ASSERT_EQ(app.OpenProject(archive), 1);
+    EXPECT_EQ(app.m_FuncSettings[0].Name, CString("PID"));
 }
 
 } // namespace

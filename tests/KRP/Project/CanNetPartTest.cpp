@@ -73,7 +73,7 @@ TEST_F(CanNetPartTest, WritesAndReadsTheConfiguration)
     const CanNetConfig& got = fresh.m_CanNet;
     EXPECT_EQ(got.Axis[0], cfg.Axis[0]);
     EXPECT_EQ(got.Group[7], cfg.Group[7]);
-    EXPECT_EQ(got.Mccca.Count, 3) << "counts are stored as they stand";
+    EXPECT_EQ(got.Mccca.Count, 2) << "the count written is the list's";
     ASSERT_EQ(got.Mccca.Items.size(), 2u);
     const AxisGroupMcc_t& back = got.Mccca.Items[0];
     EXPECT_EQ(back.CirAngle.Type, 1);
@@ -96,7 +96,7 @@ TEST_F(CanNetPartTest, ReadingReplacesTheItemListsAndKeepsAbsentValues)
     const std::string body = "<CONFIG><CAN><CANNET><AXISINFO>" + axes +
         "</AXISINFO><AXISGROPINFO><Grp><AxisX>105</AxisX></Grp></AXISGROPINFO></CANNET>"
         "<CANOPEN><AXIS><AxisNo>1</AxisNo></AXIS></CANOPEN></CAN>"
-        "<MOTIONCONTROL><MCNUMINFO><MCLIN>1</MCLIN></MCNUMINFO>"
+        "<MOTIONCONTROL><MCNUMINFO><MCLIN>5</MCLIN><MCCMT>2</MCCMT></MCNUMINFO>"
         "<MCLININFO><Any><No>4</No><GrpSetPosX><Type>2</Type><Instruction>3</Instruction>"
         "</GrpSetPosX><Busy><Instruction>1</Instruction><Type>0</Type></Busy></Any></MCLININFO>"
         "</MOTIONCONTROL></CONFIG>";
@@ -115,11 +115,26 @@ TEST_F(CanNetPartTest, ReadingReplacesTheItemListsAndKeepsAbsentValues)
     EXPECT_EQ(cfg.Mclin.Items[0].Busy.Type, 0);
     EXPECT_TRUE(cfg.Mccrt.Items.empty()) << "items of an earlier project do not stay";
     EXPECT_EQ(cfg.Mccrt.Count, 0);
-    EXPECT_EQ(cfg.Mclin.Count, 1);
+    EXPECT_EQ(cfg.Mclin.Count, 1) << "a stored count is not believed over the items";
+    EXPECT_EQ(cfg.Mccmt.Count, 0);
 
     Write("<KRP><MOTIONCONTROL><MCNUMINFO><MCLIN>5</MCLIN></MCNUMINFO></MOTIONCONTROL></KRP>");
     EXPECT_EQ(records.InitConfigXmlFile(0), 1);
     EXPECT_EQ(cfg.Mclin.Count, 1) << "another root: nothing is read";
+}
+
+TEST_F(CanNetPartTest, AListHoldsNoMoreItemsThanItsNumbersCanName)
+{
+    std::string items;
+    for (int i = 0; i < 65537; ++i)
+        items += "<MCC></MCC>";
+    Write("<CONFIG><MOTIONCONTROL><MCNUMINFO><MCCMT>70000</MCCMT></MCNUMINFO><MCCMTINFO>" + items +
+          "</MCCMTINFO><MCLININFO><MCLINE><No>9</No></MCLINE></MCLININFO></MOTIONCONTROL></CONFIG>");
+    ASSERT_EQ(records.InitConfigXmlFile(0), 1);
+    EXPECT_EQ(cfg.Mccmt.Items.size(), 65535u);
+    EXPECT_EQ(cfg.Mccmt.Count, 65535);
+    ASSERT_EQ(cfg.Mclin.Items.size(), 1u) << "the lists after the long one are still read";
+    EXPECT_EQ(cfg.Mclin.Items[0].No, 9);
 }
 
 TEST_F(CanNetPartTest, MissingOrDamagedPartChangesNothing)

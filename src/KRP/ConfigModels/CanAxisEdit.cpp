@@ -1,0 +1,304 @@
+#include "CanAxisEdit.h"
+
+#include "ConfigResource.h"
+#include "KRP/Project/ProjectRecords.h"
+#include "Logger.h"
+#include "MessageBox.h"
+#include "Resources.h"
+
+namespace {
+
+constexpr const char* kTag = "KRP_CanAxis";
+constexpr DWORD kHighestSigned = 2147483647;
+
+CString Text(UINT id)
+{
+    CString text;
+    kr::LoadModuleString("KRP", id, text);
+    return text;
+}
+
+CString Number(long long n)
+{
+    CString text;
+    text.Format("%lld", n);
+    return text;
+}
+
+void Show(UINT id, const CString& text, UINT type)
+{
+    kr::MessageBoxRequest request;
+    request.stringId = id;
+    request.text = text;
+    request.type = type;
+    kr::ShowMessageBoxOnUiThread(request);
+}
+
+// The one message of the input fields: which field, and why.
+void AxisMessage(UINT reason)
+{
+    CString text;
+    text.Format(Text(IDS_CAN_REFUSED).GetString(), Text(IDS_CAN_INPUT_FIELD).GetString(), Text(reason).GetString());
+    Show(reason, text, MB_OK | MB_ICONQUESTION);
+}
+
+// The entry a stored choice selects; -1 when the box has none for it.
+int EntryOf(int value, size_t entries) { return value >= 0 && value < static_cast<int>(entries) ? value : -1; }
+
+// The stored value of a choice: the entry chosen, or the value kept when
+// the box showed none.
+template <typename T> T ChosenOr(int entry, T stored) { return entry >= 0 ? static_cast<T>(entry) : stored; }
+
+// A number field read as an unsigned 32-bit number within [low, high].
+// Blanks around the digits are allowed; signs and anything else are not.
+bool ReadNumber(const CString& typed, DWORD low, DWORD high, DWORD& value)
+{
+    CString text = typed;
+    text.Trim();
+    bool digits = !text.IsEmpty() && text.GetLength() <= CCanAxisEdit::kNumberLimit;
+    unsigned long long n = 0;
+    for (int i = 0; digits && i < text.GetLength(); ++i) {
+        digits = text[i] >= '0' && text[i] <= '9';
+        n = n * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+    if (!digits || n > 0xFFFFFFFFull) {
+        Show(IDS_CAN_NOT_NUMBER, Text(IDS_CAN_NOT_NUMBER), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (n < low || n > high) {
+        CString message;
+        message.Format(Text(IDS_CAN_RANGE).GetString(), static_cast<unsigned>(low), static_cast<unsigned>(high));
+        Show(IDS_CAN_RANGE, message, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    value = static_cast<DWORD>(n);
+    return true;
+}
+
+CString Trimmed(CString text)
+{
+    text.Trim();
+    return text;
+}
+
+// An input number is written in octal digits; leading zeros name the same
+// input ("010" is X10).
+bool IsOctal(const CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (text[i] < '0' || text[i] > '7')
+            return false;
+    return !text.IsEmpty();
+}
+
+int InputNumber(const CString& octal)
+{
+    int n = 0;
+    for (int i = 0; i < octal.GetLength() && n <= CCanAxisEdit::kHighestInput; ++i)
+        n = n * 10 + (octal[i] - '0');
+    return n;
+}
+
+} // namespace
+
+// ---- axis -------------------------------------------------------------------------
+
+CCanAxisEdit::CCanAxisEdit(CProjectRecords& records, int axis) : m_Records(records), m_Axis(axis) { }
+
+CString CCanAxisEdit::AxisNumber() const { return Number(101 + m_Axis); }
+
+std::vector<CString> CCanAxisEdit::Entries(int box)
+{
+    switch (box) {
+    case IDC_ENABLE: return {Text(IDS_CAN_DISABLED), Text(IDS_CAN_ENABLED)};
+    case IDC_UNIT: return {Text(IDS_CAN_UNIT_PULSE), Text(IDS_CAN_UNIT_GEAR)};
+    case IDC_CURVE: return {Text(IDS_CAN_CURVE_TRAPEZOID), Text(IDS_CAN_CURVE_S)};
+    case IDC_HOME_DIR: return {Text(IDS_CAN_HOME_FORWARD), Text(IDS_CAN_HOME_REVERSE)};
+    case IDC_STOP_MODE: return {Text(IDS_CAN_STOP_DOG), Text(IDS_CAN_STOP_ZERO)};
+    default: return {};
+    }
+}
+
+void CCanAxisEdit::OnInitDialog()
+{
+    KR_TRACE(kTag);
+    const AxisInfo& a = m_Records.m_CanNet.Axis[m_Axis];
+    m_Enable = EntryOf(a.AxisEnable, Entries(IDC_ENABLE).size());
+    m_UnitType = EntryOf(a.UnitType, Entries(IDC_UNIT).size());
+    m_CurveType = EntryOf(a.CurveType, Entries(IDC_CURVE).size());
+    m_HomeDir = EntryOf(a.HomeDir, Entries(IDC_HOME_DIR).size());
+    m_HomeStopMode = EntryOf(a.HomeStopMode, Entries(IDC_STOP_MODE).size());
+    m_Den = Number(a.Den);
+    m_Num = Number(a.Num);
+    m_JerkTime = Number(a.SetJerkTime);
+    m_HomeSpeedH = Number(a.HomeSpeedH);
+    m_HomeSpeedL = Number(a.HomeSpeedL);
+    m_Dog = a.DOGPot.Name;
+    m_ForLimit = a.ForLimit.Name;
+    m_RevLimit = a.RevLimit.Name;
+}
+
+int CCanAxisEdit::OnInputEdited(const CString& text)
+{
+    int faults = 0;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 0x80 && text[i] > '7') {
+            ++faults;
+            AxisMessage(IDS_CAN_REASON_INPUT);
+        }
+    }
+    return faults;
+}
+
+bool CCanAxisEdit::OnOK(int& focus)
+{
+    KR_TRACE(kTag);
+    AxisInfo next = m_Records.m_CanNet.Axis[m_Axis];
+
+    // The numbers. Den and Num count only with the gear unit; they are read
+    // either way, as the window shows them.
+    struct NumberField {
+        int id;
+        const CString& text;
+        DWORD low, high;
+        DWORD& value;
+    };
+    DWORD jerk = 0;
+    const DWORD gearLow = IsGearEnabled() ? 1 : 0;
+    const DWORD gearHigh = IsGearEnabled() ? kHighestSigned : 0xFFFFFFFF;
+    // The jerk time is stored in 16 bits whatever the curve type: a larger
+    // number is refused rather than cut.
+    const NumberField numbers[] = {
+        {IDC_DEN, m_Den, gearLow, gearHigh, next.Den},
+        {IDC_NUM, m_Num, gearLow, gearHigh, next.Num},
+        {IDC_JERK, m_JerkTime, 0, 0xFFFF, jerk},
+        {IDC_SPEED_H, m_HomeSpeedH, 1, kHighestSigned, next.HomeSpeedH},
+        {IDC_SPEED_L, m_HomeSpeedL, 1, kHighestSigned, next.HomeSpeedL},
+    };
+    for (const NumberField& f : numbers) {
+        if (!ReadNumber(f.text, f.low, f.high, f.value)) {
+            focus = f.id;
+            return false;
+        }
+    }
+    next.SetJerkTime = static_cast<WORD>(jerk);
+
+    // The three inputs: there, octal, within X10..X317, and three different ones.
+    struct InputField {
+        int id;
+        CString text;
+    };
+    const InputField inputs[] = {
+        {IDC_DOG, Trimmed(m_Dog)}, {IDC_FOR_LIMIT, Trimmed(m_ForLimit)}, {IDC_REV_LIMIT, Trimmed(m_RevLimit)}};
+    for (const InputField& f : inputs) {
+        if (f.text.IsEmpty()) {
+            focus = f.id;
+            AxisMessage(IDS_CAN_REASON_EMPTY);
+            return false;
+        }
+    }
+    for (const InputField& f : inputs) {
+        const int n = IsOctal(f.text) ? InputNumber(f.text) : -1;
+        if (n < kLowestInput || n > kHighestInput) {
+            focus = f.id;
+            AxisMessage(IDS_CAN_REASON_INPUT);
+            return false;
+        }
+    }
+    const int dog = InputNumber(inputs[0].text);
+    const int forward = InputNumber(inputs[1].text);
+    const int reverse = InputNumber(inputs[2].text);
+    if (forward == dog || reverse == dog || reverse == forward) {
+        focus = forward == dog ? IDC_FOR_LIMIT : IDC_REV_LIMIT;
+        AxisMessage(IDS_CAN_REASON_SAME_INPUT);
+        return false;
+    }
+
+    next.AxisEnable = ChosenOr(m_Enable, next.AxisEnable);
+    next.UnitType = ChosenOr(m_UnitType, next.UnitType);
+    next.CurveType = ChosenOr(m_CurveType, next.CurveType);
+    next.HomeDir = ChosenOr(m_HomeDir, next.HomeDir);
+    next.HomeStopMode = ChosenOr(m_HomeStopMode, next.HomeStopMode);
+    next.DOGPot.Name = inputs[0].text;
+    next.ForLimit.Name = inputs[1].text;
+    next.RevLimit.Name = inputs[2].text;
+    m_Records.m_CanNet.Axis[m_Axis] = next;
+    KR_LOG_INFO(kTag, "axis " << (101 + m_Axis) << " stored");
+    SaveCanNetPart(m_Records);
+    return true;
+}
+
+// ---- axis group -------------------------------------------------------------------
+
+CCanGroupEdit::CCanGroupEdit(CProjectRecords& records, int group) : m_Records(records), m_Group(group) { }
+
+CString CCanGroupEdit::GroupNumber() const { return Number(701 + m_Group); }
+
+std::vector<CString> CCanGroupEdit::AxisEntries()
+{
+    std::vector<CString> entries{"-"};
+    for (int axis = 0; axis < kCanAxes; ++axis)
+        entries.push_back(Number(101 + axis));
+    return entries;
+}
+
+std::vector<CString> CCanGroupEdit::InUseEntries() { return {Text(IDS_CAN_DISABLED), Text(IDS_CAN_ENABLED)}; }
+
+std::vector<CString> CCanGroupEdit::ModeEntries()
+{
+    return {CString::FromUtf8("绝对定位"), CString::FromUtf8("相对定位")};
+}
+
+void CCanGroupEdit::OnInitDialog()
+{
+    KR_TRACE(kTag);
+    const AxisGroupInfo& g = m_Records.m_CanNet.Group[m_Group];
+    m_InUse = EntryOf(g.AxisGropEnable, InUseEntries().size());
+    m_InterpMode = EntryOf(g.InterpMode, ModeEntries().size());
+    // An axis outside 101..116 (or none) shows as "-".
+    const auto entryOf = [](int axis) { return axis >= 101 && axis < 101 + kCanAxes ? axis - 100 : 0; };
+    m_AxisX = entryOf(g.AxisX);
+    m_AxisY = entryOf(g.AxisY);
+}
+
+bool CCanGroupEdit::OnOK(int& focus)
+{
+    KR_TRACE(kTag);
+    AxisGroupInfo next = m_Records.m_CanNet.Group[m_Group];
+    next.AxisGropEnable = ChosenOr(m_InUse, next.AxisGropEnable);
+    const int axes = static_cast<int>(AxisEntries().size());
+    const int x = m_AxisX > 0 && m_AxisX < axes ? m_AxisX : 0;
+    const int y = m_AxisY > 0 && m_AxisY < axes ? m_AxisY : 0;
+    if (next.AxisGropEnable != 0) {
+        if (x == 0 || y == 0) {
+            focus = x == 0 ? IDC_AXIS_X : IDC_AXIS_Y;
+            AfxMessageBox(IDS_CAN_GROUP_NO_AXIS, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        if (x == y) {
+            focus = IDC_AXIS_Y;
+            AfxMessageBox(IDS_CAN_GROUP_SAME_AXIS, MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        if (m_Records.m_CanNet.Axis[x - 1].UnitType != m_Records.m_CanNet.Axis[y - 1].UnitType) {
+            focus = IDC_AXIS_Y;
+            AfxMessageBox(CString::FromUtf8("X轴Y轴单位不一样").GetString(), MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    next.AxisX = static_cast<WORD>(x == 0 ? 0 : 100 + x);
+    next.AxisY = static_cast<WORD>(y == 0 ? 0 : 100 + y);
+    next.InterpMode = ChosenOr(m_InterpMode, next.InterpMode);
+    m_Records.m_CanNet.Group[m_Group] = next;
+    KR_LOG_INFO(kTag, "group " << (701 + m_Group) << " stored");
+    SaveCanNetPart(m_Records);
+    return true;
+}
+
+void SaveCanNetPart(CProjectRecords& records)
+{
+    if (records.SaveConfigXmlFile() == 0) {
+        KR_LOG_INFO(kTag, "cannet.prot not saved");
+        AfxMessageBox(IDS_CAN_SAVE_FAILED, MB_OK | MB_ICONERROR);
+    }
+}
