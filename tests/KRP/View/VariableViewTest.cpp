@@ -378,6 +378,23 @@ TEST_F(VariableViewTest, SaveAsInATableWindowSavesTheProjectUnderANewName)
     EXPECT_TRUE(kr::IsFile(TablePath("变量1")));
 }
 
+// An archive inside the project's work folder would be packed into itself
+// and deleted with the old project: Save As refuses it and keeps the project.
+TEST_F(VariableViewTest, SaveAsIntoTheWorkFolderIsRefused)
+{
+    CVariableView* view = Open("变量1");
+    ASSERT_NE(view, nullptr);
+    const CString inside = kr::JoinPath(app.GetWorkRootPath(), "Inside.qvdf2");
+    m_pickers.Answer(inside);
+    m_box.Expect(IDOK);
+    ASSERT_TRUE(view->GetDocument()->OnCommand(ID_FILE_SAVE_AS));
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_AS_BAD_NAME));
+    EXPECT_FALSE(kr::PathExists(inside));
+    EXPECT_EQ(app.GetProjFileTitle(), "Demo");
+    EXPECT_EQ(app.GetVariableTemplate().GetDocuments().size(), 1u) << "the project and its table stay open";
+}
+
 // The real window: a child of the main window's program area; closing it
 // stores the cell being edited, and a refused text keeps it open.
 TEST_F(VariableViewTest, TheWindowClosesOnlyWithItsEditStored)
