@@ -30,7 +30,6 @@ enum : UINT {
     ID_CONTEXT_HELP = 0xE145,
     ID_HELP = 0xE146,
     ID_VIEW_TOOLBAR = 0xE800,
-    ID_VIEW_STATUS_BAR = 0xE801,
 };
 
 // Status bar indicators.
@@ -53,6 +52,10 @@ enum : UINT {
     ID_HOTKEYS_WND = 32827,
     ID_VIEW_DEVICE_USE = 32828,
     ID_VIEW_DEVICE_CROSS = 32829,
+    // Not the framework's usual value: that number is the task window's
+    // message that an interrupt is taken, and a command's prompt shares the
+    // string table with the messages.
+    ID_VIEW_STATUS_BAR = 32830,
     ID_WINDOW_CASCADE_KR = 32942,
     ID_WINDOW_TILE_KR = 32943,
     ID_WINDOW_MANAGER = 32944,
