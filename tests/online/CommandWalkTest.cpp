@@ -278,8 +278,9 @@ TEST_F(CommandWalk, EveryRibbonCommandIsTakenInSomeStateOrNamedAsDisabled)
             continue;
         // What the last command changed in the program is given up first.
         CKRMXMainDoc* main = Document(app, "Main");
-        if (!app.m_ProjTitle.IsEmpty() && (!main || main->IsModified() || main->IsEditLocked()))
+        if (!app.m_ProjTitle.IsEmpty() && (!main || main->IsModified() || main->IsEditLocked())) {
             ASSERT_TRUE(Enter(app, State::NoProject, archive));
+        }
         ASSERT_TRUE(Enter(app, state, archive));
         ASSERT_TRUE(frame->GetRibbonBar()->FindCommand(id)->isEnabled());
         m_answers.met.clear();

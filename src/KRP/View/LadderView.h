@@ -172,7 +172,7 @@ public:
 
     // ---- the window -----------------------------------------------------------
     void Invalidate(BOOL erase = TRUE) override;
-    void InvalidateRect(const CRect& rect, BOOL erase = TRUE);
+    void InvalidateRect(const CRect& rect, BOOL erase = TRUE) override;
     int GetScrollPos(int bar) const override;
     int SetScrollPos(int bar, int pos, BOOL redraw = TRUE) override;
     void GetClientRect(CRect* rect) const override;

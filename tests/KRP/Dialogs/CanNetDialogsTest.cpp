@@ -154,7 +154,9 @@ TEST_F(CanNetDialogsTest, AnAxisEditedFromTheListIsShownSavedAndReopened)
     app.OnProjSave();
     app.realDialogs = false;
     NewProject("Other");
-    EXPECT_EQ(cfg.Axis[1], AxisInfo{102}) << "another project starts from the defaults";
+    AxisInfo fresh;
+    fresh.AxisNo = 102;
+    EXPECT_EQ(cfg.Axis[1], fresh) << "another project starts from the defaults";
     ASSERT_EQ(app.OpenProject(kr::JoinPath(m_location, "Demo.qvdf2")), 1);
     EXPECT_EQ(app.m_CanNet.Axis[1], saved);
 }
