@@ -3,26 +3,31 @@
 // window, each settings window opened where the user opens it with one value
 // changed and confirmed, the project saved, the program ended and started
 // again on the project, the project downloaded, and the program window's
-// search, list, jump, option, remark and motion-control windows used. A
-// picture of each window is kept as
+// search, list, jump, option, remark, motion-control and replace windows
+// and its device panes used, a replace undone. A picture of each window is
+// kept as
 // build/artifacts/acceptance_main_<n>_<window>-<screen>.png.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 
@@ -42,17 +47,30 @@
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
 #include "KREditor/Dialogs/JumpDialogs.h"
 #include "KREditor/Dialogs/McDialogs.h"
+#include "KREditor/Dialogs/ReplaceDialogs.h"
 #include "KREditor/Dialogs/UseOmListDlg.h"
 #include "KREditor/Lzw/XmlLzw.h"
+#include "KRP/ConfigModels/CanAxisEdit.h"
+#include "KRP/ConfigModels/ConfigResource.h"
+#include "KRP/ConfigModels/DeviceInitValEdit.h"
+#include "KRP/Dialogs/CanNetWnd.h"
+#include "KRP/Dialogs/CreateProgDialog.h"
+#include "KRP/Dialogs/DeviceInitValDialog.h"
+#include "KRP/Dialogs/DeviceMemoryDialog.h"
 #include "KRP/Dialogs/FuncSettingsDialog.h"
 #include "KRP/Dialogs/InterruptDialog.h"
 #include "KRP/Dialogs/OptionDialog.h"
+#include "KRP/Dialogs/PageTask.h"
+#include "KRP/Dialogs/TaskNewDialog.h"
+#include "KRP/Document/VariableDoc.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/LadderViewWnd.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/RibbonBar.h"
 #include "KRP/PaneModels/PaneResource.h"
+#include "KRP/Panes/DeviceUseWnd.h"
 #include "KRP/Resources/FrameResource.h"
+#include "KRP/View/VariableView.h"
 #include "KRPlugin/Settings/CommentListEdit.h"
 #include "ProjectDialogs.h"
 #include "PumpEvents.h"
@@ -240,6 +258,9 @@ protected:
         std::function<void(QDialog&)> change;
         std::function<void(CKRMXMainApp&)> kept;
         std::function<void(const Held&)> sent;
+        // The modal windows met on the way: a list and the window it opens
+        // are two; a window of the program area is none, and open uses it.
+        int windows = 1;
     };
 
     void SetUp() override
@@ -300,17 +321,68 @@ protected:
         EXPECT_TRUE(picture.save(ArtifactsDir() + "/" + file)) << file;
     }
 
+    kr::CTreeCtrlView* ParameterTree()
+    {
+        auto* tree = dynamic_cast<kr::CTreeCtrlView*>(m_frame->findChild<QTreeView*>("parameterTree"));
+        EXPECT_TRUE(tree && tree->isVisible());
+        return tree;
+    }
     // A double-click on a node of the parameter pane.
     std::function<void()> TreeNode(UINT parent, UINT node)
     {
-        return [this, parent, node] {
-            auto* tree = dynamic_cast<kr::CTreeCtrlView*>(m_frame->findChild<QTreeView*>("parameterTree"));
-            ASSERT_NE(tree, nullptr);
-            ASSERT_TRUE(tree->isVisible());
-            HTREEITEM item = m_app->GetParameterTree().FindNode(T(parent), T(node));
-            ASSERT_NE(item, nullptr) << T(node).ToUtf8();
-            DoubleClick(tree, tree->Model().IndexOf(item));
-        };
+        return [this, parent, node] { DoubleClickNode(T(parent), T(node)); };
+    }
+    void DoubleClickNode(const CString& parent, const CString& node)
+    {
+        kr::CTreeCtrlView* tree = ParameterTree();
+        ASSERT_NE(tree, nullptr);
+        HTREEITEM item = m_app->GetParameterTree().FindNode(parent, node);
+        ASSERT_NE(item, nullptr) << node.ToUtf8();
+        DoubleClick(tree, tree->Model().IndexOf(item));
+    }
+    // The context menu of a node, opened with the right mouse button; the
+    // entry is chosen with the keyboard.
+    void ChooseFromMenu(QTreeView* tree, const QModelIndex& node, const char* entry)
+    {
+        ASSERT_TRUE(tree && node.isValid()) << entry;
+        bool chosen = false;
+        bool shown = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll.stop();
+            shown = true;
+            for (QAction* action : menu->actions())
+                if (action->text() == QString::fromUtf8(entry) && action->isEnabled()) {
+                    menu->setActiveAction(action);
+                    chosen = true;
+                }
+            Press(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        poll.start();
+        tree->scrollTo(node);
+        const QPoint at = tree->visualRect(node).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &event);
+        poll.stop();
+        EXPECT_TRUE(shown) << "no menu for " << entry;
+        EXPECT_TRUE(chosen) << entry;
+    }
+    // The node of a tree view that shows the text.
+    static QModelIndex NodeOf(QTreeView* tree, const CString& text, const QModelIndex& under = {})
+    {
+        const QAbstractItemModel* model = tree ? tree->model() : nullptr;
+        for (int row = 0; model && row < model->rowCount(under); ++row) {
+            const QModelIndex index = model->index(row, 0, under);
+            if (index.data().toString().toStdString() == text.ToUtf8())
+                return index;
+            if (QModelIndex found = NodeOf(tree, text, index); found.isValid())
+                return found;
+        }
+        return {};
     }
     // A ribbon button, pressed once it is offered.
     std::function<void()> Command(UINT id)
@@ -606,9 +678,221 @@ std::vector<MainWindowAcceptance::WindowStep> MainWindowAcceptance::Windows()
         [](const Held& held) { EXPECT_TRUE(held.Has("LdrCmt.tdb", "启动")); },
     });
 
-    // More windows join here: the task property pages, the device memory and
-    // initial-value windows, the variable tables and the CAN axis and group
-    // windows.
+    // The task pages: MAIN1 waits 5 ms before its scan, set through the
+    // program list of the program pane's menu.
+    windows.push_back({
+        "task_pages",
+        [this] {
+            auto* tree = m_frame->findChild<QTreeView*>("programTree");
+            ASSERT_NE(tree, nullptr);
+            ChooseFromMenu(tree, tree->model()->index(0, 0), "程序列表...");
+        },
+        [this](QDialog& dialog) {
+            if (auto* list = dynamic_cast<CCreateProgDialog*>(&dialog)) {
+                auto* programs = Child<kr::CListCtrlView>(*list, "programs");
+                programs->setCurrentIndex(programs->model()->index(0, 0));
+                Child<QPushButton>(*list, "modify")->click();
+                Shot(list, "program_list_modified");
+                Child<QPushButton>(*list, "ok")->click();
+                return;
+            }
+            auto* task = dynamic_cast<CTaskNewDialog*>(&dialog);
+            ASSERT_NE(task, nullptr) << dialog.metaObject()->className();
+            ASSERT_EQ(task->GetShownPage(), task->GetScanPage());
+            task->GetScanPage()->PreDelay()->setText("5");
+            Shot(task, "task_pages");
+            task->OnOK();
+        },
+        [](CKRMXMainApp& app) {
+            ASSERT_EQ(app.m_TaskList.size(), 1u);
+            EXPECT_EQ(app.m_TaskList[0].PreDelayTime, 5);
+        },
+        [](const Held& held) {
+            const std::string task = Section(held.Part("Task.Info"), "Task");
+            EXPECT_EQ(Section(task, "ProgName"), "MAIN1");
+            EXPECT_EQ(Section(task, "PreDelayTime"), "5");
+        },
+        2,
+    });
+
+    // The device memory: a new block from the parameter pane's menu, D0 = 12.
+    windows.push_back({
+        "device_memory",
+        [this] {
+            ChooseFromMenu(ParameterTree(), NodeOf(ParameterTree(), T(IDS_PARA_MEMORY_LIST)), "新建存储器");
+            ASSERT_EQ(m_app->m_DeviceMemory[0].MemoryNo, 1);
+            DoubleClickNode(T(IDS_PARA_MEMORY_LIST), m_app->m_DeviceMemory[0].MemoryName);
+        },
+        [this](QDialog& d) {
+            auto* dialog = dynamic_cast<CDeviceMemoryDialog*>(&d);
+            ASSERT_NE(dialog, nullptr) << d.metaObject()->className();
+            CCellGrid& grid = dialog->GridView()->Grid();
+            ASSERT_EQ(grid.GetTextMatrix(1, 0), "D0");
+            TypeInto(grid, 1, 1, "12");
+            Shot(dialog, "device_memory");
+            dialog->OnOK();
+        },
+        [](CKRMXMainApp& app) {
+            ASSERT_EQ(app.m_DeviceMemory[0].Items.size(), 1u);
+            EXPECT_EQ(app.m_DeviceMemory[0].Items[0], (DeviceMemoryItem{0, "D", 1, {{0, 1, {12}}}}));
+        },
+        [](const Held& held) {
+            // The last run of the file: D0, one value, 12.
+            const std::string file = held.Part("DeviceMemory.dm");
+            const std::string run("\x00\x00\x00\x00\x01\x00\x00\x00\x0C\x00", 10);
+            EXPECT_EQ(file.substr(file.size() < run.size() ? 0 : file.size() - run.size()), run);
+        },
+    });
+
+    // The initial values: D0 and D1 taken from that block and applied.
+    windows.push_back({
+        "initial_values",
+        [this] {
+            ChooseFromMenu(ParameterTree(), NodeOf(ParameterTree(), T(IDS_PARA_INITVAL_LIST)), "新建初始值");
+            ASSERT_EQ(m_app->m_DeviceInitVal.InitValNo, 1);
+            DoubleClickNode(T(IDS_PARA_INITVAL_LIST), m_app->m_DeviceInitVal.InitValName);
+        },
+        [this](QDialog& d) {
+            auto* dialog = dynamic_cast<CDeviceInitValDialog*>(&d);
+            ASSERT_NE(dialog, nullptr) << d.metaObject()->className();
+            dialog->MemoryBox()->setCurrentIndex(0);
+            CCellGrid& grid = dialog->GridView()->Grid();
+            TypeInto(grid, 1, CDeviceInitValEdit::ColFirst, "d0");
+            TypeInto(grid, 1, CDeviceInitValEdit::ColCount, "2");
+            EXPECT_EQ(grid.GetTextMatrix(1, CDeviceInitValEdit::ColLast), "D1");
+            m_box.Expect(IDOK);
+            dialog->ApplyButton()->click();
+            EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_INITVAL_WRITTEN));
+            Shot(dialog, "initial_values");
+            dialog->OnOK();
+        },
+        [](CKRMXMainApp& app) {
+            EXPECT_EQ(app.m_InitValApply, 1);
+            ASSERT_EQ(app.m_DeviceInitVal.Ranges.size(), 1u);
+            EXPECT_EQ(app.m_DeviceInitVal.Ranges[0], (DeviceData{0, "", "D0", "D1", 2}));
+        },
+        [](const Held& held) {
+            const std::string file = held.Part("DeviceInitVal.iv");
+            EXPECT_EQ(file.substr(file.size() < 4 ? 0 : file.size() - 4), std::string("\x0C\x00\x00\x00", 4));
+        },
+    });
+
+    // A CAN axis: axis 102 counts in electronic gear units of 3/4, set from
+    // its list.
+    windows.push_back({
+        "can_axis",
+        TreeNode(IDS_PARA_CAN_AXES_GROUP, IDS_PARA_CAN_AXES),
+        [this](QDialog& dialog) {
+            using E = CCanAxisEdit;
+            if (auto* list = dynamic_cast<CCanNetWnd*>(&dialog)) {
+                list->ListView()->setCurrentIndex(list->ListView()->model()->index(1, 0));
+                list->OkButton()->click();
+                Shot(list, "can_axes");
+                list->reject();
+                return;
+            }
+            auto* axis = dynamic_cast<CCanNetAxis*>(&dialog);
+            ASSERT_NE(axis, nullptr) << dialog.metaObject()->className();
+            EXPECT_EQ(axis->Box(E::IDC_AXIS_NO)->currentText(), "102");
+            axis->Box(E::IDC_UNIT)->setCurrentIndex(1);
+            axis->Field(E::IDC_DEN)->setText("3");
+            axis->Field(E::IDC_NUM)->setText("4");
+            // The home switch and the limits are inputs every axis names.
+            axis->Field(E::IDC_DOG)->setText("20");
+            axis->Field(E::IDC_FOR_LIMIT)->setText("21");
+            axis->Field(E::IDC_REV_LIMIT)->setText("22");
+            Shot(axis, "can_axis");
+            axis->OnOK();
+        },
+        [](CKRMXMainApp& app) {
+            const AxisInfo& axis = app.m_CanNet.Axis[1];
+            EXPECT_EQ(axis.UnitType, 1);
+            EXPECT_EQ(axis.Den, 3u);
+            EXPECT_EQ(axis.Num, 4u);
+        },
+        [](const Held& held) {
+            const std::string part = held.Part("cannet.prot");
+            const size_t at = part.find("<AxisNo>102</AxisNo>");
+            ASSERT_NE(at, std::string::npos) << part.substr(0, 400);
+            const std::string axis = part.substr(at, part.find("</AXIS>", at) - at);
+            EXPECT_EQ(Section(axis, "Den"), "3") << axis;
+            EXPECT_EQ(Section(axis, "Num"), "4") << axis;
+            EXPECT_EQ(Section(axis, "UnitType"), "1") << axis;
+        },
+        2,
+    });
+
+    // A CAN axis group: group 703 interpolates axes 101 and 103.
+    windows.push_back({
+        "can_axis_group",
+        TreeNode(IDS_PARA_CAN_GROUPS_GROUP, IDS_PARA_CAN_AXIS_GROUPS),
+        [this](QDialog& dialog) {
+            using E = CCanGroupEdit;
+            if (auto* list = dynamic_cast<CCanNetWnd*>(&dialog)) {
+                list->ListView()->setCurrentIndex(list->ListView()->model()->index(2, 0));
+                list->OkButton()->click();
+                Shot(list, "can_axis_groups");
+                list->reject();
+                return;
+            }
+            auto* group = dynamic_cast<CCanNetAxisGrop*>(&dialog);
+            ASSERT_NE(group, nullptr) << dialog.metaObject()->className();
+            EXPECT_EQ(group->Box(E::IDC_GROUP_NO)->currentText(), "703");
+            group->Box(E::IDC_IN_USE)->setCurrentIndex(1);
+            group->Box(E::IDC_AXIS_X)->setCurrentIndex(1);
+            group->Box(E::IDC_AXIS_Y)->setCurrentIndex(3);
+            Shot(group, "can_axis_group");
+            group->OnOK();
+        },
+        [](CKRMXMainApp& app) {
+            EXPECT_EQ(app.m_CanNet.Group[2], (AxisGroupInfo{703, 1, 101, 103, 0}));
+        },
+        [](const Held& held) {
+            const std::string part = held.Part("cannet.prot");
+            EXPECT_NE(part.find("<GrpNo>703</GrpNo><AxisGropEnable>1</AxisGropEnable><AxisX>101</AxisX>"
+                                "<AxisY>103</AxisY>"),
+                      std::string::npos);
+        },
+        2,
+    });
+
+    // A variable table, new from the parameter pane's menu: Pump1 on M10.
+    // It is the project's: the controller has no variable tables.
+    windows.push_back({
+        "variable_table",
+        [this] {
+            ChooseFromMenu(ParameterTree(), NodeOf(ParameterTree(), T(IDS_PARA_VARI_LIST)), "新建变量表");
+            ASSERT_EQ(m_app->m_VariInfo.size(), 1u);
+            const CString path =
+                kr::JoinPath(m_app->GetProjectDataPath(), m_app->m_VariInfo.begin()->first + CVariableDoc::kExtension);
+            CVariableDoc* doc = m_app->GetVariableTemplate().FindDocument(path);
+            ASSERT_NE(doc, nullptr);
+            auto* view = dynamic_cast<CVariableView*>(doc->GetFirstView());
+            ASSERT_NE(view, nullptr);
+            CCellGrid& grid = view->Grid();
+            for (const auto& [col, text] :
+                 std::vector<std::pair<int, const char*>>{{CVariableView::ColClass, "VAR"},
+                                                          {CVariableView::ColName, "Pump1"},
+                                                          {CVariableView::ColType, "BOOL"},
+                                                          {CVariableView::ColDevice, "M10"}}) {
+                ASSERT_TRUE(grid.OnClickGrid(1, col));
+                grid.OnUpdateEdit(text);
+                grid.PreTranslateKey(CellKey::Enter);
+            }
+            Shot(m_frame, "variable_table");
+        },
+        nullptr,
+        [](CKRMXMainApp& app) {
+            ASSERT_EQ(app.m_VariInfo.size(), 1u);
+            const tagVariInfo& row = app.m_VariInfo.begin()->second[1];
+            EXPECT_EQ(row.VariCLASS, "VAR");
+            EXPECT_EQ(row.VariLNAME, "Pump1");
+            EXPECT_EQ(row.VariDATA, "BOOL");
+            EXPECT_EQ(row.VariOM, "M10");
+        },
+        nullptr,
+        0,
+    });
 
     return windows;
 }
@@ -667,7 +951,7 @@ TEST_F(MainWindowAcceptance, EveryConfigurationWindowFromTheMainWindowToTheContr
                               return dialog.result();
                           },
                           step.open),
-                      1);
+                      step.windows);
             EXPECT_TRUE(m_box.ScriptDone());
         }
 
@@ -705,7 +989,8 @@ TEST_F(MainWindowAcceptance, EveryConfigurationWindowFromTheMainWindowToTheContr
     const Held held(sim);
     for (const WindowStep& step : windows) {
         SCOPED_TRACE(step.name);
-        step.sent(held);
+        if (step.sent)
+            step.sent(held);
     }
 
     // The program window's own windows, each opened where the user opens
@@ -723,6 +1008,7 @@ TEST_F(MainWindowAcceptance, EveryConfigurationWindowFromTheMainWindowToTheContr
         view->m_CursorRow = row;
     };
     std::vector<std::string> rows;
+    std::vector<std::string> before;
     int shownWidth = 0;
     int items = 0;
     const ProgramStep programSteps[] = {
@@ -871,8 +1157,82 @@ TEST_F(MainWindowAcceptance, EveryConfigurationWindowFromTheMainWindowToTheContr
              EXPECT_FALSE(doc->GetContactMemZone(3)->IsModified());
              EXPECT_FALSE(doc->GetContactMemZone(3)->GetCode()->IsEmpty());
          }},
-        // More windows of the program window join here: the replace windows
-        // and the device cross-reference and device-use panes.
+        // Every contact of X1 turned into a break contact, without asking.
+        {"contact_replace",
+         [&] {
+             before = BlockText(doc->m_pContactMemZoneArray);
+             Command(2032)();
+         },
+         [&](QDialog& dialog) {
+             auto& replace = dynamic_cast<CContactAllReplace&>(dialog);
+             replace.DeviceEdit()->setText("x1");
+             replace.ConfirmBox()->setChecked(false);
+             Shot(&replace, "contact_replace");
+             m_box.Expect(IDYES); // replace?
+             m_box.Expect(IDOK);  // done
+             replace.ReplaceButton()->click();
+             return replace.result();
+         },
+         [&] {
+             std::vector<std::string> want = before;
+             want[2] = "P5: |[/X1] - - - - - - - - - - (Y1)";
+             EXPECT_EQ(BlockText(doc->m_pContactMemZoneArray), want);
+             before = want;
+         }},
+        // D0 and D1 renumbered from D100 in every step, then undone in one.
+        {"operand_replace", Command(2033),
+         [&](QDialog& dialog) {
+             auto& replace = dynamic_cast<COmReplaceDlg&>(dialog);
+             replace.SourceStartEdit()->setText("d0");
+             replace.SourceEndEdit()->setText("d1");
+             replace.DestinationEdit()->setText("d100");
+             replace.WithoutAskingBox()->setChecked(true);
+             replace.AllStepsRadio()->click();
+             m_box.Expect(IDYES);
+             m_box.Expect(IDOK);
+             replace.ReplaceButton()->click();
+             EXPECT_NE(replace.result(), QDialog::Accepted) << "the window stays for the next run";
+             Shot(&replace, "operand_replace");
+             return int(QDialog::Rejected);
+         },
+         [&] {
+             const std::vector<std::string> replaced = BlockText(doc->m_pContactMemZoneArray);
+             EXPECT_EQ(replaced[1], "|[M5] - - - - - - - - {MOV D100 D101}");
+             EXPECT_EQ(replaced[3], "|[M0] - - - - {MCLIN K0 K701 K100 K200 M0 D100}");
+             Shot(m_frame, "operand_replaced");
+             Command(ID_EDIT_UNDO)();
+             EXPECT_EQ(BlockText(doc->m_pContactMemZoneArray), before);
+         }},
+        // The device panes of the view tab: the uses of Y0 and Y1, and where
+        // X1 stands, now a break contact.
+        {"device_panes",
+         [&] {
+             for (UINT pane : {ID_VIEW_DEVICE_USE, ID_VIEW_DEVICE_CROSS}) {
+                 Command(pane)();
+                 CDeviceSearchPane* shown = pane == ID_VIEW_DEVICE_USE
+                     ? static_cast<CDeviceSearchPane*>(m_frame->GetDeviceUseWnd())
+                     : m_frame->GetDeviceCrossWnd();
+                 ASSERT_NE(shown, nullptr);
+                 ASSERT_TRUE(shown->IsPaneVisible());
+                 QLineEdit* edit = shown->GetDeviceEdit();
+                 edit->clear();
+                 TypeKeys(edit, pane == ID_VIEW_DEVICE_USE ? "y0" : "x1");
+                 Press(edit, Qt::Key_Return);
+                 shown->raise();
+                 Shot(m_frame, pane == ID_VIEW_DEVICE_USE ? "device_use" : "device_cross");
+             }
+         },
+         nullptr,
+         [&] {
+             CCellGrid& uses = m_frame->GetDeviceUseWnd()->GetSearch().Grid();
+             EXPECT_EQ(uses.GetTextMatrix(1, 0), "Y0");
+             EXPECT_EQ(uses.GetTextMatrix(1, 1), "1");
+             EXPECT_EQ(uses.GetTextMatrix(2, 0), "Y1");
+             EXPECT_EQ(uses.GetTextMatrix(2, 1), "1");
+             CCellGrid& cross = m_frame->GetDeviceCrossWnd()->GetSearch().Grid();
+             ASSERT_EQ(cross.GetRows(), 2);
+             EXPECT_EQ(cross.GetTextMatrix(1, CDeviceUseSearch::CrossColSymbol).ToUtf8(), "常闭触点");
+         }},
     };
     for (const ProgramStep& step : programSteps) {
         SCOPED_TRACE(step.name);
