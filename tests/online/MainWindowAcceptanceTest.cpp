@@ -405,13 +405,7 @@ protected:
         EXPECT_NE(tree, nullptr);
         if (!tree)
             return nullptr;
-        QModelIndex found;
-        for (int root = 0; root < tree->model()->rowCount() && !found.isValid(); ++root) {
-            const QModelIndex kind = tree->model()->index(root, 0);
-            for (int row = 0; row < tree->model()->rowCount(kind); ++row)
-                if (tree->model()->index(row, 0, kind).data().toString() == name)
-                    found = tree->model()->index(row, 0, kind);
-        }
+        const QModelIndex found = NodeOf(tree, name);
         EXPECT_TRUE(found.isValid()) << name;
         DoubleClick(tree, found);
         CChildFrame* child = m_frame->MDIGetActive();

@@ -128,6 +128,30 @@ protected:
         m_app->m_TaskList.push_back(task);
         return doc;
     }
+    // An empty project of model 103 with its comment database open; its
+    // data folder.
+    CString OpenProjectWithComments()
+    {
+        const CString data = OpenEmptyProject();
+        m_app->SetPlcModel(103);
+        const CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
+        EXPECT_NE(Coupler()->CreateCommentFile(comments), 0);
+        EXPECT_EQ(m_app->OpenDaoDatabase(comments), 1);
+        return data;
+    }
+    // The download from the program's view, every program chosen: converted
+    // before saving, no restart after; the transfer must succeed.
+    void DownloadEveryProgram(CKRMXMainDoc* doc)
+    {
+        TestView view(doc);
+        doc->AddView(&view);
+        Modal modal(Pump);
+        m_boxes.Expect(IDYES); // convert before saving
+        m_boxes.Expect(IDNO);  // no restart afterwards
+        EXPECT_EQ(Run(2053, doc, &view), 1);
+        EXPECT_EQ(modal.workerResults, std::vector<int>{0}) << Texts();
+        doc->RemoveView(&view);
+    }
     std::vector<UINT> Shown() const
     {
         std::vector<UINT> ids;
@@ -153,11 +177,7 @@ protected:
 
 TEST_F(OnlineCommands, DownloadConvertsSavesChecksAndSendsTheChosenPrograms)
 {
-    const CString data = OpenEmptyProject();
-    m_app->SetPlcModel(103);
-    const CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
-    ASSERT_NE(Coupler()->CreateCommentFile(comments), 0);
-    ASSERT_EQ(m_app->OpenDaoDatabase(comments), 1);
+    const CString data = OpenProjectWithComments();
     CKRMXMainDoc* doc = Program(data, "MAIN1", 1, {"[X0] ~ (Y0)"});
     ASSERT_NE(doc, nullptr);
     ASSERT_FALSE(AllConverted(doc));
@@ -195,11 +215,7 @@ TEST_F(OnlineCommands, DownloadConvertsSavesChecksAndSendsTheChosenPrograms)
 
 TEST_F(OnlineCommands, TheControllerReceivesTheNetworkSerialAndModbusSettingsAsSaved)
 {
-    const CString data = OpenEmptyProject();
-    m_app->SetPlcModel(103);
-    const CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
-    ASSERT_NE(Coupler()->CreateCommentFile(comments), 0);
-    ASSERT_EQ(m_app->OpenDaoDatabase(comments), 1);
+    const CString data = OpenProjectWithComments();
     PlcDevRecords& dev = m_app->m_PlcDev;
     dev.Ethernet = {"192.168.1.77", "255.255.255.0", "192.168.1.1", 2};
     dev.LinkObj.Obj[0] = {"MODBUS/TCP DEV", "MODBUS/TCP", "TCP", "502", "", ""};
@@ -209,14 +225,7 @@ TEST_F(OnlineCommands, TheControllerReceivesTheNetworkSerialAndModbusSettingsAsS
     m_app->m_EthernetMap.Row[MdbRegiInput][12] = {"D1000", "100", "20"};
     CKRMXMainDoc* doc = Program(data, "MAIN1", 1, {"[X0] ~ (Y0)"});
     ASSERT_NE(doc, nullptr);
-    TestView view(doc);
-    doc->AddView(&view);
-    Modal modal(Pump);
-    m_boxes.Expect(IDYES); // convert before saving
-    m_boxes.Expect(IDNO);  // no restart afterwards
-    EXPECT_EQ(Run(2053, doc, &view), 1);
-    EXPECT_EQ(modal.workerResults, std::vector<int>{0}) << Texts();
-    doc->RemoveView(&view);
+    DownloadEveryProgram(doc);
 
     // The controller holds the parts as the project saved them.
     for (const char* part : {"PLC.dev", "Modbus.prot"}) {
@@ -251,15 +260,9 @@ TEST_F(OnlineCommands, TheControllerReceivesTheNetworkSerialAndModbusSettingsAsS
 // task file says after the download.
 TEST_F(OnlineCommands, TheControllerReceivesTheProgramsTaskSettings)
 {
-    const CString data = OpenEmptyProject();
-    m_app->SetPlcModel(103);
-    const CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
-    ASSERT_NE(Coupler()->CreateCommentFile(comments), 0);
-    ASSERT_EQ(m_app->OpenDaoDatabase(comments), 1);
+    const CString data = OpenProjectWithComments();
     CKRMXMainDoc* doc = Program(data, "MAIN1", 1, {"[X0] ~ (Y0)"});
     ASSERT_NE(doc, nullptr);
-    TestView view(doc);
-    doc->AddView(&view);
 
     // The program becomes a constant-cycle one in the program list.
     CProgramListEdit list(m_app.get());
@@ -272,13 +275,7 @@ TEST_F(OnlineCommands, TheControllerReceivesTheProgramsTaskSettings)
     task.Pages().m_CntInterrupt = 1;
     ASSERT_TRUE(task.OnOK("MAIN1", "", 2)) << Texts();
     ASSERT_TRUE(list.OnOK()) << Texts();
-
-    Modal modal(Pump);
-    m_boxes.Expect(IDYES); // convert before saving
-    m_boxes.Expect(IDNO);  // no restart afterwards
-    EXPECT_EQ(Run(2053, doc, &view), 1);
-    EXPECT_EQ(modal.workerResults, std::vector<int>{0}) << Texts();
-    doc->RemoveView(&view);
+    DownloadEveryProgram(doc);
 
     const std::vector<BYTE> held = sim.FileBytes("Task.Info");
     ASSERT_FALSE(held.empty());
@@ -590,11 +587,7 @@ TEST_F(OnlineCommands, ARestartAfterTheDownloadLeavesTheControllerInRun)
         }
         std::vector<std::string> texts;
     };
-    const CString data = OpenEmptyProject();
-    m_app->SetPlcModel(103);
-    const CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
-    ASSERT_NE(Coupler()->CreateCommentFile(comments), 0);
-    ASSERT_EQ(m_app->OpenDaoDatabase(comments), 1);
+    const CString data = OpenProjectWithComments();
     CKRMXMainDoc* doc = Program(data, "MAIN1", 1, {"[X0] ~ (Y0)"});
     ASSERT_NE(doc, nullptr);
     TestView view(doc);
@@ -705,11 +698,7 @@ TEST_F(OnlineCommands, TheClockAndTheFirmwareGoThroughTheirQuestions)
 
 TEST_F(OnlineCommands, TheControllerReceivesTheCanPartTheAxisWindowSaved)
 {
-    const CString data = OpenEmptyProject();
-    m_app->SetPlcModel(103);
-    const CString comments = kr::JoinPath(data, CProjectContainer::kCommentFile);
-    ASSERT_NE(Coupler()->CreateCommentFile(comments), 0);
-    ASSERT_EQ(m_app->OpenDaoDatabase(comments), 1);
+    const CString data = OpenProjectWithComments();
     CCanAxisEdit axis(*m_app, 3);
     axis.OnInitDialog();
     axis.m_Enable = 1;
@@ -721,14 +710,7 @@ TEST_F(OnlineCommands, TheControllerReceivesTheCanPartTheAxisWindowSaved)
     const AxisInfo made = m_app->m_CanNet.Axis[3];
     CKRMXMainDoc* doc = Program(data, "MAIN1", 1, {"[X0] ~ (Y0)"});
     ASSERT_NE(doc, nullptr);
-    TestView view(doc);
-    doc->AddView(&view);
-    Modal modal(Pump);
-    m_boxes.Expect(IDYES); // convert before saving
-    m_boxes.Expect(IDNO);  // no restart afterwards
-    EXPECT_EQ(Run(2053, doc, &view), 1);
-    EXPECT_EQ(modal.workerResults, std::vector<int>{0}) << Texts();
-    doc->RemoveView(&view);
+    DownloadEveryProgram(doc);
 
     const std::vector<BYTE> held = sim.FileBytes("cannet.prot");
     ASSERT_FALSE(held.empty());

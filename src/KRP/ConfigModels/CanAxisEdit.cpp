@@ -11,13 +11,6 @@ namespace {
 constexpr const char* kTag = "KRP_CanAxis";
 constexpr DWORD kHighestSigned = 2147483647;
 
-CString Text(UINT id)
-{
-    CString text;
-    kr::LoadModuleString("KRP", id, text);
-    return text;
-}
-
 CString Number(long long n)
 {
     CString text;
@@ -38,7 +31,8 @@ void Show(UINT id, const CString& text, UINT type)
 void AxisMessage(UINT reason)
 {
     CString text;
-    text.Format(Text(IDS_CAN_REFUSED).GetString(), Text(IDS_CAN_INPUT_FIELD).GetString(), Text(reason).GetString());
+    text.Format(ConfigText(IDS_CAN_REFUSED).GetString(), ConfigText(IDS_CAN_INPUT_FIELD).GetString(),
+                ConfigText(reason).GetString());
     Show(reason, text, MB_OK | MB_ICONQUESTION);
 }
 
@@ -62,12 +56,12 @@ bool ReadNumber(const CString& typed, DWORD low, DWORD high, DWORD& value)
         n = n * 10 + static_cast<unsigned>(text[i] - '0');
     }
     if (!digits || n > 0xFFFFFFFFull) {
-        Show(IDS_CAN_NOT_NUMBER, Text(IDS_CAN_NOT_NUMBER), MB_OK | MB_ICONERROR);
+        Show(IDS_CAN_NOT_NUMBER, ConfigText(IDS_CAN_NOT_NUMBER), MB_OK | MB_ICONERROR);
         return false;
     }
     if (n < low || n > high) {
         CString message;
-        message.Format(Text(IDS_CAN_RANGE).GetString(), static_cast<unsigned>(low), static_cast<unsigned>(high));
+        message.Format(ConfigText(IDS_CAN_RANGE).GetString(), static_cast<unsigned>(low), static_cast<unsigned>(high));
         Show(IDS_CAN_RANGE, message, MB_OK | MB_ICONERROR);
         return false;
     }
@@ -110,11 +104,11 @@ CString CCanAxisEdit::AxisNumber() const { return Number(101 + m_Axis); }
 std::vector<CString> CCanAxisEdit::Entries(int box)
 {
     switch (box) {
-    case IDC_ENABLE: return {Text(IDS_CAN_DISABLED), Text(IDS_CAN_ENABLED)};
-    case IDC_UNIT: return {Text(IDS_CAN_UNIT_PULSE), Text(IDS_CAN_UNIT_GEAR)};
-    case IDC_CURVE: return {Text(IDS_CAN_CURVE_TRAPEZOID), Text(IDS_CAN_CURVE_S)};
-    case IDC_HOME_DIR: return {Text(IDS_CAN_HOME_FORWARD), Text(IDS_CAN_HOME_REVERSE)};
-    case IDC_STOP_MODE: return {Text(IDS_CAN_STOP_DOG), Text(IDS_CAN_STOP_ZERO)};
+    case IDC_ENABLE: return {ConfigText(IDS_CAN_DISABLED), ConfigText(IDS_CAN_ENABLED)};
+    case IDC_UNIT: return {ConfigText(IDS_CAN_UNIT_PULSE), ConfigText(IDS_CAN_UNIT_GEAR)};
+    case IDC_CURVE: return {ConfigText(IDS_CAN_CURVE_TRAPEZOID), ConfigText(IDS_CAN_CURVE_S)};
+    case IDC_HOME_DIR: return {ConfigText(IDS_CAN_HOME_FORWARD), ConfigText(IDS_CAN_HOME_REVERSE)};
+    case IDC_STOP_MODE: return {ConfigText(IDS_CAN_STOP_DOG), ConfigText(IDS_CAN_STOP_ZERO)};
     default: return {};
     }
 }
@@ -242,7 +236,10 @@ std::vector<CString> CCanGroupEdit::AxisEntries()
     return entries;
 }
 
-std::vector<CString> CCanGroupEdit::InUseEntries() { return {Text(IDS_CAN_DISABLED), Text(IDS_CAN_ENABLED)}; }
+std::vector<CString> CCanGroupEdit::InUseEntries()
+{
+    return {ConfigText(IDS_CAN_DISABLED), ConfigText(IDS_CAN_ENABLED)};
+}
 
 std::vector<CString> CCanGroupEdit::ModeEntries()
 {

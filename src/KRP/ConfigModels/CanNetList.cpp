@@ -12,13 +12,6 @@ namespace {
 
 constexpr const char* kTag = "KRP_CanNetList";
 
-CString Text(UINT id)
-{
-    CString text;
-    kr::LoadModuleString("KRP", id, text);
-    return text;
-}
-
 CString Signed(long long n)
 {
     CString text;
@@ -29,7 +22,7 @@ CString Signed(long long n)
 // "X" and the input's number as written.
 CString Input(const XPoint_t& point) { return "X" + point.Name; }
 
-CString Choice(int value, UINT whenZero, UINT otherwise) { return Text(value == 0 ? whenZero : otherwise); }
+CString Choice(int value, UINT whenZero, UINT otherwise) { return ConfigText(value == 0 ? whenZero : otherwise); }
 
 CString Literal(const char* utf8) { return CString::FromUtf8(utf8); }
 
@@ -58,11 +51,11 @@ std::vector<CString> CCanNetList::Headers() const
         std::vector<CString> headers;
         for (UINT id :
              {IDS_CAN_COL_AXIS, IDS_CAN_ENABLED, IDS_CAN_COL_UNIT, IDS_CAN_COL_DEN, IDS_CAN_COL_NUM, IDS_CAN_COL_CURVE})
-            headers.push_back(Text(id));
+            headers.push_back(ConfigText(id));
         headers.push_back("jerk");
         for (UINT id : {IDS_CAN_COL_HOME_DIR, IDS_CAN_COL_STOP_MODE, IDS_CAN_COL_DOG, IDS_CAN_COL_FOR_LIMIT,
                         IDS_CAN_COL_REV_LIMIT, IDS_CAN_COL_SPEED_H, IDS_CAN_COL_SPEED_L})
-            headers.push_back(Text(id));
+            headers.push_back(ConfigText(id));
         return headers;
     }
     case Groups:
@@ -84,7 +77,7 @@ std::vector<CString> CCanNetList::Headers() const
     }
     std::vector<CString> headers;
     for (UINT id : ids)
-        headers.push_back(Text(id));
+        headers.push_back(ConfigText(id));
     return headers;
 }
 
@@ -111,7 +104,7 @@ std::vector<CString> CCanNetList::Row(int row) const
     case Axes: {
         const AxisInfo& a = cfg.Axis[row];
         return {Signed(a.AxisNo),
-                Text(a.AxisEnable == 1 ? IDS_CAN_ENABLED : IDS_CAN_DISABLED),
+                ConfigText(a.AxisEnable == 1 ? IDS_CAN_ENABLED : IDS_CAN_DISABLED),
                 Choice(a.UnitType, IDS_CAN_UNIT_PULSE, IDS_CAN_UNIT_GEAR),
                 Signed(a.Den),
                 Signed(a.Num),

@@ -1,5 +1,10 @@
 #pragma once
+#include "CString.h"
 #include "Types.h"
+
+// A text of these dialogs from the main program's own table, whichever
+// module's resources are current.
+CString ConfigText(UINT id);
 
 // Texts of the project configuration dialogs.
 enum : UINT {

@@ -1,6 +1,13 @@
 #include "ConfigResource.h"
 #include "Resources.h"
 
+CString ConfigText(UINT id)
+{
+    CString text;
+    kr::LoadModuleString("KRP", id, text);
+    return text;
+}
+
 namespace {
 
 // Texts of the new project, program list, task and program password dialogs.

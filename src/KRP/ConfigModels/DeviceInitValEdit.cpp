@@ -17,13 +17,6 @@ namespace {
 
 constexpr const char* kTag = "KRP_DeviceInitVal";
 
-CString Text(UINT id)
-{
-    CString text;
-    kr::LoadModuleString("KRP", id, text);
-    return text;
-}
-
 // The number a count text begins with; 0 when it begins with none.
 long long LeadingNumber(const CString& text)
 {
@@ -70,10 +63,10 @@ void CDeviceInitValEdit::OnInitDialog()
     g.SetColEditor(ColCount, CCellEditor{CellEditorKind::Edit, 8, false, {}});
     g.SetColEditor(ColComment, CCellEditor{CellEditorKind::Edit, 0, false, {}});
     g.SetColAlignment(ColCount, CellAlign::Right);
-    g.SetTextMatrix(0, ColFirst, Text(IDS_INITVAL_COL_FIRST));
-    g.SetTextMatrix(0, ColLast, Text(IDS_INITVAL_COL_LAST));
-    g.SetTextMatrix(0, ColCount, Text(IDS_INITVAL_COL_COUNT));
-    g.SetTextMatrix(0, ColComment, Text(IDS_INITVAL_COL_COMMENT));
+    g.SetTextMatrix(0, ColFirst, ConfigText(IDS_INITVAL_COL_FIRST));
+    g.SetTextMatrix(0, ColLast, ConfigText(IDS_INITVAL_COL_LAST));
+    g.SetTextMatrix(0, ColCount, ConfigText(IDS_INITVAL_COL_COUNT));
+    g.SetTextMatrix(0, ColComment, ConfigText(IDS_INITVAL_COL_COMMENT));
     CString number;
     for (int range = 0; range < kRanges; ++range) {
         number.Format("%d", range + 1);
@@ -115,7 +108,7 @@ void CDeviceInitValEdit::OnMemoryToGrd()
 void CDeviceInitValEdit::RefreshAppliedName()
 {
     const CProjectContainer& project = m_Host.GetProject();
-    m_AppliedName = project.m_InitValApply != 0 ? project.m_DeviceInitVal.InitValName : Text(IDS_INITVAL_NOT_SET);
+    m_AppliedName = project.m_InitValApply != 0 ? project.m_DeviceInitVal.InitValName : ConfigText(IDS_INITVAL_NOT_SET);
 }
 
 bool CDeviceInitValEdit::IsModified() const { return m_Grid.IsModified() || m_MemoryText != m_OpenedMemory; }

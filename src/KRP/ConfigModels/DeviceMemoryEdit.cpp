@@ -18,13 +18,6 @@ constexpr const char* kFirstDevice = "D0";
 // The jump puts the device's row this far below the first row in view.
 constexpr int kRowsAboveJump = 16;
 
-CString Text(UINT id)
-{
-    CString text;
-    kr::LoadModuleString("KRP", id, text);
-    return text;
-}
-
 // The value a cell text stands for, 0 for none; never overflowing.
 long long ValueOf(const CString& text)
 {
@@ -146,7 +139,7 @@ void CDeviceMemoryEdit::OnDisplayGrd()
         if (col > 0)
             g.SetColEditor(col, value);
     }
-    g.SetTextMatrix(0, 0, Text(IDS_DEVMEM_CORNER));
+    g.SetTextMatrix(0, 0, ConfigText(IDS_DEVMEM_CORNER));
     CString text;
     for (int col = 1; col < m_ColNum; ++col) {
         text.Format("+%d", col - 1);

@@ -15,13 +15,6 @@ namespace {
 
 constexpr const char* kTag = "KRP_FuncSettings";
 
-CString Text(UINT id)
-{
-    CString text;
-    kr::LoadModuleString("KRP", id, text);
-    return text;
-}
-
 // Blanks and tabs at either end are no part of a name or a comment.
 CString Trimmed(CString text)
 {
@@ -77,9 +70,9 @@ void CFuncSettings::OnInitDialog()
     g.SetColAlignment(ColComment, CellAlign::Left);
     g.SetColEditor(ColName, CCellEditor{CellEditorKind::Edit, kMaxName, true, {}});
     g.SetColEditor(ColComment, CCellEditor{CellEditorKind::Edit, kMaxCommentBytes, false, {}});
-    g.SetTextMatrix(0, ColNumber, Text(IDS_FUNC_COL_NUMBER));
-    g.SetTextMatrix(0, ColName, Text(IDS_FUNC_COL_NAME));
-    g.SetTextMatrix(0, ColComment, Text(IDS_FUNC_COL_COMMENT));
+    g.SetTextMatrix(0, ColNumber, ConfigText(IDS_FUNC_COL_NUMBER));
+    g.SetTextMatrix(0, ColName, ConfigText(IDS_FUNC_COL_NAME));
+    g.SetTextMatrix(0, ColComment, ConfigText(IDS_FUNC_COL_COMMENT));
     for (int i = 0; i < kFuncInfoCount; ++i) {
         CString number;
         number.Format("%d", i);

@@ -17,13 +17,6 @@ CString Number(int n)
     return text;
 }
 
-CString Text(UINT id)
-{
-    CString text;
-    kr::LoadModuleString("KRP", id, text);
-    return text;
-}
-
 // The number a priority text begins with; 0 when it begins with none.
 int LeadingNumber(const CString& text)
 {
@@ -61,9 +54,9 @@ void CInterruptSettings::OnInitDialog()
     for (int level = 1; level <= kLevels; ++level)
         levels.entries.Add(Number(level));
     g.SetColEditor(ColPriority, levels);
-    g.SetTextMatrix(0, ColNumber, Text(IDS_INTERRUPT_COL_NUMBER));
-    g.SetTextMatrix(0, ColName, Text(IDS_INTERRUPT_COL_NAME));
-    g.SetTextMatrix(0, ColPriority, Text(IDS_INTERRUPT_COL_PRIORITY));
+    g.SetTextMatrix(0, ColNumber, ConfigText(IDS_INTERRUPT_COL_NUMBER));
+    g.SetTextMatrix(0, ColName, ConfigText(IDS_INTERRUPT_COL_NAME));
+    g.SetTextMatrix(0, ColPriority, ConfigText(IDS_INTERRUPT_COL_PRIORITY));
     for (int i = 0; i < kInterruptCount; ++i) {
         m_Shown[i] = Number(m_Record.Priority[i]);
         g.SetTextMatrix(RowOf(i), ColNumber, Number(i));

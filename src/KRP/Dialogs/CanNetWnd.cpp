@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "Common.h"
 #include "KRP/ConfigModels/CanAxisEdit.h"
 #include "KRP/ConfigModels/CanNetList.h"
@@ -58,6 +60,22 @@ QWidget* InputField(QLineEdit* edit, QWidget* parent)
     edit->setParent(box);
     row->addWidget(edit, 1);
     return box;
+}
+
+// The window of one record: its title, the grid of labelled fields, OK and
+// Cancel; OK runs onOk, which closes the window only when the record took
+// the values.
+void FrameRecordWindow(QDialog* dialog, UINT title, QGridLayout* grid, const std::function<void()>& onOk)
+{
+    dialog->setWindowTitle(Text(title));
+    dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(grid);
+    QDialogButtonBox* buttons = kr::CreateDialogButtons(dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, onOk);
 }
 
 void FocusOn(QWidget* widget)
@@ -112,9 +130,6 @@ void CCanNetWnd::OnOK() { m_List.OpenChildWindow(); }
 CCanNetAxis::CCanNetAxis(CCanAxisEdit& edit, QWidget* parent) : QDialog(parent), m_Edit(edit)
 {
     using E = CCanAxisEdit;
-    setWindowTitle(Text(IDS_CAN_AXIS_TITLE));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     Put(grid, 0, 0, Text(IDS_CAN_COL_AXIS), MakeBox(E::IDC_AXIS_NO, {m_Edit.AxisNumber()}, this));
     Put(grid, 0, 1, Text(IDS_CAN_ENABLED), MakeBox(E::IDC_ENABLE, E::Entries(E::IDC_ENABLE), this));
@@ -130,12 +145,7 @@ CCanNetAxis::CCanNetAxis(CCanAxisEdit& edit, QWidget* parent) : QDialog(parent),
     Put(grid, 6, 0, Text(IDS_CAN_COL_DOG), InputField(MakeEdit(E::IDC_DOG, E::kInputLimit, this), this));
     Put(grid, 7, 0, Text(IDS_CAN_COL_FOR_LIMIT), InputField(MakeEdit(E::IDC_FOR_LIMIT, E::kInputLimit, this), this));
     Put(grid, 7, 1, Text(IDS_CAN_COL_REV_LIMIT), InputField(MakeEdit(E::IDC_REV_LIMIT, E::kInputLimit, this), this));
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    layout->addLayout(grid);
-    QDialogButtonBox* buttons = kr::CreateDialogButtons(this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    FrameRecordWindow(this, IDS_CAN_AXIS_TITLE, grid, [this] { OnOK(); });
     for (int id : {E::IDC_UNIT, E::IDC_CURVE})
         connect(Box(id), &QComboBox::currentIndexChanged, this, [this] { EnableFields(); });
     // Only what the user types is checked as typed, not what the record shows.
@@ -159,17 +169,7 @@ void CCanNetAxis::OnInitDialog()
     Box(E::IDC_CURVE)->setCurrentIndex(m_Edit.m_CurveType);
     Box(E::IDC_HOME_DIR)->setCurrentIndex(m_Edit.m_HomeDir);
     Box(E::IDC_STOP_MODE)->setCurrentIndex(m_Edit.m_HomeStopMode);
-    const std::pair<int, const CString*> texts[] = {
-        {E::IDC_DEN, &m_Edit.m_Den},
-        {E::IDC_NUM, &m_Edit.m_Num},
-        {E::IDC_JERK, &m_Edit.m_JerkTime},
-        {E::IDC_SPEED_H, &m_Edit.m_HomeSpeedH},
-        {E::IDC_SPEED_L, &m_Edit.m_HomeSpeedL},
-        {E::IDC_DOG, &m_Edit.m_Dog},
-        {E::IDC_FOR_LIMIT, &m_Edit.m_ForLimit},
-        {E::IDC_REV_LIMIT, &m_Edit.m_RevLimit},
-    };
-    for (const auto& [id, text] : texts)
+    for (const auto& [id, text] : TextFields())
         Field(id)->setText(kr::ToQString(*text));
     EnableFields();
 }
@@ -182,7 +182,14 @@ void CCanNetAxis::Take()
     m_Edit.m_CurveType = Box(E::IDC_CURVE)->currentIndex();
     m_Edit.m_HomeDir = Box(E::IDC_HOME_DIR)->currentIndex();
     m_Edit.m_HomeStopMode = Box(E::IDC_STOP_MODE)->currentIndex();
-    const std::pair<int, CString*> texts[] = {
+    for (const auto& [id, text] : TextFields())
+        *text = kr::FromQString(Field(id)->text());
+}
+
+std::vector<std::pair<int, CString*>> CCanNetAxis::TextFields()
+{
+    using E = CCanAxisEdit;
+    return {
         {E::IDC_DEN, &m_Edit.m_Den},
         {E::IDC_NUM, &m_Edit.m_Num},
         {E::IDC_JERK, &m_Edit.m_JerkTime},
@@ -192,8 +199,6 @@ void CCanNetAxis::Take()
         {E::IDC_FOR_LIMIT, &m_Edit.m_ForLimit},
         {E::IDC_REV_LIMIT, &m_Edit.m_RevLimit},
     };
-    for (const auto& [id, text] : texts)
-        *text = kr::FromQString(Field(id)->text());
 }
 
 void CCanNetAxis::EnableFields()
@@ -222,21 +227,13 @@ void CCanNetAxis::OnOK()
 CCanNetAxisGrop::CCanNetAxisGrop(CCanGroupEdit& edit, QWidget* parent) : QDialog(parent), m_Edit(edit)
 {
     using E = CCanGroupEdit;
-    setWindowTitle(Text(IDS_CAN_GROUP_TITLE));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     Put(grid, 0, 0, Text(IDS_CAN_COL_GROUP), MakeBox(E::IDC_GROUP_NO, {m_Edit.GroupNumber()}, this));
     Put(grid, 0, 1, Text(IDS_CAN_ENABLED), MakeBox(E::IDC_IN_USE, E::InUseEntries(), this));
     Put(grid, 1, 0, Text(IDS_CAN_COL_AXIS_X), MakeBox(E::IDC_AXIS_X, E::AxisEntries(), this));
     Put(grid, 1, 1, Text(IDS_CAN_COL_AXIS_Y), MakeBox(E::IDC_AXIS_Y, E::AxisEntries(), this));
     Put(grid, 2, 0, Text(IDS_CAN_COL_INTERP_MODE), MakeBox(E::IDC_MODE, E::ModeEntries(), this));
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    layout->addLayout(grid);
-    QDialogButtonBox* buttons = kr::CreateDialogButtons(this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    FrameRecordWindow(this, IDS_CAN_GROUP_TITLE, grid, [this] { OnOK(); });
     OnInitDialog();
 }
 

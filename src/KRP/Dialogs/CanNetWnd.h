@@ -1,6 +1,9 @@
 #pragma once
 #include <QDialog>
 
+#include <utility>
+#include <vector>
+
 #include "CString.h"
 
 class CCanAxisEdit;
@@ -51,6 +54,8 @@ public:
 
 private:
     void Take();
+    // The text fields and the model's texts they show and take.
+    std::vector<std::pair<int, CString*>> TextFields();
 
     CCanAxisEdit& m_Edit;
 };

@@ -1,6 +1,7 @@
 #include "ChildFrm.h"
 
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QMoveEvent>
 
 #include "Interface/KRMXApp.h"
@@ -117,4 +118,12 @@ void CChildFrame::moveEvent(QMoveEvent* event)
 {
     QMdiSubWindow::moveEvent(event);
     OnMove();
+}
+
+void CChildFrame::BringToTop()
+{
+    show();
+    raise();
+    if (QMdiArea* area = mdiArea())
+        area->setActiveSubWindow(this);
 }

@@ -23,6 +23,8 @@ public:
     void DetachView();
     // Asked on the user's close instead of hiding: true lets the window go.
     void SetCloseHandler(std::function<bool()> handler) { m_closeHandler = std::move(handler); }
+    // Shown, raised and made the active window of its area.
+    void BringToTop();
     CView* GetActiveView() const { return m_pView; }
     CDocument* GetActiveDocument() const { return m_pDocument; }
 

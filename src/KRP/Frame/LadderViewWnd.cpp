@@ -173,12 +173,8 @@ void CLadderViewWnd::MaximizeFrame()
 
 void CLadderViewWnd::BringFrameToTop()
 {
-    if (!m_frame)
-        return;
-    m_frame->show();
-    m_frame->raise();
-    if (QMdiArea* area = m_frame->mdiArea())
-        area->setActiveSubWindow(m_frame);
+    if (m_frame)
+        m_frame->BringToTop();
 }
 
 void CLadderViewWnd::CloseFrame()

@@ -1,7 +1,6 @@
 #include "VariableViewWnd.h"
 
 #include <QHeaderView>
-#include <QMdiArea>
 #include <QVBoxLayout>
 
 #include "ChildFrm.h"
@@ -36,12 +35,8 @@ CVariableViewWnd::~CVariableViewWnd()
 
 void CVariableViewWnd::BringFrameToTop()
 {
-    if (!m_frame)
-        return;
-    m_frame->show();
-    m_frame->raise();
-    if (QMdiArea* area = m_frame->mdiArea())
-        area->setActiveSubWindow(m_frame);
+    if (m_frame)
+        m_frame->BringToTop();
 }
 
 bool CVariableViewWnd::OnClose()

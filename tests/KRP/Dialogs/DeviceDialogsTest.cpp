@@ -3,13 +3,13 @@
 // offscreen.
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "../App/ProjectFixture.h"
 #include "Common.h"
+#include "DialogKeys.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/Dialogs/DeviceInitValDialog.h"
 #include "KRP/Dialogs/DeviceMemoryDialog.h"
@@ -22,22 +22,8 @@
 
 namespace {
 
-void Press(Qt::Key key, const QString& text = QString())
-{
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr) << "nothing has the keyboard";
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &up);
-    QApplication::processEvents();
-}
-
-void Type(const QString& text)
-{
-    for (QChar ch : text)
-        Press(ch.isLetterOrNumber() ? static_cast<Qt::Key>(ch.toUpper().unicode()) : Qt::Key_unknown, QString(ch));
-}
+using krtest::Press;
+using krtest::Type;
 
 class DeviceDialogsTest : public krtest::ProjectTest {
 protected:

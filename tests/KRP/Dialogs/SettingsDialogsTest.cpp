@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -13,6 +12,7 @@
 
 #include "../App/ProjectFixture.h"
 #include "Common.h"
+#include "DialogKeys.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/Dialogs/FuncSettingsDialog.h"
 #include "KRP/Dialogs/InterruptDialog.h"
@@ -24,22 +24,8 @@
 
 namespace {
 
-void Press(Qt::Key key, const QString& text = QString())
-{
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(target, nullptr) << "nothing has the keyboard";
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &up);
-    QApplication::processEvents();
-}
-
-void Type(const QString& text)
-{
-    for (QChar ch : text)
-        Press(ch.isLetterOrNumber() ? static_cast<Qt::Key>(ch.toUpper().unicode()) : Qt::Key_unknown, QString(ch));
-}
+using krtest::Press;
+using krtest::Type;
 
 class SettingsDialogsTest : public krtest::ProjectTest {
 protected:
