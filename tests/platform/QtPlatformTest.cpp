@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
@@ -81,6 +84,20 @@ protected:
     void TearDown() override { kr::UninstallQtPlatform(); }
     krtest::TempDir m_dir;
 };
+
+TEST_F(QtPlatformTest, StandardButtonsSpeakTheProgramsLanguage)
+{
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text().toStdString(), "确定");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().toStdString(), "取消");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Help)->text().toStdString(), "帮助");
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().toStdString(), "是(&Y)");
+    EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(), "否(&N)");
+    // Every other text of Qt stays as Qt has it.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), "Open");
+}
 
 TEST_F(QtPlatformTest, SettingsKeepKindsAndChineseTexts)
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QApplication>
 
+#include "qt/QtPlatform.h"
+
 namespace krtest {
 
 // The one application object of the test program, made on first use.
@@ -11,6 +13,8 @@ inline void EnsureQtApplication()
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance())
         new QApplication(argc, argv);
+    // The windows the tests show and picture name their buttons as the program does.
+    kr::InstallButtonTexts();
 }
 
 } // namespace krtest

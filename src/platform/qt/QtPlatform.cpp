@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
+#include <QTranslator>
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -23,6 +25,27 @@
 
 namespace kr {
 namespace {
+
+// Qt names its standard buttons in English unless a translation says
+// otherwise; the rest of every window is in the program's language.
+class CButtonTexts : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        static const std::pair<const char*, const char*> kTexts[] = {
+            {"OK", "确定"},    {"Cancel", "取消"}, {"&Yes", "是(&Y)"},  {"&No", "否(&N)"}, {"Close", "关闭"},
+            {"Abort", "中止"}, {"Retry", "重试"},  {"Ignore", "忽略"},  {"Apply", "应用"}, {"Save", "保存"},
+            {"Open", "打开"},  {"Help", "帮助"},   {"Discard", "放弃"}, {"Reset", "重置"},
+        };
+        if (!context || !source || std::strcmp(context, "QPlatformTheme") != 0)
+            return {};
+        for (const auto& [english, own] : kTexts)
+            if (std::strcmp(source, english) == 0)
+                return QString::fromUtf8(own);
+        return {};
+    }
+};
 
 class CQtMessageBox : public IMessageBoxService {
 public:
@@ -313,8 +336,17 @@ std::unique_ptr<CQtClipboard> g_clipboard;
 
 } // namespace
 
+void InstallButtonTexts()
+{
+    static CButtonTexts texts;
+    static bool installed = false;
+    if (!installed && QCoreApplication::instance())
+        installed = QCoreApplication::installTranslator(&texts);
+}
+
 void InstallQtPlatform(const char* organization, const char* application)
 {
+    InstallButtonTexts();
     g_box = std::make_unique<CQtMessageBox>();
     g_store = std::make_unique<CQtSettingsStore>(organization, application);
     g_dispatcher = std::make_unique<CQtDispatcher>();

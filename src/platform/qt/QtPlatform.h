@@ -10,6 +10,10 @@ namespace kr {
 // QApplication exists.
 KRPLATFORM_API void InstallQtPlatform(const char* organization, const char* application);
 KRPLATFORM_API void UninstallQtPlatform();
+// The standard buttons of dialogs and message boxes in the program's own
+// language ("确定", "取消", "是(&Y)" ...) from now on; also done by
+// InstallQtPlatform. Call after QApplication exists.
+KRPLATFORM_API void InstallButtonTexts();
 // The window that owns the file pickers and the modeless dialogs.
 KRPLATFORM_API void SetMainWindow(QWidget* window);
 
