@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "qt/QtPlatform.h"
+
 namespace {
 
 // Widgets need the process's one application object before any is made.
@@ -14,6 +16,8 @@ public:
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance())
             new QApplication(argc, argv);
+        // The windows the tests show and picture name their buttons as the program does.
+        kr::InstallButtonTexts();
     }
 };
 
