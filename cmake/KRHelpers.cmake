@@ -15,10 +15,11 @@ function(kr_test_code_flags target)
 endfunction()
 
 # One test program per folder under tests/, linked with the given libraries,
-# each test registered with CTest. The headers named by PCH are parsed once
-# for the whole program rather than once per file.
+# each test registered with CTest. No precompiled header: one names the build
+# folder inside, so the compiler cache could not serve a test object to a
+# clone in another folder, and CI builds every clone afresh.
 function(kr_add_test_dir name dir)
-  cmake_parse_arguments(KT "" "" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(KT "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _srcs)
     return()
@@ -28,11 +29,7 @@ function(kr_add_test_dir name dir)
   target_include_directories(${name} PRIVATE ${dir})
   kr_test_code_flags(${name})
   # Every test file sees where the tree and the build are (TestPaths.h).
-  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
-    target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/TestPaths.h)
-  else()
-    target_precompile_headers(${name} PRIVATE <TestPaths.h> ${KT_PCH})
-  endif()
+  target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/TestPaths.h)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

@@ -6,6 +6,10 @@
 # there; any report fails the run. Only reports from third-party libraries are
 # suppressed, in scripts/sanitizers/.
 #
+# Both builds keep line tables only as debug information (-g1): enough for a
+# failure's stack trace, and much less to write and link; the plain build is
+# optimised as the program is (-O2).
+#
 # Every build here treats compiler warnings as errors, as CI does. The plain
 # run first checks the formatting: of the files changed since $KR_FORMAT_BASE
 # when that is set, else of every C++ file.
@@ -49,7 +53,8 @@ if [ "$sanitize" -eq 1 ]; then
 else
   "$root/scripts/check_format.sh" ${KR_FORMAT_BASE:+"$KR_FORMAT_BASE"}
   build="${KR_BUILD_DIR:-$root/build}"
-  KR_BUILD_DIR="$build" "$root/scripts/build.sh" -DKR_WERROR=ON
+  KR_BUILD_DIR="$build" "$root/scripts/build.sh" -DKR_WERROR=ON \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 fi
 
 cd "$build"
@@ -58,5 +63,5 @@ cd "$build"
 # Short fuzzing runs belong to the sanitizer run: scripts/fuzz.sh, when it
 # exists, builds and runs them with the same sanitizer options.
 if [ "$sanitize" -eq 1 ] && [ -f "$root/scripts/fuzz.sh" ]; then
-  KR_WERROR=ON KR_ASAN_BUILD_DIR="$build" "${run[@]}" bash "$root/scripts/fuzz.sh"
+  KR_WERROR=ON "${run[@]}" bash "$root/scripts/fuzz.sh"
 fi

@@ -5,6 +5,7 @@
 // enabled one must be taken by a handler and leave the program running.
 // What each command met is kept as build/artifacts/command_walk.txt.
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QRegularExpression>

@@ -240,7 +240,7 @@ TEST(CustomDLL, AModuleThatDoesNotLoadAnswersEveryDefault)
 TEST(CustomDLL, APlugInLackingExportsAnswersTheirDefaults)
 {
     MiniPlugin mini(KR_MINI_PLUGIN);
-    CCustomDLL binding(CString(KR_MINI_PLUGIN));
+    CCustomDLL binding{CString(KR_MINI_PLUGIN)};
     ASSERT_TRUE(binding.IsLoaded());
     int defaults = 0;
     for (const DefaultCase& k : DefaultCases()) {
@@ -255,7 +255,7 @@ TEST(CustomDLL, APlugInLackingExportsAnswersTheirDefaults)
 TEST(CustomDLL, APlugInWithSomeExportsForwardsThoseAndDefaultsTheRest)
 {
     MiniPlugin mini(KR_MINI_PLUGIN);
-    CCustomDLL binding(CString(KR_MINI_PLUGIN));
+    CCustomDLL binding{CString(KR_MINI_PLUGIN)};
     ASSERT_TRUE(binding.IsLoaded());
     EXPECT_TRUE(binding.IsBound("GetProgramCapacity"));
     EXPECT_TRUE(binding.IsBound("AnalyseOperand"));
@@ -273,7 +273,7 @@ TEST(CustomDLL, APlugInWithSomeExportsForwardsThoseAndDefaultsTheRest)
 
 TEST(CustomDLL, CanonicalFormTravelsThroughItsBuffer)
 {
-    CCustomDLL binding(CString(KR_MINI_PLUGIN));
+    CCustomDLL binding{CString(KR_MINI_PLUGIN)};
     std::string fits(127, 'd');
     EXPECT_EQ(binding.GetCanonicalForm(CString(fits)), CString(std::string(127, 'D')));
     // A text the buffer cannot hold comes back as it was.
@@ -290,7 +290,7 @@ TEST(CustomDLL, OnlineSettingMarksTheSettingsBeforeTheDialog)
         EXPECT_EQ(app.m_SettingsChanged[2], 0);
     }
     MiniPlugin mini(KR_MINI_PLUGIN);
-    CCustomDLL binding(CString(KR_MINI_PLUGIN));
+    CCustomDLL binding{CString(KR_MINI_PLUGIN)};
     binding.KrOnlineSetting();
     EXPECT_EQ(mini.state->settingsByteSeen, 1);
     EXPECT_EQ(app.m_SettingsChanged[2], 1);

@@ -72,7 +72,7 @@ TEST_F(OperandVariables, WithoutTheParserEveryOperandFails)
 
 TEST(InstructionClasses, DoubleWordAndFloatingPoint)
 {
-    CCustomDLL binding(CString(KR_MINI_PLUGIN));
+    CCustomDLL binding{CString(KR_MINI_PLUGIN)};
     for (const char* m : {"DMOV", "dmov", "MOVEABS", "SETHSCP", "DFLT", "LDD=", "ANDD>", "ORD<", "SIN", "DEMOV"})
         EXPECT_TRUE(binding.IsDoubleWordInstruction(m)) << m;
     for (const char* m : {"DIV", "DECO", "FLT", "INTP", "LD=", "AND<>", "OR>=", "MOV", "", "LDP"})

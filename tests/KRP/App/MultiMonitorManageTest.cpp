@@ -8,8 +8,9 @@ namespace {
 
 class MultiMonitor : public ::testing::Test {
 protected:
-    CMultiMonitorManage& manager = app.m_MultiMonitor;
+    // The application is made before the reference into it is bound.
     krtest::TestApp app;
+    CMultiMonitorManage& manager = app.m_MultiMonitor;
     CView views[40];
 };
 

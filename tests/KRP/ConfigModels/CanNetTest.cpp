@@ -7,6 +7,7 @@
 #include "KRP/ConfigModels/CanAxisEdit.h"
 #include "KRP/ConfigModels/CanNetList.h"
 #include "KRP/ConfigModels/ConfigResource.h"
+#include "Resources.h"
 
 namespace krtest {
 namespace {
