@@ -95,8 +95,6 @@ enum : UINT {
     IDS_PALETTE_FUNCTION_BLOCKS = 59213,
 };
 
-// Stand-ins for settings windows that are not built yet (the window's name).
 enum : UINT {
-    IDS_SETTINGS_WINDOW_PENDING = 59872, // "%s": the window's name
-    IDS_VARIABLE_FILE_FAILED = 59876,    // "%s": the file
+    IDS_VARIABLE_FILE_FAILED = 59876, // "%s": the file
 };

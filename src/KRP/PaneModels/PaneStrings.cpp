@@ -57,7 +57,6 @@ const bool g_registered = [] {
         {IDS_PALETTE_BASIC, "基本指令"},
         {IDS_PALETTE_APPLIED, "应用指令"},
         {IDS_PALETTE_FUNCTION_BLOCKS, "功能块"},
-        {IDS_SETTINGS_WINDOW_PENDING, "“%s”的设置窗口尚未提供。"},
         {IDS_VARIABLE_FILE_FAILED, "无法建立变量表文件“%s”。"},
     });
     // clang-format on
