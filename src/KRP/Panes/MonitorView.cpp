@@ -53,6 +53,7 @@ int CMonitorView::OnCreate()
         headers << kr::ToQString(MonitorText(id));
     m_gridWnd = new CMonitorGridWnd(m_monitorGrid, headers, body);
     m_gridWnd->setObjectName("MonitorGrid203");
+    m_gridWnd->viewport()->installEventFilter(this);
     layout->addWidget(m_gridWnd, 1);
     setWidget(body);
     return 0;
@@ -70,4 +71,12 @@ void CMonitorView::showEvent(QShowEvent* event)
     CDockablePane::showEvent(event);
     // Values may have changed while the pane was hidden.
     MonitorGridUpdateData();
+}
+
+bool CMonitorView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Refreshed before the grid paints, so what comes into view is current.
+    if (event->type() == QEvent::Paint && m_gridWnd && watched == m_gridWnd->viewport())
+        MonitorGridUpdateData();
+    return CDockablePane::eventFilter(watched, event);
 }
