@@ -63,6 +63,12 @@ const bool g_registered = [] {
     using kr::kMenuPopup;
     kr::RegisterMenu("KRP", IDR_PROG_ROOT_MENU,
                      {{0, kMenuPopup, "_"}, {1, ID_PROG_NEW, "新建程序..."}, {1, ID_PROG_LIST, "程序列表..."}});
+    kr::RegisterMenu("KRP", IDR_PROG_SORT_MENU,
+                     {{0, kMenuPopup, "_"},
+                      {1, ID_PROG_SORT_FIRST, "按类型排序"},
+                      {1, ID_PROG_SORT_FIRST + 1, "按名称排序"},
+                      {1, ID_PROG_SORT_FIRST + 2, "按访问权限排序"},
+                      {1, ID_PROG_SORT_LAST, "按类型分组"}});
     kr::RegisterMenu("KRP", IDR_PARA_VARI_MENU,
                      {{0, kMenuPopup, "_"},
                       {1, ID_PARA_VARI_NEW, "新建变量表"},

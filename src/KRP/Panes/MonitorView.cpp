@@ -34,10 +34,7 @@ int CMonitorView::OnCreate()
     layout->setSpacing(0);
 
     // The tool bar's menu button carries no command of its own yet.
-    m_toolBar = new QToolBar(body);
-    m_toolBar->setObjectName("MonitorToolBar171");
-    m_toolBar->setMovable(false);
-    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar = CreateToolBar(body, "MonitorToolBar171");
     auto* menuButton = new QToolButton(m_toolBar);
     menuButton->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogListView));
     menuButton->setPopupMode(QToolButton::InstantPopup);
