@@ -179,6 +179,11 @@ TEST_F(LadderSearchTest, UpwardsAndDownwardsFromTheCursorCollectTheHitsInTheSear
     press({1, 0, {3, 6}, 7});
     startAt(3, 2);
     press({2, 0, {0, 7}, 8});
+
+    // From the second row of a block, downwards: the cursor's own element is not found again.
+    startAt(1, 1);
+    press({2, 0, {1, 8}, 9});
+    EXPECT_EQ(view->GetContactMemZone(8), doc->GetContactMemZone(2));
 }
 
 TEST_F(LadderSearchTest, UpperAndUnderSearchRefusesWhatIsNoDevice)
