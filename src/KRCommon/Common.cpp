@@ -8,6 +8,7 @@
 #include "Logger.h"
 #include "ModuleInfo.h"
 #include "Resources.h"
+#include "Window.h"
 
 namespace {
 
@@ -62,13 +63,18 @@ int IsHexDigit(char c)
     return HexDigitValue(c) >= 0 ? 1 : 0;
 }
 
-// There is no input-method context to switch on this platform.
-void ImeOn(HWND, int) { KR_TRACE(kTag); }
-
-int IsImeOn(HWND)
+void ImeOn(HWND window, int open)
 {
     KR_TRACE(kTag);
-    return 0;
+    if (const kr::InputMethodControl* control = kr::GetInputMethodControl(); control && window)
+        control->setOpen(window, open);
+}
+
+int IsImeOn(HWND window)
+{
+    KR_TRACE(kTag);
+    const kr::InputMethodControl* control = kr::GetInputMethodControl();
+    return control && window ? control->isOpen(window) : 0;
 }
 
 void SplitPath(CString path, CString& folder, CString& name)

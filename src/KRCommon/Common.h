@@ -9,6 +9,9 @@ long htol(const char* text);
 // The value of a hexadecimal digit; -1 for any other character.
 int HexDigitValue(char c);
 int IsHexDigit(char c);
+// Opens (open not 0) or closes the input method of a window and of the text
+// fields in it; the window of a Qt widget is the widget. Nothing without a
+// window layer.
 void ImeOn(HWND window, int open);
 int IsImeOn(HWND window);
 void SplitPath(CString path, CString& folder, CString& name);

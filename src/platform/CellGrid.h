@@ -83,7 +83,8 @@ struct CCellEditor {
     // At most this many GBK bytes (a double-byte character counts twice, and
     // is never cut in half); 0: no limit.
     int maxBytes = 0;
-    // ASCII letters are upper-cased as they are typed; double-byte characters stay.
+    // ASCII letters are upper-cased as they are typed; double-byte characters
+    // stay. Such a column takes names and numbers: its input method is closed.
     bool upperCase = false;
     CStringArray entries; // List and ComboEdit
 };

@@ -19,8 +19,13 @@ public:
 
 CNoWindows g_noWindows;
 std::atomic<IWindowTree*> g_windowTree{&g_noWindows};
+std::atomic<const InputMethodControl*> g_inputMethod{nullptr};
 
 } // namespace
+
+void SetInputMethodControl(const InputMethodControl* control) { g_inputMethod.store(control); }
+
+const InputMethodControl* GetInputMethodControl() { return g_inputMethod.load(); }
 
 IWindowTree* GetWindowTree() { return g_windowTree.load(); }
 

@@ -37,6 +37,15 @@ public:
     virtual bool IsWindowVisible(HWND window) = 0;
 };
 
+// Opens and closes a window's input method; the program's window layer
+// installs it. Without one no window has an input method.
+struct InputMethodControl {
+    void (*setOpen)(HWND window, int open);
+    int (*isOpen)(HWND window);
+};
+KRPLATFORM_API void SetInputMethodControl(const InputMethodControl* control);
+KRPLATFORM_API const InputMethodControl* GetInputMethodControl();
+
 KRPLATFORM_API IWindowTree* GetWindowTree();
 // Installs a tree (null: none) and returns the one it replaces.
 KRPLATFORM_API IWindowTree* SetWindowTree(IWindowTree* tree);

@@ -11,6 +11,7 @@
 #include "FileSystem.h"
 #include "Resources.h"
 #include "TempDir.h"
+#include "Window.h"
 
 namespace {
 
@@ -165,10 +166,24 @@ TEST(Common, AskingForAdministratorRightsNeitherEndsNorRestartsTheProgram)
     EXPECT_EQ(other, -1);
     EXPECT_EQ(error, ECHILD);
     prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
 
-    // Likewise there is no input method to switch on.
+TEST(Common, TheInputMethodIsTheWindowLayers)
+{
+    int window = 0;
+    // Without a window layer there is none to switch.
+    ImeOn(&window, 1);
+    EXPECT_EQ(IsImeOn(&window), 0);
+    static int open = 0;
+    static const kr::InputMethodControl layer{[](HWND w, int o) { open = w ? o : -1; }, [](HWND) { return open; }};
+    kr::SetInputMethodControl(&layer);
+    ImeOn(&window, 1);
+    EXPECT_EQ(IsImeOn(&window), 1);
+    ImeOn(&window, 0);
+    EXPECT_EQ(IsImeOn(&window), 0);
     ImeOn(nullptr, 1);
-    EXPECT_EQ(IsImeOn(nullptr), 0);
+    EXPECT_EQ(open, 0) << "no window, nothing switched";
+    kr::SetInputMethodControl(nullptr);
 }
 
 TEST(Common, LoadResStringFollowsTheResourceModule)

@@ -18,6 +18,7 @@
 #include "PumpEvents.h"
 #include "qt/QtCellGrid.h"
 #include "qt/QtGbkValidator.h"
+#include "qt/QtPlatform.h"
 #include "qt/QtText.h"
 #include "QtTestApp.h"
 
@@ -161,6 +162,7 @@ TEST_F(QtCellGridTest, KeysOnTheRealViewEditMoveAndScroll)
     Type("add1xxxxxxxxxxxx");
     EXPECT_EQ(grid->GetTextMatrix(1, 1), "ADD1XXXXXXXXXXX");
     EXPECT_EQ(LineEditor()->text(), "ADD1XXXXXXXXXXX");
+    EXPECT_FALSE(kr::IsInputMethodOpen(LineEditor())) << "names are not composed";
     Press(Qt::Key_Left);
     Press(Qt::Key_Right);
     EXPECT_EQ(grid->GetCol(), 1);
@@ -170,6 +172,7 @@ TEST_F(QtCellGridTest, KeysOnTheRealViewEditMoveAndScroll)
     EXPECT_EQ(LineEditor()->selectedText(), QString::fromUtf8("旧注释"));
 
     // The comment column: 32 GBK bytes of double-byte characters; Escape restores.
+    EXPECT_TRUE(kr::IsInputMethodOpen(LineEditor()));
     Type(QString::fromUtf8("中文中文中文中文中文中文中文中文中"));
     EXPECT_EQ(grid->GetTextMatrix(1, 2), Gbk("中文中文中文中文中文中文中文中文"));
     Press(Qt::Key_Escape);

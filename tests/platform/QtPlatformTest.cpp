@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "Settings.h"
 #include "TempDir.h"
 #include "UiThread.h"
+#include "Window.h"
 
 namespace {
 
@@ -160,3 +162,22 @@ TEST_F(QtPlatformTest, ClipboardKeepsPrivateBytesBesideText)
 }
 
 } // namespace
+
+TEST_F(QtPlatformTest, TheInputMethodIsSwitchedForAWidgetAndItsTextFields)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* button = new QPushButton(&window);
+    const bool buttonBefore = button->testAttribute(Qt::WA_InputMethodEnabled);
+    ASSERT_TRUE(kr::IsInputMethodOpen(field));
+    // Through the window handle, as the common helpers switch it.
+    const kr::InputMethodControl* control = kr::GetInputMethodControl();
+    ASSERT_NE(control, nullptr);
+    control->setOpen(&window, 0);
+    EXPECT_FALSE(kr::IsInputMethodOpen(field));
+    EXPECT_EQ(control->isOpen(&window), 0);
+    EXPECT_EQ(button->testAttribute(Qt::WA_InputMethodEnabled), buttonBefore) << "a button takes no text";
+    kr::SetInputMethodOpen(&window, true);
+    EXPECT_TRUE(kr::IsInputMethodOpen(field));
+    EXPECT_EQ(control->isOpen(&window), 1);
+}

@@ -306,6 +306,11 @@ public:
     // Appends the ladder block of a hit to the view's search order and puts
     // the cursor on the hit there.
     void AddSearchOrder(CKRMXView* view, int row, int column);
+    // Finds the next use of the device (or label) at the cursor upwards
+    // (type 1) or downwards (type 2), adds its block to the search order and
+    // shows it there. Each further call goes on from the block after (or
+    // above) the last hit until a key or a click starts it afresh.
+    void UpperAndUnderSearch(CKRMXView* view, int type);
     void SetCursorToSearchedOM(CKRMXView* view, int column, int row, CContactMemZoneArray* block);
     // Shows the search order keeping the cursor, its statement at the top.
     void DrawSearchOrderAndSetCursor(CKRMXView* view);

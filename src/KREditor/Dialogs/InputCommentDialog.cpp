@@ -8,6 +8,7 @@
 #include "Interface/KRMXView.h"
 #include "MessageBox.h"
 #include "qt/QtModal.h"
+#include "qt/QtPlatform.h"
 #include "qt/QtText.h"
 
 CInputCommentDialog::CInputCommentDialog(QWidget* parent) : QDialog(parent)
@@ -20,6 +21,8 @@ CInputCommentDialog::CInputCommentDialog(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &CInputCommentDialog::OnOK);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_edit, &QLineEdit::textEdited, this, &CInputCommentDialog::LimitText);
+    // Comments are composed, in Chinese as a rule.
+    kr::SetInputMethodOpen(this, true);
 }
 
 bool CInputCommentDialog::Prepare(CKRMXView* view)

@@ -13,6 +13,7 @@
 #include "KREditor/Binding/EditorStrings.h"
 #include "MessageBox.h"
 #include "qt/QtModal.h"
+#include "qt/QtPlatform.h"
 #include "qt/QtText.h"
 
 namespace {
@@ -41,6 +42,8 @@ CInputInstructionDialog::CInputInstructionDialog(QWidget* parent) : QDialog(pare
     connect(buttons, &QDialogButtonBox::accepted, this, &CInputInstructionDialog::OnOK);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_edit, &QLineEdit::textEdited, this, &CInputInstructionDialog::LimitText);
+    // Instructions and device names are typed key by key.
+    kr::SetInputMethodOpen(this, false);
 }
 
 BOOL CInputInstructionDialog::OnInitDialog()

@@ -49,6 +49,8 @@ const bool g_registered = [] {
         {4064, "保持打开"},
         // Also the instruction search's refusal of a text that is no instruction.
         {59403, "请输入正确的指令。"},
+        {59406, "向下已没有该软元件。"},
+        {59447, "向上已没有该软元件。"},
         {59412, "续行编号必须在0到32767之间。"},
         // Also the instruction search's refusal of an empty or doubled entry.
         {59446, "输入的内容不正确。"},

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "EditInternal.h"
+#include "Interface/DownloadInfo.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/CustomDLL.h"
@@ -11,6 +13,7 @@
 #include "KREditor/Convert/ParseTree.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
+#include "MessageBox.h"
 
 namespace {
 
@@ -101,10 +104,14 @@ CContact* CLadderSearch::SearchReal(CTCoupler* coupler, CKRMXView* view, int ste
     if (type == 1) {
         direction = -1;
         rowStart = columns;
-        r = continuing ? stepRow : view->m_CursorRow;
+        // A step names a block's first row; going on upwards starts at the
+        // block's last row, or the rows below the first would be passed.
+        const int next = cp.GetNextBlockRow(stepRow, view);
+        r = continuing ? (next < 0 ? count - 1 : next - 1) : view->m_CursorRow;
         c = continuing ? columns : view->m_CursorColumn - 1;
     } else if (type == 2) {
-        r = stepRow;
+        // Starting afresh, the cells before the cursor are not searched again.
+        r = continuing ? stepRow : view->m_CursorRow;
         c = continuing ? 0 : view->m_CursorColumn + 1;
     }
 
@@ -169,6 +176,97 @@ CContact* CLadderSearch::SearchReal(CTCoupler* coupler, CKRMXView* view, int ste
     }
     *column = 1;
     return nullptr;
+}
+
+// ---- the step-wise search of the operand at the cursor ------------------------------------------
+
+namespace {
+
+constexpr UINT kNoOperandAtCursor = 1100;
+constexpr UINT kNoMoreUpwards = 59447;
+constexpr UINT kNoMoreDownwards = 59406;
+
+} // namespace
+
+void CTCoupler::UpperAndUnderSearch(CKRMXView* view, int type)
+{
+    CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
+    if (!doc || (type != 1 && type != 2) || IsNotConverted(view))
+        return;
+    KR_TRACE(kTag);
+    const bool showedList = view->GetLadderViewKind() != 0;
+    const int oldColumn = showedList ? view->m_CursorColumn : 0;
+    const int oldRow = showedList ? view->m_CursorRow : 0;
+    auto backToList = [&] {
+        DrawSearchOrder(view, 1);
+        view->m_CursorColumn = oldColumn;
+        view->m_CursorRow = oldRow;
+        view->Invalidate();
+    };
+    DrawSearchOrder(view, 0);
+
+    const int cursorRow = view->m_CursorRow;
+    CContact* element = doc->GetContact(view->m_CursorColumn, cursorRow);
+    if (!element && view->m_CursorColumn != 0) {
+        kr::edit::ShowMessage(kNoOperandAtCursor, MB_ICONSTOP);
+        return;
+    }
+    CString text;
+    if (element)
+        text = ExtractOM(element->GetOperand());
+    else if (CContactMemZone* statement = doc->GetContactMemZone(cursorRow))
+        text = statement->GetKeyString();
+    tagOPERAND_INFO info;
+    if (text.IsEmpty() || !GetCustomDLL() || GetCustomDLL()->AnalyseOperand(text, &info, CString()) != 0 ||
+        (info.TableItem && info.TableItem->Kind == MemKindConstant)) {
+        kr::edit::ShowMessage(kNoOperandAtCursor, MB_ICONSTOP);
+        return;
+    }
+
+    // The flag and the next step live in the view, so that a key or a click
+    // there starts the next search afresh from the cursor.
+    int& searching = view->m_SearchHighlight[0];
+    int& nextStep = view->m_SearchHighlight[1];
+    int step = 0;
+    if (searching) {
+        step = nextStep;
+        if (step < 0 && type == 1) {
+            backToList();
+            kr::edit::ShowMessage(kNoMoreUpwards, MB_ICONINFORMATION);
+            return;
+        }
+    } else {
+        int first = cursorRow;
+        int last = cursorRow;
+        if (AnalyzeLadderBlock(doc, first, last, 0) != 0)
+            return;
+        step = GetStepFromRow(first, view);
+    }
+
+    int column = 1;
+    int row = 0;
+    CContact* hit = CLadderSearch::SearchReal(this, view, step, text, 0, &column, &row, type);
+    if (!hit && column != 0) {
+        if (showedList)
+            backToList();
+        kr::edit::ShowMessage(type == 1 ? kNoMoreUpwards : kNoMoreDownwards, MB_ICONINFORMATION);
+        return;
+    }
+    // A label hit has no element: its row is its block's first.
+    int blockRow = GetRowFromStep(GetStepFromRow(row, view), view);
+    if (hit && type == 1) {
+        int last = row;
+        blockRow = row;
+        if (AnalyzeLadderBlock(doc, blockRow, last, 0) != 0)
+            return;
+    }
+    AddSearchOrder(view, row, hit ? column : 0);
+    if (type == 2)
+        nextStep = GetStepFromRow(GetNextBlockRow(row, view), view);
+    else // the block above the hit's; -1 once the hit's block is the first
+        nextStep = blockRow <= 0 ? -1 : GetStepFromRow(blockRow - 1, view);
+    searching = 1;
+    DrawSearchOrderAndSetCursor(view);
 }
 
 // ---- the converted instruction lists ---------------------------------------------------------

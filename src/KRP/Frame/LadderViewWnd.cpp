@@ -25,6 +25,7 @@
 #include "Menu.h"
 #include "qt/QtCanvas.h"
 #include "qt/QtModal.h"
+#include "qt/QtPlatform.h"
 
 namespace {
 
@@ -77,6 +78,9 @@ CLadderViewWnd::CLadderViewWnd(std::unique_ptr<CKRMXMainView> view, CMainFrame* 
     viewport()->setPalette(palette);
     viewport()->setMouseTracking(false);
     setFocusPolicy(Qt::StrongFocus);
+    // Keys are editing commands and the first letters of elements, never
+    // text to compose.
+    kr::SetInputMethodOpen(this, false);
     // The vertical position moves only when the thumb is let go.
     verticalScrollBar()->setTracking(false);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,

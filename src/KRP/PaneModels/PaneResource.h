@@ -15,6 +15,20 @@ enum : UINT {
     IDR_PROG_ROOT_MENU = 189,
     ID_PROG_NEW = 32836,
     ID_PROG_LIST = 32837,
+    // The pane's tool bar: a sort menu button and the member-function button.
+    IDR_PROG_TOOLBAR = 171,
+    IDR_PROG_SORT_MENU = 173,
+    ID_PROG_ADD_MEMBER_FUNCTION = 139,
+    ID_PROG_IGNORED_FIRST = 140, // to 143: handled, nothing done
+    ID_PROG_IGNORED_LAST = 143,
+    ID_PROG_SORT_FIRST = 145, // to 148: the sort choices
+    ID_PROG_SORT_LAST = 148,
+};
+
+// The tool bars of the parameter pane and the instruction palette.
+enum : UINT {
+    IDR_PARA_TOOLBAR = 169,
+    IDR_PALETTE_TOOLBAR = 183,
 };
 
 // Parameter pane.
@@ -95,8 +109,6 @@ enum : UINT {
     IDS_PALETTE_FUNCTION_BLOCKS = 59213,
 };
 
-// Stand-ins for settings windows that are not built yet (the window's name).
 enum : UINT {
-    IDS_SETTINGS_WINDOW_PENDING = 59872, // "%s": the window's name
-    IDS_VARIABLE_FILE_FAILED = 59876,    // "%s": the file
+    IDS_VARIABLE_FILE_FAILED = 59876, // "%s": the file
 };

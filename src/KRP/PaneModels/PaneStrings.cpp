@@ -57,13 +57,18 @@ const bool g_registered = [] {
         {IDS_PALETTE_BASIC, "基本指令"},
         {IDS_PALETTE_APPLIED, "应用指令"},
         {IDS_PALETTE_FUNCTION_BLOCKS, "功能块"},
-        {IDS_SETTINGS_WINDOW_PENDING, "“%s”的设置窗口尚未提供。"},
         {IDS_VARIABLE_FILE_FAILED, "无法建立变量表文件“%s”。"},
     });
     // clang-format on
     using kr::kMenuPopup;
     kr::RegisterMenu("KRP", IDR_PROG_ROOT_MENU,
                      {{0, kMenuPopup, "_"}, {1, ID_PROG_NEW, "新建程序..."}, {1, ID_PROG_LIST, "程序列表..."}});
+    kr::RegisterMenu("KRP", IDR_PROG_SORT_MENU,
+                     {{0, kMenuPopup, "_"},
+                      {1, ID_PROG_SORT_FIRST, "按类型排序"},
+                      {1, ID_PROG_SORT_FIRST + 1, "按名称排序"},
+                      {1, ID_PROG_SORT_FIRST + 2, "按访问权限排序"},
+                      {1, ID_PROG_SORT_LAST, "按类型分组"}});
     kr::RegisterMenu("KRP", IDR_PARA_VARI_MENU,
                      {{0, kMenuPopup, "_"},
                       {1, ID_PARA_VARI_NEW, "新建变量表"},

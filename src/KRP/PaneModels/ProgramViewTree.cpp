@@ -29,7 +29,21 @@ CProgramViewTree::CProgramViewTree(IPaneHost* host) : m_pHost(host)
 {
     m_commands.On(ID_PROG_NEW, [this] { OnCreateProg(); });
     m_commands.On(ID_PROG_LIST, [this] { OnCreateProglist(); });
+    m_commands.OnRange(
+        ID_PROG_SORT_FIRST, ID_PROG_SORT_LAST, [this](UINT id) { OnSort(id); },
+        [this](CCmdUI& cmdUI) { OnUpdateSort(cmdUI); });
+    m_commands.On(ID_PROG_ADD_MEMBER_FUNCTION, [] { AfxMessageBox(CString::FromUtf8("添加成员函数..."), MB_OK); });
+    m_commands.OnRange(ID_PROG_IGNORED_FIRST, ID_PROG_IGNORED_LAST, [](UINT) {});
 }
+
+void CProgramViewTree::OnSort(UINT id)
+{
+    if (id < ID_PROG_SORT_FIRST || id > ID_PROG_SORT_LAST)
+        return;
+    m_CurSortCommand = id;
+}
+
+void CProgramViewTree::OnUpdateSort(CCmdUI& cmdUI) { cmdUI.SetCheck(cmdUI.m_nID == m_CurSortCommand ? 1 : 0); }
 
 // ---- filling ----------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "KRP/Commands/CommandTarget.h"
+#include "PaneResource.h"
 #include "TreeCtrl.h"
 
 class IPaneHost;
@@ -52,6 +53,11 @@ public:
     int GetContextKind() const { return m_ContextKind; }
     void OnCreateProg();
     void OnCreateProglist();
+    // The sort choice of the pane's tool bar (145 to 148). Only the button's
+    // image follows it: the programs stay in the order the project has them.
+    void OnSort(UINT id);
+    void OnUpdateSort(CCmdUI& cmdUI);
+    UINT GetSortCommand() const { return m_CurSortCommand; }
 
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(CCmdUI& cmdUI) override;
@@ -64,5 +70,6 @@ private:
     IPaneHost* m_pHost;
     HTREEITEM m_RootItems[kKinds] = {};
     int m_ContextKind = -1;
+    UINT m_CurSortCommand = ID_PROG_SORT_FIRST;
     CCommandMap m_commands;
 };

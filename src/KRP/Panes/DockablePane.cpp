@@ -1,6 +1,7 @@
 #include "KRP/Panes/DockablePane.h"
 
 #include <QMainWindow>
+#include <QToolBar>
 
 #include "Common.h"
 #include "Logger.h"
@@ -31,6 +32,16 @@ int CDockablePane::OnCreate()
     // Until a pane has contents of its own it is an empty, titled area.
     setWidget(new QWidget(this));
     return 0;
+}
+
+QToolBar* CDockablePane::CreateToolBar(QWidget* parent, const char* name)
+{
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName(name);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(16, 16));
+    return bar;
 }
 
 void CDockablePane::ShowPane(BOOL show) { setVisible(show != FALSE); }

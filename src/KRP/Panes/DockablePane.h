@@ -4,6 +4,7 @@
 #include "CString.h"
 
 class QMainWindow;
+class QToolBar;
 
 // A docking pane of the main frame: captioned from a string resource, known
 // by its control id, with the size it starts with. The panes' own classes
@@ -25,6 +26,9 @@ public:
 protected:
     // Builds the pane's contents; -1 when that fails.
     virtual int OnCreate();
+    // A tool bar for the top of the pane's contents: 16-pixel images, its own
+    // fixed height, never moved or torn off.
+    static QToolBar* CreateToolBar(QWidget* parent, const char* name);
 
 private:
     UINT m_controlId = 0;

@@ -34,10 +34,7 @@ int CMonitorView::OnCreate()
     layout->setSpacing(0);
 
     // The tool bar's menu button carries no command of its own yet.
-    m_toolBar = new QToolBar(body);
-    m_toolBar->setObjectName("MonitorToolBar171");
-    m_toolBar->setMovable(false);
-    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar = CreateToolBar(body, "MonitorToolBar171");
     auto* menuButton = new QToolButton(m_toolBar);
     menuButton->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogListView));
     menuButton->setPopupMode(QToolButton::InstantPopup);
@@ -53,6 +50,7 @@ int CMonitorView::OnCreate()
         headers << kr::ToQString(MonitorText(id));
     m_gridWnd = new CMonitorGridWnd(m_monitorGrid, headers, body);
     m_gridWnd->setObjectName("MonitorGrid203");
+    m_gridWnd->viewport()->installEventFilter(this);
     layout->addWidget(m_gridWnd, 1);
     setWidget(body);
     return 0;
@@ -70,4 +68,12 @@ void CMonitorView::showEvent(QShowEvent* event)
     CDockablePane::showEvent(event);
     // Values may have changed while the pane was hidden.
     MonitorGridUpdateData();
+}
+
+bool CMonitorView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Refreshed before the grid paints, so what comes into view is current.
+    if (event->type() == QEvent::Paint && m_gridWnd && watched == m_gridWnd->viewport())
+        MonitorGridUpdateData();
+    return CDockablePane::eventFilter(watched, event);
 }

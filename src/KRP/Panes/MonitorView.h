@@ -10,8 +10,8 @@ class CMonitorGridWnd;
 class CKRMXApp;
 
 // The monitor pane: a small tool bar over the monitor grid, whose value
-// column it refreshes when the editor object asks after a monitor cycle and
-// when the pane is shown again.
+// column it refreshes when the editor object asks after a monitor cycle, when
+// the pane is shown again and whenever the grid repaints (uncovered, say).
 class CMonitorView : public CDockablePane {
     Q_OBJECT
 public:
@@ -29,11 +29,11 @@ public:
 protected:
     int OnCreate() override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CCouplerMonitorSource m_editors;
     CMonitorGridCtrl m_monitorGrid;
     CMonitorGridWnd* m_gridWnd = nullptr;
     QToolBar* m_toolBar = nullptr;
-    int m_curSortCommand = 145;
 };

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QToolBar>
 
+#include "KRP/PaneModels/PaneResource.h"
 #include "Menu.h"
 #include "qt/QtModal.h"
 
@@ -47,4 +49,27 @@ UINT CPaneTreeView::ShowMenu(UINT menuId, int subMenu, const QPoint& global, QWi
         return 0;
     CMenu* popup = menu.GetSubMenu(subMenu);
     return popup ? kr::TrackPopupMenu(*popup, global, parent, update) : 0;
+}
+
+void CPaneTreeView::AddExpandButtons(QToolBar* bar)
+{
+    bar->addAction(StandardIcon(QStyle::SP_ToolBarVerticalExtensionButton), QString::fromUtf8("全部展开"), this,
+                   [this] { expandAll(); })
+        ->setObjectName("expandAll");
+    bar->addAction(StandardIcon(QStyle::SP_ToolBarHorizontalExtensionButton), QString::fromUtf8("全部折叠"), this,
+                   [this] { collapseAll(); })
+        ->setObjectName("collapseAll");
+}
+
+QIcon CPaneTreeView::CommandIcon(UINT id)
+{
+    switch (id) {
+    case ID_PROG_SORT_FIRST: return StandardIcon(QStyle::SP_FileDialogListView);
+    case ID_PROG_SORT_FIRST + 1: return StandardIcon(QStyle::SP_FileDialogDetailedView);
+    case ID_PROG_SORT_FIRST + 2: return StandardIcon(QStyle::SP_FileDialogInfoView);
+    case ID_PROG_SORT_LAST: return StandardIcon(QStyle::SP_FileDialogContentsView);
+    case ID_PROG_ADD_MEMBER_FUNCTION: return StandardIcon(QStyle::SP_FileDialogNewFolder);
+    case ID_PARA_VARI_NEW: return StandardIcon(QStyle::SP_FileIcon);
+    default: return QIcon();
+    }
 }

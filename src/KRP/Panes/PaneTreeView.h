@@ -6,6 +6,7 @@
 #include "qt/QtTreeCtrl.h"
 
 class CCmdUI;
+class QToolBar;
 
 // The smallest contents a pane is given.
 inline const QSize kMinimumPaneSize(16, 16);
@@ -27,4 +28,8 @@ public:
     // chosen, 0 for none.
     static UINT ShowMenu(UINT menuId, int subMenu, const QPoint& global, QWidget* parent,
                          const std::function<void(CCmdUI&)>& update = {});
+    // Buttons on the tool bar that open and close every branch of the tree.
+    void AddExpandButtons(QToolBar* bar);
+    // The image of a tool-bar command of the panes.
+    static QIcon CommandIcon(UINT id);
 };

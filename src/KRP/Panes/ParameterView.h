@@ -5,6 +5,7 @@
 #include "KRP/Panes/DockablePane.h"
 
 class CPaneTreeView;
+class QToolBar;
 
 // The parameter pane: the project's settings. It shows the application's
 // parameter tree and passes the user's clicks to it.
@@ -21,6 +22,7 @@ public:
     void InitParameterView() { m_pTree->InitParameterView(); }
     void ClearParameterView() { m_pTree->ClearParameterView(); }
     void SetTreeNode(unsigned n) { m_pTree->SetTreeNode(n); }
+    QToolBar* ToolBar() const { return m_toolBar; }
 
 protected:
     int OnCreate() override;
@@ -29,4 +31,5 @@ private:
     std::unique_ptr<CParameterViewTree> m_ownTree;
     CParameterViewTree* m_pTree;
     CPaneTreeView* m_wndTree = nullptr;
+    QToolBar* m_toolBar = nullptr;
 };

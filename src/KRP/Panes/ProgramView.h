@@ -5,6 +5,8 @@
 #include "KRP/Panes/DockablePane.h"
 
 class CPaneTreeView;
+class QToolBar;
+class QToolButton;
 
 // The program pane: the project's programs by task kind. It shows the
 // application's program tree and passes the user's clicks to it.
@@ -28,6 +30,11 @@ public:
     void ModifyTreeNode(CString oldText, CString newText) { m_pTree->ModifyTreeNode(oldText, newText); }
     void SetTreeNodeSel(CString name) { m_pTree->SetTreeNodeSel(name); }
 
+    // A command of the tool bar, as its buttons and the sort menu send it.
+    void OnToolBarCommand(UINT id);
+    QToolBar* ToolBar() const { return m_toolBar; }
+    QToolButton* SortButton() const { return m_sortButton; }
+
 protected:
     int OnCreate() override;
 
@@ -35,4 +42,6 @@ private:
     std::unique_ptr<CProgramViewTree> m_ownTree;
     CProgramViewTree* m_pTree;
     CPaneTreeView* m_wndTree = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QToolButton* m_sortButton = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "PropertiesWnd.h"
 
 #include <QComboBox>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "PaneTreeView.h"
@@ -28,7 +29,11 @@ int CPropertiesWnd::OnCreate()
     m_wndTree = new CPaneTreeView(*m_pTree, CPaneTreeView::PaletteImages, contents);
     m_wndTree->setObjectName("paletteTree");
     m_wndTree->setRootIsDecorated(false);
+    // The group choice, then the tool bar, then the tree.
+    m_toolBar = CreateToolBar(contents, "PaletteToolBar183");
+    m_wndTree->AddExpandButtons(m_toolBar);
     layout->addWidget(m_wndGroups);
+    layout->addWidget(m_toolBar);
     layout->addWidget(m_wndTree, 1);
     // The pane may be made as small as the user likes; the frame keeps
     // the size it was given.

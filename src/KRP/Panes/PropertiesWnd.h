@@ -6,6 +6,7 @@
 
 class CPaneTreeView;
 class QComboBox;
+class QToolBar;
 
 // The instruction palette: the choice of group above the tree of its
 // instructions. It shows the application's palette and passes the user's
@@ -20,6 +21,7 @@ public:
     CPropertiesWndTree& GetTree() { return *m_pTree; }
     CPaneTreeView* GetTreeView() { return m_wndTree; }
     QComboBox* GetGroupList() { return m_wndGroups; }
+    QToolBar* ToolBar() const { return m_toolBar; }
 
     void InitPropertiesWnd();
     void ClearPropertiesWnd();
@@ -34,5 +36,6 @@ private:
     CPropertiesWndTree* m_pTree;
     QComboBox* m_wndGroups = nullptr;
     CPaneTreeView* m_wndTree = nullptr;
+    QToolBar* m_toolBar = nullptr;
     bool m_showing = false;
 };

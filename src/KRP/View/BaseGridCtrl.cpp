@@ -89,6 +89,10 @@ void CBaseGridCtrl::OnUpdateListViewItem(CTreeItem* node, const CGridEdit& edit)
 
 void CBaseGridCtrl::StoreCellText(CTreeItem* node, int row, int column, const CString& text)
 {
+    // An unchanged cell asks for no redraw: the monitor pane refreshes its
+    // values whenever it paints, and would otherwise never stop painting.
+    if ((column == 0 ? node->m_info->GetItemText() : node->m_info->GetSubItemText(column - 1)) == text)
+        return;
     if (column == 0)
         node->m_info->SetItemText(text);
     else

@@ -26,8 +26,6 @@ const char* const kTag = "PluginCommands";
 constexpr UINT kFlashQuestion = 4017;
 constexpr UINT kNoCommunication = 4007;
 constexpr UINT kFlashWritten = 1300;
-// Our own id: the one this text was first given is the scan-time dialog's.
-constexpr UINT kWindowPending = 59550;
 
 enum : int {
     kNodeFuncRegistration = 258,
@@ -50,7 +48,6 @@ const bool g_registered = [] {
         {kFlashQuestion, "要写入闪存吗？\n可能会花费数秒～数十秒进行闪存的写入。"},
         {kNoCommunication, "无法与设备通讯。"},
         {kFlashWritten, "闪存写入完成。"},
-        {kWindowPending, "该设置窗口尚未提供。"},
     });
     // clang-format on
     return true;

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "QtGbkValidator.h"
+#include "QtPlatform.h"
 #include "QtText.h"
 
 namespace kr {
@@ -168,6 +169,7 @@ public:
             edit->setValidator(new CGbkValidator(spec.maxBytes, spec.upperCase, edit));
             QObject::connect(edit, &QLineEdit::textEdited, edit,
                              [this](const QString& text) { m_view.EditorTextEdited(text); });
+            SetInputMethodOpen(edit, !spec.upperCase);
             return edit;
         }
         if (spec.kind == CellEditorKind::List || spec.kind == CellEditorKind::ComboEdit) {
@@ -183,6 +185,7 @@ public:
                 combo->lineEdit()->setValidator(new CGbkValidator(spec.maxBytes, spec.upperCase, combo));
                 QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
                                  [this](const QString& text) { m_view.EditorTextEdited(text); });
+                SetInputMethodOpen(combo, !spec.upperCase);
             }
             QObject::connect(combo, &QComboBox::activated, combo,
                              [this, combo](int entry) { m_view.EditorTextEdited(combo->itemText(entry)); });

@@ -1,13 +1,18 @@
 #include "QtPlatform.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QInputMethod>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSettings>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
 
@@ -21,6 +26,7 @@
 #include "../MessageBox.h"
 #include "../Settings.h"
 #include "../UiThread.h"
+#include "../Window.h"
 #include "QtText.h"
 
 namespace kr {
@@ -344,6 +350,28 @@ void InstallButtonTexts()
         installed = QCoreApplication::installTranslator(&texts);
 }
 
+void SetInputMethodOpen(QWidget* widget, bool open)
+{
+    if (!widget)
+        return;
+    auto takesText = [](const QWidget* w) {
+        return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+            qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+    };
+    QList<QWidget*> widgets = widget->findChildren<QWidget*>();
+    widgets.prepend(widget);
+    for (QWidget* w : widgets) {
+        if (w != widget && !takesText(w))
+            continue;
+        w->setAttribute(Qt::WA_InputMethodEnabled, open);
+        // A composition under way would otherwise still end up in the field.
+        if (!open && w->hasFocus())
+            QGuiApplication::inputMethod()->reset();
+    }
+}
+
+bool IsInputMethodOpen(const QWidget* widget) { return widget && widget->testAttribute(Qt::WA_InputMethodEnabled); }
+
 void InstallQtPlatform(const char* organization, const char* application)
 {
     InstallButtonTexts();
@@ -359,6 +387,10 @@ void InstallQtPlatform(const char* organization, const char* application)
     SetTimerService(g_timers.get());
     SetDialogService(g_dialogs.get());
     SetClipboard(g_clipboard.get());
+    static const InputMethodControl kInputMethod = {
+        [](HWND window, int open) { SetInputMethodOpen(static_cast<QWidget*>(window), open != 0); },
+        [](HWND window) { return IsInputMethodOpen(static_cast<QWidget*>(window)) ? 1 : 0; }};
+    SetInputMethodControl(&kInputMethod);
     // Widgets live on the thread that installs the platform: message boxes
     // of worker threads are shown there.
     SetUiThread();
@@ -368,6 +400,7 @@ void UninstallQtPlatform()
 {
     ClearUiThread();
     SetMessageBoxService(nullptr);
+    SetInputMethodControl(nullptr);
     SetSettingsStore(nullptr);
     SetUiDispatcher(nullptr);
     SetTimerService(nullptr);

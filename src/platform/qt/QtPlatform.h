@@ -17,4 +17,12 @@ KRPLATFORM_API void InstallButtonTexts();
 // The window that owns the file pickers and the modeless dialogs.
 KRPLATFORM_API void SetMainWindow(QWidget* window);
 
+// The input method of a widget and of the text fields in it: open, what is
+// typed may be composed (Chinese, say); closed, keys go in one by one, as a
+// field of device names or numbers wants them. The window handle of a Qt
+// window is its widget; InstallQtPlatform lets the handle-based helpers
+// reach these.
+KRPLATFORM_API void SetInputMethodOpen(QWidget* widget, bool open);
+KRPLATFORM_API bool IsInputMethodOpen(const QWidget* widget);
+
 } // namespace kr

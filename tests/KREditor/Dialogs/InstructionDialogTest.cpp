@@ -7,7 +7,9 @@
 #include <QPushButton>
 
 #include "../Edit/EntryFixture.h"
+#include "KREditor/Dialogs/InputCommentDialog.h"
 #include "KREditor/Dialogs/InputInstructionDialog.h"
+#include "qt/QtPlatform.h"
 #include "qt/QtText.h"
 #include "QtTestApp.h"
 
@@ -44,6 +46,13 @@ protected:
     bool m_qt = (krtest::EnsureQtApplication(), true);
     CInputInstructionDialog dialog;
 };
+
+TEST_F(InstructionDialog, InstructionsAreTypedKeyByKeyAndCommentsComposed)
+{
+    EXPECT_FALSE(kr::IsInputMethodOpen(dialog.Edit()));
+    CInputCommentDialog comment;
+    EXPECT_TRUE(kr::IsInputMethodOpen(comment.findChild<QLineEdit*>()));
+}
 
 TEST_F(InstructionDialog, RefusalsSayWhyAndStoreNothing)
 {

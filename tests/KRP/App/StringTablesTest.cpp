@@ -29,8 +29,10 @@ TEST(StringTables, TheDialogsIdsAreLeftToThem)
     }
     // The texts themselves are still there, under ids of their own.
     CString text;
-    EXPECT_TRUE(kr::FindModuleString("KRPlugin", 59550, text));
     EXPECT_TRUE(kr::FindModuleString("KREditor", 59549, text));
     EXPECT_TRUE(kr::FindModuleString("KREditor", 1600, text));
+    // Every settings window is built: no text is left to say one is missing.
+    for (const auto& [module, id] : {std::pair{"KRPlugin", 59550u}, std::pair{"KRP", 59872u}})
+        EXPECT_FALSE(kr::FindModuleString(module, id, text)) << module << " " << id;
     FreeLibrary(plugin);
 }

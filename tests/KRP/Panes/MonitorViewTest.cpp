@@ -167,6 +167,10 @@ TEST_F(MonitorPane, RefreshesOnlyWhileShownAndKeepsTheToolBarOnTop)
     EXPECT_EQ(grid->GetItemText(2, 1), CString("T#1d2h3m4s5ms"));
     EXPECT_EQ(grid->GetItemText(3, 1), CString("1111 1111 1111 1110"));
     EXPECT_EQ(grid->GetItemText(4, 1), CString("AB"));
+    // Repainted, as when a window that covered it goes away: refreshed too.
+    editor.values[0] = "1";
+    wnd->viewport()->repaint();
+    EXPECT_EQ(grid->GetItemText(0, 1), CString("H0001"));
 
     const int toolBarHeight = pane->ToolBar()->height();
     frame.resize(900, 520);

@@ -130,6 +130,88 @@ TEST_F(LadderSearchTest, CoveredDevicesUseThePlugInsNumberForm)
     EXPECT_EQ(CoveredOperand(binding, "MOV", 0), "");
 }
 
+// ---- the step-wise search of the device at the cursor -------------------------------------------
+
+TEST_F(LadderSearchTest, UpwardsAndDownwardsFromTheCursorCollectTheHitsInTheSearchOrder)
+{
+    // Rows 0 and 1 are one block: the second row has no step of its own.
+    CKRMXMainDoc* doc =
+        Program({"[X1] d(Y1)", "[M5] u(Y2)", "[M5] {CJ P3}", "[M5] (Y0)", "P3: [X2] {MOV K5 M5}", "[X3] (Y4)"});
+    doc->GetContactMemZone(1)->SetStep(-1);
+    auto* view = Show(doc);
+    CTCoupler* editor = Coupler();
+    auto list = [&] { return view->GetLadderViewZoneArray()->GetSize(); };
+    // What a key or a click in the view does: the next search starts at the cursor.
+    auto startAt = [&](int column, int row) {
+        editor->DrawSearchOrder(view, 0);
+        view->m_SearchHighlight[0] = view->m_SearchHighlight[1] = 0;
+        view->m_CursorColumn = column;
+        view->m_CursorRow = row;
+    };
+    struct Press {
+        int type;
+        UINT message;  // 0: a hit
+        CPoint cursor; // in the search order
+        int listSize;
+    };
+    auto press = [&](const Press& p) {
+        editor->UpperAndUnderSearch(view, p.type);
+        EXPECT_EQ(Messages(), p.message ? std::vector<UINT>{p.message} : std::vector<UINT>{});
+        EXPECT_EQ(view->GetLadderViewKind(), 1);
+        EXPECT_EQ(Cursor(view), p.cursor);
+        EXPECT_EQ(list(), p.listSize);
+    };
+
+    // Upwards from M5 of row 4: rows 3 and 2, then the second row of the first block, then the top.
+    startAt(4, 4);
+    for (const Press& p :
+         {Press{1, 0, {1, 0}, 1}, Press{1, 0, {1, 1}, 2}, Press{1, 0, {1, 3}, 4}, Press{1, 59447, {1, 3}, 4}})
+        press(p);
+    EXPECT_EQ(view->GetContactMemZone(3), doc->GetContactMemZone(1));
+
+    // Downwards from M5 of row 2: the cells after the cursor, then nothing below: the list stays.
+    startAt(1, 2);
+    for (const Press& p : {Press{2, 0, {1, 4}, 5}, Press{2, 0, {4, 5}, 6}, Press{2, 59406, {4, 5}, 6}})
+        press(p);
+
+    // A label at the cursor is searched as an operand; its own row is found by its label.
+    startAt(0, 4);
+    press({1, 0, {3, 6}, 7});
+    startAt(3, 2);
+    press({2, 0, {0, 7}, 8});
+
+    // From the second row of a block, downwards: the cursor's own element is not found again.
+    startAt(1, 1);
+    press({2, 0, {1, 8}, 9});
+    EXPECT_EQ(view->GetContactMemZone(8), doc->GetContactMemZone(2));
+}
+
+TEST_F(LadderSearchTest, UpperAndUnderSearchRefusesWhatIsNoDevice)
+{
+    CKRMXMainDoc* doc = Program({"[M5] {MOV K5 D0}", "[X0] (M5)"});
+    auto* view = Show(doc);
+    CTCoupler* editor = Coupler();
+    for (const CPoint at : {CPoint(6, 0), CPoint(2, 0), CPoint(3, 0), CPoint(0, 0)}) {
+        SCOPED_TRACE(testing::PrintToString(at));
+        view->m_CursorColumn = at.x;
+        view->m_CursorRow = at.y;
+        editor->UpperAndUnderSearch(view, 2);
+        EXPECT_EQ(Messages(), std::vector<UINT>{1100});
+        EXPECT_EQ(view->GetLadderViewKind(), 0);
+        EXPECT_EQ(view->m_SearchHighlight[0], 0);
+    }
+    // While a statement waits for conversion nothing is searched or said.
+    view->m_CursorColumn = 1;
+    doc->GetContactMemZone(1)->SetModified(1);
+    editor->UpperAndUnderSearch(view, 2);
+    EXPECT_EQ(Messages(), std::vector<UINT>{});
+    EXPECT_EQ(view->GetLadderViewZoneArray()->GetSize(), 0);
+    doc->GetContactMemZone(1)->SetModified(0);
+    editor->UpperAndUnderSearch(view, 2);
+    EXPECT_EQ(Cursor(view), CPoint(2, 0));
+    EXPECT_EQ(view->GetContactMemZone(0), doc->GetContactMemZone(1));
+}
+
 // ---- operand search -----------------------------------------------------------------------------
 
 TEST_F(LadderSearchTest, OperandSearchPressByPress)
