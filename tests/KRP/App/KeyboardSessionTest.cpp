@@ -352,4 +352,45 @@ TEST_F(KeyboardSession, ANewUsersFirstProgramMessagesAndSaveKey)
     }
 }
 
+// Ctrl+Z takes back what the ladder's keys did, as the ribbon's Undo does,
+// wherever the focus is in the program's window; Ctrl+Home and Ctrl+End go
+// to the first and last statement.
+TEST_F(KeyboardSession, CtrlZUndoesTheLaddersKeysAndCtrlHomeAndEndMove)
+{
+    m_project.name = "Line3";
+    m_project.model = "LQ60E";
+    m_project.folder = m_location.ToUtf8();
+    m_project.programs = {{"MAIN", "1", 1}};
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_TRUE(frame->RouteCommand(ID_FILE_NEW));
+    frame->resize(1280, 800);
+    frame->show();
+    OpenFromTree("MAIN");
+    CKRMXMainView* view = m_window->GetView();
+    CKRMXDoc* doc = view->GetDocument();
+    Type("ld x0");
+    Type("out y0");
+    Type("ld x1");
+    Type("out y1");
+    const Lines typed = krtest::BlockText(doc->m_pContactMemZoneArray);
+
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    m_window->setFocus();
+    view->m_CursorRow = 0;
+    view->m_CursorColumn = 1;
+    Press(m_window, Qt::Key_Delete);
+    ASSERT_NE(krtest::BlockText(doc->m_pContactMemZoneArray), typed);
+    frame->UpdateCommandUI();
+    QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(krtest::BlockText(doc->m_pContactMemZoneArray), typed);
+
+    Press(m_window, Qt::Key_End, {}, Qt::ControlModifier);
+    EXPECT_EQ(view->m_CursorRow, doc->GetContactMemZoneSize() - 1);
+    Press(m_window, Qt::Key_Home, {}, Qt::ControlModifier);
+    EXPECT_EQ(view->m_CursorRow, 0);
+    EXPECT_EQ(view->m_CursorColumn, 1);
+    EXPECT_EQ(krtest::BlockText(doc->m_pContactMemZoneArray), typed) << "moving changes nothing";
+}
+
 } // namespace
