@@ -7,11 +7,23 @@
 #include "FileSystem.h"
 #include "Gbk.h"
 #include "KREditor/Binding/EditorStrings.h"
+#include "MessageBox.h"
 #include "qt/QtText.h"
+#include "Resources.h"
 
 namespace kr {
 
 QString EditorText(UINT id) { return ToQString(EditorString(id)); }
+
+void RefuseEntry(QLineEdit* field, const QString& message)
+{
+    {
+        CResourceModuleGuard resources(kEditorModule);
+        AfxMessageBox(FromQString(message), MB_ICONEXCLAMATION);
+    }
+    field->setFocus();
+    field->selectAll();
+}
 
 void LimitGbkBytes(QLineEdit* edit, int bytes)
 {

@@ -163,6 +163,17 @@ TEST_F(ListDialogFlow, TheUsedOperandListCountsARunAndCutsItAtTheEnd)
         Picture(dialog, "used_operand_list.png");
         list.CopyButton()->click();
 
+        // A count the list cannot take says what it takes; the list stays.
+        for (const char* bad : {"0", "99999", "", "abc"}) {
+            list.CountEdit()->setText(bad);
+            list.SearchButton()->click();
+            EXPECT_EQ(m_boxes.Last().text, "点数请输入1～65535之间的整数。") << bad;
+            EXPECT_EQ(Rows(list.List(), 2), first) << bad;
+        }
+        list.CountEdit()->setText("65535");
+        list.SearchButton()->click();
+        EXPECT_EQ(list.List().GetItemCount(), std::min(65535, static_cast<int>(Highest(doc, "D0")) - 100 + 1));
+
         list.UsedOnlyBox()->setChecked(true);
         list.AllBox()->setChecked(true);
         EXPECT_FALSE(list.CountEdit()->isEnabled());
@@ -181,7 +192,7 @@ TEST_F(ListDialogFlow, TheUsedOperandListCountsARunAndCutsItAtTheEnd)
     CString copied;
     m_clipboard.GetText(copied);
     EXPECT_EQ(copied.ToUtf8(), "D100\t2\t\r\nD101\t1\t\r\nD102\t0\t\r\nD103\t0\t\r\n");
-    EXPECT_EQ(Messages(), (std::vector<UINT>{59423, 59402}));
+    EXPECT_EQ(Messages(), (std::vector<UINT>{59423, 0, 0, 0, 0, 59402}));
 }
 
 TEST_F(ListDialogFlow, ThePointerJumpMovesToTheLabelledStatement)
@@ -196,8 +207,8 @@ TEST_F(ListDialogFlow, ThePointerJumpMovesToTheLabelledStatement)
         std::vector<UINT> messages;
     };
     const Step steps[] = {
-        {"5", 1, 0, {}},      {"12", 1, 0, {59430}}, {"-1", 1, 0, {59409}}, {std::to_string(high + 1), 1, 0, {59409}},
-        {"x", 1, 0, {59409}},
+        {"5", 1, 0, {}},    {"12", 1, 0, {59430}}, {"-1", 1, 0, {59409}}, {std::to_string(high + 1), 1, 0, {59409}},
+        {"abc", 1, 0, {0}}, {"", 1, 0, {0}},       {"P5", 1, 0, {0}},
     };
     size_t rows = 0;
     std::vector<std::string> seen;
@@ -212,6 +223,12 @@ TEST_F(ListDialogFlow, ThePointerJumpMovesToTheLabelledStatement)
             EXPECT_EQ(view->m_CursorRow, s.row) << s.typed;
             EXPECT_EQ(view->m_CursorColumn, s.column) << s.typed;
             EXPECT_EQ(Messages(), s.messages) << s.typed;
+            // Not a number: the message asks for one and names the range.
+            if (s.messages == std::vector<UINT>{0}) {
+                EXPECT_EQ(m_boxes.Last().text,
+                          "请输入指针编号：0～" + std::to_string(high) + "之间的整数（5表示P5）。");
+                EXPECT_EQ(m_boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+            }
         }
         // A click takes the row's number without jumping; the highest
         // pointer stands for the end of the program.
