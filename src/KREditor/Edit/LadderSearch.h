@@ -4,6 +4,7 @@
 
 class CContact;
 class CCustomDLL;
+class CKRMXDoc;
 class CKRMXView;
 class CTCoupler;
 
@@ -49,7 +50,9 @@ public:
 
     int m_BlockRow = 0;
     int m_NextLine = 0;
-
-private:
-    static void PlaceOnElement(CTCoupler& coupler, CKRMXView* view, int blockRow, int offset, int& column, int& row);
 };
+
+// The instruction the controller runs for the element at (column, row) of
+// a converted block, as its list names it ("LD", "ANI", "OUT"); empty while
+// the block awaits conversion or where no line is the element's.
+KREDITOR_API CString ElementInstruction(CTCoupler& coupler, CKRMXDoc* doc, int column, int row);

@@ -11,6 +11,7 @@
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Comment/DaoDatabase.h"
 #include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Edit/LadderSearch.h"
 #include "KREditor/Model/Contact.h"
 #include "KREditor/Model/ContactMemZone.h"
 #include "ListCtrl.h"
@@ -238,9 +239,17 @@ std::vector<ElementUse> FindElementUses(CCustomDLL& binding, const std::vector<C
                     use.step.Format("%d", StepOfRow(doc, row));
                 use.kind = KindText(element->GetLadderSymbol());
                 use.instruction = InstructionText(doc, *element, column, row);
+                // A contact or coil is named by the instruction the controller runs for it.
+                const int symbol = element->GetLadderSymbol();
+                if (use.instruction.IsEmpty() && (IsContactSymbol(symbol) || IsCoilSymbol(symbol)) && doc->GetCoupler())
+                    use.instruction = ElementInstruction(*doc->GetCoupler(), doc, column, row);
                 if (notes) {
+                    // The device's own comment, as the cross reference shows it; the
+                    // row's note where the device has none.
+                    use.note = doc->GetCoupler() ? doc->GetCoupler()->GetComment(device, 1) : CString();
                     const CContact* last = doc->GetContact(columns, row);
-                    use.note = last ? last->GetNote() : CString();
+                    if (use.note.IsEmpty() && last)
+                        use.note = last->GetNote();
                 }
                 uses.push_back(use);
             }

@@ -146,6 +146,43 @@ TEST_F(ListDialogFlow, TheContactListFindsJumpsAndCopies)
     EXPECT_EQ(copied, expected);
 }
 
+// With the notes shown, a converted contact or coil names the instruction
+// the controller runs for it, and the note column the device's comment (the
+// row's note where the device has none), as the cross reference does.
+TEST_F(ListDialogFlow, TheContactListShowsInstructionsAndTheDevicesComment)
+{
+    ASSERT_NE(Coupler()->CreateCommentFile(m_tmp.File("list.tdb")), 0);
+    ASSERT_EQ(m_app->OpenDaoDatabase(m_tmp.File("list.tdb")), 1);
+    Coupler()->SetComment("X1", CString::FromUtf8("输入X1"), 1);
+    CKRMXMainDoc* doc = Program({"[X1] ~ (Y0)", "[X0] [/X1] ~ (Y1)"});
+    CKRMXMainView* view = Show(doc);
+    for (CContactMemZone* statement : *doc->m_pContactMemZoneArray)
+        statement->SetModified(1);
+    ASSERT_EQ(Coupler()->ConvertLadder(view), 0);
+    std::vector<Lines> found;
+    kr::SetModalRunner([&](QDialog& dialog) {
+        auto& list = dynamic_cast<CContactCoilList&>(dialog);
+        EXPECT_TRUE(list.NotesBox()->isChecked());
+        for (const char* device : {"X1", "Y1"}) {
+            list.DeviceEdit()->setText(device);
+            list.SearchButton()->click();
+            found.push_back(Rows(list.List(), 4));
+        }
+        list.NotesBox()->setChecked(false);
+        list.DeviceEdit()->setText("X1");
+        list.SearchButton()->click();
+        found.push_back(Rows(list.List(), 4));
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(view->OnCommand(2023));
+    const std::string contact = EditorText(3001), closed = EditorText(3002), coil = EditorText(3005);
+    const std::string step1 = std::to_string(Coupler()->GetStepFromRow(1, view));
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0], (Lines{"0|" + contact + "|LD|输入X1", step1 + "|" + closed + "|ANI|输入X1"}));
+    EXPECT_EQ(found[1], (Lines{step1 + "|" + coil + "|OUT|"}));
+    EXPECT_EQ(found[2], (Lines{"0|" + contact + "|LD|", step1 + "|" + closed + "|ANI|"}));
+}
+
 TEST_F(ListDialogFlow, TheUsedOperandListCountsARunAndCutsItAtTheEnd)
 {
     CKRMXMainDoc* doc = Program({"[X0] {MOV K1 D100} ~ (Y0)", "[D101] [D100Z0] ~ (Y1)"});
