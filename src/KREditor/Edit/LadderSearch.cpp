@@ -10,6 +10,7 @@
 #include "KREditor/Convert/Mnemonic.h"
 #include "KREditor/Convert/ParseTree.h"
 #include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Lists/OperandUses.h"
 #include "Logger.h"
 
 namespace {
@@ -41,51 +42,6 @@ CStringArray Words(const CString& line)
         rest.TrimLeft();
     }
     return words;
-}
-
-// The cell of the element whose code lies offset steps into the converted
-// block at blockRow; false when the layout names no cell of the document.
-bool PlaceOnElement(CTCoupler& coupler, CKRMXDoc* doc, int blockRow, int offset, int& column, int& row)
-{
-    // The block laid out again from its code marks the element of the line's step; the
-    // document's rows of a converted block are that layout.
-    CContactMemZone* statement = doc->GetContactMemZone(blockRow);
-    std::unique_ptr<CMnemonicArray> list(coupler.ConvertObjectToMnemonic(*statement->GetCode()));
-    if (!list)
-        return false;
-    coupler.setJumpStep(offset);
-    std::unique_ptr<CTreeStack> trees(coupler.ConvertMnemonicToParseTree(list.get()));
-    coupler.setJumpStep(-1);
-    if (!trees)
-        return false;
-    CContactMemZoneArray rows;
-    coupler.ConvertParseTreeToContactMemZone(doc, trees.get(), &rows);
-    bool placed = false;
-    bool found = false;
-    for (int i = 0; i < rows.GetSize() && !placed; ++i)
-        for (int j = 0; j < rows[i]->GetSize() && !placed; ++j) {
-            CContact* element = rows[i]->GetAt(j);
-            if (!element || !element->GetStepSelect())
-                continue;
-            placed = true;
-            // The document's row may be drawn with other spacing: take its cell of the same element.
-            const int r = blockRow + i;
-            for (int k = 0; k < doc->GetColumns(); ++k) {
-                const int c = (j + k) % doc->GetColumns() + 1;
-                CContact* cell = doc->GetContact(c, r);
-                if (cell && cell->GetLadderSymbol() == element->GetLadderSymbol() &&
-                    cell->GetOperand() == element->GetOperand()) {
-                    row = r;
-                    column = c;
-                    found = true;
-                    break;
-                }
-            }
-        }
-    for (CContactMemZone* laid : rows)
-        delete laid;
-    CTCoupler::DeleteParseTrees(trees.get());
-    return found;
 }
 
 } // namespace
@@ -262,7 +218,7 @@ bool CInstructionListSearch::Next(CKRMXView* view, const CString& mnemonic, cons
             if (k >= m_NextLine && Matches(*coupler, entry->GetString(), mnemonic, wanted)) {
                 row = r;
                 column = 1;
-                PlaceOnElement(*coupler, doc, r, offset, column, row);
+                kr::lists::ElementOfCode(*coupler, doc, r, offset, column, row);
                 // The next press goes on after this line.
                 m_BlockRow = r;
                 m_NextLine = k + 1;
@@ -274,35 +230,4 @@ bool CInstructionListSearch::Next(CKRMXView* view, const CString& mnemonic, cons
     m_BlockRow = count;
     m_NextLine = 0;
     return false;
-}
-
-CString ElementInstruction(CTCoupler& coupler, CKRMXDoc* doc, int column, int row)
-{
-    if (!doc || row < 0 || row >= doc->GetContactMemZoneSize())
-        return CString();
-    // The block's code is held by its first row: the nearest one at or above
-    // the row with code of its own.
-    int head = row;
-    for (; head >= 0; --head) {
-        CContactMemZone* statement = doc->GetContactMemZone(head);
-        if (statement && statement->GetStep() >= 0 && statement->GetCode() && statement->GetCode()->GetSize() > 0)
-            break;
-    }
-    if (head < 0 || doc->GetContactMemZone(head)->IsModified() == 1 || doc->GetContactMemZone(row)->IsModified() == 1)
-        return CString();
-    std::unique_ptr<CMnemonicArray> list(coupler.ConvertObjectToMnemonic(*doc->GetContactMemZone(head)->GetCode()));
-    if (!list)
-        return CString();
-    int offset = 0;
-    for (int k = 0; k < list->GetSize(); ++k) {
-        CMnemonic* entry = list->GetAt(k);
-        int c = 0;
-        int r = 0;
-        if (PlaceOnElement(coupler, doc, head, offset, c, r) && c == column && r == row) {
-            const CStringArray words = Words(entry->GetString());
-            return words.IsEmpty() ? CString() : words[0];
-        }
-        offset += static_cast<int>(entry->ObjectCode.GetSize() / 4);
-    }
-    return CString();
 }

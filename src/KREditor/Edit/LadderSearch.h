@@ -4,7 +4,6 @@
 
 class CContact;
 class CCustomDLL;
-class CKRMXDoc;
 class CKRMXView;
 class CTCoupler;
 
@@ -51,8 +50,3 @@ public:
     int m_BlockRow = 0;
     int m_NextLine = 0;
 };
-
-// The instruction the controller runs for the element at (column, row) of
-// a converted block, as its list names it ("LD", "ANI", "OUT"); empty while
-// the block awaits conversion or where no line is the element's.
-KREDITOR_API CString ElementInstruction(CTCoupler& coupler, CKRMXDoc* doc, int column, int row);
