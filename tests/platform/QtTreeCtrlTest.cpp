@@ -5,24 +5,15 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
+#include "ItemViewClicks.h"
 #include "qt/QtTreeCtrl.h"
 #include "QtTestApp.h"
 #include "TreeCtrl.h"
 
 namespace {
 
-void DoubleClick(QTreeView* view, const QModelIndex& index)
-{
-    const QPointF at = view->visualRect(index).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->viewport(), &event);
-    }
-}
+using krtest::DoubleClick;
 
 void Return(QTreeView* view)
 {
