@@ -580,15 +580,17 @@ bool CCellGrid::PreTranslateKey(CellKey key)
         MoveCurRight();
         return true;
     case CellKey::Escape:
-        if (m_typing && HasCurrentCell()) {
-            if (GetText() != m_savedText && (!m_confirmRestore || m_confirmRestore(m_row, m_col))) {
-                At(m_row, m_col)->text = m_savedText;
-                NotifyCell(m_row, m_col);
-            }
-            m_typing = false;
-            m_hidden = false;
-            NotifyEditor(true);
+        // Escape takes back the typing first; with nothing typed it is the
+        // window's, which closes or asks.
+        if (!m_typing || !HasCurrentCell())
+            return false;
+        if (GetText() != m_savedText && (!m_confirmRestore || m_confirmRestore(m_row, m_col))) {
+            At(m_row, m_col)->text = m_savedText;
+            NotifyCell(m_row, m_col);
         }
+        m_typing = false;
+        m_hidden = false;
+        NotifyEditor(true);
         return true;
     case CellKey::PageUp:
         m_typing = false;

@@ -227,7 +227,7 @@ public:
     // ---- what the screen layer reports
     // A key pressed while the grid or its editor has the focus; true when the
     // grid used it up, false when it goes on to the editor (typing, the caret)
-    // or the dialog (Tab).
+    // or the dialog (Tab; Escape with nothing typed).
     bool PreTranslateKey(CellKey key);
     // A click on a cell: it becomes current with the editor over it in typing mode.
     bool OnClickGrid(int row, int col);

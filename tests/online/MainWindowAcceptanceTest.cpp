@@ -42,6 +42,7 @@
 #include "Common.h"
 #include "Interface/DeviceCapacity.h"
 #include "Interface/IOBasicInfo.h"
+#include "ItemViewClicks.h"
 #include "KREditor/Dialogs/ContactCoilList.h"
 #include "KREditor/Dialogs/DownloadDialog.h"
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
@@ -178,18 +179,7 @@ void TypeKeys(QWidget* widget, const std::string& text)
         Press(widget, QtKeyOf(c), QString(QChar(c)));
 }
 
-// A double-click on an item of a tree view, as the mouse gives it.
-void DoubleClick(QTreeView* tree, const QModelIndex& index)
-{
-    tree->scrollTo(index);
-    const QPointF at = tree->visualRect(index).center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &event);
-    }
-}
+using krtest::DoubleClick;
 
 // A cell of a settings grid typed into: chosen, typed, left.
 void TypeInto(CCellGrid& grid, int row, int col, const CString& text)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -280,6 +281,50 @@ TEST_F(QtCellGridTest, AClickEditsInPlaceAndTheScreenIsKept)
     QApplication::processEvents();
     EXPECT_EQ(view->model()->rowCount(), 0);
     EXPECT_EQ(view->Editor(), nullptr);
+}
+
+// Escape takes back typing first; with nothing typed it reaches the
+// dialog, from the cell editor and from a read-only cell alike.
+TEST(QtCellGridDialog, EscapeWithNothingTypedIsTheDialogs)
+{
+    krtest::EnsureQtApplication();
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly);
+        CCellGrid grid;
+        grid.SetRows(3);
+        grid.SetCols(2);
+        grid.SetFixedRows(1);
+        grid.SetFixedCols(1);
+        grid.SetColEditor(1, {CellEditorKind::Edit, 8, false, {}});
+        grid.SetTextMatrix(1, 1, "old");
+        grid.SetCellReadOnly(1, 1, readOnly);
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* view = new kr::CCellGridView(grid, &dialog);
+        layout->addWidget(view);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(krtest::Pump([&] { return dialog.isActiveWindow(); }));
+        grid.SetCurrentCell(1, 1);
+        view->FocusEditor();
+        QApplication::processEvents();
+        auto press = [] {
+            QWidget* target = QApplication::focusWidget();
+            ASSERT_NE(target, nullptr);
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(target, &down);
+        };
+        if (!readOnly) {
+            QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+            QApplication::sendEvent(QApplication::focusWidget(), &typed);
+            press();
+            EXPECT_EQ(grid.GetTextMatrix(1, 1), "old");
+            EXPECT_TRUE(dialog.isVisible()) << "the first Escape takes back the typing";
+        }
+        press();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
 }
 
 } // namespace

@@ -203,8 +203,12 @@ int PageKey(KeyContext& k, bool toEnd)
     return 1;
 }
 
+// Ctrl+Home and Ctrl+End go to the program's first and last statement, as
+// in any editor, in monitor mode as well.
 int EndKey(KeyContext& k)
 {
+    if (k.state == KEY_CTRL)
+        return PageKey(k, true);
     if (!Editing(k) || Locked(k))
         return 0;
     if (k.state == 0 || k.state == KEY_SHIFT) {
@@ -217,6 +221,8 @@ int EndKey(KeyContext& k)
 
 int HomeKey(KeyContext& k)
 {
+    if (k.state == KEY_CTRL)
+        return PageKey(k, false);
     if (k.state == 0) {
         k.coupler->MoveCursorToOrigin(k.view);
         if (LineCommentShown())

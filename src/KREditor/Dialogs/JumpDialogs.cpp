@@ -123,7 +123,13 @@ void CJumpDlg::OnCmdJump()
 {
     bool isNumber = false;
     const int number = m_number->text().trimmed().toInt(&isNumber);
-    const UINT refused = isNumber ? kr::lists::JumpToPointer(m_pView, number) : kr::lists::kPointerOutOfRange;
+    if (!isNumber) {
+        // Out of range would be no answer to a box left empty or a name typed.
+        const int highest = m_pCoupler ? kr::lists::HighestPointer(*m_pCoupler->GetCustomDLL()) : 0;
+        kr::RefuseEntry(m_number, kr::EditorText(kr::lists::kPointerNotNumber).arg(highest));
+        return;
+    }
+    const UINT refused = kr::lists::JumpToPointer(m_pView, number);
     if (refused)
         kr::lists::ShowListMessage(refused, refused == kr::lists::kNoSuchLabel ? MB_ICONINFORMATION : MB_ICONSTOP);
 }

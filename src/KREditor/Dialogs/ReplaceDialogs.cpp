@@ -3,14 +3,12 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "DialogSupport.h"
@@ -139,20 +137,7 @@ CString Text(const QLineEdit* edit) { return kr::FromQString(edit->text()); }
 
 void CReplaceConfirm::MoveBeside(CKRMXView* view, const kr::replace::CellPlace& place)
 {
-    CPoint top(place.left, place.top);
-    CPoint bottom(place.left, place.bottom);
-    if (!m_dialog || !view || !view->ClientToScreen(&top) || !view->ClientToScreen(&bottom))
-        return;
-    QScreen* screen = m_dialog->screen() ? m_dialog->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QRect frame = m_dialog->frameGeometry();
-    const kr::replace::CellPlace onScreen{top.x, top.y, bottom.y};
-    const CRect r = kr::replace::PlaceBeside(onScreen, CSize(frame.width(), frame.height()),
-                                             CSize(area.x() + area.width(), area.y() + area.height()));
-    m_dialog->move(r.left, r.top);
-    m_dialog->repaint();
+    kr::MoveBeside(m_dialog, view, place);
 }
 
 // ---- the contact replace ----------------------------------------------------------------------

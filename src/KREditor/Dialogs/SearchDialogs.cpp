@@ -12,6 +12,7 @@
 #include "DialogSupport.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/EditorStrings.h"
+#include "KREditor/Edit/ReplaceRun.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
 #include "Resources.h"
@@ -214,10 +215,15 @@ void CSearchCmdJumpDlg::SearchMain(CKRMXView* view)
 
 void CSearchCmdJumpDlg::OnCmdSearch()
 {
-    if (m_rule.OnCmdSearch(kr::FromQString(m_text->text()), m_fromStep->isChecked(), kr::FromQString(m_step->text())) ==
-        CInstructionSearch::kStepNotDigits) {
+    const UINT result =
+        m_rule.OnCmdSearch(kr::FromQString(m_text->text()), m_fromStep->isChecked(), kr::FromQString(m_step->text()));
+    if (result == CInstructionSearch::kStepNotDigits) {
         m_step->setFocus();
         m_step->selectAll();
+    } else if (result == 0 && m_rule.m_pView) {
+        // The window stays open for the next press: not over the hit.
+        CKRMXView* view = m_rule.m_pView;
+        kr::MoveBeside(this, view, kr::replace::ElementPlace(view, view->m_CursorColumn, view->m_CursorRow));
     }
 }
 

@@ -37,6 +37,7 @@ enum : UINT {
     kThisProgramBox = 4714,
     kUsedOnlyBox = 4715,
     kCutNote = 4716,
+    kBadCount = 4717,
     // Buttons shared with the contact and coil list.
     kSearchButton = 4705,
     kCopyButton = 4707,
@@ -56,6 +57,7 @@ const bool g_registered = [] {
         {kThisProgramBox, "仅本程序"},
         {kUsedOnlyBox, "仅显示已使用"},
         {kCutNote, "只列出前%1点，其余%2点未列出。"},
+        {kBadCount, "点数请输入1～%1之间的整数。"},
     });
     // clang-format on
     return true;
@@ -147,9 +149,8 @@ void CUseOmListDlg::OnCmdSearch()
     request.device = kr::FromQString(m_device->text());
     bool isNumber = false;
     request.count = m_count->text().toInt(&isNumber);
-    if (!m_all->isChecked() && (!isNumber || request.count < 0 || request.count > kr::lists::kMaxRun)) {
-        m_count->setFocus();
-        m_count->selectAll();
+    if (!m_all->isChecked() && (!isNumber || request.count < 1 || request.count > kr::lists::kMaxRun)) {
+        kr::RefuseEntry(m_count, kr::EditorText(kBadCount).arg(kr::lists::kMaxRun));
         return;
     }
     request.all = m_all->isChecked();

@@ -54,6 +54,7 @@ const bool g_registered = [] {
         {59412, "续行编号必须在0到32767之间。"},
         // Also the instruction search's refusal of an empty or doubled entry.
         {59446, "输入的内容不正确。"},
+        {59447, "请输入指令名，可再加一个软元件和一个起始步（K值），例如“MOV D0”或“MOV D0 K100”。"},
         {59498, "注释未被接受，已恢复为原来的注释。"},
         {1102, "指令格式错误。"},
         {1103, "操作数的软元件类型或位数与指令不符。"},

@@ -12,6 +12,7 @@
 #include "KREditor/Convert/Mnemonic.h"
 #include "KREditor/Convert/ParseTree.h"
 #include "KREditor/Coupler/TCoupler.h"
+#include "KREditor/Lists/OperandUses.h"
 #include "Logger.h"
 #include "MessageBox.h"
 
@@ -315,7 +316,7 @@ bool CInstructionListSearch::Next(CKRMXView* view, const CString& mnemonic, cons
             if (k >= m_NextLine && Matches(*coupler, entry->GetString(), mnemonic, wanted)) {
                 row = r;
                 column = 1;
-                PlaceOnElement(*coupler, view, r, offset, column, row);
+                kr::lists::ElementOfCode(*coupler, doc, r, offset, column, row);
                 // The next press goes on after this line.
                 m_BlockRow = r;
                 m_NextLine = k + 1;
@@ -327,46 +328,4 @@ bool CInstructionListSearch::Next(CKRMXView* view, const CString& mnemonic, cons
     m_BlockRow = count;
     m_NextLine = 0;
     return false;
-}
-
-void CInstructionListSearch::PlaceOnElement(CTCoupler& coupler, CKRMXView* view, int blockRow, int offset, int& column,
-                                            int& row)
-{
-    // The block laid out again from its code marks the element of the line's step; the
-    // document's rows of a converted block are that layout.
-    CKRMXDoc* doc = view->GetDocument();
-    CContactMemZone* statement = doc->GetContactMemZone(blockRow);
-    std::unique_ptr<CMnemonicArray> list(coupler.ConvertObjectToMnemonic(*statement->GetCode()));
-    if (!list)
-        return;
-    coupler.setJumpStep(offset);
-    std::unique_ptr<CTreeStack> trees(coupler.ConvertMnemonicToParseTree(list.get()));
-    coupler.setJumpStep(-1);
-    if (!trees)
-        return;
-    CContactMemZoneArray rows;
-    coupler.ConvertParseTreeToContactMemZone(doc, trees.get(), &rows);
-    bool placed = false;
-    for (int i = 0; i < rows.GetSize() && !placed; ++i)
-        for (int j = 0; j < rows[i]->GetSize() && !placed; ++j) {
-            CContact* element = rows[i]->GetAt(j);
-            if (!element || !element->GetStepSelect())
-                continue;
-            placed = true;
-            // The document's row may be drawn with other spacing: take its cell of the same element.
-            const int r = blockRow + i;
-            for (int k = 0; k < doc->GetColumns(); ++k) {
-                const int c = (j + k) % doc->GetColumns() + 1;
-                CContact* cell = doc->GetContact(c, r);
-                if (cell && cell->GetLadderSymbol() == element->GetLadderSymbol() &&
-                    cell->GetOperand() == element->GetOperand()) {
-                    row = r;
-                    column = c;
-                    break;
-                }
-            }
-        }
-    for (CContactMemZone* laid : rows)
-        delete laid;
-    CTCoupler::DeleteParseTrees(trees.get());
 }

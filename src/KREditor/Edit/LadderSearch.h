@@ -49,7 +49,4 @@ public:
 
     int m_BlockRow = 0;
     int m_NextLine = 0;
-
-private:
-    static void PlaceOnElement(CTCoupler& coupler, CKRMXView* view, int blockRow, int offset, int& column, int& row);
 };

@@ -399,7 +399,7 @@ int CInstructionSearch::GetOptionSetting(CString& text, bool fromStep, int step)
         }
         if (info.TableItem && info.TableItem->Kind == MemKindConstant) {
             if (constantTaken) {
-                Stop(kBadText, MB_ICONSTOP);
+                Stop(kTextForm, MB_ICONSTOP);
                 return -1;
             }
             constantTaken = true;
@@ -410,7 +410,7 @@ int CInstructionSearch::GetOptionSetting(CString& text, bool fromStep, int step)
             continue;
         }
         if (m_OperandGiven) {
-            Stop(kBadText, MB_ICONSTOP);
+            Stop(kTextForm, MB_ICONSTOP);
             return -1;
         }
         if (info.Index != -1 || info.Bits != 1) {
@@ -442,7 +442,8 @@ UINT CInstructionSearch::OnCmdSearch(CString text, bool fromStep, const CString&
     tagINSTRUCTION_TABLE row{};
     if (!coupler->IsInstruction(text, &row)) {
         m_Changed = 1;
-        return Stop(kNotAnInstruction, MB_ICONSTOP);
+        // Words left before the options: more than the search takes.
+        return Stop(text.Find(' ') >= 0 ? kTextForm : kNotAnInstruction, MB_ICONSTOP);
     }
     coupler->DrawSearchOrder(m_pView, 0);
     if (wasChanged || !m_Continuing) {

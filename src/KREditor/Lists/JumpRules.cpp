@@ -32,6 +32,7 @@ const bool g_registered = [] {
         {kCoilPart, "(线圈)"},
         {kValuePart, "(当前值)"},
         {kPointerOutOfRange, "指针编号超出范围。"},
+        {kPointerNotNumber, "请输入指针编号：0～%1之间的整数（5表示P5）。"},
         {kNoSuchLabel, "程序中没有该指针标签。"},
     });
     // clang-format on

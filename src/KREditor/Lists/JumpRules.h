@@ -19,6 +19,7 @@ enum : UINT {
     kNumberOutOfRange = 1137,
     kValueOutOfRange = 4110,
     kPointerOutOfRange = 59409,
+    kPointerNotNumber = 4718, // "%1": the highest pointer
     kNoSuchLabel = 59430,
 };
 

@@ -1,6 +1,7 @@
 #include "OperandUses.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Clipboard.h"
 #include "Interface/DownloadInfo.h"
@@ -10,6 +11,8 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Comment/DaoDatabase.h"
+#include "KREditor/Convert/Mnemonic.h"
+#include "KREditor/Convert/ParseTree.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Model/Contact.h"
 #include "KREditor/Model/ContactMemZone.h"
@@ -238,9 +241,17 @@ std::vector<ElementUse> FindElementUses(CCustomDLL& binding, const std::vector<C
                     use.step.Format("%d", StepOfRow(doc, row));
                 use.kind = KindText(element->GetLadderSymbol());
                 use.instruction = InstructionText(doc, *element, column, row);
+                // A contact or coil is named by the instruction the controller runs for it.
+                const int symbol = element->GetLadderSymbol();
+                if (use.instruction.IsEmpty() && (IsContactSymbol(symbol) || IsCoilSymbol(symbol)) && doc->GetCoupler())
+                    use.instruction = ElementInstruction(*doc->GetCoupler(), doc, column, row);
                 if (notes) {
+                    // The device's own comment, as the cross reference shows it; the
+                    // row's note where the device has none.
+                    use.note = doc->GetCoupler() ? doc->GetCoupler()->GetComment(device, 1) : CString();
                     const CContact* last = doc->GetContact(columns, row);
-                    use.note = last ? last->GetNote() : CString();
+                    if (use.note.IsEmpty() && last)
+                        use.note = last->GetNote();
                 }
                 uses.push_back(use);
             }
@@ -350,6 +361,82 @@ int CopyList(const CListCtrl* list, int columns)
     if (!clipboard.Empty())
         return -1;
     return clipboard.SetText(ListText(*list, columns)) ? 0 : -1;
+}
+
+bool ElementOfCode(CTCoupler& coupler, CKRMXDoc* doc, int blockRow, int offset, int& column, int& row)
+{
+    // The block laid out again from its code marks the element of the line's step; the
+    // document's rows of a converted block are that layout.
+    CContactMemZone* statement = doc->GetContactMemZone(blockRow);
+    std::unique_ptr<CMnemonicArray> list(coupler.ConvertObjectToMnemonic(*statement->GetCode()));
+    if (!list)
+        return false;
+    coupler.setJumpStep(offset);
+    std::unique_ptr<CTreeStack> trees(coupler.ConvertMnemonicToParseTree(list.get()));
+    coupler.setJumpStep(-1);
+    if (!trees)
+        return false;
+    CContactMemZoneArray rows;
+    coupler.ConvertParseTreeToContactMemZone(doc, trees.get(), &rows);
+    bool placed = false;
+    bool found = false;
+    for (int i = 0; i < rows.GetSize() && !placed; ++i)
+        for (int j = 0; j < rows[i]->GetSize() && !placed; ++j) {
+            CContact* element = rows[i]->GetAt(j);
+            if (!element || !element->GetStepSelect())
+                continue;
+            placed = true;
+            // The document's row may be drawn with other spacing: take its cell of the same element.
+            const int r = blockRow + i;
+            for (int k = 0; k < doc->GetColumns(); ++k) {
+                const int c = (j + k) % doc->GetColumns() + 1;
+                CContact* cell = doc->GetContact(c, r);
+                if (cell && cell->GetLadderSymbol() == element->GetLadderSymbol() &&
+                    cell->GetOperand() == element->GetOperand()) {
+                    row = r;
+                    column = c;
+                    found = true;
+                    break;
+                }
+            }
+        }
+    for (CContactMemZone* laid : rows)
+        delete laid;
+    CTCoupler::DeleteParseTrees(trees.get());
+    return found;
+}
+
+CString ElementInstruction(CTCoupler& coupler, CKRMXDoc* doc, int column, int row)
+{
+    if (!doc || row < 0 || row >= doc->GetContactMemZoneSize())
+        return CString();
+    // The block's code is held by its first row: the nearest one at or above
+    // the row with code of its own.
+    int head = row;
+    for (; head >= 0; --head) {
+        CContactMemZone* statement = doc->GetContactMemZone(head);
+        if (statement && statement->GetStep() >= 0 && statement->GetCode() && statement->GetCode()->GetSize() > 0)
+            break;
+    }
+    if (head < 0 || doc->GetContactMemZone(head)->IsModified() == 1 || doc->GetContactMemZone(row)->IsModified() == 1)
+        return CString();
+    std::unique_ptr<CMnemonicArray> list(coupler.ConvertObjectToMnemonic(*doc->GetContactMemZone(head)->GetCode()));
+    if (!list)
+        return CString();
+    int offset = 0;
+    for (int k = 0; k < list->GetSize(); ++k) {
+        CMnemonic* entry = list->GetAt(k);
+        int c = 0;
+        int r = 0;
+        if (ElementOfCode(coupler, doc, head, offset, c, r) && c == column && r == row) {
+            CString line = entry->GetString();
+            line.Trim();
+            const int blank = line.Find(' ');
+            return blank < 0 ? line : line.Left(blank);
+        }
+        offset += static_cast<int>(entry->ObjectCode.GetSize() / 4);
+    }
+    return CString();
 }
 
 } // namespace kr::lists

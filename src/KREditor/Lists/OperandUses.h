@@ -111,4 +111,12 @@ KREDITOR_API CString ListText(const CListCtrl& list, int columns);
 // Puts ListText on the clipboard; 0 done, -1 when the clipboard refused.
 KREDITOR_API int CopyList(const CListCtrl* list, int columns);
 
+// The cell of the element whose code lies offset steps into the converted
+// block at blockRow: false when the layout names no cell of the document.
+KREDITOR_API bool ElementOfCode(CTCoupler& coupler, CKRMXDoc* doc, int blockRow, int offset, int& column, int& row);
+// The instruction the controller runs for the element at (column, row) of
+// a converted block, as its list names it ("LD", "ANI", "OUT"); empty while
+// the block awaits conversion or where no line is the element's.
+KREDITOR_API CString ElementInstruction(CTCoupler& coupler, CKRMXDoc* doc, int column, int row);
+
 } // namespace kr::lists

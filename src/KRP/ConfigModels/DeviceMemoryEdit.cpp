@@ -285,30 +285,32 @@ bool CDeviceMemoryEdit::OnDeviceJump()
         AfxMessageBox(IDS_DEVICE_BAD, MB_OK | MB_ICONSTOP);
         return false;
     }
-    if (operand.Device == m_ShownDevice)
-        return false;
-    const int count = getOmMax(operand.Device, operand.TableItem);
-    if (count <= 0) {
+    // A device of the kind shown is only a move; another kind is shown first.
+    const bool shown = operand.Device == m_ShownDevice;
+    const int count = shown ? m_DeviceCount : getOmMax(operand.Device, operand.TableItem);
+    if (count <= 0 || operand.Number < 0 || operand.Number >= count) {
         AfxMessageBox(IDS_DEVICE_BAD, MB_OK | MB_ICONSTOP);
         return false;
     }
-    if (operand.TableItem->Kind == MemKindBit) {
-        AfxMessageBox(IDS_DEVICE_BIT, MB_OK | MB_ICONSTOP);
-        return false;
+    if (!shown) {
+        if (operand.TableItem->Kind == MemKindBit) {
+            AfxMessageBox(IDS_DEVICE_BIT, MB_OK | MB_ICONSTOP);
+            return false;
+        }
+        // Two words a device: a 16-bit cell would show half of each.
+        if (operand.Device == "LC" || operand.Device == "LZ" || operand.TableItem->Kind == MemKindDoubleWord) {
+            AfxMessageBox(IDS_DEVICE_32BIT, MB_OK | MB_ICONSTOP);
+            return false;
+        }
+        OnGrdToMemory(m_Block);
+        m_Grid.ClearCurrentCell();
+        m_DeviceCount = count;
+        m_ShownDevice = operand.Device;
+        m_Grid.SetRedraw(false);
+        OnCalcRowColNum(count, operand);
+        m_Grid.SetRedraw(true);
+        OnMemoryToGrd(operand.Device);
     }
-    // Two words a device: a 16-bit cell would show half of each.
-    if (operand.Device == "LC" || operand.Device == "LZ" || operand.TableItem->Kind == MemKindDoubleWord) {
-        AfxMessageBox(IDS_DEVICE_32BIT, MB_OK | MB_ICONSTOP);
-        return false;
-    }
-    OnGrdToMemory(m_Block);
-    m_Grid.ClearCurrentCell();
-    m_DeviceCount = count;
-    m_ShownDevice = operand.Device;
-    m_Grid.SetRedraw(false);
-    OnCalcRowColNum(count, operand);
-    m_Grid.SetRedraw(true);
-    OnMemoryToGrd(operand.Device);
 
     const int row = RowOf(operand.Number);
     const int col = ColOf(operand.Number);

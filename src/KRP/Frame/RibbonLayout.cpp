@@ -29,7 +29,7 @@ const std::vector<RibbonCategory>& GetRibbonLayout()
         {"编辑",
          {
              {"剪贴板",
-              {{ID_EDIT_UNDO, "撤消"},
+              {{ID_EDIT_UNDO, "撤消", "Ctrl+Z"},
                {ID_EDIT_CUT, "剪切"},
                {ID_EDIT_COPY, "复制"},
                {ID_EDIT_PASTE, "粘贴"},

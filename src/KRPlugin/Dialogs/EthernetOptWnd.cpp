@@ -125,10 +125,15 @@ void CEthernetOptWnd::OnOK()
     accept();
 }
 
-void CEthernetOptWnd::OnCancel()
+void CEthernetOptWnd::OnCancel() { reject(); }
+
+void CEthernetOptWnd::reject()
 {
-    m_Settings.OnCancel();
-    reject();
+    // Cancel, Escape and the close box alike: changes are dropped only when
+    // the user says so, also after OK refused them.
+    Take();
+    if (m_Settings.OnCancel())
+        QDialog::reject();
 }
 
 void InvokeEthernetOptWnd(ProjectNodeData* nodes, PlcTypeData* plc)

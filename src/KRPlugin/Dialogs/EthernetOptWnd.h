@@ -21,6 +21,7 @@ public:
     void OnSelchangeTabOption(int tab);
     void OnOK();
     void OnCancel();
+    void reject() override;
 
     CEthernetSettings& Settings() { return m_Settings; }
     QTabWidget* Tabs() const { return m_pTabs; }

@@ -1,6 +1,7 @@
 #include "EthernetSettings.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Interface/EthernetInfo.h"
@@ -83,6 +84,24 @@ void CEthernetSettings::OnInitDialog()
     m_Map.OnInitDialog();
     if (m_pNodes && m_pNodes->EthernetModbusMap)
         m_Map.Load(*m_pNodes->EthernetModbusMap);
+    m_Links.Grid().SetModified(false);
+    m_Map.Grid().SetModified(false);
+    std::memcpy(m_Opened[0], m_IpAddr, 4);
+    std::memcpy(m_Opened[1], m_SubnetMask, 4);
+    std::memcpy(m_Opened[2], m_DefaultGateway, 4);
+    m_OpenedDataCode = m_DataCode;
+}
+
+bool CEthernetSettings::IsChanged() const
+{
+    return std::memcmp(m_Opened[0], m_IpAddr, 4) != 0 || std::memcmp(m_Opened[1], m_SubnetMask, 4) != 0 ||
+        std::memcmp(m_Opened[2], m_DefaultGateway, 4) != 0 || m_OpenedDataCode != m_DataCode ||
+        m_Links.Grid().IsModified() || m_Map.Grid().IsModified();
+}
+
+bool CEthernetSettings::OnCancel()
+{
+    return !IsChanged() || Message(IDS_DISCARD_SETTINGS, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void CEthernetSettings::OnSelchangeTabOption(int tab)

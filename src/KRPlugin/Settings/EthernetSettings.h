@@ -36,7 +36,10 @@ public:
     void OnSelchangeTabOption(int tab);
     // true when everything passed and was stored.
     bool OnOK();
-    void OnCancel() { }
+    // true when the window may close: nothing was changed, or the user
+    // agreed to drop the changes.
+    bool OnCancel();
+    bool IsChanged() const;
 
     CString AddressText() const { return Dotted(m_IpAddr); }
     static CString Dotted(const BYTE address[4]);
@@ -59,4 +62,7 @@ private:
     CLinkObjectGrid m_Links;
     CModbusMapForm m_Map;
     Field m_Focus = kNoField;
+    // The address, mask, gateway and data code as the window opened.
+    BYTE m_Opened[3][4] = {};
+    int m_OpenedDataCode = 0;
 };

@@ -108,6 +108,7 @@ const bool g_registered = [] {
         {IDS_START_CHAR, "起始符"},
         {IDS_END_CHAR, "终止符"},
         {IDS_BUFFER_DIGITS, "缓冲位数:"},
+        {IDS_DISCARD_SETTINGS, "设置内容将不被保存，确定要关闭吗？"},
     });
     // clang-format on
     return true;

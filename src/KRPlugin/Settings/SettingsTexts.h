@@ -97,6 +97,7 @@ enum : UINT {
     IDS_START_CHAR,
     IDS_END_CHAR,
     IDS_BUFFER_DIGITS,
+    IDS_DISCARD_SETTINGS,
 };
 
 // The text of an id in the plug-in's table (and along the chain); GBK.

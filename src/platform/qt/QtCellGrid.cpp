@@ -526,7 +526,7 @@ void CCellGridView::keyPressEvent(QKeyEvent* event)
         return;
     }
     // The grid put the editor up for this key: it types there.
-    if (QWidget* editor = Editor(); editor && key != CellKey::Tab) {
+    if (QWidget* editor = Editor(); editor && key != CellKey::Tab && key != CellKey::Escape) {
         editor->setFocus(Qt::OtherFocusReason);
         QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
                        event->count());

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QFont>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPalette>
 
 #include "QtText.h"
@@ -180,6 +181,23 @@ void CTreeCtrlView::currentChanged(const QModelIndex& current, const QModelIndex
         Tree().SelectItem(m_model->ItemOf(current));
         m_syncing = false;
     }
+}
+
+// Return is the keyboard's double-click: a node that holds others opens or
+// closes, any other node gets the double-click's action.
+void CTreeCtrlView::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QModelIndex current = currentIndex();
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) || !current.isValid()) {
+        QTreeView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (m_model->hasChildren(current))
+        setExpanded(current, !isExpanded(current));
+    else if (onDoubleClick)
+        onDoubleClick(m_model->ItemOf(current));
 }
 
 void CTreeCtrlView::contextMenuEvent(QContextMenuEvent* event)

@@ -188,7 +188,6 @@ TEST_F(KeyInput, OtherKeys)
         {1, kShift, VK_INSERT, 0, 0, {}},
         {0, kShift, VK_INSERT, 1, 0, {}},
         {1, kNone, VK_RETURN, 0, 1, {}},
-        {0, kCtrl, VK_HOME, 0, 1, {}},
         {0, kNone, 'A', 0, 0, {}},
     };
     for (const auto& c : cases) {
@@ -203,6 +202,23 @@ TEST_F(KeyInput, OtherKeys)
     // Escape while monitoring pauses the monitor.
     EXPECT_EQ(Key(1, kNone, VK_ESCAPE), 1);
     EXPECT_EQ(view.m_MonitorPause, 1);
+}
+
+TEST_F(KeyInput, CtrlHomeAndCtrlEndGoToTheFirstAndLastStatement)
+{
+    // In edit and monitor mode alike, and without converting anything.
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        Converted(1);
+        At(3, 1);
+        EXPECT_EQ(Key(mode, kCtrl, VK_END), 1);
+        EXPECT_EQ(view.m_CursorRow, doc.GetContactMemZoneSize() - 1);
+        EXPECT_EQ(Key(mode, kCtrl, VK_HOME), 1);
+        EXPECT_EQ(view.m_CursorRow, 0);
+        EXPECT_EQ(view.m_CursorColumn, 1);
+        EXPECT_EQ(doc.GetContactMemZone(0)->IsModified(), 1);
+        EXPECT_TRUE(Undo().empty());
+    }
 }
 
 TEST_F(KeyInput, CtrlArrowsDrawLinesAlongTheCursor)

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "ItemViewClicks.h"
 #include "KREditor/Convert/Mnemonic.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Frame/ChildFrm.h"
@@ -145,19 +146,26 @@ protected:
                     found = tree->model()->index(row, 0, kind);
         }
         ASSERT_TRUE(found.isValid()) << name;
-        tree->scrollTo(found);
-        const QPointF at = tree->visualRect(found).center();
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                                  QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(tree->viewport(), &event);
-        }
+        krtest::DoubleClick(tree, found);
         CChildFrame* child = app.GetMainFrame()->MDIGetActive();
         ASSERT_NE(child, nullptr);
         m_window = dynamic_cast<CLadderViewWnd*>(child->widget());
         ASSERT_NE(m_window, nullptr);
         ASSERT_EQ(m_window->GetView()->GetDocument()->GetTitle(), name);
+    }
+
+    // A new project of one program, MAIN, open in its window of a shown frame.
+    void NewProjectWithMain(const char* name)
+    {
+        m_project.name = name;
+        m_project.model = "LQ60E";
+        m_project.folder = m_location.ToUtf8();
+        m_project.programs = {{"MAIN", "1", 1}};
+        CMainFrame* frame = app.GetMainFrame();
+        ASSERT_TRUE(frame->RouteCommand(ID_FILE_NEW));
+        frame->resize(1280, 800);
+        frame->show();
+        OpenFromTree("MAIN");
     }
 
     krtest::NewProjectAnswer m_project;
@@ -251,15 +259,9 @@ TEST_F(KeyboardSession, AProgramTypedAtTheKeyboardIsConvertedSavedAndReopenedAsI
 // in the program's window.
 TEST_F(KeyboardSession, TheListAndJumpKeysAndButtonsOpenTheirDialogs)
 {
-    m_project.name = "Line2";
-    m_project.model = "LQ60E";
-    m_project.folder = m_location.ToUtf8();
-    m_project.programs = {{"MAIN", "1", 1}};
+    NewProjectWithMain("Line2");
+    ASSERT_FALSE(HasFatalFailure());
     CMainFrame* frame = app.GetMainFrame();
-    ASSERT_TRUE(frame->RouteCommand(ID_FILE_NEW));
-    frame->resize(1280, 800);
-    frame->show();
-    OpenFromTree("MAIN");
     std::vector<std::string> opened;
     m_other = [&](QDialog& dialog) {
         opened.push_back(dialog.metaObject()->className());
@@ -350,6 +352,41 @@ TEST_F(KeyboardSession, ANewUsersFirstProgramMessagesAndSaveKey)
         EXPECT_EQ(doc->IsModified(), 0);
         EXPECT_TRUE(kr::IsFile(archive));
     }
+}
+
+// Ctrl+Z takes back what the ladder's keys did, as the ribbon's Undo does,
+// wherever the focus is in the program's window; Ctrl+Home and Ctrl+End go
+// to the first and last statement.
+TEST_F(KeyboardSession, CtrlZUndoesTheLaddersKeysAndCtrlHomeAndEndMove)
+{
+    NewProjectWithMain("Line3");
+    ASSERT_FALSE(HasFatalFailure());
+    CMainFrame* frame = app.GetMainFrame();
+    CKRMXMainView* view = m_window->GetView();
+    CKRMXDoc* doc = view->GetDocument();
+    Type("ld x0");
+    Type("out y0");
+    Type("ld x1");
+    Type("out y1");
+    const Lines typed = krtest::BlockText(doc->m_pContactMemZoneArray);
+
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    m_window->setFocus();
+    view->m_CursorRow = 0;
+    view->m_CursorColumn = 1;
+    Press(m_window, Qt::Key_Delete);
+    ASSERT_NE(krtest::BlockText(doc->m_pContactMemZoneArray), typed);
+    frame->UpdateCommandUI();
+    QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(krtest::BlockText(doc->m_pContactMemZoneArray), typed);
+
+    Press(m_window, Qt::Key_End, {}, Qt::ControlModifier);
+    EXPECT_EQ(view->m_CursorRow, doc->GetContactMemZoneSize() - 1);
+    Press(m_window, Qt::Key_Home, {}, Qt::ControlModifier);
+    EXPECT_EQ(view->m_CursorRow, 0);
+    EXPECT_EQ(view->m_CursorColumn, 1);
+    EXPECT_EQ(krtest::BlockText(doc->m_pContactMemZoneArray), typed) << "moving changes nothing";
 }
 
 } // namespace

@@ -104,11 +104,11 @@ TEST_F(DeviceMemoryEditTest, JumpsSwitchTheKindAndRefusalsLeaveTheGrid)
         const char* text;
         UINT message; // 0: nothing said
     } refused[] = {
-        {"X0", IDS_DEVICE_BIT},         {"M10", IDS_DEVICE_BIT},
-        {"TP0", IDS_DEVICE_BAD},        {"LC0", IDS_DEVICE_32BIT},
-        {"LZ0", IDS_DEVICE_32BIT},      {"D100Z1", IDS_DEVICE_BAD},
-        {"D8000", IDS_DEVICE_BAD},      {"QQ", IDS_DEVICE_BAD},
-        {"Z5", 0} /* the kind shown */, {"", 0},
+        {"X0", IDS_DEVICE_BIT},    {"M10", IDS_DEVICE_BIT},
+        {"TP0", IDS_DEVICE_BAD},   {"LC0", IDS_DEVICE_32BIT},
+        {"LZ0", IDS_DEVICE_32BIT}, {"D100Z1", IDS_DEVICE_BAD},
+        {"D8000", IDS_DEVICE_BAD}, {"QQ", IDS_DEVICE_BAD},
+        {"Z12", IDS_DEVICE_BAD},   {"", 0},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.text);
@@ -129,10 +129,20 @@ TEST_F(DeviceMemoryEditTest, JumpsSwitchTheKindAndRefusalsLeaveTheGrid)
     grid.PreTranslateKey(CellKey::Up);
     EXPECT_EQ(grid.GetRow(), 1) << "moves still work";
 
-    // A device of the kind shown does not move the cursor.
-    ASSERT_TRUE(Jump(edit, "D0"));
-    EXPECT_FALSE(Jump(edit, "D500"));
+    // A device of the kind shown is a move to it, the values kept.
+    ASSERT_TRUE(Jump(edit, "Z5"));
     EXPECT_EQ(grid.GetRow(), 1);
+    EXPECT_EQ(grid.GetCol(), 6);
+    ASSERT_TRUE(Jump(edit, "D0"));
+    Type(edit, 3, "42");
+    ASSERT_TRUE(Jump(edit, "D500"));
+    EXPECT_EQ(grid.GetRow(), edit.RowOf(500));
+    EXPECT_EQ(grid.GetCol(), edit.ColOf(500));
+    EXPECT_EQ(grid.GetTopRow(), edit.RowOf(500) - 16);
+    EXPECT_EQ(grid.GetTextMatrix(edit.RowOf(3), edit.ColOf(3)), "42");
+    ASSERT_TRUE(Jump(edit, "d7999"));
+    EXPECT_EQ(grid.GetRow(), 800);
+    EXPECT_EQ(grid.GetCol(), 10);
 }
 
 TEST_F(DeviceMemoryEditTest, OkStoresRunsOfNonZeroValuesAndWritesTheFile)

@@ -157,6 +157,46 @@ TEST_F(SettingsDialogsTest, FunctionSettingsFromTheProgramsViewCommand)
     EXPECT_EQ(m_box.All()[0].stringId, static_cast<UINT>(IDS_FUNC_RENAMED));
 }
 
+// Escape with the focus in a grid: right after the window opens it closes
+// it; after a change it asks first; while a cell is typed in it takes the
+// typing back and the window stays.
+TEST_F(SettingsDialogsTest, EscapeInAGridClosesTheWindowOrAsks)
+{
+    app.OpenLadder(ProgramFile("A"));
+    std::vector<int> results;
+    kr::SetModalRunner([&](QDialog& d) {
+        auto* dialog = dynamic_cast<CFuncSettingsDialog*>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        Show(*dialog);
+        EXPECT_TRUE(dialog->GridView()->isAncestorOf(QApplication::focusWidget()));
+        if (results.size() == 1) {
+            CCellGrid& grid = dialog->GridView()->Grid();
+            Type("add_1");
+            Press(Qt::Key_Escape);
+            EXPECT_EQ(grid.GetTextMatrix(1, 1), "");
+            EXPECT_TRUE(dialog->isVisible());
+            Type("add_1");
+            Press(Qt::Key_Return);
+            m_box.Expect(IDNO);
+            Press(Qt::Key_Escape);
+            EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SETTINGS_CANCEL_QUESTION));
+            EXPECT_TRUE(dialog->isVisible());
+            m_box.Expect(IDYES);
+        }
+        Press(Qt::Key_Escape);
+        results.push_back(dialog->result());
+        return dialog->result();
+    });
+    ASSERT_TRUE(app.GetMainFrame()->RouteCommand(2076));
+    EXPECT_EQ(m_box.Count(), 0u) << "nothing changed: no question";
+    ASSERT_TRUE(app.GetMainFrame()->RouteCommand(2076));
+    EXPECT_EQ(results, (std::vector<int>{QDialog::Rejected, QDialog::Rejected}));
+    EXPECT_EQ(m_box.Count(), 2u);
+    EXPECT_TRUE(app.m_FuncSettings[0].Name.IsEmpty());
+}
+
 // The plug-in's scan time and device range windows, from the program's
 // view in the main window.
 TEST_F(SettingsDialogsTest, ScanTimeAndDeviceRangesFromTheProgramsView)

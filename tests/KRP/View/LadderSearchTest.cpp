@@ -384,9 +384,12 @@ TEST_F(InstructionSearchTest, PressesOverTheInstructionLists)
         {"DMOV", "dmov", {{kHit, 2}, {CInstructionSearch::kNoMore, 2}}},
         {"start step from a constant, either order", "LD K8 X0", {{kHit, 4}, {CInstructionSearch::kNoMore, 4}}},
         {"nothing", "LD X7", {{CInstructionSearch::kNotFound, 0}}},
-        {"two operands", "MOV D0 D1", {{CInstructionSearch::kBadText, 0}}},
-        {"two constants", "LD X0 K1 K2", {{CInstructionSearch::kBadText, 0}}},
-        {"only the last two words are options", "LD X0 X1 K2", {{CInstructionSearch::kNotAnInstruction, 0}}},
+        // More words than an instruction, a device and a step: the message
+        // says what the search takes.
+        {"a whole instruction", "MOV D0 D1", {{CInstructionSearch::kTextForm, 0}}},
+        {"two constants", "LD X0 K1 K2", {{CInstructionSearch::kTextForm, 0}}},
+        {"only the last two words are options", "LD X0 X1 K2", {{CInstructionSearch::kTextForm, 0}}},
+        {"three operands", "BMOV D0 D10 K4", {{CInstructionSearch::kTextForm, 0}}},
         {"indexed", "LD X0Z1", {{CInstructionSearch::kNotADevice, 0}}},
         {"digit group", "MOV K4X0", {{CInstructionSearch::kNotADevice, 0}}},
         {"not an instruction", "FOO", {{CInstructionSearch::kNotAnInstruction, 0}}},

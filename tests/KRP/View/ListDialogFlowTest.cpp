@@ -146,6 +146,43 @@ TEST_F(ListDialogFlow, TheContactListFindsJumpsAndCopies)
     EXPECT_EQ(copied, expected);
 }
 
+// With the notes shown, a converted contact or coil names the instruction
+// the controller runs for it, and the note column the device's comment (the
+// row's note where the device has none), as the cross reference does.
+TEST_F(ListDialogFlow, TheContactListShowsInstructionsAndTheDevicesComment)
+{
+    ASSERT_NE(Coupler()->CreateCommentFile(m_tmp.File("list.tdb")), 0);
+    ASSERT_EQ(m_app->OpenDaoDatabase(m_tmp.File("list.tdb")), 1);
+    Coupler()->SetComment("X1", CString::FromUtf8("输入X1"), 1);
+    CKRMXMainDoc* doc = Program({"[X1] ~ (Y0)", "[X0] [/X1] ~ (Y1)"});
+    CKRMXMainView* view = Show(doc);
+    for (CContactMemZone* statement : *doc->m_pContactMemZoneArray)
+        statement->SetModified(1);
+    ASSERT_EQ(Coupler()->ConvertLadder(view), 0);
+    std::vector<Lines> found;
+    kr::SetModalRunner([&](QDialog& dialog) {
+        auto& list = dynamic_cast<CContactCoilList&>(dialog);
+        EXPECT_TRUE(list.NotesBox()->isChecked());
+        for (const char* device : {"X1", "Y1"}) {
+            list.DeviceEdit()->setText(device);
+            list.SearchButton()->click();
+            found.push_back(Rows(list.List(), 4));
+        }
+        list.NotesBox()->setChecked(false);
+        list.DeviceEdit()->setText("X1");
+        list.SearchButton()->click();
+        found.push_back(Rows(list.List(), 4));
+        return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(view->OnCommand(2023));
+    const std::string contact = EditorText(3001), closed = EditorText(3002), coil = EditorText(3005);
+    const std::string step1 = std::to_string(Coupler()->GetStepFromRow(1, view));
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0], (Lines{"0|" + contact + "|LD|输入X1", step1 + "|" + closed + "|ANI|输入X1"}));
+    EXPECT_EQ(found[1], (Lines{step1 + "|" + coil + "|OUT|"}));
+    EXPECT_EQ(found[2], (Lines{"0|" + contact + "|LD|", step1 + "|" + closed + "|ANI|"}));
+}
+
 TEST_F(ListDialogFlow, TheUsedOperandListCountsARunAndCutsItAtTheEnd)
 {
     CKRMXMainDoc* doc = Program({"[X0] {MOV K1 D100} ~ (Y0)", "[D101] [D100Z0] ~ (Y1)"});
@@ -162,6 +199,17 @@ TEST_F(ListDialogFlow, TheUsedOperandListCountsARunAndCutsItAtTheEnd)
         first = Rows(list.List(), 2);
         Picture(dialog, "used_operand_list.png");
         list.CopyButton()->click();
+
+        // A count the list cannot take says what it takes; the list stays.
+        for (const char* bad : {"0", "99999", "", "abc"}) {
+            list.CountEdit()->setText(bad);
+            list.SearchButton()->click();
+            EXPECT_EQ(m_boxes.Last().text, "点数请输入1～65535之间的整数。") << bad;
+            EXPECT_EQ(Rows(list.List(), 2), first) << bad;
+        }
+        list.CountEdit()->setText("65535");
+        list.SearchButton()->click();
+        EXPECT_EQ(list.List().GetItemCount(), std::min(65535, static_cast<int>(Highest(doc, "D0")) - 100 + 1));
 
         list.UsedOnlyBox()->setChecked(true);
         list.AllBox()->setChecked(true);
@@ -181,7 +229,7 @@ TEST_F(ListDialogFlow, TheUsedOperandListCountsARunAndCutsItAtTheEnd)
     CString copied;
     m_clipboard.GetText(copied);
     EXPECT_EQ(copied.ToUtf8(), "D100\t2\t\r\nD101\t1\t\r\nD102\t0\t\r\nD103\t0\t\r\n");
-    EXPECT_EQ(Messages(), (std::vector<UINT>{59423, 59402}));
+    EXPECT_EQ(Messages(), (std::vector<UINT>{59423, 0, 0, 0, 0, 59402}));
 }
 
 TEST_F(ListDialogFlow, ThePointerJumpMovesToTheLabelledStatement)
@@ -196,8 +244,8 @@ TEST_F(ListDialogFlow, ThePointerJumpMovesToTheLabelledStatement)
         std::vector<UINT> messages;
     };
     const Step steps[] = {
-        {"5", 1, 0, {}},      {"12", 1, 0, {59430}}, {"-1", 1, 0, {59409}}, {std::to_string(high + 1), 1, 0, {59409}},
-        {"x", 1, 0, {59409}},
+        {"5", 1, 0, {}},    {"12", 1, 0, {59430}}, {"-1", 1, 0, {59409}}, {std::to_string(high + 1), 1, 0, {59409}},
+        {"abc", 1, 0, {0}}, {"", 1, 0, {0}},       {"P5", 1, 0, {0}},
     };
     size_t rows = 0;
     std::vector<std::string> seen;
@@ -212,6 +260,12 @@ TEST_F(ListDialogFlow, ThePointerJumpMovesToTheLabelledStatement)
             EXPECT_EQ(view->m_CursorRow, s.row) << s.typed;
             EXPECT_EQ(view->m_CursorColumn, s.column) << s.typed;
             EXPECT_EQ(Messages(), s.messages) << s.typed;
+            // Not a number: the message asks for one and names the range.
+            if (s.messages == std::vector<UINT>{0}) {
+                EXPECT_EQ(m_boxes.Last().text,
+                          "请输入指针编号：0～" + std::to_string(high) + "之间的整数（5表示P5）。");
+                EXPECT_EQ(m_boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+            }
         }
         // A click takes the row's number without jumping; the highest
         // pointer stands for the end of the program.

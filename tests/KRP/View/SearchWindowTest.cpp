@@ -18,6 +18,7 @@
 
 #include "../App/AppFixture.h"
 #include "CmdUI.h"
+#include "KREditor/Edit/ReplaceRun.h"
 #include "KREditor/Edit/SearchSessions.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/Document/MainDoc.h"
@@ -146,17 +147,40 @@ TEST_F(SearchWindowTest, TheRibbonAndTheKeysOpenTheSearchesOverTheProgram)
     windows[0]->close();
     OperandSearchWindows();
 
-    // The ribbon's instruction search runs modally: MOV D0 stops at the MOV box, not at DMOV.
+    // The ribbon's instruction search runs modally: MOV D0 stops at the MOV
+    // box, not at DMOV. The window is moved off the hit it shows, and stays
+    // open for the next press; a whole instruction with its operands is told
+    // what to type.
     std::vector<CPoint> hits;
     bool pictured = false;
+    std::string formText;
     kr::SetModalRunner([&](QDialog& dialog) {
         if (dialog.objectName() != "InstructionSearch")
             return static_cast<int>(QDialog::Rejected);
-        Text(&dialog)->setText("MOV D0");
-        for (int i = 0; i < 2; ++i) {
+        dialog.show();
+        Text(&dialog)->setText("MOV D0 D1");
+        PressSearch(&dialog);
+        formText = m_box.Count() ? m_box.Last().text : "";
+        m_box.Clear();
+        m_box.AllowUnscripted();
+        // Each search from the start, the window put over the last hit first.
+        for (const char* text : {"MOV D0", "mov D0"}) {
+            Text(&dialog)->setText(text);
             PressSearch(&dialog);
             hits.push_back(view->GetCursorPoint());
+            const kr::replace::CellPlace place =
+                kr::replace::ElementPlace(view, view->m_CursorColumn, view->m_CursorRow);
+            CPoint top(place.left, place.top);
+            CPoint bottom(place.left + view->GetColumnWidth(), place.bottom);
+            EXPECT_TRUE(view->ClientToScreen(&top));
+            EXPECT_TRUE(view->ClientToScreen(&bottom));
+            const QRect hit(QPoint(top.x, top.y), QPoint(bottom.x - 1, bottom.y - 1));
+            EXPECT_FALSE(dialog.frameGeometry().intersects(hit)) << text;
+            dialog.move(hit.topLeft() - QPoint(10, 10));
+            EXPECT_TRUE(dialog.frameGeometry().intersects(hit));
         }
+        // The next press goes on after the hit and finds no more.
+        PressSearch(&dialog);
         if (!pictured) {
             Picture(frame, dialog, "instruction_search_dialog.png");
             pictured = true;
@@ -168,8 +192,10 @@ TEST_F(SearchWindowTest, TheRibbonAndTheKeysOpenTheSearchesOverTheProgram)
     m_box.Clear();
     m_box.AllowUnscripted();
     emit frame->GetRibbonBar()->commandTriggered(2085);
+    EXPECT_EQ(formText, "请输入指令名，可再加一个软元件和一个起始步（K值），例如“MOV D0”或“MOV D0 K100”。");
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[0].y, 3);
+    EXPECT_EQ(hits[1], hits[0]);
     EXPECT_EQ(main->GetContact(hits[0].x, 3)->GetOperand(), "MOV");
     ASSERT_EQ(m_box.Count(), 1u);
     EXPECT_EQ(m_box.Last().stringId, CInstructionSearch::kNoMore);

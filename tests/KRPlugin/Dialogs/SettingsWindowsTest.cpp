@@ -118,6 +118,46 @@ TEST_F(SettingsWindowsTest, TheEthernetWindowEditsACopyUntilOk)
     EXPECT_EQ(changed[1], 1);
 }
 
+// Cancel asks before it drops a change, also one that OK refused, and closes
+// at once when nothing was changed.
+TEST_F(SettingsWindowsTest, TheEthernetWindowsCancelAsksAfterAChange)
+{
+    {
+        CEthernetOptWnd window(nullptr, &nodes, nullptr);
+        window.OnInitDialog();
+        window.Tabs()->setCurrentIndex(1);
+        window.Tabs()->setCurrentIndex(0);
+        window.OnCancel();
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+        EXPECT_EQ(boxes.Count(), 0u);
+    }
+    for (bool inGrid : {false, true}) {
+        SCOPED_TRACE(inGrid);
+        boxes.Clear();
+        boxes.AllowUnscripted();
+        CEthernetOptWnd window(nullptr, &nodes, nullptr);
+        window.OnInitDialog();
+        CCellGrid& grid = window.Settings().Links().Grid();
+        if (inGrid) {
+            ASSERT_TRUE(grid.OnClickGrid(2, CLinkObjectGrid::kColRemotePort));
+            grid.OnUpdateEdit("70000");
+        } else {
+            window.GeneralPage()->Part(CPageGeneralSetting::kMask, 3)->setValue(7);
+        }
+        window.OnOK();
+        ASSERT_EQ(window.result(), 0) << "refused";
+        boxes.Expect(IDNO);
+        window.OnCancel();
+        EXPECT_EQ(boxes.Last().stringId, UINT(IDS_DISCARD_SETTINGS));
+        EXPECT_EQ(window.result(), 0) << "No keeps the window";
+        boxes.Expect(IDYES);
+        window.reject();
+        EXPECT_EQ(window.result(), QDialog::Rejected);
+        EXPECT_EQ(ethernet, (EthernetBasicInfo{"192.168.3.200", "255.255.255.0", "192.168.3.1", 0}));
+        EXPECT_EQ(links.Obj[1].LinkPort, CString("8000"));
+    }
+}
+
 TEST_F(SettingsWindowsTest, TheSerialWindowShowsTheRolesPagesAndTheSlavesMapping)
 {
     basic.Port[0] = {1, 0, RoleRtuSlave, 1, 1, 0, 2};
