@@ -179,6 +179,10 @@ TEST_F(ReplaceTest, AnIndexReplaceIsRefusedBeforeAnythingChanges)
     CIxReplace model;
     model.InvokeDialog(view);
     ASSERT_GT(model.m_Values.size(), 9u);
+    size_t lz0 = 0;
+    while (lz0 < model.m_Values.size() && model.m_Values[lz0].name != "LZ0")
+        ++lz0;
+    ASSERT_LT(lz0, model.m_Values.size());
     const struct {
         const char* what;
         std::vector<std::pair<size_t, const char*>> values;
@@ -196,6 +200,12 @@ TEST_F(ReplaceTest, AnIndexReplaceIsRefusedBeforeAnythingChanges)
         {"step not a number", {{0, "1"}}, false, "1a", "5", kBadStep},
         {"step past the program", {{0, "1"}}, false, "0", "900", kPastSteps},
         {"passes, No to the question", {{0, "-2"}}, true, "", "", 0},
+        // Z registers hold 16 bits, LZ registers 32.
+        {"past a Z register", {{0, "32768"}}, true, "", "", kValueOutOfRange},
+        {"below a Z register", {{1, "-32769"}}, true, "", "", kValueOutOfRange},
+        {"one of several past its register", {{0, "1"}, {2, "99999"}}, true, "", "", kValueOutOfRange},
+        {"a Z register's ends", {{0, "32767"}, {1, "-9999"}}, true, "", "", 0},
+        {"an LZ register holds more", {{lz0, "99999"}}, true, "", "", 0},
     };
     const krtest::ProgramState before = State(doc);
     for (const auto& c : cases) {
@@ -214,6 +224,15 @@ TEST_F(ReplaceTest, AnIndexReplaceIsRefusedBeforeAnythingChanges)
         EXPECT_EQ(doc->m_UndoBuffers.GetSize(), 0);
         EXPECT_EQ(State(doc), before);
     }
+    // The message names the register and what it holds.
+    for (auto& entry : model.m_Values)
+        entry.value.Empty();
+    model.m_Values[0].value = "-32769";
+    m_boxes.Clear();
+    EXPECT_EQ(model.OnOK(true, "", "", false, m_confirm), ReplaceEnd::Stay);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last().text, "变址寄存器Z0的值必须在-32768到32767之间。");
+    EXPECT_EQ(m_boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
 }
 
 TEST_F(ReplaceTest, AContactReplaceIsRefusedBeforeAnythingChanges)
