@@ -118,6 +118,8 @@ TEST_F(ReplaceTest, AnOperandReplaceIsRefusedBeforeAnythingChanges)
     CKRMXMainView* view = ConvertedProgram({"[X0] [M0] ~ {MOV D3 D9}", "[X1] ~ (T0 K10)"});
     CKRMXDoc* doc = view->GetDocument();
     const std::string pastD = "D" + std::to_string(Highest(doc, "D0") - 5);
+    const std::string onePastD = "D" + std::to_string(Highest(doc, "D0") - 8);
+    const std::string lastD = "D" + std::to_string(Highest(doc, "D0") - 9);
     auto range = [](const char* first, const char* last) {
         OmReplaceFields fields = Fields("D0", "D9", "D100");
         fields.allSteps = false;
@@ -151,6 +153,8 @@ TEST_F(ReplaceTest, AnOperandReplaceIsRefusedBeforeAnythingChanges)
         {"step past the capacity", range("0", "70000"), kPastCapacity},
         {"step past the program", range("0", "900"), kPastSteps},
         {"destination past its device", Fields("D0", "D9", pastD.c_str()), kPastDevice},
+        {"destination one past its device", Fields("D0", "D9", onePastD.c_str()), kPastDevice},
+        {"destination ending on the device's last number", Fields("D0", "D9", lastD.c_str()), 0},
     };
     const krtest::ProgramState before = State(doc);
     for (const auto& c : cases) {
@@ -276,7 +280,14 @@ TEST_F(ReplaceTest, AContactReplaceIsRefusedBeforeAnythingChanges)
 
 TEST_F(ReplaceTest, TheOperandRunRewritesWhatFitsAndRefusesTheRest)
 {
-    const std::string pastM = "M" + std::to_string(Highest(ConvertedProgram()->GetDocument(), "M0") - 7);
+    CKRMXDoc* probe = ConvertedProgram()->GetDocument();
+    const DWORD highestM = Highest(probe, "M0");
+    const DWORD highestD = Highest(probe, "D0");
+    const std::string pastM = "M" + std::to_string(highestM - 7);
+    const std::string lastGroupM = "M" + std::to_string(highestM - 15);
+    const std::string lastRunD = "D" + std::to_string(highestD - 9);
+    const std::string lastRunRow = "[X0] ~ {MOV " + lastRunD + " D" + std::to_string(highestD) + "}";
+    const std::string lastGroupRow = "[X0] ~ {MOV K4" + lastGroupM + " D0}";
     const struct {
         const char* what;
         Rows program;
@@ -287,6 +298,18 @@ TEST_F(ReplaceTest, TheOperandRunRewritesWhatFitsAndRefusesTheRest)
     } cases[] = {
         // Upwards into its own run: D3 goes to D8 once, not on to D13.
         {"overlapping runs", {"[X0] ~ {MOV D3 D9}"}, Fields("D0", "D9", "D5"), {"[X0] ~ {MOV D8 D14}"}, {}},
+        // Onto the run's own last number: D0 goes to D9 and stays there.
+        {"onto the run's last number", {"[X0] ~ {MOV D0 D9}"}, Fields("D0", "D9", "D9"), {"[X0] ~ {MOV D9 D18}"}, {}},
+        {"a run ending on the device's last number",
+         {"[X0] ~ {MOV D0 D9}"},
+         Fields("D0", "D9", lastRunD.c_str()),
+         {lastRunRow},
+         {}},
+        {"a digit group ending on the device's last number",
+         {"[X0] ~ {MOV K4M0 D0}"},
+         Fields("M0", "M0", lastGroupM.c_str()),
+         {lastGroupRow},
+         {}},
         {"digit group", {"[X0] ~ {MOV K4M0 D0}"}, Fields("M0", "M3", "M100"), {"[X0] ~ {MOV K4M100 D0}"}, {}},
         {"digit group off a multiple of four",
          {"[X0] ~ {MOV K4M0 D0}"},
