@@ -219,7 +219,10 @@ TEST_F(OnlineCommands, TheControllerReceivesTheNetworkSerialAndModbusSettingsAsS
     PlcDevRecords& dev = m_app->m_PlcDev;
     dev.Ethernet = {"192.168.1.77", "255.255.255.0", "192.168.1.1", 2};
     dev.LinkObj.Obj[0] = {"MODBUS/TCP DEV", "MODBUS/TCP", "TCP", "502", "", ""};
+    // A slave, a master and a free-protocol port, each with a parity of its own.
     dev.RtuBasic.Port[0] = {1, 0, RoleRtuSlave, 1, 1, 0, 2};
+    dev.RtuBasic.Port[1] = {2, 0, RoleRtuMaster, 2, 1, 0, 1};
+    dev.RtuBasic.Port[3] = {4, 0, RoleFreeProtocol, 3, 0, 1, 2};
     dev.RtuInnate.Port[0].LocNo = 9;
     m_app->m_SerialMap.Row[MdbRegiHolding][0] = {"D100", "0", "50"};
     m_app->m_EthernetMap.Row[MdbRegiInput][12] = {"D1000", "100", "20"};
@@ -247,7 +250,8 @@ TEST_F(OnlineCommands, TheControllerReceivesTheNetworkSerialAndModbusSettingsAsS
     ASSERT_EQ(m_app->InitPlcDevInfo(copy), 1);
     EXPECT_EQ(dev.Ethernet, made.Ethernet);
     EXPECT_EQ(dev.LinkObj, made.LinkObj);
-    EXPECT_EQ(dev.RtuBasic.Port[0], made.RtuBasic.Port[0]);
+    for (int port : {0, 1, 3})
+        EXPECT_EQ(dev.RtuBasic.Port[port], made.RtuBasic.Port[port]) << "port " << port + 1;
     EXPECT_EQ(dev.RtuInnate.Port[0].LocNo, 9);
     WriteFileBytes(copy, std::string(modbus.begin(), modbus.end()));
     m_app->m_SerialMap = m_app->m_EthernetMap = ModbusTcpMatchOM();

@@ -8,6 +8,7 @@
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
@@ -70,7 +71,15 @@ ReplaceEnd CIxReplace::OnOK(bool allSteps, const CString& firstStep, const CStri
     if (!m_pCustomDLL)
         return ReplaceEnd::Close;
     RowRange rows;
-    m_Refused = CheckIndexValues(m_Values);
+    const IndexRegisterValue* outside = nullptr;
+    m_Refused = CheckIndexValues(m_Values, &outside);
+    if (m_Refused == kValueOutOfRange && outside) {
+        CString text;
+        text.Format(kr::EditorString(kValueOutOfRange).GetString(), outside->name.GetString(),
+                    static_cast<int>(IndexRegisterLowest(*outside)), static_cast<int>(IndexRegisterHighest(*outside)));
+        ShowReplaceText(kValueOutOfRange, text, MB_OK | MB_ICONSTOP);
+        return ReplaceEnd::Stay;
+    }
     if (!m_Refused)
         m_Refused = CheckStepRange(m_pView, allSteps, firstStep, lastStep, rows);
     if (m_Refused) {

@@ -147,7 +147,7 @@ std::vector<IndexRegisterValue> IndexRegisters(CCustomDLL& binding)
         for (int n = info.TableItem->Low; n >= 0 && static_cast<DWORD>(n) <= info.MaxNumber; ++n) {
             CString name;
             name.Format("IX%d", n);
-            table.push_back({n, name, CString()});
+            table.push_back({n, name, CString(), info.IsDouble ? 32 : 16});
         }
         return table;
     }
@@ -159,14 +159,14 @@ std::vector<IndexRegisterValue> IndexRegisters(CCustomDLL& binding)
         for (int n = 0; n < zCount; ++n) {
             CString name;
             name.Format("Z%d", n);
-            table.push_back({n, name, CString()});
+            table.push_back({n, name, CString(), 16});
         }
     }
     if (Parse(binding, "LZ0", info))
         for (int k = 0; k < info.TableItem->Count; ++k) {
             CString name;
             name.Format("LZ%d", k);
-            table.push_back({zCount + 2 * k, name, CString()});
+            table.push_back({zCount + 2 * k, name, CString(), 32});
         }
     return table;
 }
@@ -179,7 +179,7 @@ const IndexRegisterValue* ValueOfRegister(const std::vector<IndexRegisterValue>&
     return nullptr;
 }
 
-UINT CheckIndexValues(const std::vector<IndexRegisterValue>& table)
+UINT CheckIndexValues(const std::vector<IndexRegisterValue>& table, const IndexRegisterValue** outside)
 {
     bool any = false;
     for (const IndexRegisterValue& entry : table) {
@@ -192,7 +192,21 @@ UINT CheckIndexValues(const std::vector<IndexRegisterValue>& table)
             return kBadValue;
         any = true;
     }
-    return any ? 0u : static_cast<UINT>(kNoValue);
+    if (!any)
+        return kNoValue;
+    // A value the register cannot hold addresses a device the controller
+    // would never reach through it.
+    for (const IndexRegisterValue& entry : table) {
+        if (entry.value.IsEmpty())
+            continue;
+        const long long value = std::strtoll(entry.value.GetString(), nullptr, 10);
+        if (value < IndexRegisterLowest(entry) || value > IndexRegisterHighest(entry)) {
+            if (outside)
+                *outside = &entry;
+            return kValueOutOfRange;
+        }
+    }
+    return 0;
 }
 
 UINT CheckContactDevice(CCustomDLL& binding, CString& device)

@@ -56,12 +56,18 @@ KREDITOR_API UINT CheckOmReplace(CKRMXView* view, const OmReplaceFields& fields,
 // ---- the index-register replace -------------------------------------------------------
 
 // One index register of the value table: the number an indexed operand
-// carries for it, its name and the value typed for it (empty: left alone).
+// carries for it, its name, the value typed for it (empty: left alone) and
+// the register's width in bits, which bounds the values it can hold.
 struct IndexRegisterValue {
     int number = 0;
     CString name;
     CString value;
+    int bits = 16;
 };
+
+// The values a register can hold, as a signed number of its width.
+inline long long IndexRegisterLowest(const IndexRegisterValue& reg) { return -(1LL << (reg.bits - 1)); }
+inline long long IndexRegisterHighest(const IndexRegisterValue& reg) { return (1LL << (reg.bits - 1)) - 1; }
 
 // Every index register of the controller, without values: the registers of
 // the device "IX" when the plug-in knows one, else the Z registers and the
@@ -73,8 +79,10 @@ KREDITOR_API std::vector<IndexRegisterValue> IndexRegisters(CCustomDLL& binding)
 KREDITOR_API const IndexRegisterValue* ValueOfRegister(const std::vector<IndexRegisterValue>& table, int number);
 
 // Every value is empty or a whole number (a minus sign and up to five
-// digits); at least one is given.
-KREDITOR_API UINT CheckIndexValues(const std::vector<IndexRegisterValue>& table);
+// digits) that its register can hold; at least one is given. A value past
+// its register is kValueOutOfRange, with the entry in outside.
+KREDITOR_API UINT CheckIndexValues(const std::vector<IndexRegisterValue>& table,
+                                   const IndexRegisterValue** outside = nullptr);
 
 // ---- the contact replace -------------------------------------------------------------
 

@@ -38,6 +38,7 @@ const bool g_registered = [] {
         {kBadStep, "请用数字输入开始步和结束步。"},
         {kPastCapacity, "步编号必须在%d到%d之间。"},
         {kPastSteps, "步编号超出了程序的步数。"},
+        {kValueOutOfRange, "变址寄存器%s的值必须在%d到%d之间。"},
     });
     // clang-format on
     return true;
@@ -57,13 +58,21 @@ int ShowReplaceMessage(UINT id, UINT buttons, CCustomDLL* binding)
         icon = MB_ICONEXCLAMATION;
     if (id != kPastCapacity)
         return AfxMessageBox(id, buttons | icon);
-    // The one message with numbers: the steps a program may use.
+    // The steps a program may use.
     const int capacity = binding ? binding->GetProgramCapacity() : kDefaultCapacity;
+    CString text;
+    text.Format(kr::EditorString(id).GetString(), 0, capacity);
+    return ShowReplaceText(id, text, buttons | icon);
+}
+
+int ShowReplaceText(UINT id, const CString& text, UINT type)
+{
+    kr::CResourceModuleGuard resources(kr::kEditorModule);
     kr::MessageBoxRequest request;
     request.stringId = id;
-    request.text.Format(kr::EditorString(id).GetString(), 0, capacity);
+    request.text = text;
     request.caption = kr::GetAppName();
-    request.type = buttons | icon;
+    request.type = type;
     return kr::ShowMessageBoxOnUiThread(request);
 }
 

@@ -39,11 +39,15 @@ enum : UINT {
     kPastCapacity = 59502,
     kPastSteps = 59503,
     kDownloadPending = 1417,
+    // "%s": the register, then its lowest and highest value.
+    kValueOutOfRange = 4781,
 };
 
 // Shows a message of the replace dialogs with its icon; the button pressed.
 // The capacity message names the steps a program may use.
 KREDITOR_API int ShowReplaceMessage(UINT id, UINT buttons = MB_OK, CCustomDLL* binding = nullptr);
+// A message of the replace dialogs whose text is already formatted.
+KREDITOR_API int ShowReplaceText(UINT id, const CString& text, UINT type);
 
 // An element's cell and its row in the view's client coordinates. The row
 // below the last has no statement: the last row's bottom is its top plus its

@@ -1,6 +1,7 @@
 // The application's own commands: new, open, save and save as of the
 // project, the online commands of the editor library, the about box, and the
 // variable tables and plug-in settings the parameter pane opens.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -141,7 +142,7 @@ bool CKRMXMainApp::IsMonitoring() { return m_MultiMonitor.GetSizeMultiMonitorVie
 
 // ---- open and new --------------------------------------------------------------------
 
-BOOL CKRMXMainApp::SaveBeforeNewProject()
+BOOL CKRMXMainApp::SaveBeforeNewProject(std::vector<CKRMXMainDoc*>* unsaved)
 {
     KR_TRACE(kTag);
     // Every question first: a Cancel leaves everything as it was.
@@ -167,18 +168,32 @@ BOOL CKRMXMainApp::SaveBeforeNewProject()
     if (!m_ProjTitle.IsEmpty() && !SaveProjXmlFile())
         return FALSE;
     // What the user chose not to save is given up with the project.
-    for (auto& [doc, answer] : answers)
-        if (answer == IDNO)
-            doc->SetModifiedFlag(0);
+    for (auto& [doc, answer] : answers) {
+        if (answer != IDNO)
+            continue;
+        doc->SetModifiedFlag(0);
+        if (unsaved)
+            unsaved->push_back(doc);
+    }
     return TRUE;
 }
 
 int CKRMXMainApp::OpenProject(const CString& path)
 {
     KR_TRACE(kTag);
-    if (!m_ProjTitle.IsEmpty() && !SaveBeforeNewProject())
+    std::vector<CKRMXMainDoc*> unsaved;
+    if (!m_ProjTitle.IsEmpty() && !SaveBeforeNewProject(&unsaved))
         return 0;
-    return OnFileOpenProject(path);
+    const int opened = OnFileOpenProject(path);
+    // A refused open keeps the project that was open, and with it the
+    // changes the user did not want saved: they still ask at its close.
+    if (!opened) {
+        const auto& open = m_ProgramTemplate.GetDocuments();
+        for (CKRMXMainDoc* doc : unsaved)
+            if (std::find(open.begin(), open.end(), doc) != open.end())
+                doc->SetModifiedFlag(1);
+    }
+    return opened;
 }
 
 void CKRMXMainApp::OnFileOpen()

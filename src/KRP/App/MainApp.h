@@ -376,8 +376,10 @@ private:
     void RegisterCommands();
     // The user's answers about changed programs, the programs saved when
     // asked and the open project saved; FALSE when the user cancelled or a
-    // save failed (nothing is reset then).
-    BOOL SaveBeforeNewProject();
+    // save failed (nothing is reset then). The programs the user chose not
+    // to save are marked saved, so that the close does not ask again, and
+    // listed in unsaved.
+    BOOL SaveBeforeNewProject(std::vector<CKRMXMainDoc*>* unsaved = nullptr);
     bool IsMonitoring();
     void TogglePane(PaneFlag pane);
     void UpdatePane(PaneFlag pane, CCmdUI& cmdUI);

@@ -237,6 +237,8 @@ int CProjectRecords::ReadLegacyProject(CString path)
     // which the reader does not take): the reading ends there.
     const auto read = [&](CXmlReader& xml) {
         bool atTop = false;
+        CDeviceAreas ranges = m_DeviceAreas;
+        bool memory = false;
         xml.IntoElem();
         while (!atTop && xml.NextElem()) {
             const CString tag = xml.GetTagName();
@@ -246,15 +248,19 @@ int CProjectRecords::ReadLegacyProject(CString path)
                 UpdateParameterInfo(xml);
             else if (tag == "ScanParameter")
                 UpdateScanParameterInfo(xml);
-            else if (tag == "ParamOmRange")
-                UpdateParamOmRangeInfo(xml);
-            else if (tag == "ParamLockOm")
-                UpdateParamLockOmInfo(xml);
-            else if (tag == "FuncInfo" || tag == "FuncInfoLibPath")
+            else if (tag == "ParamOmRange") {
+                UpdateParamOmRangeInfo(xml, ranges, false);
+                memory = true;
+            } else if (tag == "ParamLockOm") {
+                UpdateParamLockOmInfo(xml, ranges);
+                memory = true;
+            } else if (tag == "FuncInfo" || tag == "FuncInfoLibPath")
                 UpdateFuncInfo(xml);
             else if (tag == "Program")
                 UpdateTaskInfo(xml);
         }
+        if (memory)
+            ApplyDeviceAreas(ranges);
         return true;
     };
     const auto restore = [&] {

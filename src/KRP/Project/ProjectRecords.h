@@ -105,8 +105,10 @@ public:
     int SaveVariMem(CString path, int packed);
     int InitVariMemInfo(CString path);
     void UpdateDeviceInitVal(CXmlReader& xml);
-    void UpdateParamOmRangeInfo(CXmlReader& xml);
-    void UpdateParamLockOmInfo(CXmlReader& xml);
+    // The two range sections are read into a copy of the records and
+    // applied together once both are read (ApplyDeviceAreas).
+    void UpdateParamOmRangeInfo(CXmlReader& xml, CDeviceAreas& read, bool variMem);
+    void UpdateParamLockOmInfo(CXmlReader& xml, CDeviceAreas& read);
     int IsCheckParamOmInfo();
     int IsCheckParamLockOmInfo();
 
@@ -211,8 +213,7 @@ private:
     bool WriteMdbUse(CXmlWriter& xml);
     bool WriteSio(CXmlWriter& xml);
     void DeriveOldSerialLayout();
-    bool ApplyParamOmRange(CXmlReader& xml, bool variMem);
-    bool ApplyParamLockOm(CXmlReader& xml);
+    bool ApplyDeviceAreas(const CDeviceAreas& read);
     // Writes a file of the data folder beside it and renames it over it.
     bool WriteBeside(const CString& name, const std::vector<BYTE>& bytes);
 };

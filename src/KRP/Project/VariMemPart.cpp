@@ -104,14 +104,14 @@ int CProjectRecords::IsCheckParamLockOmInfo()
                                                                                                                   : 1;
 }
 
-// The range rule, the one the device range dialog applies. Counts that
-// break a multiple would lay two kinds' areas over one word, counts over the
-// controller's memory do not fit it: either way the record is refused
-// whole, the message is shown and the counts stay as they were.
-bool CProjectRecords::ApplyParamOmRange(CXmlReader& xml, bool variMem)
+// The range rule: the counts of a "ParamOmRange" element, taken into the
+// records being read.
+void CProjectRecords::UpdateParamOmRangeInfo(CXmlReader& xml, CDeviceAreas& read, bool variMem)
 {
-    ParamOmNumInfo read = m_DeviceAreas.OmNum;
-    DWORD* n = read.Num;
+    KR_TRACE(kTag);
+    if (!xml.TagEuqal("ParamOmRange"))
+        return;
+    DWORD* n = read.OmNum.Num;
     ForEachChild(xml, [&] {
         const CString tag = xml.GetTagName();
         const DWORD value = static_cast<DWORD>(Int(xml));
@@ -135,53 +135,45 @@ bool CProjectRecords::ApplyParamOmRange(CXmlReader& xml, bool variMem)
         default: n[index] = value;
         }
     });
-    if (kr::devcap::CheckAllocations(read)) {
-        RefuseOverMemory();
-        return false;
-    }
-    m_DeviceAreas.OmNum = read;
-    m_DeviceAreas.CalcOmTopInfo(m_SettingsBlock.MemTable);
-    return true;
 }
 
-// The latch rule, refused whole like the counts: a latched range must lie
-// inside its kind's allocation (read before it), on the kind's multiples,
-// and all of them within the latched memory.
-bool CProjectRecords::ApplyParamLockOm(CXmlReader& xml)
+// The latch rule: the latched ranges of a "ParamLockOm" element, taken into
+// the records being read.
+void CProjectRecords::UpdateParamLockOmInfo(CXmlReader& xml, CDeviceAreas& read)
 {
-    ParamLockOmNumInfo num = m_DeviceAreas.LockOmNum;
-    ParamLockOmStartInfo start = m_DeviceAreas.LockOmStart;
+    KR_TRACE(kTag);
+    if (!xml.TagEuqal("ParamLockOm"))
+        return;
     ForEachChild(xml, [&] {
         const CString tag = xml.GetTagName();
         for (int i = 0; i < kLockCount; ++i) {
             if (tag == CString("LockOmNum") + kLockNames[i])
-                num.Num[i] = static_cast<DWORD>(Int(xml));
+                read.LockOmNum.Num[i] = static_cast<DWORD>(Int(xml));
             else if (tag == CString("LockOmStart") + kLockNames[i])
-                start.Start[i] = static_cast<DWORD>(Int(xml));
+                read.LockOmStart.Start[i] = static_cast<DWORD>(Int(xml));
         }
     });
-    if (kr::devcap::CheckLatchRecords(m_DeviceAreas.OmNum, num, start)) {
+}
+
+// The rules the device range dialog applies, to counts and latched ranges
+// together: a count read alone can shrink a kind below the latched range in
+// force, and a latched range read alone can leave the kind's allocation.
+// Counts that break a multiple would lay two kinds' areas over one word,
+// counts over the controller's memory do not fit it: either way what was
+// read is refused whole, the message is shown and the records stay as they
+// were.
+bool CProjectRecords::ApplyDeviceAreas(const CDeviceAreas& read)
+{
+    if (kr::devcap::CheckAllocations(read.OmNum) ||
+        kr::devcap::CheckLatchRecords(read.OmNum, read.LockOmNum, read.LockOmStart)) {
         RefuseOverMemory();
         return false;
     }
-    m_DeviceAreas.LockOmNum = num;
-    m_DeviceAreas.LockOmStart = start;
-    m_DeviceAreas.UpdateDefaultMemTable(m_SettingsBlock.MemTable);
+    m_DeviceAreas.OmNum = read.OmNum;
+    m_DeviceAreas.LockOmNum = read.LockOmNum;
+    m_DeviceAreas.LockOmStart = read.LockOmStart;
+    m_DeviceAreas.CalcOmTopInfo(m_SettingsBlock.MemTable);
     return true;
-}
-
-void CProjectRecords::UpdateParamOmRangeInfo(CXmlReader& xml)
-{
-    KR_TRACE(kTag);
-    if (xml.TagEuqal("ParamOmRange"))
-        ApplyParamOmRange(xml, false);
-}
-
-void CProjectRecords::UpdateParamLockOmInfo(CXmlReader& xml)
-{
-    KR_TRACE(kTag);
-    if (xml.TagEuqal("ParamLockOm"))
-        ApplyParamLockOm(xml);
 }
 
 void CProjectRecords::UpdateDeviceInitVal(CXmlReader& xml)
@@ -229,6 +221,8 @@ int CProjectRecords::InitVariMemInfo(CString path)
     // every file this part is written as ends.
     const auto read = [&](CXmlReader& xml) {
         bool atTop = false;
+        CDeviceAreas ranges = m_DeviceAreas;
+        bool memory = false;
         if (xml.IntoElem()) {
             while (!atTop && xml.NextElem()) {
                 if (xml.TagEuqal("DeviceInitVal")) {
@@ -236,9 +230,11 @@ int CProjectRecords::InitVariMemInfo(CString path)
                 } else if (xml.TagEuqal("Memory") && xml.IntoElem()) {
                     while (xml.NextElem()) {
                         if (xml.TagEuqal("ParamOmRange")) {
-                            ApplyParamOmRange(xml, true);
+                            UpdateParamOmRangeInfo(xml, ranges, true);
+                            memory = true;
                         } else if (xml.TagEuqal("ParamLockOm")) {
-                            ApplyParamLockOm(xml);
+                            UpdateParamLockOmInfo(xml, ranges);
+                            memory = true;
                         } else if (xml.TagEuqal("ParamTopOm")) {
                             atTop = true;
                             break;
@@ -249,6 +245,8 @@ int CProjectRecords::InitVariMemInfo(CString path)
                 }
             }
         }
+        if (memory)
+            ApplyDeviceAreas(ranges);
         return true;
     };
     const auto restore = [&] {

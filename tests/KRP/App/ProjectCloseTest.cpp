@@ -195,4 +195,35 @@ TEST_F(ProjectCloseTest, ARefusedOpenLeavesTheOpenProjectAsItWas)
     }
 }
 
+// A changed program the user chose not to save before another project
+// would open stays changed when that open is refused: the project that was
+// open is still his, and closing it still asks.
+TEST_F(ProjectCloseTest, ARefusedOpenKeepsUnsavedChangesMarked)
+{
+    NewProject("Unknown", "LQ60E");
+    app.m_ProjType1 = "ZZ99"; // a model the catalogue does not have
+    ASSERT_EQ(app.SaveProjXmlFile(), 1);
+    NewProject("Second", "LQ60E");
+    NewProject("Demo", "LQ60E", {{"Main", "1", 1}});
+    CKRMXMainDoc* doc = app.FindProgramDocument(ProgramFile("Main"));
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(1);
+    m_box.Expect(IDNO); // Main is not saved
+    m_box.AllowUnscripted();
+    Open("Unknown");
+    EXPECT_EQ(Shown(), (std::vector<UINT>{0, IDS_MODEL_UNKNOWN, IDS_PROJECT_OPEN_FAILED}));
+    EXPECT_NE(m_box.All()[0].text.find("Main"), std::string::npos);
+    ExpectOpen("Demo");
+    ASSERT_EQ(app.FindProgramDocument(ProgramFile("Main")), doc);
+    EXPECT_TRUE(doc->IsModified());
+
+    // Given up for a sound project, it is asked about once.
+    m_box.Clear();
+    m_box.Expect(IDNO);
+    Open("Second");
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_NE(m_box.Last().text.find("Main"), std::string::npos);
+    ExpectOpen("Second");
+}
+
 } // namespace

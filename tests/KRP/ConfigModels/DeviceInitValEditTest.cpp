@@ -163,6 +163,15 @@ TEST_F(DeviceInitValEditTest, TheTableIsCheckedRowByRow)
          2,
          1},
         {"the same numbers of two kinds", {{"D100", "D101", "2", ""}, {"R100", "R101", "2", ""}}, 0, -1, -1},
+        // Ranges that share their end device overlap; ranges that meet do not.
+        {"one device shared", {{"D100", "D199", "100", ""}, {"D199", "D210", "12", ""}}, IDS_INITVAL_OVERLAP, 2, 1},
+        {"one device shared, the other way",
+         {{"D199", "D210", "12", ""}, {"D100", "D199", "100", ""}},
+         IDS_INITVAL_OVERLAP,
+         2,
+         1},
+        {"adjacent", {{"D100", "D199", "100", ""}, {"D200", "D210", "11", ""}}, 0, -1, -1},
+        {"adjacent, the other way", {{"D200", "D210", "11", ""}, {"D100", "D199", "100", ""}}, 0, -1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -130,6 +130,7 @@ TEST_F(PlugInSettingsTest, TheParameterTreeOpensTheWindowsAndTheProjectKeepsWhat
         emit role->activated(1);
         dialog.findChild<QLineEdit*>("station")->setText("9");
         dialog.findChild<QComboBox*>("baudRate")->setCurrentIndex(1);
+        dialog.findChild<QComboBox*>("parity")->setCurrentIndex(2);
         Picture(dialog, "main_serial_slave");
         ClickOk(dialog);
     });
@@ -137,6 +138,7 @@ TEST_F(PlugInSettingsTest, TheParameterTreeOpensTheWindowsAndTheProjectKeepsWhat
     EXPECT_EQ(m_box.Count(), 0u) << m_box.Last().text;
     EXPECT_EQ(dev.RtuBasic.Port[0].CommType, RoleRtuSlave);
     EXPECT_EQ(dev.RtuBasic.Port[0].BaudRate, 1);
+    EXPECT_EQ(dev.RtuBasic.Port[0].OECheck, 2);
     EXPECT_EQ(dev.RtuInnate.Port[0].LocNo, 9);
     EXPECT_EQ(dev.Repeat[0].Flag[0][RepeatSlave], 1);
     EXPECT_EQ(dev.Repeat[1].Flag[0][RepeatSlave], 1);

@@ -133,6 +133,60 @@ TEST_F(VariMemPartTest, LatchedCountsAreCheckedAndRefusedAlike)
     EXPECT_EQ(records.IsCheckParamLockOmInfo(), 0);
 }
 
+// Counts and latched ranges are judged together, whichever comes first and
+// whether the part holds both or one: a count that shrinks a kind below the
+// latched range in force is refused with the latches, and so is a latched
+// range past the counts read with it.
+TEST_F(VariMemPartTest, CountsAndLatchesAreCheckedTogether)
+{
+    const std::string lockD0To99 =
+        "<ParamLockOm><LockOmNumD>100</LockOmNumD><LockOmStartD>0</LockOmStartD></ParamLockOm>";
+    const struct {
+        const char* what;
+        std::string memory;
+        bool taken;
+    } cases[] = {
+        {"count below the latch in force", "<ParamOmRange><OmNumD>100</OmNumD></ParamOmRange>", false},
+        {"count, then a latch inside it", "<ParamOmRange><OmNumD>100</OmNumD></ParamOmRange>" + lockD0To99, true},
+        {"latch, then a count around it", lockD0To99 + "<ParamOmRange><OmNumD>100</OmNumD></ParamOmRange>", true},
+        {"count, then a latch past it",
+         "<ParamOmRange><OmNumD>1000</OmNumD></ParamOmRange><ParamLockOm><LockOmNumD>4000</LockOmNumD></ParamLockOm>",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestRecords r(m_dir.Path());
+        const CDeviceAreas before = r.m_DeviceAreas;
+        const tagMEMORY_TABLE dRow = r.m_SettingsBlock.MemTable[13];
+        WritePackedPart(File("VariMem.aoc"), Memory(c.memory));
+        boxes.Clear();
+        boxes.AllowUnscripted();
+        ASSERT_EQ(r.InitVariMemInfo(File("VariMem.aoc")), 1);
+        if (c.taken) {
+            EXPECT_EQ(boxes.Count(), 0u);
+            EXPECT_EQ(r.m_SettingsBlock.MemTable[13].Count, 100);
+            EXPECT_EQ(r.m_SettingsBlock.MemTable[13].LockStart, 0);
+            continue;
+        }
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().stringId, 1137u);
+        EXPECT_EQ(r.m_DeviceAreas.OmNum.Num[OmD], before.OmNum.Num[OmD]);
+        EXPECT_EQ(r.m_DeviceAreas.LockOmNum.Num[LockD], before.LockOmNum.Num[LockD]);
+        EXPECT_EQ(r.m_DeviceAreas.LockOmStart.Start[LockD], before.LockOmStart.Start[LockD]);
+        EXPECT_EQ(r.m_SettingsBlock.MemTable[13].Count, dRow.Count);
+        EXPECT_EQ(r.IsCheckParamLockOmInfo(), 1);
+    }
+
+    // An older project keeps the two sections in its project file.
+    WriteFileBytes(File("old.xml"), "<Project><ParamOmRange><OmNumD>100</OmNumD></ParamOmRange></Project>");
+    boxes.Clear();
+    boxes.AllowUnscripted();
+    ASSERT_EQ(records.ReadLegacyProject(File("old.xml")), 1);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().stringId, 1137u);
+    EXPECT_EQ(num[OmD], 8000u);
+}
+
 // The loader judges by the rules the device range dialog applies: what one
 // takes the other takes.
 TEST_F(VariMemPartTest, TheLoaderTakesWhatTheRulesTake)

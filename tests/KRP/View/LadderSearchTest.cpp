@@ -273,6 +273,27 @@ TEST_F(LadderSearchTest, OperandSearchPressByPress)
     EXPECT_EQ(search.OnCmdSearch(fields), COperandSearch::kStepNotDigits);
 }
 
+// The contact search stops at each of the six contact forms, the
+// falling-edge ones included, and passes over coils and instructions.
+TEST_F(LadderSearchTest, TheContactSearchFindsEveryContactFormAndNoCoil)
+{
+    CKRMXMainDoc* doc = Program({"[M5] [/M5] [+M5] [+/M5] [-M5] [-/M5] (M5)", "[X0] {SET M5}", "[X1] (M5)"});
+    auto* view = Show(doc);
+    view->m_CursorColumn = 1;
+    view->m_CursorRow = 0;
+    COperandSearch search;
+    search.SearchMain(view, COperandSearch::kContact);
+    COperandSearch::Fields fields;
+    fields.text = "M5";
+    std::vector<int> symbols;
+    while (search.OnCmdSearch(fields) == 0 && symbols.size() < 10)
+        symbols.push_back(doc->GetContact(view->m_CursorColumn, view->m_CursorRow)->GetLadderSymbol());
+    EXPECT_EQ(symbols,
+              (std::vector<int>{SymbolContact, SymbolContactNot, SymbolRising, SymbolRisingNot, SymbolFalling,
+                                SymbolFallingNot}));
+    EXPECT_EQ(Messages(), std::vector<UINT>{COperandSearch::kNoMore});
+}
+
 TEST_F(LadderSearchTest, OperandSearchPresetsTheDeviceAtTheCursor)
 {
     CKRMXMainDoc* doc = Program({"[D10Z1] {MOV K5 D0}"});

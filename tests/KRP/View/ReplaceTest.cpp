@@ -118,6 +118,8 @@ TEST_F(ReplaceTest, AnOperandReplaceIsRefusedBeforeAnythingChanges)
     CKRMXMainView* view = ConvertedProgram({"[X0] [M0] ~ {MOV D3 D9}", "[X1] ~ (T0 K10)"});
     CKRMXDoc* doc = view->GetDocument();
     const std::string pastD = "D" + std::to_string(Highest(doc, "D0") - 5);
+    const std::string onePastD = "D" + std::to_string(Highest(doc, "D0") - 8);
+    const std::string lastD = "D" + std::to_string(Highest(doc, "D0") - 9);
     auto range = [](const char* first, const char* last) {
         OmReplaceFields fields = Fields("D0", "D9", "D100");
         fields.allSteps = false;
@@ -151,6 +153,8 @@ TEST_F(ReplaceTest, AnOperandReplaceIsRefusedBeforeAnythingChanges)
         {"step past the capacity", range("0", "70000"), kPastCapacity},
         {"step past the program", range("0", "900"), kPastSteps},
         {"destination past its device", Fields("D0", "D9", pastD.c_str()), kPastDevice},
+        {"destination one past its device", Fields("D0", "D9", onePastD.c_str()), kPastDevice},
+        {"destination ending on the device's last number", Fields("D0", "D9", lastD.c_str()), 0},
     };
     const krtest::ProgramState before = State(doc);
     for (const auto& c : cases) {
@@ -179,6 +183,10 @@ TEST_F(ReplaceTest, AnIndexReplaceIsRefusedBeforeAnythingChanges)
     CIxReplace model;
     model.InvokeDialog(view);
     ASSERT_GT(model.m_Values.size(), 9u);
+    size_t lz0 = 0;
+    while (lz0 < model.m_Values.size() && model.m_Values[lz0].name != "LZ0")
+        ++lz0;
+    ASSERT_LT(lz0, model.m_Values.size());
     const struct {
         const char* what;
         std::vector<std::pair<size_t, const char*>> values;
@@ -196,6 +204,12 @@ TEST_F(ReplaceTest, AnIndexReplaceIsRefusedBeforeAnythingChanges)
         {"step not a number", {{0, "1"}}, false, "1a", "5", kBadStep},
         {"step past the program", {{0, "1"}}, false, "0", "900", kPastSteps},
         {"passes, No to the question", {{0, "-2"}}, true, "", "", 0},
+        // Z registers hold 16 bits, LZ registers 32.
+        {"past a Z register", {{0, "32768"}}, true, "", "", kValueOutOfRange},
+        {"below a Z register", {{1, "-32769"}}, true, "", "", kValueOutOfRange},
+        {"one of several past its register", {{0, "1"}, {2, "99999"}}, true, "", "", kValueOutOfRange},
+        {"a Z register's ends", {{0, "32767"}, {1, "-9999"}}, true, "", "", 0},
+        {"an LZ register holds more", {{lz0, "99999"}}, true, "", "", 0},
     };
     const krtest::ProgramState before = State(doc);
     for (const auto& c : cases) {
@@ -214,6 +228,15 @@ TEST_F(ReplaceTest, AnIndexReplaceIsRefusedBeforeAnythingChanges)
         EXPECT_EQ(doc->m_UndoBuffers.GetSize(), 0);
         EXPECT_EQ(State(doc), before);
     }
+    // The message names the register and what it holds.
+    for (auto& entry : model.m_Values)
+        entry.value.Empty();
+    model.m_Values[0].value = "-32769";
+    m_boxes.Clear();
+    EXPECT_EQ(model.OnOK(true, "", "", false, m_confirm), ReplaceEnd::Stay);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last().text, "变址寄存器Z0的值必须在-32768到32767之间。");
+    EXPECT_EQ(m_boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
 }
 
 TEST_F(ReplaceTest, AContactReplaceIsRefusedBeforeAnythingChanges)
@@ -257,7 +280,14 @@ TEST_F(ReplaceTest, AContactReplaceIsRefusedBeforeAnythingChanges)
 
 TEST_F(ReplaceTest, TheOperandRunRewritesWhatFitsAndRefusesTheRest)
 {
-    const std::string pastM = "M" + std::to_string(Highest(ConvertedProgram()->GetDocument(), "M0") - 7);
+    CKRMXDoc* probe = ConvertedProgram()->GetDocument();
+    const DWORD highestM = Highest(probe, "M0");
+    const DWORD highestD = Highest(probe, "D0");
+    const std::string pastM = "M" + std::to_string(highestM - 7);
+    const std::string lastGroupM = "M" + std::to_string(highestM - 15);
+    const std::string lastRunD = "D" + std::to_string(highestD - 9);
+    const std::string lastRunRow = "[X0] ~ {MOV " + lastRunD + " D" + std::to_string(highestD) + "}";
+    const std::string lastGroupRow = "[X0] ~ {MOV K4" + lastGroupM + " D0}";
     const struct {
         const char* what;
         Rows program;
@@ -268,6 +298,18 @@ TEST_F(ReplaceTest, TheOperandRunRewritesWhatFitsAndRefusesTheRest)
     } cases[] = {
         // Upwards into its own run: D3 goes to D8 once, not on to D13.
         {"overlapping runs", {"[X0] ~ {MOV D3 D9}"}, Fields("D0", "D9", "D5"), {"[X0] ~ {MOV D8 D14}"}, {}},
+        // Onto the run's own last number: D0 goes to D9 and stays there.
+        {"onto the run's last number", {"[X0] ~ {MOV D0 D9}"}, Fields("D0", "D9", "D9"), {"[X0] ~ {MOV D9 D18}"}, {}},
+        {"a run ending on the device's last number",
+         {"[X0] ~ {MOV D0 D9}"},
+         Fields("D0", "D9", lastRunD.c_str()),
+         {lastRunRow},
+         {}},
+        {"a digit group ending on the device's last number",
+         {"[X0] ~ {MOV K4M0 D0}"},
+         Fields("M0", "M0", lastGroupM.c_str()),
+         {lastGroupRow},
+         {}},
         {"digit group", {"[X0] ~ {MOV K4M0 D0}"}, Fields("M0", "M3", "M100"), {"[X0] ~ {MOV K4M100 D0}"}, {}},
         {"digit group off a multiple of four",
          {"[X0] ~ {MOV K4M0 D0}"},

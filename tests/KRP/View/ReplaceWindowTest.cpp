@@ -216,6 +216,13 @@ TEST_F(ReplaceWindowTest, TheRibbonOpensTheReplaceDialogsOverTheProgram)
         replace->ValueEdit(1)->clear();
         Picture(frame, {{replace, TopRight(frame, replace)}}, "index_replace_dialog.png");
         replace->ConfirmBox()->setChecked(false);
+        // A value Z0 cannot hold is refused, and the window stays.
+        replace->ValueEdit(0)->setText("32768");
+        boxes.ids.clear();
+        replace->OkButton()->click();
+        EXPECT_EQ(boxes.ids, std::vector<UINT>{kr::replace::kValueOutOfRange});
+        EXPECT_NE(dialog.result(), static_cast<int>(QDialog::Accepted));
+        replace->ValueEdit(0)->setText("1");
         replace->OkButton()->click();
         return dialog.result();
     });

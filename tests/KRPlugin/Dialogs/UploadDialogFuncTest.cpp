@@ -51,6 +51,10 @@ TEST_F(UploadDialogFuncTest, EnterRegistersAfterTheChecks)
         EXPECT_EQ(dialog.NameField(5), QApplication::focusWidget());
         krtest::Type("pid_5"); // names are upper case, as programs call them
         EXPECT_EQ("PID_5", dialog.NameField(5)->text().toStdString());
+        // A name holds fifteen characters: a sixteenth is not taken.
+        dialog.NameField(7)->setFocus();
+        krtest::Type("abcdefghijklmnop");
+        EXPECT_EQ("ABCDEFGHIJKLMNO", dialog.NameField(7)->text().toStdString());
         krtest::SaveScreenshot(&dialog, "dialog-func-registration");
         boxes.Expect(IDOK); // registration finished
         krtest::Press(Qt::Key_Return);
@@ -61,6 +65,7 @@ TEST_F(UploadDialogFuncTest, EnterRegistersAfterTheChecks)
     EXPECT_EQ(CFuncBlockForm::IDS_REGISTERED, boxes.Last().stringId);
     EXPECT_EQ(std::string("PID_5") + std::string(10, '\0'), Bytes(40 + 47 * 5, 15));
     EXPECT_EQ(std::string("lonely") + std::string(26, '\0'), Bytes(55 + 47 * 5, 32));
+    EXPECT_EQ("ABCDEFGHIJKLMNO" + std::string(32, '\0'), Bytes(40 + 47 * 7, 47));
     EXPECT_EQ(std::string(40, '\x5A'), Bytes(0, 40));
     EXPECT_EQ(std::string(900 - 792, '\x5A'), Bytes(792, 900 - 792));
 }

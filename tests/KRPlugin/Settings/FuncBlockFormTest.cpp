@@ -117,13 +117,22 @@ TEST_F(FuncBlockTest, RowsThatCannotBeRegisteredLeaveTheBlockAsItWas)
         EXPECT_EQ(before, Bytes(block, 0, 800)) << c.name;
     }
     // Names of letters, digits and "_" pass; blanks around them are dropped.
+    // Fifteen characters fill the field, with no terminator and nothing of
+    // the comment after it.
     CByteArray block = Block(800);
     ASSERT_TRUE(form.Load(&block));
     form.m_Name[0] = " AB_1 ";
     form.m_Name[1] = "abc9";
+    form.m_Name[2] = "ABCDEFGHIJKLMNO";
+    boxes.Clear();
     int focus = 0;
     EXPECT_TRUE(form.OnFuncOk(focus));
+    EXPECT_EQ(0u, boxes.Count());
     EXPECT_EQ(std::string("AB_1") + std::string(11, '\0'), Bytes(block, 40, 15));
+    EXPECT_EQ("ABCDEFGHIJKLMNO" + std::string(32, '\0'), Bytes(block, 40 + 47 * 2, 47));
+    CFuncBlockForm reread;
+    ASSERT_TRUE(reread.Load(&block));
+    EXPECT_EQ("ABCDEFGHIJKLMNO", reread.m_Name[2]);
 }
 
 TEST_F(FuncBlockTest, CancelAsksOnlyAboutChanges)

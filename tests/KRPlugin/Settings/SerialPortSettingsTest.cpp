@@ -206,10 +206,11 @@ TEST_F(SerialPortSettingsTest, OkStoresWhatTheRoleUses)
          [](S& s) {
              s.CommunicationProtocolSelChangeSlot(1);
              s.m_BaudRate = 2;
+             s.m_OECheck = 2;
              s.m_Slave.Station = " 247 ";
          },
          [this] {
-             EXPECT_EQ(basic.Port[0], (SerialPortRecord{1, 0, RoleRtuSlave, 2, 1, 0, 0}));
+             EXPECT_EQ(basic.Port[0], (SerialPortRecord{1, 0, RoleRtuSlave, 2, 1, 0, 2}));
              EXPECT_EQ(innate.Port[0].LocNo, 247);
              EXPECT_EQ(innate.Port[0].ComPortNumber, 1);
              EXPECT_EQ(repeat[0].Flag[0][RepeatSlave], 1);
@@ -219,10 +220,12 @@ TEST_F(SerialPortSettingsTest, OkStoresWhatTheRoleUses)
         {"a master", 2,
          [](S& s) {
              s.CommunicationProtocolSelChangeSlot(2);
+             s.m_OECheck = 1;
              s.m_Master = {"32767", "1", "16382", "0"};
          },
          [this] {
              EXPECT_EQ(basic.Port[1].CommType, RoleRtuMaster);
+             EXPECT_EQ(basic.Port[1].OECheck, 1);
              const ProtocolPortRecord& p = innate.Port[1];
              EXPECT_EQ(p.CommunicationTimeOut, 32767);
              EXPECT_EQ(p.BrDelay, 1);
@@ -234,10 +237,12 @@ TEST_F(SerialPortSettingsTest, OkStoresWhatTheRoleUses)
          [](S& s) {
              s.CommunicationProtocolSelChangeSlot(3);
              s.m_DataBit = 0;
+             s.m_OECheck = 2;
              s.m_Liberty = {"6000", "255", true, false, "0X0A", "0x00", "20", 1};
          },
          [this] {
              EXPECT_EQ(basic.Port[0].DataBit, 0);
+             EXPECT_EQ(basic.Port[0].OECheck, 2);
              const ProtocolPortRecord& p = innate.Port[0];
              EXPECT_EQ(p.StartSymbol, 10);
              EXPECT_EQ(p.EndSymbol, 0);
@@ -250,9 +255,11 @@ TEST_F(SerialPortSettingsTest, OkStoresWhatTheRoleUses)
          [this](S& s) {
              innate.Port[3].EndSymbol = 0x55;
              s.CommunicationProtocolSelChangeSlot(2);
+             s.m_OECheck = 1;
              s.m_Liberty = {"0", "0", true, false, "0x7f", "0xZZ", "3", 0};
          },
          [this] {
+             EXPECT_EQ(basic.Port[3].OECheck, 1);
              EXPECT_EQ(innate.Port[3].StartSymbol, 127);
              EXPECT_EQ(innate.Port[3].EndSymbol, 0x55);
              EXPECT_EQ(basic.Port[3].CommType, RoleFreeProtocol);
