@@ -197,7 +197,7 @@ const bool g_canRegistered = [] {
         {IDS_CAN_COL_ERROR, "错误代码"},
         {IDS_CAN_REASON_EMPTY, "不能为空。"},
         {IDS_CAN_REFUSED, "%s输入错误：%s"},
-        {IDS_CAN_INPUT_FIELD, "DOG/限位输入"},
+        {IDS_CAN_INPUT_FIELD, "DOG/限位"},
         {IDS_CAN_REASON_INPUT, "请输入X10～X317的输入编号（八进制数字0～7，不带X）。"},
         {IDS_CAN_REASON_SAME_INPUT, "DOG、正限位和负限位不能使用同一个输入。"},
         {IDS_CAN_COL_AXIS, "轴编号"},
