@@ -114,7 +114,7 @@ const bool g_devicesRegistered = [] {
         {IDS_INITVAL_COL_FIRST, "起始软元件"},
         {IDS_INITVAL_COL_LAST, "结束软元件"},
         {IDS_INITVAL_COL_COMMENT, "注释"},
-        {IDS_INITVAL_BAD_RANGE, "软元件初始值范围输入不正确。"},
+        {IDS_INITVAL_BAD_RANGE, "第%d行：软元件初始值范围输入不正确。"},
         {IDS_DEVICE_BAD, "软元件输入不正确。"},
         {IDS_DEVMEM_TITLE, "软元件存储器"},
         {IDS_DEVMEM_NAME, "存储器名称："},
