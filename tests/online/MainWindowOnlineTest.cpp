@@ -97,6 +97,20 @@ protected:
     }
 
     CString MakeBoxProject();
+    // The box project's archive opened by the application, its main window
+    // shown and "Main" in a window of it; null when any of it failed. The
+    // archive is made before the application: making it takes an
+    // application of its own.
+    CKRMXMainDoc* OpenBoxProject(CKRMXMainApp& app, const CString& archive)
+    {
+        if (!app.InitInstance({archive}))
+            return nullptr;
+        CMainFrame* frame = app.GetMainFrame();
+        frame->setGeometry(0, 0, 1280, 800);
+        frame->show();
+        CKRMXMainDoc* main = Document(app, "Main");
+        return main && app.OpenDocumentFile(main->GetPathName()) == main ? main : nullptr;
+    }
     void DownloadThroughTheWindow(CMainFrame* frame);
     // Lets the windows follow what just happened.
     static void Settle()
@@ -391,12 +405,9 @@ TEST_F(MainWindowOnline, ADownloadAndMonitoringAnnounceOnceAndLeaveTheProgramAsI
 {
     const CString archive = MakeBoxProject();
     CKRMXMainApp app(KR_BIN_DIR);
-    ASSERT_TRUE(app.InitInstance({archive}));
+    CKRMXMainDoc* main = OpenBoxProject(app, archive);
+    ASSERT_NE(main, nullptr);
     CMainFrame* frame = app.GetMainFrame();
-    frame->setGeometry(0, 0, 1280, 800);
-    frame->show();
-    CKRMXMainDoc* main = Document(app, "Main");
-    ASSERT_EQ(app.OpenDocumentFile(main->GetPathName()), main);
     const std::vector<std::string> before = ProgramAsShown(app, main);
     ASSERT_EQ(before.back(), "unchanged");
     m_box.Clear();
@@ -506,12 +517,8 @@ TEST_F(MainWindowOnline, AnUploadedProgramOpensLikeAnyOtherProgramWindow)
 {
     const CString archive = MakeBoxProject();
     UploadingApp app(KR_BIN_DIR);
-    ASSERT_TRUE(app.InitInstance({archive}));
+    ASSERT_NE(OpenBoxProject(app, archive), nullptr);
     CMainFrame* frame = app.GetMainFrame();
-    frame->setGeometry(0, 0, 1280, 800);
-    frame->show();
-    CKRMXMainDoc* main = Document(app, "Main");
-    ASSERT_EQ(app.OpenDocumentFile(main->GetPathName()), main);
     m_box.Clear();
     m_box.Expect(IDNO);
     DownloadThroughTheWindow(frame);

@@ -105,42 +105,36 @@ protected:
         }
     }
 
+    // The screen painted into a picture in the view's font at the size (in
+    // tenths of a point).
+    QImage PaintInFont(int decipoints)
+    {
+        krtest::EnsureQtApplication();
+        const int width = 1040, height = 600;
+        CImageDC image(width, height);
+        CFont viewFont;
+        viewFont.CreatePointFont(decipoints, "WenQuanYi Micro Hei", &image);
+        image.SelectObject(&viewFont);
+        image.SetBkMode(TRANSPARENT);
+        view.m_CharHeight = image.GetTextExtent("A").cy;
+        view.SetClient(CRect(0, 0, width, height), CSize(width, height));
+        Paint(&image, height);
+        return image.GetImage();
+    }
     kr::CMemorySettingsStore store;
     kr::ISettingsStore* previous = nullptr;
 };
 
 TEST_F(ScreenTest, AMonitoredScreenMatchesItsGoldenPicture)
 {
-    krtest::EnsureQtApplication();
-    const int width = 1040, height = 600;
-    CImageDC image(width, height);
-    CFont viewFont;
-    viewFont.CreatePointFont(90, "WenQuanYi Micro Hei", &image);
-    image.SelectObject(&viewFont);
-    image.SetBkMode(TRANSPARENT);
-    view.m_CharHeight = image.GetTextExtent("A").cy;
-    view.SetClient(CRect(0, 0, width, height), CSize(width, height));
-    Paint(&image, height);
-    const QImage& picture = image.GetImage();
-
-    krtest::ExpectGoldenPicture(picture, "ladder_screen.png", "editor/ladder_screen.png");
+    krtest::ExpectGoldenPicture(PaintInFont(90), "ladder_screen.png", "editor/ladder_screen.png");
 }
 
 // The same screen in a 12-point font, kept for a person to look at: the set
 // values of the timer and the counter stand clear of their coils.
 TEST_F(ScreenTest, ATwelvePointScreenKeepsTheSetValuesOffTheCoils)
 {
-    krtest::EnsureQtApplication();
-    const int width = 1040, height = 600;
-    CImageDC image(width, height);
-    CFont viewFont;
-    viewFont.CreatePointFont(120, "WenQuanYi Micro Hei", &image);
-    image.SelectObject(&viewFont);
-    image.SetBkMode(TRANSPARENT);
-    view.m_CharHeight = image.GetTextExtent("A").cy;
-    view.SetClient(CRect(0, 0, width, height), CSize(width, height));
-    Paint(&image, height);
-    const QImage& picture = image.GetImage();
+    const QImage picture = PaintInFont(120);
     EXPECT_TRUE(picture.save(QString(KR_BIN_DIR) + "/../artifacts/ladder_screen_12pt.png", "PNG"));
 
     // The timer coil of the statement at step 5: no text pixel on the row of
