@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTreeView>
+#include <algorithm>
 
 #include <chrono>
 #include <thread>
@@ -33,6 +34,7 @@
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Frame/RibbonBar.h"
+#include "KRP/PaneModels/ProgramViewTree.h"
 #include "KRP/Panes/MonitorView.h"
 #include "KRP/Resources/AppResource.h"
 #include "KRP/View/LadderView.h"
@@ -95,7 +97,27 @@ protected:
     }
 
     CString MakeBoxProject();
+    // The box project's archive opened by the application, its main window
+    // shown and "Main" in a window of it; null when any of it failed. The
+    // archive is made before the application: making it takes an
+    // application of its own.
+    CKRMXMainDoc* OpenBoxProject(CKRMXMainApp& app, const CString& archive)
+    {
+        if (!app.InitInstance({archive}))
+            return nullptr;
+        CMainFrame* frame = app.GetMainFrame();
+        frame->setGeometry(0, 0, 1280, 800);
+        frame->show();
+        CKRMXMainDoc* main = Document(app, "Main");
+        return main && app.OpenDocumentFile(main->GetPathName()) == main ? main : nullptr;
+    }
     void DownloadThroughTheWindow(CMainFrame* frame);
+    // Lets the windows follow what just happened.
+    static void Settle()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        Pump([&] { return std::chrono::steady_clock::now() > until; });
+    }
     // Keeps a picture of the window as build/artifacts/<name>-<platform>.png.
     static void KeepShot(QWidget* window, const char* name)
     {
@@ -363,6 +385,63 @@ TEST_F(MainWindowOnline, MonitoringShowsTheValuesWithinTheirBoxesAndThePaneAtAUs
     app.ExitInstance();
 }
 
+// What the program pane and the window show of a program: its node's text,
+// the window's title and whether the program counts as changed.
+std::vector<std::string> ProgramAsShown(CKRMXMainApp& app, CKRMXMainDoc* doc)
+{
+    std::vector<std::string> texts;
+    CProgramViewTree& tree = app.GetProgramTree();
+    for (int kind = 0; kind < CProgramViewTree::kKinds; ++kind)
+        for (HTREEITEM n = tree.GetChildItem(tree.GetRootNode(kind)); n; n = tree.GetNextSiblingItem(n))
+            texts.push_back(tree.GetItemText(n).ToUtf8());
+    for (QMdiSubWindow* window : app.GetMainFrame()->GetMdiArea()->subWindowList())
+        if (window->isVisible())
+            texts.push_back(window->windowTitle().toStdString());
+    texts.push_back(doc->IsModified() ? "modified" : "unchanged");
+    return texts;
+}
+
+TEST_F(MainWindowOnline, ADownloadAndMonitoringAnnounceOnceAndLeaveTheProgramAsItWas)
+{
+    const CString archive = MakeBoxProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    CKRMXMainDoc* main = OpenBoxProject(app, archive);
+    ASSERT_NE(main, nullptr);
+    CMainFrame* frame = app.GetMainFrame();
+    const std::vector<std::string> before = ProgramAsShown(app, main);
+    ASSERT_EQ(before.back(), "unchanged");
+    m_box.Clear();
+    m_box.Expect(IDYES); // restart
+    DownloadThroughTheWindow(frame);
+    Settle();
+    EXPECT_EQ(ProgramAsShown(app, main), before);
+    // The restart is announced once, however the box was closed.
+    EXPECT_EQ(std::count_if(m_box.All().begin(), m_box.All().end(),
+                            [](const auto& b) { return b.text.find("PLC正在重新启动") != std::string::npos; }),
+              1);
+
+    EXPECT_TRUE(frame->RouteCommand(2051));
+    CKRMXMainView* view = app.FindProgramView(main);
+    ASSERT_TRUE(Pump([&] { return view->GetViewMode() == 1; }));
+    for (int i = 0; i < 3; ++i)
+        view->OnTimer(CKRMXMainView::kMonitorTimer);
+    EXPECT_TRUE(frame->RouteCommand(2901));
+    Settle();
+    EXPECT_EQ(ProgramAsShown(app, main), before);
+
+    // Monitoring ended by a controller that went away leaves no mark either.
+    EXPECT_TRUE(frame->RouteCommand(2051));
+    ASSERT_TRUE(Pump([&] { return view->GetViewMode() == 1; }));
+    EXPECT_EQ(ProgramAsShown(app, main)[0], "Main *") << "the mark of a program being monitored";
+    sim.Stop();
+    m_box.Clear();
+    view->OnTimer(CKRMXMainView::kMonitorTimer);
+    Settle();
+    EXPECT_EQ(view->GetViewMode(), 0);
+    EXPECT_EQ(ProgramAsShown(app, main), before);
+    app.ExitInstance();
+}
+
 TEST_F(MainWindowOnline, AFailedDownloadSaysOnceWhichFileOfTheProjectFailed)
 {
     const CString archive = MakeBoxProject();
@@ -438,12 +517,8 @@ TEST_F(MainWindowOnline, AnUploadedProgramOpensLikeAnyOtherProgramWindow)
 {
     const CString archive = MakeBoxProject();
     UploadingApp app(KR_BIN_DIR);
-    ASSERT_TRUE(app.InitInstance({archive}));
+    ASSERT_NE(OpenBoxProject(app, archive), nullptr);
     CMainFrame* frame = app.GetMainFrame();
-    frame->setGeometry(0, 0, 1280, 800);
-    frame->show();
-    CKRMXMainDoc* main = Document(app, "Main");
-    ASSERT_EQ(app.OpenDocumentFile(main->GetPathName()), main);
     m_box.Clear();
     m_box.Expect(IDNO);
     DownloadThroughTheWindow(frame);

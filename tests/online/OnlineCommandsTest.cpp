@@ -54,8 +54,11 @@ public:
     {
         if (request.timeoutMs > 0)
             m_clock.Advance(1000);
+        ticks.push_back(m_clock.TickCount());
         return m_inner->Show(request);
     }
+    // The clock as each box was shown.
+    std::vector<std::uint64_t> ticks;
 
 private:
     kr::IMessageBoxService* m_inner;
@@ -641,21 +644,22 @@ TEST_F(OnlineCommands, RemoteResetAsksStopsMonitoringAndKeepsItsNoteForItsTime)
     EXPECT_EQ(KrRemoteReset(), -1);
     EXPECT_EQ(sim.Resets(), 0);
 
-    // The user closes the note early: it comes back for the time left.
+    // The user closes the note early: it does not come back, but the
+    // controller has its time all the same before the next word.
     m_boxes.Clear();
     m_boxes.Expect(IDOK);
     m_boxes.Expect(IDOK);
-    m_boxes.Expect(IDTIMEOUT);
     m_boxes.Expect(IDOK);
     ClosedAfterASecond early(&m_boxes, clock);
     kr::IMessageBoxService* previous = kr::SetMessageBoxService(&early);
     EXPECT_EQ(Run(2172, nullptr, nullptr), 1);
     kr::SetMessageBoxService(previous);
     EXPECT_EQ(sim.Resets(), 1);
-    ASSERT_EQ(m_boxes.Count(), 4u);
+    ASSERT_EQ(m_boxes.Count(), 3u);
     EXPECT_EQ(m_boxes.All()[1].timeoutMs, 5000u);
-    EXPECT_EQ(m_boxes.All()[2].timeoutMs, 4000u);
     EXPECT_EQ(m_boxes.Last().stringId, 4082u);
+    ASSERT_EQ(early.ticks.size(), 3u);
+    EXPECT_GE(early.ticks[2] - early.ticks[1], 4000u);
 
     // A controller that does not answer: one message, and a failure.
     sim.Stop();

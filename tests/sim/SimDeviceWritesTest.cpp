@@ -585,11 +585,14 @@ TEST_F(DeviceClear, TheDataClearEndsMonitoringWaitsForTheControllerAndClosesTheL
     Reset();
     boxes.Expect(IDYES);
     boxes.AllowUnscripted();
+    const std::uint64_t start = clock.TickCount();
     coupler->DataAllClear();
     EXPECT_EQ(app.m_MultiMonitor.GetSizeMultiMonitorView(), 0);
     EXPECT_EQ(ClearRequests(), std::vector<DWORD>{1899});
-    // The note stays its whole time: each one shown for what is left of it.
-    EXPECT_EQ(notes.limits, (std::vector<DWORD>{5000, 4000, 3000, 2000, 1000}));
+    // One note, closed after a second: the controller has its whole time all
+    // the same.
+    EXPECT_EQ(notes.limits, std::vector<DWORD>{5000});
+    EXPECT_GE(clock.TickCount() - start, 5000u);
     EXPECT_EQ(Values(), (std::vector<DWORD>{1, 1, 0, 0, 9, 3}));
     EXPECT_EQ(Messages().front(), 1469u);
     EXPECT_EQ(Messages().back(), 59469u);

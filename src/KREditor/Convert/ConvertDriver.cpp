@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -371,6 +372,41 @@ int CLadderConverter::ConvertLadderBlock(CKRMXView* view, int& first, int& last,
     return r;
 }
 
+bool CLadderConverter::FindJumpWithoutLabel(CKRMXDoc* doc, int& column, int& row, CString& label)
+{
+    constexpr int kPointerKind = 6;
+    // Labels compare by number: "P05" is the label P5.
+    auto pointer = [this](const CString& text, int& number) {
+        tagOPERAND_INFO info;
+        if (text.IsEmpty() || Binding().AnalyseOperand(text, &info, CString()) != 0 || !info.TableItem ||
+            info.TableItem->Kind != kPointerKind || info.Index != -1)
+            return false;
+        number = info.Number;
+        return true;
+    };
+    CContactMemZoneArray* rows = m_Editor.GetContactMemZoneArray(doc);
+    std::set<int> labels;
+    for (const CContactMemZone* statement : *rows)
+        if (int number = 0; pointer(statement->GetKeyString(), number))
+            labels.insert(number);
+    for (int r = 0; r < rows->GetSize(); ++r) {
+        const CContactMemZone& statement = *rows->GetAt(r);
+        for (int c = 0; c + 1 < statement.GetSize(); ++c) {
+            const CContact* cell = statement.GetAt(c);
+            if (cell->GetLadderSymbol() != SymbolBox || (cell->GetOperand() != "CJ" && cell->GetOperand() != "CJP"))
+                continue;
+            const CString target = statement.GetAt(c + 1)->GetOperand();
+            if (int number = 0; pointer(target, number) && labels.count(number) == 0) {
+                column = c + 1;
+                row = r;
+                label = target;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 int CLadderConverter::ConvertLadder(CView* v)
 {
     KR_TRACE(kTag);
@@ -500,6 +536,24 @@ int CLadderConverter::ConvertLadder(CView* v)
             AfxMessageBox(Message(kNoInstruction), MB_ICONSTOP);
         KR_LOG_INFO(kTag, "conversion failed: " << errors.GetSize() << " blocks");
         return -1;
+    }
+    // Every block converts on its own; a jump whose label no statement
+    // carries would send the running controller nowhere.
+    {
+        int column = 0;
+        int jumpRow = 0;
+        CString label;
+        if (FindJumpWithoutLabel(doc, column, jumpRow, label)) {
+            view->m_CursorColumn = column;
+            view->m_CursorRow = jumpRow;
+            view->BringFrameToTop();
+            view->Invalidate();
+            CString text;
+            text.Format(Message(kJumpNowhere).GetString(), label.GetString());
+            AfxMessageBox(text, MB_ICONSTOP);
+            KR_LOG_INFO(kTag, "conversion failed: no label " << label.GetString());
+            return -1;
+        }
     }
 
     RenumSteps(view);

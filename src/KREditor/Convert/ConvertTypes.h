@@ -38,6 +38,7 @@ constexpr int kShortCircuit = 1143;
 constexpr int kNoCondition = 1144;
 constexpr int kUnknownFunction = 1148;
 constexpr int kTooManyWords = 1152;
+constexpr int kJumpNowhere = 1163; // "%s": the label
 constexpr int kDownloadQuestion = 1418;
 constexpr int kLabelPosition = 59489;
 } // namespace kr::convert

@@ -165,6 +165,10 @@ public:
 
 private:
     CCustomDLL& Binding();
+    // The first conditional jump of the program to a pointer label that no
+    // statement carries: its cell and its operand as typed. false when every
+    // jump has its label.
+    bool FindJumpWithoutLabel(CKRMXDoc* doc, int& column, int& row, CString& label);
     // The category of a mnemonic's table row, -1 when none; looked up once per
     // mnemonic and table.
     int InstructionCategory(const CString& mnemonic);

@@ -129,5 +129,9 @@ namespace kr::draw {
 // caller measured already.
 void DrawFittedText(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width, int bkMode,
                     int measuredWidth);
+// The fitted-text operation for a text whose letters must also keep within
+// a height below y: the font shrinks further until its ascent is no higher.
+void DrawFittedTextWithin(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width, int height,
+                          int bkMode);
 
 } // namespace kr::draw

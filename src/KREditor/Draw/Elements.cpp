@@ -243,7 +243,8 @@ void CTCoupler::DrawCoil(CDC* dc, CView* view, CRect rect, CContact* element)
         } else {
             setText = value;
         }
-        DrawTextByAdjustedFont(dc, L + dx, T, setText, W - dx, 0, TRANSPARENT);
+        // Above the coil, never over its edge: a large font shrinks for it.
+        DrawFittedTextWithin(this, dc, L + dx, T, setText, W - dx, body.top - T - 1, TRANSPARENT);
     }
     if (display.DisplayComment)
         DrawComment(dc, view, rect, element);

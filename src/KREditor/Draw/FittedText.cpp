@@ -103,6 +103,33 @@ void kr::draw::DrawFittedText(CTCoupler* coupler, CDC* dc, int x, int y, const C
     WriteText(coupler, dc, x, y, text, width, size, selected, bkMode);
 }
 
+void kr::draw::DrawFittedTextWithin(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width,
+                                    int height, int bkMode)
+{
+    int selected = 0;
+    int size = FitText(coupler, dc, text, width, selected);
+    // What stands above the baseline: the texts kept this way (numbers,
+    // times, device names) have nothing below it.
+    auto ascentAt = [&](int points) {
+        TEXTMETRIC tm;
+        if (points == selected) {
+            dc->GetTextMetrics(&tm);
+            return static_cast<int>(tm.tmAscent);
+        }
+        CFont font;
+        MakeFont(coupler, dc, font, points);
+        CFont* old = dc->SelectObject(&font);
+        dc->GetTextMetrics(&tm);
+        if (old)
+            dc->SelectObject(old);
+        font.DeleteObject();
+        return static_cast<int>(tm.tmAscent);
+    };
+    while (size > 1 && ascentAt(size) > height)
+        --size;
+    WriteText(coupler, dc, x, y, text, width, size, selected, bkMode);
+}
+
 int CTCoupler::IsLeadByte(CString text, int index)
 {
     KR_TRACE_DETAIL(kTag);

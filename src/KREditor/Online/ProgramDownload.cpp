@@ -288,16 +288,14 @@ void ShowTimedNote(const CString& text, DWORD totalMs)
 {
     IClock& clock = GetClock();
     const std::uint64_t start = clock.TickCount();
-    DWORD limit = totalMs;
-    for (;;) {
-        // A note that stayed its whole time ends it: the time left was its limit.
-        if (MessageBoxTimeout(nullptr, text, kCaption, MB_ICONINFORMATION, limit) == IDTIMEOUT)
-            break;
-        const std::uint64_t elapsed = clock.TickCount() - start;
-        if (elapsed >= totalMs)
-            break;
-        limit = static_cast<DWORD>(totalMs - elapsed);
-    }
+    // One note: one brought back each time it is closed asks for OK after OK
+    // while the controller restarts. Closed early, the controller still gets
+    // the rest of its time before anything else is said or sent.
+    if (MessageBoxTimeout(nullptr, text, kCaption, MB_ICONINFORMATION, totalMs) == IDTIMEOUT)
+        return;
+    const std::uint64_t elapsed = clock.TickCount() - start;
+    if (elapsed < totalMs)
+        clock.Sleep(static_cast<DWORD>(totalMs - elapsed));
 }
 
 void ShowResetNote(CKRMXApp* app) { ShowTimedNote(FormatEditorMessage(IDS_RESET_NOTE, app), kResetNoteMs); }

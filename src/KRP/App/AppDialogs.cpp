@@ -9,6 +9,7 @@
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/ConfigModels/CanAxisEdit.h"
 #include "KRP/ConfigModels/CanNetList.h"
+#include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/ConfigModels/DeviceInitValEdit.h"
 #include "KRP/ConfigModels/DeviceMemoryEdit.h"
 #include "KRP/ConfigModels/FuncSettings.h"
@@ -64,6 +65,12 @@ int CKRMXMainApp::RunProgramPassword(const CString& digest)
 int CKRMXMainApp::RunNewTask(int type)
 {
     KR_TRACE(kTag);
+    // No program is made while programs are monitored, as in the program
+    // list; the user is told why rather than left with a dead menu entry.
+    if (IsMonitoring()) {
+        AfxMessageBox(IDS_PROGLIST_NEW_MONITORING, MB_ICONERROR);
+        return IDCANCEL;
+    }
     CTaskEdit edit(this, CTaskEdit::NewInProject, type);
     return RunTaskDialog(edit);
 }

@@ -107,7 +107,7 @@ void CKRMXMainApp::ShowVariableWindow(CVariableDoc* doc)
     window->SetChildFrame(frame);
     frame->SetView(window, view, doc, view);
     frame->SetCloseHandler([window] { return window->OnClose(); });
-    frame->setWindowTitle(QString::fromStdString(doc->GetTitle().ToUtf8()));
+    frame->setWindowTitle(QString::fromStdString(doc->GetTableName().ToUtf8()));
     area->addSubWindow(frame);
     frame->resize(area->size() * 3 / 4);
     frame->show();

@@ -33,7 +33,7 @@ void AxisMessage(UINT reason)
     CString text;
     text.Format(ConfigText(IDS_CAN_REFUSED).GetString(), ConfigText(IDS_CAN_INPUT_FIELD).GetString(),
                 ConfigText(reason).GetString());
-    Show(reason, text, MB_OK | MB_ICONQUESTION);
+    Show(reason, text, MB_OK | MB_ICONERROR);
 }
 
 // The entry a stored choice selects; -1 when the box has none for it.
@@ -91,6 +91,40 @@ int InputNumber(const CString& octal)
     for (int i = 0; i < octal.GetLength() && n <= CCanAxisEdit::kHighestInput; ++i)
         n = n * 10 + (octal[i] - '0');
     return n;
+}
+
+struct InputField {
+    int id;
+    CString text;
+};
+
+// The DOG and the two limit inputs of an axis in use.
+bool CheckInputs(const InputField (&inputs)[3], int& focus)
+{
+    for (const InputField& f : inputs) {
+        if (f.text.IsEmpty()) {
+            focus = f.id;
+            AxisMessage(IDS_CAN_REASON_EMPTY);
+            return false;
+        }
+    }
+    for (const InputField& f : inputs) {
+        const int n = IsOctal(f.text) ? InputNumber(f.text) : -1;
+        if (n < CCanAxisEdit::kLowestInput || n > CCanAxisEdit::kHighestInput) {
+            focus = f.id;
+            AxisMessage(IDS_CAN_REASON_INPUT);
+            return false;
+        }
+    }
+    const int dog = InputNumber(inputs[0].text);
+    const int forward = InputNumber(inputs[1].text);
+    const int reverse = InputNumber(inputs[2].text);
+    if (forward == dog || reverse == dog || reverse == forward) {
+        focus = forward == dog ? CCanAxisEdit::IDC_FOR_LIMIT : CCanAxisEdit::IDC_REV_LIMIT;
+        AxisMessage(IDS_CAN_REASON_SAME_INPUT);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -177,37 +211,13 @@ bool CCanAxisEdit::OnOK(int& focus)
     }
     next.SetJerkTime = static_cast<WORD>(jerk);
 
-    // The three inputs: there, octal, within X10..X317, and three different ones.
-    struct InputField {
-        int id;
-        CString text;
-    };
+    // The three inputs: there, octal, within X10..X317, and three different
+    // ones. An axis not in use reads none of them, so they may stay as they
+    // are, even empty, until it is taken into use.
     const InputField inputs[] = {
         {IDC_DOG, Trimmed(m_Dog)}, {IDC_FOR_LIMIT, Trimmed(m_ForLimit)}, {IDC_REV_LIMIT, Trimmed(m_RevLimit)}};
-    for (const InputField& f : inputs) {
-        if (f.text.IsEmpty()) {
-            focus = f.id;
-            AxisMessage(IDS_CAN_REASON_EMPTY);
-            return false;
-        }
-    }
-    for (const InputField& f : inputs) {
-        const int n = IsOctal(f.text) ? InputNumber(f.text) : -1;
-        if (n < kLowestInput || n > kHighestInput) {
-            focus = f.id;
-            AxisMessage(IDS_CAN_REASON_INPUT);
-            return false;
-        }
-    }
-    const int dog = InputNumber(inputs[0].text);
-    const int forward = InputNumber(inputs[1].text);
-    const int reverse = InputNumber(inputs[2].text);
-    if (forward == dog || reverse == dog || reverse == forward) {
-        focus = forward == dog ? IDC_FOR_LIMIT : IDC_REV_LIMIT;
-        AxisMessage(IDS_CAN_REASON_SAME_INPUT);
+    if (ChosenOr(m_Enable, next.AxisEnable) != 0 && !CheckInputs(inputs, focus))
         return false;
-    }
-
     next.AxisEnable = ChosenOr(m_Enable, next.AxisEnable);
     next.UnitType = ChosenOr(m_UnitType, next.UnitType);
     next.CurveType = ChosenOr(m_CurveType, next.CurveType);

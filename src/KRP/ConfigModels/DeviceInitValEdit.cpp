@@ -141,7 +141,11 @@ void CDeviceInitValEdit::OnAutoCalc(int row, int col)
     };
     const auto writeLast = [&] { m_Grid.SetTextMatrix(row, ColLast, DeviceText(from, from.Number + n - 1)); };
 
-    if (col == ColFirst && fromParses) {
+    // A row emptied of its devices keeps no count: the count alone would
+    // make it a range that OK refuses.
+    if ((col == ColFirst || col == ColLast) && first.IsEmpty() && last.IsEmpty()) {
+        m_Grid.SetTextMatrix(row, ColCount, CString());
+    } else if (col == ColFirst && fromParses) {
         if (toParses) {
             if (to.Number >= from.Number)
                 writeCount();
@@ -224,7 +228,17 @@ DeviceInitValInfo CDeviceInitValEdit::OnGrdToMemory() const
 void CDeviceInitValEdit::ShowRefusal(const Refusal& refusal)
 {
     m_Grid.SetCurrentCell(refusal.row, refusal.col, true);
-    AfxMessageBox(refusal.message, MB_OK | MB_ICONSTOP);
+    if (refusal.message != IDS_INITVAL_BAD_RANGE) {
+        AfxMessageBox(refusal.message, MB_OK | MB_ICONSTOP);
+        return;
+    }
+    // Among 256 rows the cursor alone is easily missed: the message names
+    // the row.
+    kr::MessageBoxRequest request;
+    request.stringId = refusal.message;
+    request.text.Format(ConfigText(refusal.message).GetString(), refusal.row);
+    request.type = MB_OK | MB_ICONSTOP;
+    kr::ShowMessageBoxOnUiThread(request);
 }
 
 // ---- the buttons

@@ -1,5 +1,6 @@
 #include "TaskEdit.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -70,8 +71,17 @@ void CTaskEdit::InitRecord(int type)
 {
     m_Task = TaskInfo();
     m_Task.ProgType = type;
-    if (m_pHost && m_Mode != Modify)
+    if (m_pHost && m_Mode != Modify) {
         m_Task.ProgID = m_pHost->IncTaskDlgCount();
+        // The counter knows nothing of the numbers the programs already
+        // have: the proposal is one the check will take.
+        int self = -1;
+        const std::vector<TaskInfo> programs = Programs(0, self);
+        for (m_Task.ProgID = 1;; ++m_Task.ProgID)
+            if (std::none_of(programs.begin(), programs.end(),
+                             [this](const TaskInfo& p) { return p.ProgID == m_Task.ProgID; }))
+                break;
+    }
     m_Task.Extend = {"i", "lcmt"};
 }
 

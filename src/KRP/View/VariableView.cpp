@@ -29,6 +29,8 @@ const bool g_registered = [] {
         {IDS_VARI_NAME_IS_DEVICE, "“%s”是软元件名，不能用作变量名。"},
         {IDS_VARI_NAME_DUPLICATE, "变量名“%s”已在变量表“%s”中使用。"},
         {IDS_VARI_NAME_BLANK, "变量名中不能有空格。"},
+        {IDS_VARI_NAME_DIGIT, "变量名“%s”不能以数字开头。"},
+        {IDS_VARI_NAME_LONG, "变量名“%s”太长：最多31个字节。"},
         {IDS_VARI_DEVICE_BAD, "软元件“%s”不能分配给变量。"},
         {IDS_VARI_DEVICE_TYPE, "软元件“%s”与数据类型“%s”不符。"},
     });
@@ -242,6 +244,12 @@ CVariableView::Refusal CVariableView::CheckCell(int row, int col, const CString&
             return refusal;
         if (HasBlank(text))
             return refuse(IDS_VARI_NAME_BLANK, text);
+        // An operand that begins with a digit is never taken for a name,
+        // and a longer name would not fit the operand that uses it.
+        if (text[0] >= '0' && text[0] <= '9')
+            return refuse(IDS_VARI_NAME_DIGIT, text);
+        if (text.GetLength() > kNameBytes)
+            return refuse(IDS_VARI_NAME_LONG, text);
         // Operands are replaced by the variable of their name before they
         // are parsed: a name that is a device would take every use of that
         // device in every program.
@@ -358,7 +366,7 @@ bool CVariableView::CommitEdit() { return m_Grid.Commit(); }
 void CVariableView::OnTitleChanged()
 {
     if (m_pWindow && m_pDocument)
-        m_pWindow->SetFrameTitle(m_pDocument->GetTitle());
+        m_pWindow->SetFrameTitle(m_pDocument->GetTableName());
 }
 
 void CVariableView::OnDocumentClosed()

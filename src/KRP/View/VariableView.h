@@ -21,6 +21,8 @@ enum : UINT {
     IDS_VARI_NAME_BLANK = 4882,
     IDS_VARI_DEVICE_BAD = 4883,  // "%s": the device
     IDS_VARI_DEVICE_TYPE = 4884, // "%s" the device, "%s" the data type
+    IDS_VARI_NAME_DIGIT = 4878,  // "%s": the name
+    IDS_VARI_NAME_LONG = 4879,   // "%s": the name
 };
 
 // What the view asks of the window that shows it.
@@ -63,6 +65,8 @@ public:
     // class of its list, "VAR_GLOBAL_CONSTANT".
     static constexpr int kClassBytes = 19;
     static constexpr int kTextBytes = 32;
+    // An element keeps the operand as typed, a variable's name, in 31 bytes.
+    static constexpr int kNameBytes = 31;
     static constexpr int kRowHeight = 285; // twips
     static constexpr int kVisibleRows = 16;
 

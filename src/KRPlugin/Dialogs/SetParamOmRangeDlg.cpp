@@ -243,9 +243,16 @@ void CSetParamOmRangeDlg::Show()
 void CSetParamOmRangeDlg::OnEnKillfocusOmEdit(int kind)
 {
     Take();
-    const UINT message = m_Model.OnEnKillfocusOmEdit(kind);
+    if (m_Model.OnEnKillfocusOmEdit(kind) == 0) {
+        Show();
+        return;
+    }
     Show();
-    Tell(message, MB_ICONWARNING);
+    kr::MessageBoxRequest request;
+    request.stringId = CParamOmRange::IDS_DATA_RESTORED;
+    request.text = m_Model.RestoredText(kind);
+    request.type = MB_OK | MB_ICONWARNING;
+    kr::ShowMessageBoxOnUiThread(request);
 }
 
 void CSetParamOmRangeDlg::OnEnKillfocusLockEdit(int lock)

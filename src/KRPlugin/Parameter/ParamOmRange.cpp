@@ -23,6 +23,7 @@ const bool g_registered = [] {
         {CParamOmRange::IDS_MULTIPLE_4, "输入数据不正确,请设置为4的倍数。"},
         {CParamOmRange::IDS_MULTIPLE_2, "输入数据不正确,请设置为2的倍数。"},
         {CParamOmRange::IDS_LATCH_OVER, "输入数据不正确，设定的锁存数超过了分配数。"},
+        {CParamOmRange::IDS_TYPED_RANGE, "%s的可设定范围：%u～%u。"},
     });
     // clang-format on
     return true;
@@ -256,6 +257,33 @@ UINT CParamOmRange::OnEnKillfocusOmEdit(int kind)
     }
     MoveSlider(kind, e.num);
     return 0;
+}
+
+CString CParamOmRange::RestoredText(int kind)
+{
+    CString text;
+    CString format;
+    kr::LoadModuleString("KRPlugin", IDS_DATA_RESTORED, text);
+    kr::LoadModuleString("KRPlugin", IDS_TYPED_RANGE, format);
+    if (kind < 0 || kind >= kKindCount || IsFixed(kind))
+        return text;
+    // The highest count in the slider's steps that the capacities take with
+    // every other kind as it stands.
+    const OmEntry kept = m_Om[kind];
+    const SliderItem& s = m_Slider[kind];
+    DWORD highest = s.low;
+    for (DWORD n = Snap(s.high, s.step); n > s.low; n -= std::min(n - s.low, std::max<DWORD>(s.step, 1))) {
+        m_Om[kind] = OmEntry{n, false};
+        if (OnCalcUsedSize() == 0) {
+            highest = n;
+            break;
+        }
+    }
+    m_Om[kind] = kept;
+    OnCalcUsedSize();
+    CString range;
+    range.Format(format.GetString(), kKinds[kind].name, s.low, highest);
+    return text + "\n" + range;
 }
 
 void CParamOmRange::UpdateLockCount(int lock)

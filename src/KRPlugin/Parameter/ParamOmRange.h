@@ -25,6 +25,7 @@ public:
         IDS_MULTIPLE_4 = 4053,
         IDS_MULTIPLE_2 = 4054,
         IDS_LATCH_OVER = 4055,
+        IDS_TYPED_RANGE = 4056, // "%s" the kind, "%u" "%u" the lowest and the highest
     };
     // Control ids: the allocation box and the slider of kind k are these plus
     // k; latch group g has its end, start and count boxes at IDC_LOCK_END +
@@ -92,6 +93,10 @@ public:
     // The allocation box of a kind lost the focus: 0, or 4048 when its value
     // was over a capacity and the value the dialog opened with came back.
     UINT OnEnKillfocusOmEdit(int kind);
+    // The text of message 4048 after a kind's typed value was refused: it
+    // goes on to name the kind and the numbers its box takes as the others
+    // stand.
+    CString RestoredText(int kind);
     // A latch group's start or end box lost the focus.
     void OnEnKillfocusLockEdit(int lock);
     // A slider was moved (by the mouse or the keyboard) to a position: the

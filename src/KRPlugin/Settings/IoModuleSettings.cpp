@@ -163,6 +163,14 @@ AxisParam DefaultAxis(int a)
     return axis;
 }
 
+// A counter's field as its group box and label name it.
+CString CounterField(int k, const char* label)
+{
+    CString field;
+    field.Format(CString::FromUtf8("计数器[%d]的%s").GetString(), k + 1, CString::FromUtf8(label).GetString());
+    return field;
+}
+
 } // namespace
 
 CIoLimits CIoLimits::Of(const PlcTypeData& plc, int outputPoints)
@@ -238,20 +246,21 @@ bool CIoInputForm::Validate(CIoFocus& focus)
 {
     for (int k = 0; k < m_Limits.inputs; ++k) {
         long long value = 0;
-        if (!kr::plugin::TakeInteger(m_FilterText[k], 0, 65535, value)) {
+        if (!kr::plugin::TakeInteger(TerminalLabel('X', k) + CString::FromUtf8("滤波(us)"), m_FilterText[k], 0, 65535,
+                                     value)) {
             focus = {0, kFilterIds[k], -1};
             return false;
         }
         m_Filter[k] = static_cast<int>(value);
     }
     for (int k = 0; k < m_Limits.counters; ++k) {
-        if (!kr::plugin::TakeInteger(m_MinText[k], kMinInt, kMaxInt, m_Min[k])) {
+        if (!kr::plugin::TakeInteger(CounterField(k, "最小值"), m_MinText[k], kMinInt, kMaxInt, m_Min[k])) {
             focus = {0, kMinIds[k], -1};
             return false;
         }
     }
     for (int k = 0; k < m_Limits.counters; ++k) {
-        if (!kr::plugin::TakeInteger(m_MaxText[k], kMinInt, kMaxInt, m_Max[k])) {
+        if (!kr::plugin::TakeInteger(CounterField(k, "最大值"), m_MaxText[k], kMinInt, kMaxInt, m_Max[k])) {
             focus = {0, kMaxIds[k], -1};
             return false;
         }
@@ -393,7 +402,11 @@ bool CIoOutputForm::saveAxleParameterData(int k, CIoFocus& focus)
         return true;
     long long values[kAxisFields] = {};
     for (int f = 0; f < kAxisFields; ++f) {
-        if (!kr::plugin::TakeInteger(m_Field[f], kFieldRanges[f].low, kFieldRanges[f].high, values[f])) {
+        CString field;
+        field.Format(CString::FromUtf8("轴%d的%s").GetString(), k + 1,
+                     CString::FromUtf8(FieldName(static_cast<AxisField>(f))).GetString());
+        field.TrimRight(':');
+        if (!kr::plugin::TakeInteger(field, m_Field[f], kFieldRanges[f].low, kFieldRanges[f].high, values[f])) {
             focus = {1, kFieldIds[f], k};
             return false;
         }

@@ -13,8 +13,8 @@ namespace {
 const bool g_registered = [] {
     // clang-format off
     kr::RegisterStringTable("KRPlugin", {
-        {kr::plugin::IDS_FIELD_NOT_INTEGER, "请输入一个整数。"},
-        {kr::plugin::IDS_FIELD_OUT_OF_RANGE, "请输入一个介于 %s 和 %s 之间的整数。"},
+        {kr::plugin::IDS_FIELD_NOT_INTEGER, "%s：请输入一个整数（%s～%s）。"},
+        {kr::plugin::IDS_FIELD_OUT_OF_RANGE, "%s：请输入一个介于 %s 和 %s 之间的整数。"},
     });
     // clang-format on
     return true;
@@ -84,15 +84,13 @@ bool ParseInteger(const CString& text, long long& value)
     return true;
 }
 
-bool TakeInteger(const CString& text, long long low, long long high, long long& value)
+bool TakeInteger(const CString& field, const CString& text, long long low, long long high, long long& value)
 {
     long long parsed = 0;
-    if (!ParseInteger(text, parsed)) {
-        SettingsBox(IDS_FIELD_NOT_INTEGER, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    if (parsed < low || parsed > high) {
-        SettingsBox(IDS_FIELD_OUT_OF_RANGE, MB_OK | MB_ICONEXCLAMATION, {Decimal(low), Decimal(high)});
+    const bool integer = ParseInteger(text, parsed);
+    if (!integer || parsed < low || parsed > high) {
+        SettingsBox(integer ? IDS_FIELD_OUT_OF_RANGE : IDS_FIELD_NOT_INTEGER, MB_OK | MB_ICONEXCLAMATION,
+                    {field, Decimal(low), Decimal(high)});
         return false;
     }
     value = parsed;

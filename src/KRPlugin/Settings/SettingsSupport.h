@@ -20,13 +20,15 @@ KRPLUGIN_CPP_API CString Decimal(long long value);
 // What the fields of the settings windows accept: an integer, blanks around
 // it allowed. The two framework messages a field refuses with.
 enum : UINT {
-    IDS_FIELD_NOT_INTEGER = 61712,
-    IDS_FIELD_OUT_OF_RANGE = 61713, // "%s", "%s": the lowest and the highest value
+    IDS_FIELD_NOT_INTEGER = 61712,  // "%s" the field, "%s", "%s": the lowest and the highest value
+    IDS_FIELD_OUT_OF_RANGE = 61713, // the same
 };
 KRPLUGIN_CPP_API bool ParseInteger(const CString& text, long long& value);
 // Parses a field's text and checks it against its range; on failure the
-// message is shown and false returned.
-KRPLUGIN_CPP_API bool TakeInteger(const CString& text, long long low, long long high, long long& value);
+// message, naming the field as its label does and the range, is shown and
+// false returned.
+KRPLUGIN_CPP_API bool TakeInteger(const CString& field, const CString& text, long long low, long long high,
+                                  long long& value);
 
 // The label number of a terminal index: its octal digits read as a decimal
 // number (8 gives 10, 63 gives 77); inputs and outputs are labelled "X" or

@@ -101,7 +101,7 @@ const bool g_registered = [] {
         {IDS_BROADCAST_TIMEOUT, "广播超时:"},
         {IDS_REQUEST_DELAY, "请求延时:"},
         {IDS_RETRIES, "重试次数:"},
-        {IDS_MILLISECONDS, "mS"},
+        {IDS_MILLISECONDS, "ms"},
         {IDS_STATION, "本站号:"},
         {IDS_STATION_RANGE, "1~247"},
         {IDS_FRAME_TIMEOUT, "帧超时:"},

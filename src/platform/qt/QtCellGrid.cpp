@@ -24,6 +24,24 @@ namespace {
 
 QColor ToQColor(COLORREF color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
 
+// What a drop-down over the column needs to show its widest entry beside
+// its button; 0 for a column without one. A cut entry cannot be told from a
+// longer one ("VAR_GLOBAL" and "VAR_GLOBAL_RETAIN").
+int ChoiceWidth(const QWidget& view, const CCellEditor& spec)
+{
+    if (spec.kind != CellEditorKind::List && spec.kind != CellEditorKind::ComboEdit)
+        return 0;
+    // Measured as the editor's own kind of box measures itself.
+    QComboBox probe;
+    probe.setFont(view.font());
+    probe.setFrame(false);
+    probe.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    probe.setEditable(spec.kind == CellEditorKind::ComboEdit);
+    for (int i = 0; i < spec.entries.GetSize(); ++i)
+        probe.addItem(ToQString(spec.entries[i]));
+    return probe.sizeHint().width();
+}
+
 Qt::Alignment ToQt(CellAlign align)
 {
     switch (align) {
@@ -359,7 +377,8 @@ void CCellGridView::ApplyLayout()
     m_model->Reset();
     horizontalHeader()->setVisible(m_grid.GetFixedRows() > 0);
     for (int col = 0; col < m_grid.GetCols(); ++col)
-        setColumnWidth(col, TwipsToPixels(m_grid.GetColWidth(col)));
+        setColumnWidth(col,
+                       std::max(TwipsToPixels(m_grid.GetColWidth(col)), ChoiceWidth(*this, m_grid.GetColEditor(col))));
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(RowHeightPixels());
     clearSpans();

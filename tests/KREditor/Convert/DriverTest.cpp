@@ -71,7 +71,6 @@ TEST_F(Driver, ConvertsBlocksToListsAndCode)
          {"[X0] ~ {FUNC Mix}"},
          {"LD X0", "FUNC Mix"},
          {Ins(0, 1, 1), Op(0, 1), Ins(367, 1, 8), Op(1, 0)}},
-        {"jump", {"[X0] ~ {CJ P3}"}, {"LD X0", "CJ P3"}, {Ins(0, 1, 1), Op(0, 1), Ins(64, 1, 13), Op(3, 0)}},
         {"four operands",
          {"[X0] {ZCP K10 K20 D0 M0}"},
          {"LD X0", "ZCP K10 K20 D0 M0"},
@@ -102,6 +101,36 @@ TEST_F(Driver, ALabelIsTheBlocksFirstLine)
     ASSERT_EQ(Convert(), 0);
     EXPECT_EQ(Words(*Statement(0)->GetCode()),
               (WordList{364u | (10u << 20), Ins(0, 1, 1), Op(0, 1), Ins(26, 1, 1), Op(kAddrY, 1)}));
+}
+
+TEST_F(Driver, AJumpNeedsAStatementThatCarriesItsLabel)
+{
+    SetProgram({"[X0] ~ {CJ P3}", "[X1] ~ (Y1)"});
+    Statement(1)->SetKeyString("P3");
+    ASSERT_EQ(Convert(), 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(Words(*Statement(0)->GetCode()), (WordList{Ins(0, 1, 1), Op(0, 1), Ins(64, 1, 13), Op(3, 0)}));
+
+    // Without it the conversion names the label and stops at the jump, the
+    // pulse form as well; the program is not numbered.
+    for (const char* jump : {"[X0] ~ {CJ P3}", "[X0] ~ {CJP P3}"}) {
+        SCOPED_TRACE(jump);
+        SetProgram({"[X7] ~ (Y7)", jump, "[X1] ~ (Y1)"});
+        Statement(2)->SetKeyString("P4");
+        boxes.Clear();
+        EXPECT_EQ(Convert(), -1);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().text, "跳转目标P3不存在：程序中没有该指针标签。");
+        EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+        EXPECT_EQ(view.m_CursorRow, 1);
+        ASSERT_GT(view.m_CursorColumn, 0);
+        EXPECT_EQ(Statement(1)->GetAt(view.m_CursorColumn - 1)->GetLadderSymbol(), SymbolBox);
+        EXPECT_EQ(doc.m_StepCount, 0);
+        // Still so when nothing is left to convert.
+        boxes.Clear();
+        EXPECT_EQ(Convert(), -1);
+        EXPECT_EQ(boxes.Count(), 1u);
+    }
 }
 
 TEST_F(Driver, FinishesTheProgram)

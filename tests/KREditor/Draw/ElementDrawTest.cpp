@@ -200,6 +200,32 @@ TEST_F(DrawTest, TimerAndCounterSetValues)
     }
 }
 
+// The coil's body begins 12 pixels below the cell's top: the set value
+// above it keeps its own font while its letters fit with a pixel to spare,
+// and a smaller one otherwise, so that no font size puts them on the edge.
+TEST_F(DrawTest, ATimersSetValueNeverReachesItsCoil)
+{
+    for (int pixels : {12, 13, 14, 16, 20, 24, 32}) {
+        SCOPED_TRACE(pixels);
+        CFont large;
+        large.CreateFont(pixels, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "View");
+        dc.SelectObject(&large);
+        std::unique_ptr<CContact> cell(NewCell(SymbolOutH, "T0", "K100"));
+        DrawCell(cell.get());
+        const Calls texts = Only("TextOut");
+        ASSERT_EQ(texts.size(), 2u);
+        const std::string& set = texts[1];
+        ASSERT_EQ(set.rfind("TextOut 71,100 \"H 1000ms\" font(", 0), 0u) << set;
+        const size_t comma = set.find(',', set.find("font("));
+        const int height = std::stoi(set.substr(comma + 1));
+        EXPECT_LE(height - height / 5, 11) << set; // the recording canvas's ascent
+        if (pixels - pixels / 5 <= 11) {
+            EXPECT_EQ(height, pixels) << "a font that fits stays";
+        }
+    }
+    dc.SelectObject(&font);
+}
+
 TEST_F(DrawTest, AMonitoredCoilShowsItsStateAndItsCount)
 {
     view.m_ViewMode = 1;
@@ -216,7 +242,9 @@ TEST_F(DrawTest, AMonitoredCoilShowsItsStateAndItsCount)
                   "FillSolidRect 65,131,124,147 0xFFFFFF",
                   "TextOut 68,131 \"15000ms\" font(\"View\",16,400) text(0xFF0000) bk(opaque,0xFFFFFF)",
                   "TextOut 74,114 \"T0\" font(\"View\",16,400) text(0x00FFFF) bk(transparent)",
-                  "TextOut 71,100 \"10000ms\" " + ViewText(),
+                  // The set value keeps clear of the coil's edge at 112: a
+                  // 13-pixel font, whose letters stand 11 pixels high.
+                  "TextOut 71,100 \"10000ms\" font(\"\",13,400) text(0x000000) bk(transparent)",
               }));
 
     // Counts past 2^24 keep every digit (1 ms resolution).

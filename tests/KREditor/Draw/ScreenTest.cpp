@@ -105,25 +105,50 @@ protected:
         }
     }
 
+    // The screen painted into a picture in the view's font at the size (in
+    // tenths of a point).
+    QImage PaintInFont(int decipoints)
+    {
+        krtest::EnsureQtApplication();
+        const int width = 1040, height = 600;
+        CImageDC image(width, height);
+        CFont viewFont;
+        viewFont.CreatePointFont(decipoints, "WenQuanYi Micro Hei", &image);
+        image.SelectObject(&viewFont);
+        image.SetBkMode(TRANSPARENT);
+        view.m_CharHeight = image.GetTextExtent("A").cy;
+        view.SetClient(CRect(0, 0, width, height), CSize(width, height));
+        Paint(&image, height);
+        return image.GetImage();
+    }
     kr::CMemorySettingsStore store;
     kr::ISettingsStore* previous = nullptr;
 };
 
 TEST_F(ScreenTest, AMonitoredScreenMatchesItsGoldenPicture)
 {
-    krtest::EnsureQtApplication();
-    const int width = 1040, height = 600;
-    CImageDC image(width, height);
-    CFont viewFont;
-    viewFont.CreatePointFont(90, "WenQuanYi Micro Hei", &image);
-    image.SelectObject(&viewFont);
-    image.SetBkMode(TRANSPARENT);
-    view.m_CharHeight = image.GetTextExtent("A").cy;
-    view.SetClient(CRect(0, 0, width, height), CSize(width, height));
-    Paint(&image, height);
-    const QImage& picture = image.GetImage();
+    krtest::ExpectGoldenPicture(PaintInFont(90), "ladder_screen.png", "editor/ladder_screen.png");
+}
 
-    krtest::ExpectGoldenPicture(picture, "ladder_screen.png", "editor/ladder_screen.png");
+// The same screen in a 12-point font, kept for a person to look at: the set
+// values of the timer and the counter stand clear of their coils.
+TEST_F(ScreenTest, ATwelvePointScreenKeepsTheSetValuesOffTheCoils)
+{
+    const QImage picture = PaintInFont(120);
+    EXPECT_TRUE(picture.save(QString(KR_BIN_DIR) + "/../artifacts/ladder_screen_12pt.png", "PNG"));
+
+    // The timer coil of the statement at step 5: no text pixel on the row of
+    // its body's top edge or the row above it, between its rounded corners.
+    const CContactMemZone* timer = doc.m_pContactMemZoneArray->GetAt(2);
+    const int W = view.GetColumnWidth(), H = view.GetLineHeight(1);
+    const int left = W * 12, top = static_cast<int>(timer->GetTopPosition());
+    const int cy = top + H / 2, dx = W / 10, e = H / 8;
+    const int edge = cy - 2 * e;
+    int text = 0;
+    for (int x = left + 2 * dx; x < left + W - 2 * dx; ++x)
+        for (int y = edge - 1; y <= edge; ++y)
+            text += picture.pixelColor(x, y) != QColor(Qt::black) && picture.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_EQ(text, 0);
 }
 
 // Counts what reaches the log at INFO or above.

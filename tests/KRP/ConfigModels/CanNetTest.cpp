@@ -44,11 +44,12 @@ protected:
         CCanNetList list(records, kind);
         return Utf8(list.Row(row));
     }
-    // The axis window opened on axis 0 with its three inputs typed.
+    // The axis window opened on axis 0, in use, with its three inputs typed.
     CCanAxisEdit Axis(const char* dog, const char* forward, const char* reverse)
     {
         CCanAxisEdit edit(records, 0);
         edit.OnInitDialog();
+        edit.m_Enable = 1;
         edit.m_Dog = dog;
         edit.m_ForLimit = forward;
         edit.m_RevLimit = reverse;
@@ -184,14 +185,29 @@ TEST_F(CanNetTest, TheAxisInputsMustBeThreeDifferentOctalInputsFromX10ToX317)
         EXPECT_FALSE(edit.OnOK(focus));
         ASSERT_EQ(boxes.Count(), 1u);
         EXPECT_EQ(boxes.Last().stringId, c.refusal);
-        EXPECT_EQ(boxes.Last().type, static_cast<UINT>(MB_OK | MB_ICONQUESTION));
+        EXPECT_EQ(boxes.Last().type, static_cast<UINT>(MB_OK | MB_ICONERROR));
         CString reason;
         kr::LoadModuleString("KRP", c.refusal, reason);
-        EXPECT_NE(boxes.Last().text.find(reason.ToUtf8()), std::string::npos);
-        EXPECT_NE(boxes.Last().text.find("DOG/限位输入"), std::string::npos);
+        EXPECT_EQ(boxes.Last().text, "DOG/限位输入错误：" + reason.ToUtf8());
         EXPECT_EQ(focus, c.focus);
         EXPECT_EQ(cfg, before);
         EXPECT_FALSE(kr::PathExists(records.GetConfigFilePath()));
+    }
+
+    // An axis not in use reads no input: whatever they hold, its other
+    // values are stored.
+    for (const char* dog : {"", "7", "20"}) {
+        SCOPED_TRACE(dog);
+        boxes.Clear();
+        CCanAxisEdit edit = Axis(dog, "", "20");
+        edit.m_Enable = 0;
+        edit.m_HomeSpeedH = "4321";
+        int focus = 0;
+        EXPECT_TRUE(edit.OnOK(focus));
+        EXPECT_EQ(boxes.Count(), 0u);
+        EXPECT_EQ(cfg.Axis[0].AxisEnable, 0);
+        EXPECT_EQ(cfg.Axis[0].HomeSpeedH, 4321u);
+        EXPECT_EQ(cfg.Axis[0].DOGPot.Name, CString(dog));
     }
 
     // As typed: every character no octal number holds is pointed out at once.

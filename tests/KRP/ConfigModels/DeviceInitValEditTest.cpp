@@ -110,6 +110,8 @@ TEST_F(DeviceInitValEditTest, RowsAreCompletedFromTheColumnJustLeft)
         {"first and last", {{1, "D100"}, {2, "D149"}}, "D149", "50"},
         {"last below first", {{1, "D149"}, {2, "D100"}}, "D100", ""},
         {"a first that does not parse", {{3, "4"}, {1, "Q1"}}, "", "4"},
+        {"both devices cleared", {{1, "D100"}, {3, "8"}, {1, ""}, {2, ""}}, "", ""},
+        {"the first cleared", {{1, "D100"}, {3, "8"}, {1, ""}}, "D107", "8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,6 +189,21 @@ TEST_F(DeviceInitValEditTest, TheTableIsCheckedRowByRow)
             EXPECT_EQ(refusal.col, c.col);
         }
     }
+}
+
+TEST_F(DeviceInitValEditTest, ARefusedOkNamesAndShowsTheRow)
+{
+    auto edit = Open();
+    Row(edit->Grid(), 1, "D0", "D7", "8");
+    Row(edit->Grid(), 40, "", "", "8", "配方");
+    m_box.Expect(IDOK);
+    EXPECT_FALSE(edit->OnOK());
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_INITVAL_BAD_RANGE));
+    EXPECT_EQ(m_box.Last().text, "第40行：软元件初始值范围输入不正确。");
+    EXPECT_EQ(edit->Grid().GetRow(), 40);
+    EXPECT_EQ(edit->Grid().GetCol(), CDeviceInitValEdit::ColFirst);
+    EXPECT_LE(edit->Grid().GetTopRow(), 40);
+    EXPECT_GT(edit->Grid().GetTopRow() + CDeviceInitValEdit::kVisibleRows, 40);
 }
 
 TEST_F(DeviceInitValEditTest, ApplyWritesTheValuesOfTheBlock)

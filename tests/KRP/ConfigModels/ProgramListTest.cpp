@@ -282,6 +282,33 @@ TEST_F(ProgramListTest, MovesKeepTheirEditsAndStopAtTheEnds)
     EXPECT_EQ(Inode(ProgramFile("M")), inode["C"]);
 }
 
+TEST_F(ProgramListTest, ANewProgramIsOfferedTheLowestFreeNumber)
+{
+    app.GetProject().m_TaskList[1].ProgID = 7; // 1, 7, 3: 2 is free
+    CTaskEdit inProject(&app, CTaskEdit::NewInProject, 1);
+    EXPECT_EQ(inProject.GetTask().ProgID, 2);
+    CProgramListEdit list(&app);
+    list.OnInitDialog();
+    CTaskEdit inList(&app, &list);
+    EXPECT_EQ(inList.GetTask().ProgID, 2);
+
+    // Taken by the new program, the next one is offered the next free number.
+    app.tasks.push_back({"D", "2", 1});
+    ASSERT_EQ(app.RunNewTask(1), IDOK);
+    EXPECT_EQ(CTaskEdit(&app, CTaskEdit::NewInProject, 1).GetTask().ProgID, 4);
+}
+
+TEST_F(ProgramListTest, ANewProgramIsRefusedWithAWordWhileMonitoring)
+{
+    app.m_MultiMonitor.m_monitorViews.Add(reinterpret_cast<CView*>(&app));
+    m_box.AllowUnscripted();
+    app.tasks.push_back({"D", "4", 1});
+    EXPECT_EQ(app.RunNewTask(1), IDCANCEL);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_PROGLIST_NEW_MONITORING));
+    EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"A", "B", "C"}));
+    app.m_MultiMonitor.m_monitorViews.RemoveAll();
+}
+
 TEST_F(ProgramListTest, EveryButtonButOkIsRefusedWhileMonitoring)
 {
     app.m_MultiMonitor.m_monitorViews.Add(reinterpret_cast<CView*>(&app));

@@ -109,6 +109,7 @@ TEST_F(CanNetDialogsTest, AnAxisEditedFromTheListIsShownSavedAndReopened)
         EXPECT_EQ(axis->Box(E::IDC_AXIS_NO)->currentText(), "102");
         EXPECT_FALSE(axis->Field(E::IDC_DEN)->isEnabled()) << "the pulse unit has no gear";
         EXPECT_FALSE(axis->Field(E::IDC_JERK)->isEnabled());
+        axis->Box(E::IDC_ENABLE)->setCurrentIndex(1); // in use: its inputs are checked
         axis->Box(E::IDC_UNIT)->setCurrentIndex(1);
         axis->Box(E::IDC_CURVE)->setCurrentIndex(1);
         EXPECT_TRUE(axis->Field(E::IDC_DEN)->isEnabled());

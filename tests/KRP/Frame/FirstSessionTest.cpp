@@ -455,6 +455,7 @@ TEST_F(MainWindowSession, AProgramPrintsAndPreviewsWithoutAPrinter)
         }
         if (auto* preview = dynamic_cast<QPrintPreviewDialog*>(&dialog)) {
             met.push_back("preview");
+            EXPECT_EQ(preview->windowTitle().toStdString(), "打印预览");
             auto* pages = preview->findChild<QPrintPreviewWidget*>();
             if (pages) {
                 preview->resize(900, 700);

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -196,6 +198,9 @@ TEST_F(VariableViewTest, NamesAndDevicesThatWouldCaptureOperandsAreRefused)
         {3, CVariableView::ColName, "Valve", IDS_VARI_NAME_DUPLICATE},
         {3, CVariableView::ColName, "Word", IDS_VARI_NAME_DUPLICATE},
         {3, CVariableView::ColName, "Main Pump", IDS_VARI_NAME_BLANK},
+        {3, CVariableView::ColName, "1Pump", IDS_VARI_NAME_DIGIT},
+        {3, CVariableView::ColName, "Pump_With_A_Name_Of_32_Character", IDS_VARI_NAME_LONG},
+        {3, CVariableView::ColName, "Pump_With_A_Name_Of_31_Characte", 0},
         {3, CVariableView::ColName, "Motor", 0},
         {1, CVariableView::ColDevice, "Valve", IDS_VARI_DEVICE_BAD},
         {1, CVariableView::ColDevice, "M1Z0", IDS_VARI_DEVICE_BAD},
@@ -424,7 +429,19 @@ TEST_F(VariableViewTest, TheWindowClosesOnlyWithItsEditStored)
     main->move(0, 0);
     krtest::SaveScreenshot(main, "variable-table");
 
+    // The title is the table's name; the class drop-down shows every class whole.
+    EXPECT_EQ(frame->windowTitle().toStdString(), "变量1");
+    auto* gridView = window->findChild<kr::CCellGridView*>("variableGrid");
+    ASSERT_NE(gridView, nullptr);
     CCellGrid& grid = view->Grid();
+    ASSERT_TRUE(grid.OnClickGrid(4, CVariableView::ColClass));
+    QApplication::processEvents();
+    auto* classes = qobject_cast<QComboBox*>(gridView->Editor());
+    ASSERT_NE(classes, nullptr);
+    EXPECT_GE(gridView->columnWidth(CVariableView::ColClass), classes->sizeHint().width());
+    krtest::SaveScreenshot(main, "variable-table-classes");
+    grid.PreTranslateKey(CellKey::Escape);
+
     ASSERT_TRUE(grid.OnClickGrid(4, CVariableView::ColName));
     grid.OnUpdateEdit("Y0");
     m_box.Expect(IDOK);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -182,6 +183,13 @@ TEST_F(SettingsWindowsTest, TheSerialWindowShowsTheRolesPagesAndTheSlavesMapping
     EXPECT_EQ(com->m_pRolePages->currentWidget(), com->m_pMaster);
     EXPECT_FALSE(window.Tabs()->isTabEnabled(1)) << "the mapping is the slave's";
     EXPECT_EQ(com->m_pMaster->m_pCommTimeOut->text(), "3000");
+    // The time-outs carry the unit the other windows write.
+    int units = 0;
+    for (const QLabel* label : com->m_pMaster->findChildren<QLabel*>()) {
+        EXPECT_NE(label->text(), "mS");
+        units += label->text() == "ms";
+    }
+    EXPECT_EQ(units, 3);
     Picture(&window, "serial_master.png");
 
     // Ticking a character box keeps what was typed on the page.

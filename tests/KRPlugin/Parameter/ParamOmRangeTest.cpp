@@ -144,6 +144,22 @@ TEST_F(ParamOmRangeTest, ATypedCountIsHeldToItsSliderAndToTheCapacities)
     EXPECT_EQ(m.OmText(OmD), "8000");
     EXPECT_EQ(m.m_Slider[OmD].pos, 8000u);
     EXPECT_EQ(m.m_Used[CParamOmRange::GroupHighSpeed].used, 11268u);
+    // The message goes on to say what D takes now: that many fit, one step
+    // more does not, and saying so changes nothing.
+    const std::string head = "载入数据不正确，变更为初始值。\nD的可设定范围：0～";
+    const std::string text = m.RestoredText(OmD).ToUtf8();
+    ASSERT_EQ(text.substr(0, head.size()), head);
+    const unsigned highest = static_cast<unsigned>(std::stoul(text.substr(head.size())));
+    EXPECT_EQ(text.substr(text.size() - 3), "。");
+    EXPECT_EQ(m.OmText(OmD), "8000");
+    EXPECT_EQ(m.m_Used[CParamOmRange::GroupHighSpeed].used, 11268u);
+    m.SetOmText(OmD, std::to_string(highest + m.m_Slider[OmD].step).c_str());
+    EXPECT_EQ(m.OnEnKillfocusOmEdit(OmD), 4048u);
+    m.SetOmText(OmD, std::to_string(highest).c_str());
+    EXPECT_EQ(m.OnEnKillfocusOmEdit(OmD), 0u);
+    EXPECT_GE(highest, 6000u);
+    m.SetOmText(OmD, "8000");
+    m.OnEnKillfocusOmEdit(OmD);
     // Typed values are not snapped; OK asks for the multiple.
     m.SetOmText(OmW, "1001");
     EXPECT_EQ(m.OnEnKillfocusOmEdit(OmW), 0u);

@@ -38,6 +38,7 @@ TEST(SetParamOmRangeDlg, BoxesSlidersAndTotalsStayInStep)
     dialog.OnEnKillfocusOmEdit(OmD);
     ASSERT_EQ(box.Count(), 1u);
     EXPECT_EQ(box.Last().stringId, 4048u);
+    EXPECT_NE(box.Last().text.find("\nD的可设定范围：0～"), std::string::npos) << box.Last().text;
     EXPECT_EQ(dialog.OmEdit(OmD)->text(), "8000");
     dialog.LockStart(LockD)->setText("100");
     dialog.LockEnd(LockD)->setText("101");

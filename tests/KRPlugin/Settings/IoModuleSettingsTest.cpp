@@ -183,12 +183,27 @@ TEST_F(IoModuleTest, FieldsAreTakenWithinTheirRanges)
         EXPECT_EQ(c.control, m_focus.control) << c.name;
         EXPECT_TRUE(record == before) << c.name << " " << c.text;
     }
-    // The range is named in the message.
-    record = IOBasicInfo();
-    Open();
-    In().m_FilterText[3] = "70000";
-    Ok(false);
-    EXPECT_EQ(Utf8("请输入一个介于 0 和 65535 之间的整数。").ToUtf8(), boxes.Last().text);
+    // The field and its range are named in the message, a number or not.
+    const struct {
+        std::function<void()> type;
+        const char* message;
+    } named[] = {
+        {[&] { In().m_FilterText[3] = "70000"; }, "X3滤波(us)：请输入一个介于 0 和 65535 之间的整数。"},
+        {[&] { In().m_FilterText[8] = "abc"; }, "X10滤波(us)：请输入一个整数（0～65535）。"},
+        {[&] { In().m_MaxText[1] = "1.5"; }, "计数器[2]的最大值：请输入一个整数（-2147483648～2147483647）。"},
+        {[&] {
+             UseAxis(0);
+             Out().m_Field[CIoOutputForm::SpeedUpTime] = "";
+         },
+         "轴1的加速时间：请输入一个整数（0～32767）。"},
+    };
+    for (const auto& c : named) {
+        record = IOBasicInfo();
+        Open();
+        c.type();
+        Ok(false);
+        EXPECT_EQ(c.message, boxes.Last().text);
+    }
 }
 
 TEST_F(IoModuleTest, FieldsTheModelLacksNeitherBlockNorChange)
