@@ -240,7 +240,7 @@ protected:
         case QEvent::KeyPress: return m_view.RouteEditorKey(static_cast<QKeyEvent*>(event));
         case QEvent::FocusIn: m_view.EditorFocusIn(static_cast<QFocusEvent*>(event)); return false;
         case QEvent::FocusOut: m_view.EditorFocusOut(static_cast<QFocusEvent*>(event)); return false;
-        case QEvent::MouseButtonPress: m_view.EditorClicked(); return false;
+        case QEvent::MouseButtonPress: return m_view.EditorClicked(static_cast<QMouseEvent*>(event));
         default: return false;
         }
     }
@@ -490,10 +490,24 @@ void CCellGridView::EditorFocusOut(QFocusEvent* event)
     m_grid.OnKillFocusEdit();
 }
 
-void CCellGridView::EditorClicked()
+bool CCellGridView::EditorClicked(QMouseEvent* event)
 {
-    if (!m_detached && m_grid.HasCurrentCell())
-        m_grid.OnClickGrid(m_grid.GetRow(), m_grid.GetCol());
+    if (m_detached || !m_grid.HasCurrentCell())
+        return false;
+    // The first click into a cell the keys brought the cursor to selects its
+    // value, as a click on any other cell does, so typing replaces it; the
+    // editor's own click would put the caret into the old value instead.
+    // Once the user types, a click places the caret.
+    const bool typing = m_grid.IsTyping();
+    m_grid.OnClickGrid(m_grid.GetRow(), m_grid.GetCol());
+    if (typing || event->button() != Qt::LeftButton)
+        return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(Editor())) {
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        return true;
+    }
+    return false;
 }
 
 bool CCellGridView::event(QEvent* event)

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "../App/ProjectFixture.h"
 #include "Common.h"
@@ -116,6 +117,55 @@ TEST_F(DeviceDialogsTest, DeviceMemoryFromTheParameterTree)
     app.m_DeviceMemory[0] = DeviceMemoryInfo();
     ASSERT_EQ(app.ReadDmFileToMemory(), 0);
     EXPECT_EQ(app.m_DeviceMemory[0], read[0]);
+}
+
+// A click on a cell and typing replace the cell's value, whether the click
+// lands on the editor Enter left there or on another cell; a click into
+// the text being typed only moves the caret.
+TEST_F(DeviceDialogsTest, TypingIntoAClickedMemoryCellReplacesItsValue)
+{
+    bool ran = false;
+    kr::SetModalRunner([&](QDialog& d) {
+        auto* dialog = dynamic_cast<CDeviceMemoryDialog*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ran = true;
+        Show(*dialog);
+        kr::CCellGridView* view = dialog->GridView();
+        CCellGrid& grid = view->Grid();
+        view->FocusEditor();
+        Type("5");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(grid.GetCol(), 2);
+        auto clickEditorAt = [&](int x) {
+            QWidget* editor = view->Editor();
+            EXPECT_NE(editor, nullptr);
+            if (editor)
+                QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(x, editor->height() / 2));
+        };
+        // The editor Enter left over D1, clicked at its left edge: before
+        // the value's text, since values stand at the right.
+        clickEditorAt(2);
+        Type("8");
+        // Typing goes on where the user clicks.
+        clickEditorAt(2);
+        Type("1");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(grid.GetTextMatrix(1, 2), "18");
+        // Another cell, D0, clicked in the table.
+        const QRect d0 = view->visualRect(view->model()->index(0, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(d0.left() + 2, d0.center().y()));
+        EXPECT_EQ(grid.GetCol(), 1);
+        Type("-7");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(grid.GetTextMatrix(1, 1), "-7");
+        dialog->OnOK();
+        return dialog->result();
+    });
+    DoubleClick(IDS_PARA_MEMORY_LIST, app.m_DeviceMemory[0].MemoryName);
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(app.m_DeviceMemory[0].Items.size(), 1u);
+    EXPECT_EQ(app.m_DeviceMemory[0].Items[0], (DeviceMemoryItem{0, "D", 1, {{0, 2, {0xFFF9, 18}}}}));
 }
 
 TEST_F(DeviceDialogsTest, InitialValuesFromTheParameterTree)
