@@ -6,6 +6,7 @@
 #include "Logger.h"
 #include "PartXml.h"
 #include "Resources.h"
+#include "VariableRows.h"
 
 using namespace kr::part;
 
@@ -90,8 +91,8 @@ bool WriteVariFile(const CString& path, const std::map<int, tagVariInfo>& variab
     for (const auto& [number, v] : variables) {
         if (!ok)
             break;
-        // A variable without class, name or data type is not kept.
-        if (v.VariCLASS.IsEmpty() || v.VariLNAME.IsEmpty() || v.VariDATA.IsEmpty())
+        // The save has pointed out the rows it leaves out.
+        if (!IsCompleteVariable(v))
             continue;
         ok = Open(xml, "Variable") && Add(xml, "VariNO", number);
         for (const VariField& f : kFields)

@@ -1,14 +1,17 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTest>
 
 #include "../App/ProjectFixture.h"
 #include "Common.h"
+#include "DialogKeys.h"
 #include "FileSystem.h"
 #include "KRP/Document/VariableDoc.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/VariableViewWnd.h"
 #include "KRP/PaneModels/PaneResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "KRP/View/VariableView.h"
 #include "LadderText.h"
 #include "PumpEvents.h"
@@ -432,7 +435,12 @@ TEST_F(VariableViewTest, TheWindowClosesOnlyWithItsEditStored)
     EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_NAME_IS_DEVICE));
     EXPECT_EQ(app.GetVariableTemplate().GetDocuments().size(), 1u);
     grid.OnUpdateEdit("Heater");
+    // The table changed: its close asks, and the save names the row that
+    // lacks its class and data type; saved all the same, the window goes.
+    m_box.Expect(IDYES);
+    m_box.Expect(IDYES);
     EXPECT_TRUE(frame->close());
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_ROW_INCOMPLETE));
     EXPECT_EQ(Record("变量1", 4).VariLNAME, "Heater");
     EXPECT_TRUE(app.GetVariableTemplate().GetDocuments().empty());
     QPointer<CChildFrame> gone(frame);
@@ -440,6 +448,90 @@ TEST_F(VariableViewTest, TheWindowClosesOnlyWithItsEditStored)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return gone.isNull();
     }));
+}
+
+// The real window, as a user types: a row without its data type, Ctrl+S
+// with the cursor still in the device cell. The row reaches the table at
+// once; the save points out what it lacks, and No keeps the user at the
+// missing cell with nothing written. Completed, it is saved and comes back
+// with the project. A changed table asks at its close and when the program
+// ends: No puts back what was saved, Cancel keeps the window.
+TEST_F(VariableViewTest, TypedRowsAreSavedAndWhatTheTableCannotKeepIsPointedOut)
+{
+    CVariableView* view = Open("变量1");
+    ASSERT_NE(view, nullptr);
+    CVariableViewWnd* window = app.FindVariableWindow(view->GetDocument());
+    ASSERT_NE(window, nullptr);
+    CMainFrame* main = app.GetMainFrame();
+    main->show();
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    CCellGrid& grid = view->Grid();
+    window->GetGridView()->FocusEditor();
+    krtest::Type("var");
+    krtest::Press(Qt::Key_Return);
+    krtest::Type("Speed");
+    krtest::Press(Qt::Key_Return);
+    krtest::Press(Qt::Key_Return); // no data type
+    krtest::Press(Qt::Key_Return);
+    krtest::Type("D100");
+    // The commands' states as the frame keeps them while the program idles.
+    auto save = [main] {
+        main->UpdateCommandUI();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+    };
+    m_box.Expect(IDNO);
+    save();
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_ROW_INCOMPLETE));
+    EXPECT_NE(m_box.Last().text.find("第0行缺少数据类型"), std::string::npos) << m_box.Last().text;
+    const tagVariInfo typed{"VAR", "Speed", "", "", "D100", ""};
+    EXPECT_EQ(Texts(app.m_VariInfo[CString::FromUtf8("变量1")]), Texts({{1, typed}}));
+    EXPECT_EQ(krtest::ReadFileBytes(TablePath("变量1")).find("Speed"), std::string::npos);
+    EXPECT_EQ(grid.GetRow(), 1);
+    EXPECT_EQ(grid.GetCol(), CVariableView::ColType);
+
+    grid.OnUpdateEdit("WORD");
+    save();
+    EXPECT_EQ(m_box.Count(), 1u) << "a complete row saves without a word";
+    const std::string file = krtest::ReadFileBytes(TablePath("变量1"));
+    EXPECT_NE(file.find("Speed"), std::string::npos);
+    EXPECT_NE(file.find("D100"), std::string::npos);
+    EXPECT_NE(file.find("WORD"), std::string::npos);
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+
+    // A comment typed and the window closed: No gives it up.
+    ASSERT_TRUE(grid.SetCurrentCell(1, CVariableView::ColComment));
+    window->GetGridView()->FocusEditor();
+    krtest::Type("lost");
+    m_box.Expect(IDNO);
+    EXPECT_TRUE(window->GetChildFrame()->close());
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_QUESTION));
+    EXPECT_TRUE(app.m_VariInfo[CString::FromUtf8("变量1")][1].VariCOMM.IsEmpty());
+
+    // Typed again: the program's end asks too, and Cancel keeps everything;
+    // the window's close then saves with Yes.
+    view = Open("变量1");
+    ASSERT_NE(view, nullptr);
+    window = app.FindVariableWindow(view->GetDocument());
+    ASSERT_TRUE(view->Grid().SetCurrentCell(1, CVariableView::ColComment));
+    window->GetGridView()->FocusEditor();
+    krtest::Type("kept");
+    m_box.Expect(IDCANCEL);
+    EXPECT_FALSE(app.SaveAllModified());
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_QUESTION));
+    m_box.Expect(IDCANCEL);
+    EXPECT_FALSE(window->GetChildFrame()->close());
+    m_box.Expect(IDYES);
+    EXPECT_TRUE(window->GetChildFrame()->close());
+
+    const CString archive = app.GetArchivePath();
+    NewProject("Other");
+    ASSERT_EQ(app.OpenProject(archive), 1);
+    const tagVariInfo saved{"VAR", "Speed", "WORD", "", "D100", "kept"};
+    EXPECT_EQ(Texts(app.m_VariInfo[CString::FromUtf8("变量1")]), Texts({{1, saved}}));
 }
 
 } // namespace
