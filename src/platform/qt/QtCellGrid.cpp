@@ -160,11 +160,20 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        const CCellEditor& spec = m_view.Grid().GetColEditor(index.column());
+        QWidget* editor = CreateEditorOf(parent, index.column());
+        // A message about what the editor refused names the column.
+        if (editor && m_view.Grid().GetFixedRows() > 0)
+            editor->setAccessibleName(ToQString(m_view.Grid().GetTextMatrix(0, index.column())));
+        return editor;
+    }
+
+    QWidget* CreateEditorOf(QWidget* parent, int column) const
+    {
+        const CCellEditor& spec = m_view.Grid().GetColEditor(column);
         if (spec.kind == CellEditorKind::Edit) {
             auto* edit = new QLineEdit(parent);
             edit->setFrame(false);
-            edit->setAlignment(ToQt(m_view.Grid().GetColAlignment(index.column())));
+            edit->setAlignment(ToQt(m_view.Grid().GetColAlignment(column)));
             edit->setValidator(new CGbkValidator(spec.maxBytes, spec.upperCase, edit));
             QObject::connect(edit, &QLineEdit::textEdited, edit,
                              [this](const QString& text) { m_view.EditorTextEdited(text); });

@@ -21,6 +21,7 @@
 #include "../MessageBox.h"
 #include "../Settings.h"
 #include "../UiThread.h"
+#include "QtGbkInput.h"
 #include "QtText.h"
 
 namespace kr {
@@ -347,6 +348,7 @@ void InstallButtonTexts()
 void InstallQtPlatform(const char* organization, const char* application)
 {
     InstallButtonTexts();
+    InstallGbkInputGuard();
     g_box = std::make_unique<CQtMessageBox>();
     g_store = std::make_unique<CQtSettingsStore>(organization, application);
     g_dispatcher = std::make_unique<CQtDispatcher>();

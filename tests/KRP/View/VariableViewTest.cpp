@@ -16,6 +16,7 @@
 #include "LadderText.h"
 #include "PumpEvents.h"
 #include "qt/QtCellGrid.h"
+#include "qt/QtGbkInput.h"
 #include "Screenshot.h"
 
 namespace {
@@ -532,6 +533,47 @@ TEST_F(VariableViewTest, TypedRowsAreSavedAndWhatTheTableCannotKeepIsPointedOut)
     ASSERT_EQ(app.OpenProject(archive), 1);
     const tagVariInfo saved{"VAR", "Speed", "WORD", "", "D100", "kept"};
     EXPECT_EQ(Texts(app.m_VariInfo[CString::FromUtf8("变量1")]), Texts({{1, saved}}));
+}
+
+// Names and comments are stored in GBK: a character it cannot hold is
+// refused as it is typed, and the message names the column.
+TEST_F(VariableViewTest, CellsRefuseWhatGbkCannotHold)
+{
+    CVariableView* view = Open("变量1");
+    ASSERT_NE(view, nullptr);
+    CVariableViewWnd* window = app.FindVariableWindow(view->GetDocument());
+    ASSERT_NE(window, nullptr);
+    CMainFrame* main = app.GetMainFrame();
+    main->show();
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    const struct {
+        int col;
+        const char* heading;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {CVariableView::ColName, "变量名", "äSpeed", "Speed"},
+        {CVariableView::ColComment, "注释", "äö€X3", "€X3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        m_box.Clear();
+        ASSERT_TRUE(view->Grid().SetCurrentCell(2, c.col));
+        window->GetGridView()->FocusEditor();
+        m_box.Expect(IDOK);
+        m_box.Expect(IDOK);
+        krtest::Type(QString::fromUtf8(c.typed));
+        krtest::Press(Qt::Key_Return);
+        EXPECT_EQ(Record("变量1", 2).*
+                      (c.col == CVariableView::ColName ? &tagVariInfo::VariLNAME : &tagVariInfo::VariCOMM),
+                  CString::FromUtf8(c.kept));
+        ASSERT_GE(m_box.Count(), 1u);
+        EXPECT_EQ(m_box.All()[0].stringId, kr::kIdsTextOutsideGbk);
+        EXPECT_NE(m_box.All()[0].text.find(std::string("“") + c.heading + "”"), std::string::npos)
+            << m_box.All()[0].text;
+    }
+    m_box.Clear();
 }
 
 } // namespace
