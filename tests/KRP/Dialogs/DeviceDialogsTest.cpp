@@ -18,6 +18,7 @@
 #include "KRP/PaneModels/ParameterViewTree.h"
 #include "PumpEvents.h"
 #include "qt/QtCellGrid.h"
+#include "qt/QtGbkInput.h"
 #include "qt/QtModal.h"
 #include "Screenshot.h"
 
@@ -199,7 +200,13 @@ TEST_F(DeviceDialogsTest, InitialValuesFromTheParameterTree)
         Press(Qt::Key_Return);
         Type("5");
         Press(Qt::Key_Return);
-        Type(QString::fromUtf8("配方"));
+        // The comment is stored in GBK: what it cannot hold is refused by name.
+        const size_t shown = m_box.Count();
+        m_box.Expect(IDOK);
+        Type(QString::fromUtf8("配ä方"));
+        EXPECT_EQ(m_box.Count(), shown + 1);
+        EXPECT_EQ(m_box.Last().stringId, kr::kIdsTextOutsideGbk);
+        EXPECT_NE(m_box.Last().text.find("“注释”"), std::string::npos) << m_box.Last().text;
         EXPECT_EQ(grid.GetTextMatrix(1, 2), "D103");
         m_box.Expect(IDOK);
         dialog->ApplyButton()->click();
