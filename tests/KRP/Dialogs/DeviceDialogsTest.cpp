@@ -56,6 +56,23 @@ protected:
         tree.SelectItem(node);
         tree.OnDblClkTree();
     }
+    // The device memory window opened from the tree, with what the user does
+    // in it; false when it did not open.
+    bool RunMemoryDialog(const std::function<void(CDeviceMemoryDialog&)>& user)
+    {
+        bool ran = false;
+        kr::SetModalRunner([&](QDialog& d) {
+            auto* dialog = dynamic_cast<CDeviceMemoryDialog*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            ran = true;
+            Show(*dialog);
+            user(*dialog);
+            return dialog->result();
+        });
+        DoubleClick(IDS_PARA_MEMORY_LIST, app.m_DeviceMemory[0].MemoryName);
+        return ran;
+    }
     static void Show(QDialog& dialog)
     {
         dialog.resize(dialog.sizeHint());
@@ -125,14 +142,8 @@ TEST_F(DeviceDialogsTest, DeviceMemoryFromTheParameterTree)
 // the text being typed only moves the caret.
 TEST_F(DeviceDialogsTest, TypingIntoAClickedMemoryCellReplacesItsValue)
 {
-    bool ran = false;
-    kr::SetModalRunner([&](QDialog& d) {
-        auto* dialog = dynamic_cast<CDeviceMemoryDialog*>(&d);
-        if (!dialog)
-            return int(QDialog::Rejected);
-        ran = true;
-        Show(*dialog);
-        kr::CCellGridView* view = dialog->GridView();
+    const bool ran = RunMemoryDialog([&](CDeviceMemoryDialog& dialog) {
+        kr::CCellGridView* view = dialog.GridView();
         CCellGrid& grid = view->Grid();
         view->FocusEditor();
         Type("5");
@@ -160,10 +171,8 @@ TEST_F(DeviceDialogsTest, TypingIntoAClickedMemoryCellReplacesItsValue)
         Type("-7");
         Press(Qt::Key_Return);
         EXPECT_EQ(grid.GetTextMatrix(1, 1), "-7");
-        dialog->OnOK();
-        return dialog->result();
+        dialog.OnOK();
     });
-    DoubleClick(IDS_PARA_MEMORY_LIST, app.m_DeviceMemory[0].MemoryName);
     ASSERT_TRUE(ran);
     ASSERT_EQ(app.m_DeviceMemory[0].Items.size(), 1u);
     EXPECT_EQ(app.m_DeviceMemory[0].Items[0], (DeviceMemoryItem{0, "D", 1, {{0, 2, {0xFFF9, 18}}}}));

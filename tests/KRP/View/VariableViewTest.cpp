@@ -55,6 +55,17 @@ protected:
         CVariableDoc* doc = app.GetVariableTemplate().FindDocument(TablePath(table));
         return doc ? dynamic_cast<CVariableView*>(doc->GetFirstView()) : nullptr;
     }
+    // The table's window in front in the main window, which has the keyboard.
+    CVariableViewWnd* ShowTable(const char* table)
+    {
+        CVariableView* view = Open(table);
+        CVariableViewWnd* window = view ? app.FindVariableWindow(view->GetDocument()) : nullptr;
+        CMainFrame* main = app.GetMainFrame();
+        main->show();
+        main->activateWindow();
+        QApplication::setActiveWindow(main);
+        return window;
+    }
     tagVariInfo& Record(const char* table, int row) { return app.m_VariInfo[CString::FromUtf8(table)][row]; }
     static CString Cell(CCellGrid& grid, int row, int col) { return grid.GetTextMatrix(row, col); }
 
@@ -459,14 +470,10 @@ TEST_F(VariableViewTest, TheWindowClosesOnlyWithItsEditStored)
 // ends: No puts back what was saved, Cancel keeps the window.
 TEST_F(VariableViewTest, TypedRowsAreSavedAndWhatTheTableCannotKeepIsPointedOut)
 {
-    CVariableView* view = Open("变量1");
-    ASSERT_NE(view, nullptr);
-    CVariableViewWnd* window = app.FindVariableWindow(view->GetDocument());
+    CVariableViewWnd* window = ShowTable("变量1");
     ASSERT_NE(window, nullptr);
+    CVariableView* view = window->GetView();
     CMainFrame* main = app.GetMainFrame();
-    main->show();
-    main->activateWindow();
-    QApplication::setActiveWindow(main);
     CCellGrid& grid = view->Grid();
     window->GetGridView()->FocusEditor();
     krtest::Type("var");
@@ -539,14 +546,9 @@ TEST_F(VariableViewTest, TypedRowsAreSavedAndWhatTheTableCannotKeepIsPointedOut)
 // refused as it is typed, and the message names the column.
 TEST_F(VariableViewTest, CellsRefuseWhatGbkCannotHold)
 {
-    CVariableView* view = Open("变量1");
-    ASSERT_NE(view, nullptr);
-    CVariableViewWnd* window = app.FindVariableWindow(view->GetDocument());
+    CVariableViewWnd* window = ShowTable("变量1");
     ASSERT_NE(window, nullptr);
-    CMainFrame* main = app.GetMainFrame();
-    main->show();
-    main->activateWindow();
-    QApplication::setActiveWindow(main);
+    CVariableView* view = window->GetView();
     const struct {
         int col;
         const char* heading;
