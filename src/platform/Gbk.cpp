@@ -69,7 +69,7 @@ iconv_t Converter(const char* to, const char* from)
     return cd;
 }
 
-std::string Convert(const char* to, const char* from, const char* data, size_t len, Source src)
+std::string Convert(const char* to, const char* from, const char* data, size_t len, Source src, bool* lossy = nullptr)
 {
     iconv_t cd = Converter(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
@@ -100,6 +100,8 @@ std::string Convert(const char* to, const char* from, const char* data, size_t l
         }
         *outPtr++ = '?';
         --outLeft;
+        if (lossy)
+            *lossy = true;
         size_t skip = CharLength(src, reinterpret_cast<const unsigned char*>(in), inLeft);
         in += skip;
         inLeft -= skip;
@@ -124,6 +126,17 @@ std::string Utf8ToGbk(std::string_view utf8)
     if (IsAscii(utf8))
         return std::string(utf8);
     return Convert("GBK", "UTF-8", utf8.data(), utf8.size(), Source::Utf8);
+}
+
+bool Utf8ToGbkExact(std::string_view utf8, std::string& gbk)
+{
+    if (IsAscii(utf8)) {
+        gbk = std::string(utf8);
+        return true;
+    }
+    bool lossy = false;
+    gbk = Convert("GBK", "UTF-8", utf8.data(), utf8.size(), Source::Utf8, &lossy);
+    return !lossy;
 }
 
 std::string GbkToUtf8(std::string_view gbk)

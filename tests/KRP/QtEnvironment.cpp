@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "qt/QtGbkInput.h"
 #include "qt/QtPlatform.h"
 
 namespace {
@@ -18,6 +19,7 @@ public:
             new QApplication(argc, argv);
         // The windows the tests show and picture name their buttons as the program does.
         kr::InstallButtonTexts();
+        kr::InstallGbkInputGuard();
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QApplication>
 
+#include "qt/QtGbkInput.h"
 #include "qt/QtPlatform.h"
 
 namespace krtest {
@@ -15,6 +16,7 @@ inline void EnsureQtApplication()
         new QApplication(argc, argv);
     // The windows the tests show and picture name their buttons as the program does.
     kr::InstallButtonTexts();
+    kr::InstallGbkInputGuard();
 }
 
 } // namespace krtest

@@ -136,11 +136,12 @@ const char* CXmlReader::GetDataTxt()
 {
     // Converted once: the text is replaced by its GBK form.
     if (m_packed == 1 && !m_dataConverted) {
-        CString converted;
-        if (UTF8ToMB(converted, m_element.m_strDataTxt))
-            m_element.m_strDataTxt = converted;
-        else
-            m_element.m_strDataTxt.Empty();
+        std::string converted;
+        // A text that does not convert is a damaged file, not a text with
+        // '?' in it that a save would then make permanent.
+        if (!kr::Utf8ToGbkExact(m_element.m_strDataTxt.Std(), converted))
+            m_error = 1;
+        m_element.m_strDataTxt = CString(converted);
         m_dataConverted = true;
     }
     return m_element.m_strDataTxt;

@@ -51,7 +51,8 @@ public:
 
     // 1 once a read met malformed input, an end tag that closes another
     // element than the one entered, or the end of the file; then a 0 from
-    // NextElem did not mean the end of the level. Cleared by Load.
+    // NextElem did not mean the end of the level. Also 1 once GetDataTxt met
+    // a text of a packed file that does not convert to GBK. Cleared by Load.
     int GetLastError();
 
     // The whole text, whatever its length; false for an empty input.

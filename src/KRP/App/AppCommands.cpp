@@ -231,8 +231,9 @@ void CKRMXMainApp::OnProjNew()
 void CKRMXMainApp::OnProjSave()
 {
     KR_TRACE(kTag);
-    // The cell a table window is editing belongs to what is saved.
-    if (!CommitVariableEdits())
+    // The cell a table window is editing belongs to what is saved, and a
+    // row the tables' files cannot keep is pointed out first.
+    if (!CommitVariableEdits() || !CheckVariableRows())
         return;
     const bool uploaded = !m_UploadedFiles.empty();
     if (!uploaded && (AutoOMAllocation() != 0 || CheckHighSpeedCounter() != 0))
@@ -252,7 +253,7 @@ void CKRMXMainApp::OnProjSaveAs()
     KR_TRACE(kTag);
     // Every program and table is saved first: the project is reopened from
     // the new archive, and a change not saved now would be lost.
-    if (!CommitVariableEdits() || AutoOMAllocation() != 0 || CheckHighSpeedCounter() != 0)
+    if (!CommitVariableEdits() || !CheckVariableRows() || AutoOMAllocation() != 0 || CheckHighSpeedCounter() != 0)
         return;
     for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
         doc->ConvertBeforeSave();
@@ -385,6 +386,7 @@ void CKRMXMainApp::OpenVariable(const CString& path)
     }
     CVariableDoc* doc = m_VariableTemplate.OpenDocumentFile(path);
     doc->SetFallbackName(m_CurVariName);
+    doc->MarkSaved();
     ShowVariableWindow(doc);
     RedrawMainWindow();
 }

@@ -75,7 +75,7 @@ public:
     void ClearMonitorGrid() override;
     // What a download reads of the open project.
     int ProjectCheck() override;
-    int SaveProjXmlFile() override { return CProjectContainer::SaveProjXmlFile(); }
+    int SaveProjXmlFile() override;
     CString GetProjFileTitle() override { return m_ProjTitle; }
     int GetTaskFileVersion() override { return m_TaskInfoVer; }
     int GetProjPullNot() override { return m_ProjPullNot; }
@@ -118,6 +118,10 @@ public:
     // Stores the cell each table window is editing; false, after the
     // message, when one was refused (its window comes to the front).
     bool CommitVariableEdits();
+    // Points out a variable row the save would leave out; false when the
+    // user keeps it to complete it (the cursor goes to it where its table
+    // is open).
+    bool CheckVariableRows();
 
     // ---- program windows -----------------------------------------------------
     // Shows the program in its window, making one for it the first time,

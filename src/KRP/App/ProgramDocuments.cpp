@@ -78,6 +78,9 @@ BOOL CKRMXMainApp::SaveAllModified()
     for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments())
         if (!doc->SaveModified())
             return FALSE;
+    for (CVariableDoc* doc : m_VariableTemplate.GetDocuments())
+        if (!doc->SaveModified())
+            return FALSE;
     return TRUE;
 }
 

@@ -132,6 +132,53 @@ bool CKRMXMainApp::CommitVariableEdits()
     return true;
 }
 
+bool CKRMXMainApp::CheckVariableRows()
+{
+    const CString* firstTable = nullptr;
+    int firstRow = 0;
+    const tagVariInfo* first = nullptr;
+    int count = 0;
+    for (const auto& [title, records] : m_VariInfo) {
+        for (const auto& [row, record] : records) {
+            if (!IsIncompleteVariable(record))
+                continue;
+            if (count++ == 0) {
+                firstTable = &title;
+                firstRow = row;
+                first = &record;
+            }
+        }
+    }
+    if (count == 0)
+        return true;
+    kr::MessageBoxRequest request;
+    request.stringId = IDS_VARI_ROW_INCOMPLETE;
+    request.text = CVariableView::IncompleteRowText(*firstTable, firstRow, *first, count);
+    request.type = MB_YESNO | MB_ICONEXCLAMATION;
+    if (kr::GetMessageBoxService()->Show(request) == IDYES)
+        return true;
+    for (CVariableDoc* doc : m_VariableTemplate.GetDocuments()) {
+        auto* view = dynamic_cast<CVariableView*>(doc->GetFirstView());
+        if (!view || doc->GetTableName() != *firstTable)
+            continue;
+        if (CVariableViewWnd* window = FindVariableWindow(doc)) {
+            window->BringFrameToTop();
+            view->GoToCell(firstRow, CVariableView::FirstMissingColumn(*first));
+            window->GetGridView()->FocusEditor();
+        }
+    }
+    return false;
+}
+
+int CKRMXMainApp::SaveProjXmlFile()
+{
+    const int saved = CProjectContainer::SaveProjXmlFile();
+    if (saved)
+        for (CVariableDoc* doc : m_VariableTemplate.GetDocuments())
+            doc->MarkSaved();
+    return saved;
+}
+
 void CKRMXMainApp::OnViewDestroyed(CView* view)
 {
     if (m_pLastActiveView == view)

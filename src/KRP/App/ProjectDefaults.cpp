@@ -75,6 +75,9 @@ int CKRMXMainApp::ProjDataInit()
     // stored first, and one that is refused keeps the project.
     if (!CommitVariableEdits())
         return 0;
+    for (CVariableDoc* doc : m_VariableTemplate.GetDocuments())
+        if (!doc->SaveModified())
+            return 0;
     // The open programs close first; a changed one is saved when the user
     // wants it, and one that cannot be saved keeps the project as it is.
     for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {

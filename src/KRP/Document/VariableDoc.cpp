@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "Common.h"
 #include "DocumentHost.h"
 #include "DocumentView.h"
+#include "KRP/Resources/AppResource.h"
 #include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
+#include "MessageBox.h"
+#include "Resources.h"
 
 namespace {
 
@@ -74,6 +78,46 @@ void CVariableDoc::OnFileSaveAs()
     KR_TRACE(kTag);
     if (m_pHost)
         m_pHost->OnProjSaveAs();
+}
+
+void CVariableDoc::MarkSaved()
+{
+    if (!m_pHost)
+        return;
+    const std::map<int, tagVariInfo>& table = m_pHost->GetAppRecord().m_VariInfo[GetTableName()];
+    ++m_SaveCount;
+    m_Saved.clear();
+    m_bModified = false;
+    for (const auto& [row, record] : table) {
+        if (IsCompleteVariable(record))
+            m_Saved.emplace(row, record);
+        else if (IsIncompleteVariable(record))
+            m_bModified = true;
+    }
+}
+
+BOOL CVariableDoc::SaveModified()
+{
+    KR_TRACE(kTag);
+    if (!m_bModified || !m_pHost)
+        return TRUE;
+    kr::MessageBoxRequest request;
+    request.stringId = IDS_SAVE_QUESTION;
+    request.text.Format(LoadResString(IDS_SAVE_QUESTION).GetString(), GetTitle().GetString());
+    request.type = MB_YESNOCANCEL | MB_ICONQUESTION;
+    const int answer = kr::GetMessageBoxService()->Show(request);
+    if (answer == IDCANCEL)
+        return FALSE;
+    if (answer == IDYES) {
+        // Saved when the project wrote the table, whatever it had to leave out.
+        const int before = m_SaveCount;
+        m_pHost->OnProjSave();
+        return m_SaveCount != before ? TRUE : FALSE;
+    }
+    // The conversion reads the map: a change given up must leave it too.
+    m_pHost->GetAppRecord().m_VariInfo[GetTableName()] = m_Saved;
+    m_bModified = false;
+    return TRUE;
 }
 
 // Save As opens the project again, which closes this document before the

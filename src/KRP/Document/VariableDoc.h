@@ -1,10 +1,12 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "CString.h"
 #include "Framework.h"
 #include "KRP/Commands/CommandTarget.h"
+#include "KRP/Project/VariableRows.h"
 
 class IDocumentHost;
 class CVariableDocTemplate;
@@ -44,6 +46,18 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
 
+    // Changed since the project last wrote the table.
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified) { m_bModified = modified; }
+    // The project wrote the table: what it wrote is what No goes back to. A
+    // table with an incomplete row stays changed, so its close still asks.
+    void MarkSaved();
+    // Before the table's window closes or the program ends: a changed table
+    // asks as a changed program does. Yes saves the project, No puts the
+    // table back as last saved; false for Cancel or a save that did not
+    // happen.
+    BOOL SaveModified();
+
     bool OnCommand(UINT id) override;
     bool OnUpdateCommand(CCmdUI& cmdUI) override;
 
@@ -53,6 +67,9 @@ private:
     CString m_strPathName;
     CString m_FallbackName;
     std::vector<CView*> m_Views;
+    bool m_bModified = false;
+    int m_SaveCount = 0;
+    std::map<int, tagVariInfo> m_Saved;
 };
 
 // The application's variable-table documents, its second template: one

@@ -48,6 +48,10 @@ bool CVariableViewWnd::OnClose()
         m_grid->FocusEditor();
         return false;
     }
+    if (!m_view->GetDocument()->SaveModified()) {
+        m_grid->FocusEditor();
+        return false;
+    }
     // The document tells the view, which hands the window back to OnViewClosed.
     m_view->GetDocument()->OnCloseDocument();
     return true;

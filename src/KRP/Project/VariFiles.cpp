@@ -2,10 +2,12 @@
 // application's variable table and written back from it.
 #include "Common.h"
 #include "FileSystem.h"
+#include "Gbk.h"
 #include "Interface/KRMXApp.h"
 #include "Logger.h"
 #include "PartXml.h"
 #include "Resources.h"
+#include "VariableRows.h"
 
 using namespace kr::part;
 
@@ -36,11 +38,15 @@ constexpr VariField kFields[] = {
     {"VariOM", &tagVariInfo::VariOM},       {"VariCOMM", &tagVariInfo::VariCOMM},
 };
 
-// The files hold UTF-8; the table holds the texts in GBK like every text.
-CString ReadText(CXmlReader& xml)
+// The files hold UTF-8; the table holds the texts in GBK like every text. A
+// text that does not convert makes the file damaged: read on, it would come
+// back with '?' in it.
+CString ReadText(CXmlReader& xml, bool& damaged)
 {
-    CString text;
-    return CXmlReader::UTF8ToMB(text, xml.GetDataTxt()) ? text : CString();
+    std::string text;
+    if (!kr::Utf8ToGbkExact(xml.GetDataTxt(), text))
+        damaged = true;
+    return CString(text);
 }
 
 // A title names a file in the folder: it must not lead out of it.
@@ -62,6 +68,7 @@ bool ReadVariFile(const CString& path, std::map<int, tagVariInfo>& variables)
     }
     // A variable without its number writes into the one read last.
     int number = 0;
+    bool badText = false;
     ForEachChild(xml, [&] {
         ForEachChild(xml, [&] {
             if (xml.TagEuqal("VariNO")) {
@@ -70,13 +77,13 @@ bool ReadVariFile(const CString& path, std::map<int, tagVariInfo>& variables)
             }
             for (const VariField& f : kFields) {
                 if (xml.TagEuqal(f.tag)) {
-                    variables[number].*f.field = ReadText(xml);
+                    variables[number].*f.field = ReadText(xml, badText);
                     return;
                 }
             }
         });
     });
-    const bool damaged = ReadFailed(xml);
+    const bool damaged = ReadFailed(xml) || badText;
     xml.Close();
     return !damaged;
 }
@@ -90,8 +97,8 @@ bool WriteVariFile(const CString& path, const std::map<int, tagVariInfo>& variab
     for (const auto& [number, v] : variables) {
         if (!ok)
             break;
-        // A variable without class, name or data type is not kept.
-        if (v.VariCLASS.IsEmpty() || v.VariLNAME.IsEmpty() || v.VariDATA.IsEmpty())
+        // The save has pointed out the rows it leaves out.
+        if (!IsCompleteVariable(v))
             continue;
         ok = Open(xml, "Variable") && Add(xml, "VariNO", number);
         for (const VariField& f : kFields)

@@ -33,6 +33,7 @@ const bool g_registered = [] {
         {IDS_VARI_NAME_LONG, "变量名“%s”太长：最多31个字节。"},
         {IDS_VARI_DEVICE_BAD, "软元件“%s”不能分配给变量。"},
         {IDS_VARI_DEVICE_TYPE, "软元件“%s”与数据类型“%s”不符。"},
+        {IDS_VARI_ROW_INCOMPLETE, "变量表“%s”第%s行缺少%s，该行不会保存（共%s行不完整）。\n是否仍然保存？"},
     });
     // clang-format on
     return true;
@@ -324,6 +325,7 @@ void CVariableView::AfterEdit(int row, int col, const CString& before)
     if (text == previous)
         return;
     SetField(record, col, text);
+    m_pDocument->SetModifiedFlag(true);
     if (col == ColClass)
         UpdateGlobalShade(row);
     // A program that names the variable converts differently now; after a
@@ -362,6 +364,35 @@ void CVariableView::MarkPrograms(const CString& name) const
 }
 
 bool CVariableView::CommitEdit() { return m_Grid.Commit(); }
+
+int CVariableView::FirstMissingColumn(const tagVariInfo& record)
+{
+    for (int col : {ColClass, ColName, ColType})
+        if (Field(record, col).IsEmpty())
+            return col;
+    return -1;
+}
+
+CString CVariableView::IncompleteRowText(const CString& table, int row, const tagVariInfo& record, int count)
+{
+    CString missing;
+    for (int col : {ColClass, ColName, ColType}) {
+        if (!Field(record, col).IsEmpty())
+            continue;
+        if (!missing.IsEmpty())
+            missing += CString::FromUtf8("、");
+        missing += LoadResString(IDS_VARI_COL_CLASS + static_cast<UINT>(col - ColClass));
+    }
+    // Rows are numbered on the screen from 0.
+    CString number, total, text;
+    number.Format("%d", row - 1);
+    total.Format("%d", count);
+    text.Format(LoadResString(IDS_VARI_ROW_INCOMPLETE).GetString(), table.GetString(), number.GetString(),
+                missing.GetString(), total.GetString());
+    return text;
+}
+
+void CVariableView::GoToCell(int row, int col) { m_Grid.SetCurrentCell(row, col, true); }
 
 void CVariableView::OnTitleChanged()
 {

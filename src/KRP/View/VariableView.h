@@ -23,6 +23,8 @@ enum : UINT {
     IDS_VARI_DEVICE_TYPE = 4884, // "%s" the device, "%s" the data type
     IDS_VARI_NAME_DIGIT = 4878,  // "%s": the name
     IDS_VARI_NAME_LONG = 4879,   // "%s": the name
+    // "%s" the table, "%s" the row, "%s" the columns missing, "%s" the rows incomplete
+    IDS_VARI_ROW_INCOMPLETE = 4910,
 };
 
 // What the view asks of the window that shows it.
@@ -101,6 +103,13 @@ public:
     // Checks and stores the cell being edited; false, after the message,
     // when its text was refused (the cursor stays on it).
     bool CommitEdit();
+    // Puts the cursor on a cell, ready for typing.
+    void GoToCell(int row, int col);
+    // The first of the class, name and data type a record lacks; -1 for none.
+    static int FirstMissingColumn(const tagVariInfo& record);
+    // What the save says of an incomplete row: the table, the row as the
+    // grid numbers it, the columns it lacks and how many rows are incomplete.
+    static CString IncompleteRowText(const CString& table, int row, const tagVariInfo& record, int count);
 
     // ---- what the document tells its views
     void OnTitleChanged() override;

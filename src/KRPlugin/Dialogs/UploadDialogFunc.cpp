@@ -35,6 +35,9 @@ CUploadDialogFunc::CUploadDialogFunc(QWidget* parent) : QDialog(parent)
         m_pComment[k]->setObjectName(QString::number(CFuncBlockForm::IDC_FIRST_NAME + 2 * k + 1));
         m_pComment[k]->setValidator(new kr::CGbkValidator(CFuncBlockForm::kCommentBytes, false, m_pComment[k]));
         m_pComment[k]->setMinimumWidth(240);
+        // Messages about a field name it by its FUNC number and column.
+        m_pName[k]->setAccessibleName(QString::fromUtf8("FUNC%1 名称").arg(k));
+        m_pComment[k]->setAccessibleName(QString::fromUtf8("FUNC%1 注释").arg(k));
         grid->addWidget(new QLabel(QString::number(k), this), k + 1, 0, Qt::AlignCenter);
         grid->addWidget(m_pName[k], k + 1, 1);
         grid->addWidget(m_pComment[k], k + 1, 2);

@@ -27,6 +27,7 @@ const bool g_registered = [] {
         {CCommentListEdit::IDS_BAD_DEVICE, "设置数据不正确。"},
         {CCommentListEdit::IDS_DISCARD_CHANGES, "修改数据将会丢失。是否执行此操作？"},
         {CCommentListEdit::IDS_NO_POINTS, "软元件可用点数已被设置为0！"},
+        {CCommentListEdit::IDS_PASTE_CUT, "有%s条注释超过64字节，已截短（第一条：%s）。"},
         {CCommentListEdit::IDS_SAVE_FAILED, "注释未能保存（%s）。修改仍保留在列表中。"},
     });
     // clang-format on
@@ -50,8 +51,9 @@ bool CommentKind(const tagMEMORY_TABLE* row)
 }
 
 // A pasted line without its line end and control characters; a line of
-// several tab-separated fields gives its last one.
-CString PastedComment(CString line)
+// several tab-separated fields gives its last one. Cut to what a comment
+// holds; cut tells whether anything was left out.
+CString PastedComment(CString line, bool& cut)
 {
     const int tab = line.ReverseFind('\t');
     if (tab >= 0)
@@ -60,7 +62,10 @@ CString PastedComment(CString line)
     for (char c : line.Std())
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
             kept += c;
-    return kr::plugin::LimitGbkBytes(CString(std::move(kept)), CCommentListEdit::kCommentBytes);
+    CString comment(std::move(kept));
+    CString fitted = kr::plugin::LimitGbkBytes(comment, CCommentListEdit::kCommentBytes);
+    cut = fitted.GetLength() != comment.GetLength();
+    return fitted;
 }
 
 } // namespace
@@ -265,6 +270,8 @@ int CCommentListEdit::Paste(const CString& text)
     m_Grid.Commit();
     int row = m_Grid.HasCurrentCell() ? m_Grid.GetRow() : 1;
     int pasted = 0;
+    int cut = 0;
+    int firstCut = -1;
     int from = 0;
     const int length = text.GetLength();
     m_Grid.SetRedraw(false);
@@ -275,12 +282,19 @@ int CCommentListEdit::Paste(const CString& text)
         CString line = text.Mid(from, end - from);
         if (!line.IsEmpty() && line[line.GetLength() - 1] == '\r')
             line = line.Left(line.GetLength() - 1);
-        m_Grid.SetTextMatrix(row++, kCommentCol, PastedComment(line));
+        bool lineCut = false;
+        m_Grid.SetTextMatrix(row, kCommentCol, PastedComment(line, lineCut));
+        if (lineCut && cut++ == 0)
+            firstCut = row;
+        ++row;
         ++pasted;
         from = end + 1;
     }
     m_Grid.SetRedraw(true);
     if (pasted > 0)
         m_Grid.SetModified(true);
+    if (cut > 0)
+        kr::plugin::SettingsBox(IDS_PASTE_CUT, MB_OK | MB_ICONWARNING,
+                                {kr::plugin::Decimal(cut), m_Grid.GetTextMatrix(firstCut, kOperandCol)});
     return pasted;
 }

@@ -43,6 +43,7 @@ public:
         IDS_BAD_DEVICE = 4002,
         IDS_DISCARD_CHANGES = 4029,
         IDS_NO_POINTS = 4110,
+        IDS_PASTE_CUT = 4111,    // "%s": how many comments, "%s": the first device cut
         IDS_SAVE_FAILED = 59520, // "%s": the device kinds not written
     };
     enum : int {
@@ -77,7 +78,8 @@ public:
     // user agreed to drop them.
     bool OnCancel();
     // Lines of text (a tab-separated line gives its last field) into the
-    // comments from the current row down; the rows filled.
+    // comments from the current row down; the rows filled. Lines longer than
+    // a comment holds are cut to it, and the user is told.
     int Paste(const CString& text);
 
     const CString& ShownKind() const { return m_Shown; }

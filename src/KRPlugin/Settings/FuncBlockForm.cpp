@@ -103,7 +103,9 @@ bool CFuncBlockForm::OnFuncOk(int& focusControl)
     CString comments[kFuncs];
     for (int k = 0; k < kFuncs; ++k) {
         names[k] = Trimmed(m_Name[k]);
-        comments[k] = Trimmed(m_Comment[k]);
+        // Cut before trimming: a blank the cut leaves at the end would be
+        // stored, and trimmed away by the next OK as a change.
+        comments[k] = Trimmed(kr::plugin::LimitGbkBytes(m_Comment[k], kCommentBytes));
     }
     for (int k = 0; k < kFuncs; ++k) {
         if (names[k].IsEmpty() && !comments[k].IsEmpty()) {

@@ -179,11 +179,20 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        const CCellEditor& spec = m_view.Grid().GetColEditor(index.column());
+        QWidget* editor = CreateEditorOf(parent, index.column());
+        // A message about what the editor refused names the column.
+        if (editor && m_view.Grid().GetFixedRows() > 0)
+            editor->setAccessibleName(ToQString(m_view.Grid().GetTextMatrix(0, index.column())));
+        return editor;
+    }
+
+    QWidget* CreateEditorOf(QWidget* parent, int column) const
+    {
+        const CCellEditor& spec = m_view.Grid().GetColEditor(column);
         if (spec.kind == CellEditorKind::Edit) {
             auto* edit = new QLineEdit(parent);
             edit->setFrame(false);
-            edit->setAlignment(ToQt(m_view.Grid().GetColAlignment(index.column())));
+            edit->setAlignment(ToQt(m_view.Grid().GetColAlignment(column)));
             edit->setValidator(new CGbkValidator(spec.maxBytes, spec.upperCase, edit));
             QObject::connect(edit, &QLineEdit::textEdited, edit,
                              [this](const QString& text) { m_view.EditorTextEdited(text); });
@@ -261,7 +270,7 @@ protected:
         case QEvent::KeyPress: return m_view.RouteEditorKey(static_cast<QKeyEvent*>(event));
         case QEvent::FocusIn: m_view.EditorFocusIn(static_cast<QFocusEvent*>(event)); return false;
         case QEvent::FocusOut: m_view.EditorFocusOut(static_cast<QFocusEvent*>(event)); return false;
-        case QEvent::MouseButtonPress: m_view.EditorClicked(); return false;
+        case QEvent::MouseButtonPress: return m_view.EditorClicked(static_cast<QMouseEvent*>(event));
         default: return false;
         }
     }
@@ -512,10 +521,24 @@ void CCellGridView::EditorFocusOut(QFocusEvent* event)
     m_grid.OnKillFocusEdit();
 }
 
-void CCellGridView::EditorClicked()
+bool CCellGridView::EditorClicked(QMouseEvent* event)
 {
-    if (!m_detached && m_grid.HasCurrentCell())
-        m_grid.OnClickGrid(m_grid.GetRow(), m_grid.GetCol());
+    if (m_detached || !m_grid.HasCurrentCell())
+        return false;
+    // The first click into a cell the keys brought the cursor to selects its
+    // value, as a click on any other cell does, so typing replaces it; the
+    // editor's own click would put the caret into the old value instead.
+    // Once the user types, a click places the caret.
+    const bool typing = m_grid.IsTyping();
+    m_grid.OnClickGrid(m_grid.GetRow(), m_grid.GetCol());
+    if (typing || event->button() != Qt::LeftButton)
+        return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(Editor())) {
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        return true;
+    }
+    return false;
 }
 
 bool CCellGridView::event(QEvent* event)

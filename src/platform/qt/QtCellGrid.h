@@ -67,7 +67,8 @@ private:
     void EditorTextEdited(const QString& text);
     void EditorFocusIn(QFocusEvent* event);
     void EditorFocusOut(QFocusEvent* event);
-    void EditorClicked();
+    // true when the click is used up.
+    bool EditorClicked(QMouseEvent* event);
 
     void ApplyLayout();
     void SyncScroll();

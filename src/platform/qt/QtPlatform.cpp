@@ -27,6 +27,7 @@
 #include "../Settings.h"
 #include "../UiThread.h"
 #include "../Window.h"
+#include "QtGbkInput.h"
 #include "QtText.h"
 
 namespace kr {
@@ -375,6 +376,7 @@ bool IsInputMethodOpen(const QWidget* widget) { return widget && widget->testAtt
 void InstallQtPlatform(const char* organization, const char* application)
 {
     InstallButtonTexts();
+    InstallGbkInputGuard();
     g_box = std::make_unique<CQtMessageBox>();
     g_store = std::make_unique<CQtSettingsStore>(organization, application);
     g_dispatcher = std::make_unique<CQtDispatcher>();

@@ -6,9 +6,11 @@
 #include <QPushButton>
 
 #include "../Edit/EntryFixture.h"
+#include "DialogKeys.h"
 #include "KREditor/Dialogs/DialogSupport.h"
 #include "KREditor/Dialogs/RemarkDlg.h"
 #include "KREditor/Edit/RemarkEdit.h"
+#include "qt/QtGbkInput.h"
 #include "QtTestApp.h"
 
 namespace {
@@ -72,6 +74,27 @@ TEST_F(RemarkDialog, AnUnchangedEmptyRemarkClosesWithoutAQuestion)
     dialog.reject();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(Messages().empty());
+}
+
+// A remark is stored in GBK: a character it cannot hold is refused as it is
+// typed, and the message names the field.
+TEST_F(RemarkDialog, TheRemarkRefusesWhatGbkCannotHold)
+{
+    At(1, 1);
+    CRemarkEdit model;
+    ASSERT_TRUE(model.Prepare(&view));
+    CRemarkDlg dialog(model);
+    krtest::Activate(dialog);
+    dialog.RemarkEdit()->setFocus();
+    boxes.Clear();
+    boxes.Expect(IDOK);
+    boxes.Expect(IDOK);
+    krtest::Type(QString::fromUtf8("äö€X3"));
+    EXPECT_EQ(dialog.RemarkEdit()->text(), QString::fromUtf8("€X3"));
+    EXPECT_EQ(Messages(), (std::vector<UINT>{kr::kIdsTextOutsideGbk, kr::kIdsTextOutsideGbk}));
+    EXPECT_NE(boxes.Last().text.find("“注释”"), std::string::npos) << boxes.Last().text;
+    dialog.OnOK();
+    EXPECT_EQ(model.m_strRemark, CString::FromUtf8("€X3"));
 }
 
 } // namespace

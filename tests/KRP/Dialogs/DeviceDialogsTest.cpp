@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "../App/ProjectFixture.h"
 #include "Common.h"
@@ -17,6 +18,7 @@
 #include "KRP/PaneModels/ParameterViewTree.h"
 #include "PumpEvents.h"
 #include "qt/QtCellGrid.h"
+#include "qt/QtGbkInput.h"
 #include "qt/QtModal.h"
 #include "Screenshot.h"
 
@@ -53,6 +55,23 @@ protected:
         ASSERT_NE(node, nullptr);
         tree.SelectItem(node);
         tree.OnDblClkTree();
+    }
+    // The device memory window opened from the tree, with what the user does
+    // in it; false when it did not open.
+    bool RunMemoryDialog(const std::function<void(CDeviceMemoryDialog&)>& user)
+    {
+        bool ran = false;
+        kr::SetModalRunner([&](QDialog& d) {
+            auto* dialog = dynamic_cast<CDeviceMemoryDialog*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            ran = true;
+            Show(*dialog);
+            user(*dialog);
+            return dialog->result();
+        });
+        DoubleClick(IDS_PARA_MEMORY_LIST, app.m_DeviceMemory[0].MemoryName);
+        return ran;
     }
     static void Show(QDialog& dialog)
     {
@@ -118,6 +137,47 @@ TEST_F(DeviceDialogsTest, DeviceMemoryFromTheParameterTree)
     EXPECT_EQ(app.m_DeviceMemory[0], read[0]);
 }
 
+// A click on a cell and typing replace the cell's value, whether the click
+// lands on the editor Enter left there or on another cell; a click into
+// the text being typed only moves the caret.
+TEST_F(DeviceDialogsTest, TypingIntoAClickedMemoryCellReplacesItsValue)
+{
+    const bool ran = RunMemoryDialog([&](CDeviceMemoryDialog& dialog) {
+        kr::CCellGridView* view = dialog.GridView();
+        CCellGrid& grid = view->Grid();
+        view->FocusEditor();
+        Type("5");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(grid.GetCol(), 2);
+        auto clickEditorAt = [&](int x) {
+            QWidget* editor = view->Editor();
+            EXPECT_NE(editor, nullptr);
+            if (editor)
+                QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(x, editor->height() / 2));
+        };
+        // The editor Enter left over D1, clicked at its left edge: before
+        // the value's text, since values stand at the right.
+        clickEditorAt(2);
+        Type("8");
+        // Typing goes on where the user clicks.
+        clickEditorAt(2);
+        Type("1");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(grid.GetTextMatrix(1, 2), "18");
+        // Another cell, D0, clicked in the table.
+        const QRect d0 = view->visualRect(view->model()->index(0, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(d0.left() + 2, d0.center().y()));
+        EXPECT_EQ(grid.GetCol(), 1);
+        Type("-7");
+        Press(Qt::Key_Return);
+        EXPECT_EQ(grid.GetTextMatrix(1, 1), "-7");
+        dialog.OnOK();
+    });
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(app.m_DeviceMemory[0].Items.size(), 1u);
+    EXPECT_EQ(app.m_DeviceMemory[0].Items[0], (DeviceMemoryItem{0, "D", 1, {{0, 2, {0xFFF9, 18}}}}));
+}
+
 TEST_F(DeviceDialogsTest, InitialValuesFromTheParameterTree)
 {
     app.m_DeviceMemory[0].Items = {{0, "D", 1, {{100, 3, {10, 20, 30}}}}};
@@ -149,7 +209,13 @@ TEST_F(DeviceDialogsTest, InitialValuesFromTheParameterTree)
         Press(Qt::Key_Return);
         Type("5");
         Press(Qt::Key_Return);
-        Type(QString::fromUtf8("配方"));
+        // The comment is stored in GBK: what it cannot hold is refused by name.
+        const size_t shown = m_box.Count();
+        m_box.Expect(IDOK);
+        Type(QString::fromUtf8("配ä方"));
+        EXPECT_EQ(m_box.Count(), shown + 1);
+        EXPECT_EQ(m_box.Last().stringId, kr::kIdsTextOutsideGbk);
+        EXPECT_NE(m_box.Last().text.find("“注释”"), std::string::npos) << m_box.Last().text;
         EXPECT_EQ(grid.GetTextMatrix(1, 2), "D103");
         m_box.Expect(IDOK);
         dialog->ApplyButton()->click();

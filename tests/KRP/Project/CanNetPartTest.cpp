@@ -151,6 +151,15 @@ TEST_F(CanNetPartTest, MissingOrDamagedPartChangesNothing)
     EXPECT_EQ(boxes.Last().stringId, 59800u);
     EXPECT_NE(boxes.Last().text.find("cannet.prot"), std::string::npos);
     EXPECT_EQ(cfg, before);
+
+    // A text that is no UTF-8 would come in as "317?": the part is damaged.
+    boxes.Expect(IDOK);
+    Write("<CONFIG><CAN><CANNET><AXISINFO><AXIS><AxisNo>1</AxisNo><DOGPot><Name>317\xff</Name></DOGPot>"
+          "</AXIS></AXISINFO></CANNET></CAN></CONFIG>");
+    EXPECT_EQ(records.InitConfigXmlFile(0), 0);
+    EXPECT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Last().stringId, 59800u);
+    EXPECT_EQ(cfg, before);
 }
 
 } // namespace

@@ -38,10 +38,11 @@ TEST_F(VariFiles, ReadsEveryVariableFileOfTheFolder)
     Write("Motor.vri", "<Memo>" + Variable(5, "Torque", "DWORD", "D20") + "</Memo>");
     Write("变量2.vri", "<Other>" + Variable(1, "Lost", "WORD", "") + "</Other>");
     Write("变量3.vri", "<Memo><Variable><VariNO>1</VariNO><VariLNAME>Cut");
+    Write("变量4.vri", "<Memo>" + Variable(1, "Odd", "WORD", "D1", "317\xff") + "</Memo>");
     Write("notes.txt", "<Memo>" + Variable(1, "NotRead", "WORD", "") + "</Memo>");
 
     // The folder is named without its separator, as the project open passes it.
-    EXPECT_EQ(app.IniVariInfo(m_dir.Path()), 3u) << "files named like the default file count, read or not";
+    EXPECT_EQ(app.IniVariInfo(m_dir.Path()), 4u) << "files named like the default file count, read or not";
     ASSERT_EQ(app.m_VariInfo.size(), 2u);
     const auto& first = app.m_VariInfo.at(Gbk("变量1"));
     ASSERT_EQ(first.size(), 2u);
@@ -50,6 +51,7 @@ TEST_F(VariFiles, ReadsEveryVariableFileOfTheFolder)
     EXPECT_EQ(first.at(2).VariCOMM, Gbk("电机速度"));
     EXPECT_EQ(app.m_VariInfo.at("Motor").at(5).VariDATA, "DWORD");
     EXPECT_EQ(app.m_VariInfo.count(Gbk("变量3")), 0u) << "a damaged file adds nothing";
+    EXPECT_EQ(app.m_VariInfo.count(Gbk("变量4")), 0u) << "nor one with a text that is no UTF-8";
 }
 
 TEST_F(VariFiles, AVariableWithoutNumberWritesIntoTheLastOne)

@@ -3,18 +3,22 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTest>
 
 #include "../App/ProjectFixture.h"
 #include "Common.h"
+#include "DialogKeys.h"
 #include "FileSystem.h"
 #include "KRP/Document/VariableDoc.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/VariableViewWnd.h"
 #include "KRP/PaneModels/PaneResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "KRP/View/VariableView.h"
 #include "LadderText.h"
 #include "PumpEvents.h"
 #include "qt/QtCellGrid.h"
+#include "qt/QtGbkInput.h"
 #include "Screenshot.h"
 
 namespace {
@@ -52,6 +56,17 @@ protected:
         app.OpenVariable(TablePath(table));
         CVariableDoc* doc = app.GetVariableTemplate().FindDocument(TablePath(table));
         return doc ? dynamic_cast<CVariableView*>(doc->GetFirstView()) : nullptr;
+    }
+    // The table's window in front in the main window, which has the keyboard.
+    CVariableViewWnd* ShowTable(const char* table)
+    {
+        CVariableView* view = Open(table);
+        CVariableViewWnd* window = view ? app.FindVariableWindow(view->GetDocument()) : nullptr;
+        CMainFrame* main = app.GetMainFrame();
+        main->show();
+        main->activateWindow();
+        QApplication::setActiveWindow(main);
+        return window;
     }
     tagVariInfo& Record(const char* table, int row) { return app.m_VariInfo[CString::FromUtf8(table)][row]; }
     static CString Cell(CCellGrid& grid, int row, int col) { return grid.GetTextMatrix(row, col); }
@@ -449,7 +464,12 @@ TEST_F(VariableViewTest, TheWindowClosesOnlyWithItsEditStored)
     EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_NAME_IS_DEVICE));
     EXPECT_EQ(app.GetVariableTemplate().GetDocuments().size(), 1u);
     grid.OnUpdateEdit("Heater");
+    // The table changed: its close asks, and the save names the row that
+    // lacks its class and data type; saved all the same, the window goes.
+    m_box.Expect(IDYES);
+    m_box.Expect(IDYES);
     EXPECT_TRUE(frame->close());
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_ROW_INCOMPLETE));
     EXPECT_EQ(Record("变量1", 4).VariLNAME, "Heater");
     EXPECT_TRUE(app.GetVariableTemplate().GetDocuments().empty());
     QPointer<CChildFrame> gone(frame);
@@ -457,6 +477,122 @@ TEST_F(VariableViewTest, TheWindowClosesOnlyWithItsEditStored)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return gone.isNull();
     }));
+}
+
+// The real window, as a user types: a row without its data type, Ctrl+S
+// with the cursor still in the device cell. The row reaches the table at
+// once; the save points out what it lacks, and No keeps the user at the
+// missing cell with nothing written. Completed, it is saved and comes back
+// with the project. A changed table asks at its close and when the program
+// ends: No puts back what was saved, Cancel keeps the window.
+TEST_F(VariableViewTest, TypedRowsAreSavedAndWhatTheTableCannotKeepIsPointedOut)
+{
+    CVariableViewWnd* window = ShowTable("变量1");
+    ASSERT_NE(window, nullptr);
+    CVariableView* view = window->GetView();
+    CMainFrame* main = app.GetMainFrame();
+    CCellGrid& grid = view->Grid();
+    window->GetGridView()->FocusEditor();
+    krtest::Type("var");
+    krtest::Press(Qt::Key_Return);
+    krtest::Type("Speed");
+    krtest::Press(Qt::Key_Return);
+    krtest::Press(Qt::Key_Return); // no data type
+    krtest::Press(Qt::Key_Return);
+    krtest::Type("D100");
+    // The commands' states as the frame keeps them while the program idles.
+    auto save = [main] {
+        main->UpdateCommandUI();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+    };
+    m_box.Expect(IDNO);
+    save();
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_ROW_INCOMPLETE));
+    EXPECT_NE(m_box.Last().text.find("第0行缺少数据类型"), std::string::npos) << m_box.Last().text;
+    const tagVariInfo typed{"VAR", "Speed", "", "", "D100", ""};
+    EXPECT_EQ(Texts(app.m_VariInfo[CString::FromUtf8("变量1")]), Texts({{1, typed}}));
+    EXPECT_EQ(krtest::ReadFileBytes(TablePath("变量1")).find("Speed"), std::string::npos);
+    EXPECT_EQ(grid.GetRow(), 1);
+    EXPECT_EQ(grid.GetCol(), CVariableView::ColType);
+
+    grid.OnUpdateEdit("WORD");
+    save();
+    EXPECT_EQ(m_box.Count(), 1u) << "a complete row saves without a word";
+    const std::string file = krtest::ReadFileBytes(TablePath("变量1"));
+    EXPECT_NE(file.find("Speed"), std::string::npos);
+    EXPECT_NE(file.find("D100"), std::string::npos);
+    EXPECT_NE(file.find("WORD"), std::string::npos);
+    EXPECT_FALSE(view->GetDocument()->IsModified());
+
+    // A comment typed and the window closed: No gives it up.
+    ASSERT_TRUE(grid.SetCurrentCell(1, CVariableView::ColComment));
+    window->GetGridView()->FocusEditor();
+    krtest::Type("lost");
+    m_box.Expect(IDNO);
+    EXPECT_TRUE(window->GetChildFrame()->close());
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_QUESTION));
+    EXPECT_TRUE(app.m_VariInfo[CString::FromUtf8("变量1")][1].VariCOMM.IsEmpty());
+
+    // Typed again: the program's end asks too, and Cancel keeps everything;
+    // the window's close then saves with Yes.
+    view = Open("变量1");
+    ASSERT_NE(view, nullptr);
+    window = app.FindVariableWindow(view->GetDocument());
+    ASSERT_TRUE(view->Grid().SetCurrentCell(1, CVariableView::ColComment));
+    window->GetGridView()->FocusEditor();
+    krtest::Type("kept");
+    m_box.Expect(IDCANCEL);
+    EXPECT_FALSE(app.SaveAllModified());
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_QUESTION));
+    m_box.Expect(IDCANCEL);
+    EXPECT_FALSE(window->GetChildFrame()->close());
+    m_box.Expect(IDYES);
+    EXPECT_TRUE(window->GetChildFrame()->close());
+
+    const CString archive = app.GetArchivePath();
+    NewProject("Other");
+    ASSERT_EQ(app.OpenProject(archive), 1);
+    const tagVariInfo saved{"VAR", "Speed", "WORD", "", "D100", "kept"};
+    EXPECT_EQ(Texts(app.m_VariInfo[CString::FromUtf8("变量1")]), Texts({{1, saved}}));
+}
+
+// Names and comments are stored in GBK: a character it cannot hold is
+// refused as it is typed, and the message names the column.
+TEST_F(VariableViewTest, CellsRefuseWhatGbkCannotHold)
+{
+    CVariableViewWnd* window = ShowTable("变量1");
+    ASSERT_NE(window, nullptr);
+    CVariableView* view = window->GetView();
+    const struct {
+        int col;
+        const char* heading;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {CVariableView::ColName, "变量名", "äSpeed", "Speed"},
+        {CVariableView::ColComment, "注释", "äö€X3", "€X3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        m_box.Clear();
+        ASSERT_TRUE(view->Grid().SetCurrentCell(2, c.col));
+        window->GetGridView()->FocusEditor();
+        m_box.Expect(IDOK);
+        m_box.Expect(IDOK);
+        krtest::Type(QString::fromUtf8(c.typed));
+        krtest::Press(Qt::Key_Return);
+        EXPECT_EQ(Record("变量1", 2).*
+                      (c.col == CVariableView::ColName ? &tagVariInfo::VariLNAME : &tagVariInfo::VariCOMM),
+                  CString::FromUtf8(c.kept));
+        ASSERT_GE(m_box.Count(), 1u);
+        EXPECT_EQ(m_box.All()[0].stringId, kr::kIdsTextOutsideGbk);
+        EXPECT_NE(m_box.All()[0].text.find(std::string("“") + c.heading + "”"), std::string::npos)
+            << m_box.All()[0].text;
+    }
+    m_box.Clear();
 }
 
 } // namespace

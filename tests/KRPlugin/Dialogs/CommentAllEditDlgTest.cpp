@@ -14,6 +14,7 @@
 #include "KRPlugin/Instructions/Instruction.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "qt/QtCellGrid.h"
+#include "qt/QtGbkInput.h"
 #include "qt/QtModal.h"
 #include "QtTestApp.h"
 #include "Screenshot.h"
@@ -109,6 +110,31 @@ TEST_F(CommentAllEditDlgTest, TypedAndPastedCommentsAreWrittenAtOk)
     EXPECT_EQ(QDialog::Accepted, dialog.result());
     EXPECT_EQ((std::vector<std::string>{"X7=stored", "X0=启动按钮", "X1=停止", "X2=复位", "X3=急停"}), Rows());
     EXPECT_EQ(1, doc.modified);
+}
+
+// Comments are stored in GBK: a character it cannot hold is refused as it
+// is typed, and the message names the column.
+TEST_F(CommentAllEditDlgTest, ACommentRefusesWhatGbkCannotHold)
+{
+    kr::SetModalRunner([&](QDialog& d) {
+        auto& dialog = static_cast<CCommentAllEditDlg&>(d);
+        dialog.resize(1000, 500);
+        krtest::Activate(dialog);
+        boxes.Expect(IDOK);
+        boxes.Expect(IDOK);
+        krtest::Type(QString::fromUtf8("äö€X3"));
+        EXPECT_EQ(CString::FromUtf8("€X3"), dialog.Edit().Grid().GetTextMatrix(1, 2));
+        EXPECT_EQ(2u, boxes.Count());
+        if (boxes.Count() > 0) {
+            EXPECT_EQ(kr::kIdsTextOutsideGbk, boxes.Last().stringId);
+            EXPECT_NE(std::string::npos, boxes.Last().text.find("“注释”")) << boxes.Last().text;
+        }
+        dialog.OkButton()->click();
+        return d.result();
+    });
+    CCommentAllEditDlg dialog;
+    dialog.InvokeDlg(&view);
+    EXPECT_EQ((std::vector<std::string>{"X0=€X3"}), Rows());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "DialogKeys.h"
 #include "KRPlugin/Dialogs/UploadDialogFunc.h"
+#include "qt/QtGbkInput.h"
 #include "qt/QtModal.h"
 #include "QtTestApp.h"
 #include "Screenshot.h"
@@ -105,6 +106,48 @@ TEST_F(UploadDialogFuncTest, TheCancelQuestionEndsAsCancelled)
     EXPECT_EQ(IDCANCEL, refused.Upload(&shorter));
     EXPECT_FALSE(shown);
     EXPECT_EQ(CFuncBlockForm::IDS_SHORT_BLOCK, boxes.Last().stringId);
+}
+
+// A character GBK cannot hold is refused as it is typed, with a message
+// that names the field; the rest of the text is taken.
+TEST_F(UploadDialogFuncTest, NamesAndCommentsRefuseWhatGbkCannotHold)
+{
+    kr::SetModalRunner([&](QDialog& d) {
+        auto& dialog = static_cast<CUploadDialogFunc&>(d);
+        krtest::Activate(dialog);
+        const struct {
+            QLineEdit* field;
+            const char* name;
+            const char* typed;
+            const char* kept;
+        } cases[] = {
+            {dialog.NameField(3), "FUNC3 名称", "äpid", "PID"},
+            {dialog.CommentField(3), "FUNC3 注释", "äö€X3", "€X3"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            boxes.Clear();
+            c.field->setFocus();
+            for (int i = 0; i < 2; ++i)
+                boxes.Expect(IDOK);
+            krtest::Type(QString::fromUtf8(c.typed));
+            EXPECT_EQ(c.field->text(), QString::fromUtf8(c.kept));
+            EXPECT_GE(boxes.Count(), 1u);
+            if (boxes.Count() == 0)
+                continue;
+            EXPECT_EQ(boxes.Last().stringId, kr::kIdsTextOutsideGbk);
+            EXPECT_NE(boxes.Last().text.find(std::string("“") + c.name + "”"), std::string::npos) << boxes.Last().text;
+        }
+        boxes.Clear();
+        boxes.Expect(IDOK); // registration finished
+        krtest::Press(Qt::Key_Return);
+        return d.result();
+    });
+    CUploadDialogFunc dialog;
+    EXPECT_EQ(IDOK, dialog.Upload(&block));
+    EXPECT_EQ(std::string("PID") + std::string(12, '\0'), Bytes(40 + 47 * 3, 15));
+    const std::string comment = CString::FromUtf8("€X3").Std();
+    EXPECT_EQ(comment + std::string(32 - comment.size(), '\0'), Bytes(55 + 47 * 3, 32));
 }
 
 } // namespace

@@ -212,13 +212,21 @@ TEST_F(CommentListTest, PastedRowsFillTheCommentsDownwardsWithinTheLimit)
     EXPECT_EQ("第0行", Cell(edit, 7991).ToUtf8());
     EXPECT_EQ("第9行", Cell(edit, 8000).ToUtf8());
 
+    EXPECT_EQ(0u, boxes.Count()) << "nothing was cut";
+
     // Tab-separated lines give their last field; long texts are cut to 64
-    // GBK bytes before a double-byte character that would not fit whole.
+    // GBK bytes before a double-byte character that would not fit whole,
+    // and the user is told how many and where the first one is.
     std::string wide;
     for (int i = 0; i < 40; ++i)
         wide += "注";
     Go(edit, "D0");
+    boxes.Expect(IDOK);
     EXPECT_EQ(3, edit.Paste(CString::FromUtf8("D0\tmotor\n" + wide + "\na" + wide)));
+    ASSERT_EQ(1u, boxes.Count());
+    EXPECT_EQ(CCommentListEdit::IDS_PASTE_CUT, boxes.Last().stringId);
+    EXPECT_NE(std::string::npos, boxes.Last().text.find("有2条")) << boxes.Last().text;
+    EXPECT_NE(std::string::npos, boxes.Last().text.find("D1"));
     EXPECT_EQ("motor", Cell(edit, 1));
     EXPECT_EQ(64, Cell(edit, 2).GetLength());
     EXPECT_EQ(63, Cell(edit, 3).GetLength());

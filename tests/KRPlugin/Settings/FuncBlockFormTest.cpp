@@ -70,6 +70,27 @@ TEST_F(FuncBlockTest, RecordsAreReadUpToTheirFirstZeroAndWrittenPadded)
     EXPECT_EQ(std::string(15, '\0'), Bytes(block, 40 + 47 * 15, 15));
 }
 
+// A comment is cut to its field before it is trimmed: a blank the cut
+// leaves at the end goes at once, so a second OK over the stored record
+// writes the same bytes.
+TEST_F(FuncBlockTest, ACommentCutToItsFieldLosesTheBlankTheCutLeftAndOkTwiceChangesNothing)
+{
+    CByteArray block = Block(792);
+    ASSERT_TRUE(form.Load(&block));
+    form.m_Name[0] = "PUMP";
+    form.m_Comment[0] = "abcdefghijklmnopqrstuvwxyz01234 XYZ"; // byte 32 is the blank before XYZ
+    int focus = 0;
+    ASSERT_TRUE(form.OnFuncOk(focus));
+    EXPECT_EQ(std::string("abcdefghijklmnopqrstuvwxyz01234") + std::string(1, '\0'), Bytes(block, 55, 32));
+
+    const CByteArray first = block;
+    CFuncBlockForm again;
+    ASSERT_TRUE(again.Load(&block));
+    ASSERT_TRUE(again.OnFuncOk(focus));
+    EXPECT_EQ(Bytes(first, 0, 792), Bytes(block, 0, 792));
+    EXPECT_EQ(0u, boxes.Count());
+}
+
 TEST_F(FuncBlockTest, BlocksTooShortForTheRecordsAreRefused)
 {
     for (int size : {0, 40, 791}) {
