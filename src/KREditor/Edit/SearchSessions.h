@@ -86,7 +86,7 @@ public:
     static constexpr UINT kBadText = 59446;
     static constexpr UINT kNotAnInstruction = 59403;
     // More words than an instruction, one device and one start step.
-    static constexpr UINT kTextForm = 59447;
+    static constexpr UINT kTextForm = 4719;
     static constexpr UINT kNotADevice = 59402;
     static constexpr UINT kNegativeStep = 59404;
     static constexpr UINT kNoMore = 59453;
