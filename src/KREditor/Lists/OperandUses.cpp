@@ -35,12 +35,15 @@ const bool g_registered = [] {
 bool IsConstant(const tagOPERAND_INFO& info) { return !info.TableItem || info.TableItem->Kind == MemKindConstant; }
 
 // Parses an operand; false for text that is no operand of a device row.
-bool Parse(CCustomDLL& binding, const CString& text, tagOPERAND_INFO& info, bool acceptRange = false)
+bool Parse(CCustomDLL& binding, const CString& text, tagOPERAND_INFO& info, bool acceptRange = false,
+           bool* exact = nullptr)
 {
     if (text.IsEmpty())
         return false;
     info = tagOPERAND_INFO();
     const int result = binding.AnalyseOperand(text, &info, "");
+    if (exact)
+        *exact = result == 0;
     // A number past the range or a device the model lacks still names the
     // device the engineer wrote.
     const bool parsed = result == 0 || (acceptRange && (result == -2 || result == -3));
@@ -204,7 +207,7 @@ UINT CheckSingleDevice(CCustomDLL& binding, CString& device)
 }
 
 std::vector<ElementUse> FindElementUses(CCustomDLL& binding, const std::vector<CKRMXDoc*>& programs,
-                                        const CString& device, bool notes)
+                                        const CString& device, bool notes, const OperandVisitor& each)
 {
     std::vector<ElementUse> uses;
     for (CKRMXDoc* doc : programs) {
@@ -216,8 +219,11 @@ std::vector<ElementUse> FindElementUses(CCustomDLL& binding, const std::vector<C
             for (int column = 1; column <= columns; ++column) {
                 const CContact* element = doc->GetContact(column, row);
                 tagOPERAND_INFO info;
-                if (!element || !Parse(binding, element->GetOperand(), info, true))
+                bool exact = false;
+                if (!element || !Parse(binding, element->GetOperand(), info, true, &exact))
                     continue;
+                if (each)
+                    each(info, exact);
                 bool hit = false;
                 for (int n = info.Number; n < info.Number + info.Bits && !hit; ++n)
                     hit = PlainDevice(binding, info, n) == device;
