@@ -13,14 +13,15 @@ constexpr size_t kInitialCapacity = 1048576;
 // A plain file is read in blocks of at most kInitialCapacity; a small one
 // gets a buffer of its own size, not a whole block.
 constexpr size_t kMinReadCapacity = 4096;
-// Upper bound of what is held in memory: the text of a packed file
-// unpacked in memory, or the stretch of a plain file that one label or data
-// text spans. A packed text that would unpack to more is unpacked to a file
-// of its own first and read from there in blocks.
+// Upper bound of the stretch of a plain file that one label or data text
+// spans.
 constexpr size_t kMaxHeld = 32u << 20;
-// LZW codes take 12 bits, so no packed form of a text within kMaxHeld comes
-// near this.
-constexpr size_t kMaxPackedFile = kMaxHeld / 2 * 3 + 4096;
+// A packed text up to this size is unpacked in memory; a longer one goes
+// through a file of its own.
+constexpr size_t kMaxHeldPacked = 128u << 20;
+// LZW codes take 12 bits, so no packed form of a text within kMaxHeldPacked
+// comes near this.
+constexpr size_t kMaxPackedFile = kMaxHeldPacked / 2 * 3 + 4096;
 // The longest text a project's part can come to: the motion-control part
 // with each of its four item lists at 65535 items whose every field is at
 // its longest stays below half of it. A packed file that would unpack to
@@ -59,7 +60,7 @@ bool CReadBuffer::OpenAndFill(const CString& path, bool packed)
             std::vector<BYTE> input(static_cast<size_t>(length));
             if (m_file.Read(input.data(), static_cast<UINT>(input.size())) != input.size())
                 return false;
-            const kr::LzwResult unpacked = kr::LzwUnpack(input.data(), input.size(), m_buffer, kMaxHeld);
+            const kr::LzwResult unpacked = kr::LzwUnpack(input.data(), input.size(), m_buffer, kMaxHeldPacked);
             if (unpacked == kr::LzwResult::NoRoom)
                 return OpenUnpackedCopy(path);
             if (unpacked != kr::LzwResult::Done)
