@@ -80,9 +80,11 @@ int CXmlReader::NextElem(const char* name)
 {
     if (m_stack.empty())
         return 0;
-    if (!_OverElems(m_toSkip))
+    // The names are handed over: each is skipped once.
+    std::vector<std::string> toSkip;
+    toSkip.swap(m_toSkip);
+    if (!toSkip.empty() && !_OverElems(std::move(toSkip)))
         return 0;
-    m_toSkip.clear();
     for (;;) {
         CXmlElement element;
         if (!_FindElem(element))
