@@ -7,16 +7,11 @@
 #include "BenchProgram.h"
 #include "BenchReference.h"
 #include "KREditor/Edit/ReplaceModels.h"
+#include "ReplaceAnswers.h"
 
 namespace {
 
 using namespace kr::replace;
-
-class NoQuestions : public IReplaceConfirm {
-public:
-    int Confirm(CKRMXView*, int, int, bool) override { return IDYES; }
-    int Refused(CKRMXView*, UINT, int, int) override { return IDOK; }
-};
 
 // Range 0: the program's steps; range 1: the last source number.
 void OperandReplace(benchmark::State& state)
@@ -29,7 +24,7 @@ void OperandReplace(benchmark::State& state)
     fields.sourceStart = "D0";
     fields.sourceEnd = CString("D") + CString(std::to_string(state.range(1)));
     fields.destination = CString("D") + CString(std::to_string(state.range(1) + 1));
-    NoQuestions confirm;
+    krtest::ReplaceWithoutQuestions confirm;
     for (auto _ : state) {
         state.PauseTiming();
         krbench::BuildProgram(bench.doc, steps);

@@ -206,10 +206,8 @@ UINT CheckSingleDevice(CCustomDLL& binding, CString& device)
     return 0;
 }
 
-std::vector<ElementUse> FindElementUses(CCustomDLL& binding, const std::vector<CKRMXDoc*>& programs,
-                                        const CString& device, bool notes, const OperandVisitor& each)
+void ForEachOperand(CCustomDLL& binding, const std::vector<CKRMXDoc*>& programs, const ElementVisitor& visit)
 {
-    std::vector<ElementUse> uses;
     for (CKRMXDoc* doc : programs) {
         if (!doc)
             continue;
@@ -220,38 +218,48 @@ std::vector<ElementUse> FindElementUses(CCustomDLL& binding, const std::vector<C
                 const CContact* element = doc->GetContact(column, row);
                 tagOPERAND_INFO info;
                 bool exact = false;
-                if (!element || !Parse(binding, element->GetOperand(), info, true, &exact))
-                    continue;
-                if (each)
-                    each(info, exact);
-                bool hit = false;
-                for (int n = info.Number; n < info.Number + info.Bits && !hit; ++n)
-                    hit = PlainDevice(binding, info, n) == device;
-                tagOPERAND_INFO reg;
-                if (!hit && IndexRegister(binding, info, reg))
-                    hit = PlainDevice(binding, reg, reg.Number) == device;
-                if (!hit)
-                    continue;
-                ElementUse use;
-                use.doc = doc;
-                use.row = row;
-                use.column = column;
-                // A statement awaiting conversion has no step of its own yet.
-                static const CString unconverted("?");
-                if (doc->GetContactMemZone(row)->IsModified() == 1)
-                    use.step = unconverted;
-                else
-                    use.step.Format("%d", StepOfRow(doc, row));
-                use.kind = KindText(element->GetLadderSymbol());
-                use.instruction = InstructionText(doc, *element, column, row);
-                if (notes) {
-                    const CContact* last = doc->GetContact(columns, row);
-                    use.note = last ? last->GetNote() : CString();
-                }
-                uses.push_back(use);
+                if (element && Parse(binding, element->GetOperand(), info, true, &exact))
+                    visit(doc, row, column, *element, info, exact);
             }
         }
     }
+}
+
+std::vector<ElementUse> FindElementUses(CCustomDLL& binding, const std::vector<CKRMXDoc*>& programs,
+                                        const CString& device, bool notes, const OperandVisitor& each)
+{
+    std::vector<ElementUse> uses;
+    ForEachOperand(
+        binding, programs,
+        [&](CKRMXDoc* doc, int row, int column, const CContact& element, const tagOPERAND_INFO& info, bool exact) {
+            if (each)
+                each(info, exact);
+            bool hit = false;
+            for (int n = info.Number; n < info.Number + info.Bits && !hit; ++n)
+                hit = PlainDevice(binding, info, n) == device;
+            tagOPERAND_INFO reg;
+            if (!hit && IndexRegister(binding, info, reg))
+                hit = PlainDevice(binding, reg, reg.Number) == device;
+            if (!hit)
+                return;
+            ElementUse use;
+            use.doc = doc;
+            use.row = row;
+            use.column = column;
+            // A statement awaiting conversion has no step of its own yet.
+            static const CString unconverted("?");
+            if (doc->GetContactMemZone(row)->IsModified() == 1)
+                use.step = unconverted;
+            else
+                use.step.Format("%d", StepOfRow(doc, row));
+            use.kind = KindText(element.GetLadderSymbol());
+            use.instruction = InstructionText(doc, element, column, row);
+            if (notes) {
+                const CContact* last = doc->GetContact(doc->GetColumns(), row);
+                use.note = last ? last->GetNote() : CString();
+            }
+            uses.push_back(use);
+        });
     return uses;
 }
 

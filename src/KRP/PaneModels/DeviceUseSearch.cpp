@@ -196,19 +196,11 @@ UINT CDeviceUseSearch::OnCmdSearch()
                     count(use);
             });
     } else {
-        for (CKRMXDoc* doc : programs) {
-            const int rows = doc->GetContactMemZoneSize();
-            const int columns = doc->GetColumns();
-            for (int row = 0; row < rows; ++row) {
-                for (int column = 1; column <= columns; ++column) {
-                    const CContact* element = doc->GetContact(column, row);
-                    tagOPERAND_INFO use;
-                    if (element && !element->GetOperand().IsEmpty() &&
-                        binding->AnalyseOperand(element->GetOperand(), &use, "") == 0)
-                        count(use);
-                }
-            }
-        }
+        kr::lists::ForEachOperand(*binding, programs,
+                                  [&](CKRMXDoc*, int, int, const CContact&, const tagOPERAND_INFO& use, bool exact) {
+                                      if (exact)
+                                          count(use);
+                                  });
     }
     CArray<tagOmComment> comments;
     editor->GetAllComment(device.Device, &comments);

@@ -15,17 +15,12 @@
 #include "KREditor/Lists/OperandUses.h"
 #include "LadderText.h"
 #include "LogCounter.h"
+#include "ReplaceAnswers.h"
 #include "ScriptedMessageBox.h"
 
 namespace {
 
 using namespace kr::replace;
-
-class NoQuestions : public IReplaceConfirm {
-public:
-    int Confirm(CKRMXView*, int, int, bool) override { return IDYES; }
-    int Refused(CKRMXView*, UINT, int, int) override { return IDOK; }
-};
 
 class QuietLoopsTest : public krtest::BoundEditor {
 protected:
@@ -109,7 +104,7 @@ TEST_F(QuietLoopsTest, TheLogDoesNotGrowWithTheProgram)
          }},
         {"operand replace",
          [&] {
-             NoQuestions confirm;
+             krtest::ReplaceWithoutQuestions confirm;
              OmReplaceFields fields;
              fields.sourceStart = "D0";
              fields.sourceEnd = "D17";
