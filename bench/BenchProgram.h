@@ -17,6 +17,7 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Project/DefaultMemTable.h"
 #include "Logger.h"
+#include "MessageBox.h"
 
 namespace krbench {
 
@@ -145,6 +146,15 @@ inline void LogAsTheProgram(bool on)
         log4cplus::Logger::getDefaultHierarchy().disable(log4cplus::INFO_LOG_LEVEL);
     }
 }
+
+// Message boxes answered with their default button, without a user and
+// without a line on standard error, while it lives.
+class SilentBoxes : public kr::IMessageBoxService {
+public:
+    SilentBoxes() { kr::SetMessageBoxService(this); }
+    ~SilentBoxes() override { kr::SetMessageBoxService(nullptr); }
+    int Show(const kr::MessageBoxRequest& request) override { return kr::DefaultAnswer(request.type); }
+};
 
 class CConversionBench {
 public:

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchProgram.h"
+#include "BenchReference.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void ConvertAfterEdit(benchmark::State& state)
     }
 }
 
+KR_BENCH_REFERENCE();
 BENCHMARK(ConvertProgram)
     ->ArgsProduct({{8192, 16384, 32768, 65535}, {1}})
     ->Args({65535, 0})

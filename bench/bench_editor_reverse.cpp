@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "BenchProgram.h"
+#include "BenchReference.h"
 #include "KREditor/Convert/Mnemonic.h"
 #include "KREditor/Convert/ParseTree.h"
 
@@ -116,6 +117,7 @@ void ObjectToLadder(benchmark::State& state)
     state.counters["statements"] = statements;
 }
 
+KR_BENCH_REFERENCE();
 BENCHMARK(ObjectToMnemonic)->Unit(benchmark::kMillisecond);
 BENCHMARK(MnemonicToTrees)->Unit(benchmark::kMillisecond);
 BENCHMARK(ObjectToLadder)->Unit(benchmark::kMillisecond);

@@ -2,12 +2,17 @@
 // controller's program capacity, with 8000 device comments. Save writes every
 // part, packs the comment database and the archive; open unpacks, checks,
 // reads the parts, opens the comment database and loads every program.
+// The same project with a full configuration as well (16 device-memory
+// blocks, 256 initial-value ranges, both Modbus maps, every CAN list at
+// 1500, 3000 and 6000 items), each figure against the LZW reference of the
+// same run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchReference.h"
 #include "ByteBuilder.h"
 #include "Common.h"
 #include "FileSystem.h"
@@ -130,9 +135,91 @@ const CString& Project()
     return archive;
 }
 
+// Every configuration window filled: the lists of the CAN network with the
+// given items each.
+void FillConfiguration(CProjectRecords& r, int items)
+{
+    for (int b = 0; b < kDeviceMemoryBlocks; ++b) {
+        DeviceMemoryInfo& block = r.m_DeviceMemory[b];
+        block.MemoryNo = b + 1;
+        block.MemoryName.Format("Memory%02d", b + 1);
+        DeviceMemoryData run;
+        run.Start = 0;
+        run.Values.resize(8000);
+        for (size_t v = 0; v < run.Values.size(); ++v)
+            run.Values[v] = static_cast<WORD>(v * 7 + b);
+        run.Count = static_cast<int>(run.Values.size());
+        DeviceMemoryItem item;
+        item.ItemNo = 1;
+        item.Device = "D";
+        item.Data = {run};
+        item.DataCount = 1;
+        block.Items = {item};
+        block.ItemCount = 1;
+    }
+    DeviceInitValInfo& set = r.m_DeviceInitVal;
+    set.InitValNo = 1;
+    set.InitValName = "Init";
+    set.CurSelMemoryNo = 1;
+    set.Ranges.clear();
+    for (int i = 0; i < 256; ++i) {
+        DeviceData range;
+        range.RangeNo = i + 1;
+        range.RangeStart.Format("D%d", i * 31);
+        range.RangeEnd.Format("D%d", i * 31 + 30);
+        range.RangeCount = 31;
+        set.Ranges.push_back(range);
+    }
+    set.RangeDataNum = static_cast<int>(set.Ranges.size());
+    for (ModbusTcpMatchOM* map : {&r.m_EthernetMap, &r.m_SerialMap})
+        for (int t = 0; t < kModbusTables; ++t)
+            for (int row = 0; row < kModbusRows; ++row) {
+                ModbusMatchRow& m = map->Row[t][row];
+                m.OM.Format("%s%d", t < 2 ? "M" : "D", row * 100);
+                m.ModbusOM.Format("%d", row * 100);
+                m.Points = "100";
+            }
+    CanNetConfig& can = r.m_CanNet;
+    AxisGroupMclin_t lin;
+    lin.GrpVelocity = 100000;
+    lin.GrpSetPosX = {2, "100", 0};
+    lin.GrpSetPosY = {0, "2000", 0};
+    AxisGroupMcc_t mcc;
+    mcc.GrpVelocity = 1000;
+    mcc.CirCenterX = mcc.CirCenterY = mcc.Radius = {0, "500", 0};
+    can.Mclin.Items.assign(static_cast<size_t>(items), lin);
+    for (MccAxis_t* list : {&can.Mccrt, &can.Mccca, &can.Mccmt})
+        list->Items.assign(static_cast<size_t>(items), mcc);
+    for (int i = 0; i < items; ++i) {
+        can.Mclin.Items[static_cast<size_t>(i)].No = static_cast<WORD>(i + 1);
+        for (MccAxis_t* list : {&can.Mccrt, &can.Mccca, &can.Mccmt})
+            list->Items[static_cast<size_t>(i)].No = static_cast<WORD>(i + 1);
+    }
+    can.Mclin.Count = can.Mccrt.Count = can.Mccca.Count = can.Mccmt.Count = items;
+}
+
+// The project of Project() with a full configuration, saved once per size
+// in a folder of its own.
+CString FullProject(int items)
+{
+    const CString folder = kr::JoinPath(BenchFolder(), CString("full") + CString(std::to_string(items)));
+    const CString archive = kr::JoinPath(folder, "Bench.qvdf2");
+    if (kr::IsFile(archive))
+        return archive;
+    if (!kr::CreateDirectories(folder) || !kr::CopyRegularFile(Project(), archive))
+        return CString();
+    BenchContainer c(Coupler());
+    if (!c.OnFileOpenProject(archive))
+        return CString();
+    FillConfiguration(c, items);
+    const bool saved = c.SaveProjXmlFile() != 0;
+    c.DeleteWorkFolder();
+    return saved ? archive : CString();
+}
+
 void ProjectOpen(benchmark::State& state)
 {
-    CString archive = Project();
+    CString archive = state.range(0) ? FullProject(static_cast<int>(state.range(0))) : Project();
     for (auto _ : state) {
         BenchContainer c(Coupler());
         if (!c.OnFileOpenProject(archive))
@@ -142,11 +229,13 @@ void ProjectOpen(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(ProjectOpen)->Unit(benchmark::kMillisecond);
+// Range 0: the items of each CAN list of a full configuration; 0 for the
+// project without a configuration.
+BENCHMARK(ProjectOpen)->Arg(0)->Arg(1500)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond);
 
 void ProjectSave(benchmark::State& state)
 {
-    CString archive = Project();
+    CString archive = state.range(0) ? FullProject(static_cast<int>(state.range(0))) : Project();
     BenchContainer c(Coupler());
     if (!c.OnFileOpenProject(archive))
         state.SkipWithError("open failed");
@@ -157,9 +246,11 @@ void ProjectSave(benchmark::State& state)
     state.counters["archive_bytes"] = static_cast<double>(krtest::ReadFileBytes(archive).size());
     c.DeleteWorkFolder();
 }
-BENCHMARK(ProjectSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProjectSave)->Arg(0)->Arg(1500)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+KR_BENCH_REFERENCE();
 
 int main(int argc, char** argv)
 {

@@ -89,7 +89,8 @@ CString ProgramName(const CString& fileName)
 
 CMnemonicArray* CLadderConverter::ConvertObjectToMnemonic(const CByteArray& code, CString* error)
 {
-    KR_TRACE(kTag);
+    // The searches read a program back statement by statement through here.
+    KR_TRACE_DETAIL(kTag);
     auto fail = [error](int at, UINT reason) -> CMnemonicArray* {
         if (error)
             *error = FormatDamage(at / 4, reason);

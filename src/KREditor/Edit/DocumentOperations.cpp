@@ -233,7 +233,8 @@ void CTCoupler::IncrementAndDecrementOM(CKRMXView* view, int up)
 
 int CTCoupler::SetModifiedLadderBlock(CKRMXDoc* doc, int row)
 {
-    KR_TRACE(kTag);
+    // A replace run marks the block of every element it changes.
+    KR_TRACE_DETAIL(kTag);
     int first = row;
     int last = row;
     if (AnalyzeLadderBlock(doc, first, last, 0) != 0)

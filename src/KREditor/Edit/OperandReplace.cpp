@@ -1,7 +1,9 @@
 // The operand replace: a run of device numbers given new numbers, or
 // another device, wherever the rows use them.
+#include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Interface/DownloadInfo.h"
@@ -71,12 +73,16 @@ public:
     COmRun(CReplaceRun& run, const OmReplacePlan& plan, bool ask)
             : m_run(run), m_plan(plan), m_binding(run.Binding()), m_ask(ask),
               m_registers(KindOf(plan.source) == MemKindIndex && KindOf(plan.destination) == MemKindIndex),
-              m_used(static_cast<size_t>(plan.count), 0), m_replaced(static_cast<size_t>(plan.count), 0)
+              m_turns(static_cast<size_t>(plan.count)), m_replaced(static_cast<size_t>(plan.count), 0)
     { }
 
+    // One pass finds every element a number of the run reaches; the turns
+    // then take the numbers in order, each its elements in program order.
+    // An element is looked at once however many numbers the run holds, and
+    // the questions come in the order a number-by-number walk asks them.
     void Run()
     {
-        Mark();
+        Collect();
         const tagOPERAND_INFO& s = m_plan.source;
         const tagOPERAND_INFO& d = m_plan.destination;
         // Renumbering upwards into its own run: the highest number goes
@@ -86,8 +92,9 @@ public:
             s.TableItem == d.TableItem && s.Number < d.Number && d.Number <= s.Number + m_plan.count - 1;
         for (int k = 0; k < m_plan.count && !m_run.Cancelled(); ++k) {
             const int i = downwards ? m_plan.count - 1 - k : k;
-            if (m_used[static_cast<size_t>(i)])
-                Turn(i);
+            const auto [first, last] = m_turns[static_cast<size_t>(i)];
+            if (first < last)
+                Turn(i, first, last);
         }
     }
 
@@ -141,51 +148,59 @@ private:
         return -1;
     }
 
-    template <class F> void ForEachElement(F f)
+    // An element a number of the run reaches, as it stood before the run.
+    struct Hit {
+        CContact* element;
+        tagOPERAND_INFO operand;
+        int column;
+        int row;
+        bool byRegister;
+    };
+
+    void Collect()
     {
         CKRMXDoc* doc = m_run.Doc();
         const int columns = doc->GetColumns();
         const RowRange& rows = m_plan.rows;
+        std::vector<std::pair<int, Hit>> found;
         for (int row = rows.first; row <= rows.last && row < doc->GetContactMemZoneSize(); ++row)
             for (int column = 1; column <= columns; ++column) {
-                if (m_run.Cancelled())
-                    return;
                 CContact* element = doc->GetContact(column, row);
                 if (!element || element->GetOperand().IsEmpty())
                     continue;
                 tagOPERAND_INFO p;
                 if (m_binding.AnalyseOperand(element->GetOperand(), &p, CString()) != 0 || !p.TableItem)
                     continue;
-                f(element, p, column, row);
+                bool byRegister = false;
+                const int i = SourceNumber(p, byRegister);
+                if (i >= 0)
+                    found.push_back({i, Hit{element, p, column, row, byRegister}});
             }
+        // Grouped by number, each group in program order.
+        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        m_hits.reserve(found.size());
+        for (const auto& [i, hit] : found) {
+            auto& turn = m_turns[static_cast<size_t>(i)];
+            if (turn.first == turn.second)
+                turn.first = turn.second = m_hits.size();
+            m_hits.push_back(hit);
+            ++turn.second;
+        }
     }
 
-    void Mark()
-    {
-        ForEachElement([this](CContact*, const tagOPERAND_INFO& p, int, int) {
-            bool byRegister = false;
-            const int i = SourceNumber(p, byRegister);
-            if (i >= 0)
-                m_used[static_cast<size_t>(i)] = 1;
-        });
-    }
-
-    void Turn(int i)
+    void Turn(int i, size_t first, size_t last)
     {
         const CString old = Numbered(m_plan.source, m_plan.source.Number + i);
         tagOPERAND_INFO n = m_plan.destination;
         n.Number = m_plan.destination.Number + i;
         const CString newText = DeviceText(m_binding, n);
-        ForEachElement([&](CContact* element, const tagOPERAND_INFO& p, int column, int row) {
-            bool byRegister = false;
-            if (m_registers && SourceNumber(p, byRegister) == i && byRegister) {
-                ReplaceRegister(element, p, newText, i, column, row);
-                return;
-            }
-            if (DeviceText(m_binding, p) != old)
-                return;
-            ReplaceDevice(element, p, n, i, column, row);
-        });
+        for (size_t k = first; k < last && !m_run.Cancelled(); ++k) {
+            const Hit& hit = m_hits[k];
+            if (m_registers && hit.byRegister)
+                ReplaceRegister(hit.element, hit.operand, newText, i, hit.column, hit.row);
+            else if (DeviceText(m_binding, hit.operand) == old)
+                ReplaceDevice(hit.element, hit.operand, n, i, hit.column, hit.row);
+        }
     }
 
     void ReplaceRegister(CContact* element, const tagOPERAND_INFO& p, const CString& registerText, int i, int column,
@@ -255,7 +270,9 @@ private:
     CCustomDLL& m_binding;
     const bool m_ask;
     const bool m_registers;
-    std::vector<char> m_used;
+    std::vector<Hit> m_hits;
+    // Per number of the run: its stretch of m_hits.
+    std::vector<std::pair<size_t, size_t>> m_turns;
     std::vector<char> m_replaced;
 };
 

@@ -216,10 +216,7 @@ void CReplaceRun::SetComment(const CString& device, const CString& comment)
         return;
     // The first comment a device had is the one Undo gives back.
     CUndoBuffer* record = m_undo->Get();
-    bool kept = false;
-    for (int i = 0; i < record->m_CommentOperands.GetSize() && !kept; ++i)
-        kept = record->m_CommentOperands[i] == device;
-    if (!kept) {
+    if (m_commented.insert(device.Std()).second) {
         record->m_CommentOperands.Add(device);
         record->m_CommentsBefore.Add(before);
     }

@@ -4,6 +4,8 @@
 // run, a question before each element when the user wants one, the changed
 // ladder blocks converted after a run that went to its end.
 #include <memory>
+#include <set>
+#include <string>
 
 #include "CString.h"
 #include "Geometry.h"
@@ -149,6 +151,8 @@ private:
     CKRMXDoc* m_doc = nullptr;
     CTCoupler* m_coupler = nullptr;
     std::unique_ptr<CUndoScope> m_undo;
+    // The devices whose first comment the record keeps.
+    std::set<std::string> m_commented;
     bool m_cancelled = false;
     bool m_found = false;
     bool m_changed = false;

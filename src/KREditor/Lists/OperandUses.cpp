@@ -38,12 +38,15 @@ const bool g_registered = [] {
 bool IsConstant(const tagOPERAND_INFO& info) { return !info.TableItem || info.TableItem->Kind == MemKindConstant; }
 
 // Parses an operand; false for text that is no operand of a device row.
-bool Parse(CCustomDLL& binding, const CString& text, tagOPERAND_INFO& info, bool acceptRange = false)
+bool Parse(CCustomDLL& binding, const CString& text, tagOPERAND_INFO& info, bool acceptRange = false,
+           bool* exact = nullptr)
 {
     if (text.IsEmpty())
         return false;
     info = tagOPERAND_INFO();
     const int result = binding.AnalyseOperand(text, &info, "");
+    if (exact)
+        *exact = result == 0;
     // A number past the range or a device the model lacks still names the
     // device the engineer wrote.
     const bool parsed = result == 0 || (acceptRange && (result == -2 || result == -3));
@@ -206,10 +209,8 @@ UINT CheckSingleDevice(CCustomDLL& binding, CString& device)
     return 0;
 }
 
-std::vector<ElementUse> FindElementUses(CCustomDLL& binding, const std::vector<CKRMXDoc*>& programs,
-                                        const CString& device, bool notes)
+void ForEachOperand(CCustomDLL& binding, const std::vector<CKRMXDoc*>& programs, const ElementVisitor& visit)
 {
-    std::vector<ElementUse> uses;
     for (CKRMXDoc* doc : programs) {
         if (!doc)
             continue;
@@ -219,44 +220,57 @@ std::vector<ElementUse> FindElementUses(CCustomDLL& binding, const std::vector<C
             for (int column = 1; column <= columns; ++column) {
                 const CContact* element = doc->GetContact(column, row);
                 tagOPERAND_INFO info;
-                if (!element || !Parse(binding, element->GetOperand(), info, true))
-                    continue;
-                bool hit = false;
-                for (int n = info.Number; n < info.Number + info.Bits && !hit; ++n)
-                    hit = PlainDevice(binding, info, n) == device;
-                tagOPERAND_INFO reg;
-                if (!hit && IndexRegister(binding, info, reg))
-                    hit = PlainDevice(binding, reg, reg.Number) == device;
-                if (!hit)
-                    continue;
-                ElementUse use;
-                use.doc = doc;
-                use.row = row;
-                use.column = column;
-                // A statement awaiting conversion has no step of its own yet.
-                static const CString unconverted("?");
-                if (doc->GetContactMemZone(row)->IsModified() == 1)
-                    use.step = unconverted;
-                else
-                    use.step.Format("%d", StepOfRow(doc, row));
-                use.kind = KindText(element->GetLadderSymbol());
-                use.instruction = InstructionText(doc, *element, column, row);
-                // A contact or coil is named by the instruction the controller runs for it.
-                const int symbol = element->GetLadderSymbol();
-                if (use.instruction.IsEmpty() && (IsContactSymbol(symbol) || IsCoilSymbol(symbol)) && doc->GetCoupler())
-                    use.instruction = ElementInstruction(*doc->GetCoupler(), doc, column, row);
-                if (notes) {
-                    // The device's own comment, as the cross reference shows it; the
-                    // row's note where the device has none.
-                    use.note = doc->GetCoupler() ? doc->GetCoupler()->GetComment(device, 1) : CString();
-                    const CContact* last = doc->GetContact(columns, row);
-                    if (use.note.IsEmpty() && last)
-                        use.note = last->GetNote();
-                }
-                uses.push_back(use);
+                bool exact = false;
+                if (element && Parse(binding, element->GetOperand(), info, true, &exact))
+                    visit(doc, row, column, *element, info, exact);
             }
         }
     }
+}
+
+std::vector<ElementUse> FindElementUses(CCustomDLL& binding, const std::vector<CKRMXDoc*>& programs,
+                                        const CString& device, bool notes, const OperandVisitor& each)
+{
+    std::vector<ElementUse> uses;
+    ForEachOperand(
+        binding, programs,
+        [&](CKRMXDoc* doc, int row, int column, const CContact& element, const tagOPERAND_INFO& info, bool exact) {
+            if (each)
+                each(info, exact);
+            bool hit = false;
+            for (int n = info.Number; n < info.Number + info.Bits && !hit; ++n)
+                hit = PlainDevice(binding, info, n) == device;
+            tagOPERAND_INFO reg;
+            if (!hit && IndexRegister(binding, info, reg))
+                hit = PlainDevice(binding, reg, reg.Number) == device;
+            if (!hit)
+                return;
+            ElementUse use;
+            use.doc = doc;
+            use.row = row;
+            use.column = column;
+            // A statement awaiting conversion has no step of its own yet.
+            static const CString unconverted("?");
+            if (doc->GetContactMemZone(row)->IsModified() == 1)
+                use.step = unconverted;
+            else
+                use.step.Format("%d", StepOfRow(doc, row));
+            use.kind = KindText(element.GetLadderSymbol());
+            use.instruction = InstructionText(doc, element, column, row);
+            // A contact or coil is named by the instruction the controller runs for it.
+            const int symbol = element.GetLadderSymbol();
+            if (use.instruction.IsEmpty() && (IsContactSymbol(symbol) || IsCoilSymbol(symbol)) && doc->GetCoupler())
+                use.instruction = ElementInstruction(*doc->GetCoupler(), doc, column, row);
+            if (notes) {
+                // The device's own comment, as the cross reference shows it; the
+                // row's note where the device has none.
+                use.note = doc->GetCoupler() ? doc->GetCoupler()->GetComment(device, 1) : CString();
+                const CContact* last = doc->GetContact(doc->GetColumns(), row);
+                if (use.note.IsEmpty() && last)
+                    use.note = last->GetNote();
+            }
+            uses.push_back(use);
+        });
     return uses;
 }
 

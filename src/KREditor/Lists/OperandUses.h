@@ -2,6 +2,7 @@
 // Where the programs use a device: the elements that name it (the contact
 // and coil list) and how often each number of a run is used (the used-operand
 // list). Both only read the programs and the comment database.
+#include <functional>
 #include <vector>
 
 #include "CString.h"
@@ -67,8 +68,21 @@ KREDITOR_API UINT CheckSingleDevice(CCustomDLL& binding, CString& device);
 // The elements of the programs, in program, row and column order, that use
 // a checked device, directly, as a bit of a digit group, indexed, or as the
 // index register. A missing cell is passed over.
+// Every element of the programs whose operand names a device (a number
+// past the range or a device the model lacks included; constants not), in
+// program, row and column order; exact when the operand was read whole.
+using ElementVisitor = std::function<void(CKRMXDoc* doc, int row, int column, const CContact& element,
+                                          const tagOPERAND_INFO& operand, bool exact)>;
+KREDITOR_API void ForEachOperand(CCustomDLL& binding, const std::vector<CKRMXDoc*>& programs,
+                                 const ElementVisitor& visit);
+
+// A caller that also counts the programs' operands is handed each element's
+// operand in the same walk: exact when it was read whole (no number past
+// the range, no device the model lacks).
+using OperandVisitor = std::function<void(const tagOPERAND_INFO& operand, bool exact)>;
 KREDITOR_API std::vector<ElementUse> FindElementUses(CCustomDLL& binding, const std::vector<CKRMXDoc*>& programs,
-                                                     const CString& device, bool notes);
+                                                     const CString& device, bool notes,
+                                                     const OperandVisitor& each = OperandVisitor());
 
 // ---- the used-operand list --------------------------------------------------------
 

@@ -477,6 +477,24 @@ template <typename Write> unsigned ReplaceFile(const CString& destination, Write
 
 namespace kr {
 
+struct CLzwFileWriter::Impl {
+    explicit Impl(CFile& file) : sink(file), packer(sink) { }
+    CFileSink sink;
+    CLzwPacker packer;
+};
+
+CLzwFileWriter::CLzwFileWriter(CFile& file) : m_impl(std::make_unique<Impl>(file)) { m_impl->packer.Begin(); }
+
+CLzwFileWriter::~CLzwFileWriter() = default;
+
+void CLzwFileWriter::Feed(const BYTE* data, size_t length) { m_impl->packer.Feed(data, length); }
+
+void CLzwFileWriter::Finish()
+{
+    m_impl->packer.Finish(LzwEnding::Memory);
+    m_impl->sink.Finish();
+}
+
 void LzwPack(const BYTE* input, size_t length, LzwEnding ending, std::vector<BYTE>& out)
 {
     CVectorSink sink(out, std::numeric_limits<size_t>::max());

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "CString.h"
+#include "File.h"
 #include "KREditor/KREditorExport.h"
 
 // The 12-bit LZW code the system packs its own files with: the comment
@@ -53,6 +55,25 @@ enum class LzwResult {
     NoClear,   // the input ends before its first CLEAR
     BadCode,   // a code beyond the next free code
     Truncated, // the input ends before END
+};
+
+// Packs a stream fed in pieces straight into a file (the memory ending),
+// holding only a block of the output: a text of any length is written
+// without being held whole. File failures surface as CException.
+class KREDITOR_API CLzwFileWriter {
+public:
+    explicit CLzwFileWriter(CFile& file);
+    ~CLzwFileWriter();
+    CLzwFileWriter(const CLzwFileWriter&) = delete;
+    CLzwFileWriter& operator=(const CLzwFileWriter&) = delete;
+
+    void Feed(const BYTE* data, size_t length);
+    // Ends the stream and writes what is pending.
+    void Finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // Packs into out (replacing its contents).

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "FileSystem.h"
 #include "KREditor/Lzw/XmlLzw.h"
 
 namespace {
@@ -12,15 +13,20 @@ constexpr size_t kInitialCapacity = 1048576;
 // A plain file is read in blocks of at most kInitialCapacity; a small one
 // gets a buffer of its own size, not a whole block.
 constexpr size_t kMinReadCapacity = 4096;
-// Upper bound of what is held in memory: the text of a packed file, or the
-// stretch of a plain file that one label or data text spans. The system's
-// own XML files stay far below it, and the writer holds a packed text to the
-// same bound, so whatever it wrote can be read again; a packed stream that
-// would unpack to more is taken for a damaged one.
+// Upper bound of the stretch of a plain file that one label or data text
+// spans.
 constexpr size_t kMaxHeld = 32u << 20;
-// LZW codes take 12 bits, so no packed form of a text within kMaxHeld comes
-// near this.
-constexpr size_t kMaxPackedFile = kMaxHeld / 2 * 3 + 4096;
+// A packed text up to this size is unpacked in memory; a longer one goes
+// through a file of its own.
+constexpr size_t kMaxHeldPacked = 128u << 20;
+// LZW codes take 12 bits, so no packed form of a text within kMaxHeldPacked
+// comes near this.
+constexpr size_t kMaxPackedFile = kMaxHeldPacked / 2 * 3 + 4096;
+// The longest text a project's part can come to: the motion-control part
+// with each of its four item lists at 65535 items whose every field is at
+// its longest stays below half of it. A packed file that would unpack to
+// more is taken for a damaged one: a few kilobytes can stand for gigabytes.
+constexpr size_t kMaxPartText = 1u << 30;
 
 } // namespace
 
@@ -47,12 +53,17 @@ bool CReadBuffer::OpenAndFill(const CString& path, bool packed)
     try {
         if (packed) {
             ULONGLONG length = m_file.GetLength();
-            if (length == 0 || length > kMaxPackedFile)
+            if (length == 0)
                 return false;
+            if (length > kMaxPackedFile)
+                return OpenUnpackedCopy(path);
             std::vector<BYTE> input(static_cast<size_t>(length));
             if (m_file.Read(input.data(), static_cast<UINT>(input.size())) != input.size())
                 return false;
-            if (kr::LzwUnpack(input.data(), input.size(), m_buffer, kMaxHeld) != kr::LzwResult::Done)
+            const kr::LzwResult unpacked = kr::LzwUnpack(input.data(), input.size(), m_buffer, kMaxHeldPacked);
+            if (unpacked == kr::LzwResult::NoRoom)
+                return OpenUnpackedCopy(path);
+            if (unpacked != kr::LzwResult::Done)
                 return false;
             m_size = m_buffer.size();
             m_ended = true;
@@ -71,6 +82,29 @@ bool CReadBuffer::OpenAndFill(const CString& path, bool packed)
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+bool CReadBuffer::OpenUnpackedCopy(const CString& path)
+{
+    m_file.Abort();
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
+    const CString copy = kr::CreateUniqueFile(kr::GetTempFolder(), "krxml-");
+    if (copy.IsEmpty())
+        return false;
+    // The copy goes with its last handle: nothing is left behind, whatever
+    // becomes of the reading.
+    const bool unpacked = LzwFiletoXmlFile(path, copy, kMaxPartText) == 0 && m_file.Open(copy, CFile::modeRead);
+    kr::RemoveFile(copy);
+    if (!unpacked)
+        return false;
+    m_buffer.resize(m_capacity);
+    m_size = m_file.Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
+    // The writer always puts the UTF-8 byte order mark first.
+    if (m_size < 3)
+        return false;
+    m_start = 3;
+    return true;
 }
 
 bool CReadBuffer::Close()
@@ -127,11 +161,21 @@ bool CWriteBuffer::Open(const CString& path)
         return false;
     try {
         m_buffer.resize(m_capacity);
+        if (m_packed)
+            m_packer = std::make_unique<kr::CLzwFileWriter>(m_file);
     } catch (const std::bad_alloc&) {
         Abandon();
         return false;
     }
     return true;
+}
+
+void CWriteBuffer::Pass(const BYTE* data, size_t length)
+{
+    if (m_packer)
+        m_packer->Feed(data, length);
+    else
+        m_file.Write(data, static_cast<UINT>(length));
 }
 
 bool CWriteBuffer::Write(const char* data, size_t length)
@@ -141,14 +185,15 @@ bool CWriteBuffer::Write(const char* data, size_t length)
         return false;
     }
     try {
-        if (m_buffer.size() - m_size < length && !m_packed && m_size > 0) {
-            m_file.Write(m_buffer.data(), static_cast<UINT>(m_size));
+        // The buffer keeps its size: what does not fit goes on to the file,
+        // packed on the way when so made, so no text is ever held whole.
+        if (m_buffer.size() - m_size < length && m_size > 0) {
+            Pass(m_buffer.data(), m_size);
             m_size = 0;
         }
-        if (m_buffer.size() - m_size < length) {
-            if (length > kMaxHeld || m_size > kMaxHeld - length)
-                throw std::bad_alloc();
-            m_buffer.resize(std::max(m_buffer.size() * 2, m_size + length));
+        if (m_buffer.size() < length) {
+            Pass(reinterpret_cast<const BYTE*>(data), length);
+            return true;
         }
     } catch (const CException&) {
         m_error = 1;
@@ -168,13 +213,10 @@ bool CWriteBuffer::Close()
         return true;
     bool ok = true;
     try {
-        if (m_packed && m_size > 0) {
-            std::vector<BYTE> packed;
-            kr::LzwPack(m_buffer.data(), m_size, kr::LzwEnding::Memory, packed);
-            m_file.Write(packed.data(), static_cast<UINT>(packed.size()));
-        } else if (m_size > 0) {
-            m_file.Write(m_buffer.data(), static_cast<UINT>(m_size));
-        }
+        if (m_size > 0)
+            Pass(m_buffer.data(), m_size);
+        if (m_packer)
+            m_packer->Finish();
         m_file.Flush();
         m_file.Close();
     } catch (const CException&) {
@@ -186,6 +228,7 @@ bool CWriteBuffer::Close()
         m_file.Abort();
         m_error = 1;
     }
+    m_packer.reset();
     m_size = 0;
     m_buffer.clear();
     m_buffer.shrink_to_fit();
@@ -194,6 +237,7 @@ bool CWriteBuffer::Close()
 
 void CWriteBuffer::Abandon()
 {
+    m_packer.reset();
     m_file.Abort();
     m_size = 0;
     m_buffer.clear();

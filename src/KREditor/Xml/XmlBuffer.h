@@ -1,10 +1,12 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CString.h"
 #include "File.h"
+#include "KREditor/Lzw/XmlLzw.h"
 
 // A file read or written through one memory buffer.
 class CFileBuffer {
@@ -50,14 +52,18 @@ public:
 
 private:
     bool OpenAndFill(const CString& path, bool packed);
+    // A packed text too long to hold: unpacked to a file of its own, read
+    // from there like a plain file.
+    bool OpenUnpackedCopy(const CString& path);
 
     size_t m_base = 0;
     size_t m_start = 0;
     bool m_ended = false;
 };
 
-// The writing side. A plain file is written whenever the buffer is full; a
-// packed file keeps its whole text in the buffer until Close packs it.
+// The writing side. Whenever the buffer is full its text goes on to the
+// file, packed on the way for a packed file: the buffer never grows, and a
+// text of any length can be written.
 class CWriteBuffer : public CFileBuffer {
 public:
     explicit CWriteBuffer(int packed);
@@ -75,4 +81,10 @@ public:
 
     int m_error = 0;
     int m_packed;
+
+private:
+    // Hands data on to the file, through the packer of a packed one.
+    void Pass(const BYTE* data, size_t length);
+
+    std::unique_ptr<kr::CLzwFileWriter> m_packer;
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include "FileSystem.h"
 #include "Gbk.h"
@@ -20,14 +21,14 @@ bool IsNameStart(char c)
 }
 bool IsNameByte(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 
-std::string Trimmed(const std::string& s, size_t from)
+std::string_view Trimmed(const std::string& s, size_t from)
 {
     size_t b = from, e = s.size();
     while (b < e && IsSpace(s[b]))
         ++b;
     while (e > b && IsSpace(s[e - 1]))
         --e;
-    return s.substr(b, e - b);
+    return std::string_view(s).substr(b, e - b);
 }
 
 } // namespace
@@ -80,9 +81,11 @@ int CXmlReader::NextElem(const char* name)
 {
     if (m_stack.empty())
         return 0;
-    if (!_OverElems(m_toSkip))
+    // The names are handed over: each is skipped once.
+    std::vector<std::string> toSkip;
+    toSkip.swap(m_toSkip);
+    if (!toSkip.empty() && !_OverElems(std::move(toSkip)))
         return 0;
-    m_toSkip.clear();
     for (;;) {
         CXmlElement element;
         if (!_FindElem(element))
@@ -241,7 +244,7 @@ CXmlReader::LabelType CXmlReader::_TypeLabel(const std::string& label, std::stri
     if (n == 0 || label[n - 1] == '/')
         return LabelError;
     switch (label[0]) {
-    case '/': endName = Trimmed(label, 1); return endName.size() >= 2 ? LabelEnd : LabelError;
+    case '/': endName.assign(Trimmed(label, 1)); return endName.size() >= 2 ? LabelEnd : LabelError;
     case '!':
         return n >= 5 && label[1] == '-' && label[2] == '-' && label[n - 2] == '-' && label[n - 1] == '-' ? LabelComment
                                                                                                           : LabelError;

@@ -1,5 +1,8 @@
 #include "XmlWriter.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "FileSystem.h"
 #include "Gbk.h"
 #include "Logger.h"
@@ -21,6 +24,36 @@ void AppendEndTag(std::string& out, const CString& name)
     out += "</";
     out += name.Std();
     out += '>';
+}
+
+// The text with the characters markup gives a meaning to, and control
+// characters, written as references.
+void AppendEncoded(std::string& out, std::string_view text)
+{
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80) {
+            out += ch;
+            continue;
+        }
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+            if (c < 0x20) {
+                static const char kHex[] = "0123456789ABCDEF";
+                out += "&#x";
+                out += kHex[c >> 4];
+                out += kHex[c & 0x0F];
+                out += ';';
+            } else {
+                out += ch;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -92,20 +125,39 @@ int CXmlWriter::AddElem(CXmlElement& element, CException* exception)
     return 1;
 }
 
+// Most of a part's elements are a name and a number or a short text: they
+// are written straight into the line, without an element record.
+int CXmlWriter::AddText(const char* name, std::string_view utf8, CException* exception)
+{
+    if (!m_buffer.IsOpen())
+        return Failed(exception);
+    std::string& out = m_line;
+    out.clear();
+    if (!m_openName.IsEmpty())
+        AppendEndTag(out, m_openName);
+    AppendLineStart(out, m_stack.size());
+    out += '<';
+    const size_t nameAt = out.size();
+    AppendEncoded(out, name);
+    const size_t nameEnd = out.size();
+    out += '>';
+    AppendEncoded(out, utf8);
+    if (!m_buffer.Write(out))
+        return Failed(exception);
+    m_openName = CString(out.substr(nameAt, nameEnd - nameAt));
+    return 1;
+}
+
 int CXmlWriter::AddElem(const char* name, const char* text, CException* exception)
 {
-    CXmlElement element;
-    element.m_strTagName = name;
-    if (!MBToUTF8(element.m_strDataTxt, text))
-        element.m_strDataTxt.Empty();
-    return AddElem(element, exception);
+    return AddText(name, kr::GbkToUtf8(text ? std::string_view(text) : std::string_view()), exception);
 }
 
 int CXmlWriter::AddElem(const char* name, int value, CException* exception)
 {
-    CString text;
-    text.Format("%d", value);
-    return AddElem(name, text, exception);
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return AddText(name, std::string_view(digits, static_cast<size_t>(end - digits)), exception);
 }
 
 int CXmlWriter::IntoElem()
@@ -160,29 +212,6 @@ CString CXmlWriter::_EncodeXmlText(const CString& text)
 {
     std::string out;
     out.reserve(static_cast<size_t>(text.GetLength()));
-    for (char ch : text.Std()) {
-        auto c = static_cast<unsigned char>(ch);
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80) {
-            out += ch;
-            continue;
-        }
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default:
-            if (c < 0x20) {
-                static const char kHex[] = "0123456789ABCDEF";
-                out += "&#x";
-                out += kHex[c >> 4];
-                out += kHex[c & 0x0F];
-                out += ';';
-            } else {
-                out += ch;
-            }
-        }
-    }
+    AppendEncoded(out, text.Std());
     return CString(std::move(out));
 }

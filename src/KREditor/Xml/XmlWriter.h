@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Exceptions.h"
@@ -50,6 +51,8 @@ protected:
 
 private:
     int Failed(CException* exception);
+    // An element of a name and its text, already UTF-8.
+    int AddText(const char* name, std::string_view utf8, CException* exception);
     void Drop();
 
     CString m_bakPath;
@@ -57,4 +60,5 @@ private:
     CString m_openName; // the element whose end tag is still to be written
     std::vector<CString> m_stack;
     CWriteBuffer m_buffer;
+    std::string m_line; // the text of the element being written
 };

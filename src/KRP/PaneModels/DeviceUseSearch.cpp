@@ -166,51 +166,56 @@ UINT CDeviceUseSearch::OnCmdSearch()
 
     // Every number the device table gives the kind, and no more: comments
     // left from a larger range stay out of the list.
-    const int count = std::max(device.TableItem->Count, 0);
+    const int numbers = std::max(device.TableItem->Count, 0);
     m_Start = device.Number;
-    m_UseList.assign(static_cast<size_t>(count), tagUSE_DEVICE_LIST());
-    m_CrossList.assign(static_cast<size_t>(count), tagCROSS_DEVICE_LIST());
+    m_UseList.assign(static_cast<size_t>(numbers), tagUSE_DEVICE_LIST());
+    m_CrossList.assign(static_cast<size_t>(numbers), tagCROSS_DEVICE_LIST());
     m_CrossUses.clear();
     const std::vector<CKRMXDoc*> programs = Programs(app);
-    for (CKRMXDoc* doc : programs) {
-        const int rows = doc->GetContactMemZoneSize();
-        const int columns = doc->GetColumns();
-        for (int row = 0; row < rows; ++row) {
-            for (int column = 1; column <= columns; ++column) {
-                const CContact* element = doc->GetContact(column, row);
-                tagOPERAND_INFO use;
-                if (!element || element->GetOperand().IsEmpty() ||
-                    binding->AnalyseOperand(element->GetOperand(), &use, "") != 0 || use.Device != device.Device)
-                    continue;
-                // A digit group uses each of its bits.
-                for (long long n = use.Number; n < static_cast<long long>(use.Number) + use.Bits; ++n) {
-                    if (n < 0 || n >= count)
-                        continue;
-                    if (m_Kind == Kind::DeviceUse && n >= m_Start)
-                        ++m_UseList[static_cast<size_t>(n)].UseCount;
-                    else if (m_Kind == Kind::CrossReference)
-                        ++m_CrossList[static_cast<size_t>(n)].UseCount;
-                }
-            }
+    const bool crossReference = m_Kind == Kind::CrossReference;
+    const auto count = [&](const tagOPERAND_INFO& use) {
+        if (use.Device != device.Device)
+            return;
+        // A digit group uses each of its bits.
+        for (long long n = use.Number; n < static_cast<long long>(use.Number) + use.Bits; ++n) {
+            if (n < 0 || n >= numbers)
+                continue;
+            if (crossReference)
+                ++m_CrossList[static_cast<size_t>(n)].UseCount;
+            else if (n >= m_Start)
+                ++m_UseList[static_cast<size_t>(n)].UseCount;
         }
+    };
+    CString plain;
+    if (crossReference) {
+        // The uses and the counts come from one walk over the programs.
+        plain = kr::lists::PlainDevice(*binding, device, device.Number);
+        m_CrossUses =
+            kr::lists::FindElementUses(*binding, programs, plain, false, [&](const tagOPERAND_INFO& use, bool exact) {
+                if (exact)
+                    count(use);
+            });
+    } else {
+        kr::lists::ForEachOperand(*binding, programs,
+                                  [&](CKRMXDoc*, int, int, const CContact&, const tagOPERAND_INFO& use, bool exact) {
+                                      if (exact)
+                                          count(use);
+                                  });
     }
     CArray<tagOmComment> comments;
     editor->GetAllComment(device.Device, &comments);
     for (int i = 0; i < comments.GetSize(); ++i) {
         tagOPERAND_INFO commented;
         if (binding->AnalyseOperand(comments[i].DevOM, &commented, "") != 0 || commented.Device != device.Device ||
-            commented.Index != -1 || commented.Number < 0 || commented.Number >= count)
+            commented.Index != -1 || commented.Number < 0 || commented.Number >= numbers)
             continue;
         m_UseList[static_cast<size_t>(commented.Number)].Comment = comments[i].Cmt;
         m_CrossList[static_cast<size_t>(commented.Number)].Comment = comments[i].Cmt;
     }
-    if (m_Kind == Kind::DeviceUse) {
-        FillUseGrid(*binding, device);
-    } else {
-        const CString plain = kr::lists::PlainDevice(*binding, device, device.Number);
-        m_CrossUses = kr::lists::FindElementUses(*binding, programs, plain, false);
+    if (crossReference)
         FillCrossGrid(plain);
-    }
+    else
+        FillUseGrid(*binding, device);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "DrawFixture.h"
 #include "GoldenPicture.h"
+#include "LogCounter.h"
 #include "Logger.h"
 #include "qt/QtCanvas.h"
 #include "QtTestApp.h"
@@ -151,34 +152,12 @@ TEST_F(ScreenTest, ATwelvePointScreenKeepsTheSetValuesOffTheCoils)
     EXPECT_EQ(text, 0);
 }
 
-// Counts what reaches the log at INFO or above.
-class CountingAppender : public log4cplus::Appender {
-public:
-    ~CountingAppender() override { destructorImpl(); }
-    void close() override { }
-    int count = 0;
-    std::string first;
-
-protected:
-    void append(const log4cplus::spi::InternalLoggingEvent& event) override
-    {
-        if (event.getLogLevel() >= log4cplus::INFO_LOG_LEVEL && count++ == 0)
-            first = event.getMessage();
-    }
-};
-
 TEST_F(ScreenTest, AMonitoredRepaintWritesNoInfoLines)
 {
-    if (!kr::ModuleLogger())
-        kr::InitModuleLogger();
-    ASSERT_NE(kr::ModuleLogger(), nullptr);
-    auto* counter = new CountingAppender;
-    log4cplus::SharedAppenderPtr appender(counter);
-    kr::ModuleLogger()->addAppender(appender);
+    krtest::LogCounter counter;
     for (int repaint = 0; repaint < 3; ++repaint)
         Paint(&dc, 600);
-    kr::ModuleLogger()->removeAppender(appender);
-    EXPECT_EQ(counter->count, 0) << counter->first;
+    EXPECT_EQ(counter.Count(), 0) << counter.First();
     // The cells were drawn, with their comments and values.
     EXPECT_GT(dc.Calls().size(), 300u);
 }

@@ -236,8 +236,9 @@ TEST_F(XmlReaderTest, DamagedPackedFilesAreRefused)
     std::string garbled(400, '\0');
     for (auto& ch : garbled)
         ch = static_cast<char>(rng());
-    // Some 40 MB of text in 14 KB of codes, well-formed from end to end:
-    // more than any part the system writes.
+    // Some 40 MB of text in 14 KB of codes, well-formed from end to end: a
+    // part may come to that and more (the unpacked size's bound is the LZW
+    // file unpacking's, tested with it).
     auto expanding = [](size_t repeats) {
         const std::vector<BYTE> stream =
             krtest::LzwExpandingStream(std::string(kHeader) + "<Memo>", repeats, "</Memo>");
@@ -254,7 +255,7 @@ TEST_F(XmlReaderTest, DamagedPackedFilesAreRefused)
         {"plain text", kMemo, 0},
         {"empty", "", 0},
         {"expands within bounds", expanding(100), 1},
-        {"expands beyond bounds", expanding(9000), 0},
+        {"expands to tens of megabytes", expanding(9000), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -137,6 +137,35 @@ TEST_F(CanNetPartTest, AListHoldsNoMoreItemsThanItsNumbersCanName)
     EXPECT_EQ(cfg.Mclin.Items[0].No, 9);
 }
 
+// Every list at the most the reader takes, every field at its longest: the
+// part is saved, and read back as it was.
+TEST_F(CanNetPartTest, ListsAtTheReadersLimitAreSavedAndReadBack)
+{
+    const AxisPosStatus_t longest{3, "2147483647", 0};
+    const AxisRunStatus_t status = Status(65535, 2147483647);
+    AxisGroupMclin_t lin;
+    lin.No = lin.GrpNo = lin.GrpSetACCTime = lin.GrpSetDCCTime = lin.GrpSetJerkTime = 65535;
+    lin.GrpVelocity = 2147483647;
+    lin.GrpSetPosX = lin.GrpSetPosY = longest;
+    lin.Complete = lin.Busy = lin.ErrCode = status;
+    AxisGroupMcc_t mcc;
+    mcc.No = mcc.GrpNo = mcc.GrpVelocity = mcc.GrpSetACCTime = mcc.GrpSetDCCTime = mcc.GrpSetJerkTime = 65535;
+    mcc.CircMode = mcc.CirDir = 255;
+    for (AxisPosStatus_t* pos : {&mcc.GrpSetPosX, &mcc.GrpSetPosY, &mcc.CirCenterX, &mcc.CirCenterY, &mcc.CirAngle,
+                                 &mcc.MidPointX, &mcc.MidPointY, &mcc.Radius})
+        *pos = longest;
+    mcc.Complete = mcc.Busy = mcc.ErrCode = status;
+    constexpr int kItems = 65535;
+    cfg.Mclin = {kItems, std::vector<AxisGroupMclin_t>(kItems, lin)};
+    cfg.Mccrt = cfg.Mccca = cfg.Mccmt = {kItems, std::vector<AxisGroupMcc_t>(kItems, mcc)};
+
+    ASSERT_EQ(records.SaveConfigXmlFile(), 1);
+    TestRecords fresh(records.GetProjectDataPath());
+    ASSERT_EQ(fresh.InitConfigXmlFile(0), 1);
+    EXPECT_EQ(fresh.m_CanNet.Mccmt.Items.size(), static_cast<size_t>(kItems));
+    EXPECT_TRUE(fresh.m_CanNet == cfg) << "the configuration read back is the one saved";
+}
+
 TEST_F(CanNetPartTest, MissingOrDamagedPartChangesNothing)
 {
     cfg.Mclin = {1, {AxisGroupMclin_t{}}};
