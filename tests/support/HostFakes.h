@@ -5,6 +5,8 @@
 // change something, so that a model is tested without starting the program.
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "HostDoubles.h"
@@ -30,10 +32,17 @@ struct FakeRecords {
     TestApp app;
     FakeProject project{app};
     int saves = 0;
+    int saveAnswer = 1;
     // What a changing call did, in order: "save", "views", "rows 20" ...
     std::vector<std::string> calls;
 
     void Note(const std::string& call) { calls.push_back(call); }
+    int Save()
+    {
+        ++saves;
+        Note("save");
+        return saveAnswer;
+    }
 };
 
 class FakeConfigHost : public IConfigHost, public FakeRecords {
@@ -41,12 +50,7 @@ public:
     CKRMXApp& GetAppRecord() override { return app; }
     CProjectContainer& GetProject() override { return project; }
     CString GetProjectDataPath() override { return project.dataPath; }
-    int SaveProjXmlFile() override
-    {
-        ++saves;
-        Note("save");
-        return saveAnswer;
-    }
+    int SaveProjXmlFile() override { return Save(); }
     void SetPlcModelName(CString name) override { Note("model " + name.ToUtf8()); }
     bool IsKnownPlcModel(const CString& model) override
     {
@@ -89,7 +93,6 @@ public:
     int RunCanAxis(CCanAxisEdit& edit) override { return canAxis ? canAxis(edit) : IDCANCEL; }
     int RunCanGroup(CCanGroupEdit& edit) override { return canGroup ? canGroup(edit) : IDCANCEL; }
 
-    int saveAnswer = 1;
     int variLineNum = 512;
     int taskDlgCount = 0;
     std::vector<CString> knownModels;
@@ -156,12 +159,7 @@ public:
     CKRMXApp& GetAppRecord() override { return app; }
     CProjectContainer& GetProject() override { return project; }
     CString GetProjectDataPath() override { return project.dataPath; }
-    int SaveProjXmlFile() override
-    {
-        ++saves;
-        Note("save");
-        return 1;
-    }
+    int SaveProjXmlFile() override { return Save(); }
 
     void OpenLadder(const CString& path) override { Note("open " + path.ToUtf8()); }
     void OpenVariable(const CString& path) override { Note("variable " + path.ToUtf8()); }
@@ -210,5 +208,10 @@ public:
     std::vector<CmdFuncItem> basic;
     std::vector<CmdFuncItem> applied;
 };
+
+// Each fake implements every operation of its interface.
+static_assert(!std::is_abstract_v<FakeConfigHost>);
+static_assert(!std::is_abstract_v<FakeDocumentHost>);
+static_assert(!std::is_abstract_v<FakePaneHost>);
 
 } // namespace krtest
