@@ -92,7 +92,7 @@ public:
         if (!newProject)
             return IDCANCEL;
         newProject(form);
-        return form.OnFileNew() ? IDOK : IDCANCEL;
+        return form.Commit() ? IDOK : IDCANCEL;
     }
     void RunInterruptSettings(const CString& name) override
     {
