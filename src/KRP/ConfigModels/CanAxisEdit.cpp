@@ -94,6 +94,16 @@ int InputNumber(const CString& octal)
     return n;
 }
 
+// Saves the CAN part after a window changed it; a failure is reported and
+// the change stays in the project, which writes the part again when saved.
+void SaveCanNetPart(CProjectRecords& records)
+{
+    if (records.SaveConfigXmlFile() == 0) {
+        KR_LOG_INFO(kTag, "cannet.prot not saved");
+        AfxMessageBox(IDS_CAN_SAVE_FAILED, MB_OK | MB_ICONERROR);
+    }
+}
+
 struct InputField {
     int id;
     CString text;
@@ -301,12 +311,4 @@ bool CCanGroupEdit::Commit(int& focus)
     KR_LOG_INFO(kTag, "group " << (701 + m_Group) << " stored");
     SaveCanNetPart(m_Host.GetProject());
     return true;
-}
-
-void SaveCanNetPart(CProjectRecords& records)
-{
-    if (records.SaveConfigXmlFile() == 0) {
-        KR_LOG_INFO(kTag, "cannet.prot not saved");
-        AfxMessageBox(IDS_CAN_SAVE_FAILED, MB_OK | MB_ICONERROR);
-    }
 }

@@ -4,7 +4,6 @@
 #include "CString.h"
 #include "Interface/CanNetConfig.h"
 
-class CProjectRecords;
 class IConfigHost;
 
 // What the axis window does with one of the 16 CAN axes, without its
@@ -107,7 +106,3 @@ private:
     IConfigHost& m_Host;
     int m_Group;
 };
-
-// Saves the CAN part after a window changed it; a failure is reported and
-// the change stays in the project, which writes the part again when saved.
-void SaveCanNetPart(CProjectRecords& records);
