@@ -29,6 +29,16 @@ int CListCtrl::InsertColumn(int column, const char* heading, int format, int wid
     return static_cast<int>(at);
 }
 
+BOOL CListCtrl::SetColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= GetColumnCount())
+        return FALSE;
+    AboutToChange();
+    m_columns[static_cast<size_t>(column)].width = width;
+    Changed();
+    return TRUE;
+}
+
 int CListCtrl::InsertItem(int row, const char* text)
 {
     if (row < 0)

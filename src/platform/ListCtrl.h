@@ -52,6 +52,8 @@ public:
     int InsertColumn(int column, const char* heading, int format = LVCFMT_LEFT, int width = -1);
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
     const Column& GetColumn(int column) const { return m_columns.at(static_cast<size_t>(column)); }
+    // The width the view gives the column (0: its own); false for no such column.
+    BOOL SetColumnWidth(int column, int width);
 
     // The new row's index (the end when row is beyond it), or -1.
     int InsertItem(int row, const char* text);

@@ -280,8 +280,8 @@ TEST_F(OnlineCommands, TheControllerReceivesTheProgramsTaskSettings)
     task.Pages().m_CntMode = 1;
     task.Pages().m_CntCycle = "250";
     task.Pages().m_CntInterrupt = 1;
-    ASSERT_TRUE(task.OnOK("MAIN1", "", 2)) << Texts();
-    ASSERT_TRUE(list.OnOK()) << Texts();
+    ASSERT_TRUE(task.Commit("MAIN1", "", 2)) << Texts();
+    ASSERT_TRUE(list.Commit()) << Texts();
     DownloadEveryProgram(doc);
 
     const std::vector<BYTE> held = sim.FileBytes("Task.Info");
@@ -714,7 +714,7 @@ TEST_F(OnlineCommands, TheControllerReceivesTheCanPartTheAxisWindowSaved)
     axis.m_ForLimit = "21";
     axis.m_RevLimit = "317";
     int focus = 0;
-    ASSERT_TRUE(axis.OnOK(focus));
+    ASSERT_TRUE(axis.Commit(focus));
     const AxisInfo made = m_app->m_CanNet.Axis[3];
     CKRMXMainDoc* doc = Program(data, "MAIN1", 1, {"[X0] ~ (Y0)"});
     ASSERT_NE(doc, nullptr);

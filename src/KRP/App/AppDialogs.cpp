@@ -124,7 +124,7 @@ void CKRMXMainApp::OnAppAbout()
 void CKRMXMainApp::RunInterruptSettings(const CString&)
 {
     KR_TRACE(kTag);
-    CInterruptSettings settings(m_Interrupts);
+    CInterruptSettings settings(*this);
     CInterruptDialog dialog(settings, m_pMainFrame.get());
     kr::RunModal(dialog);
 }
@@ -142,7 +142,7 @@ void CKRMXMainApp::RunFuncSettings(CKRMXDoc* doc)
 void CKRMXMainApp::RunCanNetList(int kind, const CString& name)
 {
     KR_TRACE(kTag);
-    CCanNetList list(*this, kind, this);
+    CCanNetList list(*this, kind);
     CCanNetWnd window(list, name, m_pMainFrame.get());
     kr::RunModal(window);
 }

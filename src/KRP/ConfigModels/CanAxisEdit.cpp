@@ -1,7 +1,8 @@
 #include "CanAxisEdit.h"
 
+#include "ConfigHost.h"
 #include "ConfigResource.h"
-#include "KRP/Project/ProjectRecords.h"
+#include "KRP/Project/ProjectContainer.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Resources.h"
@@ -93,6 +94,16 @@ int InputNumber(const CString& octal)
     return n;
 }
 
+// Saves the CAN part after a window changed it; a failure is reported and
+// the change stays in the project, which writes the part again when saved.
+void SaveCanNetPart(CProjectRecords& records)
+{
+    if (records.SaveConfigXmlFile() == 0) {
+        KR_LOG_INFO(kTag, "cannet.prot not saved");
+        AfxMessageBox(IDS_CAN_SAVE_FAILED, MB_OK | MB_ICONERROR);
+    }
+}
+
 struct InputField {
     int id;
     CString text;
@@ -131,7 +142,7 @@ bool CheckInputs(const InputField (&inputs)[3], int& focus)
 
 // ---- axis -------------------------------------------------------------------------
 
-CCanAxisEdit::CCanAxisEdit(CProjectRecords& records, int axis) : m_Records(records), m_Axis(axis) { }
+CCanAxisEdit::CCanAxisEdit(IConfigHost& host, int axis) : m_Host(host), m_Axis(axis) { }
 
 CString CCanAxisEdit::AxisNumber() const { return Number(101 + m_Axis); }
 
@@ -150,7 +161,7 @@ std::vector<CString> CCanAxisEdit::Entries(int box)
 void CCanAxisEdit::OnInitDialog()
 {
     KR_TRACE(kTag);
-    const AxisInfo& a = m_Records.m_CanNet.Axis[m_Axis];
+    const AxisInfo& a = m_Host.GetProject().m_CanNet.Axis[m_Axis];
     m_Enable = EntryOf(a.AxisEnable, Entries(IDC_ENABLE).size());
     m_UnitType = EntryOf(a.UnitType, Entries(IDC_UNIT).size());
     m_CurveType = EntryOf(a.CurveType, Entries(IDC_CURVE).size());
@@ -178,10 +189,10 @@ int CCanAxisEdit::OnInputEdited(const CString& text)
     return faults;
 }
 
-bool CCanAxisEdit::OnOK(int& focus)
+bool CCanAxisEdit::Commit(int& focus)
 {
     KR_TRACE(kTag);
-    AxisInfo next = m_Records.m_CanNet.Axis[m_Axis];
+    AxisInfo next = m_Host.GetProject().m_CanNet.Axis[m_Axis];
 
     // The numbers. Den and Num count only with the gear unit; they are read
     // either way, as the window shows them.
@@ -226,15 +237,15 @@ bool CCanAxisEdit::OnOK(int& focus)
     next.DOGPot.Name = inputs[0].text;
     next.ForLimit.Name = inputs[1].text;
     next.RevLimit.Name = inputs[2].text;
-    m_Records.m_CanNet.Axis[m_Axis] = next;
+    m_Host.GetProject().m_CanNet.Axis[m_Axis] = next;
     KR_LOG_INFO(kTag, "axis " << (101 + m_Axis) << " stored");
-    SaveCanNetPart(m_Records);
+    SaveCanNetPart(m_Host.GetProject());
     return true;
 }
 
 // ---- axis group -------------------------------------------------------------------
 
-CCanGroupEdit::CCanGroupEdit(CProjectRecords& records, int group) : m_Records(records), m_Group(group) { }
+CCanGroupEdit::CCanGroupEdit(IConfigHost& host, int group) : m_Host(host), m_Group(group) { }
 
 CString CCanGroupEdit::GroupNumber() const { return Number(701 + m_Group); }
 
@@ -259,7 +270,7 @@ std::vector<CString> CCanGroupEdit::ModeEntries()
 void CCanGroupEdit::OnInitDialog()
 {
     KR_TRACE(kTag);
-    const AxisGroupInfo& g = m_Records.m_CanNet.Group[m_Group];
+    const AxisGroupInfo& g = m_Host.GetProject().m_CanNet.Group[m_Group];
     m_InUse = EntryOf(g.AxisGropEnable, InUseEntries().size());
     m_InterpMode = EntryOf(g.InterpMode, ModeEntries().size());
     // An axis outside 101..116 (or none) shows as "-".
@@ -268,10 +279,10 @@ void CCanGroupEdit::OnInitDialog()
     m_AxisY = entryOf(g.AxisY);
 }
 
-bool CCanGroupEdit::OnOK(int& focus)
+bool CCanGroupEdit::Commit(int& focus)
 {
     KR_TRACE(kTag);
-    AxisGroupInfo next = m_Records.m_CanNet.Group[m_Group];
+    AxisGroupInfo next = m_Host.GetProject().m_CanNet.Group[m_Group];
     next.AxisGropEnable = ChosenOr(m_InUse, next.AxisGropEnable);
     const int axes = static_cast<int>(AxisEntries().size());
     const int x = m_AxisX > 0 && m_AxisX < axes ? m_AxisX : 0;
@@ -287,7 +298,7 @@ bool CCanGroupEdit::OnOK(int& focus)
             AfxMessageBox(IDS_CAN_GROUP_SAME_AXIS, MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
-        if (m_Records.m_CanNet.Axis[x - 1].UnitType != m_Records.m_CanNet.Axis[y - 1].UnitType) {
+        if (m_Host.GetProject().m_CanNet.Axis[x - 1].UnitType != m_Host.GetProject().m_CanNet.Axis[y - 1].UnitType) {
             focus = IDC_AXIS_Y;
             AfxMessageBox(CString::FromUtf8("X轴Y轴单位不一样").GetString(), MB_OK | MB_ICONEXCLAMATION);
             return false;
@@ -296,16 +307,8 @@ bool CCanGroupEdit::OnOK(int& focus)
     next.AxisX = static_cast<WORD>(x == 0 ? 0 : 100 + x);
     next.AxisY = static_cast<WORD>(y == 0 ? 0 : 100 + y);
     next.InterpMode = ChosenOr(m_InterpMode, next.InterpMode);
-    m_Records.m_CanNet.Group[m_Group] = next;
+    m_Host.GetProject().m_CanNet.Group[m_Group] = next;
     KR_LOG_INFO(kTag, "group " << (701 + m_Group) << " stored");
-    SaveCanNetPart(m_Records);
+    SaveCanNetPart(m_Host.GetProject());
     return true;
-}
-
-void SaveCanNetPart(CProjectRecords& records)
-{
-    if (records.SaveConfigXmlFile() == 0) {
-        KR_LOG_INFO(kTag, "cannet.prot not saved");
-        AfxMessageBox(IDS_CAN_SAVE_FAILED, MB_OK | MB_ICONERROR);
-    }
 }

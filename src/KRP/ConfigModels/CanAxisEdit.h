@@ -4,12 +4,12 @@
 #include "CString.h"
 #include "Interface/CanNetConfig.h"
 
-class CProjectRecords;
+class IConfigHost;
 
 // What the axis window does with one of the 16 CAN axes, without its
 // widgets. The fields hold what the window shows: each choice as the index
 // of its entry (-1 for a stored value no entry stands for: it is kept) and
-// each number and input as typed. OnOK reads and checks them all, and only
+// each number and input as typed. Commit reads and checks them all, and only
 // then writes the record in one step and saves the CAN part; a refused OK
 // leaves the record and the file as they were.
 class CCanAxisEdit {
@@ -36,7 +36,7 @@ public:
     static constexpr int kLowestInput = 10;
     static constexpr int kHighestInput = 317;
 
-    CCanAxisEdit(CProjectRecords& records, int axis);
+    CCanAxisEdit(IConfigHost& host, int axis);
 
     // Fills the fields from the record.
     void OnInitDialog();
@@ -57,7 +57,7 @@ public:
 
     // true when the record was written (and the part saved, or its failure
     // reported); false with the field to take the focus after a refusal.
-    bool OnOK(int& focus);
+    bool Commit(int& focus);
 
     int m_Enable = 0;
     int m_UnitType = 0;
@@ -68,12 +68,12 @@ public:
     CString m_Dog, m_ForLimit, m_RevLimit;
 
 private:
-    CProjectRecords& m_Records;
+    IConfigHost& m_Host;
     int m_Axis;
 };
 
 // What the axis group window does with one of the 8 groups. The four boxes
-// are held as entry indexes; OnOK checks the two axes of a group in use,
+// are held as entry indexes; Commit checks the two axes of a group in use,
 // then writes the record in one step and saves the CAN part.
 class CCanGroupEdit {
 public:
@@ -85,7 +85,7 @@ public:
         IDC_IN_USE = 1617,
     };
 
-    CCanGroupEdit(CProjectRecords& records, int group);
+    CCanGroupEdit(IConfigHost& host, int group);
 
     void OnInitDialog();
     // The group as the window names it: 701 to 708.
@@ -95,7 +95,7 @@ public:
     static std::vector<CString> InUseEntries();
     static std::vector<CString> ModeEntries();
 
-    bool OnOK(int& focus);
+    bool Commit(int& focus);
 
     int m_InUse = 0;
     int m_AxisX = 0;
@@ -103,10 +103,6 @@ public:
     int m_InterpMode = 0;
 
 private:
-    CProjectRecords& m_Records;
+    IConfigHost& m_Host;
     int m_Group;
 };
-
-// Saves the CAN part after a window changed it; a failure is reported and
-// the change stays in the project, which writes the part again when saved.
-void SaveCanNetPart(CProjectRecords& records);

@@ -4,7 +4,7 @@
 #include "ConfigHost.h"
 #include "ConfigResource.h"
 #include "KREditor/Edit/MotionItems.h"
-#include "KRP/Project/ProjectRecords.h"
+#include "KRP/Project/ProjectContainer.h"
 #include "Logger.h"
 #include "Resources.h"
 
@@ -39,9 +39,7 @@ std::vector<const AxisGroupMcc_t*> CircularRows(const CanNetConfig& cfg)
 
 } // namespace
 
-CCanNetList::CCanNetList(CProjectRecords& records, int kind, IConfigHost* host)
-        : m_Records(records), m_Kind(kind), m_pHost(host)
-{ }
+CCanNetList::CCanNetList(IConfigHost& host, int kind) : m_Host(host), m_Kind(kind) { }
 
 std::vector<CString> CCanNetList::Headers() const
 {
@@ -83,7 +81,7 @@ std::vector<CString> CCanNetList::Headers() const
 
 int CCanNetList::RowCount() const
 {
-    const CanNetConfig& cfg = m_Records.m_CanNet;
+    const CanNetConfig& cfg = m_Host.GetProject().m_CanNet;
     switch (m_Kind) {
     case Axes: return kCanAxes;
     case Groups: return kCanAxisGroups;
@@ -96,7 +94,7 @@ int CCanNetList::RowCount() const
 std::vector<CString> CCanNetList::Row(int row) const
 {
     using namespace kr::motion;
-    const CanNetConfig& cfg = m_Records.m_CanNet;
+    const CanNetConfig& cfg = m_Host.GetProject().m_CanNet;
     if (row < 0 || row >= RowCount())
         return {};
     // The unsigned fields are shown as the numbers they hold.
@@ -163,7 +161,7 @@ void CCanNetList::OnInitDialog()
     m_List.DeleteAllItems();
     const std::vector<CString> headers = Headers();
     for (int c = 0; c < static_cast<int>(headers.size()); ++c)
-        m_List.InsertColumn(c, headers[static_cast<size_t>(c)], LVCFMT_LEFT, kColumnWidth);
+        m_List.InsertColumn(c, headers[static_cast<size_t>(c)], LVCFMT_LEFT);
     for (int row = 0; row < RowCount(); ++row) {
         m_List.InsertItem(row, "");
         FillRow(row);
@@ -181,14 +179,14 @@ void CCanNetList::OpenChildWindow()
 {
     KR_TRACE(kTag);
     const int row = m_List.GetFirstSelectedItem();
-    if (row < 0 || !m_pHost)
+    if (row < 0)
         return;
     if (m_Kind == Axes) {
-        CCanAxisEdit edit(m_Records, row);
-        m_pHost->RunCanAxis(edit);
+        CCanAxisEdit edit(m_Host, row);
+        m_Host.RunCanAxis(edit);
     } else if (m_Kind == Groups) {
-        CCanGroupEdit edit(m_Records, row);
-        m_pHost->RunCanGroup(edit);
+        CCanGroupEdit edit(m_Host, row);
+        m_Host.RunCanGroup(edit);
     } else {
         return;
     }

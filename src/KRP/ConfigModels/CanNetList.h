@@ -4,7 +4,6 @@
 #include "CString.h"
 #include "ListCtrl.h"
 
-class CProjectRecords;
 class IConfigHost;
 
 // What the CAN network window lists, without its widgets: one part of the
@@ -19,13 +18,12 @@ public:
         LinearItems = 2,
         CircularItems = 3,
     };
-    static constexpr int kColumnWidth = 100;
     enum : int {
         IDC_LIST = 1609,
     };
 
-    // host: runs the axis and group windows; without one nothing opens.
-    CCanNetList(CProjectRecords& records, int kind, IConfigHost* host = nullptr);
+    // host: the project's records, and the axis and group windows.
+    CCanNetList(IConfigHost& host, int kind);
 
     int Kind() const { return m_Kind; }
     // Only the axes and the groups have a window to open, so only they have OK.
@@ -48,8 +46,7 @@ public:
 private:
     void FillRow(int row);
 
-    CProjectRecords& m_Records;
+    IConfigHost& m_Host;
     int m_Kind;
-    IConfigHost* m_pHost;
     CListCtrl m_List;
 };

@@ -53,10 +53,6 @@ void CDeviceInitValEdit::OnInitDialog()
     g.SetCols(kCols);
     g.SetFixedRows(1);
     g.SetFixedCols(1);
-    const int widths[kCols] = {500, 1000, 1000, 1000, 4000};
-    for (int col = 0; col < kCols; ++col)
-        g.SetColWidth(col, widths[col]);
-    g.SetRowHeight(255);
     g.SetVisibleRows(kVisibleRows);
     g.SetColEditor(ColFirst, CCellEditor{CellEditorKind::Edit, 16, true, {}});
     g.SetColEditor(ColLast, CCellEditor{CellEditorKind::Edit, 16, true, {}});
@@ -159,7 +155,7 @@ void CDeviceInitValEdit::OnAutoCalc(int row, int col)
     }
 }
 
-CDeviceInitValEdit::Refusal CDeviceInitValEdit::CheckGrdData() const
+CDeviceInitValEdit::Refusal CDeviceInitValEdit::Check() const
 {
     const DeviceParser parser = [this](const CString& text, tagOPERAND_INFO& info) {
         return m_Host.GetProject().AnalyseDevice(text, info);
@@ -258,7 +254,7 @@ bool CDeviceInitValEdit::OnApply()
     CProjectContainer& project = m_Host.GetProject();
     if (project.m_InitValApply != 0 && AfxMessageBox(IDS_INITVAL_UPDATE_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
-    if (const Refusal refusal = CheckGrdData(); refusal.message) {
+    if (const Refusal refusal = Check(); refusal.message) {
         ShowRefusal(refusal);
         return false;
     }
@@ -295,11 +291,11 @@ void CDeviceInitValEdit::OnReset()
     RefreshAppliedName();
 }
 
-bool CDeviceInitValEdit::OnOK()
+bool CDeviceInitValEdit::Commit()
 {
     KR_TRACE(kTag);
     m_Grid.Commit();
-    if (const Refusal refusal = CheckGrdData(); refusal.message) {
+    if (const Refusal refusal = Check(); refusal.message) {
         ShowRefusal(refusal);
         return false;
     }

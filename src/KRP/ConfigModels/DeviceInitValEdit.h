@@ -44,7 +44,7 @@ public:
     // Completes a row from the column just edited: the count from the first
     // and last device, or the last device from the first and the count.
     void OnAutoCalc(int row, int col);
-    Refusal CheckGrdData() const;
+    Refusal Check() const;
     // Writes the initial-value file and stores the set as applied; false
     // (with its message) when anything was refused or the file was not
     // written, with the set, the switch and the file as they were.
@@ -52,7 +52,7 @@ public:
     // No initial values applied any more: the file goes with its entry.
     void OnReset();
     // true when the dialog closes, with the table stored in the set.
-    bool OnOK();
+    bool Commit();
     // true when the dialog may close: nothing changed, or the user agreed.
     bool OnCancel();
     // A cell or the memory block differs from when the window opened.

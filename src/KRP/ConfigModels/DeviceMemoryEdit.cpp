@@ -130,11 +130,9 @@ void CDeviceMemoryEdit::OnDisplayGrd()
     g.SetCols(m_ColNum);
     g.SetFixedRows(1);
     g.SetFixedCols(1);
-    g.SetRowHeight(255);
     CCellEditor value;
     value.kind = CellEditorKind::Edit;
     for (int col = 0; col < m_ColNum; ++col) {
-        g.SetColWidth(col, 1000);
         g.SetColAlignment(col, col == 0 ? CellAlign::Center : CellAlign::Right);
         if (col > 0)
             g.SetColEditor(col, value);
@@ -332,7 +330,7 @@ bool CDeviceMemoryEdit::IsChanged() const
     return stored && Values(Edited()) != Values(*stored);
 }
 
-bool CDeviceMemoryEdit::OnOK()
+bool CDeviceMemoryEdit::Commit()
 {
     KR_TRACE(kTag);
     DeviceMemoryInfo* stored = ProjectBlock();

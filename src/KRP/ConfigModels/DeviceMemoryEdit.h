@@ -31,7 +31,7 @@ public:
     // true when the block was stored and written: the dialog closes. A value
     // being edited that does not pass, or a file that cannot be written,
     // keeps the dialog open with the block as it was.
-    bool OnOK();
+    bool Commit();
     // true when the dialog may close: nothing differs from the block, or the
     // user agreed to drop the changes.
     bool OnCancel();

@@ -61,10 +61,6 @@ void CFuncSettings::OnInitDialog()
     g.SetCols(kCols);
     g.SetFixedRows(1);
     g.SetFixedCols(1);
-    g.SetColWidth(ColNumber, 500);
-    g.SetColWidth(ColName, 2000);
-    g.SetColWidth(ColComment, 3000);
-    g.SetRowHeight(275);
     g.SetVisibleRows(kVisibleRows);
     g.SetColAlignment(ColName, CellAlign::Left);
     g.SetColAlignment(ColComment, CellAlign::Left);
@@ -87,7 +83,7 @@ void CFuncSettings::OnInitDialog()
     m_LibPath = m_Host.GetProject().m_FuncLibPath;
 }
 
-CFuncSettings::Refusal CFuncSettings::CheckRows() const
+CFuncSettings::Refusal CFuncSettings::Check() const
 {
     for (int i = 0; i < kFuncInfoCount; ++i) {
         const CString name = Name(i);
@@ -152,12 +148,12 @@ void CFuncSettings::MarkProgramsForConversion()
     }
 }
 
-bool CFuncSettings::OnOK()
+bool CFuncSettings::Commit()
 {
     KR_TRACE(kTag);
     if (!m_Grid.Commit())
         return false;
-    if (const Refusal refusal = CheckRows(); refusal.message) {
+    if (const Refusal refusal = Check(); refusal.message) {
         m_Grid.SetCurrentCell(refusal.row, ColName, true);
         AfxMessageBox(refusal.message, MB_OK | MB_ICONSTOP);
         return false;

@@ -11,7 +11,7 @@ class IConfigHost;
 // What the function settings dialog edits, without its widgets: the names
 // and comments of the project's 16 user functions (FUNC 0 to 15) and the
 // path of the function library. The grid and the path text are the working
-// copy; OnOK checks everything and asks every question first, and only then
+// copy; Commit checks everything and asks every question first, and only then
 // stores the table and the path, marks the programs that must be converted
 // again and saves the project, in one step. A refused or cancelled OK
 // leaves the table, the path, the programs and the files as they were.
@@ -44,13 +44,13 @@ public:
     // true when the table was stored and the dialog closes. Refusals and
     // questions go through message boxes; after a refused row the cursor
     // stands on its name, typing.
-    bool OnOK();
+    bool Commit();
     // true when the dialog may close without storing: nothing in the table
     // changed, or the user confirmed dropping the changes.
     bool OnCancel();
 
     // The row checks, first refusal in row order.
-    Refusal CheckRows() const;
+    Refusal Check() const;
     // A name or comment differs from the table (the path does not count).
     bool IsChanged() const;
     // The functions whose existing name was changed or removed: programs

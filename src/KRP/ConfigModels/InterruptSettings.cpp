@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "ConfigHost.h"
 #include "ConfigResource.h"
+#include "KRP/Project/ProjectContainer.h"
 #include "Logger.h"
 #include "Resources.h"
 
@@ -28,7 +30,9 @@ int LeadingNumber(const CString& text)
 
 } // namespace
 
-CInterruptSettings::CInterruptSettings(InterruptParameter& record) : m_Record(record) { }
+CInterruptSettings::CInterruptSettings(IConfigHost& host) : m_Host(host) { }
+
+InterruptParameter& CInterruptSettings::Stored() const { return m_Host.GetProject().m_Interrupts; }
 
 void CInterruptSettings::OnInitDialog()
 {
@@ -39,10 +43,6 @@ void CInterruptSettings::OnInitDialog()
     g.SetCols(kCols);
     g.SetFixedRows(1);
     g.SetFixedCols(1);
-    g.SetColWidth(ColNumber, 500);
-    g.SetColWidth(ColName, 2000);
-    g.SetColWidth(ColPriority, 3000);
-    g.SetRowHeight(275);
     g.SetVisibleRows(kVisibleRows);
     g.SetColAlignment(ColName, CellAlign::Left);
     g.SetColAlignment(ColPriority, CellAlign::Left);
@@ -58,7 +58,7 @@ void CInterruptSettings::OnInitDialog()
     g.SetTextMatrix(0, ColName, ConfigText(IDS_INTERRUPT_COL_NAME));
     g.SetTextMatrix(0, ColPriority, ConfigText(IDS_INTERRUPT_COL_PRIORITY));
     for (int i = 0; i < kInterruptCount; ++i) {
-        m_Shown[i] = Number(m_Record.Priority[i]);
+        m_Shown[i] = Number(Stored().Priority[i]);
         g.SetTextMatrix(RowOf(i), ColNumber, Number(i));
         g.SetTextMatrix(RowOf(i), ColName, "I" + Number(i));
         g.SetTextMatrix(RowOf(i), ColPriority, m_Shown[i]);
@@ -67,21 +67,21 @@ void CInterruptSettings::OnInitDialog()
     g.SetCurrentCell(RowOf(0), ColPriority);
     g.ParkEditor();
     g.SetModified(false);
-    m_MultiInterrupt = m_Record.MultiInterruptSet != 0;
+    m_MultiInterrupt = Stored().MultiInterruptSet != 0;
 }
 
-bool CInterruptSettings::OnOK()
+bool CInterruptSettings::Commit()
 {
     KR_TRACE(kTag);
     if (!m_Grid.Commit())
         return false;
-    InterruptParameter next = m_Record;
+    InterruptParameter next = Stored();
     next.MultiInterruptSet = m_MultiInterrupt ? 1 : 0;
     for (int i = 0; i < kInterruptCount; ++i) {
         const CString text = m_Grid.GetTextMatrix(RowOf(i), ColPriority);
         if (text != m_Shown[i])
             next.Priority[i] = LeadingNumber(text);
     }
-    m_Record = next;
+    Stored() = next;
     return true;
 }

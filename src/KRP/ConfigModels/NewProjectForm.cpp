@@ -108,49 +108,53 @@ void CNewProjectForm::ProjDatatoApp()
     m_pHost->ClearProgramNames();
 }
 
-int CNewProjectForm::OnFileNew(const std::function<void()>& hide)
+UINT CNewProjectForm::Check(Field* field) const
 {
-    KR_TRACE(kTag);
-    if (!m_pHost)
-        return 0;
-    if (m_ProjName.IsEmpty()) {
-        AfxMessageBox(IDS_NEWPROJ_NO_NAME, MB_ICONERROR);
-        return 0;
-    }
-    if (!IsValidProjectName(m_ProjName)) {
-        AfxMessageBox(IDS_NEWPROJ_BAD_NAME, MB_ICONERROR);
-        return 0;
-    }
-    if (m_Folder.IsEmpty()) {
-        AfxMessageBox(IDS_NEWPROJ_NO_FOLDER, MB_ICONERROR);
-        return 0;
-    }
-    if (kr::PathExists(m_Folder) && !kr::IsDirectory(m_Folder)) {
-        AfxMessageBox(IDS_NEWPROJ_BAD_FOLDER, MB_ICONERROR);
-        return 0;
-    }
+    auto refuse = [field](Field where, UINT id) {
+        if (field)
+            *field = where;
+        return id;
+    };
+    if (m_ProjName.IsEmpty())
+        return refuse(NameField, IDS_NEWPROJ_NO_NAME);
+    if (!IsValidProjectName(m_ProjName))
+        return refuse(NameField, IDS_NEWPROJ_BAD_NAME);
+    if (m_Folder.IsEmpty())
+        return refuse(FolderField, IDS_NEWPROJ_NO_FOLDER);
+    if (kr::PathExists(m_Folder) && !kr::IsDirectory(m_Folder))
+        return refuse(FolderField, IDS_NEWPROJ_BAD_FOLDER);
     // The model is checked before anything else changes: without its
     // catalogue record there is no project to make.
     const CString model = m_Model.IsEmpty() ? CString(kPlcModelNames[kDefaultModel]) : m_Model;
-    if (!m_pHost->IsKnownPlcModel(model)) {
-        AfxMessageBox(IDS_MODEL_UNKNOWN, MB_ICONERROR);
-        return 0;
+    if (!m_pHost || !m_pHost->IsKnownPlcModel(model))
+        return refuse(ModelField, IDS_MODEL_UNKNOWN);
+    return refuse(NoField, 0);
+}
+
+bool CNewProjectForm::Commit(const std::function<void()>& hide)
+{
+    KR_TRACE(kTag);
+    if (!m_pHost)
+        return false;
+    if (const UINT id = Check()) {
+        AfxMessageBox(id, MB_ICONERROR);
+        return false;
     }
     // An existing project is replaced only by a whole new archive: nothing
     // of it is deleted here.
     if (kr::PathExists(ProjectFilePath()) && AfxMessageBox(IDS_NEWPROJ_OVERWRITE, MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return 0;
+        return false;
     // A folder that is not there yet is made, the proposed one first of all.
     if (!kr::IsDirectory(m_Folder) && !kr::CreateDirectories(m_Folder)) {
         AfxMessageBox(IDS_NEWPROJ_BAD_FOLDER, MB_ICONERROR);
-        return 0;
+        return false;
     }
     CString location = m_Folder;
     if (location.GetLength() > 1 && location.Right(1) == "/")
         location = location.Left(location.GetLength() - 1);
     CProjectContainer& project = m_pHost->GetProject();
     if (!project.CreateNewProject(location, m_ProjName, [this] { ProjDatatoApp(); }))
-        return 0;
+        return false;
 
     project.m_CaptionText = CProjectContainer::kCaption + m_ProjName;
     if (!m_pHost->GetAppRecord().m_FirstInstance) {
@@ -167,5 +171,5 @@ int CNewProjectForm::OnFileNew(const std::function<void()>& hide)
         hide();
     m_pHost->RunProgramList();
     m_pHost->GetAppRecord().m_SettingsChanged[0] = 1;
-    return 1;
+    return true;
 }

@@ -16,6 +16,14 @@ public:
     static constexpr int kMaxName = 64;
     static constexpr int kDefaultModel = 3;
 
+    // The field a refused entry belongs to, where the focus goes.
+    enum Field {
+        NoField,
+        NameField,
+        FolderField,
+        ModelField
+    };
+
     explicit CNewProjectForm(IConfigHost* host);
 
     // The models the list offers, in its order.
@@ -32,11 +40,15 @@ public:
     void OnCreate();
     // The browse button: the folder the user picks.
     void OnBrowse();
-    // The create button. 1 when the project was made and the user has
+    // 0 when the name, the folder and the model can be taken, else the
+    // message id; field says where. A folder that cannot be made is found
+    // only when Commit makes it.
+    UINT Check(Field* field = nullptr) const;
+    // The create button. true when the project was made and the user has
     // edited its programs in the program list (hide is called before that
-    // list opens); 0 after a message, with nothing changed on disk that was
-    // there before.
-    int OnFileNew(const std::function<void()>& hide = {});
+    // list opens); false after a message, with nothing changed on disk that
+    // was there before.
+    bool Commit(const std::function<void()>& hide = {});
 
     // The project file the dialog makes.
     CString ProjectFilePath() const;

@@ -126,7 +126,7 @@ UINT COptionSettings::Check(Field* field) const
     return 0;
 }
 
-bool COptionSettings::Apply(Field* field)
+bool COptionSettings::Commit(Field* field)
 {
     KR_TRACE(kTag);
     if (!m_pHost)

@@ -62,7 +62,7 @@ public:
     UINT Check(Field* field = nullptr) const;
     // Checks, then stores, sets the application and updates the views;
     // false after the message that says what is wrong.
-    bool Apply(Field* field = nullptr);
+    bool Commit(Field* field = nullptr);
 
     // The settings as the start-up reads them from the settings store under
     // the key: missing or broken values give the default, values outside

@@ -58,10 +58,10 @@ void CProgramListEdit::SetRow(int row, const Entry& entry, bool insert)
 void CProgramListEdit::OnInitDialog()
 {
     KR_TRACE(kTag);
-    m_List.InsertColumn(0, LoadResString(IDS_PROGLIST_POSITION), LVCFMT_CENTER, 40);
-    m_List.InsertColumn(1, LoadResString(IDS_PROGLIST_NUMBER), LVCFMT_CENTER, 80);
-    m_List.InsertColumn(2, LoadResString(IDS_PROGLIST_NAME), LVCFMT_CENTER, 160);
-    m_List.InsertColumn(3, LoadResString(IDS_PROGLIST_TYPE), LVCFMT_CENTER, 100);
+    m_List.InsertColumn(0, LoadResString(IDS_PROGLIST_POSITION), LVCFMT_CENTER);
+    m_List.InsertColumn(1, LoadResString(IDS_PROGLIST_NUMBER), LVCFMT_CENTER);
+    m_List.InsertColumn(2, LoadResString(IDS_PROGLIST_NAME), LVCFMT_CENTER);
+    m_List.InsertColumn(3, LoadResString(IDS_PROGLIST_TYPE), LVCFMT_CENTER);
     if (!m_pHost)
         return;
     for (const TaskInfo& task : m_pHost->GetProject().m_TaskList) {
@@ -308,7 +308,7 @@ bool CProgramListEdit::ApplyFiles(const CString& data)
     return true;
 }
 
-bool CProgramListEdit::OnOK()
+bool CProgramListEdit::Commit()
 {
     KR_TRACE(kTag);
     if (!m_pHost)

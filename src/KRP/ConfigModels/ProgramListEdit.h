@@ -29,7 +29,7 @@ public:
     void OnProgViewUp();
     void OnProgViewDown();
     // True when the changes were made and the dialog closes.
-    bool OnOK();
+    bool Commit();
     int OnCListCtrlUp(int row);
     int OnCListCtrlDown(int row);
 

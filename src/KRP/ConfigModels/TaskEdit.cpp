@@ -153,7 +153,7 @@ int CTaskEdit::CheckInterrupt(const TaskInfo& record) const
     return 1;
 }
 
-bool CTaskEdit::OnOK(const CString& name, const CString& number, int type)
+bool CTaskEdit::Commit(const CString& name, const CString& number, int type)
 {
     KR_TRACE(kTag);
     m_Pages.ClearFocus();

@@ -41,7 +41,7 @@ public:
     // Takes what the user typed: the name, the number's text and the type
     // (-1 for none), with the pages' values as they stand. True when the
     // program was stored and the dialog closes.
-    bool OnOK(const CString& name, const CString& number, int type);
+    bool Commit(const CString& name, const CString& number, int type);
     // 1 when the record clashes with no other program's name or number; mode
     // 1 leaves out the program at the list control's selected row.
     int CheckNewTask(const TaskInfo& record, int checkMode) const;

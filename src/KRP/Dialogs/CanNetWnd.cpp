@@ -22,6 +22,9 @@
 
 namespace {
 
+// Every column of every kind: the list scrolls sideways.
+constexpr int kColumnWidth = 100;
+
 QString Text(UINT id) { return kr::ToQString(LoadResString(id)); }
 
 QComboBox* MakeBox(int id, const std::vector<CString>& entries, QWidget* parent)
@@ -97,6 +100,8 @@ CCanNetWnd::CCanNetWnd(CCanNetList& list, const CString& title, QWidget* parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
     m_List.OnInitDialog();
+    for (int c = 0; c < m_List.List().GetColumnCount(); ++c)
+        m_List.List().SetColumnWidth(c, kColumnWidth);
     m_pView = new kr::CListCtrlView(m_List.List(), this);
     m_pView->setObjectName(QString::number(CCanNetList::IDC_LIST));
     m_pView->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -215,7 +220,7 @@ void CCanNetAxis::OnOK()
 {
     Take();
     int focus = 0;
-    if (m_Edit.OnOK(focus)) {
+    if (m_Edit.Commit(focus)) {
         accept();
         return;
     }
@@ -258,7 +263,7 @@ void CCanNetAxisGrop::OnOK()
     m_Edit.m_AxisY = Box(E::IDC_AXIS_Y)->currentIndex();
     m_Edit.m_InterpMode = Box(E::IDC_MODE)->currentIndex();
     int focus = 0;
-    if (m_Edit.OnOK(focus)) {
+    if (m_Edit.Commit(focus)) {
         accept();
         return;
     }

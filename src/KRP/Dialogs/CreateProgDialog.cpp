@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ColumnLayout.h"
 #include "Common.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "qt/QtText.h"
@@ -66,6 +67,7 @@ CCreateProgDialog::~CCreateProgDialog()
 void CCreateProgDialog::OnInitDialog()
 {
     m_Edit.OnInitDialog();
+    LayOutList(m_Edit.GetListCtrl(), {40, 80, 160, 100});
     ShowEmptyHint();
 }
 
@@ -97,6 +99,6 @@ void CCreateProgDialog::OnProgViewDown()
 
 void CCreateProgDialog::OnOK()
 {
-    if (m_Edit.OnOK())
+    if (m_Edit.Commit())
         accept();
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ColumnLayout.h"
 #include "Common.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/ConfigModels/DeviceInitValEdit.h"
@@ -26,6 +27,7 @@ CDeviceInitValDialog::CDeviceInitValDialog(CDeviceInitValEdit& edit, QWidget* pa
     setWindowTitle(Res(IDS_INITVAL_TITLE));
     auto* layout = new QVBoxLayout(this);
     m_Edit.OnInitDialog();
+    LayOutGrid(m_Edit.Grid(), {500, 1000, 1000, 1000, 4000}, 255);
 
     auto* head = new QGridLayout;
     head->addWidget(new QLabel(Res(IDS_INITVAL_SET), this), 0, 0);
@@ -90,7 +92,7 @@ void CDeviceInitValDialog::OnReset()
 
 void CDeviceInitValDialog::OnOK()
 {
-    if (m_Edit.OnOK())
+    if (m_Edit.Commit())
         accept();
     else
         m_pGrid->FocusEditor();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ColumnLayout.h"
 #include "Common.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/ConfigModels/DeviceMemoryEdit.h"
@@ -28,6 +29,8 @@ CDeviceMemoryDialog::CDeviceMemoryDialog(CDeviceMemoryEdit& edit, QWidget* paren
     layout->addLayout(top);
 
     m_Edit.OnInitDialog();
+    // Every kind's columns keep the grid's default width.
+    LayOutGrid(m_Edit.Grid(), {}, 255);
     m_pGrid = new kr::CCellGridView(m_Edit.Grid(), this);
     layout->addWidget(m_pGrid, 1);
 
@@ -67,7 +70,7 @@ void CDeviceMemoryDialog::OnDeviceJump()
 
 void CDeviceMemoryDialog::OnOK()
 {
-    if (m_Edit.OnOK())
+    if (m_Edit.Commit())
         accept();
     else
         m_pGrid->FocusEditor();

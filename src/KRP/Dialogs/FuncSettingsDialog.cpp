@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ColumnLayout.h"
 #include "Common.h"
 #include "DialogService.h"
 #include "KRP/ConfigModels/ConfigResource.h"
@@ -22,6 +23,7 @@ CFuncSettingsDialog::CFuncSettingsDialog(CFuncSettings& settings, QWidget* paren
     setWindowTitle(kr::ToQString(LoadResString(IDS_FUNC_TITLE)));
     auto* layout = new QVBoxLayout(this);
     m_Settings.OnInitDialog();
+    LayOutGrid(m_Settings.Grid(), {500, 2000, 3000}, 275);
     m_pGrid = new kr::CCellGridView(m_Settings.Grid(), this);
     m_pGrid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_pGrid);
@@ -52,7 +54,7 @@ void CFuncSettingsDialog::OnInitDialog()
 void CFuncSettingsDialog::OnOK()
 {
     m_Settings.m_LibPath = kr::FromQString(m_pPath->text());
-    if (m_Settings.OnOK())
+    if (m_Settings.Commit())
         accept();
     else
         m_pGrid->FocusEditor();

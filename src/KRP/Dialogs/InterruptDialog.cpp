@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "ColumnLayout.h"
 #include "Common.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/ConfigModels/InterruptSettings.h"
@@ -19,6 +20,7 @@ CInterruptDialog::CInterruptDialog(CInterruptSettings& settings, QWidget* parent
     setWindowTitle(kr::ToQString(LoadResString(IDS_INTERRUPT_TITLE)));
     auto* layout = new QVBoxLayout(this);
     m_Settings.OnInitDialog();
+    LayOutGrid(m_Settings.Grid(), {500, 2000, 3000}, 275);
     m_pGrid = new kr::CCellGridView(m_Settings.Grid(), this);
     m_pGrid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_pGrid);
@@ -35,7 +37,7 @@ void CInterruptDialog::OnInitDialog() { m_pMultiple->setChecked(m_Settings.m_Mul
 void CInterruptDialog::OnOK()
 {
     m_Settings.m_MultiInterrupt = m_pMultiple->isChecked();
-    if (m_Settings.OnOK())
+    if (m_Settings.Commit())
         accept();
     else
         m_pGrid->FocusEditor();

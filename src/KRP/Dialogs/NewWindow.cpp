@@ -64,6 +64,6 @@ void CNewWindow::OnBrowse()
 void CNewWindow::OnFileNew()
 {
     TakeControls();
-    if (m_Form.OnFileNew([this] { hide(); }))
+    if (m_Form.Commit([this] { hide(); }))
         accept();
 }

@@ -142,7 +142,7 @@ bool COptionDialog::Apply()
 {
     FromControls();
     COptionSettings::Field field = COptionSettings::NoField;
-    if (m_model.Apply(&field))
+    if (m_model.Commit(&field))
         return true;
     QWidget* where = field == COptionSettings::RowsField ? static_cast<QWidget*>(m_rows) : m_fontSize;
     m_tabs->setCurrentIndex(field == COptionSettings::RowsField ? 2 : 1);

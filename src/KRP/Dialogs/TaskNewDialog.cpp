@@ -103,8 +103,8 @@ void CTaskNewDialog::OnOK()
     CTaskPage* pages[] = {m_pInit, m_pScan, m_pCnt, m_pEvt};
     for (CTaskPage* page : pages)
         page->UpdateData(true);
-    if (m_Edit.OnOK(kr::FromQString(m_wndName->text()), kr::FromQString(m_wndNumber->text()),
-                    m_wndType->currentIndex())) {
+    if (m_Edit.Commit(kr::FromQString(m_wndName->text()), kr::FromQString(m_wndNumber->text()),
+                      m_wndType->currentIndex())) {
         accept();
         return;
     }

@@ -62,7 +62,7 @@ public:
         tasks.pop_front();
         if (answer.pages)
             answer.pages(edit.Pages());
-        return edit.OnOK(answer.name, answer.number, answer.type) ? IDOK : IDCANCEL;
+        return edit.Commit(answer.name, answer.number, answer.type) ? IDOK : IDCANCEL;
     }
     int RunNewTask(int type) override
     {
@@ -80,7 +80,7 @@ public:
         if (!programList)
             return IDCANCEL;
         auto script = programList;
-        return script(edit) && edit.OnOK() ? IDOK : IDCANCEL;
+        return script(edit) && edit.Commit() ? IDOK : IDCANCEL;
     }
     // The script fills the form; create is pressed once.
     int RunNewProject() override
@@ -92,7 +92,7 @@ public:
         if (!newProject)
             return IDCANCEL;
         newProject(form);
-        return form.OnFileNew() ? IDOK : IDCANCEL;
+        return form.Commit() ? IDOK : IDCANCEL;
     }
     void RunInterruptSettings(const CString& name) override
     {

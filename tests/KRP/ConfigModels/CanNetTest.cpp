@@ -1,13 +1,18 @@
 // The CAN network list's rows and the axis and axis group windows' checks,
 // without widgets, against the project's records and their CAN part.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
-#include "../Project/PartTestSupport.h"
+#include "FileSystem.h"
+#include "HostFakes.h"
 #include "KRP/ConfigModels/CanAxisEdit.h"
 #include "KRP/ConfigModels/CanNetList.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "Resources.h"
+#include "ScriptedMessageBox.h"
+#include "TempDir.h"
 
 namespace krtest {
 namespace {
@@ -32,22 +37,30 @@ AxisGroupMcc_t Circular(WORD no, BYTE mode)
     return item;
 }
 
-class CanNetTest : public PartTest {
+class CanNetTest : public ::testing::Test {
 protected:
     // Refusals and reports end with OK.
-    void SetUp() override { boxes.AllowUnscripted(); }
+    void SetUp() override
+    {
+        host.project.dataPath = m_dir.Path();
+        boxes.AllowUnscripted();
+    }
 
+    TempDir m_dir;
+    ScriptedMessageBox boxes;
+    FakeConfigHost host;
+    CProjectRecords& records = host.project;
     CanNetConfig& cfg = records.m_CanNet;
 
     std::vector<std::string> Row(int kind, int row)
     {
-        CCanNetList list(records, kind);
+        CCanNetList list(host, kind);
         return Utf8(list.Row(row));
     }
     // The axis window opened on axis 0, in use, with its three inputs typed.
     CCanAxisEdit Axis(const char* dog, const char* forward, const char* reverse)
     {
-        CCanAxisEdit edit(records, 0);
+        CCanAxisEdit edit(host, 0);
         edit.OnInitDialog();
         edit.m_Enable = 1;
         edit.m_Dog = dog;
@@ -112,9 +125,9 @@ TEST_F(CanNetTest, RowTextsOfEachKind)
     // The headers, "jerk" the one literal among them.
     const std::pair<int, size_t> widths[] = {{0, 14}, {1, 5}, {2, 11}, {3, 19}};
     for (const auto& [kind, columns] : widths)
-        EXPECT_EQ(CCanNetList(records, kind).Headers().size(), columns) << kind;
-    EXPECT_EQ(CCanNetList(records, 0).Headers()[6], CString("jerk"));
-    EXPECT_EQ(Utf8(CCanNetList(records, 1).Headers()), (V{"轴组", "使用", "X轴", "Y轴", "插补方式"}));
+        EXPECT_EQ(CCanNetList(host, kind).Headers().size(), columns) << kind;
+    EXPECT_EQ(CCanNetList(host, 0).Headers()[6], CString("jerk"));
+    EXPECT_EQ(Utf8(CCanNetList(host, 1).Headers()), (V{"轴组", "使用", "X轴", "Y轴", "插补方式"}));
 }
 
 TEST_F(CanNetTest, TheListHoldsEveryRowAndTheCircularKindsLastMadeKindFirst)
@@ -122,25 +135,51 @@ TEST_F(CanNetTest, TheListHoldsEveryRowAndTheCircularKindsLastMadeKindFirst)
     cfg.Mccrt.Items = {Circular(10000, 0), Circular(10001, 0)};
     cfg.Mccca.Items = {Circular(20000, 1)};
     cfg.Mccmt.Items = {Circular(30000, 2)};
-    CCanNetList circular(records, CCanNetList::CircularItems);
+    CCanNetList circular(host, CCanNetList::CircularItems);
     circular.OnInitDialog();
     std::vector<std::string> order;
     for (int row = 0; row < circular.List().GetItemCount(); ++row)
         order.push_back(circular.List().GetItemText(row, 0).ToUtf8());
     EXPECT_EQ(order, (std::vector<std::string>{"30000", "20000", "10000", "10001"}));
-    EXPECT_EQ(circular.List().GetColumn(18).width, CCanNetList::kColumnWidth);
     EXPECT_FALSE(circular.HasOkButton());
 
-    // No items: the headers alone. Without a host nothing opens, selected or not.
-    CCanNetList linear(records, CCanNetList::LinearItems);
+    // No items: the headers alone.
+    CCanNetList linear(host, CCanNetList::LinearItems);
     linear.OnInitDialog();
     EXPECT_EQ(linear.List().GetItemCount(), 0);
     EXPECT_EQ(linear.List().GetColumnCount(), 11);
-    CCanNetList axes(records, CCanNetList::Axes);
+    CCanNetList axes(host, CCanNetList::Axes);
     axes.OnInitDialog();
     EXPECT_EQ(axes.List().GetItemCount(), kCanAxes);
     EXPECT_EQ(axes.List().GetItemText(15, 0), CString("116"));
     EXPECT_TRUE(axes.HasOkButton());
+
+    // OK opens the selected row's window through the host, nothing without a
+    // selection or for an item; the row then shows the record, whatever the
+    // window answered.
+    std::vector<std::string> opened;
+    host.canAxis = [&](CCanAxisEdit& edit) {
+        opened.push_back(edit.AxisNumber().ToUtf8());
+        cfg.Axis[2].UnitType = 1;
+        return IDCANCEL;
+    };
+    host.canGroup = [&](CCanGroupEdit& edit) {
+        opened.push_back(edit.GroupNumber().ToUtf8());
+        return IDOK;
+    };
+    axes.OpenChildWindow();
+    circular.List().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    circular.OpenChildWindow();
+    EXPECT_TRUE(opened.empty());
+    const std::vector<std::string> before = Row(CCanNetList::Axes, 2);
+    axes.List().SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    axes.OpenChildWindow();
+    EXPECT_EQ(opened, (std::vector<std::string>{"103"}));
+    std::vector<std::string> shown;
+    for (int c = 0; c < axes.List().GetColumnCount(); ++c)
+        shown.push_back(axes.List().GetItemText(2, c).ToUtf8());
+    EXPECT_EQ(shown, Row(CCanNetList::Axes, 2));
+    EXPECT_NE(shown, before);
 }
 
 TEST_F(CanNetTest, TheAxisInputsMustBeThreeDifferentOctalInputsFromX10ToX317)
@@ -174,7 +213,7 @@ TEST_F(CanNetTest, TheAxisInputsMustBeThreeDifferentOctalInputsFromX10ToX317)
         CCanAxisEdit edit = Axis(c.dog, c.forward, c.reverse);
         int focus = 0;
         if (c.refusal == 0) {
-            EXPECT_TRUE(edit.OnOK(focus));
+            EXPECT_TRUE(edit.Commit(focus));
             EXPECT_EQ(boxes.Count(), 0u);
             EXPECT_EQ(cfg.Axis[0].DOGPot.Name, CString(c.dog)) << "stored as typed";
             CString reverse = c.reverse;
@@ -182,7 +221,7 @@ TEST_F(CanNetTest, TheAxisInputsMustBeThreeDifferentOctalInputsFromX10ToX317)
             EXPECT_TRUE(kr::IsFile(records.GetConfigFilePath())) << "the part is saved at once";
             continue;
         }
-        EXPECT_FALSE(edit.OnOK(focus));
+        EXPECT_FALSE(edit.Commit(focus));
         ASSERT_EQ(boxes.Count(), 1u);
         EXPECT_EQ(boxes.Last().stringId, c.refusal);
         EXPECT_EQ(boxes.Last().type, static_cast<UINT>(MB_OK | MB_ICONERROR));
@@ -203,7 +242,7 @@ TEST_F(CanNetTest, TheAxisInputsMustBeThreeDifferentOctalInputsFromX10ToX317)
         edit.m_Enable = 0;
         edit.m_HomeSpeedH = "4321";
         int focus = 0;
-        EXPECT_TRUE(edit.OnOK(focus));
+        EXPECT_TRUE(edit.Commit(focus));
         EXPECT_EQ(boxes.Count(), 0u);
         EXPECT_EQ(cfg.Axis[0].AxisEnable, 0);
         EXPECT_EQ(cfg.Axis[0].HomeSpeedH, 4321u);
@@ -257,7 +296,7 @@ TEST_F(CanNetTest, TheAxisNumbersAreReadWithinTheirRangesAndTheRecordTakesThemAl
         EXPECT_EQ(edit.IsGearEnabled(), c.unit != 0);
         EXPECT_EQ(edit.IsJerkEnabled(), c.curve != 0);
         int focus = 0;
-        EXPECT_EQ(edit.OnOK(focus), c.refusal == 0);
+        EXPECT_EQ(edit.Commit(focus), c.refusal == 0);
         if (c.refusal == 0) {
             EXPECT_EQ(boxes.Count(), 0u);
             EXPECT_EQ(cfg.Axis[0].SetJerkTime, std::stoi(c.jerk));
@@ -275,7 +314,7 @@ TEST_F(CanNetTest, TheAxisNumbersAreReadWithinTheirRangesAndTheRecordTakesThemAl
     records.InitConfigXmlFile(1);
     cfg.Axis[4].UnitType = 2;
     cfg.Axis[4].DOGPot.Value = 77;
-    CCanAxisEdit edit(records, 4);
+    CCanAxisEdit edit(host, 4);
     edit.OnInitDialog();
     EXPECT_EQ(edit.AxisNumber(), CString("105"));
     EXPECT_EQ(edit.m_UnitType, -1);
@@ -294,7 +333,7 @@ TEST_F(CanNetTest, TheAxisNumbersAreReadWithinTheirRangesAndTheRecordTakesThemAl
     edit.m_ForLimit = "31";
     edit.m_RevLimit = "32";
     int focus = 0;
-    ASSERT_TRUE(edit.OnOK(focus));
+    ASSERT_TRUE(edit.Commit(focus));
     const AxisInfo want{105, 1, 3, 4, 2, 1, 100, 0, {"30", 77}, 0, {"31", 0}, {"32", 0}, 10000, 20};
     EXPECT_EQ(cfg.Axis[4], want);
 }
@@ -322,7 +361,7 @@ TEST_F(CanNetTest, AGroupInUseNeedsTwoDifferentAxesOfOneUnit)
         cfg.Group[3].AxisX = 105;
         const CanNetConfig before = cfg;
         boxes.Clear();
-        CCanGroupEdit edit(records, 3);
+        CCanGroupEdit edit(host, 3);
         edit.OnInitDialog();
         EXPECT_EQ(edit.m_AxisX, 5);
         edit.m_InUse = c.inUse;
@@ -330,7 +369,7 @@ TEST_F(CanNetTest, AGroupInUseNeedsTwoDifferentAxesOfOneUnit)
         edit.m_AxisY = c.y;
         edit.m_InterpMode = 1;
         int focus = 0;
-        EXPECT_EQ(edit.OnOK(focus), c.refusal == 0);
+        EXPECT_EQ(edit.Commit(focus), c.refusal == 0);
         if (c.refusal == 0) {
             const AxisGroupInfo want{704, static_cast<WORD>(c.inUse), static_cast<WORD>(c.x ? 100 + c.x : 0),
                                      static_cast<WORD>(c.y ? 100 + c.y : 0), 1};
@@ -348,13 +387,13 @@ TEST_F(CanNetTest, AGroupInUseNeedsTwoDifferentAxesOfOneUnit)
 
     // Once axis 102 takes the unit of 101, the pair is accepted.
     cfg.Axis[1].UnitType = 0;
-    CCanGroupEdit edit(records, 0);
+    CCanGroupEdit edit(host, 0);
     edit.OnInitDialog();
     edit.m_InUse = 1;
     edit.m_AxisX = 1;
     edit.m_AxisY = 2;
     int focus = 0;
-    EXPECT_TRUE(edit.OnOK(focus));
+    EXPECT_TRUE(edit.Commit(focus));
     EXPECT_EQ(cfg.Group[0].AxisY, 102);
 
     // The boxes: "-" then the 16 axes; an axis outside them shows as "-".
@@ -364,7 +403,7 @@ TEST_F(CanNetTest, AGroupInUseNeedsTwoDifferentAxesOfOneUnit)
     EXPECT_EQ(entries[16], CString("116"));
     cfg.Group[1].AxisX = 117;
     cfg.Group[1].AxisY = 116;
-    CCanGroupEdit second(records, 1);
+    CCanGroupEdit second(host, 1);
     second.OnInitDialog();
     EXPECT_EQ(second.GroupNumber(), CString("702"));
     EXPECT_EQ(second.m_AxisX, 0);
@@ -374,21 +413,22 @@ TEST_F(CanNetTest, AGroupInUseNeedsTwoDifferentAxesOfOneUnit)
 TEST_F(CanNetTest, AFailedSaveIsReportedAndTheChangeStaysForTheProjectSave)
 {
     // The data folder is gone: the part cannot be written.
-    TestRecords lost(m_dir.File("gone/data"));
-    CCanAxisEdit edit(lost, 0);
+    host.project.dataPath = m_dir.File("gone/data");
+    CProjectRecords& lost = host.project;
+    CCanAxisEdit edit(host, 0);
     edit.OnInitDialog();
     edit.m_Dog = "20";
     edit.m_ForLimit = "21";
     edit.m_RevLimit = "22";
     int focus = 0;
-    EXPECT_TRUE(edit.OnOK(focus));
+    EXPECT_TRUE(edit.Commit(focus));
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Last().stringId, static_cast<UINT>(IDS_CAN_SAVE_FAILED));
     EXPECT_EQ(lost.m_CanNet.Axis[0].DOGPot.Name, CString("20"));
 
-    CCanGroupEdit group(lost, 0);
+    CCanGroupEdit group(host, 0);
     group.OnInitDialog();
-    EXPECT_TRUE(group.OnOK(focus));
+    EXPECT_TRUE(group.Commit(focus));
     EXPECT_EQ(boxes.Count(), 2u);
     EXPECT_EQ(boxes.Last().stringId, static_cast<UINT>(IDS_CAN_SAVE_FAILED));
 }

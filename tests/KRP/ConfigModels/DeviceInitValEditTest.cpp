@@ -182,7 +182,7 @@ TEST_F(DeviceInitValEditTest, TheTableIsCheckedRowByRow)
         for (size_t i = 0; i < c.rows.size(); ++i)
             Row(edit->Grid(), static_cast<int>(2 * i + 1), c.rows[i].first, c.rows[i].last, c.rows[i].count,
                 c.rows[i].comment);
-        const CDeviceInitValEdit::Refusal refusal = edit->CheckGrdData();
+        const CDeviceInitValEdit::Refusal refusal = edit->Check();
         EXPECT_EQ(refusal.message, c.message);
         if (c.message) {
             EXPECT_EQ(refusal.row, 2 * c.row - 1);
@@ -197,7 +197,7 @@ TEST_F(DeviceInitValEditTest, ARefusedOkNamesAndShowsTheRow)
     Row(edit->Grid(), 1, "D0", "D7", "8");
     Row(edit->Grid(), 40, "", "", "8", "配方");
     m_box.Expect(IDOK);
-    EXPECT_FALSE(edit->OnOK());
+    EXPECT_FALSE(edit->Commit());
     EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_INITVAL_BAD_RANGE));
     EXPECT_EQ(m_box.Last().text, "第40行：软元件初始值范围输入不正确。");
     EXPECT_EQ(edit->Grid().GetRow(), 40);
@@ -317,11 +317,11 @@ TEST_F(DeviceInitValEditTest, OkStoresTheTableAndCancelNothing)
         EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SETTINGS_CANCEL_QUESTION));
         EXPECT_TRUE(app.m_DeviceInitVal.Ranges.empty());
         m_box.Expect(IDNO);
-        EXPECT_FALSE(edit->OnOK());
+        EXPECT_FALSE(edit->Commit());
         EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_INITVAL_CLOSE_QUESTION));
         EXPECT_TRUE(app.m_DeviceInitVal.Ranges.empty());
         m_box.Expect(IDYES);
-        EXPECT_TRUE(edit->OnOK());
+        EXPECT_TRUE(edit->Commit());
         EXPECT_EQ(app.m_DeviceInitVal.Ranges.size(), 3u);
         EXPECT_EQ(app.m_DeviceInitVal.Ranges[2], (DeviceData{4, "", "D500", "D501", 2}));
         EXPECT_FALSE(kr::PathExists(InitValFile())) << "OK writes no file";
@@ -332,7 +332,7 @@ TEST_F(DeviceInitValEditTest, OkStoresTheTableAndCancelNothing)
         Row(edit->Grid(), 7, "M0", "M0", "1");
         m_box.Clear();
         m_box.Expect(IDOK);
-        EXPECT_FALSE(edit->OnOK());
+        EXPECT_FALSE(edit->Commit());
         EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_DEVICE_BIT));
         EXPECT_EQ(edit->Grid().GetRow(), 7);
         EXPECT_EQ(edit->Grid().GetCol(), 1);
@@ -347,7 +347,7 @@ TEST_F(DeviceInitValEditTest, OkStoresTheTableAndCancelNothing)
         edit->m_MemoryText.Empty();
         m_box.Clear();
         m_box.Expect(IDOK);
-        EXPECT_FALSE(edit->OnOK());
+        EXPECT_FALSE(edit->Commit());
         EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_INITVAL_NO_MEMORY));
     }
 }
@@ -359,7 +359,7 @@ TEST_F(DeviceInitValEditTest, TheSaveWritesTheFileAgainFromTheSetAndItsBlock)
     auto edit = Open();
     TwoRanges(*edit);
     ASSERT_TRUE(Apply(*edit, {IDOK}));
-    ASSERT_TRUE(edit->OnOK());
+    ASSERT_TRUE(edit->Commit());
 
     // A value of the block and a range change after Apply.
     app.m_DeviceMemory[0].Items[0].Data[0].Values[0] = 0x1234;
@@ -408,7 +408,7 @@ TEST_F(DeviceInitValEditTest, DeletingTheSetTakesItsFileAway)
     auto edit = Open();
     TwoRanges(*edit);
     ASSERT_TRUE(Apply(*edit, {IDOK}));
-    ASSERT_TRUE(edit->OnOK());
+    ASSERT_TRUE(edit->Commit());
     CParameterViewTree& tree = app.GetParameterTree();
     tree.InitParameterView();
     HTREEITEM node = tree.FindNode(LoadResString(IDS_PARA_INITVAL_LIST), app.m_DeviceInitVal.InitValName);

@@ -160,7 +160,7 @@ TEST_F(DeviceMemoryEditTest, OkStoresRunsOfNonZeroValuesAndWritesTheFile)
     ASSERT_TRUE(Jump(edit, "W0"));
     EXPECT_EQ(edit.Grid().GetTextMatrix(1, 4), "77");
     Type(edit, 4, "12");
-    ASSERT_TRUE(edit.OnOK());
+    ASSERT_TRUE(edit.Commit());
     EXPECT_EQ(m_box.Count(), 0u);
 
     const std::vector<DeviceMemoryItem> expected = {
@@ -212,7 +212,7 @@ TEST_F(DeviceMemoryEditTest, ValuesAreCheckedAtEveryMoveAndAtOk)
 
     // Neither OK nor a jump takes the value in.
     m_box.Expect(IDOK);
-    EXPECT_FALSE(edit.OnOK());
+    EXPECT_FALSE(edit.Commit());
     m_box.Expect(IDOK);
     EXPECT_FALSE(Jump(edit, "W0"));
     EXPECT_EQ(m_box.Count(), 3u);
@@ -232,7 +232,7 @@ TEST_F(DeviceMemoryEditTest, OkThatCannotWriteKeepsTheBlockAndTheWindow)
     const int result = krtest::RunWithFileSizeLimit(16, [&] {
         m_box.Clear();
         m_box.Expect(IDOK);
-        return !edit.OnOK() && m_box.Last().stringId == IDS_MEMORY_SAVE_FAILED && Block() == before ? 7 : 1;
+        return !edit.Commit() && m_box.Last().stringId == IDS_MEMORY_SAVE_FAILED && Block() == before ? 7 : 1;
     });
     EXPECT_EQ(result, 7);
     EXPECT_EQ(krtest::ReadFileBytes(MemoryFile()), file);

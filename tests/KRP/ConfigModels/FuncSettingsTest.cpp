@@ -1,50 +1,85 @@
 #include "KRP/ConfigModels/FuncSettings.h"
+
+#include <string>
+#include <vector>
+
 #include "../App/ProjectFixture.h"
+#include "HostFakes.h"
 #include "KREditor/Model/ContactMemZone.h"
 #include "KRP/ConfigModels/ConfigResource.h"
+#include "Resources.h"
+#include "ScriptedMessageBox.h"
+#include "TempDir.h"
 
 namespace {
 
-class FuncSettingsTest : public krtest::ProjectTest {
+// Two functions named, one with a comment.
+void Seed(CArray<tagFuncInfo>& table)
+{
+    table[3] = tagFuncInfo{3, "ADD1", CString::FromUtf8("加一")};
+    table[5] = tagFuncInfo{5, "SCALE", ""};
+}
+
+// The cell as a user leaves it: typed over, then Enter.
+void Type(CCellGrid& grid, int row, int col, const char* text)
+{
+    ASSERT_TRUE(grid.OnClickGrid(row, col));
+    grid.OnUpdateEdit(CString::FromUtf8(text));
+    grid.PreTranslateKey(CellKey::Enter);
+}
+
+// Everything the dialog stores: the table and the library path.
+struct Snapshot {
+    std::vector<std::string> texts;
+    std::string path;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(CKRMXApp& app, CProjectRecords& project)
+{
+    Snapshot s;
+    for (int i = 0; i < app.m_FuncSettings.GetSize(); ++i)
+        s.texts.push_back(app.m_FuncSettings[i].Name.ToUtf8() + "|" + app.m_FuncSettings[i].Comment.ToUtf8());
+    s.path = project.m_FuncLibPath.ToUtf8();
+    return s;
+}
+
+// The model on a host fake: the table is the application's, the path the
+// project's, and a commit saves through the host.
+class FuncSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { Seed(host.app.m_FuncSettings); }
+
+    tagFuncInfo& Func(int i) { return host.app.m_FuncSettings[i]; }
+    Snapshot Take() { return ::Take(host.app, host.project); }
+
+    krtest::TempDir m_tmp;
+    CString m_location = m_tmp.Path();
+    krtest::ScriptedMessageBox m_box;
+    kr::CResourceModuleGuard m_module{"KRP"};
+    krtest::FakeConfigHost host;
+};
+
+// With the program started: open programs and the project's file.
+class FuncSettingsProjectTest : public krtest::ProjectTest {
 protected:
     void SetUp() override
     {
         krtest::ProjectTest::SetUp();
         NewProject("Demo", "LQ60E", {{"A", "1", 1}, {"B", "2", 1}});
-        Func(3) = tagFuncInfo{3, "ADD1", CString::FromUtf8("加一")};
-        Func(5) = tagFuncInfo{5, "SCALE", ""};
+        Seed(app.m_FuncSettings);
         app.m_FuncLibPath = "";
         m_box.Clear();
     }
 
     tagFuncInfo& Func(int i) { return app.m_FuncSettings[i]; }
     CString Archive() const { return kr::JoinPath(m_location, "Demo.qvdf2"); }
-
-    // The cell as a user leaves it: typed over, then Enter.
-    static void Type(CCellGrid& grid, int row, int col, const char* text)
-    {
-        ASSERT_TRUE(grid.OnClickGrid(row, col));
-        grid.OnUpdateEdit(CString::FromUtf8(text));
-        grid.PreTranslateKey(CellKey::Enter);
-    }
-    struct Snapshot {
-        std::vector<std::string> texts;
-        std::string path;
-        bool operator==(const Snapshot&) const = default;
-    };
-    Snapshot Take()
-    {
-        Snapshot s;
-        for (int i = 0; i < app.m_FuncSettings.GetSize(); ++i)
-            s.texts.push_back(Func(i).Name.ToUtf8() + "|" + Func(i).Comment.ToUtf8());
-        s.path = app.m_FuncLibPath.ToUtf8();
-        return s;
-    }
+    Snapshot Take() { return ::Take(app, app); }
 };
 
 TEST_F(FuncSettingsTest, OpensOnTheNameOfFunctionZero)
 {
-    CFuncSettings settings(app, nullptr);
+    CFuncSettings settings(host, nullptr);
     settings.OnInitDialog();
     CCellGrid& grid = settings.Grid();
     ASSERT_EQ(grid.GetRows(), 17);
@@ -86,13 +121,15 @@ TEST_F(FuncSettingsTest, RowsAreCheckedInOrderAndRefusedInPlace)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Snapshot before = Take();
-        CFuncSettings settings(app, nullptr);
+        CFuncSettings settings(host, nullptr);
         settings.OnInitDialog();
         Type(settings.Grid(), c.row, c.col, c.text);
         m_box.Clear();
         m_box.Expect(IDOK);
-        const bool stored = settings.OnOK();
+        const int saves = host.saves;
+        const bool stored = settings.Commit();
         EXPECT_EQ(stored, c.message == 0);
+        EXPECT_EQ(host.saves - saves, stored ? 1 : 0);
         if (c.message) {
             ASSERT_EQ(m_box.Count(), 1u);
             EXPECT_EQ(m_box.Last().stringId, c.message);
@@ -109,7 +146,7 @@ TEST_F(FuncSettingsTest, RowsAreCheckedInOrderAndRefusedInPlace)
     }
 }
 
-TEST_F(FuncSettingsTest, RenamesAreAskedOnceAndMarkEveryOpenProgram)
+TEST_F(FuncSettingsProjectTest, RenamesAreAskedOnceAndMarkEveryOpenProgram)
 {
     app.OpenLadder(ProgramFile("A"));
     app.OpenLadder(ProgramFile("B"));
@@ -134,7 +171,7 @@ TEST_F(FuncSettingsTest, RenamesAreAskedOnceAndMarkEveryOpenProgram)
     // No: nothing stored, marked or saved, the dialog stays.
     const Snapshot before = Take();
     m_box.Expect(IDNO);
-    EXPECT_FALSE(settings.OnOK());
+    EXPECT_FALSE(settings.Commit());
     ASSERT_EQ(m_box.Count(), 1u);
     EXPECT_EQ(m_box.Last().stringId, IDS_FUNC_RENAMED);
     EXPECT_EQ(Take(), before);
@@ -144,7 +181,7 @@ TEST_F(FuncSettingsTest, RenamesAreAskedOnceAndMarkEveryOpenProgram)
     EXPECT_FALSE(kr::PathExists(Archive()));
 
     m_box.Expect(IDYES);
-    EXPECT_TRUE(settings.OnOK());
+    EXPECT_TRUE(settings.Commit());
     EXPECT_EQ(m_box.Count(), 2u) << "one question for all renames";
     EXPECT_EQ(Func(5).Name, "SCALE2");
     EXPECT_EQ(Func(6).Name, "NEWFUNC");
@@ -173,14 +210,14 @@ TEST_F(FuncSettingsTest, TheLibraryPathIsAskedAboutBeforeAnythingIsStored)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.ToUtf8());
         const Snapshot before = Take();
-        CFuncSettings settings(app, nullptr);
+        CFuncSettings settings(host, nullptr);
         settings.OnInitDialog();
         Type(settings.Grid(), 2, 1, "F1");
         settings.m_LibPath = c.path;
         m_box.Clear();
         if (c.answer)
             m_box.Expect(c.answer);
-        EXPECT_EQ(settings.OnOK(), c.stored);
+        EXPECT_EQ(settings.Commit(), c.stored);
         EXPECT_EQ(m_box.Count(), c.answer ? 1u : 0u);
         if (c.answer) {
             EXPECT_EQ(m_box.Last().stringId, IDS_FUNC_LIB_MISSING);
@@ -189,7 +226,7 @@ TEST_F(FuncSettingsTest, TheLibraryPathIsAskedAboutBeforeAnythingIsStored)
             EXPECT_EQ(Take(), before);
             continue;
         }
-        EXPECT_EQ(app.m_FuncLibPath, c.path);
+        EXPECT_EQ(host.project.m_FuncLibPath, c.path);
         EXPECT_EQ(Func(1).Name, "F1");
     }
 }
@@ -197,14 +234,14 @@ TEST_F(FuncSettingsTest, TheLibraryPathIsAskedAboutBeforeAnythingIsStored)
 TEST_F(FuncSettingsTest, CancelAsksOnlyForChangedNamesOrComments)
 {
     {
-        CFuncSettings settings(app, nullptr);
+        CFuncSettings settings(host, nullptr);
         settings.OnInitDialog();
         settings.m_LibPath = "/elsewhere.lib";
         EXPECT_TRUE(settings.OnCancel());
         EXPECT_EQ(m_box.Count(), 0u);
-        EXPECT_TRUE(app.m_FuncLibPath.IsEmpty());
+        EXPECT_TRUE(host.project.m_FuncLibPath.IsEmpty());
     }
-    CFuncSettings settings(app, nullptr);
+    CFuncSettings settings(host, nullptr);
     settings.OnInitDialog();
     Type(settings.Grid(), 6, 2, "changed");
     m_box.Expect(IDNO);
@@ -215,14 +252,14 @@ TEST_F(FuncSettingsTest, CancelAsksOnlyForChangedNamesOrComments)
     EXPECT_TRUE(Func(5).Comment.IsEmpty());
 }
 
-TEST_F(FuncSettingsTest, TheTableAndPathComeBackWithTheProject)
+TEST_F(FuncSettingsProjectTest, TheTableAndPathComeBackWithTheProject)
 {
     CFuncSettings settings(app, nullptr);
     settings.OnInitDialog();
     Type(settings.Grid(), 16, 1, "LAST");
     Type(settings.Grid(), 16, 2, "x");
     settings.m_LibPath = "L";
-    ASSERT_TRUE(settings.OnOK());
+    ASSERT_TRUE(settings.Commit());
     const Snapshot saved = Take();
 
     // Another project in between starts with an empty table.

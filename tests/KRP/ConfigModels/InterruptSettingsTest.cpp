@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HostFakes.h"
 #include "KRP/ConfigModels/InterruptSettings.h"
 
 namespace {
@@ -14,8 +15,9 @@ protected:
         grid.OnUpdateEdit(entry);
     }
 
-    InterruptParameter record;
-    CInterruptSettings settings{record};
+    krtest::FakeConfigHost host;
+    InterruptParameter& record = host.project.m_Interrupts;
+    CInterruptSettings settings{host};
     CCellGrid& grid = settings.Grid();
 };
 
@@ -51,7 +53,7 @@ TEST_F(InterruptSettingsTest, OkStoresTheChosenPrioritiesAndTheSwitchTogether)
     EXPECT_EQ(record, InterruptParameter());
 
     settings.m_MultiInterrupt = true;
-    ASSERT_TRUE(settings.OnOK());
+    ASSERT_TRUE(settings.Commit());
     InterruptParameter expected;
     expected.Priority[5] = 1;
     expected.Priority[63] = 8;
@@ -62,7 +64,7 @@ TEST_F(InterruptSettingsTest, OkStoresTheChosenPrioritiesAndTheSwitchTogether)
 TEST_F(InterruptSettingsTest, TheSwitchAloneIsStoredWithoutAnyGridEdit)
 {
     settings.m_MultiInterrupt = true;
-    ASSERT_TRUE(settings.OnOK());
+    ASSERT_TRUE(settings.Commit());
     EXPECT_EQ(record.MultiInterruptSet, 1);
     EXPECT_EQ(record.Priority[0], 3);
 }
@@ -88,7 +90,7 @@ TEST_F(InterruptSettingsTest, AStoredLevelOutsideTheListSurvives)
 {
     record.Priority[2] = 9;
     record.Priority[3] = -1;
-    CInterruptSettings other(record);
+    CInterruptSettings other(host);
     other.OnInitDialog();
     CCellGrid& g = other.Grid();
     EXPECT_EQ(g.GetTextMatrix(3, 2), "9");
@@ -98,7 +100,7 @@ TEST_F(InterruptSettingsTest, AStoredLevelOutsideTheListSurvives)
     g.PreTranslateKey(CellKey::Down);
     g.PreTranslateKey(CellKey::Down);
     EXPECT_EQ(g.GetTextMatrix(3, 2), "9");
-    ASSERT_TRUE(other.OnOK());
+    ASSERT_TRUE(other.Commit());
     EXPECT_EQ(record.Priority[2], 9);
     EXPECT_EQ(record.Priority[3], -1) << "a text that reads as no number keeps its stored value";
 
@@ -106,7 +108,7 @@ TEST_F(InterruptSettingsTest, AStoredLevelOutsideTheListSurvives)
     ASSERT_TRUE(g.OnClickGrid(3, 2));
     g.OnUpdateEdit("2");
     g.PreTranslateKey(CellKey::Escape);
-    ASSERT_TRUE(other.OnOK());
+    ASSERT_TRUE(other.Commit());
     EXPECT_EQ(record.Priority[2], 9);
 }
 

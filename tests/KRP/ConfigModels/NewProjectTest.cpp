@@ -92,18 +92,22 @@ TEST_F(NewProjectTest, WrongEntriesAreRefusedBeforeAnythingIsMade)
         CString folder;
         CString model;
         UINT message;
+        // Where the check puts the focus; none for a folder found bad only
+        // when it is made.
+        CNewProjectForm::Field field;
     };
+    using F = CNewProjectForm;
     const Case cases[] = {
-        {"", m_location, "LQ60E", IDS_NEWPROJ_NO_NAME},
-        {"My Project", m_location, "LQ60E", IDS_NEWPROJ_BAD_NAME},
-        {"a|b", m_location, "LQ60E", IDS_NEWPROJ_BAD_NAME},
-        {"..", m_location, "LQ60E", IDS_NEWPROJ_BAD_NAME},
-        {CString('x', 65), m_location, "LQ60E", IDS_NEWPROJ_BAD_NAME},
-        {"Demo", "", "LQ60E", IDS_NEWPROJ_NO_FOLDER},
-        {"Demo", file, "LQ60E", IDS_NEWPROJ_BAD_FOLDER},
-        {"Demo", kr::JoinPath(file, "below"), "LQ60E", IDS_NEWPROJ_BAD_FOLDER},
+        {"", m_location, "LQ60E", IDS_NEWPROJ_NO_NAME, F::NameField},
+        {"My Project", m_location, "LQ60E", IDS_NEWPROJ_BAD_NAME, F::NameField},
+        {"a|b", m_location, "LQ60E", IDS_NEWPROJ_BAD_NAME, F::NameField},
+        {"..", m_location, "LQ60E", IDS_NEWPROJ_BAD_NAME, F::NameField},
+        {CString('x', 65), m_location, "LQ60E", IDS_NEWPROJ_BAD_NAME, F::NameField},
+        {"Demo", "", "LQ60E", IDS_NEWPROJ_NO_FOLDER, F::FolderField},
+        {"Demo", file, "LQ60E", IDS_NEWPROJ_BAD_FOLDER, F::FolderField},
+        {"Demo", kr::JoinPath(file, "below"), "LQ60E", IDS_NEWPROJ_BAD_FOLDER, F::NoField},
         // The catalogue is asked before any folder is made.
-        {"Demo", m_location, "LQ99", IDS_MODEL_UNKNOWN},
+        {"Demo", m_location, "LQ99", IDS_MODEL_UNKNOWN, F::ModelField},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.ToUtf8() + " in " + c.folder.ToUtf8());
@@ -111,9 +115,12 @@ TEST_F(NewProjectTest, WrongEntriesAreRefusedBeforeAnythingIsMade)
         form.m_ProjName = c.name;
         form.m_Folder = c.folder;
         form.m_Model = c.model;
+        F::Field field = F::NameField;
+        EXPECT_EQ(form.Check(&field), c.field == F::NoField ? 0 : c.message);
+        EXPECT_EQ(field, c.field);
         m_box.Clear();
         m_box.AllowUnscripted();
-        EXPECT_EQ(form.OnFileNew(), 0);
+        EXPECT_FALSE(form.Commit());
         EXPECT_EQ(Messages(), std::vector<UINT>{c.message});
         EXPECT_EQ(kr::ListDirectory(m_location).size(), 1u);
         EXPECT_EQ(app.programListsRun, 0);
@@ -122,7 +129,8 @@ TEST_F(NewProjectTest, WrongEntriesAreRefusedBeforeAnythingIsMade)
     CNewProjectForm form(&app);
     form.m_ProjName = CString('x', 64);
     form.m_Folder = m_location + "/";
-    EXPECT_EQ(form.OnFileNew(), 1);
+    EXPECT_EQ(form.Check(), 0u);
+    EXPECT_TRUE(form.Commit());
     EXPECT_TRUE(kr::IsFile(kr::JoinPath(m_location, CString('x', 64) + ".qvdf2")));
     EXPECT_EQ(app.GetProjLocation(), m_location);
 }

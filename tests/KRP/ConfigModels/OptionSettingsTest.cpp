@@ -7,14 +7,20 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <string>
+#include <vector>
 
 #include "../App/ProjectFixture.h"
+#include "HostFakes.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/ConfigModels/OptionSettings.h"
 #include "KRP/Dialogs/OptionDialog.h"
 #include "KRP/Resources/AppResource.h"
 #include "KRP/View/LadderView.h"
 #include "qt/QtModal.h"
+#include "Resources.h"
+#include "ScriptedMessageBox.h"
+#include "Settings.h"
 
 namespace {
 
@@ -78,7 +84,7 @@ TEST_F(OptionSettingsTest, ApplyStoresEverySettingSetsTheApplicationAndComesBack
     COptionSettings model(&app);
     EXPECT_EQ(model.m_Values.VariLineNum, 512);
     Enter(model, wanted);
-    ASSERT_TRUE(model.Apply());
+    ASSERT_TRUE(model.Commit());
     EXPECT_EQ(m_box.Count(), 0u);
     EXPECT_EQ(Now(), (Everything{wanted, wanted}));
 
@@ -110,7 +116,36 @@ TEST_F(OptionSettingsTest, ApplyStoresEverySettingSetsTheApplicationAndComesBack
     EXPECT_EQ(Now(), (Everything{wanted, wanted}));
 }
 
-TEST_F(OptionSettingsTest, AWrongEntryIsRefusedWithItsMessageAndNothingChanges)
+// The model on its own, on a host that writes down what the commit did.
+class OptionModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_savedStore = kr::SetSettingsStore(&m_store); }
+    void TearDown() override
+    {
+        m_box.AllowUnscripted();
+        kr::SetSettingsStore(m_savedStore);
+    }
+    COptionValues Running()
+    {
+        COptionValues running;
+        running.QueryBlockOperation = host.app.m_QueryBlockOperation;
+        running.QueryNewInstDlg = host.app.m_QueryNewInstDlg;
+        running.ColumnWidth = host.app.m_ColumnWidth;
+        running.LineHeight = host.app.m_LineHeight;
+        running.FontName = host.app.m_FontName;
+        running.FontSize = host.app.m_FontSize;
+        running.VariLineNum = host.variLineNum;
+        return running;
+    }
+
+    kr::CMemorySettingsStore m_store;
+    kr::ISettingsStore* m_savedStore = nullptr;
+    kr::CResourceModuleGuard m_module{"KRP"};
+    krtest::ScriptedMessageBox m_box;
+    krtest::FakeConfigHost host;
+};
+
+TEST_F(OptionModelTest, AWrongEntryIsRefusedWithItsMessageAndNothingChanges)
 {
     const struct {
         const char* fontSize;
@@ -133,19 +168,27 @@ TEST_F(OptionSettingsTest, AWrongEntryIsRefusedWithItsMessageAndNothingChanges)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fontSize) + " / " + c.rows);
-        const Everything before = Now();
-        COptionSettings model(&app);
+        const COptionValues stored = COptionSettings::ReadStored(kKey);
+        const COptionValues running = Running();
+        host.calls.clear();
+        COptionSettings model(&host);
         model.m_Values.ColumnWidth = 99;
         model.m_FontSizeText = c.fontSize;
         model.m_RowsText = c.rows;
+        COptionSettings::Field checked = COptionSettings::NoField;
+        EXPECT_EQ(model.Check(&checked), c.message);
+        EXPECT_EQ(checked, c.field);
         m_box.Clear();
         m_box.AllowUnscripted();
         COptionSettings::Field field = COptionSettings::NoField;
-        EXPECT_EQ(model.Apply(&field), c.message == 0);
+        EXPECT_EQ(model.Commit(&field), c.message == 0);
         EXPECT_EQ(field, c.field);
         if (c.message == 0) {
+            // One step: the rows, the application's members, then the views.
             EXPECT_EQ(m_box.Count(), 0u);
-            EXPECT_EQ(app.m_ColumnWidth, 99);
+            EXPECT_EQ(host.app.m_ColumnWidth, 99);
+            EXPECT_EQ(COptionSettings::ReadStored(kKey).ColumnWidth, 99);
+            EXPECT_EQ(host.calls, (std::vector<std::string>{"rows " + std::to_string(host.variLineNum), "views"}));
             continue;
         }
         ASSERT_EQ(m_box.Count(), 1u);
@@ -153,7 +196,9 @@ TEST_F(OptionSettingsTest, AWrongEntryIsRefusedWithItsMessageAndNothingChanges)
             EXPECT_EQ(m_box.Last().stringId, c.message);
         else
             EXPECT_NE(m_box.Last().text.find(c.message == IDS_OPTIONS_ROWS_RANGE ? "2048" : "72"), std::string::npos);
-        EXPECT_EQ(Now(), before);
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_EQ(COptionSettings::ReadStored(kKey), stored);
+        EXPECT_EQ(Running(), running);
     }
 }
 

@@ -188,7 +188,7 @@ TEST_F(ProgramListTest, TheTaskDialogRefusesNamesThatWouldNotNameAFileOfTheProje
             CTaskEdit task(&app, &edit);
             task.OnInitDialog();
             m_box.Expect(IDOK);
-            EXPECT_FALSE(task.OnOK(c.name, c.number, c.type));
+            EXPECT_FALSE(task.Commit(c.name, c.number, c.type));
             EXPECT_EQ(m_box.Last().stringId, c.message);
             EXPECT_EQ(edit.GetListCtrl().GetItemCount(), 3);
         }

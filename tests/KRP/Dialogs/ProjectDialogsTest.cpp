@@ -2,6 +2,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
+#include <utility>
 
 #include "../App/ProjectFixture.h"
 #include "KREditor/Md5/Md5.h"
@@ -15,6 +16,7 @@
 #include "KRP/PaneModels/ProgramViewTree.h"
 #include "PumpEvents.h"
 #include "qt/QtModal.h"
+#include "qt/QtTreeCtrl.h"
 #include "Screenshot.h"
 
 namespace {
@@ -54,8 +56,11 @@ TEST_F(ProjectDialogsTest, ProgramListAndTaskWindowsApplyOnlyOnOk)
     EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"A", "B"}));
 
     CCreateProgDialog list(&app, app.GetMainFrame());
+    // The window sizes the columns; a row deleted keeps them.
     list.GetEdit().GetListCtrl().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     list.OnProgViewDel();
+    for (const auto& [column, width] : {std::pair{0, 40}, {1, 80}, {2, 160}, {3, 100}})
+        EXPECT_EQ(list.GetListView()->columnWidth(column), width) << column;
     CTaskEdit edit(&app, &list.GetEdit());
     CTaskNewDialog task(edit, &list);
     task.GetNameEdit()->setText("C");

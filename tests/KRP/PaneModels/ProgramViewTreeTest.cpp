@@ -1,6 +1,11 @@
 #include "KRP/PaneModels/ProgramViewTree.h"
+#include <string>
+#include <vector>
+
 #include "../App/ProjectFixture.h"
 #include "Common.h"
+#include "FileSystem.h"
+#include "HostFakes.h"
 #include "KRP/PaneModels/PaneResource.h"
 
 namespace {
@@ -60,6 +65,23 @@ TEST(ProgramViewTree, ProgramsSitUnderTheRootOfTheirKindAndAreFoundByText)
     EXPECT_EQ(tree.GetCount(), 5u);
     tree.ClearProgramView();
     EXPECT_EQ(tree.GetCount(), 0u);
+}
+
+// A program's name becomes a file name in the project's folder: a name that
+// would lead out of it opens nothing.
+TEST(ProgramViewTree, AProgramOpensFromTheProjectFolderOnlyByAPlainName)
+{
+    krtest::FakePaneHost host;
+    host.project.dataPath = "/p/data";
+    CProgramViewTree tree(&host);
+    tree.InitProgramView();
+    for (const char* name : {"../Up", "Main", "a/b", ".."})
+        tree.SetTreeNode(1, 4, 4, name);
+    for (HTREEITEM n = tree.GetChildItem(tree.GetRootNode(1)); n; n = tree.GetNextSiblingItem(n)) {
+        tree.SelectItem(n);
+        tree.OnDblClkTree();
+    }
+    EXPECT_EQ(host.calls, std::vector<std::string>{"open " + kr::JoinPath("/p/data", "Main.tld").ToUtf8()});
 }
 
 TEST(ProgramViewTree, OnlyARootsRightClickOffersTheMenuAndItsKind)
