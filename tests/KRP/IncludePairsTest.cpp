@@ -6,7 +6,6 @@
 #include <regex>
 #include <set>
 #include <string>
-#include <utility>
 
 #include "TestPaths.h"
 
@@ -54,10 +53,6 @@ std::map<std::string, std::set<std::string>> SourceIncludes(const fs::path& src)
 // two files: neither can be read, changed or tested without the other.
 TEST(SourceTree, NoTwoSourcesIncludeEachOthersHeader)
 {
-    // The program document makes its undo records, and a record puts the
-    // statements back into the document it was made for.
-    const std::set<std::pair<std::string, std::string>> meant = {{"KRP/Document/MainDoc", "KRP/Document/UndoRecord"}};
-
     const std::map<std::string, std::set<std::string>> uses = SourceIncludes(fs::path(KR_SOURCE_DIR) / "src");
     auto includes = [&](const std::string& source, const std::string& header) {
         auto found = uses.find(source);
@@ -72,7 +67,7 @@ TEST(SourceTree, NoTwoSourcesIncludeEachOthersHeader)
     std::string pairs;
     for (const auto& [source, headers] : uses)
         for (const std::string& other : headers)
-            if (source < other && includes(other, source) && !meant.count({source, other}))
+            if (source < other && includes(other, source))
                 pairs += source + " <-> " + other + "\n";
     EXPECT_EQ(pairs, "");
 }
