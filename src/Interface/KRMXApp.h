@@ -261,15 +261,21 @@ public:
     ProjectNodeData m_NodeData;
 };
 
+// The one way from the editor library and the plug-in to the application's
+// records. Null before the application object exists, and for a process
+// whose application object is not this one (a tool or a test that runs a
+// bare CWinApp), so a caller checks instead of reading foreign memory.
+inline CKRMXApp* GetKRMXApp() { return dynamic_cast<CKRMXApp*>(AfxGetApp()); }
+
 inline CView* CMultiMonitorManage::GetMultiMonitorActiveView()
 {
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     return app ? app->GetActiveView() : nullptr;
 }
 
 inline BOOL CMultiMonitorManage::IsExistMonitorView(HWND window)
 {
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     if (!window || !app)
         return 0;
     CArray<CKRMXDoc*, CKRMXDoc*> documents;

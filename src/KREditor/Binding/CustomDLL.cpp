@@ -370,7 +370,7 @@ void CCustomDLL::KrOnlineSetting()
 {
     if (!m_pfnKrOnlineSetting)
         return;
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     if (!app)
         return;
     if (BYTE* changed = app->m_NodeData.SettingsChanged)

@@ -14,11 +14,9 @@ namespace {
 constexpr const char* kTag = "EDR_DllFunctions";
 constexpr int kVersionWords = 8;
 
-CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
-
 CCustomDLL* AppBinding()
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     return app && app->m_pCoupler ? AsEditorObject(app->m_pCoupler)->GetCustomDLL() : nullptr;
 }
 
@@ -63,7 +61,7 @@ void DeletePLC(CLdrRoot* coupler)
 int GetVer(CLdrRoot* coupler)
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     auto* editor = static_cast<CEditorObject*>(coupler);
     CCustomDLL* binding = editor ? editor->GetCustomDLL() : nullptr;
     if (!binding || binding->DeviceOpen(coupler) != 0) {

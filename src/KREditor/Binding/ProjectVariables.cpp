@@ -18,7 +18,7 @@ namespace kr {
 
 const VariInfoMap* ProjectVariableTable()
 {
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     return app ? &app->m_VariInfo : nullptr;
 }
 

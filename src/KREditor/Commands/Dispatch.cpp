@@ -123,7 +123,7 @@ int InvokeMenuUpdate(CCmdUI* ui, CView* view)
     if (!ui || !view || !Bind(nullptr, view, b))
         return 0;
     CDllResourceGuard resources;
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     const UINT id = ui->m_nID;
     if (app && app->m_FirstInstance == 0 && IsFirstInstanceOnly(id)) {
         ui->Enable(FALSE);

@@ -23,8 +23,6 @@ constexpr UINT kMonitoringRefusesOptions = 1217;
 constexpr UINT kViewSettingsKey = 130;
 constexpr UINT kViewSettingsSubKey = 131;
 
-CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
-
 int EnterElement(CommandContext& c)
 {
     c.coupler->InputLadder(static_cast<int>(c.id), c.doc, c.view, 0);
@@ -108,7 +106,7 @@ int DeleteVerticalLine(CommandContext& c)
 int InsertColumn(CommandContext& c)
 {
     const int column = c.view->m_CursorColumn;
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (column <= 0 || column >= c.doc->GetColumns() || !app)
         return 1;
     // A horizontal line written in insert mode pushes the row to the right:
@@ -199,7 +197,7 @@ void WriteDisplaySetting(CommandContext& c, const char* name, int value)
 
 int DisplayToggle(CommandContext& c)
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app)
         return 1;
     const int top = c.view->GetTopStatement();
@@ -298,7 +296,7 @@ int Replace(CommandContext& c)
 // monitor, whose cells are placed by the geometry they started with.
 int Options(CommandContext& c)
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (app && app->m_MultiMonitor.GetSizeMultiMonitorView() > 0) {
         ShowMessage(kMonitoringRefusesOptions, MB_ICONSTOP);
         return 1;
@@ -309,7 +307,7 @@ int Options(CommandContext& c)
 
 CKRMXDoc* ActiveDocument()
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     return app ? dynamic_cast<CKRMXDoc*>(app->GetActiveDocument()) : nullptr;
 }
 

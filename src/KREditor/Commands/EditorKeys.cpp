@@ -93,7 +93,7 @@ int FallingTriggerKey(KeyContext& k)
 
 int MenuKey(KeyContext&)
 {
-    if (auto* app = static_cast<CKRMXApp*>(AfxGetApp()))
+    if (auto* app = GetKRMXApp())
         app->EnterMenuMode();
     return 1;
 }
@@ -183,7 +183,7 @@ int EscapeKey(KeyContext& k)
 
 int LineCommentShown()
 {
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     return app ? app->m_LineComment : 0;
 }
 
@@ -253,7 +253,7 @@ int InsertKey(KeyContext& k)
 // over the cell, it never pushes the row to the right.
 int PlaceHorizontalLine(KeyContext& k)
 {
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     const int chosen = app ? app->m_InsertMode : 0;
     if (k.view->m_CursorColumn >= k.doc->GetColumns() && chosen == 0) {
         kr::edit::ShowMessage(kBadPosition, MB_ICONERROR);

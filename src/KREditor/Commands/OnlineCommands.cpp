@@ -77,8 +77,6 @@ const bool g_registered = [] {
     return true;
 }();
 
-using kr::online::App;
-
 int Show(UINT id, UINT type) { return kr::online::ShowMessage(id, type); }
 
 // Converts and saves every program before a download: the controller gets
@@ -120,7 +118,7 @@ bool ConvertAndSaveAll(CKRMXApp& app, CTCoupler& coupler, bool& declined)
 int Download(CommandContext& c)
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app || !c.coupler)
         return 1;
     if (app->m_MultiMonitor.GetSizeMultiMonitorView() > 0) {
@@ -265,7 +263,7 @@ int Trigger(CommandContext& c)
 void PressConversionKey()
 {
     kr::GetUiDispatcher().Post([] {
-        CKRMXApp* app = App();
+        CKRMXApp* app = GetKRMXApp();
         if (CView* view = app ? app->GetActiveView() : nullptr)
             view->SendMessage(WM_KEYDOWN, VK_F4);
     });
@@ -274,7 +272,7 @@ void PressConversionKey()
 int ProjectConversion(CommandContext& c)
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app)
         return 1;
     const int current = app->GetPlcModel();
@@ -300,7 +298,7 @@ int ProjectConversion(CommandContext& c)
 int UpdateProgram(CommandContext&)
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app || Show(kUpdateQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
     if (!app->SaveAllModified())
@@ -358,7 +356,7 @@ int RemoteReset(CommandContext&)
 
 CKRMXDoc* ActiveProgram()
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     return app ? dynamic_cast<CKRMXDoc*>(app->GetActiveDocument()) : nullptr;
 }
 

@@ -69,7 +69,7 @@ int InvokePropCommand(int id, CDocument* document, CView* v, int value)
         return 1;
     CDllResourceGuard resources;
     const int before = view->GetContactMemZoneSize();
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     const bool direct = app && app->m_QueryNewInstDlg == 1;
     if (direct) {
         const DirectElement* element = FindDirect(id);
@@ -95,7 +95,7 @@ int InvokeProjectTreeNodeCommand(CDocument* doc, CView* view, CTreeCtrl* tree, P
                                  PlcTypeData* plc)
 {
     KR_LOG_INFO(kTag, "InvokeProjectTreeNodeCommand " << nodeType);
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     CTCoupler* coupler = app ? app->m_pCoupler : nullptr;
     CCustomDLL* binding = coupler ? coupler->GetCustomDLL() : nullptr;
     if (!binding)

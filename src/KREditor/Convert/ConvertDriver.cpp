@@ -30,8 +30,6 @@ namespace {
 
 constexpr const char* kTag = "EDR_Convert";
 
-CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
-
 // Steps the statements of a range hold while they count for the program's
 // size: converted ones only.
 int CountedSteps(CContactMemZoneArray* rows, int first, int last)
@@ -63,7 +61,7 @@ void GatherInlineComments(CContactMemZoneArray* rows, int first, int last)
 // gave them, before code is made from them.
 void ApplyAllocation(CContactMemZoneArray* block, const CString& program, CBlockLog* log)
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app)
         return;
     auto names = app->m_AutoOmAllocation.find(program);
@@ -579,7 +577,7 @@ int CLadderConverter::ConvertLadder(CView* v)
     else if (written)
         SetLadderCheckSum(doc);
     SaveAfterConversion(doc);
-    if (CKRMXApp* app = App()) {
+    if (CKRMXApp* app = GetKRMXApp()) {
         CContactMemZoneArray* shown = view->GetContactMemZoneArray(view->GetLadderViewKind());
         if (shown == rows) {
             app->m_ProgramObjects[doc->GetTitle()] = doc->m_ProgramCode;

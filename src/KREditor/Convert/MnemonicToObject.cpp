@@ -120,7 +120,7 @@ bool StartsWithStackOrEdge(const CString& word)
 
 int CLadderConverter::GetFuncNo(CString name)
 {
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     if (!app)
         return -1;
     for (int i = 0; i < app->m_FuncSettings.GetSize(); ++i)

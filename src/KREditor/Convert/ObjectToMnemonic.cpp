@@ -227,7 +227,7 @@ int CLadderConverter::ConvertObject(CKRMXDoc* doc, CByteArray& code)
         return -1;
     }
 
-    CKRMXApp* app = static_cast<CKRMXApp*>(AfxGetApp());
+    CKRMXApp* app = GetKRMXApp();
     if (!app)
         return 0;
     const CString name = ProgramName(doc->m_ProgramFileName);

@@ -82,7 +82,7 @@ void CLadderConverter::UndoSteps(CView* view, int steps)
 int CLadderConverter::GetAllViewCapacity(CView* view)
 {
     KR_TRACE_DETAIL(kTag);
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     CArray<CKRMXDoc*, CKRMXDoc*> documents;
     if (app)
         app->GetProgramDocuments(documents);
@@ -110,7 +110,7 @@ int CLadderConverter::GetAllViewCapacity(CView* view)
 
 int CLadderConverter::GetOtherViewCapacity(CKRMXView* view)
 {
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     CKRMXDoc* own = view ? view->GetDocument() : nullptr;
     CArray<CKRMXDoc*, CKRMXDoc*> documents;
     if (app)

@@ -32,8 +32,6 @@ bool IsOwnText(UINT id)
     return false;
 }
 
-CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
-
 } // namespace
 
 CTCoupler* NewPLC(CString pluginPath, DownloadInfo* settings, LoadInfo* version)
@@ -114,7 +112,7 @@ CString CTCoupler::GetPLCName()
 {
     CDllResourceGuard guard;
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     CString name;
     name.Format(LoadStr(kPlcNameFormat), app ? app->GetAppName().GetString() : "");
     return name;

@@ -127,7 +127,7 @@ int CTCoupler::JumpToStep(int step, int program)
     KR_TRACE(kTag);
     if (step < 0)
         return 0;
-    auto* app = dynamic_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     if (!app)
         return 0;
     CString name;
@@ -319,7 +319,7 @@ void CTCoupler::SetSearchDisplayPosition(CKRMXView* view, int row)
     CRect client;
     view->GetClientRect(&client);
     view->m_CursorRow = row;
-    auto* app = dynamic_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     const bool comments = app && app->m_LineComment == 1;
     const int count = view->GetContactMemZoneSize();
     const int pitch = view->GetLineHeight(0);
@@ -357,7 +357,7 @@ void CTCoupler::SetSearchDisplayPosition(CKRMXView* view, int row)
 void CTCoupler::RenewalStatus(CKRMXDoc*, CView* v)
 {
     auto* view = AsView(v);
-    auto* app = dynamic_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     if (!view || !app)
         return;
     app->SetStatusBarText(kIndicatorViewKind,

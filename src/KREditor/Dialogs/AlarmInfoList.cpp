@@ -29,7 +29,7 @@ constexpr int kColumnWidths[8] = {40, 40, 60, 200, 80, 60, 80, 80};
 
 DownloadInfo* Settings()
 {
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     return app ? &app->m_DownloadInfo : nullptr;
 }
 

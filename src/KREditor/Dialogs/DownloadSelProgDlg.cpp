@@ -20,12 +20,10 @@ constexpr UINT IDS_CAPTION = 4333;
 constexpr UINT IDS_FINISH_OPTION = 4334;
 constexpr UINT IDS_SELECT_ALL = 4335;
 
-CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
-
 } // namespace
 
 CDownloadSelProgDlg::CDownloadSelProgDlg(QWidget* parent, CKRMXApp* app)
-        : QDialog(parent), m_pApp(app ? app : App()), m_Package(m_pApp)
+        : QDialog(parent), m_pApp(app ? app : GetKRMXApp()), m_Package(m_pApp)
 {
     setWindowTitle(kr::EditorText(IDS_CAPTION));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -278,7 +278,7 @@ public:
         if (!qApp)
             return 0;
         CDllResourceGuard resources;
-        CDownloadSelProgDlg dialog(nullptr, static_cast<CKRMXApp*>(AfxGetApp()));
+        CDownloadSelProgDlg dialog(nullptr, GetKRMXApp());
         dialog.OnInitDialog();
         return kr::RunModal(dialog) == QDialog::Accepted ? 1 : 0;
     }

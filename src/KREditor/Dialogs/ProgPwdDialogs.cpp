@@ -27,7 +27,7 @@ constexpr UINT IDS_CURRENT = 1599;
 
 CKRMXDoc* ActiveDocument()
 {
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     return app ? dynamic_cast<CKRMXDoc*>(app->GetActiveDocument()) : nullptr;
 }
 

@@ -64,7 +64,7 @@ BOOL CProjConvertDlg::OnInitDialog()
 
 void CProjConvertDlg::OnOK()
 {
-    m_Model = m_Rule.OnOK(m_pModels->currentIndex(), static_cast<CKRMXApp*>(AfxGetApp()));
+    m_Model = m_Rule.OnOK(m_pModels->currentIndex(), GetKRMXApp());
     accept();
 }
 

@@ -218,7 +218,7 @@ int CSetResetDialog::getCurVal()
         return -10;
     CWordArray words;
     const CString device = binding->GetOperandString(&info);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     const int read = binding->OperandRead(m_pCoupler, app ? &app->m_DownloadInfo : nullptr, device, 1, &words);
     if (read != 0)
         return read;

@@ -26,7 +26,7 @@ struct CDisplaySettings {
 inline CDisplaySettings Display()
 {
     CDisplaySettings d;
-    if (auto* app = static_cast<CKRMXApp*>(AfxGetApp())) {
+    if (auto* app = GetKRMXApp()) {
         d.DisplayComment = app->m_DisplayComment;
         d.DispRemark = app->m_DispRemark;
         d.LineComment = app->m_LineComment;

@@ -59,8 +59,6 @@ const bool g_registered = [] {
     return true;
 }();
 
-CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
-
 void Stop(UINT id) { kr::edit::ShowMessage(id, MB_ICONERROR); }
 
 // Cells whose copy must end on the right rail when pasted.
@@ -174,7 +172,7 @@ void CTCoupler::CutBuffer(CView* v, int kind)
 void CTCoupler::CutCopy(CKRMXView* view, int kind)
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
     if (!app || !doc || (kind == 2 && doc->IsEditLocked()))
         return;
@@ -386,7 +384,7 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
 void CTCoupler::Paste(CKRMXView* view)
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
     if (!app || !doc || doc->IsEditLocked())
         return;
@@ -636,7 +634,7 @@ void CTCoupler::Paste(CKRMXView* view)
 void CTCoupler::CopyLine(CKRMXView* view, CKRMXDoc* doc)
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app || !view || !doc || doc->IsEditLocked())
         return;
     const int row = view->m_CursorRow;
@@ -659,7 +657,7 @@ void CTCoupler::CopyLine(CKRMXView* view, CKRMXDoc* doc)
 void CTCoupler::PasteLine(CKRMXView* view, CKRMXDoc* doc)
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app || !view || !doc || doc->IsEditLocked() || view->GetLadderViewKind() == 1)
         return;
     const bool insert = app->m_InsertMode == 1;
@@ -761,7 +759,7 @@ void CTCoupler::CopyLadderBlock(CKRMXView* view, CKRMXDoc* doc)
 
 void CTCoupler::AddComment2CutBuffer(CKRMXDoc* doc, CContact* element)
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app || !element || element->GetOperand().IsEmpty())
         return;
     tagOPERAND_INFO info;
@@ -782,7 +780,7 @@ void CTCoupler::AddComment2CutBuffer(CKRMXDoc* doc, CContact* element)
 
 void CTCoupler::AddComment2CutBuffer(CKRMXDoc* doc, CContactMemZone* statement)
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app || !statement)
         return;
     const int columns = doc ? GetColumns(doc) : statement->GetSize();
@@ -805,7 +803,7 @@ void CTCoupler::AddComment2CutBuffer(CKRMXDoc* doc, CContactMemZone* statement)
 
 void CTCoupler::PasteCommentFromCutBuffer(CKRMXDoc* doc)
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app || !doc)
         return;
     const CCutBuffer& buffer = app->m_CutBuffer;

@@ -37,11 +37,9 @@ const bool g_registered = [] {
     return true;
 }();
 
-CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
-
 int InputMode()
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     return app ? app->m_InsertMode : 0;
 }
 
@@ -390,7 +388,7 @@ bool SendDeletion(CTCoupler* editor, CKRMXView* view, int first, int end)
 void CTCoupler::DeleteLine(CKRMXView* view, CKRMXDoc* doc, int)
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app || !view || !doc || doc->IsEditLocked() || !IsQueryBlockOperation(2))
         return;
     const int R = view->m_CursorRow;

@@ -43,11 +43,9 @@ const bool g_registered = [] {
     return true;
 }();
 
-CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
-
 void InvalidateMainWindow()
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (app && app->m_pMainWnd)
         app->m_pMainWnd->Invalidate();
 }
@@ -249,7 +247,7 @@ int CTCoupler::NotifyWorkingContent(BYTE content)
 {
     KR_TRACE(kTag);
     CCustomDLL& binding = Binding();
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     bool opened = false;
     if (!binding.IsValid(this)) {
         int result = binding.DeviceOpen(this);

@@ -59,7 +59,7 @@ int CTCoupler::InputLadder(int kind, CKRMXDoc* doc, CKRMXView* view, char key)
             kr::GetEditorUi().RunStepSearch(view, static_cast<UINT>(key - '0'));
         return 2;
     }
-    if (auto* app = static_cast<CKRMXApp*>(AfxGetApp()))
+    if (auto* app = GetKRMXApp())
         m_InputMode = app->m_InsertMode;
     if (CContact* first = GetContact(static_cast<CView*>(view), view->m_CursorRow, 1);
         first && first->GetLadderSymbol() == SymbolRowContinue)

@@ -223,7 +223,7 @@ CString CInstructionEntry::AnalyzeMcInstruction(const CString& line)
 {
     CString keyword;
     const int kind = kr::motion::KindOfLine(line, &keyword);
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     CanNetConfig* config = app ? app->GetCanNetConfig() : nullptr;
     if (kind == 0 || !config)
         return line;
@@ -359,7 +359,7 @@ CInstructionEntry::Outcome CInstructionEntry::OnOK(int kind, bool keepOpen)
     doc->SetModifiedFlag(1);
     if (keepOpen)
         return StayOpen;
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     if (app && app->m_DeviceCommentEdit)
         OfferComments(kind, text);
     return Close;
@@ -454,7 +454,7 @@ void CInstructionEntry::WarnDoubleCoil(const CString& text)
     const CString device = space >= 0 ? text.Left(space) : text;
     const int columns = m_pDoc->GetColumns();
     const int n = m_pDoc->GetContactMemZoneSize();
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     const bool overwrite = !app || app->m_InsertMode == 0;
     for (int s = 0; s < n - 1; ++s) {
         if (overwrite && s == m_pView->m_CursorRow)

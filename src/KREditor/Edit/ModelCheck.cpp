@@ -36,7 +36,7 @@ struct ModelLimits {
 ModelLimits CurrentLimits()
 {
     ModelLimits limits;
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     if (!app)
         return limits;
     limits.model = app->GetPlcModel();

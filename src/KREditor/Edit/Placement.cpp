@@ -180,7 +180,7 @@ int CTCoupler::SetToContactMemZone(CKRMXView* view, LadderSymbol symbol, CString
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
     if (!doc)
         return 0;
-    if (auto* app = static_cast<CKRMXApp*>(AfxGetApp()))
+    if (auto* app = GetKRMXApp())
         m_InputMode = app->m_InsertMode;
     const int row = view->m_CursorRow;
     const int column = view->m_CursorColumn;

@@ -40,7 +40,7 @@ const bool g_registered = [] {
 void CTCoupler::Ryuyou(CKRMXView* view, CKRMXDoc* doc)
 {
     KR_TRACE(kTag);
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     if (!app || !view || !doc || doc->IsEditLocked())
         return;
     DrawSearchOrder(view, 0);

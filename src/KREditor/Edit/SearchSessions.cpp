@@ -44,8 +44,6 @@ CTCoupler* CouplerOf(CKRMXView* view)
     return doc ? doc->GetCoupler() : nullptr;
 }
 
-CKRMXApp* App() { return dynamic_cast<CKRMXApp*>(AfxGetApp()); }
-
 bool AllDigits(const CString& text)
 {
     for (int i = 0; i < text.GetLength(); ++i)
@@ -110,7 +108,7 @@ UINT COperandSearch::Stop(UINT id, UINT icon)
 
 CKRMXView* COperandSearch::LiveView(CKRMXView* view) const
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app || !view)
         return nullptr;
     CArray<CKRMXDoc*, CKRMXDoc*> documents;
@@ -281,7 +279,7 @@ void COperandSearch::ReSearchInit()
 
 UINT COperandSearch::AllViewCmdSearch(CString text, const Fields& fields)
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     CArray<CKRMXDoc*, CKRMXDoc*> documents;
     if (app)
         app->GetProgramDocuments(documents);

@@ -138,7 +138,7 @@ int CTCoupler::IsNotConverted(CView* view)
 
 int CTCoupler::IsQueryBlockOperation(int kind)
 {
-    auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     if (app && app->m_QueryBlockOperation != 0)
         return 1;
     if (kind < 1 || kind > 3)

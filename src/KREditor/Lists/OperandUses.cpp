@@ -159,7 +159,7 @@ CString PresetDevice(CCustomDLL& binding, const CContact* element)
 
 std::vector<CKRMXDoc*> ProgramsInScope(CKRMXDoc* own, bool all)
 {
-    auto* app = dynamic_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     if (!all || !app)
         return own ? std::vector<CKRMXDoc*>{own} : std::vector<CKRMXDoc*>{};
     CArray<CKRMXDoc*, CKRMXDoc*> documents;

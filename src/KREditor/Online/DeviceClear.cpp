@@ -71,7 +71,7 @@ UINT Exchange(CTCoupler* coupler, CCustomDLL& binding, DWORD command, int mode, 
     if (!kr::DocEncode(request.get(), bytes) || binding.krSendPacket(coupler, &bytes) != 0)
         return kCommFailed;
     if (waitForData)
-        kr::ShowTimedNote(kr::FormatEditorMessage(kClearWait, App()), kDataClearWaitMs);
+        kr::ShowTimedNote(kr::FormatEditorMessage(kClearWait, GetKRMXApp()), kDataClearWaitMs);
     CByteArray reply;
     const int received = binding.krRecvPacket(coupler, &reply);
     binding.ClearRecvBuff(coupler);
@@ -146,7 +146,7 @@ void CTCoupler::DataAllClear()
         binding.DeviceClose(this);
         return;
     }
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (app && app->m_MultiMonitor.GetSizeMultiMonitorView() > 0) {
         // The data memory is cleared with nothing watching it; the stop
         // closes the link.

@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
+#include "Interface/ProjectParts.h"
 #include "Interface/TaskInfo.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
@@ -21,12 +22,8 @@
 namespace {
 
 constexpr const char* kTag = "EDR_DownloadPackage";
-constexpr const char* kTaskFile = "Task.Info";
-constexpr const char* kSecurityFile = "Security.Auth";
-constexpr const char* kProjectExtension = ".KRProj";
-// The digests of the integrity text: the project file, PLC.dev, VariMem.aoc,
-// the task file and Modbus.prot; the last takes no part in the text.
-constexpr size_t kDigestsInText = 4;
+constexpr const char* kTaskFile = kr::parts::FileName(kr::parts::Task);
+constexpr const char* kSecurityFile = kr::parts::FileName(kr::parts::Security);
 
 // Program kinds 0 to 4.
 constexpr UINT kProgramTypeNames[] = {280, 281, 282, 283, 299};
@@ -263,7 +260,7 @@ bool CDownloadPackage::SaveDlSecurity(int /*unused*/)
     const CString folder = DownloadFolder();
     if (!MakeFolder(folder))
         return false;
-    const CString text = MakeSecurAuth(data + "/", folder + kTaskFile, data + kProjectExtension);
+    const CString text = MakeSecurAuth(data + "/", folder + kTaskFile, data + kr::parts::kProjectExtension);
     if (!SaveSecur(folder + kSecurityFile, 1, text)) {
         ReportWriteFailure(folder + kSecurityFile);
         return false;
@@ -273,9 +270,7 @@ bool CDownloadPackage::SaveDlSecurity(int /*unused*/)
 
 CString CDownloadPackage::MakeSecurAuth(const CString& partFolder, const CString& taskFile, const CString& projectFile)
 {
-    return MD5FileChainText(
-        {projectFile, partFolder + "PLC.dev", partFolder + "VariMem.aoc", taskFile, partFolder + "Modbus.prot"},
-        kDigestsInText);
+    return MD5FileChainText(kr::parts::IntegrityFiles(projectFile, partFolder, taskFile), kr::parts::kDigestsInText);
 }
 
 bool CDownloadPackage::SaveSecur(const CString& path, int packed, const CString& integrity)

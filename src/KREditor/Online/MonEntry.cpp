@@ -107,7 +107,7 @@ int CTCoupler::AddMonEntry(CKRMXView* view, CString operand)
 
 void CTCoupler::EnterMonitorOperands(CKRMXView* view, CContact* element)
 {
-    if (CKRMXApp* app = App())
+    if (CKRMXApp* app = GetKRMXApp())
         app->m_MultiMonitor.AddMonitorEntryOmGrid(element);
     m_Online.m_MonitorEntries.Add(element);
     if (view)
@@ -123,7 +123,7 @@ int CTCoupler::RemoveMonEntry(CKRMXView* view, int index)
     m_Online.m_MonitorEntries.RemoveAt(index);
     // No list and no frame may read the entry once it is gone; the frames
     // are registered again without it.
-    if (CKRMXApp* app = App())
+    if (CKRMXApp* app = GetKRMXApp())
         app->m_MultiMonitor.ForgetElement(entry);
     delete entry;
     if (view) {
@@ -145,7 +145,7 @@ void CTCoupler::RemoveAllMonEntry(CKRMXView* view)
     // the entries themselves, so that saving does not bring them back.
     while (m_Online.m_MonitorEntries.GetSize() > 0)
         RemoveMonEntry(view, m_Online.m_MonitorEntries.GetSize() - 1);
-    if (CKRMXApp* app = App()) {
+    if (CKRMXApp* app = GetKRMXApp()) {
         app->m_MultiMonitor.RemoveMonitorEntryOmGrid(nullptr);
         app->ClearMonitorGrid();
     }
@@ -168,7 +168,7 @@ int CTCoupler::UpdateMonEntry(CView* cview, CString operand, int index, int dfla
     element->SetMonitorType(info.TableItem->Kind == 3 ? 1 : 0);
     if (dflag == 1)
         element->SetDflag(1);
-    if (CKRMXApp* app = App())
+    if (CKRMXApp* app = GetKRMXApp())
         app->m_MultiMonitor.AddMonitorEntryOmGrid(element);
     m_Online.m_MonitorEntries.InsertAt(std::min(index, m_Online.m_MonitorEntries.GetSize()), element);
     if (view) {
@@ -182,7 +182,7 @@ int CTCoupler::UpdateMonEntry(CView* cview, CString operand, int index, int dfla
 int CTCoupler::RemoteMonEntry()
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     for (CContact* entry : m_Online.m_MonitorEntries) {
         if (app)
             app->m_MultiMonitor.ForgetElement(entry);
@@ -195,7 +195,7 @@ int CTCoupler::RemoteMonEntry()
 int CTCoupler::LoadMonEntry(CKRMXView* view)
 {
     KR_TRACE(kTag);
-    if (CKRMXApp* app = App())
+    if (CKRMXApp* app = GetKRMXApp())
         app->m_MultiMonitor.SetMonitorEntryOmGrid(m_Online.m_MonitorEntries);
     if (view)
         view->ShowMonEntry(1);
@@ -244,7 +244,7 @@ int CTCoupler::SaveMonEntry(CKRMXView* view)
 int CTCoupler::LoadMonFile()
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app)
         return 0;
     const CString path = kr::JoinPath(app->GetProjectDataPath(), kEntryFile);

@@ -46,7 +46,7 @@ int CTCoupler::RunMonitor(CView* cview)
     if (!view)
         return 0;
     CDllResourceGuard guard;
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app)
         return 0;
     CMultiMonitorManage& manager = app->m_MultiMonitor;
@@ -107,7 +107,7 @@ int CTCoupler::RunMonitor(CView* cview)
 int CTCoupler::MonitorDataTransmit()
 {
     KR_TRACE_DETAIL(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app)
         return 0;
     CMultiMonitorManage& manager = app->m_MultiMonitor;
@@ -211,7 +211,7 @@ int CTCoupler::MonitorDataTransmitItem(CStringArray& list, int frame)
 int CTCoupler::RequestMonitorData()
 {
     KR_TRACE_DETAIL(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     const int frames = app ? app->m_MultiMonitor.GetMultiMonitorFrameNum() : 0;
     if (frames < 1)
         return RequestMonitorDataItem(0);
@@ -230,7 +230,7 @@ int CTCoupler::RequestMonitorDataItem(int frame)
 {
     KR_TRACE_DETAIL(kTag);
     DownloadInfo* settings = Settings();
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!settings || !app)
         return kCommFailed;
     docRegistrySet(static_cast<doc_registry*>(settings->DocRegistry));
@@ -443,13 +443,13 @@ void CTCoupler::UpdateMonitorStatus(CView* cview)
 
 void CTCoupler::InvalidateAllEntryMultiMonitor()
 {
-    if (CKRMXApp* app = App())
+    if (CKRMXApp* app = GetKRMXApp())
         app->UpdateMonitorGrid();
 }
 
 void CTCoupler::InvalidateAllEntryMonitor(CKRMXDoc* doc)
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app || !doc)
         return;
     for (int v = 0; v < app->m_MultiMonitor.GetSizeMultiMonitorView(); ++v) {
@@ -461,7 +461,7 @@ void CTCoupler::InvalidateAllEntryMonitor(CKRMXDoc* doc)
 
 void CTCoupler::InvalidateAllMonitoringRect(CKRMXDoc* doc, CRect rect)
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app || !doc)
         return;
     for (int v = 0; v < app->m_MultiMonitor.GetSizeMultiMonitorView(); ++v) {

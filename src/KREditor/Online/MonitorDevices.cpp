@@ -30,7 +30,7 @@ void CTCoupler::SetMonitorDevices(CScrollView* scrollView)
     auto* view = static_cast<CKRMXView*>(scrollView);
     if (!view || view->GetViewMode() == 0)
         return;
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     // Every element the list held belongs to a statement that may have gone
     // since; the list is made anew from the statements on screen.
     view->m_MonitorCells.RemoveAll();
@@ -270,6 +270,6 @@ int CTCoupler::DblClickList(CView* view, int index)
 void CTCoupler::SetMonEntry(CKRMXView*)
 {
     KR_TRACE(kTag);
-    if (CKRMXApp* app = App())
+    if (CKRMXApp* app = GetKRMXApp())
         app->m_MultiMonitor.SetMonitorEntryOmGrid(m_Online.m_MonitorEntries);
 }

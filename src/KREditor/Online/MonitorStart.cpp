@@ -51,7 +51,7 @@ int CTCoupler::QueryMonitor(CKRMXView* view)
 void CTCoupler::MonitorOn(CKRMXView* view, int reload)
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!view || !app)
         return;
     CMultiMonitorManage& manager = app->m_MultiMonitor;
@@ -87,7 +87,7 @@ void CTCoupler::MonitorOn(CKRMXView* view, int reload)
 void CTCoupler::MonitorOff(CKRMXView* view, int)
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!view || !app)
         return;
     CMultiMonitorManage& manager = app->m_MultiMonitor;
@@ -144,7 +144,7 @@ void CTCoupler::MonitorOff(CKRMXView* view, int)
 void CTCoupler::MonitorAllOff(CKRMXView*)
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app)
         return;
     CMultiMonitorManage& manager = app->m_MultiMonitor;
@@ -164,7 +164,7 @@ void CTCoupler::MonitorAllOff(CKRMXView*)
 int CTCoupler::StartMonitor(CKRMXView* view, int checked)
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!view || !app)
         return 1;
     if (checked) {

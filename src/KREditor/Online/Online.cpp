@@ -55,11 +55,9 @@ const bool g_registered = [] {
 
 namespace kr::online {
 
-CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
-
 DownloadInfo* Settings()
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     return app ? &app->m_DownloadInfo : nullptr;
 }
 
@@ -67,7 +65,7 @@ int ShowMessage(UINT id, UINT type, bool withAppNames)
 {
     kr::MessageBoxRequest request;
     request.stringId = id;
-    request.text = withAppNames ? kr::FormatEditorMessage(id, App()) : kr::EditorString(id);
+    request.text = withAppNames ? kr::FormatEditorMessage(id, GetKRMXApp()) : kr::EditorString(id);
     request.caption = "QVD";
     request.type = type;
     return kr::GetMessageBoxService()->Show(request);

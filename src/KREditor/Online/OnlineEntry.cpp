@@ -49,13 +49,13 @@ const bool g_registered = [] {
 
 CTCoupler* AppCoupler()
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     return app ? app->m_pCoupler : nullptr;
 }
 
 void UpdateMainWindow()
 {
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (app && app->m_pMainWnd)
         app->m_pMainWnd->UpdateWindow();
 }
@@ -104,7 +104,7 @@ int KrOnlineSetting(CLdrRoot* coupler)
 int KrRemoteReset()
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (ShowMessage(kResetQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return -1;
     CTCoupler* coupler = AppCoupler();
@@ -144,7 +144,7 @@ int KrFirmwareUpdate()
     CDllResourceGuard resources;
     if (ShowMessage(kFirmwareQuestion, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return 7;
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     CTCoupler* coupler = AppCoupler();
     CCustomDLL* binding = coupler ? coupler->GetCustomDLL() : nullptr;
     if (!binding || CCustomDLL::SetPlcToStop(app, binding, coupler) != 0)
@@ -172,7 +172,7 @@ int OnAppAbout(CTCoupler* coupler)
 int OnCheckForModbusSet(CCustomDLL* binding)
 {
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!binding || !app)
         return ModbusCheckPassed;
     const ProjectNodeData& nodes = app->m_NodeData;

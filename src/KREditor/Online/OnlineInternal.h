@@ -27,7 +27,6 @@ enum : UINT {
     kMonitorListFull = 59487,
 };
 
-CKRMXApp* App();
 DownloadInfo* Settings();
 // Shows an editor message by its id, its text formatted with the product
 // name and the second product text when asked; the answer.

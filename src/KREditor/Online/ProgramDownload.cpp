@@ -41,8 +41,6 @@ constexpr int kFailureShown = -22;
 // The verify had no answer; any other refusal says the program differs.
 constexpr int kVerifyNoAnswer = -1;
 
-CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
-
 CString Formatted(UINT id, const char* insert)
 {
     CString text;
@@ -59,7 +57,7 @@ int CTCoupler::Download(CKRMXView* /*view*/, CKRMXDoc* doc, CProgressSink* progr
     KR_TRACE(kTag);
     // The worker's own thread: the editor's texts must be current on it.
     CDllResourceGuard resources;
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     DownloadInfo* settings = app ? &app->m_DownloadInfo : nullptr;
     CCustomDLL& binding = Binding();
     int r = binding.DeviceOpen(this);
@@ -116,7 +114,7 @@ int CTCoupler::RemoteReset()
 {
     KR_TRACE(kTag);
     CCustomDLL& binding = Binding();
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!binding.IsValid(this)) {
         if (const int opened = binding.DeviceOpen(this)) {
             const int message = GetCommOpenError(opened);
@@ -149,7 +147,7 @@ int CTCoupler::DownloadDuringRun(CKRMXView* view, int first, int oldEnd, int new
     KR_TRACE(kTag);
     if (written)
         *written = false;
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     CCustomDLL& binding = Binding();
     // The change travels in word frames, which only the serial line carries;
     // over another link the request would go to a port the user did not choose.
@@ -229,7 +227,7 @@ int StartFirewareDownload(FirmwareBlock* block)
     CDllResourceGuard resources;
     CTCoupler* coupler = block->Coupler;
     CCustomDLL* binding = coupler->GetCustomDLL();
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!binding || !app)
         return 1;
     DownloadInfo* settings = &app->m_DownloadInfo;
@@ -262,7 +260,7 @@ int RunProgramDownload(CKRMXView* view, CKRMXDoc* doc)
     GetEditorUi().ShowDownloadProgress(transfer);
     const int result = transfer.Finish();
     if (result == 0)
-        RestartAfterDownload(coupler, App());
+        RestartAfterDownload(coupler, GetKRMXApp());
     return result;
 }
 
@@ -270,7 +268,7 @@ int RunFirmwareDownload()
 {
     KR_TRACE(kTag);
     CDllResourceGuard resources;
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     FirmwareBlock block{app ? app->m_pCoupler : nullptr, nullptr};
     CTransfer transfer([block](CProgressSink* progress) mutable {
         block.Progress = progress;

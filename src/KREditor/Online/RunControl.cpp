@@ -91,7 +91,7 @@ int CTCoupler::ChangePlcStatus(int state)
         return failed;
     const int result = binding.SetStatus(this, Settings(), static_cast<short>(state));
     if (result == 0) {
-        CKRMXApp* app = App();
+        CKRMXApp* app = GetKRMXApp();
         if (app && app->m_pMainWnd)
             app->m_pMainWnd->Invalidate();
     }

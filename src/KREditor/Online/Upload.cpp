@@ -23,8 +23,6 @@ constexpr const char* kRefused = " \"&'*/:<>?\\|";
 constexpr int kCancelled = 10;
 constexpr int kOtherEnd = -1;
 
-CKRMXApp* App() { return static_cast<CKRMXApp*>(AfxGetApp()); }
-
 } // namespace
 
 namespace kr {
@@ -64,7 +62,7 @@ int UploadTransfer(CTCoupler* coupler, UploadData* data, CProgressSink* progress
     if (!binding || !data)
         return -1;
     if (int r = binding->DeviceOpen(coupler)) {
-        AfxMessageBox(FormatEditorMessage(static_cast<UINT>(coupler->GetCommOpenError(r)), App()), MB_ICONSTOP);
+        AfxMessageBox(FormatEditorMessage(static_cast<UINT>(coupler->GetCommOpenError(r)), GetKRMXApp()), MB_ICONSTOP);
         return -1;
     }
     const int result = binding->krUpload(coupler, data, progress);
@@ -112,7 +110,7 @@ int KrUploadProgram(void* data)
 {
     CDllResourceGuard resources;
     KR_TRACE(kTag);
-    CKRMXApp* app = App();
+    CKRMXApp* app = GetKRMXApp();
     if (!app || !app->m_pCoupler)
         return -1;
     CUploadRun run(app->m_pCoupler, static_cast<UploadData*>(data));

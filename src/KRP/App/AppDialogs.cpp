@@ -46,7 +46,7 @@ class CMainProgramUi : public kr::CEditorUiPart {
 public:
     int RunOptions(CKRMXView* view) override
     {
-        auto* app = dynamic_cast<CKRMXMainApp*>(static_cast<CKRMXApp*>(AfxGetApp()));
+        auto* app = dynamic_cast<CKRMXMainApp*>(GetKRMXApp());
         return app && qApp ? app->RunOptions(view) : IDCANCEL;
     }
 };

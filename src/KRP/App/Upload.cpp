@@ -9,6 +9,7 @@
 #include "Archive.h"
 #include "Common.h"
 #include "FileSystem.h"
+#include "Interface/ProjectParts.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Resources/AppResource.h"
@@ -23,7 +24,7 @@ constexpr const char* kTag = "KRP_Upload";
 constexpr const char* kUploadFolder = "UploadData";
 constexpr const char* kUploadedProjectFile = "PROJECT.KRProj";
 constexpr const char* kDefaultProjectName = "PROJECT";
-constexpr const char* kTaskFile = "Task.Info";
+constexpr const char* kTaskFile = kr::parts::FileName(kr::parts::Task);
 
 // The smallest record of an uploaded comment file: two numbers and two
 // empty texts.

@@ -4,6 +4,7 @@
 
 #include "Interface/TaskInfo.h"
 #include "ListCtrl.h"
+#include "TaskEdit.h"
 
 class IConfigHost;
 
@@ -11,7 +12,7 @@ class IConfigHost;
 // a copy (new, delete, modify, up and down) shown in the list control, and
 // only OK makes the changes: the program files are deleted, renamed and
 // created, the task list and the program tree rebuilt and the project saved.
-class CProgramListEdit {
+class CProgramListEdit : public IProgramList {
 public:
     // A program of the list with the name its file has in the project now;
     // that name is empty for a program made in this dialog.
@@ -40,9 +41,11 @@ public:
 
     // For the task dialog: the list's programs, a new one at the end, and
     // the program shown at a row changed.
-    std::vector<TaskInfo> GetProgramList() const;
-    void AppendProgram(const TaskInfo& task);
-    void ReplaceProgram(int row, const TaskInfo& task, const CString& nameBefore);
+    std::vector<TaskInfo> GetProgramList() const override;
+    int GetSelectedRow() const override { return m_List.GetFirstSelectedItem(); }
+    int GetRowCount() const override { return m_List.GetItemCount(); }
+    void AppendProgram(const TaskInfo& task) override;
+    void ReplaceProgram(int row, const TaskInfo& task, const CString& nameBefore) override;
 
 private:
     void SetRow(int row, const Entry& entry, bool insert);

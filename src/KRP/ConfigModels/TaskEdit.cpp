@@ -14,7 +14,6 @@
 #include "KRP/Project/ProjectContainer.h"
 #include "Logger.h"
 #include "MessageBox.h"
-#include "ProgramListEdit.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ CTaskPages MakePages(IConfigHost* host)
 
 } // namespace
 
-CTaskEdit::CTaskEdit(IConfigHost* host, CProgramListEdit* list)
+CTaskEdit::CTaskEdit(IConfigHost* host, IProgramList* list)
         : m_pHost(host), m_pList(list), m_Mode(NewInList), m_Pages(MakePages(host))
 {
     InitRecord(1);
@@ -60,7 +59,7 @@ CTaskEdit::CTaskEdit(IConfigHost* host, int mode, int type) : m_pHost(host), m_M
     InitRecord(type);
 }
 
-CTaskEdit::CTaskEdit(IConfigHost* host, const TaskInfo& record, int mode, CProgramListEdit* list)
+CTaskEdit::CTaskEdit(IConfigHost* host, const TaskInfo& record, int mode, IProgramList* list)
         : m_pHost(host), m_pList(list), m_Mode(mode), m_Task(record), m_Pages(MakePages(host))
 {
     m_Task.Extend = {"i", "lcmt"};
@@ -120,7 +119,7 @@ std::vector<TaskInfo> CTaskEdit::Programs(int checkMode, int& self) const
     if (!m_pList)
         return {};
     if (checkMode == 1)
-        self = m_pList->GetListCtrl().GetFirstSelectedItem();
+        self = m_pList->GetSelectedRow();
     return m_pList->GetProgramList();
 }
 
@@ -199,7 +198,7 @@ bool CTaskEdit::Commit(const CString& name, const CString& number, int type)
     case NewInList:
         if (!m_pList)
             return false;
-        record.ExecuteOrder = m_pList->GetListCtrl().GetItemCount();
+        record.ExecuteOrder = m_pList->GetRowCount();
         if (!CheckNewTask(record, 0)) {
             AfxMessageBox(IDS_TASK_CLASH_IN_LIST, MB_OK);
             m_Task.ProgName.Empty();
@@ -250,7 +249,7 @@ bool CTaskEdit::Commit(const CString& name, const CString& number, int type)
             return false;
         }
         m_Task = record;
-        m_pList->ReplaceProgram(m_pList->GetListCtrl().GetFirstSelectedItem(), record, m_NameBefore);
+        m_pList->ReplaceProgram(m_pList->GetSelectedRow(), record, m_NameBefore);
         return true;
     }
     default: return false;

@@ -5,7 +5,19 @@
 #include "TaskPages.h"
 
 class IConfigHost;
-class CProgramListEdit;
+
+// The list a task edit edits a program for. The program list dialog is one
+// and it makes task edits itself, so the edit knows it only through this.
+class IProgramList {
+public:
+    virtual ~IProgramList() = default;
+    virtual std::vector<TaskInfo> GetProgramList() const = 0;
+    // The row selected in the list (-1 for none) and the number of rows.
+    virtual int GetSelectedRow() const = 0;
+    virtual int GetRowCount() const = 0;
+    virtual void AppendProgram(const TaskInfo& task) = 0;
+    virtual void ReplaceProgram(int row, const TaskInfo& task, const CString& nameBefore) = 0;
+};
 
 // What the task dialog does with the program it edits: its name, number,
 // type and the values of the type's page are checked, and the program goes
@@ -24,11 +36,11 @@ public:
     static constexpr int kMaxCyclePrograms = 4;
 
     // A new program of the program list dialog.
-    CTaskEdit(IConfigHost* host, CProgramListEdit* list);
+    CTaskEdit(IConfigHost* host, IProgramList* list);
     // A new program of the kind, straight into the project (mode NewInProject).
     CTaskEdit(IConfigHost* host, int mode, int type);
     // The list's program at the list control's selected row.
-    CTaskEdit(IConfigHost* host, const TaskInfo& record, int mode, CProgramListEdit* list);
+    CTaskEdit(IConfigHost* host, const TaskInfo& record, int mode, IProgramList* list);
 
     // The texts of the type list, type 0 to 4.
     static std::vector<CString> TypeNames();
@@ -63,7 +75,7 @@ private:
     std::vector<TaskInfo> Programs(int checkMode, int& self) const;
 
     IConfigHost* m_pHost;
-    CProgramListEdit* m_pList = nullptr;
+    IProgramList* m_pList = nullptr;
     int m_Mode;
     TaskInfo m_Task;
     CString m_NameBefore;

@@ -4,13 +4,13 @@
 #include "Archive.h"
 #include "Interface/KRMXDoc.h"
 #include "KRP/Commands/CommandTarget.h"
+#include "UndoRecord.h"
 
 class CKRMXApp;
 class CLadderDocTemplate;
 class CProjectContainer;
 class IDocumentHost;
 class CPlugIn;
-class CLadderUndoBuffer;
 
 // String ids of the program document's messages (main program's table).
 enum : UINT {
@@ -39,7 +39,7 @@ enum : UINT {
 // A program file is written beside its target and renamed over it; the
 // plug-in's settings files that were registered with AddTempFile follow it
 // only after the program itself was saved.
-class CKRMXMainDoc : public CKRMXDoc, public ICommandTarget {
+class CKRMXMainDoc : public CKRMXDoc, public ICommandTarget, public IUndoStatements {
 public:
     static constexpr int kUndoRecords = 10;
     static constexpr const char* kProgramExtension = ".tld";
@@ -95,16 +95,16 @@ public:
     void UpdateAllViews(CView* sender, int hint = HintProgram) override;
 
     // ---- statements ------------------------------------------------------------
-    CContactMemZoneArray* GetContactMemZoneArray() { return m_pContactMemZoneArray; }
+    CContactMemZoneArray* GetContactMemZoneArray() override { return m_pContactMemZoneArray; }
     CContactMemZoneArray* GetContactMemZoneArray(int) { return m_pContactMemZoneArray; }
     void GrowContactMemZone();
     // A new empty statement at n (the end when n is beyond it).
     void InsertLine(int n);
     // Takes the statement into the program at n (the end when n is beyond it).
-    void InsertStatement(int n, CContactMemZone* statement);
+    void InsertStatement(int n, CContactMemZone* statement) override;
     // Deletes statement n when there is one.
-    void DeleteLine(int n);
-    void DeleteAllStatements();
+    void DeleteLine(int n) override;
+    void DeleteAllStatements() override;
     CPlugIn* GetPlugIn();
     IDocumentHost* GetHost() const { return m_pHost; }
     // A program's name as its windows and the program pane show it: the

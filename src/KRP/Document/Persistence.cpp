@@ -12,6 +12,7 @@
 #include "FileSystem.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXView.h"
+#include "Interface/ProjectParts.h"
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "KREditor/Model/EditorObject.h"
@@ -87,7 +88,7 @@ void CKRMXMainDoc::SetProgramPaths(const CString& path)
     const PathParts p = Split(path);
     const CString folder = p.folder.IsEmpty() ? CString() : p.folder + "/";
     m_ProgramFilePath = folder + p.title + kProgramExtension;
-    m_CommentDbPath = folder + "LdrCmt.tdb";
+    m_CommentDbPath = folder + kr::parts::FileName(kr::parts::Comment);
     m_ProgramName = p.title;
 }
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Model/ContactMemZone.h"
 #include "KREditor/Model/EditorObject.h"
 #include "Logger.h"
-#include "MainDoc.h"
 
 namespace {
 
@@ -32,13 +32,16 @@ void CLadderUndoBuffer::RemoveAll()
     m_Elements.RemoveAll();
 }
 
-CKRMXMainDoc* CLadderUndoBuffer::DocumentOf(CDocument* doc, CView* view)
+CKRMXDoc* CLadderUndoBuffer::DocumentOf(CDocument* doc, CView* view, IUndoStatements** statements)
 {
     if (!doc) {
         auto* ladderView = dynamic_cast<CKRMXView*>(view);
         doc = ladderView ? ladderView->GetDocument() : nullptr;
     }
-    return dynamic_cast<CKRMXMainDoc*>(doc);
+    auto* list = dynamic_cast<IUndoStatements*>(doc);
+    if (statements)
+        *statements = list;
+    return list ? dynamic_cast<CKRMXDoc*>(doc) : nullptr;
 }
 
 CContactMemZone* CLadderUndoBuffer::TakeSaved()
@@ -126,7 +129,7 @@ int CLadderUndoBuffer::SetCommonData(OperationType op, CDocument* d, CView* view
     KR_TRACE(kTag);
     m_Operation = op;
     m_Mode = mode;
-    CKRMXMainDoc* doc = DocumentOf(d, view);
+    CKRMXDoc* doc = DocumentOf(d, view);
     if (!doc)
         return 0;
     m_Column = column >= 0 ? column : doc->GetColumns();
@@ -160,18 +163,21 @@ int CLadderUndoBuffer::SetCommonData(OperationType op, CDocument* d, CView* view
     return 1;
 }
 
-void CLadderUndoBuffer::KeepProgramState(CKRMXMainDoc* doc)
+void CLadderUndoBuffer::KeepProgramState(IUndoStatements* statements)
 {
+    auto* doc = dynamic_cast<CKRMXDoc*>(statements);
+    if (!doc)
+        return;
     m_StatementSteps.clear();
     m_StatementSteps.reserve(static_cast<size_t>(doc->GetContactMemZoneSize()));
-    for (const CContactMemZone* statement : *doc->GetContactMemZoneArray())
+    for (const CContactMemZone* statement : *statements->GetContactMemZoneArray())
         m_StatementSteps.push_back(statement->GetStep());
     m_ContinuationCount = doc->m_ContinuationCount;
     m_NextContinuation = doc->m_NextContinuation;
     m_ProgramStateKept = true;
 }
 
-void CLadderUndoBuffer::RestoreProgramState(CKRMXMainDoc* doc) const
+void CLadderUndoBuffer::RestoreProgramState(CKRMXDoc* doc, IUndoStatements* list) const
 {
     if (!m_ProgramStateKept || !RestoresStatements(m_Operation))
         return;
@@ -179,7 +185,7 @@ void CLadderUndoBuffer::RestoreProgramState(CKRMXMainDoc* doc) const
     doc->m_NextContinuation = m_NextContinuation;
     // The rows are back as they were: so is every statement's place in the
     // program's steps.
-    CContactMemZoneArray* statements = doc->GetContactMemZoneArray();
+    CContactMemZoneArray* statements = list->GetContactMemZoneArray();
     if (static_cast<size_t>(statements->GetSize()) != m_StatementSteps.size())
         return;
     for (int i = 0; i < statements->GetSize(); ++i)
@@ -191,7 +197,8 @@ void CLadderUndoBuffer::RestoreProgramState(CKRMXMainDoc* doc) const
 int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
 {
     KR_TRACE(kTag);
-    CKRMXMainDoc* doc = DocumentOf(d, v);
+    IUndoStatements* list = nullptr;
+    CKRMXDoc* doc = DocumentOf(d, v, &list);
     if (!doc)
         return 0;
     auto* view = dynamic_cast<CKRMXView*>(v);
@@ -206,7 +213,7 @@ int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
         if (m_InsertStart < 0)
             return;
         for (int i = 0; i < m_InsertCount; ++i)
-            doc->DeleteLine(m_InsertStart);
+            list->DeleteLine(m_InsertStart);
     };
 
     switch (m_Operation) {
@@ -217,15 +224,15 @@ int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
         removeInsertedLines();
         doc->GetContactMemZone(m_First);
         for (int row = m_First; row <= m_Last && m_Statements.GetSize() > 0; ++row) {
-            doc->DeleteLine(row);
-            doc->InsertStatement(row, TakeSaved());
+            list->DeleteLine(row);
+            list->InsertStatement(row, TakeSaved());
         }
         break;
     case OperationLineInsert: {
         for (int i = doc->GetContactMemZoneSize() - m_First; i > 0; --i)
-            doc->DeleteLine(m_First);
+            list->DeleteLine(m_First);
         for (int row = m_First; m_Statements.GetSize() > 0; ++row)
-            doc->InsertStatement(row, TakeSaved());
+            list->InsertStatement(row, TakeSaved());
         const int n = doc->GetContactMemZoneSize();
         if (view && view->m_CursorRow >= n)
             view->m_CursorRow = std::max(0, n - 1);
@@ -234,12 +241,12 @@ int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
     case OperationLineDelete:
         removeInsertedLines();
         for (int row = m_First; row <= m_Last && m_Statements.GetSize() > 0; ++row)
-            doc->InsertStatement(row, TakeSaved());
+            list->InsertStatement(row, TakeSaved());
         break;
     case OperationReplaceLadder:
-        doc->DeleteAllStatements();
+        list->DeleteAllStatements();
         while (m_Statements.GetSize() > 0)
-            doc->InsertStatement(doc->GetContactMemZoneSize(), TakeSaved());
+            list->InsertStatement(doc->GetContactMemZoneSize(), TakeSaved());
         break;
     case OperationDeviceComment:
     case OperationLabelComment:
@@ -255,7 +262,7 @@ int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
                 coupler->SetComment(m_CommentOperands[i], m_CommentsBefore[i], 1);
     if (m_Operation != OperationReplaceLadder)
         RemoveAll();
-    RestoreProgramState(doc);
+    RestoreProgramState(doc, list);
     if (m_Steps != -1)
         doc->m_StepCount = m_Steps;
     return 1;

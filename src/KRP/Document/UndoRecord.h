@@ -1,9 +1,24 @@
 #pragma once
 #include <vector>
 
+#include "Interface/LadderTypes.h"
 #include "Interface/UndoBuffer.h"
 
-class CKRMXMainDoc;
+class CKRMXDoc;
+
+// The statement list of the program a record is made for, beyond what
+// every program document offers. The program document makes the records
+// and is one, so a record knows it only through this.
+class IUndoStatements {
+public:
+    virtual ~IUndoStatements() = default;
+    virtual CContactMemZoneArray* GetContactMemZoneArray() = 0;
+    // Takes the statement into the program at n (the end when n is beyond it).
+    virtual void InsertStatement(int n, CContactMemZone* statement) = 0;
+    // Deletes statement n when there is one.
+    virtual void DeleteLine(int n) = 0;
+    virtual void DeleteAllStatements() = 0;
+};
 
 // One undo record of a ladder edit: copies of the statements the edit is
 // about to change, the lines it inserted, the program size before it, or
@@ -44,13 +59,15 @@ public:
     // the step of every statement (removing or inserting rows renumbers the
     // ones after them) and the continuation mark counters. The document calls
     // it as it makes the record, before the edit starts.
-    void KeepProgramState(CKRMXMainDoc* doc);
+    void KeepProgramState(IUndoStatements* doc);
 
 private:
-    static CKRMXMainDoc* DocumentOf(CDocument* doc, CView* view);
+    // The program document of the edit, null for any other; its statement
+    // list with it.
+    static CKRMXDoc* DocumentOf(CDocument* doc, CView* view, IUndoStatements** statements = nullptr);
     // Takes the oldest saved statement out of the record.
     CContactMemZone* TakeSaved();
-    void RestoreProgramState(CKRMXMainDoc* doc) const;
+    void RestoreProgramState(CKRMXDoc* doc, IUndoStatements* statements) const;
 
     std::vector<int> m_StatementSteps;
     int m_ContinuationCount = 0;

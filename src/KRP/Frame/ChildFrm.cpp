@@ -86,7 +86,7 @@ void CChildFrame::OnClose()
 
 void CChildFrame::OnMove()
 {
-    auto* app = dynamic_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     if (!app)
         return;
     for (CView* listed : app->m_MultiMonitor.m_monitorViews) {

@@ -21,7 +21,6 @@
 #include "ChildFrm.h"
 #include "KRP/Document/MainDoc.h"
 #include "Logger.h"
-#include "MainFrm.h"
 #include "Menu.h"
 #include "qt/QtCanvas.h"
 #include "qt/QtModal.h"
@@ -68,7 +67,7 @@ UINT ScrollCode(int action)
 
 } // namespace
 
-CLadderViewWnd::CLadderViewWnd(std::unique_ptr<CKRMXMainView> view, CMainFrame* mainFrame, QWidget* parent)
+CLadderViewWnd::CLadderViewWnd(std::unique_ptr<CKRMXMainView> view, IViewFrameHost* mainFrame, QWidget* parent)
         : QAbstractScrollArea(parent), m_view(std::move(view)), m_mainFrame(mainFrame)
 {
     m_view->SetWindow(this);

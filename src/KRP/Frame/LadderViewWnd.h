@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "KRP/View/LadderView.h"
+#include "ViewFrameHost.h"
 
 class CChildFrame;
-class CMainFrame;
 class QPrinter;
 
 // The window of a ladder view: a scroll area that hands the view its
@@ -15,7 +15,7 @@ class QPrinter;
 class CLadderViewWnd : public QAbstractScrollArea, public ILadderViewWindow {
     Q_OBJECT
 public:
-    CLadderViewWnd(std::unique_ptr<CKRMXMainView> view, CMainFrame* mainFrame, QWidget* parent = nullptr);
+    CLadderViewWnd(std::unique_ptr<CKRMXMainView> view, IViewFrameHost* mainFrame, QWidget* parent = nullptr);
     ~CLadderViewWnd() override;
 
     CKRMXMainView* GetView() const { return m_view.get(); }
@@ -71,7 +71,7 @@ private:
     void TakeModifiers(Qt::KeyboardModifiers modifiers);
 
     std::unique_ptr<CKRMXMainView> m_view;
-    CMainFrame* m_mainFrame;
+    IViewFrameHost* m_mainFrame;
     CChildFrame* m_frame = nullptr;
     bool m_syncing = false;
 };

@@ -607,7 +607,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 BOOL CMainFrame::OnClose()
 {
     KR_TRACE(kTag);
-    auto* app = dynamic_cast<CKRMXApp*>(AfxGetApp());
+    auto* app = GetKRMXApp();
     // Changed programs are saved or given up by the user before the program
     // ends; the project itself is saved at the end.
     auto* host = dynamic_cast<IFrameHost*>(AfxGetApp());

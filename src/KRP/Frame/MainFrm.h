@@ -8,6 +8,7 @@
 #include "KRP/Panes/ParameterView.h"
 #include "KRP/Panes/ProgramView.h"
 #include "KRP/Panes/PropertiesWnd.h"
+#include "ViewFrameHost.h"
 
 class QLabel;
 class QPrinter;
@@ -27,7 +28,7 @@ class CKrRibbonBar;
 // state, insert mode, pending download, and what the active view shows.
 constexpr int kStatusPanes = 5;
 
-class CMainFrame : public QMainWindow, public ICommandTarget {
+class CMainFrame : public QMainWindow, public ICommandTarget, public IViewFrameHost {
     Q_OBJECT
 public:
     // Length of the stored placement record; 0 means none is stored.
@@ -72,13 +73,13 @@ public:
     void ShowDeviceCrossView(BOOL show);
 
     // The active program window, null when none is open.
-    CChildFrame* MDIGetActive() const;
+    CChildFrame* MDIGetActive() const override;
     // Adds a program window to the frame and shows it.
     void AddChildFrame(CChildFrame* child);
 
     // Command routing: the active program window, the frame, the application.
     void SetAppCommandTarget(ICommandTarget* target) { m_appTarget = target; }
-    BOOL RouteCommand(UINT id);
+    BOOL RouteCommand(UINT id) override;
     void RouteUpdate(CCmdUI& cmdUI);
     // Brings every ribbon command's state up to date.
     void UpdateCommandUI();
@@ -96,7 +97,7 @@ public:
     void OnWindowManager();
     // The printer and page set-up every print job starts from; the page
     // set-up command changes it.
-    QPrinter* GetPrinter();
+    QPrinter* GetPrinter() override;
     void OnFilePrintSetup();
 
     // Requests of the editor library and the plug-in: save the project, and

@@ -15,7 +15,7 @@
 #include "qt/QtText.h"
 
 CMonitorView::CMonitorView(QWidget* parent, CKRMXApp* app)
-        : CDockablePane(parent), m_editors(app ? app : static_cast<CKRMXApp*>(AfxGetApp())), m_monitorGrid(&m_editors)
+        : CDockablePane(parent), m_editors(app ? app : GetKRMXApp()), m_monitorGrid(&m_editors)
 { }
 
 CMonitorView::~CMonitorView()

@@ -1,4 +1,5 @@
 #include "FileSystem.h"
+#include "Interface/ProjectParts.h"
 #include "Logger.h"
 #include "PartXml.h"
 #include "ProjectRecords.h"
@@ -249,7 +250,10 @@ bool SaveMccList(CXmlWriter& xml, const char* name, const MccAxis_t& list)
 
 } // namespace
 
-CString CProjectRecords::GetConfigFilePath() { return kr::JoinPath(GetProjectDataPath(), "cannet.prot"); }
+CString CProjectRecords::GetConfigFilePath()
+{
+    return kr::JoinPath(GetProjectDataPath(), kr::parts::FileName(kr::parts::CanNet));
+}
 
 int CProjectRecords::InitConfigXmlFile(int mode)
 {

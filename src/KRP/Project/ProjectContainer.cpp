@@ -11,6 +11,7 @@
 #include "FileSystem.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/PlcTypeData.h"
+#include "Interface/ProjectParts.h"
 #include "KREditor/Model/ContactMemZone.h"
 #include "KREditor/Model/EditorObject.h"
 #include "Logger.h"
@@ -22,11 +23,11 @@ namespace {
 constexpr const char* kTag = "KRP_Container";
 
 // The parts the integrity record covers, and the record itself.
-constexpr const char* kPlcDev = "PLC.dev";
-constexpr const char* kVariMem = "VariMem.aoc";
-constexpr const char* kTaskInfo = "Task.Info";
-constexpr const char* kModbus = "Modbus.prot";
-constexpr const char* kSecurity = "Security.Auth";
+constexpr const char* kPlcDev = kr::parts::FileName(kr::parts::PlcDev);
+constexpr const char* kVariMem = kr::parts::FileName(kr::parts::VariMem);
+constexpr const char* kTaskInfo = kr::parts::FileName(kr::parts::Task);
+constexpr const char* kModbus = kr::parts::FileName(kr::parts::Modbus);
+constexpr const char* kSecurity = kr::parts::FileName(kr::parts::Security);
 
 bool Exists(const CString& path)
 {

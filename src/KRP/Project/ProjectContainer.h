@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Interface/ProjectConfig.h"
+#include "Interface/ProjectParts.h"
 #include "KREditor/Comment/DaoDatabase.h"
 #include "KRP/Zip/ZipImplement.h"
 #include "ProjectRecords.h"
@@ -54,8 +55,8 @@ enum : UINT {
 class CProjectContainer : public CProjectRecords {
 public:
     static constexpr const char* kArchiveExtension = ".qvdf2";
-    static constexpr const char* kProjectExtension = ".KRProj";
-    static constexpr const char* kCommentFile = "LdrCmt.tdb";
+    static constexpr const char* kProjectExtension = kr::parts::kProjectExtension;
+    static constexpr const char* kCommentFile = kr::parts::FileName(kr::parts::Comment);
     static constexpr const char* kWorkingCopy = "LdrDb.~tmp";
     static constexpr const char* kEngineLockFile = "LdrDb.ldb";
     static constexpr const char* kCaption = "QVD Forge2  ";

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "Interface/ProjectParts.h"
 
 // One entry of the project's part-file list.
 struct _projfile {
@@ -15,8 +16,10 @@ struct _projfile {
 // The part files every project has, in the order a project reset lists them.
 inline std::vector<_projfile> DefaultProjFiles()
 {
-    return {{"LdrCmt", "tdb", 1}, {"cannet", "prot", 1}, {"PLC", "dev", 1},      {"VariMem", "aoc", 1},
-            {"Task", "Info", 1},  {"Modbus", "prot", 1}, {"Security", "Auth", 1}};
+    std::vector<_projfile> files;
+    for (const kr::parts::PartFile& part : kr::parts::kPartFiles)
+        files.push_back({part.Title, part.Type, 1});
+    return files;
 }
 
 // The function table of a legacy project holds this many tagFuncInfo entries.

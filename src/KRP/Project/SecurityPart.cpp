@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "FileSystem.h"
+#include "Interface/ProjectParts.h"
 #include "KREditor/Md5/Md5.h"
 #include "Logger.h"
 #include "PartXml.h"
@@ -12,21 +13,15 @@ namespace {
 
 constexpr const char* kTag = "KRP_Security";
 
-// The parts the digest covers, after the project file itself. The last one
-// is hashed but takes no part in the text.
-constexpr const char* kCoveredParts[] = {"PLC.dev", "VariMem.aoc", "Task.Info", "Modbus.prot"};
-constexpr size_t kDigestsInText = 4;
-
 } // namespace
 
 // Stored projects hold texts made from the chained digests (Md5.h).
 CString CProjectRecords::CalcAuthString(const CString& projectFile, const CString& dataFolder)
 {
     KR_TRACE(kTag);
-    std::vector<CString> files = {projectFile};
-    for (const char* part : kCoveredParts)
-        files.push_back(kr::JoinPath(dataFolder, part));
-    return MD5FileChainText(files, kDigestsInText);
+    namespace parts = kr::parts;
+    const CString taskFile = kr::JoinPath(dataFolder, parts::FileName(parts::Task));
+    return MD5FileChainText(parts::IntegrityFiles(projectFile, dataFolder, taskFile), parts::kDigestsInText);
 }
 
 int CProjectRecords::SaveSecur(CString path, int packed)

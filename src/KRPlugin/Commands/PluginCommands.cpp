@@ -141,7 +141,7 @@ KRPLUGIN_API int InvokeProjectTreeNodeCommand(CDocument* doc, CView*, CTreeCtrl*
     } else if (nodeType == kNodeFuncRegistration) {
         // The registration edits the project's own function table, the one
         // conversion and download read: there is no second table to drift.
-        auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+        auto* app = GetKRMXApp();
         if (!app)
             return 0;
         RegisterFunctionTable(app->m_FuncSettings, dynamic_cast<CKRMXDoc*>(doc));

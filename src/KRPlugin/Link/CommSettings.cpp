@@ -108,6 +108,13 @@ int GetRegIpAndPort(char* address, char* port)
     return opened;
 }
 
+UINT CommFailedMessage()
+{
+    char type[2] = "";
+    GetRegCommType(type);
+    return type[0] == '0' + CComSettings::Network ? IDS_COMM_FAILED_NETWORK : IDS_COMM_FAILED;
+}
+
 namespace {
 
 CString Number(int n)

@@ -90,6 +90,9 @@ private:
 KRPLUGIN_CPP_API int GetRegComPort(char* port);
 KRPLUGIN_CPP_API int GetRegCommType(char* type);
 KRPLUGIN_CPP_API int GetRegIpAndPort(char* address, char* port);
+// The message for a controller that does not answer on the chosen link: on
+// the network there is no port number for the engineer to check.
+UINT CommFailedMessage();
 
 // The serial ports of this machine: the ones mapped in the settings, every
 // /dev/ttyS<n> as COM<n+1>, and every USB serial adapter (ttyUSB<n>,

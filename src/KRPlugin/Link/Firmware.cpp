@@ -3,6 +3,7 @@
 // then taken into use by the controller.
 #include <algorithm>
 
+#include "CommSettings.h"
 #include "File.h"
 #include "FileSystem.h"
 #include "Interface/LoadInfo.h"

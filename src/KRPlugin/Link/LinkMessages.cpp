@@ -1,8 +1,6 @@
 // The link's message texts and the one way its boxes are shown.
 #include "LinkMessages.h"
 
-#include "CommSettings.h"
-
 #include "ModuleInfo.h"
 #include "Resources.h"
 
@@ -66,13 +64,6 @@ CString LinkMessageText(UINT id)
     CString text;
     kr::FindModuleString("KRPlugin", id, text);
     return text;
-}
-
-UINT CommFailedMessage()
-{
-    char type[2] = "";
-    GetRegCommType(type);
-    return type[0] == '0' + CComSettings::Network ? IDS_COMM_FAILED_NETWORK : IDS_COMM_FAILED;
 }
 
 int ShowLinkMessage(UINT id, UINT type) { return Show(id, LinkMessageText(id), type); }

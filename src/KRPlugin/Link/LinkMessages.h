@@ -36,6 +36,3 @@ int ShowLinkMessage(UINT id, UINT type, int argument);
 int ShowLinkText(const CString& text, UINT type);
 // The text of a message of the table; empty when it has none.
 CString LinkMessageText(UINT id);
-// The message for a controller that does not answer on the chosen link: on
-// the network there is no port number for the engineer to check.
-UINT CommFailedMessage();

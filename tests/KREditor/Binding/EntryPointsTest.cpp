@@ -134,6 +134,22 @@ TEST(EntryPoints, OperandEntriesGoThroughTheApplicationsEditorObject)
     DeletePLC(app.m_pCoupler);
 }
 
+// The records are reached only through the program's own application
+// object: under a bare one (a tool, a test of the platform) the editor acts
+// as with no project at all instead of reading past that object.
+TEST(EntryPoints, ABareApplicationObjectIsNoProject)
+{
+    MiniPlugin mini(KR_MINI_PLUGIN);
+    tagOPERAND_INFO info;
+    {
+        CWinApp bare("KRP");
+        EXPECT_EQ(GetKRMXApp(), nullptr);
+        EXPECT_EQ(AnalyseOperand("x0", &info), -1);
+    }
+    TestApp app;
+    EXPECT_EQ(GetKRMXApp(), &app);
+}
+
 TEST(ApplicationInlines, ModelCodesAndNames)
 {
     TestApp app;

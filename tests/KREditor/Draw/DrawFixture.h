@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    static CKRMXApp& App() { return *static_cast<CKRMXApp*>(AfxGetApp()); }
+    static CKRMXApp& App() { return *GetKRMXApp(); }
 };
 
 // The editor object with the controller's stop step under test control.

@@ -1,3 +1,5 @@
+#include "Interface/ProjectParts.h"
+#include "KREditor/Online/DownloadPackage.h"
 #include "PartTestSupport.h"
 
 namespace krtest {
@@ -36,6 +38,27 @@ TEST_F(SecurityPartTest, DigestTextReusesTheContextFromItsZeroedState)
     EXPECT_EQ(Digest().Std(), fiveEmpty);
     Put("VariMem.aoc", "x");
     EXPECT_NE(Digest().Std(), fiveEmpty);
+}
+
+// The project's own check and the download package the controller checks
+// chain the same parts: a change to any of them moves both texts alike.
+TEST_F(SecurityPartTest, TheDownloadPackageChainsTheSameParts)
+{
+    namespace parts = kr::parts;
+    CDownloadPackage package(nullptr);
+    const CString task = File(parts::FileName(parts::Task));
+    auto packageText = [&] { return package.MakeSecurAuth(m_dir.Path() + "/", task, File("P.KRProj")); };
+    Put("P.KRProj", "project");
+    for (const parts::PartFile& part : parts::kPartFiles)
+        Put(part.File, part.Title);
+    CString before = Digest();
+    EXPECT_EQ(packageText(), before);
+    for (parts::Part part : parts::kDigestParts) {
+        Put(parts::FileName(part), "changed");
+        EXPECT_EQ(packageText(), Digest()) << parts::FileName(part);
+        EXPECT_EQ(Digest() != before, part != parts::Modbus) << parts::FileName(part);
+        before = Digest();
+    }
 }
 
 TEST_F(SecurityPartTest, WritesAndReadsTheRecord)

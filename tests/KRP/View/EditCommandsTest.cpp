@@ -374,7 +374,7 @@ public:
     int RunInstructionEntry(CKRMXDoc*, CKRMXView* view, int, const CString& text) override
     {
         opened.push_back(std::to_string(view->m_CursorColumn) + ":" + text.Std());
-        auto* app = static_cast<CKRMXApp*>(AfxGetApp());
+        auto* app = GetKRMXApp();
         modes.push_back(app->m_InsertMode);
         return IDCANCEL;
     }
