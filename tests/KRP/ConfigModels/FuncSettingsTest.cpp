@@ -1,7 +1,7 @@
 #include "KRP/ConfigModels/FuncSettings.h"
-#include "../App/ProjectFixture.h"
 #include "KREditor/Model/ContactMemZone.h"
 #include "KRP/ConfigModels/ConfigResource.h"
+#include "ProjectFixture.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <QSlider>
 #include <QTabWidget>
 
-#include "../App/ProjectFixture.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/ConfigModels/OptionSettings.h"
 #include "KRP/Dialogs/OptionDialog.h"
 #include "KRP/Resources/AppResource.h"
 #include "KRP/View/LadderView.h"
+#include "ProjectFixture.h"
 #include "qt/QtModal.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "../App/ProjectFixture.h"
 #include "KREditor/Md5/Md5.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/Dialogs/CreateProgDialog.h"
@@ -13,6 +12,7 @@
 #include "KRP/Dialogs/TaskNewDialog.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/PaneModels/ProgramViewTree.h"
+#include "ProjectFixture.h"
 #include "PumpEvents.h"
 #include "qt/QtModal.h"
 #include "Screenshot.h"

@@ -30,8 +30,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 
-#include "../App/AppFixture.h"
-#include "../App/ProjectFixture.h"
+#include "AppFixture.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/PageSetupDlg.h"
@@ -40,6 +39,7 @@
 #include "KRP/Resources/AppResource.h"
 #include "KRP/View/LadderView.h"
 #include "LadderText.h"
+#include "ProjectFixture.h"
 #include "qt/QtModal.h"
 #include "Registry.h"
 #include "Screenshot.h"

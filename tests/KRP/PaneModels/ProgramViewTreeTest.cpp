@@ -1,7 +1,7 @@
 #include "KRP/PaneModels/ProgramViewTree.h"
-#include "../App/ProjectFixture.h"
 #include "Common.h"
 #include "KRP/PaneModels/PaneResource.h"
+#include "ProjectFixture.h"
 
 namespace {
 
