@@ -15,8 +15,10 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
-#include "../KRP/App/AppFixture.h"
+#include "AppFixture.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/ChildFrm.h"
@@ -32,41 +34,27 @@
 #include "Registry.h"
 #include "Screenshot.h"
 #include "ScriptedDialogs.h"
+#include "ScriptedMessageBox.h"
 #include "Simulator.h"
 
 namespace krtest {
 namespace {
 
-// Answers every message box as a careful user does: Cancel where it is
-// offered, else No, else OK; and notes what was asked.
-class CautiousAnswers : public kr::IMessageBoxService {
-public:
-    CautiousAnswers() : m_previous(kr::SetMessageBoxService(this)) { }
-    ~CautiousAnswers() override { kr::SetMessageBoxService(m_previous); }
-    CautiousAnswers(const CautiousAnswers&) = delete;
-    CautiousAnswers& operator=(const CautiousAnswers&) = delete;
-    int Show(const kr::MessageBoxRequest& r) override
-    {
-        met.push_back("box " + std::to_string(r.stringId));
-        switch (r.type & 0x0F) {
-        case MB_OKCANCEL:
-        case MB_YESNOCANCEL: return agree ? IDYES : discard ? IDNO : IDCANCEL;
-        case MB_RETRYCANCEL: return IDCANCEL;
-        case MB_YESNO: return agree ? IDYES : IDNO;
-        case MB_ABORTRETRYIGNORE: return IDABORT;
-        default: return IDOK;
-        }
+// How a careful user answers a message box: Cancel where it is offered,
+// else No, else OK. `agree` answers every question Yes (the test itself
+// brings the program into a state); `discard` answers No to a question
+// whether to save changes.
+int CautiousAnswer(UINT type, bool agree, bool discard)
+{
+    switch (type & 0x0F) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL: return agree ? IDYES : discard ? IDNO : IDCANCEL;
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_YESNO: return agree ? IDYES : IDNO;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    default: return IDOK;
     }
-    std::vector<std::string> met;
-    // While set, a question whether to save changes is answered No.
-    bool discard = false;
-    // While set, every question is answered Yes: the test itself brings
-    // the program into a state.
-    bool agree = false;
-
-private:
-    kr::IMessageBoxService* m_previous;
-};
+}
 
 enum class State {
     NoProject,
@@ -108,8 +96,12 @@ protected:
         WriteRegString(HKEY_CURRENT_USER, comm, "CommType", "2");
         WriteRegString(HKEY_CURRENT_USER, comm, "IPAddr", "127.0.0.1");
         WriteRegString(HKEY_CURRENT_USER, comm, "IPPort", std::to_string(port).c_str());
+        m_answers.answer = [this](const kr::MessageBoxRequest& r) {
+            m_met.push_back("box " + std::to_string(r.stringId));
+            return CautiousAnswer(r.type, m_agree, m_discard);
+        };
         m_previousRunner = kr::SetModalRunner([this](QDialog& dialog) {
-            m_answers.met.push_back(std::string("dialog ") + dialog.metaObject()->className());
+            m_met.push_back(std::string("dialog ") + dialog.metaObject()->className());
             return int(QDialog::Rejected);
         });
     }
@@ -148,10 +140,10 @@ protected:
             doc->SetPwdMd5(CString());
         if (state == State::NoProject) {
             // File > New given up in its dialog leaves no project open.
-            m_answers.discard = true;
+            m_discard = true;
             if (!app.m_ProjTitle.IsEmpty())
                 frame->RouteCommand(ID_FILE_NEW);
-            m_answers.discard = false;
+            m_discard = false;
             return app.m_ProjTitle.IsEmpty();
         }
         if (app.m_ProjTitle.IsEmpty() && app.OpenProject(archive) != 1)
@@ -174,9 +166,9 @@ protected:
         }
         // A line copied, then one inserted: the pasting and the undo are offered.
         if (state == State::Edited) {
-            m_answers.agree = true;
+            m_agree = true;
             const bool done = frame->RouteCommand(2020) && frame->RouteCommand(2001);
-            m_answers.agree = false;
+            m_agree = false;
             if (!done)
                 return false;
         }
@@ -228,7 +220,13 @@ protected:
     void Record(const std::string& line) { m_log << line << "\n"; }
 
     krsim::CControllerSim sim;
-    CautiousAnswers m_answers;
+    ScriptedMessageBox m_answers;
+    // What each command met: its message boxes and windows.
+    std::vector<std::string> m_met;
+    // While set, a question whether to save changes is answered No.
+    bool m_discard = false;
+    // While set, every question is answered Yes.
+    bool m_agree = false;
     ScriptedDialogs m_pickers;
     kr::ModalRunner m_previousRunner;
     std::ostringstream m_log;
@@ -284,11 +282,11 @@ TEST_F(CommandWalk, EveryRibbonCommandIsTakenInSomeStateOrNamedAsDisabled)
         }
         ASSERT_TRUE(Enter(app, state, archive));
         ASSERT_TRUE(frame->GetRibbonBar()->FindCommand(id)->isEnabled());
-        m_answers.met.clear();
+        m_met.clear();
         EXPECT_TRUE(frame->RouteCommand(id));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::string line = std::to_string(id) + " (" + Name(state) + "):";
-        for (const std::string& m : m_answers.met)
+        for (const std::string& m : m_met)
             line += " " + m;
         Record(line);
         // Commands that open a window of their own leave it open: closed

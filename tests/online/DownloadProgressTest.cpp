@@ -3,6 +3,7 @@
 // window closes by itself and nothing about a restart is asked. Without a
 // window the download runs to its end all the same.
 #include <thread>
+#include <vector>
 
 #include "EditorUiDouble.h"
 #include "KREditor/Dialogs/DownloadDialog.h"
@@ -11,21 +12,6 @@
 
 namespace krtest {
 namespace {
-
-// Notes on which thread each box was shown.
-class ThreadNotingBoxes : public kr::IMessageBoxService {
-public:
-    explicit ThreadNotingBoxes(kr::IMessageBoxService* inner) : m_inner(inner) { }
-    int Show(const kr::MessageBoxRequest& request) override
-    {
-        threads.push_back(std::this_thread::get_id());
-        return m_inner->Show(request);
-    }
-    std::vector<std::thread::id> threads;
-
-private:
-    kr::IMessageBoxService* m_inner;
-};
 
 class DownloadProgress : public OnlineTest { };
 
@@ -42,8 +28,9 @@ TEST_F(DownloadProgress, AFailedDownloadEndsWithoutTheRestartQuestion)
     for (const bool window : {true, false}) {
         SCOPED_TRACE(window ? "with its window" : "without a window");
         m_boxes.Clear();
-        ThreadNotingBoxes noting(&m_boxes);
-        kr::IMessageBoxService* previous = kr::SetMessageBoxService(&noting);
+        // The thread each box comes on.
+        std::vector<std::thread::id> threads;
+        m_boxes.onShow = [&](const kr::MessageBoxRequest&) { threads.push_back(std::this_thread::get_id()); };
         std::unique_ptr<CCancelledUi> noWindows = window ? nullptr : std::make_unique<CCancelledUi>();
         int watched = 0;
         kr::ModalRunner runner = kr::SetModalRunner([&](QDialog& dialog) {
@@ -62,13 +49,13 @@ TEST_F(DownloadProgress, AFailedDownloadEndsWithoutTheRestartQuestion)
         m_boxes.Expect(IDOK);
         EXPECT_EQ(kr::RunProgramDownload(&view, doc), 7);
         kr::SetModalRunner(runner);
-        kr::SetMessageBoxService(previous);
+        m_boxes.onShow = nullptr;
         EXPECT_EQ(watched, window ? 1 : 0);
         // The model's refusal only: no restart question follows it.
         ASSERT_EQ(m_boxes.Count(), 1u);
         EXPECT_NE(m_boxes.Last().text.find("LQ60E"), std::string::npos) << m_boxes.Last().text;
-        ASSERT_EQ(noting.threads.size(), 1u);
-        EXPECT_EQ(noting.threads[0], std::this_thread::get_id());
+        ASSERT_EQ(threads.size(), 1u);
+        EXPECT_EQ(threads[0], std::this_thread::get_id());
         EXPECT_EQ(sim.Files().size(), 0u);
     }
 }

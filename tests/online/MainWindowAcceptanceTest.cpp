@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "../KRP/App/AppFixture.h"
+#include "AppFixture.h"
 #include "Common.h"
 #include "Interface/DeviceCapacity.h"
 #include "Interface/IOBasicInfo.h"

@@ -19,7 +19,7 @@
 #include <chrono>
 #include <thread>
 
-#include "../KRP/App/AppFixture.h"
+#include "AppFixture.h"
 #include "FileSystem.h"
 #include "KREditor/Dialogs/BatchMonitorDialog.h"
 #include "KREditor/Dialogs/DialogSupport.h"

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "EditorUiDouble.h"
 #include "Interface/EthernetInfo.h"
@@ -26,6 +29,7 @@
 #include "KRPlugin/Link/Link.h"
 #include "OnlineFixture.h"
 #include "qt/QtModal.h"
+#include "ScriptedMessageBox.h"
 
 namespace krtest {
 namespace {
@@ -44,25 +48,6 @@ public:
     }
     tagBATCH_MONITOR_OM* NewBatchMonitor(CTCoupler*, CKRMXView*) override { return nullptr; }
     std::vector<std::string> opened;
-};
-
-// The user closes every timed note after a second.
-class ClosedAfterASecond : public kr::IMessageBoxService {
-public:
-    ClosedAfterASecond(kr::IMessageBoxService* inner, FakeClock& clock) : m_inner(inner), m_clock(clock) { }
-    int Show(const kr::MessageBoxRequest& request) override
-    {
-        if (request.timeoutMs > 0)
-            m_clock.Advance(1000);
-        ticks.push_back(m_clock.TickCount());
-        return m_inner->Show(request);
-    }
-    // The clock as each box was shown.
-    std::vector<std::uint64_t> ticks;
-
-private:
-    kr::IMessageBoxService* m_inner;
-    FakeClock& m_clock;
 };
 
 // Drives the modal dialogs as the user would: the selection takes every
@@ -581,19 +566,6 @@ TEST_F(OnlineCommands, CommandsTheEditorDoesNotOfferAreRefused)
 // controller running the new program, over the network and the serial line.
 TEST_F(OnlineCommands, ARestartAfterTheDownloadLeavesTheControllerInRun)
 {
-    // Yes to every question; the timed note stays its whole time.
-    class AnsweringYes : public kr::IMessageBoxService {
-    public:
-        int Show(const kr::MessageBoxRequest& request) override
-        {
-            texts.push_back(request.text.ToUtf8());
-            if (request.timeoutMs > 0)
-                return IDTIMEOUT;
-            const UINT buttons = request.type & MB_TYPEMASK;
-            return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
-        }
-        std::vector<std::string> texts;
-    };
     const CString data = OpenProjectWithComments();
     CKRMXMainDoc* doc = Program(data, "MAIN1", 1, {"[X0] ~ (Y0)"});
     ASSERT_NE(doc, nullptr);
@@ -612,13 +584,19 @@ TEST_F(OnlineCommands, ARestartAfterTheDownloadLeavesTheControllerInRun)
         }
         sim.SetRunMode(1); // running the program before: the download stops it first
         sim.ClearRequests();
-        AnsweringYes yes;
-        kr::IMessageBoxService* previous = kr::SetMessageBoxService(&yes);
+        // Yes to every question; the timed note stays its whole time.
+        ScriptedMessageBox yes;
+        yes.answer = [](const kr::MessageBoxRequest& request) {
+            if (request.timeoutMs > 0)
+                return IDTIMEOUT;
+            const UINT buttons = request.type & MB_TYPEMASK;
+            return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+        };
         EXPECT_EQ(Run(2053, doc, &view), 1);
-        kr::SetMessageBoxService(previous);
         EXPECT_EQ(modal.workerResults.back(), 0);
-        EXPECT_TRUE(std::any_of(yes.texts.begin(), yes.texts.end(),
-                                [&](const std::string& text) { return text.find(restart) != std::string::npos; }));
+        EXPECT_TRUE(std::any_of(yes.All().begin(), yes.All().end(), [&](const ScriptedMessageBox::Shown& shown) {
+            return shown.text.find(restart) != std::string::npos;
+        }));
         // One remote reset, the request of the remote reset (RUN).
         int resets = 0;
         for (const CByteArray& payload : sim.Requests()) {
@@ -650,16 +628,21 @@ TEST_F(OnlineCommands, RemoteResetAsksStopsMonitoringAndKeepsItsNoteForItsTime)
     m_boxes.Expect(IDOK);
     m_boxes.Expect(IDOK);
     m_boxes.Expect(IDOK);
-    ClosedAfterASecond early(&m_boxes, clock);
-    kr::IMessageBoxService* previous = kr::SetMessageBoxService(&early);
+    // The clock as each box was shown.
+    std::vector<std::uint64_t> ticks;
+    m_boxes.onShow = [&](const kr::MessageBoxRequest& request) {
+        if (request.timeoutMs > 0)
+            clock.Advance(1000);
+        ticks.push_back(clock.TickCount());
+    };
     EXPECT_EQ(Run(2172, nullptr, nullptr), 1);
-    kr::SetMessageBoxService(previous);
+    m_boxes.onShow = nullptr;
     EXPECT_EQ(sim.Resets(), 1);
     ASSERT_EQ(m_boxes.Count(), 3u);
     EXPECT_EQ(m_boxes.All()[1].timeoutMs, 5000u);
     EXPECT_EQ(m_boxes.Last().stringId, 4082u);
-    ASSERT_EQ(early.ticks.size(), 3u);
-    EXPECT_GE(early.ticks[2] - early.ticks[1], 4000u);
+    ASSERT_EQ(ticks.size(), 3u);
+    EXPECT_GE(ticks[2] - ticks[1], 4000u);
 
     // A controller that does not answer: one message, and a failure.
     sim.Stop();

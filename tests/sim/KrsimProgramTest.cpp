@@ -9,7 +9,7 @@
 
 #include "KRPlugin/Link/Transfers.h"
 #include "KRPlugin/Link/WordFrames.h"
-#include "ProjectFixture.h"
+#include "SimProjectFixture.h"
 
 namespace {
 

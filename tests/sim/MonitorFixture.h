@@ -11,8 +11,8 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRPlugin/Link/Transfers.h"
 #include "LadderText.h"
-#include "ProjectFixture.h"
 #include "ScriptedMessageBox.h"
+#include "SimProjectFixture.h"
 
 namespace krtest {
 

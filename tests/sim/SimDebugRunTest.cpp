@@ -4,7 +4,7 @@
 #include "KRPlugin/Link/DebugTable.h"
 #include "KRPlugin/Link/Requests.h"
 #include "KRPlugin/Link/Transfers.h"
-#include "ProjectFixture.h"
+#include "SimProjectFixture.h"
 
 namespace {
 

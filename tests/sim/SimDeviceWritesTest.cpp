@@ -14,6 +14,7 @@
 #include "Ports.h"
 #include "qt/QtText.h"
 #include "QtTestApp.h"
+#include "ScriptedMessageBox.h"
 #include "SimWrites.h"
 
 namespace krtest {
@@ -548,34 +549,21 @@ TEST_F(DeviceClear, AClearWhoseLinkDoesNotOpenStopsThere)
     EXPECT_TRUE(sim.Requests().empty());
 }
 
-// Closes every self-closing note after a second of the test's clock.
-class ClosingNotes : public kr::IMessageBoxService {
-public:
-    ClosingNotes(kr::IMessageBoxService* next, FakeClock& clock)
-            : m_previous(kr::SetMessageBoxService(this)), m_next(next), m_clock(clock)
-    { }
-    ~ClosingNotes() override { kr::SetMessageBoxService(m_previous); }
-    int Show(const kr::MessageBoxRequest& request) override
-    {
-        if (request.timeoutMs == 0)
-            return m_next->Show(request);
-        limits.push_back(request.timeoutMs);
-        m_clock.Advance(1000);
-        return IDOK;
-    }
-    std::vector<DWORD> limits;
-
-private:
-    kr::IMessageBoxService* m_previous;
-    kr::IMessageBoxService* m_next;
-    FakeClock& m_clock;
-};
-
 TEST_F(DeviceClear, TheDataClearEndsMonitoringWaitsForTheControllerAndClosesTheLink)
 {
     FakeClock clock;
     Watch(clock);
-    ClosingNotes notes(&boxes, clock);
+    // Every self-closing note is closed after a second of the test's clock;
+    // the other boxes reach the fixture's script.
+    ScriptedMessageBox notes;
+    std::vector<DWORD> limits;
+    notes.answer = [&](const kr::MessageBoxRequest& request) {
+        if (request.timeoutMs == 0)
+            return boxes.Show(request);
+        limits.push_back(request.timeoutMs);
+        clock.Advance(1000);
+        return int(IDOK);
+    };
     SetLadder({"[X0] ~ (Y0)"});
     Download();
     sim.SetRunMode(0);
@@ -591,7 +579,7 @@ TEST_F(DeviceClear, TheDataClearEndsMonitoringWaitsForTheControllerAndClosesTheL
     EXPECT_EQ(ClearRequests(), std::vector<DWORD>{1899});
     // One note, closed after a second: the controller has its whole time all
     // the same.
-    EXPECT_EQ(notes.limits, std::vector<DWORD>{5000});
+    EXPECT_EQ(limits, std::vector<DWORD>{5000});
     EXPECT_GE(clock.TickCount() - start, 5000u);
     EXPECT_EQ(Values(), (std::vector<DWORD>{1, 1, 0, 0, 9, 3}));
     EXPECT_EQ(Messages().front(), 1469u);

@@ -4,7 +4,7 @@
 #include "FakeClock.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "KRPlugin/Link/Transfers.h"
-#include "ProjectFixture.h"
+#include "SimProjectFixture.h"
 
 namespace {
 

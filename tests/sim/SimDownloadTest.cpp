@@ -8,8 +8,8 @@
 #include "FakeClock.h"
 #include "KRPlugin/Link/LinkMessages.h"
 #include "KRPlugin/Link/Transfers.h"
-#include "ProjectFixture.h"
 #include "ScriptedMessageBox.h"
+#include "SimProjectFixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "KRPlugin/KRPluginApi.h"
 #include "KRPlugin/Link/LinkMessages.h"
 #include "KRPlugin/Link/Transfers.h"
-#include "ProjectFixture.h"
 #include "ScriptedMessageBox.h"
+#include "SimProjectFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // their edge forms, blocks, coils, timers, counters, SET/RST, pulses and
 // word instructions, scan by scan.
 #include "KRPlugin/Link/Transfers.h"
-#include "ProjectFixture.h"
+#include "SimProjectFixture.h"
 
 namespace {
 

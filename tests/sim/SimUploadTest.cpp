@@ -2,7 +2,7 @@
 // back byte for byte.
 #include "FakeClock.h"
 #include "KRPlugin/Link/Transfers.h"
-#include "ProjectFixture.h"
+#include "SimProjectFixture.h"
 
 namespace {
 

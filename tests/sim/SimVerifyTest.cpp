@@ -2,8 +2,8 @@
 #include "FakeClock.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRPlugin/Link/Transfers.h"
-#include "ProjectFixture.h"
 #include "ScriptedMessageBox.h"
+#include "SimProjectFixture.h"
 
 namespace {
 

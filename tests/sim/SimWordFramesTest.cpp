@@ -5,8 +5,8 @@
 #include "KRPlugin/Link/DebugTable.h"
 #include "KRPlugin/Link/Transfers.h"
 #include "KRPlugin/Link/WordFrames.h"
-#include "ProjectFixture.h"
 #include "ScriptedMessageBox.h"
+#include "SimProjectFixture.h"
 
 namespace {
 

@@ -10,15 +10,19 @@ ScriptedMessageBox::~ScriptedMessageBox() { kr::SetMessageBoxService(m_previous)
 
 int ScriptedMessageBox::Show(const kr::MessageBoxRequest& r)
 {
+    if (onShow)
+        onShow(r);
     m_shown.push_back({r.stringId, r.text.ToUtf8(), r.caption.ToUtf8(), r.type, r.timeoutMs});
     if (m_script.empty()) {
+        if (answer)
+            return answer(r);
         if (!m_allowUnscripted)
             ADD_FAILURE() << "unexpected message box " << r.stringId << ": " << r.text.ToUtf8();
         return kr::DefaultAnswer(r.type);
     }
-    int answer = m_script.front();
+    const int reply = m_script.front();
     m_script.pop_front();
-    return answer;
+    return reply;
 }
 
 } // namespace krtest

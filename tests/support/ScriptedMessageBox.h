@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,9 @@
 namespace krtest {
 
 // Records every message box and answers from a script. A box that arrives
-// when the script is empty fails the test, unless answering with the default
-// button was allowed.
+// when the script is empty is answered by `answer` when a test gave one;
+// otherwise it fails the test, unless answering with the default button was
+// allowed.
 class ScriptedMessageBox : public kr::IMessageBoxService {
 public:
     struct Shown {
@@ -23,9 +25,15 @@ public:
     ScriptedMessageBox();
     ~ScriptedMessageBox() override;
 
-    void Expect(int answer) { m_script.push_back(answer); }
+    void Expect(int reply) { m_script.push_back(reply); }
     void AllowUnscripted(bool allow = true) { m_allowUnscripted = allow; }
     int Show(const kr::MessageBoxRequest& request) override;
+
+    // Runs as each box comes up, before it is answered: what happens while
+    // the user looks at it (a clock that moves on, the thread it came on).
+    std::function<void(const kr::MessageBoxRequest&)> onShow;
+    // Answers what the script leaves, by what each box asks.
+    std::function<int(const kr::MessageBoxRequest&)> answer;
 
     const std::vector<Shown>& All() const { return m_shown; }
     size_t Count() const { return m_shown.size(); }

@@ -58,25 +58,6 @@ enum : int {
 // What the controller is told before a program download.
 constexpr BYTE kProgramDownloadStarts = 0;
 
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {1223, "正在监视，无法写入程序。\n请先停止监视。"},
-        {1600, "是否要删除程序密码？"},
-        {1682, "该命令不可用。"},
-        {4083, "是否更新本软件？\n更改过的程序将先保存，然后软件关闭并启动更新程序。"},
-        {4094, "无法启动更新程序“%s”：%s\n软件将继续运行。"},
-        {4084, "PLC正忙，现在无法写入程序。"},
-        {4085, "PLC当前的状态不允许写入程序。"},
-        {4203, "以太网Modbus映射中有无法识别的软元件。"},
-        {4204, "串口Modbus映射中有无法识别的软元件。"},
-        {4205, "以太网Modbus映射的范围超出了软元件的最大编号。"},
-        {4206, "串口Modbus映射的范围超出了软元件的最大编号。"},
-    });
-    // clang-format on
-    return true;
-}();
-
 int Show(UINT id, UINT type) { return kr::online::ShowMessage(id, type); }
 
 // Converts and saves every program before a download: the controller gets

@@ -1,4 +1,5 @@
 #include "ConvertInternal.h"
+#include "ConvertTextIds.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "Resources.h"
 
@@ -28,6 +29,16 @@ struct CConvertStrings {
             {4100, "脉冲输出的设置不正确。"},
             {4101, "该指令的操作数组合不正确。"},
             {59489, "标号的位置不正确。"},
+            // The mnemonics read back into ladder.
+            {kr::convert::kNotALine, "该行既不是指令也不是标号。"},
+            // The object code read back into mnemonics.
+            {kr::convert::kDamagedCode, "目标代码已损坏，无法读取（第%d步）：%s"},
+            {kr::convert::kUnknownCode, "未知的指令代码。"},
+            {kr::convert::kNoExtensionWord, "指令的扩展字超出了代码的末尾。"},
+            {kr::convert::kNoOperandWord, "指令的操作数超出了代码的末尾。"},
+            {kr::convert::kBadStringLength, "字符串操作数的长度不正确，或超出了代码的末尾。"},
+            {kr::convert::kWrongWordCount, "指令的字数与其操作数不符。"},
+            {kr::convert::kPartialWord, "代码的末尾不是完整的字。"},
         });
         // clang-format on
     }

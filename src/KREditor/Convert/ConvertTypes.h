@@ -1,4 +1,5 @@
 #pragma once
+#include "ConvertTextIds.h"
 #include "CString.h"
 
 // What one ladder block conversion reports about its failure: where it is,
@@ -22,23 +23,3 @@ enum LadderOperation : int {
     LadderRead = 10,
     LadderPop = 11,
 };
-
-// Message ids of the conversion.
-namespace kr::convert {
-constexpr int kNoDocument = 1030;
-constexpr int kNoInstruction = 1102;
-constexpr int kBadMnemonic = 1106;
-constexpr int kBlockNotClosed = 1114;
-constexpr int kOverCapacity = 1119;
-constexpr int kConnection = 1136;
-constexpr int kBadOperand = 1140;
-constexpr int kUnknownLine = 1141;
-constexpr int kTooManyLoads = 1142;
-constexpr int kShortCircuit = 1143;
-constexpr int kNoCondition = 1144;
-constexpr int kUnknownFunction = 1148;
-constexpr int kTooManyWords = 1152;
-constexpr int kJumpNowhere = 1163; // "%s": the label
-constexpr int kDownloadQuestion = 1418;
-constexpr int kLabelPosition = 59489;
-} // namespace kr::convert

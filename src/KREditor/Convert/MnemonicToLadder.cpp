@@ -25,20 +25,11 @@ namespace {
 
 constexpr const char* kTag = "EDR_Convert";
 
-constexpr UINT kNotALine = 1139;
+using kr::convert::kNotALine;
 // The same text as the forward conversion's 1140: the list does not hang together.
 constexpr UINT kUnbalanced = kr::convert::kBadOperand;
 constexpr int kPointerKind = 6;
 constexpr int kInterruptKind = 10;
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kNotALine, "该行既不是指令也不是标号。"},
-    });
-    // clang-format on
-    return true;
-}();
 
 void ShowStop(UINT id)
 {

@@ -25,28 +25,13 @@ namespace {
 
 constexpr const char* kTag = "EDR_Convert";
 
-constexpr UINT kDamagedCode = 1154;
-constexpr UINT kUnknownCode = 1155;
-constexpr UINT kNoExtensionWord = 1156;
-constexpr UINT kNoOperandWord = 1157;
-constexpr UINT kBadStringLength = 1158;
-constexpr UINT kWrongWordCount = 1159;
-constexpr UINT kPartialWord = 1161;
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kDamagedCode, "目标代码已损坏，无法读取（第%d步）：%s"},
-        {kUnknownCode, "未知的指令代码。"},
-        {kNoExtensionWord, "指令的扩展字超出了代码的末尾。"},
-        {kNoOperandWord, "指令的操作数超出了代码的末尾。"},
-        {kBadStringLength, "字符串操作数的长度不正确，或超出了代码的末尾。"},
-        {kWrongWordCount, "指令的字数与其操作数不符。"},
-        {kPartialWord, "代码的末尾不是完整的字。"},
-    });
-    // clang-format on
-    return true;
-}();
+using kr::convert::kBadStringLength;
+using kr::convert::kDamagedCode;
+using kr::convert::kNoExtensionWord;
+using kr::convert::kNoOperandWord;
+using kr::convert::kPartialWord;
+using kr::convert::kUnknownCode;
+using kr::convert::kWrongWordCount;
 
 constexpr int kStringKind = 15;
 constexpr int kFirstExtendedOperand = 3;

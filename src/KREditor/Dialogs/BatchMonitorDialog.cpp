@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "DialogSupport.h"
+#include "DialogTextIds.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
@@ -29,36 +30,13 @@
 
 namespace {
 
+using namespace kr::dialogs::ids::batch_monitor;
+
 constexpr const char* kTag = "EDR_BatchMonitor";
 constexpr UINT kBadDevice = 1024;
 constexpr UINT kCommFailed = 1210;
 // Twips of the layout to pixels of a 96 dpi screen.
 int Pixels(int twips) { return twips * 96 / 1440; }
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {4370, "上一页(&P)"},
-        {4371, "下一页(&N)"},
-        {4372, "软元件(&D)..."},
-        {4373, "跳转(&J)..."},
-        {4374, "关闭"},
-        {4375, "显示注释(&C)"},
-        {4376, "显示格式"},
-        {4377, "十进制"},
-        {4378, "十六进制"},
-        {4379, "二进制"},
-        {4380, "ASCII"},
-        {4381, "数据长度"},
-        {4382, "16位"},
-        {4383, "32位"},
-        {4384, "实数"},
-        {4385, "软元件名："},
-        {4386, "起始编号："},
-    });
-    // clang-format on
-    return true;
-}();
 
 constexpr int kButtonIds[7] = {CBatchMonitorDialog::IDC_PREV,   CBatchMonitorDialog::IDC_NEXT,
                                CBatchMonitorDialog::IDC_SELECT, CBatchMonitorDialog::IDC_JUMP,
@@ -79,7 +57,7 @@ CBatchMonitorDialog::CBatchMonitorDialog(QWidget* parent) : QDialog(parent), m_P
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    const UINT texts[7] = {4370, 4371, 4372, 4373, 518, 519, 4374};
+    const UINT texts[7] = {kPrevPage, kNextPage, kDeviceButton, kJumpButton, 518, 519, kCloseButton};
     for (int i = 0; i < 7; ++i) {
         m_pButtons[i] = new QPushButton(kr::EditorText(texts[i]), this);
         m_pButtons[i]->setObjectName(QString::number(kButtonIds[i]));
@@ -88,19 +66,19 @@ CBatchMonitorDialog::CBatchMonitorDialog(QWidget* parent) : QDialog(parent), m_P
     for (int i : {2, 3, 0, 1})
         top->addWidget(m_pButtons[i]);
     top->addStretch();
-    m_pComment = new QCheckBox(kr::EditorText(4375), this);
+    m_pComment = new QCheckBox(kr::EditorText(kCommentsBox), this);
     m_pComment->setObjectName(QString::number(IDC_COMMENT));
     top->addWidget(m_pComment);
     layout->addLayout(top);
 
     auto* options = new QHBoxLayout;
-    m_pFormatGroup = new QGroupBox(kr::EditorText(4376), this);
-    m_pWidthGroup = new QGroupBox(kr::EditorText(4381), this);
+    m_pFormatGroup = new QGroupBox(kr::EditorText(kFormatGroup), this);
+    m_pWidthGroup = new QGroupBox(kr::EditorText(kWidthGroup), this);
     auto* formats = new QHBoxLayout(m_pFormatGroup);
     auto* widths = new QHBoxLayout(m_pWidthGroup);
     auto* formatButtons = new QButtonGroup(this);
     auto* widthButtons = new QButtonGroup(this);
-    const UINT radioTexts[7] = {4377, 4378, 4379, 4380, 4382, 4383, 4384};
+    const UINT radioTexts[7] = {kDecimal, kHexadecimal, kBinary, kAscii, kWord, kDoubleWord, kReal};
     for (int i = 0; i < 7; ++i) {
         m_pRadios[i] = new QRadioButton(kr::EditorText(radioTexts[i]), i < 4 ? m_pFormatGroup : m_pWidthGroup);
         m_pRadios[i]->setObjectName(QString::number(kRadioIds[i]));

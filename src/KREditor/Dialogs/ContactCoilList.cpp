@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "DialogSupport.h"
+#include "DialogTextIds.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/CustomDLL.h"
@@ -22,43 +23,8 @@
 
 namespace {
 
-enum : UINT {
-    kStepColumn = 59418,
-    kKindColumn = 59419,
-    kInstructionColumn = 59420,
-    kNoteColumn = 59421,
-    // The window's own texts.
-    kCaption = 4700,
-    kDeviceLabel = 4701,
-    kNotesBox = 4702,
-    kAllProgramsBox = 4703,
-    kCountLabel = 4704,
-    kSearchButton = 4705,
-    kJumpButton = 4706,
-    kCopyButton = 4707,
-    kCloseButton = 4708,
-};
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kStepColumn, "步"},
-        {kKindColumn, "类型"},
-        {kInstructionColumn, "指令"},
-        {kNoteColumn, "注释"},
-        {kCaption, "触点线圈列表"},
-        {kDeviceLabel, "软元件："},
-        {kNotesBox, "显示注释"},
-        {kAllProgramsBox, "全部程序"},
-        {kCountLabel, "找到：%1"},
-        {kSearchButton, "查找(&S)"},
-        {kJumpButton, "跳转(&J)"},
-        {kCopyButton, "复制(&C)"},
-        {kCloseButton, "关闭"},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::dialogs::ids;
+using namespace kr::dialogs::ids::contact_coil;
 
 constexpr int kDeviceBytes = 10;
 

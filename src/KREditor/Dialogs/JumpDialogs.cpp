@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "DialogSupport.h"
+#include "DialogTextIds.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/CustomDLL.h"
@@ -25,41 +26,8 @@
 
 namespace {
 
-enum : UINT {
-    kLabelColumn = 59427,
-    kLabelCommentColumn = 59428,
-    kDeviceCommentColumn = 59429,
-    // The windows' own texts.
-    kJumpCaption = 4720,
-    kPointerLabel = 4721,
-    kJumpButton = 4706,
-    kCloseButton = 4708,
-    kBatchJumpCaption = 4722,
-    kBatchDeviceLabel = 4723,
-    kBatchNumberLabel = 4724,
-    kSelectCaption = 4725,
-    kSelectDeviceLabel = 4726,
-    kSelectNumberLabel = 4727,
-};
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kLabelColumn, "指针"},
-        {kLabelCommentColumn, "标签注释"},
-        {kDeviceCommentColumn, "软元件注释"},
-        {kJumpCaption, "指针跳转"},
-        {kPointerLabel, "指针编号：P"},
-        {kBatchJumpCaption, "跳转"},
-        {kBatchDeviceLabel, "软元件："},
-        {kBatchNumberLabel, "编号："},
-        {kSelectCaption, "选择软元件"},
-        {kSelectDeviceLabel, "软元件："},
-        {kSelectNumberLabel, "编号："},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::dialogs::ids;
+using namespace kr::dialogs::ids::jump;
 
 constexpr int kNumberChars = 5;
 

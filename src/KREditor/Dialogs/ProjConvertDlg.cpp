@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "DialogSupport.h"
+#include "DialogTextIds.h"
 #include "Interface/KRMXApp.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "MessageBox.h"
@@ -15,20 +16,7 @@
 
 namespace {
 
-enum : UINT {
-    kTitle = 4387,
-    kModelLabel = 4388,
-};
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kTitle, "机型转换"},
-        {kModelLabel, "转换后的机型："},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::dialogs::ids::model_convert;
 
 } // namespace
 

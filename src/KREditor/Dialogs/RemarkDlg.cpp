@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "DialogSupport.h"
+#include "DialogTextIds.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Edit/RemarkEdit.h"
 #include "qt/QtModal.h"
@@ -14,23 +15,7 @@
 
 namespace {
 
-// Labels of the remark window (59980-59984).
-constexpr UINT kTitle = 59980;
-constexpr UINT kOutputLabel = 59981;
-constexpr UINT kRemarkLabel = 59982;
-constexpr UINT kDeleteButton = 59983;
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kTitle, "线圈注释"},
-        {kOutputLabel, "输出："},
-        {kRemarkLabel, "注释："},
-        {kDeleteButton, "删除"},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::dialogs::ids::remark;
 
 } // namespace
 

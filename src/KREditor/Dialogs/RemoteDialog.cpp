@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "DialogSupport.h"
+#include "DialogTextIds.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/CustomDLL.h"
@@ -23,46 +24,12 @@
 
 namespace {
 
+using namespace kr::dialogs::ids::remote;
+
 constexpr const char* kTag = "EDR_RemoteDialog";
-
-enum : UINT {
-    IDS_CAPTION = 4360,
-    IDS_GROUP = 4361,
-    IDS_EXECUTE = 4362,
-    IDS_CLOSE = 4363,
-    IDS_RUN = 4364,
-    IDS_STOP = 4365,
-    IDS_PAUSE = 4366,
-    IDS_RESET = 4367,
-    IDS_STATE_RUN = 4107,
-    IDS_STATE_PAUSE = 4108,
-    IDS_STATE_STOP = 4109,
-    kAskExecute = 1405,
-    kNotSupported = 1682,
-    kRefused = 1215,
-    kCommFailed = 1210,
-};
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {4360, "远程操作"},
-        {4361, "操作"},
-        {4362, "执行(&E)"},
-        {4363, "关闭"},
-        {4364, "运行(RUN)"},
-        {4365, "停止(STOP)"},
-        {4366, "暂停(PAUSE)"},
-        {4367, "复位(RESET)"},
-        {4107, "RUN"},
-        {4108, "PAUSE"},
-        {4109, "STOP"},
-        {1405, "是否对PLC执行所选的操作？"},
-        {1215, "PLC拒绝了该操作。"},
-    });
-    // clang-format on
-    return true;
-}();
+// Messages of the editor object's tables.
+constexpr UINT kNotSupported = 1682;
+constexpr UINT kCommFailed = 1210;
 
 DownloadInfo* Settings() { return kr::online::Settings(); }
 

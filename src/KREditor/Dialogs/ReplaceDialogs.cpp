@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "DialogSupport.h"
+#include "DialogTextIds.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "qt/QtModal.h"
@@ -20,58 +21,7 @@
 
 namespace {
 
-enum : UINT {
-    kContactCaption = 4760,
-    kDeviceLabel = 4761,
-    kConfirmEach = 4762,
-    kReplaceButton = 4763,
-    kCloseButton = 4764,
-    kOperandCaption = 4765,
-    kSourceStartLabel = 4766,
-    kSourceEndLabel = 4767,
-    kDestinationLabel = 4768,
-    kWithoutAsking = 4769,
-    kMoveComments = 4770,
-    kAllSteps = 4771,
-    kStepRange = 4772,
-    kFirstStepLabel = 4773,
-    kLastStepLabel = 4774,
-    kIndexCaption = 4775,
-    kPageUp = 4776,
-    kPageDown = 4777,
-    kCancelButton = 4778,
-    kValuesGroup = 4779,
-    kScopeGroup = 4780,
-};
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kContactCaption, "常开/常闭触点全部替换"},
-        {kDeviceLabel, "软元件："},
-        {kConfirmEach, "替换前逐个确认"},
-        {kReplaceButton, "替换"},
-        {kCloseButton, "关闭"},
-        {kOperandCaption, "软元件全部替换"},
-        {kSourceStartLabel, "替换源（起始）："},
-        {kSourceEndLabel, "替换源（结束）："},
-        {kDestinationLabel, "替换为（起始）："},
-        {kWithoutAsking, "不确认，直接全部替换"},
-        {kMoveComments, "软元件注释随之移动"},
-        {kAllSteps, "全部步"},
-        {kStepRange, "指定步范围"},
-        {kFirstStepLabel, "开始步："},
-        {kLastStepLabel, "结束步："},
-        {kIndexCaption, "变址替换"},
-        {kPageUp, "上一页"},
-        {kPageDown, "下一页"},
-        {kCancelButton, "取消"},
-        {kValuesGroup, "变址寄存器的值"},
-        {kScopeGroup, "替换范围"},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::dialogs::ids::replace_windows;
 
 constexpr int kOperandBytes = 10;
 constexpr int kStepChars = 6;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "DialogSupport.h"
+#include "DialogTextIds.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Edit/ReplaceRun.h"
@@ -19,34 +20,7 @@
 
 namespace {
 
-enum : UINT {
-    kTextLabel = 4740,
-    kFromStep = 4741,
-    kStepLabel = 4742,
-    kAllPrograms = 4743,
-    kCurrentProgram = 4744,
-    kExact = 4745,
-    kSearch = 4746,
-    kClose = 4747,
-    kScope = 4748,
-};
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kTextLabel, "查找内容："},
-        {kFromStep, "指定开始步"},
-        {kStepLabel, "开始步："},
-        {kAllPrograms, "全部程序"},
-        {kCurrentProgram, "当前程序"},
-        {kExact, "完全一致"},
-        {kSearch, "查找"},
-        {kClose, "关闭"},
-        {kScope, "查找范围："},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::dialogs::ids::search;
 
 QPushButton* Button(QWidget* parent, UINT id)
 {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "DialogSupport.h"
+#include "DialogTextIds.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "MessageBox.h"
 #include "qt/QtModal.h"
@@ -16,22 +17,7 @@
 
 namespace {
 
-enum : UINT {
-    kCaption = 4065,
-    kStepLabel = 4066,
-    kSearchButton = 4067,
-};
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kCaption, "查找步编号"},
-        {kStepLabel, "步编号："},
-        {kSearchButton, "查找"},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::dialogs::ids::step_search;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "DialogSupport.h"
+#include "DialogTextIds.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/CustomDLL.h"
@@ -25,43 +26,8 @@
 
 namespace {
 
-enum : UINT {
-    kDeviceColumn = 59424,
-    kUsesColumn = 59425,
-    kCommentColumn = 59426,
-    // The window's own texts.
-    kCaption = 4710,
-    kDeviceLabel = 4711,
-    kCountLabel = 4712,
-    kAllBox = 4713,
-    kThisProgramBox = 4714,
-    kUsedOnlyBox = 4715,
-    kCutNote = 4716,
-    kBadCount = 4717,
-    // Buttons shared with the contact and coil list.
-    kSearchButton = 4705,
-    kCopyButton = 4707,
-    kCloseButton = 4708,
-};
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kDeviceColumn, "软元件"},
-        {kUsesColumn, "使用次数"},
-        {kCommentColumn, "注释"},
-        {kCaption, "软元件使用列表"},
-        {kDeviceLabel, "起始软元件："},
-        {kCountLabel, "点数："},
-        {kAllBox, "到末尾"},
-        {kThisProgramBox, "仅本程序"},
-        {kUsedOnlyBox, "仅显示已使用"},
-        {kCutNote, "只列出前%1点，其余%2点未列出。"},
-        {kBadCount, "点数请输入1～%1之间的整数。"},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::dialogs::ids;
+using namespace kr::dialogs::ids::operand_use;
 
 constexpr int kDeviceBytes = 10;
 constexpr int kDefaultCount = 16;

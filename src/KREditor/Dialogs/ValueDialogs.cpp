@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "DialogSupport.h"
+#include "DialogTextIds.h"
 #include "Interface/KRMXApp.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Binding/EditorStrings.h"
@@ -29,51 +30,12 @@ using namespace kr::online;
 
 namespace {
 
+using namespace kr::dialogs::ids::value;
+
 constexpr int kOperandChars = 10;
 constexpr int kCountChars = 5;
 constexpr int kValueChars = 20;
 constexpr int kStringChars = 256;
-
-enum : UINT {
-    kSetResetTitle = 1041,
-    kChangeValueTitle = 1047,
-    kStringTitle = 1083,
-    kOperandLabel = 1045,
-    kCountLabel = 1048,
-    kExecuteButton = 1050,
-    kValueLabel = 1017,
-    kWideLabel = 1244,
-    kFloatLabel = 1270,
-    kChangeButton = 1003,
-    kReadButton = 1185,
-    kNoZeroLabel = 1194,
-    kOddLabel = 1195,
-    kMbcsLabel = 1196,
-    kUnicodeLabel = 1197,
-};
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kSetResetTitle, "强制置位/复位"},
-        {kChangeValueTitle, "更改当前值"},
-        {kStringTitle, "字符串读写"},
-        {kOperandLabel, "软元件："},
-        {kCountLabel, "点数："},
-        {kExecuteButton, "执行"},
-        {kValueLabel, "数值："},
-        {kWideLabel, "32位"},
-        {kFloatLabel, "实数"},
-        {kChangeButton, "更改"},
-        {kReadButton, "读取"},
-        {kNoZeroLabel, "不写入结束符"},
-        {kOddLabel, "从高字节开始"},
-        {kMbcsLabel, "多字节"},
-        {kUnicodeLabel, "Unicode"},
-    });
-    // clang-format on
-    return true;
-}();
 
 QString Text(UINT id) { return kr::ToQString(kr::EditorString(id)); }
 

@@ -23,16 +23,6 @@ constexpr std::size_t kWordTextSize = 32;
 // Statement record fields.
 constexpr std::size_t kCommentSize = 256;
 
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kBlockTooLarge, "复制的范围太大，或其中的文字超过剪贴板数据的长度限制（最多2400个元素、250行）。"},
-        {kBlockDamaged, "剪贴板中的梯形图数据已损坏，未被读取。"},
-    });
-    // clang-format on
-    return true;
-}();
-
 class CWriter {
 public:
     explicit CWriter(std::vector<BYTE>& block) : m_block(block) { }

@@ -2,6 +2,7 @@
 #include "CommentEntry.h"
 
 #include "EditInternal.h"
+#include "EditTextIds.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "Interface/UndoBuffer.h"
@@ -15,9 +16,7 @@
 namespace {
 
 constexpr const char* kTag = "EDR_CommentEntry";
-constexpr UINT kNoDatabase = 1023;
-constexpr UINT kTooLong = 1025;
-constexpr UINT kRefused = 59498;
+using namespace kr::edit::ids;
 
 } // namespace
 

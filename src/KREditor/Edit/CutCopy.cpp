@@ -7,6 +7,7 @@
 
 #include "ClipboardBlock.h"
 #include "EditInternal.h"
+#include "EditTextIds.h"
 #include "Interface/DownloadInfo.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
@@ -24,40 +25,7 @@ namespace {
 
 constexpr const char* kTag = "EDR_CutCopy";
 
-constexpr UINT kEndRowRefused = 1100;
-constexpr UINT kBadPastePosition = 1113;
-constexpr UINT kCapacityExceeded = 1119;
-constexpr UINT kBoxCut = 1123;
-constexpr UINT kTooWide = 1124;
-constexpr UINT kOutputNotAtEnd = 1125;
-constexpr UINT kContinuationNotAtEnd = 1126;
-constexpr UINT kEndStatement = 1127;
-constexpr UINT kTakeComments = 1415;
-constexpr UINT kDownloadAfterConversion = 1417;
-constexpr UINT kStatementCommentLimit = 59495;
-constexpr UINT kNoteLimit = 59497;
-constexpr UINT kStatementCommentRefused = 59500;
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {1117, "不能删除END指令。"},
-        {kBoxCut, "选择范围的边界位于应用指令或比较触点的中间，请重新选择。"},
-        {kTooWide, "粘贴的元素超出了行的宽度。"},
-        {kOutputNotAtEnd, "含有输出的元素必须粘贴到行的最右列。"},
-        {kContinuationNotAtEnd, "续行标记必须粘贴到行的最右列。"},
-        {1408, "是否复制选择的范围？"},
-        {1409, "确定要删除吗？"},
-        {1410, "是否粘贴？"},
-        {kTakeComments, "复制的元素带有软元件注释。是否将这些注释写入当前程序的注释？"},
-        {kDownloadAfterConversion, "该程序设置为转换后写入PLC。此操作会取消该设置，是否继续？"},
-        {kStatementCommentLimit, "语句注释的数量已达上限，未粘贴该语句注释。"},
-        {kNoteLimit, "注释（备注）的数量已达上限，未粘贴该备注。"},
-        {kStatementCommentRefused, "该语句注释未被接受，已清除。"},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::edit::ids;
 
 void Stop(UINT id) { kr::edit::ShowMessage(id, MB_ICONERROR); }
 
@@ -428,7 +396,7 @@ void CTCoupler::Paste(CKRMXView* view)
         const int cells = target ? static_cast<int>(target->GetSize()) : 0;
         const CContact* first = buffer.m_Elements[0];
         if (x == 0) {
-            Stop(kBadPastePosition);
+            Stop(kBoxPosition);
             return;
         }
         if (x + width > cells + 1) {
@@ -445,13 +413,13 @@ void CTCoupler::Paste(CKRMXView* view)
                 return;
             }
         } else if (!buffer.m_HasOutput && !buffer.m_HasContinuation) {
-            Stop(kBadPastePosition);
+            Stop(kBoxPosition);
             return;
         }
         if (!first)
             return;
         if (first->GetLadderSymbol() == SymbolContinueFirst && x != 1) {
-            Stop(kBadPastePosition);
+            Stop(kBoxPosition);
             return;
         }
     }
@@ -664,14 +632,14 @@ void CTCoupler::PasteLine(CKRMXView* view, CKRMXDoc* doc)
     const int row = view->m_CursorRow;
     const int n = GetContactMemZoneSize(doc);
     if (!insert && row >= n - 1) {
-        Stop(kEndRowRefused);
+        Stop(kBadPosition);
         return;
     }
     CContact* first = GetContact(doc, row, 1);
     if (!first)
         return;
     if (first->GetLadderSymbol() == SymbolRowContinue && !insert) {
-        Stop(kEndRowRefused);
+        Stop(kBadPosition);
         return;
     }
     CContactMemZone* line = app->GetLineBuffer();
@@ -739,7 +707,7 @@ void CTCoupler::CopyLadderBlock(CKRMXView* view, CKRMXDoc* doc)
         return;
     const int row = view->m_CursorRow;
     if (view->GetLadderViewKind() == 0 && row >= GetContactMemZoneSize(doc) - 1) {
-        Stop(kEndRowRefused);
+        Stop(kBadPosition);
         view->Invalidate(TRUE);
         return;
     }

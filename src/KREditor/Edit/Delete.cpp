@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "EditInternal.h"
+#include "EditTextIds.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
@@ -21,21 +22,7 @@ namespace {
 
 constexpr const char* kTag = "EDR_Delete";
 
-constexpr UINT kBadPosition = 1100;
-constexpr UINT kContinuingRow = 1113;
-constexpr UINT kEndInstruction = 1117;
-constexpr UINT kEndStatement = 1127;
-constexpr UINT kDeleteBlockQuestion = 1409;
-constexpr UINT kControllerUnchanged = 4106;
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kControllerUnchanged, "PLC中运行的程序没有被修改，因此该行没有被删除。"},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::edit::ids;
 
 int InputMode()
 {
@@ -290,7 +277,7 @@ void CTCoupler::DeleteBlock(CKRMXView* view)
     }
     for (int r = r1; r <= r2; ++r) {
         if (CContact* first = GetContact(doc, r, 1); first && first->GetLadderSymbol() == SymbolRowContinue) {
-            Stop(kContinuingRow);
+            Stop(kBoxPosition);
             return;
         }
         for (int c = std::max(c1, 1); c <= c2; ++c)
@@ -513,7 +500,7 @@ void CTCoupler::DeleteLadderBlock(CKRMXView* view, CKRMXDoc* doc)
         Stop(kBadPosition);
         return;
     }
-    if (kr::edit::ShowMessage(kDeleteBlockQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (kr::edit::ShowMessage(kDeleteQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     SearchResultClear(doc, view);
     CContact* firstCell = GetContact(doc, R, 1);

@@ -4,6 +4,7 @@
 // working-content notice to the controller.
 #include <cstdint>
 
+#include "EditTextIds.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
@@ -22,26 +23,13 @@ namespace {
 
 constexpr const char* kTag = "EDR_TCoupler";
 
-constexpr UINT kBadOperand = 1100;
-constexpr UINT kNotSaved = 1301;
-constexpr UINT kConvertBeforeSaving = 1411;
+using namespace kr::edit::ids;
 
 // Device kinds of the device table that the stepping treats apart.
 constexpr int kBitDevice = 0;
 constexpr int kWordDevice = 1;
 constexpr int kPointer = 6;
 constexpr int kConstant = 9;
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kBadOperand, "无法在此位置执行此操作。"},
-        {kNotSaved, "程序尚未转换，没有保存。"},
-        {kConvertBeforeSaving, "程序已修改但尚未转换。\n是否转换后保存？"},
-    });
-    // clang-format on
-    return true;
-}();
 
 void InvalidateMainWindow()
 {
@@ -152,7 +140,7 @@ void CTCoupler::IncrementAndDecrementOM(CKRMXView* view, int up)
     auto refuse = [&](bool tell) {
         if (tell) {
             CDllResourceGuard guard;
-            AfxMessageBox(kBadOperand, MB_ICONSTOP);
+            AfxMessageBox(kBadPosition, MB_ICONSTOP);
         }
     };
 

@@ -1,10 +1,18 @@
 // Texts of the editing operations: the messages they show or return for
-// their callers to show, and the texts of the entry dialogs. Message 1100,
-// refusing a position, is in the editor object's table.
+// their callers to show, and the texts of the entry dialogs; the one table of
+// this folder, so that no id is given two texts.
+#include "ClipboardBlock.h"
+#include "EditTextIds.h"
 #include "KREditor/Binding/EditorStrings.h"
+#include "MotionItems.h"
+#include "ReplaceRun.h"
 #include "Resources.h"
+#include "SearchSessions.h"
+#include "StepSearch.h"
 
 namespace {
+
+using namespace kr::edit::ids;
 
 const bool g_registered = [] {
     // clang-format off
@@ -72,6 +80,110 @@ const bool g_registered = [] {
         {4211, "该PLC机型没有此定位轴。"},
         {4212, "该指令将改写高速计数器或定位的特殊数据寄存器，请确认。"},
         {59493, "指令的参数不正确。"},
+        // The clipboard block.
+        {kr::edit::kBlockTooLarge, "复制的范围太大，或其中的文字超过剪贴板数据的长度限制（最多2400个元素、250行）。"},
+        {kr::edit::kBlockDamaged, "剪贴板中的梯形图数据已损坏，未被读取。"},
+        // Cut, copy and paste.
+        {kEndInstruction, "不能删除END指令。"},
+        {kBoxCut, "选择范围的边界位于应用指令或比较触点的中间，请重新选择。"},
+        {kTooWide, "粘贴的元素超出了行的宽度。"},
+        {kOutputNotAtEnd, "含有输出的元素必须粘贴到行的最右列。"},
+        {kContinuationNotAtEnd, "续行标记必须粘贴到行的最右列。"},
+        {1408, "是否复制选择的范围？"},
+        {kDeleteQuestion, "确定要删除吗？"},
+        {1410, "是否粘贴？"},
+        {kTakeComments, "复制的元素带有软元件注释。是否将这些注释写入当前程序的注释？"},
+        {kDownloadAfterConversion, "该程序设置为转换后写入PLC。此操作会取消该设置，是否继续？"},
+        {kStatementCommentLimit, "语句注释的数量已达上限，未粘贴该语句注释。"},
+        {kNoteLimit, "注释（备注）的数量已达上限，未粘贴该备注。"},
+        {kStatementCommentRefused, "该语句注释未被接受，已清除。"},
+        // Deletion.
+        {kControllerUnchanged, "PLC中运行的程序没有被修改，因此该行没有被删除。"},
+        // The program document's operations.
+        {kBadPosition, "无法在此位置执行此操作。"},
+        {kNotSaved, "程序尚未转换，没有保存。"},
+        {kConvertBeforeSaving, "程序已修改但尚未转换。\n是否转换后保存？"},
+        // Instruction entry.
+        {kUnknownDevice, "软元件“%s”不存在：该PLC机型没有这个软元件。"},
+        // The interpolation items.
+        {kr::motion::kHeadNo, "编号"},
+        {kr::motion::kHeadCircMode, "圆弧方式"},
+        {kr::motion::kHeadGroup, "轴组"},
+        {kr::motion::kHeadVelocity, "速度"},
+        {kr::motion::kHeadAcc, "加速时间"},
+        {kr::motion::kHeadDec, "减速时间"},
+        {kr::motion::kHeadJerk, "加加速时间"},
+        {4157, "目标位置X"},
+        {4158, "目标位置Y"},
+        {4159, "圆心X"},
+        {4160, "圆心Y"},
+        {4161, "中间点X"},
+        {4162, "中间点Y"},
+        {4163, "角度"},
+        {4164, "半径"},
+        {kr::motion::kHeadArc, "圆弧选择"},
+        {kr::motion::kHeadComplete, "完成标志"},
+        {kr::motion::kHeadBusy, "忙标志"},
+        {kr::motion::kHeadError, "错误代码"},
+        {kr::motion::kReasonEmpty, "不能为空。"},
+        {kr::motion::kReasonNotDecimal, "只能输入十进制数字（0～9）。"},
+        {kr::motion::kReasonNotHex, "只能输入十六进制数字（0～9，A～F）。"},
+        {kr::motion::kPositionRefused, "%s输入错误：%s"},
+        {kr::motion::kNotAnInteger, "请输入整数。"},
+        {kr::motion::kOutOfRange, "请输入%d到%d之间的整数。"},
+        {kr::motion::kNumbersUsedUp, "该类插补项目的编号已用到65535，不能再新建。"},
+        {kr::motion::kListTitle, "直线插补 MCLIN"},
+        {kr::motion::kListTitle + 1, "圆弧插补（半径） MCCRT"},
+        {kr::motion::kListTitle + 2, "圆弧插补（圆心、角度） MCCCA"},
+        {kr::motion::kListTitle + 3, "圆弧插补（中间点） MCCMT"},
+        {kr::motion::kNewButton, "新建"},
+        {kr::motion::kLinearTitle, "直线插补项目"},
+        {kr::motion::kCircularTitle, "圆弧插补项目"},
+        {kr::motion::kMinorArc, "劣弧"},
+        {kr::motion::kMajorArc, "优弧"},
+        {kr::motion::kDeviceLabel, "软元件"},
+        {kr::motion::kNumberLabel, "编号"},
+        // Coil notes.
+        {kDiscardQuestion, "线圈注释已修改，确定不保存就关闭吗？"},
+        {kTooManyRemarks, "程序中的线圈注释已达到上限，无法再添加。"},
+        // The replaces.
+        // 59398, 59402, 59446 and 1417 are shared with the searches, the
+        // lists and the editing, which register them.
+        {kr::replace::kAskEach, "是否替换此处？"},
+        {kr::replace::kAskStart, "是否执行替换？"},
+        {kr::replace::kPastDevice, "替换后的软元件编号超出了软元件的范围。"},
+        {kr::replace::kStartAfterEnd, "起始软元件的编号大于结束软元件的编号。"},
+        {kr::replace::kStepsBackwards, "结束步小于开始步。"},
+        {kr::replace::kNoValue, "请输入变址寄存器的值。"},
+        {kr::replace::kReplaced, "替换已完成。"},
+        {kr::replace::kNothingReplaced, "没有替换任何软元件。"},
+        {kr::replace::kUnfit, "该处的软元件不能替换为指定的软元件。"},
+        {kr::replace::kSameDevice, "替换源和替换目标相同。"},
+        {kr::replace::kBadStep, "请用数字输入开始步和结束步。"},
+        {kr::replace::kPastCapacity, "步编号必须在%d到%d之间。"},
+        {kr::replace::kPastSteps, "步编号超出了程序的步数。"},
+        {kr::replace::kValueOutOfRange, "变址寄存器%s的值必须在%d到%d之间。"},
+        // The entry modes.
+        {kReuseStatus, "再利用编辑"},
+        {kOverwriteStatus, "改写"},
+        {kInsertStatus, "插入"},
+        // The device and instruction searches.
+        // 59398 (the empty entry) and 59402 (not a device here) are shared
+        // with the lists and monitoring, which register them.
+        {COperandSearch::kStepNotDigits, "步编号只能输入数字。"},
+        {COperandSearch::kExactNotInMode, "触点查找和线圈查找不能完全一致查找当前程序。"},
+        {COperandSearch::kNegativeStep, "开始步不能小于0。"},
+        {COperandSearch::kNoMore, "查找到达程序末尾，没有更多的匹配项。"},
+        {COperandSearch::kNotFound, "没有找到该软元件。"},
+        {COperandSearch::kCaptionAny, "软元件查找"},
+        {COperandSearch::kCaptionContact, "触点查找"},
+        {COperandSearch::kCaptionDestination, "线圈查找"},
+        {CInstructionSearch::kNotFound, "没有找到该指令。"},
+        {CInstructionSearch::kCaption, "指令查找"},
+        // The step search.
+        {CStepSearch::kBeyondLastStep, "指定的步超出了程序的最后一步，光标移到程序的末尾。"},
+        {CStepSearch::kNotAStep, "请输入步编号（不小于0的整数）。"},
+        {CStepSearch::kStepOutOfRange, "请输入0到%u之间的步编号。"},
     });
     // clang-format on
     return true;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "EditInternal.h"
+#include "EditTextIds.h"
 #include "Interface/DownloadInfo.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
@@ -28,31 +29,7 @@ namespace {
 
 constexpr const char* kTag = "EDR_InstructionEntry";
 
-constexpr UINT kBadFloat = 1024;
-constexpr UINT kBadPosition = 1100;
-constexpr UINT kNotDigits = 1102;
-constexpr UINT kIndexedLabel = 1103;
-constexpr UINT kWrongKind = 1104;
-constexpr UINT kTooFewCells = 1107;
-constexpr UINT kBadCount = 1108;
-constexpr UINT kAtTheRail = 1109;
-constexpr UINT kLabelTooLarge = 1112;
-constexpr UINT kBoxPosition = 1113;
-constexpr UINT kEndTyped = 1127;
-constexpr UINT kLabelOutOfRange = 1137;
-constexpr UINT kNotStored = 1138;
-constexpr UINT kDoubleCoil = 1145;
-constexpr UINT kDoubleCoilUnconverted = 1146;
-constexpr UINT kEmptyLine = 59403;
-constexpr UINT kContinuationRange = 59412;
-constexpr UINT kBadLabel = 59446;
-// Our own id: an operand that names no device.
-constexpr UINT kUnknownDevice = 59553;
-
-const bool g_registered = [] {
-    kr::RegisterStringTable(kr::kEditorModule, {{kUnknownDevice, "软元件“%s”不存在：该PLC机型没有这个软元件。"}});
-    return true;
-}();
+using namespace kr::edit::ids;
 
 struct CKindRow {
     int command;
@@ -293,7 +270,7 @@ CInstructionEntry::Outcome CInstructionEntry::OnOK(int kind, bool keepOpen)
         return DeleteLines(line, statementsBefore, keepOpen);
     line = binding.MakeUpperExceptStrParam(line);
     if (line == "END")
-        return Refuse(kEndTyped);
+        return Refuse(kEndStatement);
 
     CStringArray words;
     if (!line.IsEmpty())
@@ -380,7 +357,7 @@ CInstructionEntry::Outcome CInstructionEntry::DeleteLines(const CString& text, i
     if (column == 0)
         refusal = kAtTheRail;
     if (row >= statements - 1)
-        refusal = kEndTyped;
+        refusal = kEndStatement;
     if (m_nCommand == kDeleteVertical) {
         if (column == 1 || statements - row < count)
             refusal = kBadPosition;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "EditInternal.h"
+#include "EditTextIds.h"
 #include "Interface/DownloadInfo.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
@@ -183,9 +184,7 @@ CContact* CLadderSearch::SearchReal(CTCoupler* coupler, CKRMXView* view, int ste
 
 namespace {
 
-constexpr UINT kNoOperandAtCursor = 1100;
-constexpr UINT kNoMoreUpwards = 59447;
-constexpr UINT kNoMoreDownwards = 59406;
+using namespace kr::edit::ids;
 
 } // namespace
 
@@ -209,7 +208,7 @@ void CTCoupler::UpperAndUnderSearch(CKRMXView* view, int type)
     const int cursorRow = view->m_CursorRow;
     CContact* element = doc->GetContact(view->m_CursorColumn, cursorRow);
     if (!element && view->m_CursorColumn != 0) {
-        kr::edit::ShowMessage(kNoOperandAtCursor, MB_ICONSTOP);
+        kr::edit::ShowMessage(kBadPosition, MB_ICONSTOP);
         return;
     }
     CString text;
@@ -220,7 +219,7 @@ void CTCoupler::UpperAndUnderSearch(CKRMXView* view, int type)
     tagOPERAND_INFO info;
     if (text.IsEmpty() || !GetCustomDLL() || GetCustomDLL()->AnalyseOperand(text, &info, CString()) != 0 ||
         (info.TableItem && info.TableItem->Kind == MemKindConstant)) {
-        kr::edit::ShowMessage(kNoOperandAtCursor, MB_ICONSTOP);
+        kr::edit::ShowMessage(kBadPosition, MB_ICONSTOP);
         return;
     }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "EditInternal.h"
+#include "EditTextIds.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/PlcTypeData.h"
 #include "KREditor/Binding/CustomDLL.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr const char* kTag = "EDR_ModelCheck";
 constexpr int kModelWithFewerCompareTargets = 104;
-constexpr UINT kHardwareSetupWarning = 4212;
+using namespace kr::edit::ids;
 
 // The limits of the current model. Without a catalogue record every count
 // is 0, so instructions naming hardware are refused rather than let through

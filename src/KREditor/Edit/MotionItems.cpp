@@ -13,51 +13,6 @@
 namespace kr::motion {
 namespace {
 
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kHeadNo, "编号"},
-        {kHeadCircMode, "圆弧方式"},
-        {kHeadGroup, "轴组"},
-        {kHeadVelocity, "速度"},
-        {kHeadAcc, "加速时间"},
-        {kHeadDec, "减速时间"},
-        {kHeadJerk, "加加速时间"},
-        {4157, "目标位置X"},
-        {4158, "目标位置Y"},
-        {4159, "圆心X"},
-        {4160, "圆心Y"},
-        {4161, "中间点X"},
-        {4162, "中间点Y"},
-        {4163, "角度"},
-        {4164, "半径"},
-        {kHeadArc, "圆弧选择"},
-        {kHeadComplete, "完成标志"},
-        {kHeadBusy, "忙标志"},
-        {kHeadError, "错误代码"},
-        {kReasonEmpty, "不能为空。"},
-        {kReasonNotDecimal, "只能输入十进制数字（0～9）。"},
-        {kReasonNotHex, "只能输入十六进制数字（0～9，A～F）。"},
-        {kPositionRefused, "%s输入错误：%s"},
-        {kNotAnInteger, "请输入整数。"},
-        {kOutOfRange, "请输入%d到%d之间的整数。"},
-        {kNumbersUsedUp, "该类插补项目的编号已用到65535，不能再新建。"},
-        {kListTitle, "直线插补 MCLIN"},
-        {kListTitle + 1, "圆弧插补（半径） MCCRT"},
-        {kListTitle + 2, "圆弧插补（圆心、角度） MCCCA"},
-        {kListTitle + 3, "圆弧插补（中间点） MCCMT"},
-        {kNewButton, "新建"},
-        {kLinearTitle, "直线插补项目"},
-        {kCircularTitle, "圆弧插补项目"},
-        {kMinorArc, "劣弧"},
-        {kMajorArc, "优弧"},
-        {kDeviceLabel, "软元件"},
-        {kNumberLabel, "编号"},
-    });
-    // clang-format on
-    return true;
-}();
-
 struct Keyword {
     const char* Text;
     int Kind;

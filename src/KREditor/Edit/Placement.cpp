@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "EditInternal.h"
+#include "EditTextIds.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
@@ -21,11 +22,7 @@
 namespace {
 
 constexpr const char* kTag = "EDR_Placement";
-constexpr UINT kBadPosition = 1100;
-constexpr UINT kBoxPosition = 1113;
-constexpr UINT kLastRow = 1127;
-constexpr UINT kDuplicateLabel = 1149;
-constexpr UINT kContinuationConnected = 1151;
+using namespace kr::edit::ids;
 
 // Compare contacts are kept off the wrap cuts only in grids wide enough for
 // one between two cuts.
@@ -188,7 +185,7 @@ int CTCoupler::SetToContactMemZone(CKRMXView* view, LadderSymbol symbol, CString
 
     if (symbol == SymbolReserved19) {
         if (row >= lastRow) {
-            Stop(kLastRow);
+            Stop(kEndStatement);
             return 0;
         }
         auto isBoxTail = [&](int r) {

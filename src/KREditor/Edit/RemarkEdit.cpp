@@ -2,6 +2,7 @@
 #include "RemarkEdit.h"
 
 #include "EditInternal.h"
+#include "EditTextIds.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Binding/CustomDLL.h"
@@ -18,21 +19,7 @@
 namespace {
 
 constexpr const char* kTag = "EDR_Remark";
-constexpr UINT kTooLong = 1025;
-constexpr UINT kDeleteQuestion = 1409;
-constexpr UINT kDiscardQuestion = 59410;
-constexpr UINT kTooManyRemarks = 59496;
-constexpr UINT kRefused = 59498;
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kDiscardQuestion, "线圈注释已修改，确定不保存就关闭吗？"},
-        {kTooManyRemarks, "程序中的线圈注释已达到上限，无法再添加。"},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::edit::ids;
 
 } // namespace
 

@@ -20,30 +20,6 @@ namespace {
 constexpr const char* kTag = "EDR_ReplaceRun";
 constexpr int kDefaultCapacity = 65535;
 
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        // 59398, 59402, 59446 and 1417 are shared with the searches, the
-        // lists and the editing, which register them.
-        {kAskEach, "是否替换此处？"},
-        {kAskStart, "是否执行替换？"},
-        {kPastDevice, "替换后的软元件编号超出了软元件的范围。"},
-        {kStartAfterEnd, "起始软元件的编号大于结束软元件的编号。"},
-        {kStepsBackwards, "结束步小于开始步。"},
-        {kNoValue, "请输入变址寄存器的值。"},
-        {kReplaced, "替换已完成。"},
-        {kNothingReplaced, "没有替换任何软元件。"},
-        {kUnfit, "该处的软元件不能替换为指定的软元件。"},
-        {kSameDevice, "替换源和替换目标相同。"},
-        {kBadStep, "请用数字输入开始步和结束步。"},
-        {kPastCapacity, "步编号必须在%d到%d之间。"},
-        {kPastSteps, "步编号超出了程序的步数。"},
-        {kValueOutOfRange, "变址寄存器%s的值必须在%d到%d之间。"},
-    });
-    // clang-format on
-    return true;
-}();
-
 } // namespace
 
 int ShowReplaceMessage(UINT id, UINT buttons, CCustomDLL* binding)

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "EditInternal.h"
+#include "EditTextIds.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
@@ -20,20 +21,7 @@ namespace {
 constexpr const char* kTag = "EDR_Reuse";
 
 constexpr int kInputModePane = 0xE704;
-constexpr UINT kReuseStatus = 59445;
-constexpr UINT kOverwriteStatus = 59140;
-constexpr UINT kInsertStatus = 59143;
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kReuseStatus, "再利用编辑"},
-        {kOverwriteStatus, "改写"},
-        {kInsertStatus, "插入"},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::edit::ids;
 
 } // namespace
 

@@ -18,26 +18,6 @@ namespace {
 
 constexpr const char* kTag = "EDR_SearchSessions";
 
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        // 59398 (the empty entry) and 59402 (not a device here) are shared
-        // with the lists and monitoring, which register them.
-        {COperandSearch::kStepNotDigits, "步编号只能输入数字。"},
-        {COperandSearch::kExactNotInMode, "触点查找和线圈查找不能完全一致查找当前程序。"},
-        {COperandSearch::kNegativeStep, "开始步不能小于0。"},
-        {COperandSearch::kNoMore, "查找到达程序末尾，没有更多的匹配项。"},
-        {COperandSearch::kNotFound, "没有找到该软元件。"},
-        {COperandSearch::kCaptionAny, "软元件查找"},
-        {COperandSearch::kCaptionContact, "触点查找"},
-        {COperandSearch::kCaptionDestination, "线圈查找"},
-        {CInstructionSearch::kNotFound, "没有找到该指令。"},
-        {CInstructionSearch::kCaption, "指令查找"},
-    });
-    // clang-format on
-    return true;
-}();
-
 CTCoupler* CouplerOf(CKRMXView* view)
 {
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;

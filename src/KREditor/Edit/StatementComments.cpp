@@ -2,6 +2,7 @@
 #include "StatementComments.h"
 
 #include "EditInternal.h"
+#include "EditTextIds.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "Interface/UndoBuffer.h"
@@ -17,11 +18,7 @@ namespace {
 
 constexpr const char* kTag = "EDR_StatementComment";
 constexpr int kLabelKind = 0;
-constexpr UINT kRefused = 59498;
-constexpr UINT kTooManyLines = 59499;
-constexpr UINT kTooManyBlocks = 59494;
-constexpr UINT kLineTooLong = 1027;
-constexpr UINT kDeleteQuestion = 1409;
+using namespace kr::edit::ids;
 
 CTCoupler* EditorOf(CKRMXView* view, CKRMXDoc*& doc)
 {

@@ -17,17 +17,6 @@ namespace {
 
 constexpr const char* kTag = "EDR_StepSearch";
 
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {CStepSearch::kBeyondLastStep, "指定的步超出了程序的最后一步，光标移到程序的末尾。"},
-        {CStepSearch::kNotAStep, "请输入步编号（不小于0的整数）。"},
-        {CStepSearch::kStepOutOfRange, "请输入0到%u之间的步编号。"},
-    });
-    // clang-format on
-    return true;
-}();
-
 CTCoupler* CouplerOf(CKRMXView* view)
 {
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;

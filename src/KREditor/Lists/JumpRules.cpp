@@ -19,26 +19,6 @@ namespace kr::lists {
 
 namespace {
 
-enum : UINT {
-    kContactPart = 514,
-    kCoilPart = 515,
-    kValuePart = 516,
-};
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kContactPart, "(触点)"},
-        {kCoilPart, "(线圈)"},
-        {kValuePart, "(当前值)"},
-        {kPointerOutOfRange, "指针编号超出范围。"},
-        {kPointerNotNumber, "请输入指针编号：0～%1之间的整数（5表示P5）。"},
-        {kNoSuchLabel, "程序中没有该指针标签。"},
-    });
-    // clang-format on
-    return true;
-}();
-
 bool IsOneOf(const char* name, std::initializer_list<const char*> names)
 {
     for (const char* n : names)

@@ -7,21 +7,13 @@
 #include "CString.h"
 #include "Interface/InstructionTypes.h"
 #include "KREditor/KREditorExport.h"
+#include "ListTextIds.h"
 
 class CCustomDLL;
 class CKRMXView;
 class CTCoupler;
 
 namespace kr::lists {
-
-enum : UINT {
-    kBadOperand = 1024,
-    kNumberOutOfRange = 1137,
-    kValueOutOfRange = 4110,
-    kPointerOutOfRange = 59409,
-    kPointerNotNumber = 4718, // "%1": the highest pointer
-    kNoSuchLabel = 59430,
-};
 
 // ---- the pointer jump ---------------------------------------------------------------
 

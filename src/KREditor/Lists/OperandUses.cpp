@@ -24,17 +24,6 @@ namespace kr::lists {
 
 namespace {
 
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kNoDevice, "请输入软元件。"},
-        {kCopyFailed, "无法复制到剪贴板。"},
-        {kCopied, "已复制到剪贴板。"},
-    });
-    // clang-format on
-    return true;
-}();
-
 bool IsConstant(const tagOPERAND_INFO& info) { return !info.TableItem || info.TableItem->Kind == MemKindConstant; }
 
 // Parses an operand; false for text that is no operand of a device row.

@@ -8,6 +8,7 @@
 #include "CString.h"
 #include "Interface/InstructionTypes.h"
 #include "KREditor/KREditorExport.h"
+#include "ListTextIds.h"
 
 class CCustomDLL;
 class CContact;
@@ -17,14 +18,6 @@ class CListCtrl;
 class CTCoupler;
 
 namespace kr::lists {
-
-// Messages of the lists; the ids are shared with the other editor dialogs.
-enum : UINT {
-    kNoDevice = 59398,
-    kDeviceRefused = 59402,
-    kCopyFailed = 59422,
-    kCopied = 59423,
-};
 
 // Shows one of the editor's messages; the button pressed.
 KREDITOR_API int ShowListMessage(UINT id, UINT type);

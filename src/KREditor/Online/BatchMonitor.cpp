@@ -8,32 +8,14 @@
 
 #include "KREditor/Binding/EditorStrings.h"
 #include "OnlineInternal.h"
+#include "OnlineTextIds.h"
 #include "Resources.h"
 
 using namespace kr::online;
 
 namespace {
 
-constexpr UINT kBadDevice = 1024;
-constexpr UINT kTitle = 517;
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {517, "批量监视"},
-        {518, "置位(&S)"},
-        {519, "复位(&R)"},
-        {520, "设置(&S)"},
-        {529, "定时器触点"},
-        {530, "计数器触点"},
-        {531, "定时器线圈"},
-        {532, "计数器线圈"},
-        {533, "定时器"},
-        {534, "计数器"},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::online::ids;
 
 constexpr int kDeviceWidth = 705;
 constexpr int kValueWidth = 1920;
@@ -278,8 +260,8 @@ void CBatchMonitorPage::DisplayOM()
         if (name == names[i])
             family = kr::EditorString(529 + i);
     const CString last = binding.AddOperNum(first, std::max(m_Shown - 1, 0));
-    m_Title.Format("%s - %s %s%s-%s", kr::EditorString(kTitle).GetString(), family.GetString(), name.GetString(),
-                   NumberPart(first, name).GetString(), NumberPart(last, name).GetString());
+    m_Title.Format("%s - %s %s%s-%s", kr::EditorString(kBatchMonitorTitle).GetString(), family.GetString(),
+                   name.GetString(), NumberPart(first, name).GetString(), NumberPart(last, name).GetString());
     m_PrevEnabled = m_Start.Number > m_Lowest;
     m_NextEnabled = m_Start.Number + m_Shown - 1 < highest;
 }

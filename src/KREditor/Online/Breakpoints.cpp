@@ -7,6 +7,7 @@
 #include "KREditor/Binding/EntryPoints.h"
 #include "Logger.h"
 #include "OnlineInternal.h"
+#include "OnlineTextIds.h"
 #include "Resources.h"
 
 using namespace kr::online;
@@ -15,24 +16,7 @@ namespace {
 
 constexpr int kMaxBreakSteps = 16;
 
-enum : UINT {
-    kBreakWriteFailed = 1212,
-    kBreakListFull = 1213,
-    kBreakWhileRunning = 1221,
-    kNoOperand = 1100,
-    kNotABitDevice = 1029,
-};
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {1212, "无法写入断点。"},
-        {1221, "%s %s：PLC正在运行，无法更改断点。\n请先停止PLC或切换到调试运行。"},
-        {1029, "只能对位软元件设置触发。"},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::online::ids;
 
 // Messages whose texts name the product.
 bool NamesTheProduct(int id) { return id == 1210 || id == 1218 || id == 1219 || id == kBreakWhileRunning; }
@@ -182,19 +166,19 @@ namespace {
 int EdgeTrigger(CTCoupler* coupler, CCustomDLL& binding, CKRMXView* view, int kind)
 {
     if (!view)
-        return kNoOperand;
+        return kBadPosition;
     const CPoint point(view->m_CursorColumn * view->GetColumnWidth(), view->m_CursorRow * view->GetLineHeight(0));
     const CString operand = coupler->GetCurrentMonitorOperand(view, point);
     if (operand.IsEmpty()) {
-        ShowMessage(kNoOperand, MB_ICONSTOP);
-        return kNoOperand;
+        ShowMessage(kBadPosition, MB_ICONSTOP);
+        return kBadPosition;
     }
     const CString canonical = coupler->ExtractOM(operand);
     tagOPERAND_INFO info;
     if (binding.AnalyseOperand(canonical, &info, CString()) != 0 || !info.TableItem ||
         info.TableItem->Kind != MemKindBit) {
         ShowMessage(kNotABitDevice, MB_ICONSTOP);
-        return kNoOperand;
+        return kBadPosition;
     }
     coupler->SetTrigger(view, kind, canonical);
     return 0;

@@ -6,6 +6,7 @@
 #include "KREditor/LinkMessage/DocAccess.h"
 #include "Logger.h"
 #include "OnlineInternal.h"
+#include "OnlineTextIds.h"
 #include "OnlineTransfers.h"
 #include "Resources.h"
 
@@ -19,31 +20,7 @@ constexpr DWORD kClearData = 18;
 constexpr DWORD kAccepted = 2;
 constexpr DWORD kDataClearWaitMs = 5000;
 
-enum : UINT {
-    kControllerRuns = 59433,
-    kClearQuestion = 1416,
-    kDataClearQuestion = 1469,
-    kDevicesCleared = 59434,
-    kDataCleared = 59469,
-    // Our own ids: the ones the clear was first given hold other texts here.
-    kClearWait = 59546,
-    kClearRefused = 59547,
-};
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kControllerRuns, "PLC正在运行，无法清除。\n请先停止PLC。"},
-        {kClearQuestion, "是否清除PLC的软元件？"},
-        {kDataClearQuestion, "是否清除PLC的数据存储区？"},
-        {kDevicesCleared, "软元件已清除。"},
-        {kDataCleared, "数据存储区已清除。"},
-        {kClearWait, "%s %s：正在清除数据存储区，请稍候……"},
-        {kClearRefused, "PLC拒绝了清除请求。"},
-    });
-    // clang-format on
-    return true;
-}();
+using namespace kr::online::ids;
 
 int Ask(UINT id, const CString& text)
 {

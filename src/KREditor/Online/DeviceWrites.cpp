@@ -16,22 +16,6 @@ namespace kr::online {
 
 namespace {
 
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {kWriteStarted, "正在写入……"},
-        {kStringLength, "长度：%d 字节"},
-        {kTcAreaWord, "定时器/计数器的当前值和设定值不能在此复位，请指定定时器/计数器本身。"},
-        {kNoOperand, "请输入软元件。"},
-        {kOutputRun, "输出Y只能逐点强制。"},
-        {kBeyondDevices, "软元件超出范围。"},
-        {kValueWritten, "写入完成。"},
-        {kCannotSetTimer, "定时器和计数器不能置位。"},
-    });
-    // clang-format on
-    return true;
-}();
-
 // Kind bits above this one belong to constants, strings and the like: no
 // range check applies to them.
 constexpr DWORD kHighestDeviceKindBit = 0x800000;

@@ -10,6 +10,7 @@
 #include "KREditor/Binding/EntryPoints.h"
 #include "Logger.h"
 #include "OnlineInternal.h"
+#include "OnlineTextIds.h"
 #include "OnlineTransfers.h"
 #include "Resources.h"
 
@@ -17,35 +18,13 @@ using namespace kr::online;
 
 namespace {
 
-enum : UINT {
-    kFirmwareQuestion = 4073,
-    kFirmwareBusy = 4074,
-    kFirmwareRefused = 4075,
-    kFirmwareNoAnswer = 4076,
-    kClockSet = 4078,
-    kClockFailed = 4079,
-    kResetQuestion = 4080,
-};
+using namespace kr::online::ids;
 
 // The controller's answers when it will not take a transfer now.
 enum : int {
     kRefusedBusy = 50,
     kRefusedState = 51
 };
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kr::kEditorModule, {
-        {4073, "固件更新将覆盖PLC中的固件，更新期间请勿断开电源和通信电缆。\n是否继续？"},
-        {4074, "PLC正忙，现在无法更新固件。"},
-        {4075, "PLC当前的状态不允许更新固件。"},
-        {4078, "PLC的时钟已设置为计算机的时间。"},
-        {4079, "设置PLC的时钟失败。"},
-        {4080, "是否远程复位PLC？"},
-    });
-    // clang-format on
-    return true;
-}();
 
 CTCoupler* AppCoupler()
 {

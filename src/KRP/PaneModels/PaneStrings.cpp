@@ -1,3 +1,4 @@
+#include "DeviceUseSearch.h"
 #include "Menu.h"
 #include "PaneResource.h"
 #include "Resources.h"
@@ -58,6 +59,23 @@ const bool g_registered = [] {
         {IDS_PALETTE_APPLIED, "应用指令"},
         {IDS_PALETTE_FUNCTION_BLOCKS, "功能块"},
         {IDS_VARIABLE_FILE_FAILED, "无法建立变量表文件“%s”。"},
+        // The device use and cross reference panes.
+        {IDS_DEVICE_USE_WND, "软元件使用列表"},
+        {IDS_DEVICE_CROSS_WND, "交叉参照"},
+        {IDS_DEVICE_USE_HELP, "软元件使用列表：输入起始软元件后按回车，列出该类软元件的每个编号在已打开的程序中的使用次数和注释。"},
+        {IDS_DEVICE_CROSS_HELP, "交叉参照：输入软元件后按回车，列出已打开的程序中使用该软元件的每个位置；双击一行跳转到该位置。"},
+        {IDS_DEVICE_USE_LABEL, "起始软元件："},
+        {IDS_DEVICE_CROSS_LABEL, "软元件："},
+        {IDS_DEVICE_COL_NAME, "软元件名"},
+        {IDS_DEVICE_COL_USES, "使用次数"},
+        {IDS_DEVICE_COL_PARAMS, "参数次数"},
+        {IDS_DEVICE_COL_COMMENT, "注释"},
+        {IDS_DEVICE_COL_SYMBOL, "梯形图符号"},
+        {IDS_DEVICE_COL_INSTRUCTION, "命令"},
+        {IDS_DEVICE_COL_STEP, "步号"},
+        {IDS_DEVICE_COL_PROGRAM, "程序名"},
+        {IDS_DEVICE_NO_DEVICE, "请输入软元件。"},
+        {IDS_DEVICE_NOT_IN_MODEL, "该机型没有此软元件。"},
     });
     // clang-format on
     using kr::kMenuPopup;

@@ -1,10 +1,12 @@
 #include "DeviceInitValFile.h"
 #include "PartXml.h"
+#include "ProjectContainer.h"
 #include "Resources.h"
 
 namespace {
 
-// Texts of the main program's messages about the project's part files.
+// Texts of the project folder, its one table: the messages about the
+// project's part files, the project container's and the variable files'.
 const bool g_registered = [] {
     // clang-format off
     kr::RegisterStringTable("KRP", {
@@ -12,6 +14,26 @@ const bool g_registered = [] {
         {kr::part::IDS_OM_OVER_MEMORY, "软元件点数超出PLC存储器容量，该设置未被采用。"},
         {IDS_MEMORY_SAVE_FAILED, "数据保存失败！"},
         {IDS_INITVAL_WITHDRAWN, "软元件初始值的存储器或范围已不再有效，初始值设置已解除，不再下载初始值文件。"},
+        // The project container's messages.
+        {IDS_COMMENT_DB_OPEN_FAILED, "无法打开注释数据库。"},
+        {IDS_OTHER_INSTANCE, "已有另一个程序实例在运行。"},
+        {IDS_PROJECT_IN_USE, "该工程已经打开，或正被其他程序实例使用。"},
+        {IDS_PROJECT_OPEN_FAILED, "无法打开工程文件。"},
+        {IDS_PROJECT_OPENED, " 工程已打开。"},
+        {IDS_PROJECT_DIGEST_DIFFERS, "工程文件校验失败，文件可能已被修改。"},
+        {IDS_ARCHIVE_EXISTS, "工程“%s”的文件“%s.qvdf2”已存在。\n是否用工程“%s”的文件重新生成？"},
+        {IDS_MODEL_UNKNOWN, "工程中的PLC机型不存在。"},
+        {IDS_LEFTOVER_WORK_FOLDER,
+         "发现上次未正常关闭时留下的工作文件夹：\n%s\n其中可能有未保存的内容。是否删除它并打开工程？\n（选择“否”将保留该文件夹，不打开工程。）"},
+        {IDS_PROJECT_SAVE_FAILED, "工程保存失败。原来的工程文件未被改动。"},
+        {IDS_PROGRAM_FILE_BAD, "程序文件“%s”缺失或已损坏。"},
+        {IDS_NOT_A_PROJECT, "“%s”不是工程文件。"},
+        {IDS_PROJECT_COPY_FAILED, "无法复制文件夹“%s”中的文件。链接、管道和设备文件不会被复制。"},
+        {IDS_BROWSE_PROJECT_FOLDER, "选择工程文件夹"},
+        {IDS_CREATE_FOLDERS_FAILED, "无法创建工程文件夹“%s”。"},
+        {IDS_CREATE_COMMENT_DB_FAILED, "无法创建注释数据库“%s”。"},
+        // The variable files.
+        {kr::part::IDS_DEFAULT_VARI_FILE, "变量%d"},
     });
     // clang-format on
     return true;

@@ -15,18 +15,6 @@ namespace {
 
 constexpr const char* kTag = "KRP_VariFiles";
 constexpr const char* kExtension = ".vri";
-// The default name of a variable file, "%d" its number; files whose names
-// begin as it does count as numbered variable files of the project.
-constexpr UINT IDS_DEFAULT_VARI_FILE = 59237;
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable("KRP", {
-        {IDS_DEFAULT_VARI_FILE, "变量%d"},
-    });
-    // clang-format on
-    return true;
-}();
 
 struct VariField {
     const char* tag;

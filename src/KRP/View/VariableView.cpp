@@ -17,28 +17,6 @@ namespace {
 constexpr const char* kTag = "KRP_VariableView";
 constexpr const char* kGlobalClass = "VAR_GLOBAL";
 
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable("KRP", {
-        {IDS_VARI_COL_DEVICE, "软元件"},
-        {IDS_VARI_COL_CLASS, "类别"},
-        {IDS_VARI_COL_NAME, "变量名"},
-        {IDS_VARI_COL_TYPE, "数据类型"},
-        {IDS_VARI_COL_CONST, "常数值"},
-        {IDS_VARI_COL_COMMENT, "注释"},
-        {IDS_VARI_NAME_IS_DEVICE, "“%s”是软元件名，不能用作变量名。"},
-        {IDS_VARI_NAME_DUPLICATE, "变量名“%s”已在变量表“%s”中使用。"},
-        {IDS_VARI_NAME_BLANK, "变量名中不能有空格。"},
-        {IDS_VARI_NAME_DIGIT, "变量名“%s”不能以数字开头。"},
-        {IDS_VARI_NAME_LONG, "变量名“%s”太长：最多31个字节。"},
-        {IDS_VARI_DEVICE_BAD, "软元件“%s”不能分配给变量。"},
-        {IDS_VARI_DEVICE_TYPE, "软元件“%s”与数据类型“%s”不符。"},
-        {IDS_VARI_ROW_INCOMPLETE, "变量表“%s”第%s行缺少%s，该行不会保存（共%s行不完整）。\n是否仍然保存？"},
-    });
-    // clang-format on
-    return true;
-}();
-
 CString Formatted(UINT id, const CString& a, const CString& b = CString())
 {
     CString text;

@@ -1,18 +1,89 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "Library.h"
 #include "Resources.h"
+#include "TestPaths.h"
 
-// The main program's and the editor library's tables are written in many
-// files; an id given two texts would show the wrong message somewhere.
-TEST(StringTables, EveryIdHasOneText) { EXPECT_EQ(kr::ConflictingStringIds(), std::vector<std::string>{}); }
+namespace {
+
+// The plug-in's tables are registered when it is loaded, as in the program.
+class StringTables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_plugin = LoadLibrary((CString(KR_BIN_DIR) + "/KRPlugin.krp").ToUtf8().c_str());
+        ASSERT_NE(m_plugin, nullptr) << GetLibraryError().Std();
+    }
+    void TearDown() override
+    {
+        if (m_plugin)
+            FreeLibrary(m_plugin);
+    }
+
+private:
+    HMODULE m_plugin = nullptr;
+};
+
+struct HeaderId {
+    std::string module;
+    std::string where; // file and name, for the message
+    UINT id;
+};
+
+// The ids that the libraries' text-id headers name ("...TextIds.h"), each with
+// the library it belongs to.
+std::vector<HeaderId> IdsOfTheIdHeaders()
+{
+    namespace fs = std::filesystem;
+    std::vector<HeaderId> ids;
+    const fs::path src = fs::path(KR_SOURCE_DIR) / "src";
+    const std::regex entry(R"((\w+) = (\d+)[,;])");
+    for (const auto& file : fs::recursive_directory_iterator(src)) {
+        const std::string name = file.path().filename().string();
+        if (!file.is_regular_file() || !name.ends_with("TextIds.h"))
+            continue;
+        const std::string module = fs::relative(file.path(), src).begin()->string();
+        std::ifstream in(file.path());
+        std::string line;
+        std::smatch m;
+        while (std::getline(in, line)) {
+            if (std::regex_search(line, m, entry))
+                ids.push_back({module, name + " " + m[1].str(), static_cast<UINT>(std::stoul(m[2].str()))});
+        }
+    }
+    return ids;
+}
+
+} // namespace
+
+// The tables are written apart, one per library or layer folder; an id given
+// two texts would show the wrong message somewhere.
+TEST_F(StringTables, EveryIdHasOneText) { EXPECT_EQ(kr::ConflictingStringIds(), std::vector<std::string>{}); }
+
+// An id named for a text but given none shows an empty window title,
+// label or message.
+TEST_F(StringTables, EveryIdOfTheIdHeadersHasAText)
+{
+    const std::vector<HeaderId> ids = IdsOfTheIdHeaders();
+    ASSERT_FALSE(ids.empty());
+    for (const HeaderId& h : ids) {
+        CString text;
+        EXPECT_TRUE(kr::LoadModuleString(h.module.c_str(), h.id, text) && !text.IsEmpty())
+            << h.module << " " << h.where << " = " << h.id;
+    }
+}
 
 // Texts of ours must not take ids that the scan-time and replace dialogs
 // show their own messages under: those dialogs would show ours instead.
-TEST(StringTables, TheDialogsIdsAreLeftToThem)
+TEST_F(StringTables, TheDialogsIdsAreLeftToThem)
 {
-    HMODULE plugin = LoadLibrary((CString(KR_BIN_DIR) + "/KRPlugin.krp").ToUtf8().c_str());
-    ASSERT_NE(plugin, nullptr) << GetLibraryError().Std();
     // The dialogs may take their ids for their own texts; ours never stand there.
     struct Reserved {
         const char* module;
@@ -34,5 +105,4 @@ TEST(StringTables, TheDialogsIdsAreLeftToThem)
     // Every settings window is built: no text is left to say one is missing.
     for (const auto& [module, id] : {std::pair{"KRPlugin", 59550u}, std::pair{"KRP", 59872u}})
         EXPECT_FALSE(kr::FindModuleString(module, id, text)) << module << " " << id;
-    FreeLibrary(plugin);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "../App/ProjectFixture.h"
 #include "../Project/PartTestSupport.h"
 #include "Common.h"
 #include "FileLimit.h"
@@ -10,6 +9,7 @@
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/PaneModels/ParameterViewTree.h"
 #include "KRP/Project/DeviceInitValFile.h"
+#include "ProjectFixture.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "../App/ProjectFixture.h"
 #include "FileLimit.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/Project/DeviceInitValFile.h"
+#include "ProjectFixture.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "../App/ProjectFixture.h"
 #include "HostFakes.h"
 #include "KREditor/Model/ContactMemZone.h"
 #include "KRP/ConfigModels/ConfigResource.h"
+#include "ProjectFixture.h"
 #include "Resources.h"
 #include "ScriptedMessageBox.h"
 #include "TempDir.h"

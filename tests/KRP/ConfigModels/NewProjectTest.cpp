@@ -1,10 +1,10 @@
 #include <map>
 
-#include "../App/ProjectFixture.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Resources/AppResource.h"
 #include "KRP/Resources/FrameResource.h"
+#include "ProjectFixture.h"
 
 namespace {
 

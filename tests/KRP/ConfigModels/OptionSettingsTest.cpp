@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "../App/ProjectFixture.h"
 #include "HostFakes.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/ConfigModels/OptionSettings.h"
 #include "KRP/Dialogs/OptionDialog.h"
 #include "KRP/Resources/AppResource.h"
 #include "KRP/View/LadderView.h"
+#include "ProjectFixture.h"
 #include "qt/QtModal.h"
 #include "Resources.h"
 #include "ScriptedMessageBox.h"

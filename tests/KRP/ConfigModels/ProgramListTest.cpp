@@ -1,8 +1,8 @@
 #include <sys/stat.h>
 
-#include "../App/ProjectFixture.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/PaneModels/ProgramViewTree.h"
+#include "ProjectFixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The task dialog's checks across the programs of a project, and what its
 // pages' values become in the project's task part.
-#include "../App/ProjectFixture.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/PaneModels/ProgramViewTree.h"
+#include "ProjectFixture.h"
 
 namespace {
 

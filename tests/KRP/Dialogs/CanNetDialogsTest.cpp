@@ -8,7 +8,6 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "../App/ProjectFixture.h"
 #include "Common.h"
 #include "KRP/ConfigModels/CanAxisEdit.h"
 #include "KRP/ConfigModels/CanNetList.h"
@@ -16,6 +15,7 @@
 #include "KRP/Dialogs/CanNetWnd.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/PaneModels/ParameterViewTree.h"
+#include "ProjectFixture.h"
 #include "PumpEvents.h"
 #include "qt/QtModal.h"
 #include "qt/QtTreeCtrl.h"

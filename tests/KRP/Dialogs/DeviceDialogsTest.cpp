@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../App/ProjectFixture.h"
 #include "Common.h"
 #include "DialogKeys.h"
 #include "KRP/ConfigModels/ConfigResource.h"
@@ -16,6 +15,7 @@
 #include "KRP/Dialogs/DeviceMemoryDialog.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/PaneModels/ParameterViewTree.h"
+#include "ProjectFixture.h"
 #include "PumpEvents.h"
 #include "qt/QtCellGrid.h"
 #include "qt/QtGbkInput.h"

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <utility>
 
-#include "../App/ProjectFixture.h"
 #include "KREditor/Md5/Md5.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/Dialogs/CreateProgDialog.h"
@@ -14,6 +13,7 @@
 #include "KRP/Dialogs/TaskNewDialog.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/PaneModels/ProgramViewTree.h"
+#include "ProjectFixture.h"
 #include "PumpEvents.h"
 #include "qt/QtModal.h"
 #include "qt/QtTreeCtrl.h"

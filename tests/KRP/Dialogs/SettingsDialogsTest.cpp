@@ -10,7 +10,6 @@
 
 #include <cstring>
 
-#include "../App/ProjectFixture.h"
 #include "Common.h"
 #include "DialogKeys.h"
 #include "KRP/ConfigModels/ConfigResource.h"
@@ -18,6 +17,7 @@
 #include "KRP/Dialogs/InterruptDialog.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/PaneModels/ParameterViewTree.h"
+#include "ProjectFixture.h"
 #include "PumpEvents.h"
 #include "qt/QtCellGrid.h"
 #include "qt/QtModal.h"

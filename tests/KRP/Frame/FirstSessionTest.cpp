@@ -30,8 +30,9 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 
-#include "../App/AppFixture.h"
-#include "../App/ProjectFixture.h"
+#include <utility>
+
+#include "AppFixture.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/PageSetupDlg.h"
@@ -40,6 +41,7 @@
 #include "KRP/Resources/AppResource.h"
 #include "KRP/View/LadderView.h"
 #include "LadderText.h"
+#include "ProjectFixture.h"
 #include "qt/QtModal.h"
 #include "Registry.h"
 #include "Screenshot.h"
@@ -98,21 +100,7 @@ protected:
     // program list that follows.
     void NewProject(ScriptedApp& app, const char* name, std::vector<ScriptedApp::TaskAnswer> programs = {})
     {
-        app.newProject = [&](CNewProjectForm& form) {
-            form.m_ProjName = name;
-            form.m_Model = "LQ60E";
-            form.m_Folder = m_location;
-        };
-        app.programList = [&, programs](CProgramListEdit& edit) {
-            for (const auto& program : programs) {
-                app.tasks.push_back(program);
-                edit.OnProgViewNew();
-            }
-            return true;
-        };
-        app.GetMainFrame()->RouteCommand(ID_FILE_NEW);
-        app.newProject = nullptr;
-        app.programList = nullptr;
+        NewProjectThroughTheMenu(app, m_location, name, "LQ60E", std::move(programs));
         ASSERT_EQ(app.m_ProjTitle, name);
     }
     // The program's window, opened and in front.

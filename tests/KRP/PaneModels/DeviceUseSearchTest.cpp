@@ -1,8 +1,8 @@
 #include "KRP/PaneModels/DeviceUseSearch.h"
-#include "../App/ProjectFixture.h"
 #include "KREditor/Model/EditorObject.h"
 #include "KRP/View/LadderView.h"
 #include "LadderText.h"
+#include "ProjectFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <QDialog>
 
-#include "../App/ProjectFixture.h"
 #include "Common.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/PaneModels/ParameterViewTree.h"
 #include "KRP/Project/DeviceMemory.h"
+#include "ProjectFixture.h"
 #include "qt/QtModal.h"
 
 #include <QDialog>

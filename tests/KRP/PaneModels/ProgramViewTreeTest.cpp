@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "../App/ProjectFixture.h"
 #include "Common.h"
 #include "FileSystem.h"
 #include "HostFakes.h"
 #include "KRP/PaneModels/PaneResource.h"
+#include "ProjectFixture.h"
 
 namespace {
 

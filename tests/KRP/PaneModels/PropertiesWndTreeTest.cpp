@@ -1,10 +1,10 @@
 #include "KRP/PaneModels/PropertiesWndTree.h"
-#include "../App/ProjectFixture.h"
 #include "Common.h"
 #include "HostDoubles.h"
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/PaneModels/PaneResource.h"
+#include "ProjectFixture.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "../App/ProjectFixture.h"
 #include "KRP/Panes/DeviceUseWnd.h"
 #include "LadderText.h"
+#include "ProjectFixture.h"
 #include "qt/QtCellGrid.h"
 #include "Screenshot.h"
 

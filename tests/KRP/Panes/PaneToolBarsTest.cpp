@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "../App/ProjectFixture.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/Panes/PaneTreeView.h"
 #include "KRP/Panes/ParameterView.h"
 #include "KRP/Panes/ProgramView.h"
 #include "KRP/Panes/PropertiesWnd.h"
+#include "ProjectFixture.h"
 #include "Screenshot.h"
 
 namespace {

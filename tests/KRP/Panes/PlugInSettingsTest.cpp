@@ -13,10 +13,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-#include "../App/ProjectFixture.h"
 #include "Common.h"
 #include "KREditor/Dialogs/DialogSupport.h"
 #include "KRP/PaneModels/PaneResource.h"
+#include "ProjectFixture.h"
 #include "qt/QtCellGrid.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"

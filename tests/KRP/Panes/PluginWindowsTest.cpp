@@ -12,13 +12,13 @@
 #include <QTableView>
 #include <QTabWidget>
 
-#include "../App/ProjectFixture.h"
 #include "Common.h"
 #include "Interface/IOBasicInfo.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Ui/EditorUi.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/View/LadderView.h"
+#include "ProjectFixture.h"
 #include "PumpEvents.h"
 #include "qt/QtModal.h"
 #include "Screenshot.h"

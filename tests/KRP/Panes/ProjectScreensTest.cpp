@@ -4,12 +4,12 @@
 #include <QTreeView>
 #include <QWindow>
 
-#include "../App/ProjectFixture.h"
 #include "Common.h"
 #include "KRP/Dialogs/CreateProgDialog.h"
 #include "KRP/Dialogs/NewWindow.h"
 #include "KRP/Dialogs/TaskNewDialog.h"
 #include "KRP/PaneModels/PaneResource.h"
+#include "ProjectFixture.h"
 #include "qt/QtTreeCtrl.h"
 #include "Screenshot.h"
 

@@ -3,6 +3,7 @@
 #include "DamagedProgram.h"
 #include "FileLimit.h"
 #include "ScriptedDialogs.h"
+#include "ScriptedMessageBox.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -588,20 +589,6 @@ void EditArchive(const CString& archive, const std::function<void(const CString&
     ASSERT_EQ(1, zip.Zip_PackFiles(folder, a));
 }
 
-// A message box service that does something while the user looks at the box.
-class InterruptingBoxes : public kr::IMessageBoxService {
-public:
-    explicit InterruptingBoxes(std::function<int(const kr::MessageBoxRequest&)> answer)
-            : m_answer(std::move(answer)), m_previous(kr::SetMessageBoxService(this))
-    { }
-    ~InterruptingBoxes() override { kr::SetMessageBoxService(m_previous); }
-    int Show(const kr::MessageBoxRequest& request) override { return m_answer(request); }
-
-private:
-    std::function<int(const kr::MessageBoxRequest&)> m_answer;
-    kr::IMessageBoxService* m_previous;
-};
-
 } // namespace
 
 // The lock decides alone: an open that does not get it leaves the folder as
@@ -641,11 +628,13 @@ TEST_F(ContainerTest, TheWorkFolderLockIsTheOnlyArbiter)
     CWorkFolderLock::Result otherGot = CWorkFolderLock::Result::Taken;
     TestContainer c(coupler);
     {
-        InterruptingBoxes boxes([&](const kr::MessageBoxRequest& request) {
+        // Another instance tries while the user looks at the question.
+        krtest::ScriptedMessageBox boxes;
+        boxes.answer = [&](const kr::MessageBoxRequest& request) {
             EXPECT_GE(request.text.Find("~$Demo"), 0);
             otherGot = other.TryAcquire(workRoot);
             return IDYES;
-        });
+        };
         ASSERT_EQ(1, c.OnFileOpenProject(Archive()));
     }
     EXPECT_EQ(CWorkFolderLock::Result::Held, otherGot);

@@ -23,7 +23,7 @@
 
 #include <cstdlib>
 
-#include "../App/AppFixture.h"
+#include "AppFixture.h"
 #include "FileSystem.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KRP/App/MainApp.h"

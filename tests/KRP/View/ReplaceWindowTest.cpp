@@ -16,8 +16,9 @@
 #include <QRadioButton>
 
 #include <functional>
+#include <vector>
 
-#include "../App/AppFixture.h"
+#include "AppFixture.h"
 #include "CmdUI.h"
 #include "KREditor/Dialogs/ReplaceDialogs.h"
 #include "KREditor/Edit/ReplaceRun.h"
@@ -50,23 +51,6 @@ QPoint TopRight(QWidget* frame, QWidget* dialog)
     dialog->adjustSize();
     return QPoint(frame->width() - dialog->width() - 40, 160);
 }
-
-// Answers the message boxes through a function, seeing each as it comes.
-class AnsweringBoxes : public kr::IMessageBoxService {
-public:
-    AnsweringBoxes() : m_previous(kr::SetMessageBoxService(this)) { }
-    ~AnsweringBoxes() override { kr::SetMessageBoxService(m_previous); }
-    int Show(const kr::MessageBoxRequest& request) override
-    {
-        ids.push_back(request.stringId);
-        return answer ? answer(request) : kr::DefaultAnswer(request.type);
-    }
-    std::function<int(const kr::MessageBoxRequest&)> answer;
-    std::vector<UINT> ids;
-
-private:
-    kr::IMessageBoxService* m_previous;
-};
 
 class ReplaceWindowTest : public krtest::AppTest {
 protected:
@@ -109,7 +93,8 @@ TEST_F(ReplaceWindowTest, TheRibbonOpensTheReplaceDialogsOverTheProgram)
         ASSERT_TRUE(view->OnUpdateCommand(ui)) << id;
         EXPECT_TRUE(ui.IsEnabled()) << id;
     }
-    AnsweringBoxes boxes;
+    krtest::ScriptedMessageBox boxes;
+    boxes.AllowUnscripted();
     const int records = main->m_UndoBuffers.GetSize();
 
     // The contact replace asks beside each M3 contact, the dialog moved
@@ -218,9 +203,12 @@ TEST_F(ReplaceWindowTest, TheRibbonOpensTheReplaceDialogsOverTheProgram)
         replace->ConfirmBox()->setChecked(false);
         // A value Z0 cannot hold is refused, and the window stays.
         replace->ValueEdit(0)->setText("32768");
-        boxes.ids.clear();
+        boxes.Clear();
         replace->OkButton()->click();
-        EXPECT_EQ(boxes.ids, std::vector<UINT>{kr::replace::kValueOutOfRange});
+        std::vector<UINT> ids;
+        for (const krtest::ScriptedMessageBox::Shown& shown : boxes.All())
+            ids.push_back(shown.stringId);
+        EXPECT_EQ(ids, std::vector<UINT>{kr::replace::kValueOutOfRange});
         EXPECT_NE(dialog.result(), static_cast<int>(QDialog::Accepted));
         replace->ValueEdit(0)->setText("1");
         replace->OkButton()->click();

@@ -16,7 +16,7 @@
 
 #include <cstdlib>
 
-#include "../App/AppFixture.h"
+#include "AppFixture.h"
 #include "CmdUI.h"
 #include "KREditor/Edit/ReplaceRun.h"
 #include "KREditor/Edit/SearchSessions.h"

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QTest>
 
-#include "../App/ProjectFixture.h"
 #include "Common.h"
 #include "DialogKeys.h"
 #include "FileSystem.h"
@@ -16,6 +15,7 @@
 #include "KRP/Resources/AppResource.h"
 #include "KRP/View/VariableView.h"
 #include "LadderText.h"
+#include "ProjectFixture.h"
 #include "PumpEvents.h"
 #include "qt/QtCellGrid.h"
 #include "qt/QtGbkInput.h"

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeClock.h"
@@ -140,6 +141,28 @@ public:
     std::vector<PaletteCall> palette;
 };
 
+// A new project in the folder through File > New, with the programs the
+// tasks name (each made in the program list that follows).
+inline void NewProjectThroughTheMenu(ScriptedApp& app, const CString& folder, const char* name, const char* model,
+                                     std::vector<ScriptedApp::TaskAnswer> programs)
+{
+    app.newProject = [&](CNewProjectForm& form) {
+        form.m_ProjName = name;
+        form.m_Model = model;
+        form.m_Folder = folder;
+    };
+    app.programList = [&, programs](CProgramListEdit& edit) {
+        for (const auto& program : programs) {
+            app.tasks.push_back(program);
+            edit.OnProgViewNew();
+        }
+        return true;
+    };
+    app.GetMainFrame()->RouteCommand(ID_FILE_NEW);
+    app.newProject = nullptr;
+    app.programList = nullptr;
+}
+
 // The program started in this process against the built libraries, with
 // settings, clock, message boxes, pickers and folders of its own; projects
 // are made under a temporary folder.
@@ -164,21 +187,7 @@ protected:
     // (each made in the program list that follows).
     void NewProject(const char* name, const char* model = "LQ60E", std::vector<ScriptedApp::TaskAnswer> programs = {})
     {
-        app.newProject = [&](CNewProjectForm& form) {
-            form.m_ProjName = name;
-            form.m_Model = model;
-            form.m_Folder = m_location;
-        };
-        app.programList = [&, programs](CProgramListEdit& edit) {
-            for (const auto& program : programs) {
-                app.tasks.push_back(program);
-                edit.OnProgViewNew();
-            }
-            return true;
-        };
-        app.GetMainFrame()->RouteCommand(ID_FILE_NEW);
-        app.newProject = nullptr;
-        app.programList = nullptr;
+        NewProjectThroughTheMenu(app, m_location, name, model, std::move(programs));
     }
 
     CString ProgramFile(const char* name) { return kr::JoinPath(app.GetProjectDataPath(), CString(name) + ".tld"); }

@@ -1,0 +1,61 @@
+#pragma once
+#include "Types.h"
+
+// The ids of the editing operations' messages and texts, one name each;
+// their texts are in EditStrings.cpp or, for a message shared with the
+// editor object or the online operations, in their tables.
+namespace kr::edit::ids {
+
+inline constexpr UINT kNoDatabase = 1023;
+inline constexpr UINT kBadFloat = 1024;
+inline constexpr UINT kTooLong = 1025;
+inline constexpr UINT kLineTooLong = 1027;
+inline constexpr UINT kBadPosition = 1100;
+inline constexpr UINT kNotDigits = 1102;
+inline constexpr UINT kIndexedLabel = 1103;
+inline constexpr UINT kWrongKind = 1104;
+inline constexpr UINT kTooFewCells = 1107;
+inline constexpr UINT kBadCount = 1108;
+inline constexpr UINT kAtTheRail = 1109;
+inline constexpr UINT kLabelTooLarge = 1112;
+inline constexpr UINT kBoxPosition = 1113;
+inline constexpr UINT kEndInstruction = 1117;
+inline constexpr UINT kCapacityExceeded = 1119;
+inline constexpr UINT kBoxCut = 1123;
+inline constexpr UINT kTooWide = 1124;
+inline constexpr UINT kOutputNotAtEnd = 1125;
+inline constexpr UINT kContinuationNotAtEnd = 1126;
+inline constexpr UINT kEndStatement = 1127;
+inline constexpr UINT kLabelOutOfRange = 1137;
+inline constexpr UINT kNotStored = 1138;
+inline constexpr UINT kDoubleCoil = 1145;
+inline constexpr UINT kDoubleCoilUnconverted = 1146;
+inline constexpr UINT kDuplicateLabel = 1149;
+inline constexpr UINT kContinuationConnected = 1151;
+inline constexpr UINT kNotSaved = 1301;
+inline constexpr UINT kDeleteQuestion = 1409;
+inline constexpr UINT kConvertBeforeSaving = 1411;
+inline constexpr UINT kTakeComments = 1415;
+inline constexpr UINT kDownloadAfterConversion = 1417;
+inline constexpr UINT kControllerUnchanged = 4106;
+inline constexpr UINT kHardwareSetupWarning = 4212;
+inline constexpr UINT kOverwriteStatus = 59140;
+inline constexpr UINT kInsertStatus = 59143;
+inline constexpr UINT kEmptyLine = 59403;
+inline constexpr UINT kNoMoreDownwards = 59406;
+inline constexpr UINT kDiscardQuestion = 59410;
+inline constexpr UINT kContinuationRange = 59412;
+inline constexpr UINT kReuseStatus = 59445;
+inline constexpr UINT kBadLabel = 59446;
+inline constexpr UINT kNoMoreUpwards = 59447;
+inline constexpr UINT kTooManyBlocks = 59494;
+inline constexpr UINT kStatementCommentLimit = 59495;
+inline constexpr UINT kTooManyRemarks = 59496;
+inline constexpr UINT kNoteLimit = 59497;
+inline constexpr UINT kRefused = 59498;
+inline constexpr UINT kTooManyLines = 59499;
+inline constexpr UINT kStatementCommentRefused = 59500;
+// Our own id: an operand that names no device.
+inline constexpr UINT kUnknownDevice = 59553;
+
+} // namespace kr::edit::ids
