@@ -116,7 +116,9 @@ unsigned CKRMXApp::IniVariInfo(CString folder)
             ++count;
         std::map<int, tagVariInfo> variables;
         if (!ReadVariFile(kr::JoinPath(folder, entry.name), variables)) {
-            KR_LOG_INFO(kTag, "variable file not read: " << entry.name.GetString());
+            // The table is left out of the project, so the engineer is told
+            // which one before a save writes the project without it.
+            ReportDamagedPart(kr::JoinPath(folder, entry.name));
             continue;
         }
         const int dot = entry.name.ReverseFind('.');

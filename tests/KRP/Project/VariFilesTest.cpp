@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "FileSystem.h"
 #include "HostDoubles.h"
+#include "ScriptedMessageBox.h"
 #include "TempDir.h"
 
 namespace {
@@ -42,7 +45,18 @@ TEST_F(VariFiles, ReadsEveryVariableFileOfTheFolder)
     Write("notes.txt", "<Memo>" + Variable(1, "NotRead", "WORD", "") + "</Memo>");
 
     // The folder is named without its separator, as the project open passes it.
+    krtest::ScriptedMessageBox boxes;
+    for (int i = 0; i < 3; ++i)
+        boxes.Expect(IDOK);
     EXPECT_EQ(app.IniVariInfo(m_dir.Path()), 4u) << "files named like the default file count, read or not";
+    // Each file left out is named to the engineer, never dropped without a word.
+    std::vector<std::string> named;
+    for (const auto& shown : boxes.All())
+        named.push_back(shown.text);
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named,
+              (std::vector<std::string>{"文件“变量2.vri”已损坏，未读入。", "文件“变量3.vri”已损坏，未读入。",
+                                        "文件“变量4.vri”已损坏，未读入。"}));
     ASSERT_EQ(app.m_VariInfo.size(), 2u);
     const auto& first = app.m_VariInfo.at(Gbk("变量1"));
     ASSERT_EQ(first.size(), 2u);
