@@ -10,6 +10,7 @@
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Settings.h"
+#include "SettingsSupport.h"
 #include "SettingsTexts.h"
 
 using namespace kr::settings;
@@ -61,8 +62,8 @@ CString CEthernetSettings::Dotted(const BYTE a[4])
 }
 
 CEthernetSettings::CEthernetSettings(ProjectNodeData* nodes)
-        : m_pNodes(nodes), m_Map(nodes ? nodes->SerialModbusMap : nullptr, nodes ? nodes->EthernetModbusMap : nullptr,
-                                 nodes ? nodes->Coupler : nullptr)
+        : m_pNodes(nodes), m_Map(nodes ? nodes->EthernetModbusMap : nullptr,
+                                 kr::plugin::EditorOperandCheck(nodes ? nodes->Coupler : nullptr))
 { }
 
 void CEthernetSettings::OnInitDialog()
@@ -150,7 +151,7 @@ bool CEthernetSettings::OnOK()
         m_Focus = kLinkGrid;
         return false;
     }
-    if (!m_Map.Grid().Commit() || !m_Map.ModbusOMCheck() || !m_Map.MdbAddrOlCheck()) {
+    if (!m_Map.Check()) {
         m_Focus = kModbusGrid;
         return false;
     }
@@ -174,7 +175,7 @@ bool CEthernetSettings::OnOK()
     }
     if (m_pNodes->LinkObjects)
         m_Links.Save(*m_pNodes->LinkObjects);
-    m_Map.ModbusOMMapSave(CModbusMapForm::kEthernetMap);
+    m_Map.Commit();
     // The communication settings dialog shows the project's address next time.
     if (m_pNodes->SettingsChanged)
         m_pNodes->SettingsChanged[1] = 1;

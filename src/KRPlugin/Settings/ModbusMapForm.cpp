@@ -1,11 +1,11 @@
 #include "ModbusMapForm.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "Interface/DownloadInfo.h"
 #include "Interface/InstructionTypes.h"
-#include "KREditor/Model/LdrRoot.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
 #include "MessageBox.h"
@@ -112,8 +112,8 @@ int FirstOverlap(std::vector<Block> blocks)
 
 } // namespace
 
-CModbusMapForm::CModbusMapForm(ModbusTcpMatchOM* serialMap, ModbusTcpMatchOM* ethernetMap, CLdrRoot* editor)
-        : m_pSerialMap(serialMap), m_pEthernetMap(ethernetMap), m_pEditor(editor)
+CModbusMapForm::CModbusMapForm(ModbusTcpMatchOM* record, OperandCheck operandCheck)
+        : m_pRecord(record), m_OperandCheck(std::move(operandCheck))
 { }
 
 void CModbusMapForm::OnInitDialog()
@@ -173,12 +173,13 @@ ModbusTcpMatchOM CModbusMapForm::Collect() const
     return map;
 }
 
-void CModbusMapForm::ModbusOMMapSave(BYTE which)
+bool CModbusMapForm::Check() { return m_Grid.Commit() && ModbusOMCheck() && MdbAddrOlCheck(); }
+
+void CModbusMapForm::Commit()
 {
     KR_TRACE(kTag);
-    ModbusTcpMatchOM* target = which == kSerialMap ? m_pSerialMap : which == kEthernetMap ? m_pEthernetMap : nullptr;
-    if (target)
-        *target = Collect();
+    if (m_pRecord)
+        *m_pRecord = Collect();
 }
 
 bool CModbusMapForm::Refuse(int row, int col, UINT id)
@@ -223,7 +224,7 @@ bool CModbusMapForm::CheckEntry(int col, int e)
 
     device.MakeUpper();
     tagOPERAND_INFO info;
-    if ((m_pEditor && m_pEditor->ConvertOperand(device) == 0) || !Parse(device, info) || !info.TableItem) {
+    if ((m_OperandCheck && !m_OperandCheck(device)) || !Parse(device, info) || !info.TableItem) {
         // Where the reason is plain, say it rather than only "wrong".
         const CString letters = Letters(device);
         if (!HasDigit(device) && GetMemTableItem(device))

@@ -5,6 +5,7 @@
 #include "Interface/KRMXApp.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "SettingsSupport.h"
 #include "SettingsTexts.h"
 
 using namespace kr::settings;
@@ -72,8 +73,8 @@ void SerialRoleFlags(const SerialPortRecord& port, int portNumber, BYTE flags[3]
 
 CSerialPortSettings::CSerialPortSettings(ProjectNodeData* nodes, int port)
         : m_pNodes(nodes), m_Port(port < 1 || port > kSerialPorts ? 1 : port),
-          m_Map(nodes ? nodes->SerialModbusMap : nullptr, nodes ? nodes->EthernetModbusMap : nullptr,
-                nodes ? nodes->Coupler : nullptr)
+          m_Map(nodes ? nodes->SerialModbusMap : nullptr,
+                kr::plugin::EditorOperandCheck(nodes ? nodes->Coupler : nullptr))
 { }
 
 std::vector<CString> CSerialPortSettings::BaudEntries()
@@ -377,7 +378,7 @@ bool CSerialPortSettings::OnOK()
     }
     // The mapping belongs to the slave: with another role its page is off
     // and the stored mapping stays as it is.
-    if (role == RoleRtuSlave && (!m_Map.Grid().Commit() || !m_Map.ModbusOMCheck() || !m_Map.MdbAddrOlCheck())) {
+    if (role == RoleRtuSlave && !m_Map.Check()) {
         m_Focus = kModbusGrid;
         return false;
     }
@@ -403,7 +404,7 @@ bool CSerialPortSettings::OnOK()
     if (role == RoleRtuSlave || role == RoleRtuMaster || role == RoleFreeProtocol)
         m_pNodes->RtuInnate->Port[m_Port - 1] = innate;
     if (role == RoleRtuSlave)
-        m_Map.ModbusOMMapSave(CModbusMapForm::kSerialMap);
+        m_Map.Commit();
     // Both copies of the flags follow the ports as now stored, as they do
     // when the project is read.
     for (ProtocolRepeatInfo* repeat : {m_pNodes->RepeatFirst, m_pNodes->RepeatSecond})
