@@ -118,7 +118,7 @@ void CEthernetOptWnd::OnOK()
 {
     KR_TRACE(kTag);
     Take();
-    if (!m_Settings.OnOK()) {
+    if (!m_Settings.Commit()) {
         FocusRefused();
         return;
     }

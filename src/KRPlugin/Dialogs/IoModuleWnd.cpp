@@ -529,7 +529,7 @@ void CIOModuleWnd::OnOK()
 {
     Take();
     CIoFocus focus;
-    if (!m_Settings.OnOK(focus)) {
+    if (!m_Settings.Commit(focus)) {
         Show();
         GoTo(focus);
         return;

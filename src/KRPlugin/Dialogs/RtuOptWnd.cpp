@@ -347,7 +347,7 @@ void CRtuOptWnd::OnOK()
 {
     KR_TRACE(kTag);
     Take();
-    if (!m_Settings.OnOK()) {
+    if (!m_Settings.Commit()) {
         FocusRefused();
         return;
     }

@@ -141,7 +141,7 @@ bool CEthernetSettings::CheckAddresses()
     return true;
 }
 
-bool CEthernetSettings::OnOK()
+bool CEthernetSettings::Check()
 {
     KR_TRACE(kTag);
     m_Focus = kNoField;
@@ -163,7 +163,14 @@ bool CEthernetSettings::OnOK()
         m_Focus = kGatewayField;
         return false;
     }
+    return true;
+}
 
+bool CEthernetSettings::Commit()
+{
+    KR_TRACE(kTag);
+    if (!Check())
+        return false;
     if (!m_pNodes)
         return true;
     const CString address = AddressText();

@@ -34,8 +34,13 @@ public:
     void OnInitDialog();
     // A page chosen: the link page shows the address as the general page has it.
     void OnSelchangeTabOption(int tab);
-    // true when everything passed and was stored.
-    bool OnOK();
+    // Every check, with its message, and the question of a gateway outside
+    // the subnet: true to go on; false with FocusField where the user goes.
+    bool Check();
+    // Checks, then stores the records, marks the settings as changed and
+    // points the communication settings at the address, in one step; true
+    // when everything passed and was stored.
+    bool Commit();
     // true when the window may close: nothing was changed, or the user
     // agreed to drop the changes.
     bool OnCancel();

@@ -631,7 +631,7 @@ void CIoModuleSettings::RestoreDefaultValueBtnSlot()
         m_Output.RestoreDefaulUiData();
 }
 
-bool CIoModuleSettings::OnOK(CIoFocus& focus)
+bool CIoModuleSettings::Check(CIoFocus& focus)
 {
     KR_TRACE(kTag);
     if (!m_Input.Validate(focus) || !m_Output.saveAxleParameterData(m_Output.m_SelectedTab, focus))
@@ -642,6 +642,14 @@ bool CIoModuleSettings::OnOK(CIoFocus& focus)
         m_DirectionTerminalError = 0;
         return false;
     }
+    return true;
+}
+
+bool CIoModuleSettings::Commit(CIoFocus& focus)
+{
+    KR_TRACE(kTag);
+    if (!Check(focus))
+        return false;
     m_Input.Store(m_Record);
     m_Output.Store(m_Record);
     KR_LOG_INFO(kTag, "I/O module settings stored");

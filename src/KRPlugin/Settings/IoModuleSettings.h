@@ -216,9 +216,12 @@ public:
     bool setSoftParameterAndCheck(CIoFocus& focus);
     // Asks first; the page on the selected tab shows its defaults.
     void RestoreDefaultValueBtnSlot();
-    // Checks both pages and stores them; false keeps the window open with
-    // everything as the user left it.
-    bool OnOK(CIoFocus& focus);
+    // Both pages taken over and every check run: true to go on; false with
+    // focus where the first failure is.
+    bool Check(CIoFocus& focus);
+    // Checks, then stores both pages into the record in one step; false
+    // keeps the window open with everything as the user left it.
+    bool Commit(CIoFocus& focus);
 
     // The input terminals of the last terminal check.
     const std::set<int>& StopSet() const { return m_StopSet; }

@@ -325,7 +325,13 @@ bool CSerialPortSettings::CheckRoleClash()
     return true;
 }
 
-bool CSerialPortSettings::OnOK()
+bool CSerialPortSettings::Check()
+{
+    ProtocolPortRecord innate;
+    return Check(innate);
+}
+
+bool CSerialPortSettings::Check(ProtocolPortRecord& innate)
 {
     KR_TRACE(kTag);
     m_Focus = kNoField;
@@ -338,8 +344,7 @@ bool CSerialPortSettings::OnOK()
     if (ownLine && (m_BaudRate < 0 || m_DataBit < 0 || m_StopBit < 0 || m_OECheck < 0))
         return Refuse(kLineLists, IDS_NO_LINE_SETTING);
 
-    // Every check passes before anything is stored.
-    ProtocolPortRecord innate = StoredInnate();
+    innate = StoredInnate();
     innate.ComPortNumber = m_Port;
     if (role == RoleRtuSlave) {
         if (!CheckRange(m_Slave.Station, 1, 247, kStation, innate.LocNo))
@@ -382,7 +387,17 @@ bool CSerialPortSettings::OnOK()
         m_Focus = kModbusGrid;
         return false;
     }
+    return true;
+}
 
+bool CSerialPortSettings::Commit()
+{
+    KR_TRACE(kTag);
+    // Every check passes before anything is stored.
+    ProtocolPortRecord innate;
+    if (!Check(innate))
+        return false;
+    const int role = SelectedRole();
     if (!m_pNodes || !m_pNodes->RtuBasic || !m_pNodes->RtuInnate)
         return true;
     SerialPortRecord& basic = m_pNodes->RtuBasic->Port[m_Port - 1];

@@ -86,7 +86,11 @@ public:
     // character. Nothing else typed on the page changes.
     void CheckStartCharacter(bool ticked);
     void CheckEndCharacter(bool ticked);
-    bool OnOK();
+    // Every check of the role chosen, with its message: true to go on; false
+    // with FocusField where the user goes.
+    bool Check();
+    // Checks, then stores the port's records and the role flags in one step.
+    bool Commit();
     void OnCancel() { }
 
     // A port of the Modbus group (1, 2, or 5 over RS485) with the hardware shown now.
@@ -134,6 +138,8 @@ private:
     void SelectStoredLines();
     void LoadLiberty();
     bool Refuse(Field field, UINT id);
+    // The checks; innate: the port's protocol record as it would be stored.
+    bool Check(ProtocolPortRecord& innate);
     bool RefuseRange(Field field, int low, int high);
     bool CheckRange(const CString& text, int low, int high, Field field, int& value);
     bool CheckRoleClash();

@@ -123,7 +123,7 @@ TEST_F(EthernetSettingsTest, OkStoresEverythingTogetherAndPointsTheLinkAtTheNewA
     s.Map().Grid().SetTextMatrix(CModbusMapForm::RowOf(1, 1), CModbusMapForm::kFirstArea, "100");
     s.Map().Grid().SetTextMatrix(CModbusMapForm::RowOf(1, 2), CModbusMapForm::kFirstArea, "16");
     const ModbusTcpMatchOM serialBefore = serialMap;
-    ASSERT_TRUE(s.OnOK());
+    ASSERT_TRUE(s.Commit());
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(ethernet, (EthernetBasicInfo{"10.1.2.3", "255.255.0.0", "10.1.0.1", 2}));
     EXPECT_EQ(links.Obj[1].LinkIpAddr, CString("10.1.9.9"));
@@ -138,7 +138,7 @@ TEST_F(EthernetSettingsTest, WithoutStoredCommunicationSettingsNoneAreCreated)
 {
     CEthernetSettings s(&nodes);
     s.OnInitDialog();
-    ASSERT_TRUE(s.OnOK());
+    ASSERT_TRUE(s.Commit());
     EXPECT_FALSE(store.KeyExists(HKEY_CURRENT_USER, kCommKey));
     EXPECT_EQ(store.writes, 0);
     EXPECT_EQ(changed[1], 1);
@@ -248,14 +248,18 @@ TEST_F(EthernetSettingsTest, ARefusedOkChangesNothing)
         Set(s.m_IpAddr, {192, 168, 3, 9});
         s.m_DataCode = 2;
         c.setup(s);
-        if (c.message == IDS_GATEWAY_OUTSIDE)
-            boxes.Expect(IDNO);
         const Snapshot before = Take();
-        EXPECT_FALSE(s.OnOK());
-        ASSERT_EQ(boxes.Count(), 1u);
-        EXPECT_EQ(boxes.Last().stringId, c.message);
-        EXPECT_EQ(s.FocusField(), c.field);
-        EXPECT_TRUE(Take() == before);
+        // Check and Commit refuse alike, and neither stores anything.
+        for (const bool commit : {false, true}) {
+            boxes.Clear();
+            if (c.message == IDS_GATEWAY_OUTSIDE)
+                boxes.Expect(IDNO);
+            EXPECT_FALSE(commit ? s.Commit() : s.Check()) << commit;
+            ASSERT_EQ(boxes.Count(), 1u);
+            EXPECT_EQ(boxes.Last().stringId, c.message);
+            EXPECT_EQ(s.FocusField(), c.field);
+            EXPECT_TRUE(Take() == before);
+        }
         s.OnCancel();
         EXPECT_TRUE(Take() == before);
     }
@@ -268,7 +272,7 @@ TEST_F(EthernetSettingsTest, AGatewayOutsideTheSubnetIsAskedAboutLastAndNoGatewa
     s.OnInitDialog();
     Set(s.m_DefaultGateway, {10, 0, 0, 1});
     boxes.Expect(IDYES);
-    ASSERT_TRUE(s.OnOK());
+    ASSERT_TRUE(s.Commit());
     EXPECT_EQ(boxes.Last().stringId, UINT(IDS_GATEWAY_OUTSIDE));
     EXPECT_EQ(ethernet.DefaultGateway, CString("10.0.0.1"));
 
@@ -276,7 +280,7 @@ TEST_F(EthernetSettingsTest, AGatewayOutsideTheSubnetIsAskedAboutLastAndNoGatewa
     none.OnInitDialog();
     Set(none.m_DefaultGateway, {0, 0, 0, 0});
     boxes.Clear();
-    ASSERT_TRUE(none.OnOK());
+    ASSERT_TRUE(none.Commit());
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(ethernet.DefaultGateway, CString("0.0.0.0"));
 }

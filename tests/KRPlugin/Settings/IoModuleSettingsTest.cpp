@@ -58,7 +58,7 @@ protected:
         boxes.Clear();
         boxes.AllowUnscripted();
         CIoFocus focus;
-        EXPECT_EQ(expected, S().OnOK(focus));
+        EXPECT_EQ(expected, S().Commit(focus));
         m_focus = focus;
         std::vector<UINT> ids;
         for (const auto& shown : boxes.All())

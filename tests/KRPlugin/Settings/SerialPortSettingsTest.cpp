@@ -281,7 +281,7 @@ TEST_F(SerialPortSettingsTest, OkStoresWhatTheRoleUses)
         s.OnInitDialog();
         c.edit(s);
         boxes.Clear();
-        ASSERT_TRUE(s.OnOK());
+        ASSERT_TRUE(s.Commit());
         EXPECT_EQ(boxes.Count(), 0u);
         c.expect();
     }
@@ -389,12 +389,15 @@ TEST_F(SerialPortSettingsTest, ARefusedOkAndCancelChangeNothing)
         S s(&nodes, c.port);
         s.OnInitDialog();
         c.edit(s);
-        boxes.Clear();
-        EXPECT_FALSE(s.OnOK());
-        ASSERT_EQ(boxes.Count(), 1u);
-        EXPECT_EQ(boxes.Last().text.empty() ? Text(boxes.Last().stringId).ToUtf8() : boxes.Last().text, c.text);
-        EXPECT_EQ(s.FocusField(), c.field);
-        EXPECT_TRUE(Take() == before);
+        // Check and Commit refuse alike, and neither stores anything.
+        for (const bool commit : {false, true}) {
+            boxes.Clear();
+            EXPECT_FALSE(commit ? s.Commit() : s.Check()) << commit;
+            ASSERT_EQ(boxes.Count(), 1u);
+            EXPECT_EQ(boxes.Last().text.empty() ? Text(boxes.Last().stringId).ToUtf8() : boxes.Last().text, c.text);
+            EXPECT_EQ(s.FocusField(), c.field);
+            EXPECT_TRUE(Take() == before);
+        }
         s.OnCancel();
         EXPECT_TRUE(Take() == before);
     }
@@ -415,7 +418,7 @@ TEST_F(SerialPortSettingsTest, AStoredStationZeroStillShowsAndTheMappingIsTheSla
     master.OnInitDialog();
     master.CommunicationProtocolSelChangeSlot(2);
     master.Map().Grid().SetTextMatrix(CModbusMapForm::RowOf(5, 0), CModbusMapForm::kFirstArea, "M0");
-    ASSERT_TRUE(master.OnOK());
+    ASSERT_TRUE(master.Commit());
     EXPECT_EQ(serialMap, stored);
 }
 
