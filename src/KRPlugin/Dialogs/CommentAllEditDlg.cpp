@@ -68,10 +68,10 @@ CCommentAllEditDlg::~CCommentAllEditDlg()
     m_pGrid = nullptr;
 }
 
-void CCommentAllEditDlg::Attach(ICommentStore& store, CKRMXDoc* doc)
+void CCommentAllEditDlg::Attach(ICommentStore& store)
 {
     delete m_pGrid;
-    m_pEdit = std::make_unique<CCommentListEdit>(store, doc);
+    m_pEdit = std::make_unique<CCommentListEdit>(store);
     m_pGrid = new kr::CCellGridView(m_pEdit->Grid(), this);
     m_pGrid->setObjectName(QString::number(CCommentListEdit::IDC_GRID));
     m_pGrid->horizontalHeader()->setStretchLastSection(true);
@@ -87,8 +87,8 @@ void CCommentAllEditDlg::InvokeDlg(CKRMXView* view)
     CEditorObject* coupler = doc ? AsEditorObject(doc->GetCoupler()) : nullptr;
     if (!coupler)
         return;
-    m_pCouplerStore = std::make_unique<CCouplerCommentStore>(coupler);
-    Attach(*m_pCouplerStore, doc);
+    m_pCouplerStore = std::make_unique<CCouplerCommentStore>(coupler, doc);
+    Attach(*m_pCouplerStore);
     coupler->DrawSearchOrder(view, 0);
     view->Invalidate();
     OnInitDialog();

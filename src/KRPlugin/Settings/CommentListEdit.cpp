@@ -88,10 +88,14 @@ bool CCouplerCommentStore::WriteKind(const CString& kind, const CStringArray& co
         return false;
     CStringArray copy;
     copy.Copy(comments);
-    return m_pCoupler->SetAllComment(kind, &copy) == 1;
+    if (m_pCoupler->SetAllComment(kind, &copy) != 1)
+        return false;
+    if (m_pDoc)
+        m_pDoc->SetModifiedFlag(TRUE);
+    return true;
 }
 
-CCommentListEdit::CCommentListEdit(ICommentStore& store, CKRMXDoc* doc) : m_Store(store), m_pDoc(doc) { }
+CCommentListEdit::CCommentListEdit(ICommentStore& store) : m_Store(store) { }
 
 void CCommentListEdit::OnInitDialog()
 {
@@ -235,10 +239,8 @@ bool CCommentListEdit::OnOK(Focus focus)
         return false;
     TakeGrid();
     CString failed;
-    bool written = false;
     for (auto it = m_Edited.begin(); it != m_Edited.end();) {
         if (m_Store.WriteKind(it->first, it->second)) {
-            written = true;
             it = m_Edited.erase(it);
         } else {
             KR_LOG_INFO(kTag, "comments of " << it->first.Std() << " not written");
@@ -246,8 +248,6 @@ bool CCommentListEdit::OnOK(Focus focus)
             ++it;
         }
     }
-    if (written && m_pDoc)
-        m_pDoc->SetModifiedFlag(TRUE);
     if (!failed.IsEmpty()) {
         kr::plugin::SettingsBox(IDS_SAVE_FAILED, MB_OK | MB_ICONERROR, {failed});
         return false;
