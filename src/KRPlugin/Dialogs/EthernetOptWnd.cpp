@@ -22,7 +22,7 @@ constexpr const char* kTag = "PLI_EthernetOptWnd";
 } // namespace
 
 CEthernetOptWnd::CEthernetOptWnd(QWidget* parent, ProjectNodeData* nodes, PlcTypeData*)
-        : QDialog(parent), m_Settings(nodes)
+        : QDialog(parent), m_Records(nodes), m_Settings(&m_Records)
 {
     setWindowTitle(kr::ToQString(Text(IDS_ETHERNET_CAPTION)));
     auto* layout = new QVBoxLayout(this);

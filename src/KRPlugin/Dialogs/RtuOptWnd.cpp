@@ -170,7 +170,8 @@ RtuPageComSet::RtuPageComSet(QWidget* parent) : CSettingsPage(parent)
     layout->addWidget(m_pRolePages, 1);
 }
 
-CRtuOptWnd::CRtuOptWnd(QWidget* parent, ProjectNodeData* nodes, int port) : QDialog(parent), m_Settings(nodes, port)
+CRtuOptWnd::CRtuOptWnd(QWidget* parent, ProjectNodeData* nodes, int port)
+        : QDialog(parent), m_Records(nodes), m_Settings(&m_Records, port)
 {
     setWindowTitle(T(IDS_SERIAL_CAPTION));
     auto* layout = new QVBoxLayout(this);

@@ -4,7 +4,7 @@
 #include "LinkObjectGrid.h"
 #include "ModbusMapForm.h"
 
-struct ProjectNodeData;
+class ICommRecords;
 
 // The controller's Ethernet port as the engineer sets it up: its address,
 // subnet mask, default gateway and communication data code, the link objects
@@ -29,7 +29,9 @@ public:
         kModbusGrid
     };
 
-    explicit CEthernetSettings(ProjectNodeData* nodes);
+    // host: the project's records, read at OnInitDialog and committed
+    // through (none when null).
+    explicit CEthernetSettings(ICommRecords* host);
 
     void OnInitDialog();
     // A page chosen: the link page shows the address as the general page has it.
@@ -63,7 +65,7 @@ private:
     bool CheckAddresses();
     bool Refuse(Field field, UINT id);
 
-    ProjectNodeData* m_pNodes;
+    ICommRecords* m_pHost;
     CLinkObjectGrid m_Links;
     CModbusMapForm m_Map;
     Field m_Focus = kNoField;

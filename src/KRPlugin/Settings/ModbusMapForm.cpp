@@ -112,9 +112,7 @@ int FirstOverlap(std::vector<Block> blocks)
 
 } // namespace
 
-CModbusMapForm::CModbusMapForm(ModbusTcpMatchOM* record, OperandCheck operandCheck)
-        : m_pRecord(record), m_OperandCheck(std::move(operandCheck))
-{ }
+CModbusMapForm::CModbusMapForm(OperandCheck operandCheck) : m_OperandCheck(std::move(operandCheck)) { }
 
 void CModbusMapForm::OnInitDialog()
 {
@@ -174,13 +172,6 @@ ModbusTcpMatchOM CModbusMapForm::Collect() const
 }
 
 bool CModbusMapForm::Check() { return m_Grid.Commit() && ModbusOMCheck() && MdbAddrOlCheck(); }
-
-void CModbusMapForm::Commit()
-{
-    KR_TRACE(kTag);
-    if (m_pRecord)
-        *m_pRecord = Collect();
-}
 
 bool CModbusMapForm::Refuse(int row, int col, UINT id)
 {

@@ -10,9 +10,9 @@
 // Ethernet window (Modbus/TCP server) and the serial port window (Modbus RTU
 // slave) show it: 16 entries of three rows (device, start address, count)
 // under the four areas coils, discrete inputs, input registers and holding
-// registers. The grid is the working copy of the record the host hands
-// over; Check runs every check and Commit writes that record alone, in one
-// step, once everything the host checks has passed.
+// registers. The grid is the working copy of the host's record; Check runs
+// every check, and the host commits what Collect gives once everything it
+// checks has passed.
 class KRPLUGIN_CPP_API CModbusMapForm {
 public:
     static constexpr int kRows = 1 + 3 * kModbusRows; // header and three rows per entry
@@ -22,8 +22,7 @@ public:
     // refuses the entry. Empty: the table's test alone.
     using OperandCheck = std::function<bool(const CString& device)>;
 
-    // record: the mapping Commit writes (none when null).
-    explicit CModbusMapForm(ModbusTcpMatchOM* record, OperandCheck operandCheck = {});
+    explicit CModbusMapForm(OperandCheck operandCheck = {});
     CModbusMapForm(const CModbusMapForm&) = delete;
     CModbusMapForm& operator=(const CModbusMapForm&) = delete;
 
@@ -42,8 +41,6 @@ public:
     // The cell being typed into, then both checks: true to go on; false
     // after the message, with the offending cell current.
     bool Check();
-    // The grid into the host's record.
-    void Commit();
     // The grid's texts as a record.
     ModbusTcpMatchOM Collect() const;
 
@@ -57,6 +54,5 @@ private:
     bool CheckEntry(int col, int entry);
 
     CCellGrid m_Grid;
-    ModbusTcpMatchOM* m_pRecord;
     OperandCheck m_OperandCheck;
 };

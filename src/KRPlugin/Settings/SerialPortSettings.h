@@ -6,7 +6,7 @@
 #include "KRPlugin/KRPluginExport.h"
 #include "ModbusMapForm.h"
 
-struct ProjectNodeData;
+class ICommRecords;
 
 // The settings that belong to a serial port's role, as typed: numbers stay
 // texts until OK checks them, so that a wrong entry is refused rather than
@@ -73,7 +73,9 @@ public:
     };
 
     // port: 1 to 5.
-    CSerialPortSettings(ProjectNodeData* nodes, int port);
+    // host: the project's records, read at OnInitDialog and committed
+    // through (none when null).
+    CSerialPortSettings(ICommRecords* host, int port);
     CSerialPortSettings(const CSerialPortSettings&) = delete;
     CSerialPortSettings& operator=(const CSerialPortSettings&) = delete;
 
@@ -144,7 +146,7 @@ private:
     bool CheckRange(const CString& text, int low, int high, Field field, int& value);
     bool CheckRoleClash();
 
-    ProjectNodeData* m_pNodes;
+    ICommRecords* m_pHost;
     int m_Port;
     CModbusMapForm m_Map;
     Field m_Focus = kNoField;

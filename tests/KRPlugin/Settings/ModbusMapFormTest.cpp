@@ -1,6 +1,5 @@
 // The Modbus mapping table: which entries it takes, which address blocks
-// clash, the program's own operand test, and that the host's record is
-// written only by Commit.
+// clash, the program's own operand test, and the record it gives its host.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,8 +34,7 @@ protected:
     }
 
     krtest::RefusalBoxes boxes;
-    ModbusTcpMatchOM record;
-    CModbusMapForm form{&record};
+    CModbusMapForm form;
 };
 
 TEST_F(ModbusMapFormTest, TheLayoutLabelsEveryEntryAndOpensOnlyTheAreas)
@@ -52,12 +50,10 @@ TEST_F(ModbusMapFormTest, TheLayoutLabelsEveryEntryAndOpensOnlyTheAreas)
     EXPECT_EQ(g.GetSpans().size(), 16u);
 }
 
-TEST_F(ModbusMapFormTest, AnEmptyTableAndTheNewProjectTablePassAndCommitWritesTheHostsRecord)
+TEST_F(ModbusMapFormTest, AnEmptyTableAndTheNewProjectTablePassAndComeBackAsLoaded)
 {
-    record.Row[MdbCoils][0] = {"Y0", "0", "256"};
     EXPECT_TRUE(form.Check());
-    form.Commit();
-    EXPECT_EQ(record, ModbusTcpMatchOM()) << "192 empty texts";
+    EXPECT_EQ(form.Collect(), ModbusTcpMatchOM()) << "192 empty texts";
 
     // A new project's mapping.
     ModbusTcpMatchOM factory;
@@ -77,9 +73,7 @@ TEST_F(ModbusMapFormTest, AnEmptyTableAndTheNewProjectTablePassAndCommitWritesTh
     form.Load(factory);
     EXPECT_TRUE(form.Check());
     EXPECT_EQ(boxes.Count(), 0u);
-    EXPECT_EQ(record, ModbusTcpMatchOM()) << "nothing before Commit";
-    form.Commit();
-    EXPECT_EQ(record, factory);
+    EXPECT_EQ(form.Collect(), factory);
 }
 
 // The program's operand test refuses a device text the table would take;
@@ -87,10 +81,10 @@ TEST_F(ModbusMapFormTest, AnEmptyTableAndTheNewProjectTablePassAndCommitWritesTh
 TEST_F(ModbusMapFormTest, TheProgramsOperandTestRefusesAtTheDeviceCell)
 {
     std::vector<std::string> asked;
-    CModbusMapForm checked{&record, [&asked](const CString& device) {
-                               asked.push_back(device.ToUtf8());
-                               return device != "D100";
-                           }};
+    CModbusMapForm checked{[&asked](const CString& device) {
+        asked.push_back(device.ToUtf8());
+        return device != "D100";
+    }};
     checked.OnInitDialog();
     for (CModbusMapForm* f : {&form, &checked}) {
         f->Load(ModbusTcpMatchOM());
@@ -105,7 +99,6 @@ TEST_F(ModbusMapFormTest, TheProgramsOperandTestRefusesAtTheDeviceCell)
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Last().stringId, UINT(IDS_MAP_BAD_ENTRY));
     EXPECT_EQ(checked.Grid().GetRow(), CModbusMapForm::RowOf(2, 0));
-    EXPECT_EQ(record, ModbusTcpMatchOM());
 }
 
 // Each entry alone in a column: what it is refused with and where the
