@@ -19,6 +19,7 @@
 #include "qt/QtGbkValidator.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
+#include "SettingsPages.h"
 
 namespace {
 constexpr const char* kTag = "PLI_CommentAllEdit";
@@ -101,6 +102,10 @@ BOOL CCommentAllEditDlg::OnInitDialog()
     if (!m_pEdit)
         return FALSE;
     m_pEdit->OnInitDialog();
+    // 30 and 200 pixels; the comment column is widened or narrowed on the
+    // screen to fill the rest, so it is given no more than the narrowest
+    // dialog leaves it.
+    SetColumnWidths(m_pGrid->Grid(), {450, 3000, 6000});
     m_pGrid->Grid().SetVisibleRows(20);
     ShowOperand();
     m_pGrid->FocusEditor();

@@ -54,6 +54,8 @@ BOOL CEthernetOptWnd::OnInitDialog()
 {
     KR_TRACE(kTag);
     m_Settings.OnInitDialog();
+    m_pLinks->SetColumnWidths();
+    m_pModbus->SetColumnWidths();
     const QSignalBlocker quiet(m_pTabs);
     AddTab(IDS_TAB_GENERAL, m_pGeneral);
     AddTab(IDS_TAB_LINKS, m_pLinks);

@@ -208,6 +208,7 @@ BOOL CRtuOptWnd::OnInitDialog()
 {
     KR_TRACE(kTag);
     m_Settings.OnInitDialog();
+    m_pModbus->SetColumnWidths();
     AddTab(IDS_TAB_PORT_FIRST + static_cast<UINT>(m_Settings.Port() - 1), m_pCom);
     AddTab(IDS_TAB_SERIAL_MODBUS, m_pModbus);
     m_pTabs->setCurrentIndex(0);

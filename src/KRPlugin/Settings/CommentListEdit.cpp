@@ -105,12 +105,6 @@ void CCommentListEdit::OnInitDialog()
     m_Grid.SetCols(3);
     m_Grid.SetFixedRows(1);
     m_Grid.SetFixedCols(1);
-    // 30 and 200 pixels; the comment column is widened or narrowed on the
-    // screen to fill the rest, so it is given no more than the narrowest
-    // dialog leaves it.
-    m_Grid.SetColWidth(0, 450);
-    m_Grid.SetColWidth(kOperandCol, 3000);
-    m_Grid.SetColWidth(kCommentCol, 6000);
     CCellEditor none;
     none.kind = CellEditorKind::None;
     m_Grid.SetColEditor(kOperandCol, none);

@@ -126,9 +126,7 @@ void CModbusMapForm::OnInitDialog()
     g.SetRowHeight(275);
     g.SetForeColor(RGB(0, 0, 255));
     g.SetTabMoves(true);
-    const int widths[kCols] = {800, 1500, 1200, 1200, 1200, 1200};
     for (int col = 0; col < kCols; ++col) {
-        g.SetColWidth(col, widths[col]);
         g.SetColAlignment(col, CellAlign::Center);
         g.SetTextMatrix(0, col, Text(IDS_MAP_HEAD_FIRST + static_cast<UINT>(col)));
     }
