@@ -19,6 +19,7 @@
 #include "qt/QtGbkValidator.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
+#include "SettingsPages.h"
 
 namespace {
 constexpr const char* kTag = "PLI_CommentAllEdit";
@@ -68,10 +69,10 @@ CCommentAllEditDlg::~CCommentAllEditDlg()
     m_pGrid = nullptr;
 }
 
-void CCommentAllEditDlg::Attach(ICommentStore& store, CKRMXDoc* doc)
+void CCommentAllEditDlg::Attach(ICommentStore& store)
 {
     delete m_pGrid;
-    m_pEdit = std::make_unique<CCommentListEdit>(store, doc);
+    m_pEdit = std::make_unique<CCommentListEdit>(store);
     m_pGrid = new kr::CCellGridView(m_pEdit->Grid(), this);
     m_pGrid->setObjectName(QString::number(CCommentListEdit::IDC_GRID));
     m_pGrid->horizontalHeader()->setStretchLastSection(true);
@@ -87,8 +88,8 @@ void CCommentAllEditDlg::InvokeDlg(CKRMXView* view)
     CEditorObject* coupler = doc ? AsEditorObject(doc->GetCoupler()) : nullptr;
     if (!coupler)
         return;
-    m_pCouplerStore = std::make_unique<CCouplerCommentStore>(coupler);
-    Attach(*m_pCouplerStore, doc);
+    m_pCouplerStore = std::make_unique<CCouplerCommentStore>(coupler, doc);
+    Attach(*m_pCouplerStore);
     coupler->DrawSearchOrder(view, 0);
     view->Invalidate();
     OnInitDialog();
@@ -101,6 +102,10 @@ BOOL CCommentAllEditDlg::OnInitDialog()
     if (!m_pEdit)
         return FALSE;
     m_pEdit->OnInitDialog();
+    // 30 and 200 pixels; the comment column is widened or narrowed on the
+    // screen to fill the rest, so it is given no more than the narrowest
+    // dialog leaves it.
+    SetColumnWidths(m_pGrid->Grid(), {450, 3000, 6000});
     m_pGrid->Grid().SetVisibleRows(20);
     ShowOperand();
     m_pGrid->FocusEditor();

@@ -25,7 +25,7 @@ public:
     // Runs the dialog for the view's program and its comment database.
     void InvokeDlg(CKRMXView* view);
     // For a caller that brings its own store (tests, another host).
-    void Attach(ICommentStore& store, CKRMXDoc* doc);
+    void Attach(ICommentStore& store);
     BOOL OnInitDialog();
     // Enter in the operand field, or OK with the button.
     void OmInput();

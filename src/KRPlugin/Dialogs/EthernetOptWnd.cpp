@@ -22,7 +22,7 @@ constexpr const char* kTag = "PLI_EthernetOptWnd";
 } // namespace
 
 CEthernetOptWnd::CEthernetOptWnd(QWidget* parent, ProjectNodeData* nodes, PlcTypeData*)
-        : QDialog(parent), m_Settings(nodes)
+        : QDialog(parent), m_Records(nodes), m_Settings(&m_Records)
 {
     setWindowTitle(kr::ToQString(Text(IDS_ETHERNET_CAPTION)));
     auto* layout = new QVBoxLayout(this);
@@ -54,6 +54,8 @@ BOOL CEthernetOptWnd::OnInitDialog()
 {
     KR_TRACE(kTag);
     m_Settings.OnInitDialog();
+    m_pLinks->SetColumnWidths();
+    m_pModbus->SetColumnWidths();
     const QSignalBlocker quiet(m_pTabs);
     AddTab(IDS_TAB_GENERAL, m_pGeneral);
     AddTab(IDS_TAB_LINKS, m_pLinks);
@@ -118,7 +120,7 @@ void CEthernetOptWnd::OnOK()
 {
     KR_TRACE(kTag);
     Take();
-    if (!m_Settings.OnOK()) {
+    if (!m_Settings.Commit()) {
         FocusRefused();
         return;
     }

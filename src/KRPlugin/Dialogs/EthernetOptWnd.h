@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include "KRPlugin/KRPluginExport.h"
+#include "KRPlugin/Settings/CommRecords.h"
 #include "KRPlugin/Settings/EthernetSettings.h"
 
 class QTabWidget;
@@ -36,6 +37,7 @@ private:
     void Show();
     void FocusRefused();
 
+    CNodeCommRecords m_Records;
     CEthernetSettings m_Settings;
     QTabWidget* m_pTabs = nullptr;
     CPageGeneralSetting* m_pGeneral = nullptr;

@@ -417,7 +417,7 @@ void CIoOutputSetting::keyPressEvent(QKeyEvent* event)
 
 CIOModuleWnd::CIOModuleWnd(CKRMXDoc* doc, QWidget* parent, IOBasicInfo* record, const PlcTypeData* plc,
                            int outputPoints)
-        : QDialog(parent), m_pDoc(doc), m_Settings(*record, *plc, outputPoints)
+        : QDialog(parent), m_pDoc(doc), m_Record(*record), m_Settings(m_Record, *plc, outputPoints)
 {
     setWindowTitle(U("高速I/O设置"));
     auto* layout = new QVBoxLayout(this);
@@ -529,7 +529,7 @@ void CIOModuleWnd::OnOK()
 {
     Take();
     CIoFocus focus;
-    if (!m_Settings.OnOK(focus)) {
+    if (!m_Settings.Commit(focus)) {
         Show();
         GoTo(focus);
         return;

@@ -112,6 +112,7 @@ private:
     void GoTo(const CIoFocus& focus);
 
     CKRMXDoc* m_pDoc;
+    CIoModuleRecordRef m_Record;
     CIoModuleSettings m_Settings;
     QTabWidget* m_pTabs = nullptr;
     CIoInputSetting* m_pInput = nullptr;

@@ -49,7 +49,7 @@ int CParameterDialog::InvokeParameterSetting(CKRMXView* view)
     CEditorObject* coupler = doc ? AsEditorObject(doc->GetCoupler()) : nullptr;
     if (!coupler)
         return 2;
-    m_pDoc = doc;
+    Attach(doc);
     coupler->DrawSearchOrder(view, 0);
     view->Invalidate(TRUE);
     OnInitDialog();
@@ -58,7 +58,7 @@ int CParameterDialog::InvokeParameterSetting(CKRMXView* view)
 
 BOOL CParameterDialog::OnInitDialog()
 {
-    m_Form.Load(m_pDoc);
+    m_Form.Load(&m_Params);
     m_pCheck->setChecked(m_Form.m_Check);
     m_pTime->setText(kr::ToQString(m_Form.m_Text));
     return TRUE;
@@ -69,7 +69,7 @@ void CParameterDialog::OnOK()
     KR_TRACE(kTag);
     m_Form.m_Check = m_pCheck->isChecked();
     m_Form.m_Text = kr::FromQString(m_pTime->text());
-    if (const UINT refused = m_Form.OnOK(m_pDoc)) {
+    if (const UINT refused = m_Form.Commit()) {
         kr::CResourceModuleGuard guard(kr::ModuleName());
         AfxMessageBox(refused, MB_OK | MB_ICONSTOP);
         m_pTime->setFocus();

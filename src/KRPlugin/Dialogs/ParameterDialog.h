@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include "KRPlugin/KRPluginExport.h"
+#include "KRPlugin/Parameter/ProjectParams.h"
 #include "KRPlugin/Parameter/ScanTimeForm.h"
 
 class QCheckBox;
@@ -26,7 +27,7 @@ public:
     int InvokeParameterSetting(CKRMXView* view);
     // For a document without running the dialog (InvokeParameterSetting
     // does this itself).
-    void Attach(CKRMXDoc* doc) { m_pDoc = doc; }
+    void Attach(CKRMXDoc* doc) { m_Params = CDocProjectParams(doc); }
     BOOL OnInitDialog();
     // Refused input is told and leaves the dialog open with nothing stored.
     void OnOK();
@@ -36,7 +37,7 @@ public:
 
 private:
     CScanTimeForm m_Form;
-    CKRMXDoc* m_pDoc = nullptr;
+    CDocProjectParams m_Params{nullptr};
     QCheckBox* m_pCheck;
     QLineEdit* m_pTime;
 };

@@ -170,7 +170,8 @@ RtuPageComSet::RtuPageComSet(QWidget* parent) : CSettingsPage(parent)
     layout->addWidget(m_pRolePages, 1);
 }
 
-CRtuOptWnd::CRtuOptWnd(QWidget* parent, ProjectNodeData* nodes, int port) : QDialog(parent), m_Settings(nodes, port)
+CRtuOptWnd::CRtuOptWnd(QWidget* parent, ProjectNodeData* nodes, int port)
+        : QDialog(parent), m_Records(nodes), m_Settings(&m_Records, port)
 {
     setWindowTitle(T(IDS_SERIAL_CAPTION));
     auto* layout = new QVBoxLayout(this);
@@ -207,6 +208,7 @@ BOOL CRtuOptWnd::OnInitDialog()
 {
     KR_TRACE(kTag);
     m_Settings.OnInitDialog();
+    m_pModbus->SetColumnWidths();
     AddTab(IDS_TAB_PORT_FIRST + static_cast<UINT>(m_Settings.Port() - 1), m_pCom);
     AddTab(IDS_TAB_SERIAL_MODBUS, m_pModbus);
     m_pTabs->setCurrentIndex(0);
@@ -347,7 +349,7 @@ void CRtuOptWnd::OnOK()
 {
     KR_TRACE(kTag);
     Take();
-    if (!m_Settings.OnOK()) {
+    if (!m_Settings.Commit()) {
         FocusRefused();
         return;
     }

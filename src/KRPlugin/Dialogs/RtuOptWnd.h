@@ -2,6 +2,7 @@
 #include <QDialog>
 
 #include "KRPlugin/KRPluginExport.h"
+#include "KRPlugin/Settings/CommRecords.h"
 #include "KRPlugin/Settings/SerialPortSettings.h"
 #include "SettingsPages.h"
 
@@ -88,6 +89,7 @@ private:
     void Show();
     void FocusRefused();
 
+    CNodeCommRecords m_Records;
     CSerialPortSettings m_Settings;
     QTabWidget* m_pTabs = nullptr;
     RtuPageComSet* m_pCom = nullptr;

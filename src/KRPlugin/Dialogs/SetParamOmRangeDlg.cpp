@@ -51,7 +51,8 @@ void SetText(QLineEdit* box, const CString& text)
 
 } // namespace
 
-CSetParamOmRangeDlg::CSetParamOmRangeDlg(CKRMXDoc* doc, QWidget* parent) : QDialog(parent), m_Model(doc)
+CSetParamOmRangeDlg::CSetParamOmRangeDlg(CKRMXDoc* doc, QWidget* parent)
+        : QDialog(parent), m_Params(doc), m_Model(&m_Params)
 {
     setWindowTitle(QString::fromUtf8("软元件配置"));
     auto* layout = new QVBoxLayout(this);
@@ -273,13 +274,14 @@ void CSetParamOmRangeDlg::OnOK()
 {
     KR_TRACE(kTag);
     Take();
-    const UINT message = m_Model.OnOK();
-    if (message == 0 && m_Model.m_FocusId == 0) {
+    UINT focusId = 0;
+    const UINT message = m_Model.Commit(&focusId);
+    if (message == 0) {
         accept();
         return;
     }
     Show();
-    if (QWidget* focus = Control(m_Model.m_FocusId))
+    if (QWidget* focus = Control(focusId))
         focus->setFocus();
     Tell(message, MB_ICONSTOP);
 }

@@ -5,6 +5,7 @@
 
 #include "KRPlugin/KRPluginExport.h"
 #include "KRPlugin/Parameter/ParamOmRange.h"
+#include "KRPlugin/Parameter/ProjectParams.h"
 
 class QLineEdit;
 class QSlider;
@@ -46,6 +47,7 @@ private:
     void Show();
     void Tell(UINT message, UINT icon);
 
+    CDocProjectParams m_Params;
     CParamOmRange m_Model;
     QLineEdit* m_pOm[CParamOmRange::kKindCount] = {};
     QSlider* m_pSlider[CParamOmRange::kKindCount] = {};

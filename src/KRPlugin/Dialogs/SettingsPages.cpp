@@ -35,6 +35,23 @@ void CSettingsPage::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void SetColumnWidths(CCellGrid& grid, std::initializer_list<int> twips)
+{
+    grid.SetRedraw(false);
+    int col = 0;
+    for (const int width : twips)
+        grid.SetColWidth(col++, width);
+    grid.SetRedraw(true);
+}
+
+void CPageModbusTcp::SetColumnWidths() { ::SetColumnWidths(m_pView->Grid(), {800, 1500, 1200, 1200, 1200, 1200}); }
+
+// The type column takes "MODBUS/TCP DEV" whole in the screen's font.
+void CPageLinkObject::SetColumnWidths()
+{
+    ::SetColumnWidths(m_pView->Grid(), {300, 1800, 1500, 800, 1500, 1500, 1500, 1500});
+}
+
 CPageModbusTcp::CPageModbusTcp(CModbusMapForm& form, QWidget* parent) : CSettingsPage(parent)
 {
     // Five entries in view at once.

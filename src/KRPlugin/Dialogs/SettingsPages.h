@@ -1,8 +1,11 @@
 #pragma once
 #include <QWidget>
 
+#include <initializer_list>
+
 #include "KRPlugin/KRPluginExport.h"
 
+class CCellGrid;
 class CModbusMapForm;
 class CLinkObjectGrid;
 class QComboBox;
@@ -11,6 +14,10 @@ class QSpinBox;
 namespace kr {
 class CCellGridView;
 } // namespace kr
+
+// The widths of a grid's first columns in twips, in one layout: a window
+// sets them once its form has laid the grid out.
+KRPLUGIN_CPP_API void SetColumnWidths(CCellGrid& grid, std::initializer_list<int> twips);
 
 // The child pages of the Ethernet and serial port windows keep Enter and
 // Escape to themselves: a key typed on a page never ends the window.
@@ -27,6 +34,8 @@ class KRPLUGIN_CPP_API CPageModbusTcp : public CSettingsPage {
 public:
     CPageModbusTcp(CModbusMapForm& form, QWidget* parent);
     kr::CCellGridView* GridView() const { return m_pView; }
+    // Once the form has laid its grid out.
+    void SetColumnWidths();
 
 private:
     kr::CCellGridView* m_pView;
@@ -37,6 +46,8 @@ class KRPLUGIN_CPP_API CPageLinkObject : public CSettingsPage {
 public:
     CPageLinkObject(CLinkObjectGrid& links, QWidget* parent);
     kr::CCellGridView* GridView() const { return m_pView; }
+    // Once the form has laid its grid out.
+    void SetColumnWidths();
 
 private:
     kr::CCellGridView* m_pView;

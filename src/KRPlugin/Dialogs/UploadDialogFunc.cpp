@@ -89,7 +89,7 @@ void CUploadDialogFunc::OnFuncOk()
 {
     Take();
     int focus = 0;
-    if (m_Form.OnFuncOk(focus)) {
+    if (m_Form.Commit(focus)) {
         accept();
         return;
     }

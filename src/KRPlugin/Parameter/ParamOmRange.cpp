@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Interface/KRMXDoc.h"
+#include "KRPlugin/Parameter/ProjectParams.h"
 #include "Logger.h"
 #include "Resources.h"
 
@@ -96,8 +96,8 @@ bool CParamOmRange::OnInitDialog(UINT& message)
 {
     KR_TRACE(kTag);
     message = IDS_INPUT_INVALID;
-    DownloadInfo* info = m_pDoc ? m_pDoc->GetDownloadInfo() : nullptr;
-    if (!info || !m_pDoc->GetParamOmNumInfo())
+    const DownloadInfo* info = m_pHost ? m_pHost->GetDownloadInfo() : nullptr;
+    if (!info || !m_pHost->GetOmNum())
         return false;
 
     static constexpr struct {
@@ -128,11 +128,11 @@ bool CParamOmRange::OnInitDialog(UINT& message)
         }
     }
 
-    // RestParamOmNumInfo: the application's records, which the rows
+    // RestParamOmNumInfo: the project's records, which the rows
     // follow; from the rows only where each kind's numbers begin.
-    const ParamOmNumInfo& num = *m_pDoc->GetParamOmNumInfo();
-    const ParamLockOmNumInfo* lockNum = m_pDoc->GetParamLockOmNumInfo();
-    const ParamLockOmStartInfo* lockStart = m_pDoc->GetParamLockOmStartInfo();
+    const ParamOmNumInfo& num = *m_pHost->GetOmNum();
+    const ParamLockOmNumInfo* lockNum = m_pHost->GetLockOmNum();
+    const ParamLockOmStartInfo* lockStart = m_pHost->GetLockOmStart();
     for (int kind = 0; kind < kKindCount; ++kind)
         m_Om[kind] = OmEntry{num.Num[kind], false};
     for (int lock = 0; lock < kLockCount; ++lock) {
@@ -325,7 +325,7 @@ void CParamOmRange::LbuttonMoveProcessing(int kind, int position)
 void CParamOmRange::GetParamOmNumInfo(ParamOmNumInfo& num, ParamLockOmNumInfo& lockNum,
                                       ParamLockOmStartInfo& lockStart) const
 {
-    num = *m_pDoc->GetParamOmNumInfo();
+    num = *m_pHost->GetOmNum();
     for (int kind = 0; kind < kKindCount; ++kind)
         SetAllocation(num, kind, m_Om[kind].num);
     num.Num[OmHC] = 16;
@@ -335,27 +335,26 @@ void CParamOmRange::GetParamOmNumInfo(ParamOmNumInfo& num, ParamLockOmNumInfo& l
     }
 }
 
-UINT CParamOmRange::Refuse(UINT message, UINT focus)
-{
-    m_FocusId = focus;
-    return message;
-}
-
-UINT CParamOmRange::OnOK()
+UINT CParamOmRange::Check(UINT* focus)
 {
     KR_TRACE(kTag);
-    m_FocusId = 0;
-    if (!m_pDoc || !m_pDoc->GetParamOmNumInfo())
+    const auto refuse = [focus](UINT message, UINT id) {
+        if (focus)
+            *focus = id;
+        return message;
+    };
+    if (focus)
+        *focus = 0;
+    if (!m_pHost || !m_pHost->GetOmNum())
         return IDS_INPUT_INVALID;
     // An emptied box is refused rather than read as 0, which would take all
     // devices of its kind away.
     for (int kind = 0; kind < kKindCount; ++kind)
         if (m_Om[kind].blank)
-            return Refuse(IDS_INPUT_INVALID, EditId(kind));
+            return refuse(IDS_INPUT_INVALID, EditId(kind));
     for (int lock = 0; lock < kLockCount; ++lock) {
         if (m_Lock[lock].blank)
-            return Refuse(IDS_INPUT_INVALID, LockStartId(lock));
-        // A box typed into and confirmed with Enter has not lost the focus.
+            return refuse(IDS_INPUT_INVALID, LockStartId(lock));
         UpdateLockCount(lock);
     }
 
@@ -365,24 +364,31 @@ UINT CParamOmRange::OnOK()
     GetParamOmNumInfo(num, lockNum, lockStart);
 
     if (Breach b = CheckMultiples(num.Num))
-        return Refuse(MultipleMessage(b.multiple), EditId(b.kind));
+        return refuse(MultipleMessage(b.multiple), EditId(b.kind));
     for (int lock = 0; lock < kLockCount; ++lock) {
         const LockEntry& l = m_Lock[lock];
         if (l.start > l.end)
-            return Refuse(IDS_INPUT_INVALID, LockStartId(lock));
+            return refuse(IDS_INPUT_INVALID, LockStartId(lock));
         const Breach b = CheckLatch(lock, num.Num[kLockKinds[lock]], l.start, l.count);
         if (b.what == Breach::LatchEnd)
-            return Refuse(IDS_LATCH_OVER, LockEndId(lock));
+            return refuse(IDS_LATCH_OVER, LockEndId(lock));
         if (b.what == Breach::LatchMultiple)
-            return Refuse(MultipleMessage(b.multiple), LockStartId(lock));
+            return refuse(MultipleMessage(b.multiple), LockStartId(lock));
     }
     if (OnCalcUsedSize() != 0)
-        return Refuse(IDS_LATCH_OVER, 0);
+        return IDS_LATCH_OVER;
+    return 0;
+}
 
-    // The allocations first: the application lays the areas out from them;
-    // the latched ranges then go into the rows of those areas.
-    m_pDoc->SetParamOmNumInfo(num);
-    m_pDoc->SetParamLockOmInfo(lockNum, lockStart);
-    m_pDoc->SetIOModuleFlag(1);
+UINT CParamOmRange::Commit(UINT* focus)
+{
+    KR_TRACE(kTag);
+    if (const UINT refused = Check(focus))
+        return refused;
+    ParamOmNumInfo num;
+    ParamLockOmNumInfo lockNum;
+    ParamLockOmStartInfo lockStart;
+    GetParamOmNumInfo(num, lockNum, lockStart);
+    m_pHost->SetDeviceRanges(num, lockNum, lockStart);
     return 0;
 }

@@ -3,18 +3,18 @@
 #include "Interface/DeviceCapacity.h"
 #include "KRPlugin/KRPluginExport.h"
 
-class CKRMXDoc;
+class IProjectParams;
 
 // What the device range dialog does, without its widgets: how many devices
 // of each of the twenty kinds the project allocates, which numbers of nine
 // of them are latched, and how much of the controller's memory that takes.
-// It works on its own copy of the values; the application's records and the
-// device table change only when OnOK accepts them, in one hand-over.
+// It works on its own copy of the values; the project's records and the
+// device table change only when Commit accepts them, in one hand-over.
 //
 // The dialog reads its boxes into the values (SetOmText, SetLockTexts), calls
 // the operation of the box or slider the user left or moved, and shows the
 // values again. An operation that refuses answers the message to show after
-// the boxes were refreshed; OnOK also names the box to focus (m_FocusId).
+// the boxes were refreshed; Check and Commit also name the box to focus.
 class KRPLUGIN_CPP_API CParamOmRange {
 public:
     enum : UINT {
@@ -73,11 +73,11 @@ public:
         DWORD step = 1;
     };
 
-    explicit CParamOmRange(CKRMXDoc* doc) : m_pDoc(doc) { }
+    explicit CParamOmRange(IProjectParams* host) : m_pHost(host) { }
 
-    // Loads the values from the application's records and the sliders from
+    // Loads the values from the project's records and the sliders from
     // them and the device table. false when the
-    // dialog cannot open (no document or records, or a kind missing from the
+    // dialog cannot open (no project records, or a kind missing from the
     // table; message 4049 then says so); otherwise message is 4049 when the
     // loaded values are over a capacity (the dialog opens all the same) or 0.
     bool OnInitDialog(UINT& message);
@@ -102,9 +102,14 @@ public:
     // A slider was moved (by the mouse or the keyboard) to a position: the
     // allocation follows in the slider's steps while it fits the capacities.
     void LbuttonMoveProcessing(int kind, int position);
-    // 0 when the values were handed to the document; else the message to show,
-    // with m_FocusId the box to put the focus on (0: none).
-    UINT OnOK();
+    // 0 when every value can be handed over; else the message to show, with
+    // focus the box to put the focus on (0: none). Brings the latched counts
+    // up to date with their boxes first: a box confirmed with Enter has not
+    // lost the focus.
+    UINT Check(UINT* focus = nullptr);
+    // Checks, then hands the values to the project in one step; the message
+    // of Check, with nothing handed over, when it refuses.
+    UINT Commit(UINT* focus = nullptr);
 
     // The totals and their texts; 0 when every group fits, -1 otherwise.
     int OnCalcUsedSize();
@@ -118,7 +123,6 @@ public:
     LockEntry m_Lock[kLockCount];
     UsedInfo m_Used[GroupCount];
     SliderItem m_Slider[kKindCount];
-    UINT m_FocusId = 0;
 
 private:
     void RestSliderInfo();
@@ -126,12 +130,11 @@ private:
     void BackupOmInfo();
     void UpdateLockCount(int lock);
     void MoveSlider(int kind, DWORD value);
-    // The records as they go to the application, starting from its own so
+    // The records as they go to the project, starting from its own so
     // that the words this dialog does not own keep their values.
     void GetParamOmNumInfo(ParamOmNumInfo& num, ParamLockOmNumInfo& lockNum, ParamLockOmStartInfo& lockStart) const;
-    UINT Refuse(UINT message, UINT focus);
 
-    CKRMXDoc* m_pDoc;
+    IProjectParams* m_pHost;
     const tagMEMORY_TABLE* m_pRows[kKindCount] = {};
     OmEntry m_BackupOm[kKindCount];
     LockEntry m_BackupLock[kLockCount];

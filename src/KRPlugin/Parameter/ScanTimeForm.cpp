@@ -1,6 +1,6 @@
 #include "KRPlugin/Parameter/ScanTimeForm.h"
 
-#include "Interface/KRMXDoc.h"
+#include "KRPlugin/Parameter/ProjectParams.h"
 #include "Logger.h"
 #include "Resources.h"
 
@@ -85,26 +85,31 @@ UINT CScanTimeForm::ParseTime(const CString& text, DWORD& microseconds)
     return 0;
 }
 
-void CScanTimeForm::Load(CKRMXDoc* doc)
+void CScanTimeForm::Load(IProjectParams* host)
 {
     KR_TRACE(kTag);
-    if (!doc)
+    m_pHost = host;
+    if (!host)
         return;
-    m_Check = doc->GetScanExecuteMode() != 0;
+    m_Check = host->GetScanExecuteMode() != 0;
     // Shown to the microsecond, so that OK on the text as shown stores the
     // time as it was.
-    m_Text = FormatTime(static_cast<DWORD>(doc->GetScanCycTime()));
+    m_Text = FormatTime(static_cast<DWORD>(host->GetScanCycTime()));
 }
 
-UINT CScanTimeForm::OnOK(CKRMXDoc* doc)
+UINT CScanTimeForm::Check() const
+{
+    DWORD time = 0;
+    return ParseTime(m_Text, time);
+}
+
+UINT CScanTimeForm::Commit()
 {
     KR_TRACE(kTag);
     DWORD time = 0;
     if (const UINT refused = ParseTime(m_Text, time))
         return refused;
-    if (doc) {
-        doc->SetScanExecuteMode(m_Check ? 1 : 0);
-        doc->SetScanCycTime(static_cast<int>(time));
-    }
+    if (m_pHost)
+        m_pHost->SetScanTime(m_Check ? 1 : 0, static_cast<int>(time));
     return 0;
 }

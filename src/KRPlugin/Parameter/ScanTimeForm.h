@@ -2,11 +2,12 @@
 #include "CString.h"
 #include "KRPlugin/KRPluginExport.h"
 
-class CKRMXDoc;
+class IProjectParams;
 
 // The constant scan time as the parameter dialog edits it: a switch, and the
 // time shown and typed in milliseconds while the project keeps microseconds.
-// Works on its own copy; the document's values change only on an accepted OK.
+// Works on its own copy; the project's values change only on a Commit that
+// the text passes.
 class KRPLUGIN_CPP_API CScanTimeForm {
 public:
     enum : UINT {
@@ -26,12 +27,18 @@ public:
     // point, or no digit (4043); a number outside 0.2 to 2000 ms (4044).
     static UINT ParseTime(const CString& text, DWORD& microseconds);
 
-    // Takes the document's values.
-    void Load(CKRMXDoc* doc);
-    // Checks the text; 0 when the switch and the time were stored into the
-    // document, else the message to show (nothing stored).
-    UINT OnOK(CKRMXDoc* doc);
+    // Takes a copy of the project's values (nothing without a host).
+    void Load(IProjectParams* host);
+    // 0 when the text is a time the project takes, else the message that
+    // refuses it; the time box is the only field that can be at fault.
+    UINT Check() const;
+    // Checks, then stores the switch and the time in one step; the message
+    // of Check, with nothing stored, when it refuses.
+    UINT Commit();
 
     bool m_Check = false;
     CString m_Text;
+
+private:
+    IProjectParams* m_pHost = nullptr;
 };

@@ -88,10 +88,14 @@ bool CCouplerCommentStore::WriteKind(const CString& kind, const CStringArray& co
         return false;
     CStringArray copy;
     copy.Copy(comments);
-    return m_pCoupler->SetAllComment(kind, &copy) == 1;
+    if (m_pCoupler->SetAllComment(kind, &copy) != 1)
+        return false;
+    if (m_pDoc)
+        m_pDoc->SetModifiedFlag(TRUE);
+    return true;
 }
 
-CCommentListEdit::CCommentListEdit(ICommentStore& store, CKRMXDoc* doc) : m_Store(store), m_pDoc(doc) { }
+CCommentListEdit::CCommentListEdit(ICommentStore& store) : m_Store(store) { }
 
 void CCommentListEdit::OnInitDialog()
 {
@@ -101,12 +105,6 @@ void CCommentListEdit::OnInitDialog()
     m_Grid.SetCols(3);
     m_Grid.SetFixedRows(1);
     m_Grid.SetFixedCols(1);
-    // 30 and 200 pixels; the comment column is widened or narrowed on the
-    // screen to fill the rest, so it is given no more than the narrowest
-    // dialog leaves it.
-    m_Grid.SetColWidth(0, 450);
-    m_Grid.SetColWidth(kOperandCol, 3000);
-    m_Grid.SetColWidth(kCommentCol, 6000);
     CCellEditor none;
     none.kind = CellEditorKind::None;
     m_Grid.SetColEditor(kOperandCol, none);
@@ -235,10 +233,8 @@ bool CCommentListEdit::OnOK(Focus focus)
         return false;
     TakeGrid();
     CString failed;
-    bool written = false;
     for (auto it = m_Edited.begin(); it != m_Edited.end();) {
         if (m_Store.WriteKind(it->first, it->second)) {
-            written = true;
             it = m_Edited.erase(it);
         } else {
             KR_LOG_INFO(kTag, "comments of " << it->first.Std() << " not written");
@@ -246,8 +242,6 @@ bool CCommentListEdit::OnOK(Focus focus)
             ++it;
         }
     }
-    if (written && m_pDoc)
-        m_pDoc->SetModifiedFlag(TRUE);
     if (!failed.IsEmpty()) {
         kr::plugin::SettingsBox(IDS_SAVE_FAILED, MB_OK | MB_ICONERROR, {failed});
         return false;

@@ -18,19 +18,22 @@ public:
     // Every stored comment of a device kind: operand text and comment.
     virtual std::vector<std::pair<CString, CString>> ReadKind(const CString& kind) = 0;
     // Entry n is the comment of device number n; an empty text removes the
-    // device's comment. One transaction: false when nothing was written.
+    // device's comment. One transaction: false when nothing was written;
+    // a kind written marks the program changed.
     virtual bool WriteKind(const CString& kind, const CStringArray& comments) = 0;
 };
 
-// The comment database through the editor object.
+// The comment database through the editor object; doc (may be null) is
+// the program marked modified when comments were written.
 class KRPLUGIN_CPP_API CCouplerCommentStore : public ICommentStore {
 public:
-    explicit CCouplerCommentStore(CEditorObject* coupler) : m_pCoupler(coupler) { }
+    CCouplerCommentStore(CEditorObject* coupler, CKRMXDoc* doc) : m_pCoupler(coupler), m_pDoc(doc) { }
     std::vector<std::pair<CString, CString>> ReadKind(const CString& kind) override;
     bool WriteKind(const CString& kind, const CStringArray& comments) override;
 
 private:
     CEditorObject* m_pCoupler;
+    CKRMXDoc* m_pDoc;
 };
 
 // The comments of one whole device kind in a grid, a row per device number,
@@ -61,8 +64,7 @@ public:
         Elsewhere
     };
 
-    // doc: marked modified when comments were written; may be null.
-    CCommentListEdit(ICommentStore& store, CKRMXDoc* doc);
+    explicit CCommentListEdit(ICommentStore& store);
 
     CCellGrid& Grid() { return m_Grid; }
     void OnInitDialog();
@@ -96,7 +98,6 @@ private:
     void FillGrid(const CString& device);
 
     ICommentStore& m_Store;
-    CKRMXDoc* m_pDoc;
     CCellGrid m_Grid;
     CString m_Shown;
     CStringArray m_Comments;

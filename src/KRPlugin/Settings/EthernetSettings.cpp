@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "CommRecords.h"
 #include "Interface/EthernetInfo.h"
-#include "Interface/KRMXApp.h"
 #include "KRPlugin/Link/Link.h"
 #include "Logger.h"
 #include "MessageBox.h"
@@ -60,15 +60,14 @@ CString CEthernetSettings::Dotted(const BYTE a[4])
     return text;
 }
 
-CEthernetSettings::CEthernetSettings(ProjectNodeData* nodes)
-        : m_pNodes(nodes), m_Map(nodes ? nodes->SerialModbusMap : nullptr, nodes ? nodes->EthernetModbusMap : nullptr,
-                                 nodes ? nodes->Coupler : nullptr)
+CEthernetSettings::CEthernetSettings(ICommRecords* host)
+        : m_pHost(host), m_Map(host ? host->OperandCheck() : CModbusMapForm::OperandCheck())
 { }
 
 void CEthernetSettings::OnInitDialog()
 {
     KR_TRACE(kTag);
-    const EthernetBasicInfo stored = m_pNodes && m_pNodes->Ethernet ? *m_pNodes->Ethernet : EthernetBasicInfo();
+    const EthernetBasicInfo stored = m_pHost && m_pHost->Ethernet() ? *m_pHost->Ethernet() : EthernetBasicInfo();
     if (SplitAddress(stored.IpAddr, m_IpAddr)) {
         SplitAddress(stored.SubnetMask, m_SubnetMask);
         SplitAddress(stored.DefaultGateway, m_DefaultGateway);
@@ -80,10 +79,10 @@ void CEthernetSettings::OnInitDialog()
         SplitAddress(fresh.DefaultGateway, m_DefaultGateway);
     }
     m_DataCode = stored.CommDataCode >= 0 && stored.CommDataCode <= 2 ? stored.CommDataCode : 0;
-    m_Links.OnInitDialog(m_pNodes && m_pNodes->LinkObjects ? *m_pNodes->LinkObjects : LinkObjInfo(), stored.IpAddr);
+    m_Links.OnInitDialog(m_pHost && m_pHost->LinkObjects() ? *m_pHost->LinkObjects() : LinkObjInfo(), stored.IpAddr);
     m_Map.OnInitDialog();
-    if (m_pNodes && m_pNodes->EthernetModbusMap)
-        m_Map.Load(*m_pNodes->EthernetModbusMap);
+    if (m_pHost && m_pHost->EthernetModbusMap())
+        m_Map.Load(*m_pHost->EthernetModbusMap());
     m_Links.Grid().SetModified(false);
     m_Map.Grid().SetModified(false);
     std::memcpy(m_Opened[0], m_IpAddr, 4);
@@ -140,7 +139,7 @@ bool CEthernetSettings::CheckAddresses()
     return true;
 }
 
-bool CEthernetSettings::OnOK()
+bool CEthernetSettings::Check()
 {
     KR_TRACE(kTag);
     m_Focus = kNoField;
@@ -150,7 +149,7 @@ bool CEthernetSettings::OnOK()
         m_Focus = kLinkGrid;
         return false;
     }
-    if (!m_Map.Grid().Commit() || !m_Map.ModbusOMCheck() || !m_Map.MdbAddrOlCheck()) {
+    if (!m_Map.Check()) {
         m_Focus = kModbusGrid;
         return false;
     }
@@ -162,22 +161,27 @@ bool CEthernetSettings::OnOK()
         m_Focus = kGatewayField;
         return false;
     }
+    return true;
+}
 
-    if (!m_pNodes)
+bool CEthernetSettings::Commit()
+{
+    KR_TRACE(kTag);
+    if (!Check())
+        return false;
+    if (!m_pHost)
         return true;
     const CString address = AddressText();
-    if (EthernetBasicInfo* ethernet = m_pNodes->Ethernet) {
-        ethernet->IpAddr = address;
-        ethernet->SubnetMask = Dotted(m_SubnetMask);
-        ethernet->DefaultGateway = Dotted(m_DefaultGateway);
-        ethernet->CommDataCode = m_DataCode >= 0 && m_DataCode <= 2 ? m_DataCode : 0;
-    }
-    if (m_pNodes->LinkObjects)
-        m_Links.Save(*m_pNodes->LinkObjects);
-    m_Map.ModbusOMMapSave(CModbusMapForm::kEthernetMap);
-    // The communication settings dialog shows the project's address next time.
-    if (m_pNodes->SettingsChanged)
-        m_pNodes->SettingsChanged[1] = 1;
+    // The records start from the project's own, so that what this window
+    // does not show keeps its value.
+    EthernetBasicInfo ethernet = m_pHost->Ethernet() ? *m_pHost->Ethernet() : EthernetBasicInfo();
+    ethernet.IpAddr = address;
+    ethernet.SubnetMask = Dotted(m_SubnetMask);
+    ethernet.DefaultGateway = Dotted(m_DefaultGateway);
+    ethernet.CommDataCode = m_DataCode >= 0 && m_DataCode <= 2 ? m_DataCode : 0;
+    LinkObjInfo links = m_pHost->LinkObjects() ? *m_pHost->LinkObjects() : LinkObjInfo();
+    m_Links.Save(links);
+    m_pHost->CommitEthernet(ethernet, links, m_Map.Collect());
     // The next online operation over the network reaches the address just
     // set, where the user has chosen where the link goes at all.
     kr::ISettingsStore& store = kr::GetSettingsStore();

@@ -4,7 +4,7 @@
 #include "LinkObjectGrid.h"
 #include "ModbusMapForm.h"
 
-struct ProjectNodeData;
+class ICommRecords;
 
 // The controller's Ethernet port as the engineer sets it up: its address,
 // subnet mask, default gateway and communication data code, the link objects
@@ -29,13 +29,20 @@ public:
         kModbusGrid
     };
 
-    explicit CEthernetSettings(ProjectNodeData* nodes);
+    // host: the project's records, read at OnInitDialog and committed
+    // through (none when null).
+    explicit CEthernetSettings(ICommRecords* host);
 
     void OnInitDialog();
     // A page chosen: the link page shows the address as the general page has it.
     void OnSelchangeTabOption(int tab);
-    // true when everything passed and was stored.
-    bool OnOK();
+    // Every check, with its message, and the question of a gateway outside
+    // the subnet: true to go on; false with FocusField where the user goes.
+    bool Check();
+    // Checks, then stores the records, marks the settings as changed and
+    // points the communication settings at the address, in one step; true
+    // when everything passed and was stored.
+    bool Commit();
     // true when the window may close: nothing was changed, or the user
     // agreed to drop the changes.
     bool OnCancel();
@@ -58,7 +65,7 @@ private:
     bool CheckAddresses();
     bool Refuse(Field field, UINT id);
 
-    ProjectNodeData* m_pNodes;
+    ICommRecords* m_pHost;
     CLinkObjectGrid m_Links;
     CModbusMapForm m_Map;
     Field m_Focus = kNoField;

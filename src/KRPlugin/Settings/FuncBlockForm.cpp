@@ -94,19 +94,24 @@ bool CFuncBlockForm::IsChanged() const
     return false;
 }
 
-bool CFuncBlockForm::OnFuncOk(int& focusControl)
+void CFuncBlockForm::Stored(CString names[kFuncs], CString comments[kFuncs]) const
 {
-    KR_TRACE(kTag);
-    if (!m_pBlock || m_pBlock->GetSize() < kBlockBytes)
-        return false;
-    CString names[kFuncs];
-    CString comments[kFuncs];
     for (int k = 0; k < kFuncs; ++k) {
         names[k] = Trimmed(m_Name[k]);
         // Cut before trimming: a blank the cut leaves at the end would be
         // stored, and trimmed away by the next OK as a change.
         comments[k] = Trimmed(kr::plugin::LimitGbkBytes(m_Comment[k], kCommentBytes));
     }
+}
+
+bool CFuncBlockForm::Check(int& focusControl) const
+{
+    KR_TRACE(kTag);
+    if (!m_pBlock || m_pBlock->GetSize() < kBlockBytes)
+        return false;
+    CString names[kFuncs];
+    CString comments[kFuncs];
+    Stored(names, comments);
     for (int k = 0; k < kFuncs; ++k) {
         if (names[k].IsEmpty() && !comments[k].IsEmpty()) {
             focusControl = IDC_FIRST_NAME + 2 * k;
@@ -133,6 +138,17 @@ bool CFuncBlockForm::OnFuncOk(int& focusControl)
             }
         }
     }
+    return true;
+}
+
+bool CFuncBlockForm::Commit(int& focusControl)
+{
+    KR_TRACE(kTag);
+    if (!Check(focusControl))
+        return false;
+    CString names[kFuncs];
+    CString comments[kFuncs];
+    Stored(names, comments);
     BYTE* bytes = m_pBlock->GetData();
     for (int k = 0; k < kFuncs; ++k) {
         BYTE* record = bytes + kHeaderBytes + k * kRecordBytes;

@@ -40,9 +40,12 @@ public:
     // Takes the block's texts; false, with the user told, when the block is
     // too short to hold the 16 records (nothing is then shown or written).
     bool Load(CByteArray* block);
-    // Checks the rows and writes the records into the block; false leaves
-    // the block as it was, with focus on the offending field.
-    bool OnFuncOk(int& focusControl);
+    // Checks the rows; false after the message, with focus on the offending
+    // field.
+    bool Check(int& focusControl) const;
+    // Checks, then writes the records into the block in one step; false
+    // leaves the block as it was.
+    bool Commit(int& focusControl);
     // true when the dialog may close as cancelled: at once when nothing was
     // changed, else when the user agrees to drop the changes.
     bool OnFuncCansel();
@@ -56,6 +59,9 @@ public:
     CString m_Comment[kFuncs];
 
 private:
+    // The rows as they are stored: names trimmed, comments cut to fit.
+    void Stored(CString names[kFuncs], CString comments[kFuncs]) const;
+
     CByteArray* m_pBlock = nullptr;
     CString m_LoadedName[kFuncs];
     CString m_LoadedComment[kFuncs];

@@ -460,9 +460,9 @@ void CIoOutputForm::Store(IOBasicInfo& record) const
 
 // ---- the window ------------------------------------------------------------------------------
 
-CIoModuleSettings::CIoModuleSettings(IOBasicInfo& record, const PlcTypeData& plc, int outputPoints)
-        : m_Record(record), m_Limits(CIoLimits::Of(plc, outputPoints)), m_Input(record, m_Limits),
-          m_Output(record, m_Limits)
+CIoModuleSettings::CIoModuleSettings(IIoModuleRecord& host, const PlcTypeData& plc, int outputPoints)
+        : m_Host(host), m_Stored(host.Stored()), m_Limits(CIoLimits::Of(plc, outputPoints)),
+          m_Input(m_Stored, m_Limits), m_Output(m_Stored, m_Limits)
 { }
 
 void CIoModuleSettings::OnInitDialog()
@@ -631,7 +631,7 @@ void CIoModuleSettings::RestoreDefaultValueBtnSlot()
         m_Output.RestoreDefaulUiData();
 }
 
-bool CIoModuleSettings::OnOK(CIoFocus& focus)
+bool CIoModuleSettings::Check(CIoFocus& focus)
 {
     KR_TRACE(kTag);
     if (!m_Input.Validate(focus) || !m_Output.saveAxleParameterData(m_Output.m_SelectedTab, focus))
@@ -642,8 +642,20 @@ bool CIoModuleSettings::OnOK(CIoFocus& focus)
         m_DirectionTerminalError = 0;
         return false;
     }
-    m_Input.Store(m_Record);
-    m_Output.Store(m_Record);
+    return true;
+}
+
+bool CIoModuleSettings::Commit(CIoFocus& focus)
+{
+    KR_TRACE(kTag);
+    if (!Check(focus))
+        return false;
+    IOBasicInfo record = m_Stored;
+    m_Input.Store(record);
+    m_Output.Store(record);
+    // The pages go on from what is now stored, as a window opened anew would.
+    m_Stored = record;
+    m_Host.Commit(record);
     KR_LOG_INFO(kTag, "I/O module settings stored");
     return true;
 }

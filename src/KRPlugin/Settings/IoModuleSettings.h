@@ -180,6 +180,25 @@ private:
     CIoLimits m_Limits;
 };
 
+// Where the I/O settings come from and go: the project's record.
+class KRPLUGIN_CPP_API IIoModuleRecord {
+public:
+    virtual ~IIoModuleRecord() = default;
+    virtual const IOBasicInfo& Stored() = 0;
+    virtual void Commit(const IOBasicInfo& record) = 0;
+};
+
+// The record the application hands to the window.
+class KRPLUGIN_CPP_API CIoModuleRecordRef final : public IIoModuleRecord {
+public:
+    explicit CIoModuleRecordRef(IOBasicInfo& record) : m_Record(record) { }
+    const IOBasicInfo& Stored() override { return m_Record; }
+    void Commit(const IOBasicInfo& record) override { m_Record = record; }
+
+private:
+    IOBasicInfo& m_Record;
+};
+
 // The window: both pages, the checks across them and the one store.
 class KRPLUGIN_CPP_API CIoModuleSettings {
 public:
@@ -197,7 +216,8 @@ public:
     };
 
     // outputPoints: the model's Y devices, see CIoLimits.
-    CIoModuleSettings(IOBasicInfo& record, const PlcTypeData& plc, int outputPoints);
+    // Takes a copy of the host's record.
+    CIoModuleSettings(IIoModuleRecord& host, const PlcTypeData& plc, int outputPoints);
 
     CIoInputForm& Input() { return m_Input; }
     CIoOutputForm& Output() { return m_Output; }
@@ -216,9 +236,12 @@ public:
     bool setSoftParameterAndCheck(CIoFocus& focus);
     // Asks first; the page on the selected tab shows its defaults.
     void RestoreDefaultValueBtnSlot();
-    // Checks both pages and stores them; false keeps the window open with
-    // everything as the user left it.
-    bool OnOK(CIoFocus& focus);
+    // Both pages taken over and every check run: true to go on; false with
+    // focus where the first failure is.
+    bool Check(CIoFocus& focus);
+    // Checks, then hands both pages to the host in one step; false
+    // keeps the window open with everything as the user left it.
+    bool Commit(CIoFocus& focus);
 
     // The input terminals of the last terminal check.
     const std::set<int>& StopSet() const { return m_StopSet; }
@@ -233,7 +256,9 @@ private:
     bool CheckSpeeds(CIoFocus& focus);
     bool AxisOutput(int k) const;
 
-    IOBasicInfo& m_Record;
+    IIoModuleRecord& m_Host;
+    // The record as stored, which the pages show and start from.
+    IOBasicInfo m_Stored;
     CIoLimits m_Limits;
     CIoInputForm m_Input;
     CIoOutputForm m_Output;

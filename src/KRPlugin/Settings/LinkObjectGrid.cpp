@@ -64,10 +64,7 @@ void CLinkObjectGrid::OnInitDialog(const LinkObjInfo& links, const CString& ownA
     g.SetRowHeight(275);
     g.SetForeColor(RGB(0, 0, 255));
     g.SetTabMoves(true);
-    // The type column takes "MODBUS/TCP DEV" whole in the screen's font.
-    const int widths[kCols] = {300, 1800, 1500, 800, 1500, 1500, 1500, 1500};
     for (int col = 0; col < kCols; ++col) {
-        g.SetColWidth(col, widths[col]);
         g.SetTextMatrix(0, col, Text(IDS_LINK_HEAD_FIRST + static_cast<UINT>(col)));
         if (col > 0)
             g.SetColAlignment(col, CellAlign::Left);

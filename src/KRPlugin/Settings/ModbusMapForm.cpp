@@ -1,11 +1,11 @@
 #include "ModbusMapForm.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "Interface/DownloadInfo.h"
 #include "Interface/InstructionTypes.h"
-#include "KREditor/Model/LdrRoot.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
 #include "MessageBox.h"
@@ -112,9 +112,7 @@ int FirstOverlap(std::vector<Block> blocks)
 
 } // namespace
 
-CModbusMapForm::CModbusMapForm(ModbusTcpMatchOM* serialMap, ModbusTcpMatchOM* ethernetMap, CLdrRoot* editor)
-        : m_pSerialMap(serialMap), m_pEthernetMap(ethernetMap), m_pEditor(editor)
-{ }
+CModbusMapForm::CModbusMapForm(OperandCheck operandCheck) : m_OperandCheck(std::move(operandCheck)) { }
 
 void CModbusMapForm::OnInitDialog()
 {
@@ -128,9 +126,7 @@ void CModbusMapForm::OnInitDialog()
     g.SetRowHeight(275);
     g.SetForeColor(RGB(0, 0, 255));
     g.SetTabMoves(true);
-    const int widths[kCols] = {800, 1500, 1200, 1200, 1200, 1200};
     for (int col = 0; col < kCols; ++col) {
-        g.SetColWidth(col, widths[col]);
         g.SetColAlignment(col, CellAlign::Center);
         g.SetTextMatrix(0, col, Text(IDS_MAP_HEAD_FIRST + static_cast<UINT>(col)));
     }
@@ -173,13 +169,7 @@ ModbusTcpMatchOM CModbusMapForm::Collect() const
     return map;
 }
 
-void CModbusMapForm::ModbusOMMapSave(BYTE which)
-{
-    KR_TRACE(kTag);
-    ModbusTcpMatchOM* target = which == kSerialMap ? m_pSerialMap : which == kEthernetMap ? m_pEthernetMap : nullptr;
-    if (target)
-        *target = Collect();
-}
+bool CModbusMapForm::Check() { return m_Grid.Commit() && ModbusOMCheck() && MdbAddrOlCheck(); }
 
 bool CModbusMapForm::Refuse(int row, int col, UINT id)
 {
@@ -223,7 +213,7 @@ bool CModbusMapForm::CheckEntry(int col, int e)
 
     device.MakeUpper();
     tagOPERAND_INFO info;
-    if ((m_pEditor && m_pEditor->ConvertOperand(device) == 0) || !Parse(device, info) || !info.TableItem) {
+    if ((m_OperandCheck && !m_OperandCheck(device)) || !Parse(device, info) || !info.TableItem) {
         // Where the reason is plain, say it rather than only "wrong".
         const CString letters = Letters(device);
         if (!HasDigit(device) && GetMemTableItem(device))

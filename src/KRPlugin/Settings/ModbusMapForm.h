@@ -1,33 +1,28 @@
 #pragma once
+#include <functional>
 #include <map>
 
 #include "CellGrid.h"
 #include "Interface/ModbusMap.h"
 #include "KRPlugin/KRPluginExport.h"
 
-class CLdrRoot;
-
 // The table that maps Modbus areas to controller devices, as both the
 // Ethernet window (Modbus/TCP server) and the serial port window (Modbus RTU
 // slave) show it: 16 entries of three rows (device, start address, count)
 // under the four areas coils, discrete inputs, input registers and holding
-// registers. The grid is the working copy; a host fills it from its own
-// record, runs both checks on OK and saves into its own record only when
-// everything it checks has passed.
+// registers. The grid is the working copy of the host's record; Check runs
+// every check, and the host commits what Collect gives once everything it
+// checks has passed.
 class KRPLUGIN_CPP_API CModbusMapForm {
 public:
     static constexpr int kRows = 1 + 3 * kModbusRows; // header and three rows per entry
     static constexpr int kCols = 2 + kModbusTables;   // entry label, row label, four areas
     static constexpr int kFirstArea = 2;
-    // Which record ModbusOMMapSave writes.
-    enum : BYTE {
-        kSerialMap = 0,
-        kEthernetMap = 1
-    };
+    // The program's own test of a device text, beside the table's: false
+    // refuses the entry. Empty: the table's test alone.
+    using OperandCheck = std::function<bool(const CString& device)>;
 
-    // editor: the editor object whose operand check the device texts pass
-    // too (may be null).
-    CModbusMapForm(ModbusTcpMatchOM* serialMap, ModbusTcpMatchOM* ethernetMap, CLdrRoot* editor);
+    explicit CModbusMapForm(OperandCheck operandCheck = {});
     CModbusMapForm(const CModbusMapForm&) = delete;
     CModbusMapForm& operator=(const CModbusMapForm&) = delete;
 
@@ -43,8 +38,9 @@ public:
     // Start address -> end address, ordered by start: 1 when every block
     // ends before the next one starts.
     static int ModbusAddrCheck(const std::multimap<int, int>& blocks);
-    // The grid into the record chosen (nothing without that record).
-    void ModbusOMMapSave(BYTE which);
+    // The cell being typed into, then both checks: true to go on; false
+    // after the message, with the offending cell current.
+    bool Check();
     // The grid's texts as a record.
     ModbusTcpMatchOM Collect() const;
 
@@ -58,7 +54,5 @@ private:
     bool CheckEntry(int col, int entry);
 
     CCellGrid m_Grid;
-    ModbusTcpMatchOM* m_pSerialMap;
-    ModbusTcpMatchOM* m_pEthernetMap;
-    CLdrRoot* m_pEditor;
+    OperandCheck m_OperandCheck;
 };

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "Interface/KRMXApp.h"
+#include "CommRecords.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "SettingsTexts.h"
@@ -70,10 +70,9 @@ void SerialRoleFlags(const SerialPortRecord& port, int portNumber, BYTE flags[3]
     }
 }
 
-CSerialPortSettings::CSerialPortSettings(ProjectNodeData* nodes, int port)
-        : m_pNodes(nodes), m_Port(port < 1 || port > kSerialPorts ? 1 : port),
-          m_Map(nodes ? nodes->SerialModbusMap : nullptr, nodes ? nodes->EthernetModbusMap : nullptr,
-                nodes ? nodes->Coupler : nullptr)
+CSerialPortSettings::CSerialPortSettings(ICommRecords* host, int port)
+        : m_pHost(host), m_Port(port < 1 || port > kSerialPorts ? 1 : port),
+          m_Map(host ? host->OperandCheck() : CModbusMapForm::OperandCheck())
 { }
 
 std::vector<CString> CSerialPortSettings::BaudEntries()
@@ -91,13 +90,13 @@ std::vector<CString> CSerialPortSettings::BufferEntries() { return {"8 bit", "16
 const SerialPortRecord& CSerialPortSettings::StoredBasic() const
 {
     static const SerialPortRecord none;
-    return m_pNodes && m_pNodes->RtuBasic ? m_pNodes->RtuBasic->Port[m_Port - 1] : none;
+    return m_pHost && m_pHost->RtuBasic() ? m_pHost->RtuBasic()->Port[m_Port - 1] : none;
 }
 
 const ProtocolPortRecord& CSerialPortSettings::StoredInnate() const
 {
     static const ProtocolPortRecord none;
-    return m_pNodes && m_pNodes->RtuInnate ? m_pNodes->RtuInnate->Port[m_Port - 1] : none;
+    return m_pHost && m_pHost->RtuInnate() ? m_pHost->RtuInnate()->Port[m_Port - 1] : none;
 }
 
 bool CSerialPortSettings::IsGroupA() const { return InGroupA(m_Port, m_Hardware); }
@@ -139,8 +138,8 @@ void CSerialPortSettings::OnInitDialog()
         if (m_RoleCodes[i] == stored.CommType)
             m_Role = static_cast<int>(i);
     m_Map.OnInitDialog();
-    if (m_pNodes && m_pNodes->SerialModbusMap)
-        m_Map.Load(*m_pNodes->SerialModbusMap);
+    if (m_pHost && m_pHost->SerialModbusMap())
+        m_Map.Load(*m_pHost->SerialModbusMap());
     CommunicationProtocolSelChangeSlot(m_Role);
 }
 
@@ -304,7 +303,7 @@ bool CSerialPortSettings::CheckRoleClash()
         message = IDS_MASTER_CLASH;
     else if (!groupA && role == RoleDownloadMonitor)
         message = IDS_DOWNLOAD_CLASH;
-    if (!message || !m_pNodes || !m_pNodes->RtuBasic)
+    if (!message || !m_pHost || !m_pHost->RtuBasic())
         return true;
     const int flag = role == RoleRtuSlave ? RepeatSlave : role == RoleRtuMaster ? RepeatMaster : RepeatDownload;
     // The other ports' roles as the project stores them: what goes to the controller.
@@ -312,7 +311,7 @@ bool CSerialPortSettings::CheckRoleClash()
         if (other == m_Port)
             continue;
         BYTE flags[3];
-        SerialRoleFlags(m_pNodes->RtuBasic->Port[other - 1], other, flags);
+        SerialRoleFlags(m_pHost->RtuBasic()->Port[other - 1], other, flags);
         if (flags[flag]) {
             CString text;
             text.Format(Text(message).GetString(), m_Port, other);
@@ -324,7 +323,13 @@ bool CSerialPortSettings::CheckRoleClash()
     return true;
 }
 
-bool CSerialPortSettings::OnOK()
+bool CSerialPortSettings::Check()
+{
+    ProtocolPortRecord innate;
+    return Check(innate);
+}
+
+bool CSerialPortSettings::Check(ProtocolPortRecord& innate)
 {
     KR_TRACE(kTag);
     m_Focus = kNoField;
@@ -337,8 +342,7 @@ bool CSerialPortSettings::OnOK()
     if (ownLine && (m_BaudRate < 0 || m_DataBit < 0 || m_StopBit < 0 || m_OECheck < 0))
         return Refuse(kLineLists, IDS_NO_LINE_SETTING);
 
-    // Every check passes before anything is stored.
-    ProtocolPortRecord innate = StoredInnate();
+    innate = StoredInnate();
     innate.ComPortNumber = m_Port;
     if (role == RoleRtuSlave) {
         if (!CheckRange(m_Slave.Station, 1, 247, kStation, innate.LocNo))
@@ -377,14 +381,24 @@ bool CSerialPortSettings::OnOK()
     }
     // The mapping belongs to the slave: with another role its page is off
     // and the stored mapping stays as it is.
-    if (role == RoleRtuSlave && (!m_Map.Grid().Commit() || !m_Map.ModbusOMCheck() || !m_Map.MdbAddrOlCheck())) {
+    if (role == RoleRtuSlave && !m_Map.Check()) {
         m_Focus = kModbusGrid;
         return false;
     }
+    return true;
+}
 
-    if (!m_pNodes || !m_pNodes->RtuBasic || !m_pNodes->RtuInnate)
+bool CSerialPortSettings::Commit()
+{
+    KR_TRACE(kTag);
+    // Every check passes before anything is stored.
+    ProtocolPortRecord innate;
+    if (!Check(innate))
+        return false;
+    const int role = SelectedRole();
+    if (!m_pHost || !m_pHost->RtuBasic() || !m_pHost->RtuInnate())
         return true;
-    SerialPortRecord& basic = m_pNodes->RtuBasic->Port[m_Port - 1];
+    SerialPortRecord basic = StoredBasic();
     basic.ComPortNumber = m_Port;
     basic.HardwareType = m_Hardware;
     basic.CommType = role;
@@ -400,15 +414,8 @@ bool CSerialPortSettings::OnOK()
         basic.StopBit = 0;
         basic.OECheck = 0;
     }
-    if (role == RoleRtuSlave || role == RoleRtuMaster || role == RoleFreeProtocol)
-        m_pNodes->RtuInnate->Port[m_Port - 1] = innate;
-    if (role == RoleRtuSlave)
-        m_Map.ModbusOMMapSave(CModbusMapForm::kSerialMap);
-    // Both copies of the flags follow the ports as now stored, as they do
-    // when the project is read.
-    for (ProtocolRepeatInfo* repeat : {m_pNodes->RepeatFirst, m_pNodes->RepeatSecond})
-        if (repeat)
-            for (int p = 1; p <= kSerialPorts; ++p)
-                SerialRoleFlags(m_pNodes->RtuBasic->Port[p - 1], p, repeat->Flag[p - 1]);
+    const bool ownInnate = role == RoleRtuSlave || role == RoleRtuMaster || role == RoleFreeProtocol;
+    const ModbusTcpMatchOM map = m_Map.Collect();
+    m_pHost->CommitSerialPort(m_Port, basic, ownInnate ? &innate : nullptr, role == RoleRtuSlave ? &map : nullptr);
     return true;
 }

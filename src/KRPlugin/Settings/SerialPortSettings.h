@@ -6,7 +6,7 @@
 #include "KRPlugin/KRPluginExport.h"
 #include "ModbusMapForm.h"
 
-struct ProjectNodeData;
+class ICommRecords;
 
 // The settings that belong to a serial port's role, as typed: numbers stay
 // texts until OK checks them, so that a wrong entry is refused rather than
@@ -73,7 +73,9 @@ public:
     };
 
     // port: 1 to 5.
-    CSerialPortSettings(ProjectNodeData* nodes, int port);
+    // host: the project's records, read at OnInitDialog and committed
+    // through (none when null).
+    CSerialPortSettings(ICommRecords* host, int port);
     CSerialPortSettings(const CSerialPortSettings&) = delete;
     CSerialPortSettings& operator=(const CSerialPortSettings&) = delete;
 
@@ -86,7 +88,11 @@ public:
     // character. Nothing else typed on the page changes.
     void CheckStartCharacter(bool ticked);
     void CheckEndCharacter(bool ticked);
-    bool OnOK();
+    // Every check of the role chosen, with its message: true to go on; false
+    // with FocusField where the user goes.
+    bool Check();
+    // Checks, then stores the port's records and the role flags in one step.
+    bool Commit();
     void OnCancel() { }
 
     // A port of the Modbus group (1, 2, or 5 over RS485) with the hardware shown now.
@@ -134,11 +140,13 @@ private:
     void SelectStoredLines();
     void LoadLiberty();
     bool Refuse(Field field, UINT id);
+    // The checks; innate: the port's protocol record as it would be stored.
+    bool Check(ProtocolPortRecord& innate);
     bool RefuseRange(Field field, int low, int high);
     bool CheckRange(const CString& text, int low, int high, Field field, int& value);
     bool CheckRoleClash();
 
-    ProjectNodeData* m_pNodes;
+    ICommRecords* m_pHost;
     int m_Port;
     CModbusMapForm m_Map;
     Field m_Focus = kNoField;

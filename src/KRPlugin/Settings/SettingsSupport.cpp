@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
+#include "KREditor/Model/LdrRoot.h"
 #include "ModuleInfo.h"
 #include "Resources.h"
 
@@ -124,6 +125,13 @@ void RequestWholeProjectConversion(CKRMXDoc* doc)
         doc->SetIOModuleFlag(1);
     else if (CWinApp* app = AfxGetApp())
         static_cast<CKRMXApp*>(app)->SetPlcModelChanged(1);
+}
+
+std::function<bool(const CString&)> EditorOperandCheck(CLdrRoot* editor)
+{
+    if (!editor)
+        return {};
+    return [editor](const CString& device) { return editor->ConvertOperand(device) != 0; };
 }
 
 } // namespace kr::plugin

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <initializer_list>
 
 #include "CString.h"
@@ -6,6 +7,7 @@
 #include "MessageBox.h"
 
 class CKRMXDoc;
+class CLdrRoot;
 
 // What the plug-in's settings windows share. Their boxes: the text of a string id of
 // the plug-in's table (or the main program's, along the resource chain),
@@ -51,5 +53,9 @@ KRPLUGIN_CPP_API CString LimitGbkBytes(const CString& text, int maxBytes);
 // conversion converts them all again. Through the program document when
 // one is open, else through the application.
 KRPLUGIN_CPP_API void RequestWholeProjectConversion(CKRMXDoc* doc);
+
+// The editor's test of an operand, for a table whose device texts must be
+// ones a program could name; empty without an editor.
+KRPLUGIN_CPP_API std::function<bool(const CString&)> EditorOperandCheck(CLdrRoot* editor);
 
 } // namespace kr::plugin

@@ -13,6 +13,7 @@
 #include "KRPlugin/Dialogs/CommentAllEditDlg.h"
 #include "KRPlugin/Instructions/Instruction.h"
 #include "KRPlugin/KRPluginApi.h"
+#include "KRPlugin/Settings/CommentListEdit.h"
 #include "qt/QtCellGrid.h"
 #include "qt/QtGbkInput.h"
 #include "qt/QtModal.h"
@@ -70,6 +71,7 @@ TEST_F(CommentAllEditDlgTest, TypedAndPastedCommentsAreWrittenAtOk)
         krtest::Activate(dialog);
         // The dialog opens on X0's comment, ready for typing.
         EXPECT_EQ("X0", dialog.OperandField()->text().toStdString());
+        EXPECT_EQ(3000, grid.GetColWidth(CCommentListEdit::kOperandCol));
         EXPECT_EQ(1, grid.GetRow());
         EXPECT_EQ("stored", grid.GetTextMatrix(8, 2));
         krtest::Type(QString::fromUtf8("启动按钮"));

@@ -21,6 +21,7 @@
 #include "KREditor/Dialogs/DialogSupport.h"
 #include "KRPlugin/Dialogs/EthernetOptWnd.h"
 #include "KRPlugin/Dialogs/RtuOptWnd.h"
+#include "KRPlugin/Dialogs/SettingsPages.h"
 #include "KRPlugin/Settings/SettingsTexts.h"
 #include "PluginDeviceTable.h"
 #include "qt/QtCellGrid.h"
@@ -78,6 +79,9 @@ TEST_F(SettingsWindowsTest, TheEthernetWindowEditsACopyUntilOk)
 {
     CEthernetOptWnd window(nullptr, &nodes, nullptr);
     window.OnInitDialog();
+    // The window, not the forms, sizes the grids' columns.
+    EXPECT_EQ(window.LinkPage()->GridView()->Grid().GetColWidth(1), 1800);
+    EXPECT_EQ(window.ModbusPage()->GridView()->Grid().GetColWidth(0), 800);
     ASSERT_EQ(window.Tabs()->count(), 3);
     EXPECT_EQ(window.Tabs()->tabText(2).toStdString(), Text(IDS_TAB_MODBUS).ToUtf8());
     CPageGeneralSetting* general = window.GeneralPage();
@@ -165,6 +169,7 @@ TEST_F(SettingsWindowsTest, TheSerialWindowShowsTheRolesPagesAndTheSlavesMapping
     innate.Port[0].LocNo = 12;
     CRtuOptWnd window(nullptr, &nodes, 1);
     window.OnInitDialog();
+    EXPECT_EQ(window.ModbusPage()->GridView()->Grid().GetColWidth(2), 1200);
     RtuPageComSet* com = window.ComPage();
     ASSERT_EQ(window.Tabs()->count(), 2);
     EXPECT_EQ(window.Tabs()->tabText(0).toStdString(), "串口1");

@@ -9,17 +9,17 @@
 
 namespace {
 
-using krtest::ParameterDoc;
+using krtest::ProjectParamsFake;
 
 // The records and rows of a document, to tell that nothing changed.
 struct Snapshot {
-    explicit Snapshot(ParameterDoc& doc)
+    explicit Snapshot(ProjectParamsFake& doc)
             : num(doc.block.areas.OmNum), lockNum(doc.block.areas.LockOmNum), lockStart(doc.block.areas.LockOmStart),
               top(doc.block.areas.OmTop)
     {
         std::memcpy(rows, doc.block.info.MemTable, sizeof rows);
     }
-    bool Same(ParameterDoc& doc) const
+    bool Same(ProjectParamsFake& doc) const
     {
         return std::memcmp(&num, &doc.block.areas.OmNum, sizeof num) == 0 &&
             std::memcmp(&lockNum, &doc.block.areas.LockOmNum, sizeof lockNum) == 0 &&
@@ -47,7 +47,7 @@ protected:
     }
     const tagMEMORY_TABLE& Row(const char* name) const { return doc.block.Row(name); }
 
-    ParameterDoc doc;
+    ProjectParamsFake doc;
     std::optional<CParamOmRange> model;
     UINT openMessage = 0;
 };
@@ -202,11 +202,12 @@ TEST_F(ParamOmRangeTest, LatchedCountFollowsStartAndEnd)
     m.SetLockTexts(LockM, "64", "10");
     m.OnEnKillfocusLockEdit(LockM);
     EXPECT_EQ(m.LockCountText(LockM), "32");
-    EXPECT_EQ(m.OnOK(), 4049u);
-    EXPECT_EQ(m.m_FocusId, 1101u);
+    UINT focus = 0;
+    EXPECT_EQ(m.Commit(&focus), 4049u);
+    EXPECT_EQ(focus, 1101u);
 }
 
-TEST_F(ParamOmRangeTest, OkChecksInOrderAndFocusesTheBoxAtFault)
+TEST_F(ParamOmRangeTest, CommitChecksInOrderAndFocusesTheBoxAtFault)
 {
     const struct {
         const char* what;
@@ -231,7 +232,7 @@ TEST_F(ParamOmRangeTest, OkChecksInOrderAndFocusesTheBoxAtFault)
         {"over the high-speed memory", OmD, "10240", -1, nullptr, nullptr, 4055, 0},
     };
     for (const auto& c : cases) {
-        ParameterDoc fresh;
+        ProjectParamsFake fresh;
         const Snapshot before(fresh);
         CParamOmRange m(&fresh);
         UINT message = 0;
@@ -240,14 +241,18 @@ TEST_F(ParamOmRangeTest, OkChecksInOrderAndFocusesTheBoxAtFault)
             m.SetOmText(c.kind, c.text);
         if (c.lock >= 0)
             m.SetLockTexts(c.lock, c.start, c.end);
-        EXPECT_EQ(m.OnOK(), c.message) << c.what;
-        EXPECT_EQ(m.m_FocusId, c.focus) << c.what;
+        UINT focus = 99;
+        EXPECT_EQ(m.Check(&focus), c.message) << c.what;
+        EXPECT_EQ(focus, c.focus) << c.what;
+        focus = 99;
+        EXPECT_EQ(m.Commit(&focus), c.message) << c.what;
+        EXPECT_EQ(focus, c.focus) << c.what;
         EXPECT_TRUE(before.Same(fresh)) << c.what;
         EXPECT_EQ(fresh.modelChanged, 0) << c.what;
     }
 }
 
-TEST_F(ParamOmRangeTest, OkHandsOverRecordsStartingFromTheApplicationsOwn)
+TEST_F(ParamOmRangeTest, CommitHandsOverRecordsStartingFromTheApplicationsOwn)
 {
     ParamOmNumInfo& num = doc.block.areas.OmNum;
     num.Num[OmI] = 512;
@@ -258,7 +263,7 @@ TEST_F(ParamOmRangeTest, OkHandsOverRecordsStartingFromTheApplicationsOwn)
     m.SetOmText(OmD, "6000");
     m.SetLockTexts(LockD, "100", "101");
     m.SetLockTexts(LockLC, "0", "0");
-    ASSERT_EQ(m.OnOK(), 0u);
+    ASSERT_EQ(m.Commit(), 0u);
 
     // The sub-kinds follow their kind, the high-speed counters are 16, and I
     // keeps the count the dialog does not show.
@@ -287,7 +292,7 @@ TEST_F(ParamOmRangeTest, AKindGivenNoDevicesHasNoHighestNumber)
 {
     CParamOmRange& m = Open();
     m.SetOmText(OmB, "0");
-    ASSERT_EQ(m.OnOK(), 0u);
+    ASSERT_EQ(m.Commit(), 0u);
     EXPECT_EQ(Row("B").Count, 0);
     EXPECT_EQ(Row("B").High, -1);
 }
@@ -295,7 +300,7 @@ TEST_F(ParamOmRangeTest, AKindGivenNoDevicesHasNoHighestNumber)
 TEST_F(ParamOmRangeTest, TheDialogTakesWhatTheRulesTake)
 {
     for (const krtest::DeviceRangeCase& c : krtest::DeviceRangeCases()) {
-        ParameterDoc fresh;
+        ProjectParamsFake fresh;
         CDeviceAreas& areas = fresh.block.areas;
         for (const auto& n : c.counts)
             kr::devcap::SetAllocation(areas.OmNum, n.kind, n.n);
@@ -308,7 +313,7 @@ TEST_F(ParamOmRangeTest, TheDialogTakesWhatTheRulesTake)
         CParamOmRange m(&fresh);
         UINT message = 0;
         ASSERT_TRUE(m.OnInitDialog(message)) << c.name;
-        EXPECT_EQ(m.OnOK() == 0 && m.m_FocusId == 0, c.accepted) << c.name;
+        EXPECT_EQ(m.Commit() == 0, c.accepted) << c.name;
         EXPECT_EQ(fresh.modelChanged, c.accepted ? 1 : 0) << c.name;
     }
 }

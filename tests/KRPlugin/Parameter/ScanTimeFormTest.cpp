@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <utility>
 
 #include "KREditor/Dialogs/DialogSupport.h"
 #include "KRPlugin/Dialogs/ParameterDialog.h"
@@ -68,28 +69,30 @@ TEST(ScanTimeForm, TypedTimesAreReadOrRefused)
     }
 }
 
-TEST(ScanTimeForm, OkStoresBothValuesOnlyWhenTheTextIsAccepted)
+TEST(ScanTimeForm, CommitStoresBothValuesOnlyWhenTheTextIsAccepted)
 {
-    krtest::ParameterDoc doc;
-    doc.block.params.ScanExecuteMode = 1;
-    doc.block.params.ScanCycTime = 1234;
+    krtest::ProjectParamsFake project;
+    project.block.params.ScanExecuteMode = 1;
+    project.block.params.ScanCycTime = 1234;
     CScanTimeForm form;
-    form.Load(&doc);
+    form.Load(&project);
     EXPECT_TRUE(form.m_Check);
     EXPECT_EQ(form.m_Text, "1.234");
     // Unedited: the time stays to the microsecond.
     form.m_Check = false;
-    EXPECT_EQ(form.OnOK(&doc), 0u);
-    EXPECT_EQ(doc.block.params.ScanExecuteMode, 0);
-    EXPECT_EQ(doc.block.params.ScanCycTime, 1234);
+    EXPECT_EQ(form.Check(), 0u);
+    EXPECT_EQ(form.Commit(), 0u);
+    EXPECT_EQ(project.block.params.ScanExecuteMode, 0);
+    EXPECT_EQ(project.block.params.ScanCycTime, 1234);
 
     form.m_Check = true;
-    form.m_Text = "1.2.3";
-    EXPECT_EQ(form.OnOK(&doc), 4043u);
-    form.m_Text = "3000";
-    EXPECT_EQ(form.OnOK(&doc), 4044u);
-    EXPECT_EQ(doc.block.params.ScanExecuteMode, 0);
-    EXPECT_EQ(doc.block.params.ScanCycTime, 1234);
+    for (const auto& [text, message] : {std::pair{"1.2.3", 4043u}, std::pair{"3000", 4044u}}) {
+        form.m_Text = text;
+        EXPECT_EQ(form.Check(), message) << text;
+        EXPECT_EQ(form.Commit(), message) << text;
+    }
+    EXPECT_EQ(project.block.params.ScanExecuteMode, 0);
+    EXPECT_EQ(project.block.params.ScanCycTime, 1234);
 }
 
 TEST(ParameterDialog, RefusesInPlaceAndStoresOnOk)

@@ -63,7 +63,7 @@ protected:
     krtest::TempDir m_tmp;
     CString m_path = m_tmp.File("LdrCmt.~tmp");
     CDaoDatabase m_db;
-    CCouplerCommentStore store{coupler};
+    CCouplerCommentStore store{coupler, &doc};
     krtest::ScriptedMessageBox boxes;
 };
 
@@ -77,7 +77,7 @@ TEST_F(CommentListTest, AKindLoadsWithItsStoredCommentsInTheirRows)
     Store("X", "nonsense", "unparsed");
     Store("Y", "Y0", "output");
 
-    CCommentListEdit edit(store, &doc);
+    CCommentListEdit edit(store);
     edit.OnInitDialog();
     EXPECT_EQ("X", edit.ShownKind());
     EXPECT_EQ(257, edit.Grid().GetRows());
@@ -108,7 +108,7 @@ TEST_F(CommentListTest, EditsOfEveryKindVisitedAreWrittenAtOkOnly)
 {
     Store("X", "X400", "kept");
     Store("D", "D7", "old");
-    CCommentListEdit edit(store, &doc);
+    CCommentListEdit edit(store);
     edit.OnInitDialog();
     Type(edit, 1, "x zero");
 
@@ -140,7 +140,7 @@ TEST_F(CommentListTest, EditsOfEveryKindVisitedAreWrittenAtOkOnly)
 TEST_F(CommentListTest, CancelLeavesTheDatabaseAsItWas)
 {
     Store("X", "X1", "one");
-    CCommentListEdit edit(store, &doc);
+    CCommentListEdit edit(store);
     edit.OnInitDialog();
     EXPECT_TRUE(edit.OnCancel()); // nothing changed: no question
     EXPECT_EQ(0u, boxes.Count());
@@ -175,7 +175,7 @@ TEST_F(CommentListTest, OperandsThatNameNoCommentList)
         {"P1", CCommentListEdit::IDS_BAD_DEVICE},
         {"I0", CCommentListEdit::IDS_BAD_DEVICE},
     };
-    CCommentListEdit edit(store, &doc);
+    CCommentListEdit edit(store);
     edit.OnInitDialog();
     Type(edit, 3, "kept");
     for (const auto& c : cases) {
@@ -201,7 +201,7 @@ TEST_F(CommentListTest, OperandsThatNameNoCommentList)
 
 TEST_F(CommentListTest, PastedRowsFillTheCommentsDownwardsWithinTheLimit)
 {
-    CCommentListEdit edit(store, &doc);
+    CCommentListEdit edit(store);
     edit.OnInitDialog();
     Go(edit, "D7990");
     // Twenty lines from D7990: the last ten fall past D7999 and are dropped.
@@ -245,7 +245,7 @@ TEST_F(CommentListTest, PastedRowsFillTheCommentsDownwardsWithinTheLimit)
 
 TEST_F(CommentListTest, AFailedWriteKeepsTheEditsForAnotherTry)
 {
-    CCommentListEdit edit(store, &doc);
+    CCommentListEdit edit(store);
     edit.OnInitDialog();
     Type(edit, 1, "first");
     m_db.Close();
@@ -264,7 +264,7 @@ TEST_F(CommentListTest, AFailedWriteKeepsTheEditsForAnotherTry)
 
 TEST_F(CommentListTest, OkActsOnlyFromTheFieldOrTheButton)
 {
-    CCommentListEdit edit(store, &doc);
+    CCommentListEdit edit(store);
     edit.OnInitDialog();
     Type(edit, 1, "typed");
     edit.m_Operand = "Y3";

@@ -8,6 +8,7 @@
 #include "Interface/KRMXApp.h"
 #include "Interface/ModbusMap.h"
 #include "KRPlugin/Link/Link.h"
+#include "KRPlugin/Settings/CommRecords.h"
 #include "KRPlugin/Settings/EthernetSettings.h"
 #include "KRPlugin/Settings/SettingsTexts.h"
 #include "PluginDeviceTable.h"
@@ -83,6 +84,7 @@ protected:
     LinkObjInfo links;
     ModbusTcpMatchOM serialMap, ethernetMap;
     ProjectNodeData nodes;
+    CNodeCommRecords records{&nodes};
 
 private:
     kr::ISettingsStore* m_previous;
@@ -90,7 +92,7 @@ private:
 
 TEST_F(EthernetSettingsTest, TheWindowShowsTheProjectOrANewProjectsAddressesWhenItHasNone)
 {
-    CEthernetSettings shown(&nodes);
+    CEthernetSettings shown(&records);
     shown.OnInitDialog();
     EXPECT_EQ(shown.AddressText(), CString("192.168.3.200"));
     EXPECT_EQ(CEthernetSettings::Dotted(shown.m_DefaultGateway), CString("192.168.3.1"));
@@ -99,7 +101,7 @@ TEST_F(EthernetSettingsTest, TheWindowShowsTheProjectOrANewProjectsAddressesWhen
     EXPECT_EQ(shown.Map().Collect(), ethernetMap);
 
     ethernet = {"", "", "", 7};
-    CEthernetSettings empty(&nodes);
+    CEthernetSettings empty(&records);
     empty.OnInitDialog();
     EXPECT_EQ(empty.AddressText(), CString(kDefaultControllerIp));
     EXPECT_EQ(CEthernetSettings::Dotted(empty.m_SubnetMask), CString("255.255.255.0"));
@@ -110,7 +112,7 @@ TEST_F(EthernetSettingsTest, TheWindowShowsTheProjectOrANewProjectsAddressesWhen
 TEST_F(EthernetSettingsTest, OkStoresEverythingTogetherAndPointsTheLinkAtTheNewAddress)
 {
     WriteRegString(HKEY_CURRENT_USER, kCommKey, "IPAddr", "10.0.0.1");
-    CEthernetSettings s(&nodes);
+    CEthernetSettings s(&records);
     s.OnInitDialog();
     Set(s.m_IpAddr, {10, 1, 2, 3});
     Set(s.m_SubnetMask, {255, 255, 0, 0});
@@ -123,7 +125,7 @@ TEST_F(EthernetSettingsTest, OkStoresEverythingTogetherAndPointsTheLinkAtTheNewA
     s.Map().Grid().SetTextMatrix(CModbusMapForm::RowOf(1, 1), CModbusMapForm::kFirstArea, "100");
     s.Map().Grid().SetTextMatrix(CModbusMapForm::RowOf(1, 2), CModbusMapForm::kFirstArea, "16");
     const ModbusTcpMatchOM serialBefore = serialMap;
-    ASSERT_TRUE(s.OnOK());
+    ASSERT_TRUE(s.Commit());
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(ethernet, (EthernetBasicInfo{"10.1.2.3", "255.255.0.0", "10.1.0.1", 2}));
     EXPECT_EQ(links.Obj[1].LinkIpAddr, CString("10.1.9.9"));
@@ -136,9 +138,9 @@ TEST_F(EthernetSettingsTest, OkStoresEverythingTogetherAndPointsTheLinkAtTheNewA
 
 TEST_F(EthernetSettingsTest, WithoutStoredCommunicationSettingsNoneAreCreated)
 {
-    CEthernetSettings s(&nodes);
+    CEthernetSettings s(&records);
     s.OnInitDialog();
-    ASSERT_TRUE(s.OnOK());
+    ASSERT_TRUE(s.Commit());
     EXPECT_FALSE(store.KeyExists(HKEY_CURRENT_USER, kCommKey));
     EXPECT_EQ(store.writes, 0);
     EXPECT_EQ(changed[1], 1);
@@ -146,7 +148,7 @@ TEST_F(EthernetSettingsTest, WithoutStoredCommunicationSettingsNoneAreCreated)
 
 TEST_F(EthernetSettingsTest, ChangingTabsAndCancellingKeepsTheProjectAddress)
 {
-    CEthernetSettings s(&nodes);
+    CEthernetSettings s(&records);
     s.OnInitDialog();
     Set(s.m_IpAddr, {192, 168, 3, 77});
     s.OnSelchangeTabOption(CEthernetSettings::kLinkTab);
@@ -243,19 +245,23 @@ TEST_F(EthernetSettingsTest, ARefusedOkChangesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         boxes.Clear();
-        CEthernetSettings s(&nodes);
+        CEthernetSettings s(&records);
         s.OnInitDialog();
         Set(s.m_IpAddr, {192, 168, 3, 9});
         s.m_DataCode = 2;
         c.setup(s);
-        if (c.message == IDS_GATEWAY_OUTSIDE)
-            boxes.Expect(IDNO);
         const Snapshot before = Take();
-        EXPECT_FALSE(s.OnOK());
-        ASSERT_EQ(boxes.Count(), 1u);
-        EXPECT_EQ(boxes.Last().stringId, c.message);
-        EXPECT_EQ(s.FocusField(), c.field);
-        EXPECT_TRUE(Take() == before);
+        // Check and Commit refuse alike, and neither stores anything.
+        for (const bool commit : {false, true}) {
+            boxes.Clear();
+            if (c.message == IDS_GATEWAY_OUTSIDE)
+                boxes.Expect(IDNO);
+            EXPECT_FALSE(commit ? s.Commit() : s.Check()) << commit;
+            ASSERT_EQ(boxes.Count(), 1u);
+            EXPECT_EQ(boxes.Last().stringId, c.message);
+            EXPECT_EQ(s.FocusField(), c.field);
+            EXPECT_TRUE(Take() == before);
+        }
         s.OnCancel();
         EXPECT_TRUE(Take() == before);
     }
@@ -264,19 +270,19 @@ TEST_F(EthernetSettingsTest, ARefusedOkChangesNothing)
 
 TEST_F(EthernetSettingsTest, AGatewayOutsideTheSubnetIsAskedAboutLastAndNoGatewayIsNone)
 {
-    CEthernetSettings s(&nodes);
+    CEthernetSettings s(&records);
     s.OnInitDialog();
     Set(s.m_DefaultGateway, {10, 0, 0, 1});
     boxes.Expect(IDYES);
-    ASSERT_TRUE(s.OnOK());
+    ASSERT_TRUE(s.Commit());
     EXPECT_EQ(boxes.Last().stringId, UINT(IDS_GATEWAY_OUTSIDE));
     EXPECT_EQ(ethernet.DefaultGateway, CString("10.0.0.1"));
 
-    CEthernetSettings none(&nodes);
+    CEthernetSettings none(&records);
     none.OnInitDialog();
     Set(none.m_DefaultGateway, {0, 0, 0, 0});
     boxes.Clear();
-    ASSERT_TRUE(none.OnOK());
+    ASSERT_TRUE(none.Commit());
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(ethernet.DefaultGateway, CString("0.0.0.0"));
 }

@@ -57,7 +57,7 @@ TEST_F(FuncBlockTest, RecordsAreReadUpToTheirFirstZeroAndWrittenPadded)
     form.m_Comment[3] = CString::FromUtf8("阀门");
     form.m_Name[15] = "";
     int focus = 0;
-    ASSERT_TRUE(form.OnFuncOk(focus));
+    ASSERT_TRUE(form.Commit(focus));
     EXPECT_EQ(0u, boxes.Count());
 
     // The header and everything after the 16 records keep their bytes.
@@ -80,13 +80,13 @@ TEST_F(FuncBlockTest, ACommentCutToItsFieldLosesTheBlankTheCutLeftAndOkTwiceChan
     form.m_Name[0] = "PUMP";
     form.m_Comment[0] = "abcdefghijklmnopqrstuvwxyz01234 XYZ"; // byte 32 is the blank before XYZ
     int focus = 0;
-    ASSERT_TRUE(form.OnFuncOk(focus));
+    ASSERT_TRUE(form.Commit(focus));
     EXPECT_EQ(std::string("abcdefghijklmnopqrstuvwxyz01234") + std::string(1, '\0'), Bytes(block, 55, 32));
 
     const CByteArray first = block;
     CFuncBlockForm again;
     ASSERT_TRUE(again.Load(&block));
-    ASSERT_TRUE(again.OnFuncOk(focus));
+    ASSERT_TRUE(again.Commit(focus));
     EXPECT_EQ(Bytes(first, 0, 792), Bytes(block, 0, 792));
     EXPECT_EQ(0u, boxes.Count());
 }
@@ -130,12 +130,15 @@ TEST_F(FuncBlockTest, RowsThatCannotBeRegisteredLeaveTheBlockAsItWas)
         f.m_Name[c.row] = CString::FromUtf8(c.funcName);
         f.m_Comment[c.row] = c.comment;
         const std::string before = Bytes(block, 0, 800);
-        boxes.Expect(IDOK);
-        int focus = 0;
-        EXPECT_FALSE(f.OnFuncOk(focus)) << c.name;
-        EXPECT_EQ(c.message, boxes.Last().stringId) << c.name;
-        EXPECT_EQ(CFuncBlockForm::IDC_FIRST_NAME + 2 * c.row, focus) << c.name;
-        EXPECT_EQ(before, Bytes(block, 0, 800)) << c.name;
+        // Check and Commit refuse alike, and neither writes.
+        for (const bool commit : {false, true}) {
+            boxes.Expect(IDOK);
+            int focus = 0;
+            EXPECT_FALSE(commit ? f.Commit(focus) : f.Check(focus)) << c.name;
+            EXPECT_EQ(c.message, boxes.Last().stringId) << c.name;
+            EXPECT_EQ(CFuncBlockForm::IDC_FIRST_NAME + 2 * c.row, focus) << c.name;
+            EXPECT_EQ(before, Bytes(block, 0, 800)) << c.name;
+        }
     }
     // Names of letters, digits and "_" pass; blanks around them are dropped.
     // Fifteen characters fill the field, with no terminator and nothing of
@@ -147,7 +150,7 @@ TEST_F(FuncBlockTest, RowsThatCannotBeRegisteredLeaveTheBlockAsItWas)
     form.m_Name[2] = "ABCDEFGHIJKLMNO";
     boxes.Clear();
     int focus = 0;
-    EXPECT_TRUE(form.OnFuncOk(focus));
+    EXPECT_TRUE(form.Commit(focus));
     EXPECT_EQ(0u, boxes.Count());
     EXPECT_EQ(std::string("AB_1") + std::string(11, '\0'), Bytes(block, 40, 15));
     EXPECT_EQ("ABCDEFGHIJKLMNO" + std::string(32, '\0'), Bytes(block, 40 + 47 * 2, 47));

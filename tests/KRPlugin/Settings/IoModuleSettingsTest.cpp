@@ -39,7 +39,7 @@ protected:
     void Open(PlcTypeData plc = Model(24, 12, 12, 12), int outputPoints = 32)
     {
         m_plc = plc;
-        m_settings = std::make_unique<CIoModuleSettings>(record, m_plc, outputPoints);
+        m_settings = std::make_unique<CIoModuleSettings>(m_host, m_plc, outputPoints);
         m_settings->OnInitDialog();
     }
     CIoModuleSettings& S() { return *m_settings; }
@@ -58,7 +58,7 @@ protected:
         boxes.Clear();
         boxes.AllowUnscripted();
         CIoFocus focus;
-        EXPECT_EQ(expected, S().OnOK(focus));
+        EXPECT_EQ(expected, S().Commit(focus));
         m_focus = focus;
         std::vector<UINT> ids;
         for (const auto& shown : boxes.All())
@@ -68,6 +68,7 @@ protected:
 
     krtest::ScriptedMessageBox boxes;
     IOBasicInfo record;
+    CIoModuleRecordRef m_host{record};
     CIoFocus m_focus;
 
 private:

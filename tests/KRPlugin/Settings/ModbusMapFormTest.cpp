@@ -1,8 +1,9 @@
 // The Modbus mapping table: which entries it takes, which address blocks
-// clash, and that the host's record is the only one written.
+// clash, the program's own operand test, and the record it gives its host.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "KRPlugin/Settings/ModbusMapForm.h"
 #include "KRPlugin/Settings/SettingsTexts.h"
@@ -31,13 +32,9 @@ protected:
         form.Grid().SetTextMatrix(CModbusMapForm::RowOf(entry, 1), col, address);
         form.Grid().SetTextMatrix(CModbusMapForm::RowOf(entry, 2), col, count);
     }
-    // Both checks as a host runs them.
-    bool Passes() { return form.ModbusOMCheck() == 1 && form.MdbAddrOlCheck() == 1; }
 
     krtest::RefusalBoxes boxes;
-    ModbusTcpMatchOM serial;
-    ModbusTcpMatchOM ethernet;
-    CModbusMapForm form{&serial, &ethernet, nullptr};
+    CModbusMapForm form;
 };
 
 TEST_F(ModbusMapFormTest, TheLayoutLabelsEveryEntryAndOpensOnlyTheAreas)
@@ -53,12 +50,10 @@ TEST_F(ModbusMapFormTest, TheLayoutLabelsEveryEntryAndOpensOnlyTheAreas)
     EXPECT_EQ(g.GetSpans().size(), 16u);
 }
 
-TEST_F(ModbusMapFormTest, AnEmptyTableAndTheNewProjectTablePassAndTheHostsRecordAloneIsWritten)
+TEST_F(ModbusMapFormTest, AnEmptyTableAndTheNewProjectTablePassAndComeBackAsLoaded)
 {
-    ethernet.Row[MdbCoils][0] = {"Y0", "0", "256"};
-    EXPECT_TRUE(Passes());
-    form.ModbusOMMapSave(CModbusMapForm::kEthernetMap);
-    EXPECT_EQ(ethernet, ModbusTcpMatchOM()) << "192 empty texts";
+    EXPECT_TRUE(form.Check());
+    EXPECT_EQ(form.Collect(), ModbusTcpMatchOM()) << "192 empty texts";
 
     // A new project's mapping.
     ModbusTcpMatchOM factory;
@@ -76,11 +71,34 @@ TEST_F(ModbusMapFormTest, AnEmptyTableAndTheNewProjectTablePassAndTheHostsRecord
     for (const auto& r : rows)
         factory.Row[r.table][r.row] = {r.om, r.modbus, r.points};
     form.Load(factory);
-    EXPECT_TRUE(Passes());
+    EXPECT_TRUE(form.Check());
     EXPECT_EQ(boxes.Count(), 0u);
-    form.ModbusOMMapSave(CModbusMapForm::kSerialMap);
-    EXPECT_EQ(serial, factory);
-    EXPECT_EQ(ethernet, ModbusTcpMatchOM()) << "the other record stays";
+    EXPECT_EQ(form.Collect(), factory);
+}
+
+// The program's operand test refuses a device text the table would take;
+// without one the table's test alone decides.
+TEST_F(ModbusMapFormTest, TheProgramsOperandTestRefusesAtTheDeviceCell)
+{
+    std::vector<std::string> asked;
+    CModbusMapForm checked{[&asked](const CString& device) {
+        asked.push_back(device.ToUtf8());
+        return device != "D100";
+    }};
+    checked.OnInitDialog();
+    for (CModbusMapForm* f : {&form, &checked}) {
+        f->Load(ModbusTcpMatchOM());
+        f->Grid().SetTextMatrix(CModbusMapForm::RowOf(2, 0), CModbusMapForm::kFirstArea + MdbRegiHolding, "d100");
+        f->Grid().SetTextMatrix(CModbusMapForm::RowOf(2, 1), CModbusMapForm::kFirstArea + MdbRegiHolding, "0");
+        f->Grid().SetTextMatrix(CModbusMapForm::RowOf(2, 2), CModbusMapForm::kFirstArea + MdbRegiHolding, "10");
+    }
+    EXPECT_TRUE(form.Check());
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_FALSE(checked.Check());
+    EXPECT_EQ(asked, std::vector<std::string>{"D100"});
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().stringId, UINT(IDS_MAP_BAD_ENTRY));
+    EXPECT_EQ(checked.Grid().GetRow(), CModbusMapForm::RowOf(2, 0));
 }
 
 // Each entry alone in a column: what it is refused with and where the

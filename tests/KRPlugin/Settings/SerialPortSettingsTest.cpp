@@ -9,6 +9,7 @@
 #include "Interface/KRMXApp.h"
 #include "Interface/ModbusMap.h"
 #include "Interface/SerialInfo.h"
+#include "KRPlugin/Settings/CommRecords.h"
 #include "KRPlugin/Settings/SerialPortSettings.h"
 #include "KRPlugin/Settings/SettingsTexts.h"
 #include "PluginDeviceTable.h"
@@ -65,6 +66,7 @@ protected:
     ProtocolRepeatInfo repeat[2];
     ModbusTcpMatchOM serialMap, ethernetMap;
     ProjectNodeData nodes;
+    CNodeCommRecords records{&nodes};
 };
 
 TEST_F(SerialPortSettingsTest, EachPortOffersTheRolesOfItsGroup)
@@ -85,7 +87,7 @@ TEST_F(SerialPortSettingsTest, EachPortOffersTheRolesOfItsGroup)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.port) + "/" + std::to_string(c.hardware));
         basic.Port[c.port - 1].HardwareType = c.hardware;
-        S s(&nodes, c.port);
+        S s(&records, c.port);
         s.OnInitDialog();
         std::vector<std::string> shown;
         for (const CString& h : s.m_HardwareList)
@@ -122,7 +124,7 @@ TEST_F(SerialPortSettingsTest, TheRoleDecidesWhatThePortShows)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.port) + " role " + std::to_string(c.role));
-        S s(&nodes, c.port);
+        S s(&records, c.port);
         s.OnInitDialog();
         s.CommunicationProtocolSelChangeSlot(Entry(s, c.role));
         EXPECT_EQ(s.SelectedRole(), c.role);
@@ -132,7 +134,7 @@ TEST_F(SerialPortSettingsTest, TheRoleDecidesWhatThePortShows)
         EXPECT_EQ(Flags(s), c.flags);
         EXPECT_EQ(Lines(s), c.shown);
     }
-    S slave(&nodes, 1);
+    S slave(&records, 1);
     slave.OnInitDialog();
     EXPECT_EQ(slave.m_Page, S::kSlavePage) << "the stored role shows at once";
     EXPECT_EQ(slave.m_Slave.Station, CString("17"));
@@ -143,7 +145,7 @@ TEST_F(SerialPortSettingsTest, PortFiveChangesItsRolesWithItsHardware)
 {
     basic.Port[4] = {5, 0, RoleFreeProtocol, 1, 0, 0, 1};
     innate.Port[4].FrameTimeout = 42;
-    S s(&nodes, 5);
+    S s(&records, 5);
     s.OnInitDialog();
     EXPECT_EQ(s.SelectedRole(), RoleFreeProtocol);
     s.HardwareTypeSelChangeSlot(1);
@@ -157,7 +159,7 @@ TEST_F(SerialPortSettingsTest, PortFiveChangesItsRolesWithItsHardware)
     // A download port turned into a Modbus port: a slave starts from the
     // plain line, a master from the stored one.
     basic.Port[4] = {5, 0, RoleDownloadMonitor, 4, 1, 0, 0};
-    S modbus(&nodes, 5);
+    S modbus(&records, 5);
     modbus.OnInitDialog();
     modbus.HardwareTypeSelChangeSlot(1);
     modbus.CommunicationProtocolSelChangeSlot(Entry(modbus, RoleRtuSlave));
@@ -173,7 +175,7 @@ TEST_F(SerialPortSettingsTest, FreeProtocolCharactersShowInHexadecimalAndACleare
     innate.Port[3].StartSymbol = 0;
     innate.Port[3].EndSymbolFlg = 0;
     innate.Port[3].EndSymbol = 0x7F;
-    S s(&nodes, 4);
+    S s(&records, 4);
     s.OnInitDialog();
     EXPECT_EQ(s.m_Liberty.StartText, CString("0x0"));
     EXPECT_EQ(s.m_Liberty.EndText, CString("0x00"));
@@ -277,11 +279,11 @@ TEST_F(SerialPortSettingsTest, OkStoresWhatTheRoleUses)
         SCOPED_TRACE(c.what);
         basic = ModbusRtuBasicInfo();
         innate = ModbusRtuInnateInfo();
-        S s(&nodes, c.port);
+        S s(&records, c.port);
         s.OnInitDialog();
         c.edit(s);
         boxes.Clear();
-        ASSERT_TRUE(s.OnOK());
+        ASSERT_TRUE(s.Commit());
         EXPECT_EQ(boxes.Count(), 0u);
         c.expect();
     }
@@ -386,15 +388,18 @@ TEST_F(SerialPortSettingsTest, ARefusedOkAndCancelChangeNothing)
         basic.Port[1].CommType = RoleRtuMaster;
         innate = ModbusRtuInnateInfo();
         const Snapshot before = Take();
-        S s(&nodes, c.port);
+        S s(&records, c.port);
         s.OnInitDialog();
         c.edit(s);
-        boxes.Clear();
-        EXPECT_FALSE(s.OnOK());
-        ASSERT_EQ(boxes.Count(), 1u);
-        EXPECT_EQ(boxes.Last().text.empty() ? Text(boxes.Last().stringId).ToUtf8() : boxes.Last().text, c.text);
-        EXPECT_EQ(s.FocusField(), c.field);
-        EXPECT_TRUE(Take() == before);
+        // Check and Commit refuse alike, and neither stores anything.
+        for (const bool commit : {false, true}) {
+            boxes.Clear();
+            EXPECT_FALSE(commit ? s.Commit() : s.Check()) << commit;
+            ASSERT_EQ(boxes.Count(), 1u);
+            EXPECT_EQ(boxes.Last().text.empty() ? Text(boxes.Last().stringId).ToUtf8() : boxes.Last().text, c.text);
+            EXPECT_EQ(s.FocusField(), c.field);
+            EXPECT_TRUE(Take() == before);
+        }
         s.OnCancel();
         EXPECT_TRUE(Take() == before);
     }
@@ -404,18 +409,18 @@ TEST_F(SerialPortSettingsTest, AStoredStationZeroStillShowsAndTheMappingIsTheSla
 {
     basic.Port[0].CommType = RoleRtuSlave;
     innate.Port[0].LocNo = 0;
-    S s(&nodes, 1);
+    S s(&records, 1);
     s.OnInitDialog();
     EXPECT_EQ(s.m_Slave.Station, CString("0"));
 
     // A port that is no slave leaves the mapping alone, even one it could not pass.
     serialMap.Row[MdbCoils][0] = {"M3", "0", "16"};
     const ModbusTcpMatchOM stored = serialMap;
-    S master(&nodes, 2);
+    S master(&records, 2);
     master.OnInitDialog();
     master.CommunicationProtocolSelChangeSlot(2);
     master.Map().Grid().SetTextMatrix(CModbusMapForm::RowOf(5, 0), CModbusMapForm::kFirstArea, "M0");
-    ASSERT_TRUE(master.OnOK());
+    ASSERT_TRUE(master.Commit());
     EXPECT_EQ(serialMap, stored);
 }
 
