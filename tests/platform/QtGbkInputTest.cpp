@@ -5,11 +5,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -160,6 +164,52 @@ TEST_F(QtGbkInputTest, PastedAndComposedTextIsRefusedWhole)
     krtest::Type(QString::fromUtf8("äö"));
     EXPECT_EQ(free->text(), QString::fromUtf8("äö"));
     EXPECT_EQ(m_box.Count(), 2u);
+}
+
+// Text that reaches a field without a key: dropped on it, or pasted from its
+// own menu.
+TEST_F(QtGbkInputTest, DroppedTextIsRefusedAndTheMenuOffersNoPasteOfIt)
+{
+    auto* edit = new QLineEdit;
+    m_layout->addWidget(edit);
+    krtest::Activate(*m_window);
+    QApplication::processEvents();
+
+    QMimeData foreign;
+    foreign.setText(QString::fromUtf8("泵ä"));
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+    m_box.Expect(IDOK);
+    QApplication::sendEvent(edit, &drop);
+    EXPECT_TRUE(edit->text().isEmpty());
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_NE(m_box.Last().text.find("U+00E4"), std::string::npos) << m_box.Last().text;
+
+    // The paste entry of the field's menu follows the clipboard.
+    const auto pasteOffered = [&]() -> int {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(edit, &menuEvent);
+        QApplication::processEvents();
+        QMenu* menu = nullptr;
+        for (QMenu* shown : edit->findChildren<QMenu*>())
+            if (shown->isVisible())
+                menu = shown;
+        if (!menu)
+            return -1;
+        int enabled = -1;
+        for (QAction* action : menu->actions())
+            if (action->text().endsWith(QLatin1String("\tCtrl+V")))
+                enabled = action->isEnabled() ? 1 : 0;
+        menu->close();
+        QApplication::processEvents();
+        return enabled;
+    };
+    QApplication::clipboard()->setText(QString::fromUtf8("泵ä1"));
+    EXPECT_EQ(pasteOffered(), 0);
+    QApplication::clipboard()->setText(QString::fromUtf8("泵1"));
+    EXPECT_NE(pasteOffered(), 0) << "text GBK holds is pasted as ever";
+    EXPECT_EQ(m_box.Count(), 1u);
 }
 
 } // namespace

@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextEdit>
@@ -77,14 +81,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::InputMethod)
+        if (type != QEvent::KeyPress && type != QEvent::InputMethod && type != QEvent::Drop &&
+            type != QEvent::ContextMenu)
             return false;
         QWidget* field = TextField(watched);
         if (!field)
             return false;
+        if (type == QEvent::ContextMenu)
+            return ShowMenuWithoutForeignPaste(qobject_cast<QWidget*>(watched), static_cast<QContextMenuEvent*>(event));
         QString typed;
         if (type == QEvent::InputMethod) {
             typed = static_cast<QInputMethodEvent*>(event)->commitString();
+        } else if (type == QEvent::Drop) {
+            const QMimeData* dropped = static_cast<QDropEvent*>(event)->mimeData();
+            typed = dropped ? dropped->text() : QString();
         } else {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->matches(QKeySequence::Paste))
@@ -96,6 +106,38 @@ protected:
         if (outside.isEmpty())
             return false;
         Refuse(field, outside);
+        event->ignore();
+        return true;
+    }
+
+private:
+    // The field's own menu, with Paste offered only while the clipboard holds
+    // text the field can keep: a paste from the menu passes no key the guard
+    // could check. False leaves the event to the field, as when the clipboard
+    // is fine.
+    static bool ShowMenuWithoutForeignPaste(QWidget* widget, QContextMenuEvent* event)
+    {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!widget || !clipboard || CharactersOutsideGbk(clipboard->text()).isEmpty())
+            return false;
+        QMenu* menu = nullptr;
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            menu = edit->createStandardContextMenu();
+        else if (auto* text = qobject_cast<QTextEdit*>(widget))
+            menu = text->createStandardContextMenu(event->pos());
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+            menu = plain->createStandardContextMenu(event->pos());
+        if (!menu)
+            return false;
+        // The entry is known by the paste key its text names, whatever the
+        // language of the menu.
+        const QString pasteKey =
+            QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String("edit-paste") || action->text().endsWith(pasteKey))
+                action->setEnabled(false);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
         return true;
     }
 };
