@@ -2,7 +2,7 @@
 #include <QDialog>
 
 #include "KRPlugin/KRPluginExport.h"
-#include "KRPlugin/Settings/CommRecords.h"
+#include "KRPlugin/Settings/NodeCommRecords.h"
 #include "KRPlugin/Settings/EthernetSettings.h"
 
 class QTabWidget;

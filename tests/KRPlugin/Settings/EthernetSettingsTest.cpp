@@ -8,7 +8,7 @@
 #include "Interface/KRMXApp.h"
 #include "Interface/ModbusMap.h"
 #include "KRPlugin/Link/Link.h"
-#include "KRPlugin/Settings/CommRecords.h"
+#include "KRPlugin/Settings/NodeCommRecords.h"
 #include "KRPlugin/Settings/EthernetSettings.h"
 #include "KRPlugin/Settings/SettingsTexts.h"
 #include "PluginDeviceTable.h"

@@ -9,7 +9,7 @@
 #include "Interface/KRMXApp.h"
 #include "Interface/ModbusMap.h"
 #include "Interface/SerialInfo.h"
-#include "KRPlugin/Settings/CommRecords.h"
+#include "KRPlugin/Settings/NodeCommRecords.h"
 #include "KRPlugin/Settings/SerialPortSettings.h"
 #include "KRPlugin/Settings/SettingsTexts.h"
 #include "PluginDeviceTable.h"

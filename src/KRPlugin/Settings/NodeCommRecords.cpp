@@ -1,4 +1,4 @@
-#include "CommRecords.h"
+#include "NodeCommRecords.h"
 
 #include "Interface/EthernetInfo.h"
 #include "Interface/KRMXApp.h"
