@@ -2,8 +2,8 @@
 #include <QDialog>
 
 #include "KRPlugin/KRPluginExport.h"
-#include "KRPlugin/Settings/NodeCommRecords.h"
 #include "KRPlugin/Settings/EthernetSettings.h"
+#include "KRPlugin/Settings/NodeCommRecords.h"
 
 class QTabWidget;
 class CPageGeneralSetting;
