@@ -44,9 +44,10 @@ int EntryOf(int value, size_t entries) { return value >= 0 && value < static_cas
 // the box showed none.
 template <typename T> T ChosenOr(int entry, T stored) { return entry >= 0 ? static_cast<T>(entry) : stored; }
 
-// A number field read as an unsigned 32-bit number within [low, high].
-// Blanks around the digits are allowed; signs and anything else are not.
-bool ReadNumber(const CString& typed, DWORD low, DWORD high, DWORD& value)
+// A number field read as an unsigned 32-bit number within [low, high]: 0,
+// or the message that refuses it. Blanks around the digits are allowed;
+// signs and anything else are not.
+UINT ReadNumber(const CString& typed, DWORD low, DWORD high, DWORD& value)
 {
     CString text = typed;
     text.Trim();
@@ -56,18 +57,12 @@ bool ReadNumber(const CString& typed, DWORD low, DWORD high, DWORD& value)
         digits = text[i] >= '0' && text[i] <= '9';
         n = n * 10 + static_cast<unsigned>(text[i] - '0');
     }
-    if (!digits || n > 0xFFFFFFFFull) {
-        Show(IDS_CAN_NOT_NUMBER, ConfigText(IDS_CAN_NOT_NUMBER), MB_OK | MB_ICONERROR);
-        return false;
-    }
-    if (n < low || n > high) {
-        CString message;
-        message.Format(ConfigText(IDS_CAN_RANGE).GetString(), static_cast<unsigned>(low), static_cast<unsigned>(high));
-        Show(IDS_CAN_RANGE, message, MB_OK | MB_ICONERROR);
-        return false;
-    }
+    if (!digits || n > 0xFFFFFFFFull)
+        return IDS_CAN_NOT_NUMBER;
+    if (n < low || n > high)
+        return IDS_CAN_RANGE;
     value = static_cast<DWORD>(n);
-    return true;
+    return 0;
 }
 
 CString Trimmed(CString text)
@@ -109,22 +104,21 @@ struct InputField {
     CString text;
 };
 
-// The DOG and the two limit inputs of an axis in use.
-bool CheckInputs(const InputField (&inputs)[3], int& focus)
+// The DOG and the two limit inputs of an axis in use: 0, or the reason
+// that refuses them.
+UINT CheckInputs(const InputField (&inputs)[3], int& focus)
 {
     for (const InputField& f : inputs) {
         if (f.text.IsEmpty()) {
             focus = f.id;
-            AxisMessage(IDS_CAN_REASON_EMPTY);
-            return false;
+            return IDS_CAN_REASON_EMPTY;
         }
     }
     for (const InputField& f : inputs) {
         const int n = IsOctal(f.text) ? InputNumber(f.text) : -1;
         if (n < CCanAxisEdit::kLowestInput || n > CCanAxisEdit::kHighestInput) {
             focus = f.id;
-            AxisMessage(IDS_CAN_REASON_INPUT);
-            return false;
+            return IDS_CAN_REASON_INPUT;
         }
     }
     const int dog = InputNumber(inputs[0].text);
@@ -132,11 +126,13 @@ bool CheckInputs(const InputField (&inputs)[3], int& focus)
     const int reverse = InputNumber(inputs[2].text);
     if (forward == dog || reverse == dog || reverse == forward) {
         focus = forward == dog ? CCanAxisEdit::IDC_FOR_LIMIT : CCanAxisEdit::IDC_REV_LIMIT;
-        AxisMessage(IDS_CAN_REASON_SAME_INPUT);
-        return false;
+        return IDS_CAN_REASON_SAME_INPUT;
     }
-    return true;
+    return 0;
 }
+
+// An axis box's entry: 0 for "-" or anything no entry stands for.
+int AxisEntry(int entry) { return entry > 0 && entry <= kCanAxes ? entry : 0; }
 
 } // namespace
 
@@ -189,54 +185,82 @@ int CCanAxisEdit::OnInputEdited(const CString& text)
     return faults;
 }
 
-bool CCanAxisEdit::Commit(int& focus)
+std::vector<CCanAxisEdit::NumberField> CCanAxisEdit::NumberFields() const
 {
-    KR_TRACE(kTag);
-    AxisInfo next = m_Host.GetProject().m_CanNet.Axis[m_Axis];
-
-    // The numbers. Den and Num count only with the gear unit; they are read
-    // either way, as the window shows them.
-    struct NumberField {
-        int id;
-        const CString& text;
-        DWORD low, high;
-        DWORD& value;
-    };
-    DWORD jerk = 0;
+    // Den and Num count only with the gear unit; they are read either way,
+    // as the window shows them. The jerk time is stored in 16 bits whatever
+    // the curve type: a larger number is refused rather than cut.
     const DWORD gearLow = IsGearEnabled() ? 1 : 0;
     const DWORD gearHigh = IsGearEnabled() ? kHighestSigned : 0xFFFFFFFF;
-    // The jerk time is stored in 16 bits whatever the curve type: a larger
-    // number is refused rather than cut.
-    const NumberField numbers[] = {
-        {IDC_DEN, m_Den, gearLow, gearHigh, next.Den},
-        {IDC_NUM, m_Num, gearLow, gearHigh, next.Num},
-        {IDC_JERK, m_JerkTime, 0, 0xFFFF, jerk},
-        {IDC_SPEED_H, m_HomeSpeedH, 1, kHighestSigned, next.HomeSpeedH},
-        {IDC_SPEED_L, m_HomeSpeedL, 1, kHighestSigned, next.HomeSpeedL},
+    return {
+        {IDC_DEN, m_Den, gearLow, gearHigh},
+        {IDC_NUM, m_Num, gearLow, gearHigh},
+        {IDC_JERK, m_JerkTime, 0, 0xFFFF},
+        {IDC_SPEED_H, m_HomeSpeedH, 1, kHighestSigned},
+        {IDC_SPEED_L, m_HomeSpeedL, 1, kHighestSigned},
     };
-    for (const NumberField& f : numbers) {
-        if (!ReadNumber(f.text, f.low, f.high, f.value)) {
-            focus = f.id;
-            return false;
+}
+
+UINT CCanAxisEdit::Check(int* focus) const
+{
+    int field = 0;
+    UINT refusal = 0;
+    for (const NumberField& f : NumberFields()) {
+        DWORD value = 0;
+        refusal = ReadNumber(f.text, f.low, f.high, value);
+        if (refusal != 0) {
+            field = f.id;
+            break;
         }
     }
-    next.SetJerkTime = static_cast<WORD>(jerk);
-
     // The three inputs: there, octal, within X10..X317, and three different
     // ones. An axis not in use reads none of them, so they may stay as they
     // are, even empty, until it is taken into use.
     const InputField inputs[] = {
         {IDC_DOG, Trimmed(m_Dog)}, {IDC_FOR_LIMIT, Trimmed(m_ForLimit)}, {IDC_REV_LIMIT, Trimmed(m_RevLimit)}};
-    if (ChosenOr(m_Enable, next.AxisEnable) != 0 && !CheckInputs(inputs, focus))
+    const int enable = ChosenOr(m_Enable, m_Host.GetProject().m_CanNet.Axis[m_Axis].AxisEnable);
+    if (refusal == 0 && enable != 0)
+        refusal = CheckInputs(inputs, field);
+    if (focus)
+        *focus = field;
+    return refusal;
+}
+
+bool CCanAxisEdit::Commit(int& focus)
+{
+    KR_TRACE(kTag);
+    if (const UINT refusal = Check(&focus)) {
+        if (refusal == IDS_CAN_NOT_NUMBER) {
+            Show(refusal, ConfigText(refusal), MB_OK | MB_ICONERROR);
+        } else if (refusal == IDS_CAN_RANGE) {
+            for (const NumberField& f : NumberFields()) {
+                if (f.id != focus)
+                    continue;
+                CString message;
+                message.Format(ConfigText(IDS_CAN_RANGE).GetString(), static_cast<unsigned>(f.low),
+                               static_cast<unsigned>(f.high));
+                Show(IDS_CAN_RANGE, message, MB_OK | MB_ICONERROR);
+            }
+        } else {
+            AxisMessage(refusal);
+        }
         return false;
+    }
+    AxisInfo next = m_Host.GetProject().m_CanNet.Axis[m_Axis];
+    DWORD jerk = 0;
+    DWORD* const values[] = {&next.Den, &next.Num, &jerk, &next.HomeSpeedH, &next.HomeSpeedL};
+    const std::vector<NumberField> numbers = NumberFields();
+    for (size_t i = 0; i < numbers.size(); ++i)
+        ReadNumber(numbers[i].text, numbers[i].low, numbers[i].high, *values[i]);
+    next.SetJerkTime = static_cast<WORD>(jerk);
     next.AxisEnable = ChosenOr(m_Enable, next.AxisEnable);
     next.UnitType = ChosenOr(m_UnitType, next.UnitType);
     next.CurveType = ChosenOr(m_CurveType, next.CurveType);
     next.HomeDir = ChosenOr(m_HomeDir, next.HomeDir);
     next.HomeStopMode = ChosenOr(m_HomeStopMode, next.HomeStopMode);
-    next.DOGPot.Name = inputs[0].text;
-    next.ForLimit.Name = inputs[1].text;
-    next.RevLimit.Name = inputs[2].text;
+    next.DOGPot.Name = Trimmed(m_Dog);
+    next.ForLimit.Name = Trimmed(m_ForLimit);
+    next.RevLimit.Name = Trimmed(m_RevLimit);
     m_Host.GetProject().m_CanNet.Axis[m_Axis] = next;
     KR_LOG_INFO(kTag, "axis " << (101 + m_Axis) << " stored");
     SaveCanNetPart(m_Host.GetProject());
@@ -279,31 +303,42 @@ void CCanGroupEdit::OnInitDialog()
     m_AxisY = entryOf(g.AxisY);
 }
 
+UINT CCanGroupEdit::Check(int* focus) const
+{
+    const AxisGroupInfo& stored = m_Host.GetProject().m_CanNet.Group[m_Group];
+    const int x = AxisEntry(m_AxisX);
+    const int y = AxisEntry(m_AxisY);
+    int field = 0;
+    UINT refusal = 0;
+    if (ChosenOr(m_InUse, stored.AxisGropEnable) != 0) {
+        if (x == 0 || y == 0) {
+            field = x == 0 ? IDC_AXIS_X : IDC_AXIS_Y;
+            refusal = IDS_CAN_GROUP_NO_AXIS;
+        } else if (x == y) {
+            field = IDC_AXIS_Y;
+            refusal = IDS_CAN_GROUP_SAME_AXIS;
+        } else if (m_Host.GetProject().m_CanNet.Axis[x - 1].UnitType !=
+                   m_Host.GetProject().m_CanNet.Axis[y - 1].UnitType) {
+            field = IDC_AXIS_Y;
+            refusal = IDS_CAN_GROUP_UNITS_DIFFER;
+        }
+    }
+    if (focus)
+        *focus = field;
+    return refusal;
+}
+
 bool CCanGroupEdit::Commit(int& focus)
 {
     KR_TRACE(kTag);
-    AxisGroupInfo next = m_Host.GetProject().m_CanNet.Group[m_Group];
-    next.AxisGropEnable = ChosenOr(m_InUse, next.AxisGropEnable);
-    const int axes = static_cast<int>(AxisEntries().size());
-    const int x = m_AxisX > 0 && m_AxisX < axes ? m_AxisX : 0;
-    const int y = m_AxisY > 0 && m_AxisY < axes ? m_AxisY : 0;
-    if (next.AxisGropEnable != 0) {
-        if (x == 0 || y == 0) {
-            focus = x == 0 ? IDC_AXIS_X : IDC_AXIS_Y;
-            AfxMessageBox(IDS_CAN_GROUP_NO_AXIS, MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
-        if (x == y) {
-            focus = IDC_AXIS_Y;
-            AfxMessageBox(IDS_CAN_GROUP_SAME_AXIS, MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
-        if (m_Host.GetProject().m_CanNet.Axis[x - 1].UnitType != m_Host.GetProject().m_CanNet.Axis[y - 1].UnitType) {
-            focus = IDC_AXIS_Y;
-            AfxMessageBox(CString::FromUtf8("X轴Y轴单位不一样").GetString(), MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
+    if (const UINT refusal = Check(&focus)) {
+        AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
+        return false;
     }
+    AxisGroupInfo next = m_Host.GetProject().m_CanNet.Group[m_Group];
+    const int x = AxisEntry(m_AxisX);
+    const int y = AxisEntry(m_AxisY);
+    next.AxisGropEnable = ChosenOr(m_InUse, next.AxisGropEnable);
     next.AxisX = static_cast<WORD>(x == 0 ? 0 : 100 + x);
     next.AxisY = static_cast<WORD>(y == 0 ? 0 : 100 + y);
     next.InterpMode = ChosenOr(m_InterpMode, next.InterpMode);

@@ -55,8 +55,11 @@ public:
     // the text stays as typed.
     static int OnInputEdited(const CString& text);
 
+    // 0 when every field is good, else the message id; focus names the field
+    // to take the focus.
+    UINT Check(int* focus = nullptr) const;
     // true when the record was written (and the part saved, or its failure
-    // reported); false with the field to take the focus after a refusal.
+    // reported); false with the field to take the focus after the message.
     bool Commit(int& focus);
 
     int m_Enable = 0;
@@ -68,6 +71,13 @@ public:
     CString m_Dog, m_ForLimit, m_RevLimit;
 
 private:
+    struct NumberField {
+        int id;
+        const CString& text;
+        DWORD low, high;
+    };
+    std::vector<NumberField> NumberFields() const;
+
     IConfigHost& m_Host;
     int m_Axis;
 };
@@ -95,6 +105,9 @@ public:
     static std::vector<CString> InUseEntries();
     static std::vector<CString> ModeEntries();
 
+    // 0 when the group can be stored, else the message id; focus names the
+    // box to take the focus.
+    UINT Check(int* focus = nullptr) const;
     bool Commit(int& focus);
 
     int m_InUse = 0;

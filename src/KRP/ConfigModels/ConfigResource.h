@@ -220,6 +220,7 @@ enum : UINT {
     // The axis group window's refusals.
     IDS_CAN_GROUP_NO_AXIS = 61491,
     IDS_CAN_GROUP_SAME_AXIS = 61492,
+    IDS_CAN_GROUP_UNITS_DIFFER = 4927,
     // Our own (4920-4929).
     IDS_CAN_SAVE_FAILED = 4920,
     IDS_CAN_AXIS_TITLE = 4921,

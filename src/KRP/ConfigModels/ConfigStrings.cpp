@@ -227,6 +227,7 @@ const bool g_canRegistered = [] {
         {IDS_CAN_COL_INTERP_MODE, "插补方式"},
         {IDS_CAN_GROUP_NO_AXIS, "请选择X轴和Y轴。"},
         {IDS_CAN_GROUP_SAME_AXIS, "X轴和Y轴不能是同一个轴。"},
+        {IDS_CAN_GROUP_UNITS_DIFFER, "X轴Y轴单位不一样"},
         {IDS_CAN_SAVE_FAILED, "运动控制设置（cannet.prot）未能保存。\n设置已保留，保存工程时将再次写入。"},
         {IDS_CAN_AXIS_TITLE, "轴设置"},
         {IDS_CAN_GROUP_TITLE, "轴组设置"},

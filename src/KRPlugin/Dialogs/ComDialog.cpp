@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "DialogTextIds.h"
 #include "Interface/KRMXApp.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
@@ -24,13 +25,6 @@
 
 namespace {
 constexpr const char* kTag = "PLI_ComDialog";
-// Our own id: a typed device path that names no serial device.
-constexpr UINT kNoSuchDevice = 59552;
-
-const bool g_registered = [] {
-    kr::RegisterStringTable("KRPlugin", {{kNoSuchDevice, "找不到串口设备“%s”。"}});
-    return true;
-}();
 } // namespace
 
 CComDialog::CComDialog(QWidget* parent, ProjectNodeData* nodes, CSerialPortList ports)
@@ -108,11 +102,11 @@ bool CComDialog::Take()
     const CString path = kr::FromQString(text);
     if (!m_Settings.ChooseDevice(path)) {
         CString format;
-        kr::LoadModuleString("KRPlugin", kNoSuchDevice, format);
+        kr::LoadModuleString("KRPlugin", kr::dialogs::IDS_NO_SUCH_DEVICE, format);
         CString message;
         message.Format(format.GetString(), path.GetString());
         kr::MessageBoxRequest request;
-        request.stringId = kNoSuchDevice;
+        request.stringId = kr::dialogs::IDS_NO_SUCH_DEVICE;
         request.text = message;
         request.type = MB_ICONERROR;
         kr::GetMessageBoxService()->Show(request);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "DialogTextIds.h"
 #include "Interface/KRMXDoc.h"
 #include "KRPlugin/Link/DebugTable.h"
 #include "Logger.h"
@@ -19,40 +20,12 @@
 #include "qt/QtText.h"
 #include "Resources.h"
 
+using namespace kr::dialogs;
+
 namespace {
 
 constexpr const char* kTag = "PLI_DebugDialog";
 constexpr const char* kModule = "KRPlugin";
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kModule, {
-        {4000, "是否全部清空？"},
-        {4001, "不存在数据。"},
-        {4006, "设备正在运行，无法写入。"},
-        {4007, "无法与设备通讯。"},
-        {4008, "已完成。"},
-        {4510, "调试条件设置"},
-        {4511, "执行停止条件"},
-        {4512, "位(软元件)触发器(&B)"},
-        {4513, "软元件名"},
-        {4514, "条件"},
-        {4515, "OFF切换到ON"},
-        {4516, "ON切换到OFF"},
-        {4517, "ON/OFF反转"},
-        {4518, "字(软元件)触发器(&W)"},
-        {4519, "比较值"},
-        {4520, "在指定的回路起始处停止(&S)"},
-        {4521, "停止步号列表"},
-        {4522, "设置数="},
-        {4523, "删除"},
-        {4524, "注册条件(&R)"},
-        {4525, "关闭"},
-        {4526, "全部清空(&A)"},
-    });
-    // clang-format on
-    return true;
-}();
 
 CString ModuleText(UINT id)
 {
@@ -77,46 +50,46 @@ int Show(UINT id, UINT type)
 
 CDebugDialog::CDebugDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(Text(4510));
+    setWindowTitle(Text(IDS_DEBUG_CAPTION));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(Text(4511), this);
+    auto* group = new QGroupBox(Text(IDS_STOP_CONDITION), this);
     auto* grid = new QGridLayout(group);
-    m_pBitOn = new QCheckBox(Text(4512), group);
+    m_pBitOn = new QCheckBox(Text(IDS_BIT_TRIGGER), group);
     m_pBitDevice = new QLineEdit(group);
     m_pBitCondition = new QComboBox(group);
-    m_pBitCondition->addItems({Text(4515), Text(4516), Text(4517)});
+    m_pBitCondition->addItems({Text(IDS_OFF_TO_ON), Text(IDS_ON_TO_OFF), Text(IDS_TOGGLE)});
     grid->addWidget(m_pBitOn, 0, 0, 1, 4);
-    grid->addWidget(new QLabel(Text(4513), group), 1, 0);
+    grid->addWidget(new QLabel(Text(IDS_DEVICE_NAME), group), 1, 0);
     grid->addWidget(m_pBitDevice, 1, 1);
-    grid->addWidget(new QLabel(Text(4514), group), 1, 2);
+    grid->addWidget(new QLabel(Text(IDS_CONDITION), group), 1, 2);
     grid->addWidget(m_pBitCondition, 1, 3);
-    m_pWordOn = new QCheckBox(Text(4518), group);
+    m_pWordOn = new QCheckBox(Text(IDS_WORD_TRIGGER), group);
     m_pWordDevice = new QLineEdit(group);
     m_pWordCondition = new QComboBox(group);
     m_pWordCondition->addItems({"=", "<>", ">", ">=", "<", "<="});
     m_pCompare = new QLineEdit(group);
     grid->addWidget(m_pWordOn, 2, 0, 1, 4);
-    grid->addWidget(new QLabel(Text(4513), group), 3, 0);
+    grid->addWidget(new QLabel(Text(IDS_DEVICE_NAME), group), 3, 0);
     grid->addWidget(m_pWordDevice, 3, 1);
-    grid->addWidget(new QLabel(Text(4514), group), 3, 2);
+    grid->addWidget(new QLabel(Text(IDS_CONDITION), group), 3, 2);
     grid->addWidget(m_pWordCondition, 3, 3);
-    grid->addWidget(new QLabel(Text(4519), group), 4, 0);
+    grid->addWidget(new QLabel(Text(IDS_COMPARE_VALUE), group), 4, 0);
     grid->addWidget(m_pCompare, 4, 1);
-    m_pStepsOn = new QCheckBox(Text(4520), group);
+    m_pStepsOn = new QCheckBox(Text(IDS_STOP_AT_STEPS), group);
     grid->addWidget(m_pStepsOn, 5, 0, 1, 4);
-    grid->addWidget(new QLabel(Text(4521), group), 6, 0);
+    grid->addWidget(new QLabel(Text(IDS_STEP_LIST), group), 6, 0);
     m_pSteps = new QListWidget(group);
     grid->addWidget(m_pSteps, 6, 1, 3, 1);
     m_pCount = new QLabel(group);
-    m_pDelete = new QPushButton(Text(4523), group);
+    m_pDelete = new QPushButton(Text(IDS_DELETE), group);
     grid->addWidget(m_pCount, 6, 2, 1, 2);
     grid->addWidget(m_pDelete, 7, 2, 1, 2);
     layout->addWidget(group);
     auto* row = new QHBoxLayout;
-    m_pEnter = new QPushButton(Text(4524), this);
-    auto* close = new QPushButton(Text(4525), this);
-    m_pClear = new QPushButton(Text(4526), this);
+    m_pEnter = new QPushButton(Text(IDS_ENTER), this);
+    auto* close = new QPushButton(Text(IDS_CLOSE), this);
+    m_pClear = new QPushButton(Text(IDS_CLEAR_ALL), this);
     row->addWidget(m_pEnter);
     row->addWidget(close);
     row->addWidget(m_pClear);
@@ -206,7 +179,7 @@ CDebugForm CDebugDialog::Form() const
 
 void CDebugDialog::ShowCount()
 {
-    m_pCount->setText(Text(4522) + QString::number(m_pSteps->count()));
+    m_pCount->setText(Text(IDS_STEP_COUNT) + QString::number(m_pSteps->count()));
     m_pDelete->setEnabled(m_pSteps->count() > 0);
 }
 
@@ -226,14 +199,14 @@ int CDebugDialog::OnCmdEnter()
         return refused;
     }
     const int result = krWriteDebugInfo(m_pRoot, m_pDoc ? m_pDoc->GetDownloadInfo() : nullptr, &table);
-    const UINT message = result == 0 ? 4008 : result == -2 ? 4006 : 4007;
+    const UINT message = result == 0 ? IDS_DONE : result == -2 ? IDS_RUNNING : IDS_NO_COMMUNICATION;
     Show(message, result == 0 ? MB_ICONINFORMATION : MB_ICONERROR);
     return result == 0 ? 0 : static_cast<int>(message);
 }
 
 void CDebugDialog::OnCmdClear()
 {
-    if (Show(4000, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (Show(IDS_CLEAR_ALL_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     // Cleared, but each list keeps a condition chosen for the next entry.
     CDebugForm empty;

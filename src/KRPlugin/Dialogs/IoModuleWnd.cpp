@@ -460,8 +460,8 @@ BOOL CIOModuleWnd::OnInitDialog()
     KR_TRACE(kTag);
     m_Settings.OnInitDialog();
     m_Switching = true;
-    AddTab(m_pInput, CIoModuleSettings::IDS_INPUT_PAGE);
-    AddTab(m_pOutput, CIoModuleSettings::IDS_OUTPUT_PAGE);
+    AddTab(m_pInput, kr::settings::IDS_INPUT_PAGE);
+    AddTab(m_pOutput, kr::settings::IDS_OUTPUT_PAGE);
     m_pTabs->setCurrentIndex(0);
     m_Switching = false;
     Show();

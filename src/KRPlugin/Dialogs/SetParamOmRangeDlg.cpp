@@ -250,7 +250,7 @@ void CSetParamOmRangeDlg::OnEnKillfocusOmEdit(int kind)
     }
     Show();
     kr::MessageBoxRequest request;
-    request.stringId = CParamOmRange::IDS_DATA_RESTORED;
+    request.stringId = kr::param::IDS_DATA_RESTORED;
     request.text = m_Model.RestoredText(kind);
     request.type = MB_OK | MB_ICONWARNING;
     kr::ShowMessageBoxOnUiThread(request);

@@ -81,7 +81,7 @@ int CUploadDialogFunc::Upload(CByteArray* block)
     m_pName[0]->setFocus();
     const int result = kr::RunModal(*this) == QDialog::Accepted ? IDOK : IDCANCEL;
     if (result == IDOK)
-        kr::plugin::SettingsBox(CFuncBlockForm::IDS_REGISTERED, MB_OK | MB_ICONINFORMATION);
+        kr::plugin::SettingsBox(kr::settings::IDS_REGISTERED, MB_OK | MB_ICONINFORMATION);
     return result;
 }
 

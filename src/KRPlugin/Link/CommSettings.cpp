@@ -23,23 +23,12 @@ namespace {
 
 constexpr const char* kTag = "PLI_ComSettings";
 constexpr const char* kModule = "KRPlugin";
-constexpr UINT kTestPassed = 4035;
 // Where the controller listens on the network.
 constexpr const char* kControllerPort = "8080";
 // A project without an address of its own shows this one.
 constexpr BYTE kFallbackAddress[4] = {192, 168, 188, 200};
 constexpr int kMaxPortName = 5;
 constexpr int kMaxPorts = 99;
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable(kModule, {
-        {4034, "通讯失败，请查看端口号/通讯连接线/电源状态。"},
-        {4035, "通讯成功。"},
-    });
-    // clang-format on
-    return true;
-}();
 
 // The value when the key exists and the text fits the buffer; the buffer
 // keeps its contents otherwise.
@@ -431,7 +420,7 @@ void CComSettings::OnBnClickedComnTest()
     } else {
         unsigned record[8] = {};
         GetPlcVersion(editor, &settings, record);
-        CString text = Text(kTestPassed);
+        CString text = Text(IDS_COMM_PASSED);
         const CString model = settings.App ? CKRMXApp::GetPlcModelName(static_cast<int>(record[4])) : CString();
         if (!model.IsEmpty())
             text = model + " " + text;

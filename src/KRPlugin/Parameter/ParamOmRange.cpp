@@ -7,27 +7,13 @@
 #include "Logger.h"
 #include "Resources.h"
 
+using namespace kr::param;
+
 using namespace kr::devcap;
 
 namespace {
 
 constexpr const char* kTag = "PLI_ParamOmRange";
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable("KRPlugin", {
-        {CParamOmRange::IDS_DATA_RESTORED, "载入数据不正确，变更为初始值。"},
-        {CParamOmRange::IDS_INPUT_INVALID, "输入数据不正确。"},
-        {CParamOmRange::IDS_MULTIPLE_64, "输入数据不正确,请设置为64的倍数。"},
-        {CParamOmRange::IDS_MULTIPLE_32, "输入数据不正确,请设置为32的倍数。"},
-        {CParamOmRange::IDS_MULTIPLE_4, "输入数据不正确,请设置为4的倍数。"},
-        {CParamOmRange::IDS_MULTIPLE_2, "输入数据不正确,请设置为2的倍数。"},
-        {CParamOmRange::IDS_LATCH_OVER, "输入数据不正确，设定的锁存数超过了分配数。"},
-        {CParamOmRange::IDS_TYPED_RANGE, "%s的可设定范围：%u～%u。"},
-    });
-    // clang-format on
-    return true;
-}();
 
 // A box's digits as a number, held at the largest count there is; false for
 // an empty box or anything but digits.

@@ -2,6 +2,7 @@
 #include "CString.h"
 #include "Interface/DeviceCapacity.h"
 #include "KRPlugin/KRPluginExport.h"
+#include "ParameterTextIds.h"
 
 class IProjectParams;
 
@@ -17,16 +18,6 @@ class IProjectParams;
 // the boxes were refreshed; Check and Commit also name the box to focus.
 class KRPLUGIN_CPP_API CParamOmRange {
 public:
-    enum : UINT {
-        IDS_DATA_RESTORED = 4048,
-        IDS_INPUT_INVALID = 4049,
-        IDS_MULTIPLE_64 = 4051,
-        IDS_MULTIPLE_32 = 4052,
-        IDS_MULTIPLE_4 = 4053,
-        IDS_MULTIPLE_2 = 4054,
-        IDS_LATCH_OVER = 4055,
-        IDS_TYPED_RANGE = 4056, // "%s" the kind, "%u" "%u" the lowest and the highest
-    };
     // Control ids: the allocation box and the slider of kind k are these plus
     // k; latch group g has its end, start and count boxes at IDC_LOCK_END +
     // 3g, + 1, + 2.

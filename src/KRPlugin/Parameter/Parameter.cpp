@@ -12,6 +12,7 @@
 #include "Logger.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"
+#include "ParameterTextIds.h"
 #include "Registry.h"
 #include "Resources.h"
 
@@ -21,24 +22,9 @@ constexpr const char* kTag = "PLI_Parameter";
 constexpr BYTE kDefaultParameters[kr::plugin::kParameterBytes] = {0x0A, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr const char* kOptionMagic = "LOP";
 constexpr int kOptionNumber = 2;
-constexpr UINT kFuncFileMessage = 4024;
 constexpr DWORD kOptionBit = 0x8;
 // A FUNC settings line, its CR LF included, fits the reader's line buffer.
 constexpr int kMaxFuncLine = 255;
-
-struct CParameterStrings {
-    CParameterStrings()
-    {
-        // clang-format off
-        kr::RegisterStringTable("KRPlugin", {
-            {130, "Software\\KR\\KRPLC\\"},
-            {132, "DefaultProgram"},
-            {kFuncFileMessage, "FUNC文件读取失败。可能由于以下原因造成。\nFUNC文件内的数据已损坏。\nFUNC文件不存在。\n"
-                               "FUNC数据初期化并打开。"},
-        });
-        // clang-format on
-    }
-} g_parameterStrings;
 
 CKRMXDoc* AsProgram(CDocument* doc) { return static_cast<CKRMXDoc*>(doc); }
 
@@ -85,7 +71,7 @@ void WriteBlock(const CString& path, const CByteArray& block)
 BOOL OptionBit(const char* value)
 {
     kr::CResourceModuleGuard guard(kr::ModuleName());
-    CString key = LoadResString(130) + LoadResString(132);
+    CString key = LoadResString(kr::param::IDS_REGISTRY_KEY) + LoadResString(kr::param::IDS_DEFAULT_PROGRAM);
     return (ReadRegDword(HKEY_CURRENT_USER, key, value) & kOptionBit) ? TRUE : FALSE;
 }
 
@@ -263,7 +249,7 @@ KRPLUGIN_API int LoadOptionFile(CKRMXDoc* doc, CString path)
         return kr::plugin::LoadFuncSettings(doc, funcPath);
     {
         kr::CResourceModuleGuard guard(kr::ModuleName());
-        AfxMessageBox(kFuncFileMessage, MB_ICONERROR);
+        AfxMessageBox(kr::param::IDS_FUNC_FILE_FAILED, MB_ICONERROR);
     }
     return kr::plugin::InitFuncSettings(doc);
 }

@@ -4,19 +4,11 @@
 #include "Logger.h"
 #include "Resources.h"
 
+using namespace kr::param;
+
 namespace {
 
 constexpr const char* kTag = "PLI_ScanTime";
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable("KRPlugin", {
-        {CScanTimeForm::IDS_INPUT_INVALID, "输入数据不正确！"},
-        {CScanTimeForm::IDS_INPUT_OUT_OF_RANGE, "输入数据范围不正确！"},
-    });
-    // clang-format on
-    return true;
-}();
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -48,13 +40,13 @@ UINT CScanTimeForm::ParseTime(const CString& text, DWORD& microseconds)
         else if (IsDigit(c))
             ++digits;
         else
-            return IDS_INPUT_INVALID;
+            return IDS_SCAN_INPUT_INVALID;
     }
     // Nothing typed reads as 0, which is out of range; a lone point is no number.
     if (length == 0)
-        return IDS_INPUT_OUT_OF_RANGE;
+        return IDS_SCAN_OUT_OF_RANGE;
     if (digits == 0)
-        return IDS_INPUT_INVALID;
+        return IDS_SCAN_INPUT_INVALID;
 
     // The whole milliseconds, held no higher than just past the limit so that
     // no length of digits can wrap them into range.
@@ -80,7 +72,7 @@ UINT CScanTimeForm::ParseTime(const CString& text, DWORD& microseconds)
     const bool belowMin = whole == 0 && fraction[0] < 2;
     const bool aboveMax = whole > kMaxTime / 1000 || (whole == kMaxTime / 1000 && !fractionZero);
     if (belowMin || aboveMax)
-        return IDS_INPUT_OUT_OF_RANGE;
+        return IDS_SCAN_OUT_OF_RANGE;
     microseconds = whole * 1000 + fraction[0] * 100 + fraction[1] * 10 + fraction[2] + (fraction[3] >= 5 ? 1 : 0);
     return 0;
 }

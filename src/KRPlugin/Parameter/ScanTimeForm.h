@@ -1,6 +1,7 @@
 #pragma once
 #include "CString.h"
 #include "KRPlugin/KRPluginExport.h"
+#include "ParameterTextIds.h"
 
 class IProjectParams;
 
@@ -10,10 +11,6 @@ class IProjectParams;
 // the text passes.
 class KRPLUGIN_CPP_API CScanTimeForm {
 public:
-    enum : UINT {
-        IDS_INPUT_INVALID = 4043,
-        IDS_INPUT_OUT_OF_RANGE = 4044,
-    };
     // "1999.999" must fit: every stored microsecond can be shown and typed.
     static constexpr int kTextLimit = 8;
     static constexpr DWORD kMinTime = 200;     // 0.2 ms

@@ -12,6 +12,8 @@
 #include "Resources.h"
 #include "SettingsSupport.h"
 
+using namespace kr::settings;
+
 namespace {
 
 constexpr const char* kTag = "PLI_CommentList";
@@ -20,19 +22,6 @@ constexpr const char* kTag = "PLI_CommentList";
 constexpr COLORREF kRowColor = RGB(255, 255, 224);
 // A device table row can claim any count; the grid stops here.
 constexpr int kMaxRows = 1 << 20;
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable("KRPlugin", {
-        {CCommentListEdit::IDS_BAD_DEVICE, "设置数据不正确。"},
-        {CCommentListEdit::IDS_DISCARD_CHANGES, "修改数据将会丢失。是否执行此操作？"},
-        {CCommentListEdit::IDS_NO_POINTS, "软元件可用点数已被设置为0！"},
-        {CCommentListEdit::IDS_PASTE_CUT, "有%s条注释超过64字节，已截短（第一条：%s）。"},
-        {CCommentListEdit::IDS_SAVE_FAILED, "注释未能保存（%s）。修改仍保留在列表中。"},
-    });
-    // clang-format on
-    return true;
-}();
 
 CString Canonical(const CString& operand)
 {

@@ -7,6 +7,7 @@
 #include "Collections.h"
 #include "CString.h"
 #include "KRPlugin/KRPluginExport.h"
+#include "SettingsTextIds.h"
 
 class CKRMXDoc;
 class CEditorObject;
@@ -42,13 +43,6 @@ private:
 // in one transaction, and Cancel leaves the database as it was.
 class KRPLUGIN_CPP_API CCommentListEdit {
 public:
-    enum : UINT {
-        IDS_BAD_DEVICE = 4002,
-        IDS_DISCARD_CHANGES = 4029,
-        IDS_NO_POINTS = 4110,
-        IDS_PASTE_CUT = 4111,    // "%s": how many comments, "%s": the first device cut
-        IDS_SAVE_FAILED = 59520, // "%s": the device kinds not written
-    };
     enum : int {
         IDC_OPERAND = 1064,
         IDC_GRID = 1770,

@@ -10,23 +10,11 @@
 #include "Resources.h"
 #include "SettingsSupport.h"
 
+using namespace kr::settings;
+
 namespace {
 
 constexpr const char* kTag = "PLI_FuncBlock";
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable("KRPlugin", {
-        {CFuncBlockForm::IDS_COMMENT_ONLY, "无法只输入注释。"},
-        {CFuncBlockForm::IDS_NAME_LETTERS, "输入的名称只限英文数字。"},
-        {CFuncBlockForm::IDS_REGISTERED, "已结束FUNC注册。"},
-        {CFuncBlockForm::IDS_DISCARD_CHANGES, "修改数据将会丢失。是否执行此操作？"},
-        {CFuncBlockForm::IDS_SHORT_BLOCK, "FUNC数据不完整，无法进行FUNC注册。"},
-        {CFuncBlockForm::IDS_NAME_REPEATED, "FUNC名称%s重复。"},
-    });
-    // clang-format on
-    return true;
-}();
 
 // A zero-padded text field: up to its first zero byte, and never ending in
 // half of a double-byte character.
@@ -133,7 +121,7 @@ bool CFuncBlockForm::Check(int& focusControl) const
         for (int j = 0; j < k && !names[k].IsEmpty(); ++j) {
             if (names[j] == names[k]) {
                 focusControl = IDC_FIRST_NAME + 2 * k;
-                kr::plugin::SettingsBox(IDS_NAME_REPEATED, MB_OK | MB_ICONERROR, {names[k]});
+                kr::plugin::SettingsBox(IDS_FUNC_NAME_REPEATED, MB_OK | MB_ICONERROR, {names[k]});
                 return false;
             }
         }

@@ -3,6 +3,7 @@
 #include "CString.h"
 #include "Interface/FuncInfo.h"
 #include "KRPlugin/KRPluginExport.h"
+#include "SettingsTextIds.h"
 
 class CKRMXDoc;
 
@@ -17,14 +18,6 @@ class CKRMXDoc;
 // that would not fit whole.
 class KRPLUGIN_CPP_API CFuncBlockForm {
 public:
-    enum : UINT {
-        IDS_COMMENT_ONLY = 4026,
-        IDS_NAME_LETTERS = 4027,
-        IDS_REGISTERED = 4028,
-        IDS_DISCARD_CHANGES = 4029,
-        IDS_SHORT_BLOCK = 59521,
-        IDS_NAME_REPEATED = 59522, // "%s": the name
-    };
     enum : int {
         kFuncs = 16,
         kHeaderBytes = 40,

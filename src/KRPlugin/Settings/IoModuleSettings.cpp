@@ -8,6 +8,8 @@
 #include "Resources.h"
 #include "SettingsSupport.h"
 
+using namespace kr::settings;
+
 namespace {
 
 constexpr const char* kTag = "PLI_IoModule";
@@ -15,24 +17,6 @@ constexpr const char* kTag = "PLI_IoModule";
 using kr::plugin::Decimal;
 using kr::plugin::SettingsBox;
 using kr::plugin::TerminalLabel;
-
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable("KRPlugin", {
-        {CIoModuleSettings::IDS_RESTORE_DEFAULTS, "是否将当前页的设置恢复为默认值？"},
-        {CIoModuleSettings::IDS_INPUT_PAGE, "输入设置"},
-        {CIoModuleSettings::IDS_OUTPUT_PAGE, "输出设置"},
-        {CIoModuleSettings::IDS_AXIS_TAB, "轴"},
-        {CIoModuleSettings::IDS_TERMINAL_CONFLICT, "输入端子X%d被多个轴信号使用。"},
-        {CIoModuleSettings::IDS_COUNTER_RANGE, "计数器[%d]的最小值大于最大值。"},
-        {CIoModuleSettings::IDS_DIRECTION_ON_PULSE, "Y%d已设为轴定位输出或PWM输出，不能作为方向端子Y%d使用。"},
-        {CIoModuleSettings::IDS_DIRECTION_SHARED, "方向端子Y%d与Y%d重复。"},
-        {CIoModuleSettings::IDS_BASE_ABOVE_MAX, "轴%d的基底速度大于最高速度。"},
-        {CIoModuleSettings::IDS_NO_MODEL_DATA, "找不到当前机型的高速I/O参数，无法打开高速I/O设置。"},
-    });
-    // clang-format on
-    return true;
-}();
 
 int Clamp(int value, int high) { return std::clamp(value, 0, high); }
 
@@ -586,7 +570,7 @@ bool CIoModuleSettings::CheckSpeeds(CIoFocus& focus)
         for (int f = 0; f < CIoOutputForm::kAxisFields; ++f) {
             const long long value = FieldValue(axis, f);
             if (value < kFieldRanges[f].low || value > kFieldRanges[f].high) {
-                SettingsBox(kr::plugin::IDS_FIELD_OUT_OF_RANGE, MB_OK | MB_ICONEXCLAMATION,
+                SettingsBox(kr::settings::IDS_FIELD_OUT_OF_RANGE, MB_OK | MB_ICONEXCLAMATION,
                             {Decimal(kFieldRanges[f].low), Decimal(kFieldRanges[f].high)});
                 focus = {1, CIoOutputForm::kFieldIds[f], a};
                 return false;

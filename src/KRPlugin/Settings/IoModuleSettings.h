@@ -5,6 +5,7 @@
 #include "CString.h"
 #include "Interface/IOBasicInfo.h"
 #include "KRPlugin/KRPluginExport.h"
+#include "SettingsTextIds.h"
 
 struct PlcTypeData;
 
@@ -202,19 +203,6 @@ private:
 // The window: both pages, the checks across them and the one store.
 class KRPLUGIN_CPP_API CIoModuleSettings {
 public:
-    enum : UINT {
-        IDS_RESTORE_DEFAULTS = 546,
-        IDS_INPUT_PAGE = 568,
-        IDS_OUTPUT_PAGE = 569,
-        IDS_AXIS_TAB = 570,
-        IDS_TERMINAL_CONFLICT = 59508,  // "%d": the terminal's label number
-        IDS_COUNTER_RANGE = 59509,      // "%d": the counter's number
-        IDS_DIRECTION_ON_PULSE = 59510, // "%d", "%d": the output's label number twice
-        IDS_DIRECTION_SHARED = 59511,   // "%d", "%d": the terminal's label number twice
-        IDS_BASE_ABOVE_MAX = 59512,     // "%d": the axis number
-        IDS_NO_MODEL_DATA = 59513,
-    };
-
     // outputPoints: the model's Y devices, see CIoLimits.
     // Takes a copy of the host's record.
     CIoModuleSettings(IIoModuleRecord& host, const PlcTypeData& plc, int outputPoints);

@@ -9,19 +9,9 @@
 #include "ModuleInfo.h"
 #include "Resources.h"
 
-namespace {
+using namespace kr::settings;
 
-const bool g_registered = [] {
-    // clang-format off
-    kr::RegisterStringTable("KRPlugin", {
-        {kr::plugin::IDS_FIELD_NOT_INTEGER, "%s：请输入一个整数（%s～%s）。"},
-        {kr::plugin::IDS_FIELD_OUT_OF_RANGE, "%s：请输入一个介于 %s 和 %s 之间的整数。"},
-    });
-    // clang-format on
-    return true;
-}();
-
-} // namespace
+namespace { } // namespace
 
 namespace kr::plugin {
 

@@ -5,6 +5,7 @@
 #include "CString.h"
 #include "KRPlugin/KRPluginExport.h"
 #include "MessageBox.h"
+#include "SettingsTextIds.h"
 
 class CKRMXDoc;
 class CLdrRoot;
@@ -21,10 +22,6 @@ KRPLUGIN_CPP_API CString Decimal(long long value);
 
 // What the fields of the settings windows accept: an integer, blanks around
 // it allowed. The two framework messages a field refuses with.
-enum : UINT {
-    IDS_FIELD_NOT_INTEGER = 61712,  // "%s" the field, "%s", "%s": the lowest and the highest value
-    IDS_FIELD_OUT_OF_RANGE = 61713, // the same
-};
 KRPLUGIN_CPP_API bool ParseInteger(const CString& text, long long& value);
 // Parses a field's text and checks it against its range; on failure the
 // message, naming the field as its label does and the range, is shown and

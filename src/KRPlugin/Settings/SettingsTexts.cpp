@@ -109,6 +109,36 @@ const bool g_registered = [] {
         {IDS_END_CHAR, "终止符"},
         {IDS_BUFFER_DIGITS, "缓冲位数:"},
         {IDS_DISCARD_SETTINGS, "设置内容将不被保存，确定要关闭吗？"},
+
+        // The comment list.
+        {IDS_BAD_DEVICE, "设置数据不正确。"},
+        {IDS_DISCARD_CHANGES, "修改数据将会丢失。是否执行此操作？"},
+        {IDS_NO_POINTS, "软元件可用点数已被设置为0！"},
+        {IDS_PASTE_CUT, "有%s条注释超过64字节，已截短（第一条：%s）。"},
+        {IDS_SAVE_FAILED, "注释未能保存（%s）。修改仍保留在列表中。"},
+
+        // The FUNC form.
+        {IDS_COMMENT_ONLY, "无法只输入注释。"},
+        {IDS_NAME_LETTERS, "输入的名称只限英文数字。"},
+        {IDS_REGISTERED, "已结束FUNC注册。"},
+        {IDS_SHORT_BLOCK, "FUNC数据不完整，无法进行FUNC注册。"},
+        {IDS_FUNC_NAME_REPEATED, "FUNC名称%s重复。"},
+
+        // The high-speed I/O window.
+        {IDS_RESTORE_DEFAULTS, "是否将当前页的设置恢复为默认值？"},
+        {IDS_INPUT_PAGE, "输入设置"},
+        {IDS_OUTPUT_PAGE, "输出设置"},
+        {IDS_AXIS_TAB, "轴"},
+        {IDS_TERMINAL_CONFLICT, "输入端子X%d被多个轴信号使用。"},
+        {IDS_COUNTER_RANGE, "计数器[%d]的最小值大于最大值。"},
+        {IDS_DIRECTION_ON_PULSE, "Y%d已设为轴定位输出或PWM输出，不能作为方向端子Y%d使用。"},
+        {IDS_DIRECTION_SHARED, "方向端子Y%d与Y%d重复。"},
+        {IDS_BASE_ABOVE_MAX, "轴%d的基底速度大于最高速度。"},
+        {IDS_NO_MODEL_DATA, "找不到当前机型的高速I/O参数，无法打开高速I/O设置。"},
+
+        // The fields' checks.
+        {IDS_FIELD_NOT_INTEGER, "%s：请输入一个整数（%s～%s）。"},
+        {IDS_FIELD_OUT_OF_RANGE, "%s：请输入一个介于 %s 和 %s 之间的整数。"},
     });
     // clang-format on
     return true;

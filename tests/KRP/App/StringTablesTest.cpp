@@ -45,6 +45,8 @@ std::vector<HeaderId> IdsOfTheIdHeaders()
     std::vector<HeaderId> ids;
     const fs::path src = fs::path(KR_SOURCE_DIR) / "src";
     const std::regex entry(R"((\w+) = (\d+)[,;])");
+    // An enumerator without a number follows the one before it.
+    const std::regex next(R"(^\s*(IDS?_\w+),)");
     for (const auto& file : fs::recursive_directory_iterator(src)) {
         const std::string name = file.path().filename().string();
         if (!file.is_regular_file() || !name.ends_with("TextIds.h"))
@@ -53,9 +55,14 @@ std::vector<HeaderId> IdsOfTheIdHeaders()
         std::ifstream in(file.path());
         std::string line;
         std::smatch m;
+        UINT last = 0;
         while (std::getline(in, line)) {
-            if (std::regex_search(line, m, entry))
-                ids.push_back({module, name + " " + m[1].str(), static_cast<UINT>(std::stoul(m[2].str()))});
+            if (std::regex_search(line, m, entry)) {
+                last = static_cast<UINT>(std::stoul(m[2].str()));
+                ids.push_back({module, name + " " + m[1].str(), last});
+            } else if (last != 0 && std::regex_search(line, m, next)) {
+                ids.push_back({module, name + " " + m[1].str(), ++last});
+            }
         }
     }
     return ids;

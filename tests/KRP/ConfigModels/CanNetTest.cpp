@@ -211,6 +211,10 @@ TEST_F(CanNetTest, TheAxisInputsMustBeThreeDifferentOctalInputsFromX10ToX317)
         const CanNetConfig before = cfg;
         boxes.Clear();
         CCanAxisEdit edit = Axis(c.dog, c.forward, c.reverse);
+        int checked = -1;
+        EXPECT_EQ(edit.Check(&checked), c.refusal);
+        EXPECT_EQ(checked, c.focus);
+        EXPECT_EQ(boxes.Count(), 0u);
         int focus = 0;
         if (c.refusal == 0) {
             EXPECT_TRUE(edit.Commit(focus));
@@ -295,6 +299,10 @@ TEST_F(CanNetTest, TheAxisNumbersAreReadWithinTheirRangesAndTheRecordTakesThemAl
         edit.m_HomeSpeedH = c.speedH;
         EXPECT_EQ(edit.IsGearEnabled(), c.unit != 0);
         EXPECT_EQ(edit.IsJerkEnabled(), c.curve != 0);
+        int checked = -1;
+        EXPECT_EQ(edit.Check(&checked), c.refusal);
+        EXPECT_EQ(checked, c.focus);
+        EXPECT_EQ(boxes.Count(), 0u);
         int focus = 0;
         EXPECT_EQ(edit.Commit(focus), c.refusal == 0);
         if (c.refusal == 0) {
@@ -342,7 +350,7 @@ TEST_F(CanNetTest, AGroupInUseNeedsTwoDifferentAxesOfOneUnit)
 {
     struct Case {
         int inUse, x, y;
-        UINT refusal; // 0: stored; 1: the unit message
+        UINT refusal; // 0: stored
         int focus;
     };
     using E = CCanGroupEdit;
@@ -351,7 +359,7 @@ TEST_F(CanNetTest, AGroupInUseNeedsTwoDifferentAxesOfOneUnit)
         {1, 1, 1, IDS_CAN_GROUP_SAME_AXIS, E::IDC_AXIS_Y},
         {1, 1, 0, IDS_CAN_GROUP_NO_AXIS, E::IDC_AXIS_Y},
         {1, 0, 2, IDS_CAN_GROUP_NO_AXIS, E::IDC_AXIS_X},
-        {1, 1, 2, 1, E::IDC_AXIS_Y},
+        {1, 1, 2, IDS_CAN_GROUP_UNITS_DIFFER, E::IDC_AXIS_Y},
         {1, 1, 3, 0, 0},
     };
     for (const Case& c : cases) {
@@ -368,6 +376,12 @@ TEST_F(CanNetTest, AGroupInUseNeedsTwoDifferentAxesOfOneUnit)
         edit.m_AxisX = c.x;
         edit.m_AxisY = c.y;
         edit.m_InterpMode = 1;
+        // The check alone shows nothing and changes nothing.
+        int checked = -1;
+        EXPECT_EQ(edit.Check(&checked), c.refusal);
+        EXPECT_EQ(checked, c.focus);
+        EXPECT_EQ(boxes.Count(), 0u);
+        EXPECT_EQ(cfg, before);
         int focus = 0;
         EXPECT_EQ(edit.Commit(focus), c.refusal == 0);
         if (c.refusal == 0) {
@@ -377,10 +391,10 @@ TEST_F(CanNetTest, AGroupInUseNeedsTwoDifferentAxesOfOneUnit)
             continue;
         }
         ASSERT_EQ(boxes.Count(), 1u);
-        if (c.refusal == 1)
+        EXPECT_EQ(boxes.Last().stringId, c.refusal);
+        if (c.refusal == IDS_CAN_GROUP_UNITS_DIFFER) {
             EXPECT_EQ(boxes.Last().text, "X轴Y轴单位不一样");
-        else
-            EXPECT_EQ(boxes.Last().stringId, c.refusal);
+        }
         EXPECT_EQ(focus, c.focus);
         EXPECT_EQ(cfg, before);
     }

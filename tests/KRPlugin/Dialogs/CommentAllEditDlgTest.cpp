@@ -100,7 +100,7 @@ TEST_F(CommentAllEditDlgTest, TypedAndPastedCommentsAreWrittenAtOk)
         // Escape asks before the edits are dropped; No stays.
         boxes.Expect(IDNO);
         krtest::Press(Qt::Key_Escape);
-        EXPECT_EQ(CCommentListEdit::IDS_DISCARD_CHANGES, boxes.Last().stringId);
+        EXPECT_EQ(kr::settings::IDS_DISCARD_CHANGES, boxes.Last().stringId);
         EXPECT_TRUE(dialog.isVisible());
 
         dialog.OkButton()->click();

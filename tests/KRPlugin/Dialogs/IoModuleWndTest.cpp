@@ -106,7 +106,7 @@ TEST_F(IoModuleWndTest, ARefusedOkTakesTheUserToTheFieldAndStoresNothing)
 
     boxes.Expect(IDOK);
     window.Button(1)->click();
-    EXPECT_EQ(CIoModuleSettings::IDS_BASE_ABOVE_MAX, boxes.Last().stringId);
+    EXPECT_EQ(kr::settings::IDS_BASE_ABOVE_MAX, boxes.Last().stringId);
     EXPECT_TRUE(record == stored);
     EXPECT_EQ(0, doc.ioFlag);
     EXPECT_EQ(1, window.Tabs()->currentIndex());

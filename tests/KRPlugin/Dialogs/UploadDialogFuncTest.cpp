@@ -47,7 +47,7 @@ TEST_F(UploadDialogFuncTest, EnterRegistersAfterTheChecks)
         krtest::Type("lonely");
         boxes.Expect(IDOK);
         krtest::Press(Qt::Key_Return);
-        EXPECT_EQ(CFuncBlockForm::IDS_COMMENT_ONLY, boxes.Last().stringId);
+        EXPECT_EQ(kr::settings::IDS_COMMENT_ONLY, boxes.Last().stringId);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.NameField(5), QApplication::focusWidget());
         krtest::Type("pid_5"); // names are upper case, as programs call them
@@ -63,7 +63,7 @@ TEST_F(UploadDialogFuncTest, EnterRegistersAfterTheChecks)
     });
     CUploadDialogFunc dialog;
     EXPECT_EQ(IDOK, dialog.Upload(&block));
-    EXPECT_EQ(CFuncBlockForm::IDS_REGISTERED, boxes.Last().stringId);
+    EXPECT_EQ(kr::settings::IDS_REGISTERED, boxes.Last().stringId);
     EXPECT_EQ(std::string("PID_5") + std::string(10, '\0'), Bytes(40 + 47 * 5, 15));
     EXPECT_EQ(std::string("lonely") + std::string(26, '\0'), Bytes(55 + 47 * 5, 32));
     EXPECT_EQ("ABCDEFGHIJKLMNO" + std::string(32, '\0'), Bytes(40 + 47 * 7, 47));
@@ -83,7 +83,7 @@ TEST_F(UploadDialogFuncTest, TheCancelQuestionEndsAsCancelled)
         boxes.Expect(IDCANCEL);
         krtest::Press(Qt::Key_Escape);
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(CFuncBlockForm::IDS_DISCARD_CHANGES, boxes.Last().stringId);
+        EXPECT_EQ(kr::settings::IDS_DISCARD_CHANGES, boxes.Last().stringId);
         boxes.Expect(IDOK);
         krtest::Press(Qt::Key_Escape);
         return d.result();
@@ -105,7 +105,7 @@ TEST_F(UploadDialogFuncTest, TheCancelQuestionEndsAsCancelled)
     CUploadDialogFunc refused;
     EXPECT_EQ(IDCANCEL, refused.Upload(&shorter));
     EXPECT_FALSE(shown);
-    EXPECT_EQ(CFuncBlockForm::IDS_SHORT_BLOCK, boxes.Last().stringId);
+    EXPECT_EQ(kr::settings::IDS_SHORT_BLOCK, boxes.Last().stringId);
 }
 
 // A character GBK cannot hold is refused as it is typed, with a message

@@ -150,7 +150,7 @@ TEST_F(CommentListTest, CancelLeavesTheDatabaseAsItWas)
     Type(edit, 1, "y");
     boxes.Expect(IDNO);
     EXPECT_FALSE(edit.OnCancel());
-    EXPECT_EQ(CCommentListEdit::IDS_DISCARD_CHANGES, boxes.Last().stringId);
+    EXPECT_EQ(kr::settings::IDS_DISCARD_CHANGES, boxes.Last().stringId);
     EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONQUESTION), boxes.Last().type);
     EXPECT_EQ("y", Cell(edit, 1));
     boxes.Expect(IDYES);
@@ -165,15 +165,15 @@ TEST_F(CommentListTest, OperandsThatNameNoCommentList)
         const char* operand;
         UINT message;
     } const cases[] = {
-        {"K10", CCommentListEdit::IDS_BAD_DEVICE},
-        {"K4X0", CCommentListEdit::IDS_BAD_DEVICE},
-        {"H1F", CCommentListEdit::IDS_BAD_DEVICE},
-        {"X8", CCommentListEdit::IDS_BAD_DEVICE},
-        {"X400", CCommentListEdit::IDS_BAD_DEVICE},
-        {"ZZ1", CCommentListEdit::IDS_BAD_DEVICE},
+        {"K10", kr::settings::IDS_BAD_DEVICE},
+        {"K4X0", kr::settings::IDS_BAD_DEVICE},
+        {"H1F", kr::settings::IDS_BAD_DEVICE},
+        {"X8", kr::settings::IDS_BAD_DEVICE},
+        {"X400", kr::settings::IDS_BAD_DEVICE},
+        {"ZZ1", kr::settings::IDS_BAD_DEVICE},
         // Pointer and interrupt comments are label comments, kept elsewhere.
-        {"P1", CCommentListEdit::IDS_BAD_DEVICE},
-        {"I0", CCommentListEdit::IDS_BAD_DEVICE},
+        {"P1", kr::settings::IDS_BAD_DEVICE},
+        {"I0", kr::settings::IDS_BAD_DEVICE},
     };
     CCommentListEdit edit(store);
     edit.OnInitDialog();
@@ -196,7 +196,7 @@ TEST_F(CommentListTest, OperandsThatNameNoCommentList)
     UpdataMemTable(&settingsBlock.info);
     boxes.Expect(IDOK);
     EXPECT_FALSE(Go(edit, "B0"));
-    EXPECT_EQ(CCommentListEdit::IDS_NO_POINTS, boxes.Last().stringId);
+    EXPECT_EQ(kr::settings::IDS_NO_POINTS, boxes.Last().stringId);
 }
 
 TEST_F(CommentListTest, PastedRowsFillTheCommentsDownwardsWithinTheLimit)
@@ -224,7 +224,7 @@ TEST_F(CommentListTest, PastedRowsFillTheCommentsDownwardsWithinTheLimit)
     boxes.Expect(IDOK);
     EXPECT_EQ(3, edit.Paste(CString::FromUtf8("D0\tmotor\n" + wide + "\na" + wide)));
     ASSERT_EQ(1u, boxes.Count());
-    EXPECT_EQ(CCommentListEdit::IDS_PASTE_CUT, boxes.Last().stringId);
+    EXPECT_EQ(kr::settings::IDS_PASTE_CUT, boxes.Last().stringId);
     EXPECT_NE(std::string::npos, boxes.Last().text.find("有2条")) << boxes.Last().text;
     EXPECT_NE(std::string::npos, boxes.Last().text.find("D1"));
     EXPECT_EQ("motor", Cell(edit, 1));
@@ -251,7 +251,7 @@ TEST_F(CommentListTest, AFailedWriteKeepsTheEditsForAnotherTry)
     m_db.Close();
     boxes.Expect(IDOK);
     EXPECT_FALSE(edit.OnOK(CCommentListEdit::Focus::OkButton));
-    EXPECT_EQ(CCommentListEdit::IDS_SAVE_FAILED, boxes.Last().stringId);
+    EXPECT_EQ(kr::settings::IDS_SAVE_FAILED, boxes.Last().stringId);
     EXPECT_NE(std::string::npos, boxes.Last().text.find("X"));
     EXPECT_EQ(0, doc.modified);
     EXPECT_TRUE(edit.HasPendingEdits());

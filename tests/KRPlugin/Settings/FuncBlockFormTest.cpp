@@ -97,7 +97,7 @@ TEST_F(FuncBlockTest, BlocksTooShortForTheRecordsAreRefused)
         CByteArray block = Block(size);
         boxes.Expect(IDOK);
         EXPECT_FALSE(form.Load(&block)) << size;
-        EXPECT_EQ(CFuncBlockForm::IDS_SHORT_BLOCK, boxes.Last().stringId);
+        EXPECT_EQ(kr::settings::IDS_SHORT_BLOCK, boxes.Last().stringId);
         EXPECT_EQ(static_cast<size_t>(size), static_cast<size_t>(block.GetSize()));
     }
     boxes.Expect(IDOK);
@@ -115,12 +115,12 @@ TEST_F(FuncBlockTest, RowsThatCannotBeRegisteredLeaveTheBlockAsItWas)
         const char* comment;
         UINT message;
     } const cases[] = {
-        {"comment without a name", 7, "", "x", CFuncBlockForm::IDS_COMMENT_ONLY},
-        {"a blank name", 0, "  ", "x", CFuncBlockForm::IDS_COMMENT_ONLY},
-        {"a hyphen", 2, "AB-1", "", CFuncBlockForm::IDS_NAME_LETTERS},
-        {"a double-byte character", 2, "马达", "", CFuncBlockForm::IDS_NAME_LETTERS},
-        {"sixteen characters", 2, "ABCDEFGHIJKLMNOP", "", CFuncBlockForm::IDS_NAME_LETTERS},
-        {"a name used twice", 9, "ADD1", "", CFuncBlockForm::IDS_NAME_REPEATED},
+        {"comment without a name", 7, "", "x", kr::settings::IDS_COMMENT_ONLY},
+        {"a blank name", 0, "  ", "x", kr::settings::IDS_COMMENT_ONLY},
+        {"a hyphen", 2, "AB-1", "", kr::settings::IDS_NAME_LETTERS},
+        {"a double-byte character", 2, "马达", "", kr::settings::IDS_NAME_LETTERS},
+        {"sixteen characters", 2, "ABCDEFGHIJKLMNOP", "", kr::settings::IDS_NAME_LETTERS},
+        {"a name used twice", 9, "ADD1", "", kr::settings::IDS_FUNC_NAME_REPEATED},
     };
     for (const auto& c : cases) {
         CByteArray block = Block(800);
@@ -168,7 +168,7 @@ TEST_F(FuncBlockTest, CancelAsksOnlyAboutChanges)
     form.m_Comment[0] = "x";
     boxes.Expect(IDCANCEL);
     EXPECT_FALSE(form.OnFuncCansel());
-    EXPECT_EQ(CFuncBlockForm::IDS_DISCARD_CHANGES, boxes.Last().stringId);
+    EXPECT_EQ(kr::settings::IDS_DISCARD_CHANGES, boxes.Last().stringId);
     EXPECT_EQ(static_cast<UINT>(MB_OKCANCEL | MB_ICONQUESTION), boxes.Last().type);
     boxes.Expect(IDOK);
     EXPECT_TRUE(form.OnFuncCansel());

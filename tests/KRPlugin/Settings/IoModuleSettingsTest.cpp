@@ -278,7 +278,7 @@ TEST_F(IoModuleTest, AxisSignalsConflictOnAnInputTerminal)
             EXPECT_EQ(std::vector<UINT>{}, shown) << c.name;
             continue;
         }
-        ASSERT_EQ(std::vector<UINT>{CIoModuleSettings::IDS_TERMINAL_CONFLICT}, shown) << c.name;
+        ASSERT_EQ(std::vector<UINT>{kr::settings::IDS_TERMINAL_CONFLICT}, shown) << c.name;
         EXPECT_NE(std::string::npos, boxes.Last().text.find("X" + std::to_string(c.conflict))) << c.name;
     }
     // A signal of an axis whose output is not an axis output takes no terminal.
@@ -303,7 +303,7 @@ TEST_F(IoModuleTest, CounterRangesAndDirectionTerminalsAreChecked)
              r.NewCounter[2].MinValue = 100;
              r.NewCounter[2].MaxValue = 99;
          },
-         {CIoModuleSettings::IDS_COUNTER_RANGE},
+         {kr::settings::IDS_COUNTER_RANGE},
          "[3]"},
         {"equal limits",
          [](IOBasicInfo& r) {
@@ -317,7 +317,7 @@ TEST_F(IoModuleTest, CounterRangesAndDirectionTerminalsAreChecked)
              r.OutputTypeSel[0] = OutputAxis;
              r.NewAxis[0].DirectionTerminal = 1; // Y0
          },
-         {CIoModuleSettings::IDS_DIRECTION_ON_PULSE},
+         {kr::settings::IDS_DIRECTION_ON_PULSE},
          "Y0"},
         {"a PWM output",
          [](IOBasicInfo& r) {
@@ -325,7 +325,7 @@ TEST_F(IoModuleTest, CounterRangesAndDirectionTerminalsAreChecked)
              r.OutputTypeSel[9] = OutputPwm;
              r.NewAxis[0].DirectionTerminal = 10; // Y11
          },
-         {CIoModuleSettings::IDS_DIRECTION_ON_PULSE},
+         {kr::settings::IDS_DIRECTION_ON_PULSE},
          "Y11"},
         {"an ordinary output",
          [](IOBasicInfo& r) {
@@ -339,7 +339,7 @@ TEST_F(IoModuleTest, CounterRangesAndDirectionTerminalsAreChecked)
              r.OutputTypeSel[0] = r.OutputTypeSel[3] = OutputAxis;
              r.NewAxis[0].DirectionTerminal = r.NewAxis[3].DirectionTerminal = 13; // Y14
          },
-         {CIoModuleSettings::IDS_DIRECTION_SHARED},
+         {kr::settings::IDS_DIRECTION_SHARED},
          "Y14"},
         {"the same terminal on an axis not in use",
          [](IOBasicInfo& r) {
@@ -355,7 +355,7 @@ TEST_F(IoModuleTest, CounterRangesAndDirectionTerminalsAreChecked)
              r.NewAxis[7].BaseSpeed = 5000;
              r.NewAxis[7].MaxSpeed = 4999;
          },
-         {CIoModuleSettings::IDS_BASE_ABOVE_MAX},
+         {kr::settings::IDS_BASE_ABOVE_MAX},
          "8"},
         {"a stored speed out of range on an axis not shown",
          [](IOBasicInfo& r) {
@@ -363,7 +363,7 @@ TEST_F(IoModuleTest, CounterRangesAndDirectionTerminalsAreChecked)
              r.NewAxis[7].DirectionTerminal = 0;
              r.NewAxis[7].SpeedUpTime = 40000;
          },
-         {kr::plugin::IDS_FIELD_OUT_OF_RANGE},
+         {kr::settings::IDS_FIELD_OUT_OF_RANGE},
          "32767"},
     };
     for (const auto& c : cases) {
@@ -394,8 +394,8 @@ TEST_F(IoModuleTest, AllChecksRunAndTheParameterCheckStoresNothing)
     CIoFocus focus;
     EXPECT_FALSE(S().ParameterCheckBtnSlot(focus));
     ASSERT_EQ(2u, boxes.Count());
-    EXPECT_EQ(CIoModuleSettings::IDS_TERMINAL_CONFLICT, boxes.All()[0].stringId);
-    EXPECT_EQ(CIoModuleSettings::IDS_COUNTER_RANGE, boxes.All()[1].stringId);
+    EXPECT_EQ(kr::settings::IDS_TERMINAL_CONFLICT, boxes.All()[0].stringId);
+    EXPECT_EQ(kr::settings::IDS_COUNTER_RANGE, boxes.All()[1].stringId);
     EXPECT_EQ(1, S().m_TerminalConflictError);
     EXPECT_EQ(1, S().m_CounterRangeError);
     // The first failure is where the user is taken.
@@ -519,7 +519,7 @@ TEST_F(IoModuleTest, DefaultsOfEachPage)
     boxes.Expect(IDNO);
     S().RestoreDefaultValueBtnSlot();
     EXPECT_EQ(OutputPwm, Out().m_OutputKind[1]);
-    EXPECT_EQ(CIoModuleSettings::IDS_RESTORE_DEFAULTS, boxes.Last().stringId);
+    EXPECT_EQ(kr::settings::IDS_RESTORE_DEFAULTS, boxes.Last().stringId);
     EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONQUESTION), boxes.Last().type);
 
     boxes.Expect(IDYES);
