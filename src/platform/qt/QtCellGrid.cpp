@@ -27,18 +27,18 @@ QColor ToQColor(COLORREF color) { return QColor(GetRValue(color), GetGValue(colo
 // What a drop-down over the column needs to show its widest entry beside
 // its button; 0 for a column without one. A cut entry cannot be told from a
 // longer one ("VAR_GLOBAL" and "VAR_GLOBAL_RETAIN").
-int ChoiceWidth(const QWidget& view, const CCellEditor& spec)
+int ChoiceWidth(const QWidget& view, const CCellEditor& cellEditor)
 {
-    if (spec.kind != CellEditorKind::List && spec.kind != CellEditorKind::ComboEdit)
+    if (cellEditor.kind != CellEditorKind::List && cellEditor.kind != CellEditorKind::ComboEdit)
         return 0;
     // Measured as the editor's own kind of box measures itself.
     QComboBox probe;
     probe.setFont(view.font());
     probe.setFrame(false);
     probe.setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    probe.setEditable(spec.kind == CellEditorKind::ComboEdit);
-    for (int i = 0; i < spec.entries.GetSize(); ++i)
-        probe.addItem(ToQString(spec.entries[i]));
+    probe.setEditable(cellEditor.kind == CellEditorKind::ComboEdit);
+    for (int i = 0; i < cellEditor.entries.GetSize(); ++i)
+        probe.addItem(ToQString(cellEditor.entries[i]));
     return probe.sizeHint().width();
 }
 
@@ -188,31 +188,31 @@ public:
 
     QWidget* CreateEditorOf(QWidget* parent, int column) const
     {
-        const CCellEditor& spec = m_view.Grid().GetColEditor(column);
-        if (spec.kind == CellEditorKind::Edit) {
+        const CCellEditor& cellEditor = m_view.Grid().GetColEditor(column);
+        if (cellEditor.kind == CellEditorKind::Edit) {
             auto* edit = new QLineEdit(parent);
             edit->setFrame(false);
             edit->setAlignment(ToQt(m_view.Grid().GetColAlignment(column)));
-            edit->setValidator(new CGbkValidator(spec.maxBytes, spec.upperCase, edit));
+            edit->setValidator(new CGbkValidator(cellEditor.maxBytes, cellEditor.upperCase, edit));
             QObject::connect(edit, &QLineEdit::textEdited, edit,
                              [this](const QString& text) { m_view.EditorTextEdited(text); });
-            SetInputMethodOpen(edit, !spec.upperCase);
+            SetInputMethodOpen(edit, !cellEditor.upperCase);
             return edit;
         }
-        if (spec.kind == CellEditorKind::List || spec.kind == CellEditorKind::ComboEdit) {
+        if (cellEditor.kind == CellEditorKind::List || cellEditor.kind == CellEditorKind::ComboEdit) {
             auto* combo = new QComboBox(parent);
             combo->setFrame(false);
-            for (int i = 0; i < spec.entries.GetSize(); ++i)
-                combo->addItem(ToQString(spec.entries[i]));
-            if (spec.kind == CellEditorKind::ComboEdit) {
+            for (int i = 0; i < cellEditor.entries.GetSize(); ++i)
+                combo->addItem(ToQString(cellEditor.entries[i]));
+            if (cellEditor.kind == CellEditorKind::ComboEdit) {
                 combo->setEditable(true);
                 combo->setInsertPolicy(QComboBox::NoInsert);
                 // Completion would put text into the cell that the user did not type.
                 combo->setCompleter(nullptr);
-                combo->lineEdit()->setValidator(new CGbkValidator(spec.maxBytes, spec.upperCase, combo));
+                combo->lineEdit()->setValidator(new CGbkValidator(cellEditor.maxBytes, cellEditor.upperCase, combo));
                 QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
                                  [this](const QString& text) { m_view.EditorTextEdited(text); });
-                SetInputMethodOpen(combo, !spec.upperCase);
+                SetInputMethodOpen(combo, !cellEditor.upperCase);
             }
             QObject::connect(combo, &QComboBox::activated, combo,
                              [this, combo](int entry) { m_view.EditorTextEdited(combo->itemText(entry)); });
