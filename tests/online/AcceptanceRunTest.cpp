@@ -15,7 +15,6 @@
 #include "KREditor/Dialogs/RemoteDialog.h"
 #include "KREditor/Dialogs/ValueDialogs.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 #include "OnlineFixture.h"
 #include "ProjectDialogs.h"
 #include "qt/QtModal.h"

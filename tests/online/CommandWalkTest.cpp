@@ -26,7 +26,6 @@
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/RibbonBar.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 #include "KRP/View/LadderView.h"
 #include "LadderText.h"
 #include "qt/QtModal.h"

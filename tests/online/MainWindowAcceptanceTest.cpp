@@ -70,7 +70,7 @@
 #include "KRP/Frame/RibbonBar.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/Panes/DeviceUseWnd.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "KRP/View/VariableView.h"
 #include "KRPlugin/Settings/CommentListEdit.h"
 #include "ProjectDialogs.h"

@@ -16,7 +16,7 @@
 #include "KRP/ConfigModels/TaskEdit.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/MainFrm.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageBox.h"
 #include "Settings.h"

@@ -14,7 +14,6 @@
 #include "KRP/Document/MainDoc.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 #include "KRP/Zip/ZipImplement.h"
 #include "Logger.h"
 #include "MainApp.h"

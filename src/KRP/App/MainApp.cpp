@@ -19,7 +19,6 @@
 #include "KRP/Panes/ProgramView.h"
 #include "KRP/Panes/PropertiesWnd.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 #include "qt/QtModal.h"
 #include "Registry.h"

@@ -8,7 +8,6 @@
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 #include "MainApp.h"
 #include "MessageBox.h"

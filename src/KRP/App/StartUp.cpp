@@ -15,7 +15,6 @@
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Frame/SplushWindow.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 #include "Library.h"
 #include "Logger.h"
 #include "MainApp.h"

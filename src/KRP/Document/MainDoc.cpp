@@ -14,7 +14,6 @@
 #include "KREditor/Model/EditorObject.h"
 #include "KRP/Project/ProjectContainer.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 #include "Resources.h"
 #include "UndoRecord.h"

@@ -6,7 +6,6 @@
 #include "DocumentHost.h"
 #include "DocumentView.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Resources.h"

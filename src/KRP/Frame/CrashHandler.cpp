@@ -16,7 +16,6 @@
 #include "Common.h"
 #include "FileSystem.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 #include "Registry.h"
 

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Common.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "Logger.h"
 
 namespace {

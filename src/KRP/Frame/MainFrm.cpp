@@ -38,7 +38,6 @@
 #include "KRP/Panes/PropertiesWnd.h"
 #include "KRP/Project/ProjectContainer.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 #include "LadderViewWnd.h"
 #include "Logger.h"
 #include "MessageBox.h"

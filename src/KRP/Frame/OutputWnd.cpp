@@ -11,7 +11,7 @@
 
 #include "Clock.h"
 #include "Common.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "Logger.h"
 
 namespace {

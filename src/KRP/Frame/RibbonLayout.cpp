@@ -1,4 +1,4 @@
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "RibbonBar.h"
 
 // The ribbon's categories, panels and buttons. Commands in the editor's id

@@ -7,7 +7,6 @@
 
 #include "Common.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 #include "Logger.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "KREditor/Model/EditorObject.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 #include "KRP/View/ViewHost.h"
 #include "Logger.h"
 #include "Registry.h"

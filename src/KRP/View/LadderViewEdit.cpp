@@ -8,7 +8,7 @@
 #include "KREditor/Model/EditorObject.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "KRP/View/ViewHost.h"
 #include "LadderView.h"
 #include "Logger.h"

@@ -11,7 +11,7 @@
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Project/ProjectContainer.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "KRP/View/ViewHost.h"
 #include "LadderView.h"
 #include "Logger.h"

@@ -7,7 +7,7 @@
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/DocumentHost.h"
 #include "KRP/Document/VariableDoc.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "Resources.h"

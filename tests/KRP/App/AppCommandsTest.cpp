@@ -1,6 +1,5 @@
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 #include "ProjectFixture.h"
 
 namespace {

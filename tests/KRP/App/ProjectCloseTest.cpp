@@ -6,7 +6,7 @@
 #include "../Project/DamagedProgram.h"
 #include "KRP/Project/ProjectContainer.h"
 #include "KRP/Project/WorkFolderLock.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "KRP/Zip/ZipImplement.h"
 #include "ProjectFixture.h"
 

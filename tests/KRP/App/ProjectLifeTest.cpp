@@ -13,7 +13,7 @@
 #include "KRP/App/MainApp.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "ProgramProcess.h"
 #include "ScriptedMessageBox.h"
 #include "Settings.h"

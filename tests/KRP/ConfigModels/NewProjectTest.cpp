@@ -3,7 +3,6 @@
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 #include "ProjectFixture.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Resources/AppResource.h"
-#include "KRP/Resources/FrameResource.h"
 
 namespace {
 

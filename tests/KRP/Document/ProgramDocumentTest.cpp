@@ -1,5 +1,5 @@
 #include "DocumentFixture.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 
 namespace {
 

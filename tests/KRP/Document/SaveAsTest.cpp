@@ -2,7 +2,7 @@
 
 #include "DocumentFixture.h"
 #include "KRP/Project/ProjectContainer.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "ScriptedDialogs.h"
 
 namespace {

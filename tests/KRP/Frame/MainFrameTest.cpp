@@ -18,7 +18,7 @@
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Panes/DockablePane.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "Registry.h"
 #include "Screenshot.h"
 #include "ScriptedMessageBox.h"

@@ -6,7 +6,7 @@
 #include "FakeClock.h"
 #include "FrameFixture.h"
 #include "KRP/Frame/OutputWnd.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 
 namespace {
 

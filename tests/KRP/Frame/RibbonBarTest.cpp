@@ -4,7 +4,7 @@
 
 #include "FrameFixture.h"
 #include "KRP/Frame/RibbonBar.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 
 namespace {
 

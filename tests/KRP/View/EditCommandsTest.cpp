@@ -9,7 +9,7 @@
 #include "FakeClipboard.h"
 #include "KREditor/Edit/ClipboardBlock.h"
 #include "KREditor/Ui/EditorUi.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "ViewFixture.h"
 
 namespace {

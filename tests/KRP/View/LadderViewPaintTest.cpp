@@ -3,7 +3,7 @@
 // the editor's requests.
 #include <algorithm>
 
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "RecordingDC.h"
 #include "Registry.h"
 #include "UiThread.h"

@@ -31,7 +31,7 @@
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/LadderViewWnd.h"
 #include "KRP/Frame/MainFrm.h"
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "KRP/View/LadderView.h"
 #include "LadderText.h"
 #include "Screenshot.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "KRP/Resources/FrameResource.h"
+#include "KRP/Resources/AppResource.h"
 #include "UndoFixture.h"
 
 namespace {
