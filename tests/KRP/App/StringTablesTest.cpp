@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -37,31 +38,40 @@ struct HeaderId {
     UINT id;
 };
 
-// The ids that the libraries' text-id headers name ("...TextIds.h"), each with
-// the library it belongs to.
+// The ids of texts that the headers name, each with the library it belongs
+// to: every id of the libraries' text-id headers ("...TextIds.h"), and the
+// text ids (IDS_) of every header of the main program, whose id headers
+// ("...Resource.h") also name commands, menus and windows without a text.
 std::vector<HeaderId> IdsOfTheIdHeaders()
 {
     namespace fs = std::filesystem;
     std::vector<HeaderId> ids;
     const fs::path src = fs::path(KR_SOURCE_DIR) / "src";
-    const std::regex entry(R"((\w+) = (\d+)[,;])");
+    const std::regex entry(R"((\w+) = (0x[0-9A-Fa-f]+|\d+)[,;])");
     // An enumerator without a number follows the one before it.
     const std::regex next(R"(^\s*(IDS?_\w+),)");
     for (const auto& file : fs::recursive_directory_iterator(src)) {
         const std::string name = file.path().filename().string();
-        if (!file.is_regular_file() || !name.ends_with("TextIds.h"))
+        if (!file.is_regular_file())
             continue;
         const std::string module = fs::relative(file.path(), src).begin()->string();
+        const bool textIds = name.ends_with("TextIds.h");
+        if (!textIds && !(module == "KRP" && name.ends_with(".h")))
+            continue;
+        const auto named = [&](const std::string& id) { return textIds || id.starts_with("IDS_"); };
         std::ifstream in(file.path());
         std::string line;
         std::smatch m;
         UINT last = 0;
         while (std::getline(in, line)) {
             if (std::regex_search(line, m, entry)) {
-                last = static_cast<UINT>(std::stoul(m[2].str()));
-                ids.push_back({module, name + " " + m[1].str(), last});
+                last = static_cast<UINT>(std::stoul(m[2].str(), nullptr, 0));
+                if (named(m[1].str()))
+                    ids.push_back({module, name + " " + m[1].str(), last});
             } else if (last != 0 && std::regex_search(line, m, next)) {
-                ids.push_back({module, name + " " + m[1].str(), ++last});
+                ++last;
+                if (named(m[1].str()))
+                    ids.push_back({module, name + " " + m[1].str(), last});
             }
         }
     }
@@ -75,14 +85,17 @@ std::vector<HeaderId> IdsOfTheIdHeaders()
 TEST_F(StringTables, EveryIdHasOneText) { EXPECT_EQ(kr::ConflictingStringIds(), std::vector<std::string>{}); }
 
 // An id named for a text but given none shows an empty window title,
-// label or message.
+// label or message. The text must be in the id's own library: the lookup
+// would otherwise fall back to another library's text of the same number.
 TEST_F(StringTables, EveryIdOfTheIdHeadersHasAText)
 {
     const std::vector<HeaderId> ids = IdsOfTheIdHeaders();
-    ASSERT_FALSE(ids.empty());
+    for (const char* module : {"KREditor", "KRPlugin", "KRP"})
+        ASSERT_TRUE(std::any_of(ids.begin(), ids.end(), [&](const HeaderId& h) { return h.module == module; }))
+            << module;
     for (const HeaderId& h : ids) {
         CString text;
-        EXPECT_TRUE(kr::LoadModuleString(h.module.c_str(), h.id, text) && !text.IsEmpty())
+        EXPECT_TRUE(kr::FindModuleString(h.module.c_str(), h.id, text) && !text.IsEmpty())
             << h.module << " " << h.where << " = " << h.id;
     }
 }
