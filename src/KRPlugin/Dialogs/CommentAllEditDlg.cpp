@@ -119,13 +119,13 @@ void CCommentAllEditDlg::OmInput()
     if (!m_pEdit)
         return;
     m_pEdit->m_Operand = kr::FromQString(m_pOperand->text());
-    m_pEdit->OnOK(CCommentListEdit::Focus::OperandField);
+    m_pEdit->OmInput();
     ShowOperand();
 }
 
 void CCommentAllEditDlg::OnOK()
 {
-    if (!m_pEdit || m_pEdit->OnOK(CCommentListEdit::Focus::OkButton))
+    if (!m_pEdit || m_pEdit->Commit())
         accept();
 }
 

@@ -27,8 +27,10 @@ public:
     // For a caller that brings its own store (tests, another host).
     void Attach(ICommentStore& store);
     BOOL OnInitDialog();
-    // Enter in the operand field, or OK with the button.
+    // Enter in the operand field: the list of the operand typed.
     void OmInput();
+    // The OK button, or Enter on it: everything changed is written, and the
+    // window closes unless a write failed.
     void OnOK();
     void OnCancel();
     // The clipboard's lines into the comments from the current row down.

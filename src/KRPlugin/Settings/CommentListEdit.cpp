@@ -211,16 +211,21 @@ void CCommentListEdit::TakeGrid()
     m_Grid.SetModified(false);
 }
 
-bool CCommentListEdit::OnOK(Focus focus)
+UINT CCommentListEdit::Check(Field* field) const
+{
+    if (field)
+        *field = NoField;
+    return 0;
+}
+
+bool CCommentListEdit::Commit(Field* field)
 {
     KR_TRACE(kTag);
-    if (focus == Focus::OperandField) {
-        OmInput();
+    TakeGrid();
+    if (const UINT refused = Check(field)) {
+        kr::plugin::SettingsBox(refused, MB_OK | MB_ICONERROR);
         return false;
     }
-    if (focus != Focus::OkButton)
-        return false;
-    TakeGrid();
     CString failed;
     for (auto it = m_Edited.begin(); it != m_Edited.end();) {
         if (m_Store.WriteKind(it->first, it->second)) {

@@ -51,11 +51,10 @@ public:
         kOperandCol = 1,
         kCommentCol = 2,
     };
-    // Where the keyboard is when OK (or Enter) comes.
-    enum class Focus {
-        OperandField,
-        OkButton,
-        Elsewhere
+    // Where a refused OK puts the focus: nowhere new, as no entry here is
+    // refused, and after a failed write OK is where the user tries again.
+    enum Field {
+        NoField
     };
 
     explicit CCommentListEdit(ICommentStore& store);
@@ -68,8 +67,14 @@ public:
     // Shows the list of a device kind with the cursor on one number; 1 when
     // shown, 0 when the kind is no device of the table.
     int CreateOmList(const CString& device, int number);
-    // true when the dialog closes.
-    bool OnOK(Focus focus);
+    // 0: nothing typed here is refused before the write, since the grid
+    // holds a comment to what GBK and the database keep as it is typed or
+    // pasted.
+    UINT Check(Field* field = nullptr) const;
+    // Check, then every kind changed, each in one transaction; true when all
+    // were written. A kind whose write failed keeps its edits for another
+    // try and is named in the message.
+    bool Commit(Field* field = nullptr);
     // true when the dialog closes: at once without edits, else after the
     // user agreed to drop them.
     bool OnCancel();

@@ -140,3 +140,37 @@ TEST_F(CommentAllEditDlgTest, ACommentRefusesWhatGbkCannotHold)
 }
 
 } // namespace
+
+// Enter writes only on the OK button: in the grid it goes to the next row,
+// and a failed write keeps the window and the edits for another try.
+TEST_F(CommentAllEditDlgTest, EnterWritesOnlyOnTheOkButton)
+{
+    kr::SetModalRunner([&](QDialog& d) {
+        auto& dialog = static_cast<CCommentAllEditDlg&>(d);
+        CCellGrid& grid = dialog.Edit().Grid();
+        dialog.resize(1000, 500);
+        krtest::Activate(dialog);
+        krtest::Type("motor");
+        krtest::Press(Qt::Key_Return);
+        EXPECT_EQ(2, grid.GetRow());
+        EXPECT_EQ("motor", grid.GetTextMatrix(1, 2));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(Rows().empty());
+
+        dialog.OkButton()->setFocus();
+        m_db.Close();
+        boxes.Expect(IDOK);
+        krtest::Press(Qt::Key_Return);
+        EXPECT_EQ(kr::settings::IDS_SAVE_FAILED, boxes.Last().stringId);
+        EXPECT_TRUE(dialog.isVisible());
+
+        EXPECT_TRUE(m_db.Open(m_path));
+        krtest::Press(Qt::Key_Return);
+        return d.result();
+    });
+    CCommentAllEditDlg dialog;
+    dialog.InvokeDlg(&view);
+    EXPECT_EQ(QDialog::Accepted, dialog.result());
+    EXPECT_EQ((std::vector<std::string>{"X0=motor"}), Rows());
+    EXPECT_EQ(1, doc.modified);
+}

@@ -99,7 +99,7 @@ TEST_F(CommentListTest, AKindLoadsWithItsStoredCommentsInTheirRows)
     EXPECT_EQ(9, edit.Grid().GetRow());
 
     // OK without an edit writes nothing and leaves the program as it was.
-    EXPECT_TRUE(edit.OnOK(CCommentListEdit::Focus::OkButton));
+    EXPECT_TRUE(edit.Commit());
     EXPECT_EQ(0, doc.modified);
     EXPECT_EQ(7u, Rows().size());
 }
@@ -131,7 +131,7 @@ TEST_F(CommentListTest, EditsOfEveryKindVisitedAreWrittenAtOkOnly)
     EXPECT_EQ("x zero", Cell(edit, 1));
     EXPECT_TRUE(edit.HasPendingEdits());
 
-    EXPECT_TRUE(edit.OnOK(CCommentListEdit::Focus::OkButton));
+    EXPECT_TRUE(edit.Commit());
     EXPECT_EQ(1, doc.modified);
     // The emptied comment is gone, a comment beyond the kind's count stays.
     EXPECT_EQ((std::vector<std::string>{"D100=d hundred", "X400=kept", "X0=x zero"}), Rows());
@@ -236,7 +236,7 @@ TEST_F(CommentListTest, PastedRowsFillTheCommentsDownwardsWithinTheLimit)
     Type(edit, 4, ("x" + wide).c_str());
     EXPECT_EQ(63, Cell(edit, 4).GetLength());
 
-    EXPECT_TRUE(edit.OnOK(CCommentListEdit::Focus::OkButton));
+    EXPECT_TRUE(edit.Commit());
     const std::vector<std::string> rows = Rows();
     ASSERT_EQ(14u, rows.size());
     EXPECT_EQ("D0=motor", rows[0]);
@@ -250,29 +250,16 @@ TEST_F(CommentListTest, AFailedWriteKeepsTheEditsForAnotherTry)
     Type(edit, 1, "first");
     m_db.Close();
     boxes.Expect(IDOK);
-    EXPECT_FALSE(edit.OnOK(CCommentListEdit::Focus::OkButton));
+    EXPECT_FALSE(edit.Commit());
     EXPECT_EQ(kr::settings::IDS_SAVE_FAILED, boxes.Last().stringId);
     EXPECT_NE(std::string::npos, boxes.Last().text.find("X"));
     EXPECT_EQ(0, doc.modified);
     EXPECT_TRUE(edit.HasPendingEdits());
 
     ASSERT_TRUE(m_db.Open(m_path));
-    EXPECT_TRUE(edit.OnOK(CCommentListEdit::Focus::OkButton));
+    EXPECT_TRUE(edit.Commit());
     EXPECT_EQ((std::vector<std::string>{"X0=first"}), Rows());
     EXPECT_EQ(1, doc.modified);
-}
-
-TEST_F(CommentListTest, OkActsOnlyFromTheFieldOrTheButton)
-{
-    CCommentListEdit edit(store);
-    edit.OnInitDialog();
-    Type(edit, 1, "typed");
-    edit.m_Operand = "Y3";
-    EXPECT_FALSE(edit.OnOK(CCommentListEdit::Focus::OperandField)); // Enter in the field: the lookup
-    EXPECT_EQ("Y", edit.ShownKind());
-    EXPECT_FALSE(edit.OnOK(CCommentListEdit::Focus::Elsewhere)); // Enter in the grid: nothing
-    EXPECT_EQ("Y", edit.ShownKind());
-    EXPECT_TRUE(Rows().empty());
 }
 
 } // namespace
