@@ -12,14 +12,13 @@
 #include "FileSystem.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/ConfigModels/NewProjectForm.h"
-#include "KRP/ConfigModels/ProgramListEdit.h"
-#include "KRP/ConfigModels/TaskEdit.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Resources/FrameResource.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
+#include "TaskScripts.h"
 #include "TempDir.h"
 
 namespace krtest {
@@ -35,13 +34,7 @@ public:
     // drives them through kr::SetModalRunner.
     bool realDialogs = false;
 
-    struct TaskAnswer {
-        CString name;
-        CString number;
-        int type;
-        // What the user does on the type's page before OK.
-        std::function<void(CTaskPages&)> pages = {};
-    };
+    using TaskAnswer = krtest::TaskAnswer;
 
     int RunProgramPassword(const CString& digest) override
     {
@@ -56,14 +49,7 @@ public:
     {
         if (realDialogs)
             return CKRMXMainApp::RunTaskDialog(edit);
-        edit.OnInitDialog();
-        if (tasks.empty())
-            return IDCANCEL;
-        TaskAnswer answer = tasks.front();
-        tasks.pop_front();
-        if (answer.pages)
-            answer.pages(edit.Pages());
-        return edit.Commit(answer.name, answer.number, answer.type) ? IDOK : IDCANCEL;
+        return AnswerTaskDialog(tasks, edit);
     }
     int RunNewTask(int type) override
     {
@@ -75,13 +61,8 @@ public:
     {
         if (realDialogs)
             return CKRMXMainApp::RunProgramList();
-        CProgramListEdit edit(this);
-        edit.OnInitDialog();
         ++programListsRun;
-        if (!programList)
-            return IDCANCEL;
-        auto script = programList;
-        return script(edit) && edit.Commit() ? IDOK : IDCANCEL;
+        return AnswerProgramList(this, programList);
     }
     // The script fills the form; create is pressed once.
     int RunNewProject() override
