@@ -26,7 +26,10 @@ namespace krtest {
 // makes new projects with the editor's comment file.
 class FakeProject : public CProjectContainer {
 public:
-    explicit FakeProject(CKRMXApp& app) : CProjectContainer(app.m_DownloadInfo, app.m_FuncSettings) { AttachRecords(); }
+    explicit FakeProject(CKRMXApp& app) : CProjectContainer(app.m_DownloadInfo, app.m_FuncSettings), m_app(app)
+    {
+        AttachRecords();
+    }
     CString GetProjectDataPath() override
     {
         return dataPath.IsEmpty() && !m_ProjTitle.IsEmpty() ? CProjectContainer::GetProjectDataPath() : dataPath;
@@ -38,11 +41,24 @@ public:
             binding->AnalyseOperand(text, &info, CString()) == 0;
     }
 
+    // The model is the application record's too, as the application object
+    // is both; the tests' record only notes the model it is asked to find.
+    void SetPlcModelName(CString name) override
+    {
+        CProjectContainer::SetPlcModelName(name);
+        m_app.SetPlcModelName(name);
+        m_app.m_PlcCatalogue.FindPlcData(m_app.m_PlcModel);
+    }
+
     CString dataPath;
     CTCoupler* coupler = nullptr;
 
 protected:
     CTCoupler* GetProjectCoupler() override { return coupler; }
+    const PlcTypeData* GetCurrentPlcTypeData() override { return m_app.GetPlcTypeData(); }
+
+private:
+    CKRMXApp& m_app;
 };
 
 // The application record and an open project, as every host hands them out;

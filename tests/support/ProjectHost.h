@@ -110,14 +110,10 @@ public:
     }
 
     // ---- the settings models' host ---------------------------------------------
-    // The catalogue's data of the model made current, which the application
-    // record alone only notes.
     void SetPlcModelName(CString name) override
     {
         FakeConfigHost::SetPlcModelName(name);
         project.SetPlcModelName(name);
-        app.SetPlcModelName(name);
-        app.m_PlcCatalogue.FindPlcData(app.m_PlcModel);
     }
     CKRMXMainDoc* OnFileNew() override { return m_programs.OpenDocumentFile(CString()); }
     CKRMXMainDoc* FindProgramDocument(const CString& path) override
