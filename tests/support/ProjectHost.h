@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,15 +37,15 @@ public:
     // The editor library bound by name and its editor object made over the
     // project's settings block with the plug-in beside the program, as the
     // program's start-up makes them; the catalogue read from there too.
-    FakeProjectHost() : m_editor(LoadLibrary(EditorPath()), EditorPath())
+    FakeProjectHost() : m_editor(std::make_unique<CPlugIn>(LoadLibrary(EditorPath()), EditorPath()))
     {
         app.m_ProgramFolder = CString(KR_BIN_DIR) + "/";
         app.LoadPlcTypeXml();
         knownModels = CNewProjectForm::ModelNames();
         tempFolder = m_temp.Path() + "/";
-        m_editor.InitPlugIn();
+        m_editor->InitPlugIn();
         project.coupler =
-            m_editor.NewPLC(app.m_ProgramFolder + "KRPlugin.krp", &app.m_DownloadInfo, &project.m_LoadInfo);
+            m_editor->NewPLC(app.m_ProgramFolder + "KRPlugin.krp", &app.m_DownloadInfo, &project.m_LoadInfo);
         app.m_pCoupler = project.coupler;
     }
     ~FakeProjectHost()
@@ -52,7 +53,7 @@ public:
         m_programs.CloseAllDocuments();
         project.DeleteWorkFolder();
         app.m_pCoupler = nullptr;
-        m_editor.DeletePLC(AsLdrRoot(project.coupler));
+        m_editor->DeletePLC(AsLdrRoot(project.coupler));
         project.coupler = nullptr;
     }
     FakeProjectHost(const FakeProjectHost&) = delete;
@@ -133,8 +134,8 @@ public:
     }
 
     // ---- the program documents' host ----------------------------------------------
-    CPlugIn* GetEditorPlugIn() const override { return const_cast<CPlugIn*>(&m_editor); }
-    CPlugIn* GetPlugIn(CString name) override { return m_editor.IsName(name) ? &m_editor : nullptr; }
+    CPlugIn* GetEditorPlugIn() const override { return m_editor.get(); }
+    CPlugIn* GetPlugIn(CString name) override { return m_editor->IsName(name) ? m_editor.get() : nullptr; }
 
     // ---- the trees' host ---------------------------------------------------------
     int RunNewTask(int type) override
@@ -158,7 +159,7 @@ private:
     static CString EditorPath() { return CString(KR_BIN_DIR) + "/libKREditor.so"; }
 
     TempDir m_temp;
-    CPlugIn m_editor;
+    std::unique_ptr<CPlugIn> m_editor;
     CLadderDocTemplate m_programs{this};
 
 public:
