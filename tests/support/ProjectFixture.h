@@ -26,7 +26,7 @@ namespace krtest {
 // The application with its modal dialogs answered from scripts: each runs
 // the dialog's own operations the way its window would, so that what a
 // user does in a dialog is what a test does here.
-class ScriptedApp : public CKRMXMainApp {
+class ScriptedApp : public CKRMXMainApp, public DialogScripts {
 public:
     using CKRMXMainApp::CKRMXMainApp;
 
@@ -36,20 +36,12 @@ public:
 
     using TaskAnswer = krtest::TaskAnswer;
 
-    int RunProgramPassword(const CString& digest) override
-    {
-        passwordsAsked.push_back(digest);
-        if (passwordAnswers.empty())
-            return IDCANCEL;
-        int answer = passwordAnswers.front();
-        passwordAnswers.pop_front();
-        return answer;
-    }
+    int RunProgramPassword(const CString& digest) override { return AnswerPassword(digest); }
     int RunTaskDialog(CTaskEdit& edit) override
     {
         if (realDialogs)
             return CKRMXMainApp::RunTaskDialog(edit);
-        return AnswerTaskDialog(tasks, edit);
+        return AnswerTaskDialog(edit);
     }
     int RunNewTask(int type) override
     {
@@ -61,8 +53,7 @@ public:
     {
         if (realDialogs)
             return CKRMXMainApp::RunProgramList();
-        ++programListsRun;
-        return AnswerProgramList(this, programList);
+        return AnswerProgramList(this);
     }
     // The script fills the form; create is pressed once.
     int RunNewProject() override
@@ -106,12 +97,6 @@ public:
         return 0;
     }
 
-    std::deque<int> passwordAnswers;
-    std::vector<CString> passwordsAsked;
-    std::deque<TaskAnswer> tasks;
-    std::vector<int> newTaskKinds;
-    std::function<bool(CProgramListEdit&)> programList;
-    int programListsRun = 0;
     std::function<void(CNewProjectForm&)> newProject;
     std::vector<std::string> opened;
     struct PaletteCall {

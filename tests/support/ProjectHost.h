@@ -32,7 +32,7 @@
 
 namespace krtest {
 
-class FakeProjectHost : public FakeConfigHost, public FakeDocumentHost, public FakePaneHost {
+class FakeProjectHost : public FakeConfigHost, public FakeDocumentHost, public FakePaneHost, public DialogScripts {
 public:
     // The editor library bound by name and its editor object made over the
     // project's settings block with the plug-in beside the program, as the
@@ -95,20 +95,8 @@ public:
         Note("open " + path.ToUtf8());
         m_programs.OpenDocumentFile(path);
     }
-    int RunProgramPassword(const CString& digest) override
-    {
-        passwordsAsked.push_back(digest);
-        if (passwordAnswers.empty())
-            return IDCANCEL;
-        const int answer = passwordAnswers.front();
-        passwordAnswers.pop_front();
-        return answer;
-    }
-    int RunProgramList() override
-    {
-        ++programListsRun;
-        return AnswerProgramList(this, programList);
-    }
+    int RunProgramPassword(const CString& digest) override { return AnswerPassword(digest); }
+    int RunProgramList() override { return AnswerProgramList(this); }
 
     // ---- the settings models' host ---------------------------------------------
     void SetPlcModelName(CString name) override
@@ -124,7 +112,7 @@ public:
                 return doc;
         return nullptr;
     }
-    int RunTaskDialog(CTaskEdit& edit) override { return AnswerTaskDialog(tasks, edit); }
+    int RunTaskDialog(CTaskEdit& edit) override { return AnswerTaskDialog(edit); }
     CProgramViewTree& GetProgramTree() override { return programTree; }
     void InitProjectPanes() override
     {
@@ -144,16 +132,8 @@ public:
         return CTaskEdit::RunNewInProject(*this, type);
     }
 
-    // The password dialog's answers in turn (IDCANCEL when none is left), and
-    // the digests it was asked for.
-    std::deque<int> passwordAnswers;
-    std::vector<CString> passwordsAsked;
-    // The task dialog's answers in turn; it is cancelled when none is left.
-    std::deque<TaskAnswer> tasks;
-    std::vector<int> newTaskKinds;
-    // What the user does in the program list; cancelled without a script.
-    std::function<bool(CProgramListEdit&)> programList;
-    int programListsRun = 0;
+    // The dialogs run from the scripts, not from the settings fake's answers.
+    using DialogScripts::programList;
 
 private:
     static CString EditorPath() { return CString(KR_BIN_DIR) + "/libKREditor.so"; }
