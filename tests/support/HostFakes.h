@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "HostDoubles.h"
+#include "KREditor/Binding/CustomDLL.h"
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/ConfigModels/ConfigHost.h"
 #include "KRP/Document/DocumentHost.h"
 #include "KRP/PaneModels/PaneHost.h"
@@ -18,16 +20,49 @@
 
 namespace krtest {
 
-// A project whose parts are written to and read from a folder of the test's.
+// A project whose parts are written to and read from a folder of the test's,
+// or, without one, from the work folder of the project it made or opened.
+// With an editor object it reads device texts as the application does, and
+// makes new projects with the editor's comment file.
 class FakeProject : public CProjectContainer {
 public:
-    explicit FakeProject(CKRMXApp& app) : CProjectContainer(app.m_DownloadInfo, app.m_FuncSettings) { AttachRecords(); }
-    CString GetProjectDataPath() override { return dataPath; }
+    explicit FakeProject(CKRMXApp& app) : CProjectContainer(app.m_DownloadInfo, app.m_FuncSettings), m_app(app)
+    {
+        AttachRecords();
+    }
+    CString GetProjectDataPath() override
+    {
+        return dataPath.IsEmpty() && !m_ProjTitle.IsEmpty() ? CProjectContainer::GetProjectDataPath() : dataPath;
+    }
+    bool AnalyseDevice(const CString& text, tagOPERAND_INFO& info) override
+    {
+        CCustomDLL* binding = coupler ? AsEditorObject(coupler)->GetCustomDLL() : nullptr;
+        return binding && !text.IsEmpty() && AsLdrRoot(coupler)->ConvertOperand(text) == 1 &&
+            binding->AnalyseOperand(text, &info, CString()) == 0;
+    }
+
+    // The model is the application record's too, as the application object
+    // is both; the tests' record only notes the model it is asked to find.
+    void SetPlcModelName(CString name) override
+    {
+        CProjectContainer::SetPlcModelName(name);
+        m_app.SetPlcModelName(name);
+        m_app.m_PlcCatalogue.FindPlcData(m_app.m_PlcModel);
+    }
 
     CString dataPath;
+    CTCoupler* coupler = nullptr;
+
+protected:
+    CTCoupler* GetProjectCoupler() override { return coupler; }
+    const PlcTypeData* GetCurrentPlcTypeData() override { return m_app.GetPlcTypeData(); }
+
+private:
+    CKRMXApp& m_app;
 };
 
-// The application record and an open project, as every host hands them out.
+// The application record and an open project, as every host hands them out;
+// a fake of more than one interface holds one of them.
 struct FakeRecords {
     TestApp app;
     FakeProject project{app};
@@ -45,11 +80,11 @@ struct FakeRecords {
     }
 };
 
-class FakeConfigHost : public IConfigHost, public FakeRecords {
+class FakeConfigHost : public IConfigHost, public virtual FakeRecords {
 public:
     CKRMXApp& GetAppRecord() override { return app; }
     CProjectContainer& GetProject() override { return project; }
-    CString GetProjectDataPath() override { return project.dataPath; }
+    CString GetProjectDataPath() override { return project.GetProjectDataPath(); }
     int SaveProjXmlFile() override { return Save(); }
     void SetPlcModelName(CString name) override { Note("model " + name.ToUtf8()); }
     bool IsKnownPlcModel(const CString& model) override
@@ -107,7 +142,7 @@ private:
     static int Answer(const std::function<int()>& script) { return script ? script() : IDCANCEL; }
 };
 
-class FakeDocumentHost : public IDocumentHost, public FakeRecords {
+class FakeDocumentHost : public IDocumentHost, public virtual FakeRecords {
 public:
     CKRMXApp& GetAppRecord() override { return app; }
     CProjectContainer& GetProject() override { return project; }
@@ -154,11 +189,11 @@ public:
     int counterAnswer = 0;
 };
 
-class FakePaneHost : public IPaneHost, public FakeRecords {
+class FakePaneHost : public IPaneHost, public virtual FakeRecords {
 public:
     CKRMXApp& GetAppRecord() override { return app; }
     CProjectContainer& GetProject() override { return project; }
-    CString GetProjectDataPath() override { return project.dataPath; }
+    CString GetProjectDataPath() override { return project.GetProjectDataPath(); }
     int SaveProjXmlFile() override { return Save(); }
 
     void OpenLadder(const CString& path) override { Note("open " + path.ToUtf8()); }

@@ -12,14 +12,13 @@
 #include "FileSystem.h"
 #include "KRP/App/MainApp.h"
 #include "KRP/ConfigModels/NewProjectForm.h"
-#include "KRP/ConfigModels/ProgramListEdit.h"
-#include "KRP/ConfigModels/TaskEdit.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Resources/AppResource.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
+#include "TaskScripts.h"
 #include "TempDir.h"
 
 namespace krtest {
@@ -27,7 +26,7 @@ namespace krtest {
 // The application with its modal dialogs answered from scripts: each runs
 // the dialog's own operations the way its window would, so that what a
 // user does in a dialog is what a test does here.
-class ScriptedApp : public CKRMXMainApp {
+class ScriptedApp : public CKRMXMainApp, public DialogScripts {
 public:
     using CKRMXMainApp::CKRMXMainApp;
 
@@ -35,35 +34,14 @@ public:
     // drives them through kr::SetModalRunner.
     bool realDialogs = false;
 
-    struct TaskAnswer {
-        CString name;
-        CString number;
-        int type;
-        // What the user does on the type's page before OK.
-        std::function<void(CTaskPages&)> pages = {};
-    };
+    using TaskAnswer = krtest::TaskAnswer;
 
-    int RunProgramPassword(const CString& digest) override
-    {
-        passwordsAsked.push_back(digest);
-        if (passwordAnswers.empty())
-            return IDCANCEL;
-        int answer = passwordAnswers.front();
-        passwordAnswers.pop_front();
-        return answer;
-    }
+    int RunProgramPassword(const CString& digest) override { return AnswerPassword(digest); }
     int RunTaskDialog(CTaskEdit& edit) override
     {
         if (realDialogs)
             return CKRMXMainApp::RunTaskDialog(edit);
-        edit.OnInitDialog();
-        if (tasks.empty())
-            return IDCANCEL;
-        TaskAnswer answer = tasks.front();
-        tasks.pop_front();
-        if (answer.pages)
-            answer.pages(edit.Pages());
-        return edit.Commit(answer.name, answer.number, answer.type) ? IDOK : IDCANCEL;
+        return AnswerTaskDialog(edit);
     }
     int RunNewTask(int type) override
     {
@@ -75,13 +53,7 @@ public:
     {
         if (realDialogs)
             return CKRMXMainApp::RunProgramList();
-        CProgramListEdit edit(this);
-        edit.OnInitDialog();
-        ++programListsRun;
-        if (!programList)
-            return IDCANCEL;
-        auto script = programList;
-        return script(edit) && edit.Commit() ? IDOK : IDCANCEL;
+        return AnswerProgramList(this);
     }
     // The script fills the form; create is pressed once.
     int RunNewProject() override
@@ -125,12 +97,6 @@ public:
         return 0;
     }
 
-    std::deque<int> passwordAnswers;
-    std::vector<CString> passwordsAsked;
-    std::deque<TaskAnswer> tasks;
-    std::vector<int> newTaskKinds;
-    std::function<bool(CProgramListEdit&)> programList;
-    int programListsRun = 0;
     std::function<void(CNewProjectForm&)> newProject;
     std::vector<std::string> opened;
     struct PaletteCall {

@@ -65,14 +65,7 @@ int CKRMXMainApp::RunProgramPassword(const CString& digest)
 int CKRMXMainApp::RunNewTask(int type)
 {
     KR_TRACE(kTag);
-    // No program is made while programs are monitored, as in the program
-    // list; the user is told why rather than left with a dead menu entry.
-    if (IsMonitoring()) {
-        AfxMessageBox(IDS_PROGLIST_NEW_MONITORING, MB_ICONERROR);
-        return IDCANCEL;
-    }
-    CTaskEdit edit(this, CTaskEdit::NewInProject, type);
-    return RunTaskDialog(edit);
+    return CTaskEdit::RunNewInProject(*this, type);
 }
 
 int CKRMXMainApp::RunTaskDialog(CTaskEdit& edit)

@@ -84,6 +84,18 @@ void CTaskEdit::InitRecord(int type)
     m_Task.Extend = {"i", "lcmt"};
 }
 
+int CTaskEdit::RunNewInProject(IConfigHost& host, int type)
+{
+    KR_TRACE(kTag);
+    // The user is told why rather than left with a dead menu entry.
+    if (host.GetAppRecord().m_MultiMonitor.GetSizeMultiMonitorView() > 0) {
+        AfxMessageBox(IDS_PROGLIST_NEW_MONITORING, MB_ICONERROR);
+        return IDCANCEL;
+    }
+    CTaskEdit edit(&host, NewInProject, type);
+    return host.RunTaskDialog(edit);
+}
+
 std::vector<CString> CTaskEdit::TypeNames()
 {
     std::vector<CString> names;

@@ -42,6 +42,11 @@ public:
     // The list's program at the list control's selected row.
     CTaskEdit(IConfigHost* host, const TaskInfo& record, int mode, IProgramList* list);
 
+    // A new program of the kind straight into the project, in the host's
+    // task dialog; refused with a word while programs are monitored, as the
+    // program list refuses it. IDOK or IDCANCEL.
+    static int RunNewInProject(IConfigHost& host, int type);
+
     // The texts of the type list, type 0 to 4.
     static std::vector<CString> TypeNames();
     static CString TypeName(int type);

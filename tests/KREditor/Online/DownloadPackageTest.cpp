@@ -8,9 +8,9 @@
 #include "FileSystem.h"
 #include "HostDoubles.h"
 #include "Interface/TaskInfo.h"
-#include "KREditor/Lzw/XmlLzw.h"
 #include "KREditor/Online/DownloadPackage.h"
 #include "KREditor/Password/ProgramPassword.h"
+#include "PackedParts.h"
 #include "ScriptedMessageBox.h"
 #include "TempDir.h"
 
@@ -18,6 +18,7 @@ namespace {
 
 using krtest::ByteBuilder;
 using krtest::ReadFileBytes;
+using krtest::UnpackedText;
 using krtest::WriteFileBytes;
 
 std::string Fixture(const char* name) { return std::string(KR_SOURCE_DIR) + "/tests/fixtures/download/" + name; }
@@ -29,16 +30,6 @@ void ExpectGolden(const std::string& bytes, const char* golden)
         return;
     }
     EXPECT_EQ(bytes, ReadFileBytes(CString(Fixture(golden)))) << "golden file " << golden;
-}
-
-std::string Unpacked(const CString& path)
-{
-    const CString plain = path + ".plain";
-    if (LzwFiletoXmlFile(path, plain) != 0)
-        return std::string();
-    std::string text = ReadFileBytes(plain);
-    kr::RemoveFile(plain);
-    return text;
 }
 
 // An open project "Demo" with three programs, the second one open with
@@ -137,7 +128,7 @@ TEST_F(DownloadPackage, TheChosenProgramsGoOutWithTheirCommentsAndTheIntegrityRe
     ASSERT_TRUE(package.SaveDlSecurity(1));
     EXPECT_EQ(boxes.Count(), 0u);
 
-    ExpectGolden(Unpacked(Download("Task.Info")), "Task.Info.xml");
+    ExpectGolden(UnpackedText(Download("Task.Info")), "Task.Info.xml");
     EXPECT_EQ(ReadFileBytes(Download("2.i")), std::string(8, '\x12'));
     EXPECT_FALSE(kr::PathExists(Download("1.i")));
     EXPECT_FALSE(kr::PathExists(Download("3.i")));
@@ -160,7 +151,7 @@ TEST_F(DownloadPackage, TheChosenProgramsGoOutWithTheirCommentsAndTheIntegrityRe
     EXPECT_EQ(ReadFileBytes(Download("3.lcmt")), "project's own");
     // MAIN2 is the chosen program with a password: its digest text as four
     // little-endian words, the bytes past its end zero.
-    const std::string security = Unpacked(Download("Security.Auth"));
+    const std::string security = UnpackedText(Download("Security.Auth"));
     EXPECT_NE(security.find("<SECU0>-2071756159</SECU0>"), std::string::npos) << security;
     EXPECT_NE(security.find("<SECU1>133</SECU1>"), std::string::npos);
     EXPECT_EQ(security.find("MAIN1"), std::string::npos);

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "../Project/PartTestSupport.h"
 #include "Common.h"
 #include "FileLimit.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/PaneModels/ParameterViewTree.h"
 #include "KRP/Project/DeviceInitValFile.h"
-#include "ProjectFixture.h"
+#include "PackedParts.h"
+#include "ProjectHost.h"
 
 namespace {
 
@@ -33,26 +33,25 @@ std::string Words(std::initializer_list<int> values)
 
 std::string Field(const std::string& text) { return text + std::string(10 - text.size(), '\0'); }
 
-class DeviceInitValEditTest : public krtest::ProjectTest {
+class DeviceInitValEditTest : public krtest::ProjectHostTest {
 protected:
     void SetUp() override
     {
-        krtest::ProjectTest::SetUp();
         NewProject("Demo");
-        app.m_DeviceMemory[0] = {
+        project.m_DeviceMemory[0] = {
             1,
             CString::FromUtf8("存储器1"),
             2,
             {{0, "D", 2, {{100, 5, {1, 2, 3, 4, 5}}, {110, 1, {0xBEEF}}}}, {1, "W", 1, {{0x1E, 1, {7}}}}}};
-        app.m_DeviceMemory[3] = {4, CString::FromUtf8("存储器4"), 0, {}};
-        app.m_DeviceInitVal.InitValNo = 1;
-        app.m_DeviceInitVal.InitValName = CString::FromUtf8("初始值1");
+        project.m_DeviceMemory[3] = {4, CString::FromUtf8("存储器4"), 0, {}};
+        project.m_DeviceInitVal.InitValNo = 1;
+        project.m_DeviceInitVal.InitValName = CString::FromUtf8("初始值1");
         m_box.Clear();
     }
 
     std::unique_ptr<CDeviceInitValEdit> Open()
     {
-        auto edit = std::make_unique<CDeviceInitValEdit>(app, 1, app.m_DeviceInitVal.InitValName);
+        auto edit = std::make_unique<CDeviceInitValEdit>(host, 1, project.m_DeviceInitVal.InitValName);
         edit->OnInitDialog();
         return edit;
     }
@@ -71,14 +70,18 @@ protected:
         grid.SetTextMatrix(row, CDeviceInitValEdit::ColCount, count);
         grid.SetTextMatrix(row, CDeviceInitValEdit::ColComment, CString::FromUtf8(comment));
     }
-    CString InitValFile() { return app.GetDeviceInitValFilePath(); }
-    long Listed() { return std::count(app.m_ProjFiles.begin(), app.m_ProjFiles.end(), kr::initval::kFileEntry); }
+    CString InitValFile() { return project.GetDeviceInitValFilePath(); }
+    long Listed() { return Listed(project); }
+    static long Listed(const CProjectContainer& of)
+    {
+        return std::count(of.m_ProjFiles.begin(), of.m_ProjFiles.end(), kr::initval::kFileEntry);
+    }
     // The two ranges over block 1, the first typed with a leading zero.
     void TwoRanges(CDeviceInitValEdit& edit)
     {
         Row(edit.Grid(), 1, "D098", "D112", "15", "配方");
         Row(edit.Grid(), 3, "W10", "W1F", "16");
-        edit.m_MemoryText = app.m_DeviceMemory[0].MemoryName;
+        edit.m_MemoryText = project.m_DeviceMemory[0].MemoryName;
     }
     // What the file holds for TwoRanges, with D100 as given.
     static std::string TwoRangesFile(int d100 = 1)
@@ -217,9 +220,9 @@ TEST_F(DeviceInitValEditTest, ApplyWritesTheValuesOfTheBlock)
     EXPECT_EQ(m_box.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
     EXPECT_EQ(krtest::ReadFileBytes(InitValFile()), TwoRangesFile());
     EXPECT_EQ(Listed(), 1);
-    EXPECT_EQ(app.m_InitValApply, 1);
+    EXPECT_EQ(project.m_InitValApply, 1);
     EXPECT_EQ(edit->GetAppliedName(), CString::FromUtf8("初始值1"));
-    const DeviceInitValInfo& set = app.m_DeviceInitVal;
+    const DeviceInitValInfo& set = project.m_DeviceInitVal;
     EXPECT_EQ(set.CurSelMemoryNo, 1);
     ASSERT_EQ(set.Ranges.size(), 2u);
     EXPECT_EQ(set.RangeDataNum, 2);
@@ -227,14 +230,14 @@ TEST_F(DeviceInitValEditTest, ApplyWritesTheValuesOfTheBlock)
     EXPECT_EQ(set.Ranges[0].RangeDataCmt, CString::FromUtf8("配方"));
 
     // Again, after the question: the file replaced, listed once.
-    app.m_DeviceMemory[0].Items[0].Data[0].Values[0] = 9;
+    project.m_DeviceMemory[0].Items[0].Data[0].Values[0] = 9;
     m_box.Clear();
     ASSERT_TRUE(Apply(*edit, {IDYES, IDOK}));
     EXPECT_EQ(m_box.All()[0].stringId, static_cast<UINT>(IDS_INITVAL_UPDATE_QUESTION));
     EXPECT_EQ(krtest::ReadFileBytes(InitValFile()), TwoRangesFile(9));
     EXPECT_EQ(Listed(), 1);
     // No to the question leaves the file.
-    app.m_DeviceMemory[0].Items[0].Data[0].Values[0] = 1;
+    project.m_DeviceMemory[0].Items[0].Data[0].Values[0] = 1;
     EXPECT_FALSE(Apply(*edit, {IDNO}));
     EXPECT_EQ(krtest::ReadFileBytes(InitValFile()), TwoRangesFile(9));
 
@@ -242,7 +245,7 @@ TEST_F(DeviceInitValEditTest, ApplyWritesTheValuesOfTheBlock)
     edit->OnReset();
     EXPECT_FALSE(kr::PathExists(InitValFile()));
     EXPECT_EQ(Listed(), 0);
-    EXPECT_EQ(app.m_InitValApply, 0);
+    EXPECT_EQ(project.m_InitValApply, 0);
     EXPECT_EQ(edit->GetAppliedName(), CString::FromUtf8("未设置"));
 }
 
@@ -270,8 +273,8 @@ TEST_F(DeviceInitValEditTest, ApplyThatCannotWriteChangesNothing)
         EXPECT_EQ(m_box.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
         EXPECT_FALSE(kr::PathExists(InitValFile()));
         EXPECT_EQ(Listed(), 0);
-        EXPECT_EQ(app.m_InitValApply, 0);
-        EXPECT_TRUE(app.m_DeviceInitVal.Ranges.empty());
+        EXPECT_EQ(project.m_InitValApply, 0);
+        EXPECT_TRUE(project.m_DeviceInitVal.Ranges.empty());
     }
 
     // A write that fails is never reported as applied, nor listed; the
@@ -280,14 +283,15 @@ TEST_F(DeviceInitValEditTest, ApplyThatCannotWriteChangesNothing)
     TwoRanges(*edit);
     const auto failedApply = [&](std::initializer_list<int> answers) {
         return krtest::RunWithFileSizeLimit(16, [&] {
-            const DeviceInitValInfo set = app.m_DeviceInitVal;
-            const std::vector<_projfile> files = app.m_ProjFiles;
-            const int applied = app.m_InitValApply;
+            const DeviceInitValInfo set = project.m_DeviceInitVal;
+            const std::vector<_projfile> files = project.m_ProjFiles;
+            const int applied = project.m_InitValApply;
             const CString appliedName = edit->GetAppliedName();
             m_box.Clear();
             const bool ok = Apply(*edit, answers);
-            return !ok && m_box.Last().stringId == IDS_INITVAL_FILE_FAILED && app.m_DeviceInitVal == set &&
-                    app.m_ProjFiles == files && app.m_InitValApply == applied && edit->GetAppliedName() == appliedName
+            return !ok && m_box.Last().stringId == IDS_INITVAL_FILE_FAILED && project.m_DeviceInitVal == set &&
+                    project.m_ProjFiles == files && project.m_InitValApply == applied &&
+                    edit->GetAppliedName() == appliedName
                 ? 7
                 : 1;
         });
@@ -300,7 +304,7 @@ TEST_F(DeviceInitValEditTest, ApplyThatCannotWriteChangesNothing)
     Row(edit->Grid(), 5, "D0", "D9", "10");
     EXPECT_EQ(failedApply({IDYES, IDOK}), 7);
     EXPECT_EQ(krtest::ReadFileBytes(InitValFile()), TwoRangesFile());
-    for (const kr::DirEntry& e : kr::ListDirectory(app.GetProjectDataPath()))
+    for (const kr::DirEntry& e : kr::ListDirectory(host.GetProjectDataPath()))
         EXPECT_EQ(e.name.Find("DeviceInitVal.iv."), -1) << "no temporary file left: " << e.name.ToUtf8();
 }
 
@@ -315,15 +319,15 @@ TEST_F(DeviceInitValEditTest, OkStoresTheTableAndCancelNothing)
         m_box.Expect(IDNO);
         EXPECT_FALSE(edit->OnCancel());
         EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SETTINGS_CANCEL_QUESTION));
-        EXPECT_TRUE(app.m_DeviceInitVal.Ranges.empty());
+        EXPECT_TRUE(project.m_DeviceInitVal.Ranges.empty());
         m_box.Expect(IDNO);
         EXPECT_FALSE(edit->Commit());
         EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_INITVAL_CLOSE_QUESTION));
-        EXPECT_TRUE(app.m_DeviceInitVal.Ranges.empty());
+        EXPECT_TRUE(project.m_DeviceInitVal.Ranges.empty());
         m_box.Expect(IDYES);
         EXPECT_TRUE(edit->Commit());
-        EXPECT_EQ(app.m_DeviceInitVal.Ranges.size(), 3u);
-        EXPECT_EQ(app.m_DeviceInitVal.Ranges[2], (DeviceData{4, "", "D500", "D501", 2}));
+        EXPECT_EQ(project.m_DeviceInitVal.Ranges.size(), 3u);
+        EXPECT_EQ(project.m_DeviceInitVal.Ranges[2], (DeviceData{4, "", "D500", "D501", 2}));
         EXPECT_FALSE(kr::PathExists(InitValFile())) << "OK writes no file";
     }
     {
@@ -362,45 +366,49 @@ TEST_F(DeviceInitValEditTest, TheSaveWritesTheFileAgainFromTheSetAndItsBlock)
     ASSERT_TRUE(edit->Commit());
 
     // A value of the block and a range change after Apply.
-    app.m_DeviceMemory[0].Items[0].Data[0].Values[0] = 0x1234;
-    app.m_DeviceInitVal.Ranges[1] = {2, "", "W1E", "W1F", 2};
-    ASSERT_EQ(app.SaveProjXmlFile(), 1);
+    project.m_DeviceMemory[0].Items[0].Data[0].Values[0] = 0x1234;
+    project.m_DeviceInitVal.Ranges[1] = {2, "", "W1E", "W1F", 2};
+    ASSERT_EQ(host.SaveProjXmlFile(), 1);
     EXPECT_EQ(krtest::ReadFileBytes(InitValFile()),
               Le32(1000) + Le32(2) + Le32(0) + Field("D98") + Le32(15) +
                   Words({0, 0, 0x1234, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0xBEEF, 0, 0}) + Le32(1) + Field("W1E") + Le32(2) +
                   Words({7, 0}));
     EXPECT_EQ(Listed(), 1);
-    ASSERT_EQ(app.SaveProjXmlFile(), 1);
+    ASSERT_EQ(host.SaveProjXmlFile(), 1);
     EXPECT_EQ(Listed(), 1);
     // The download takes its list from the saved project file: one entry.
-    const std::string project = krtest::UnpackedText(app.GetProjectDataPath() + CProjectContainer::kProjectExtension);
+    const std::string projectFile =
+        krtest::UnpackedText(host.GetProjectDataPath() + CProjectContainer::kProjectExtension);
     size_t entries = 0;
-    for (size_t at = project.find("<Name>DeviceInitVal</Name>"); at != std::string::npos;
-         at = project.find("<Name>DeviceInitVal</Name>", at + 1))
+    for (size_t at = projectFile.find("<Name>DeviceInitVal</Name>"); at != std::string::npos;
+         at = projectFile.find("<Name>DeviceInitVal</Name>", at + 1))
         ++entries;
     EXPECT_EQ(entries, 1u);
 
-    // Opened again: still applied, listed once, the same file written.
-    ASSERT_EQ(app.SaveMemoryToFile(), 0);
-    ASSERT_EQ(app.SaveProjXmlFile(), 1);
+    // Opened again by a program started anew, once this one closed the
+    // project: still applied, listed once, the same file written.
+    ASSERT_EQ(project.SaveMemoryToFile(), 0);
+    ASSERT_EQ(host.SaveProjXmlFile(), 1);
     const std::string written = krtest::ReadFileBytes(InitValFile());
     const CString archive = kr::JoinPath(m_location, "Demo.qvdf2");
-    NewProject("Other");
-    EXPECT_EQ(app.m_InitValApply, 0);
-    ASSERT_EQ(app.OpenProject(archive), 1);
-    EXPECT_EQ(app.m_InitValApply, 1);
-    EXPECT_EQ(Listed(), 1);
-    ASSERT_EQ(app.SaveProjXmlFile(), 1);
-    EXPECT_EQ(krtest::ReadFileBytes(InitValFile()), written);
+    project.DeleteWorkFolder();
+    krtest::FakeProjectHost again;
+    CProjectContainer& reopened = again.project;
+    EXPECT_EQ(reopened.m_InitValApply, 0);
+    ASSERT_EQ(reopened.OnFileOpenProject(archive), 1);
+    EXPECT_EQ(reopened.m_InitValApply, 1);
+    EXPECT_EQ(Listed(reopened), 1);
+    ASSERT_EQ(again.SaveProjXmlFile(), 1);
+    EXPECT_EQ(krtest::ReadFileBytes(reopened.GetDeviceInitValFilePath()), written);
 
     // The block gone: the set cannot be written, so nothing is sent.
-    app.m_DeviceMemory[0] = DeviceMemoryInfo();
+    reopened.m_DeviceMemory[0] = DeviceMemoryInfo();
     m_box.Expect(IDOK);
-    ASSERT_EQ(app.SaveProjXmlFile(), 1);
+    ASSERT_EQ(again.SaveProjXmlFile(), 1);
     EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_INITVAL_WITHDRAWN));
-    EXPECT_EQ(app.m_InitValApply, 0);
-    EXPECT_EQ(Listed(), 0);
-    EXPECT_FALSE(kr::PathExists(InitValFile()));
+    EXPECT_EQ(reopened.m_InitValApply, 0);
+    EXPECT_EQ(Listed(reopened), 0);
+    EXPECT_FALSE(kr::PathExists(reopened.GetDeviceInitValFilePath()));
 }
 
 TEST_F(DeviceInitValEditTest, DeletingTheSetTakesItsFileAway)
@@ -409,18 +417,18 @@ TEST_F(DeviceInitValEditTest, DeletingTheSetTakesItsFileAway)
     TwoRanges(*edit);
     ASSERT_TRUE(Apply(*edit, {IDOK}));
     ASSERT_TRUE(edit->Commit());
-    CParameterViewTree& tree = app.GetParameterTree();
+    CParameterViewTree& tree = host.parameterTree;
     tree.InitParameterView();
-    HTREEITEM node = tree.FindNode(LoadResString(IDS_PARA_INITVAL_LIST), app.m_DeviceInitVal.InitValName);
+    HTREEITEM node = tree.FindNode(LoadResString(IDS_PARA_INITVAL_LIST), project.m_DeviceInitVal.InitValName);
     ASSERT_NE(node, nullptr);
     tree.SelectItem(node);
     m_box.Expect(IDYES);
     ASSERT_TRUE(tree.OnCommand(ID_PARA_INITVAL_DELETE));
-    EXPECT_EQ(app.m_InitValApply, 0);
+    EXPECT_EQ(project.m_InitValApply, 0);
     EXPECT_EQ(Listed(), 0);
     EXPECT_FALSE(kr::PathExists(InitValFile()));
-    EXPECT_EQ(app.m_DeviceInitVal, DeviceInitValInfo());
-    ASSERT_EQ(app.SaveProjXmlFile(), 1);
+    EXPECT_EQ(project.m_DeviceInitVal, DeviceInitValInfo());
+    ASSERT_EQ(host.SaveProjXmlFile(), 1);
     EXPECT_EQ(m_box.Count(), 2u) << "nothing left for the save to withdraw";
 }
 

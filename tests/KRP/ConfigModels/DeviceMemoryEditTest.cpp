@@ -5,25 +5,24 @@
 #include "FileLimit.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/Project/DeviceInitValFile.h"
-#include "ProjectFixture.h"
+#include "ProjectHost.h"
 
 namespace {
 
-class DeviceMemoryEditTest : public krtest::ProjectTest {
+class DeviceMemoryEditTest : public krtest::ProjectHostTest {
 protected:
     void SetUp() override
     {
-        krtest::ProjectTest::SetUp();
         NewProject("Demo");
         Block() = {1, CString::FromUtf8("存储器1"), 0, {}};
         m_box.Clear();
     }
 
-    DeviceMemoryInfo& Block() { return app.m_DeviceMemory[0]; }
-    CString MemoryFile() { return app.GetDeviceMemoryFilePath(); }
+    DeviceMemoryInfo& Block() { return project.m_DeviceMemory[0]; }
+    CString MemoryFile() { return project.GetDeviceMemoryFilePath(); }
     int CountOf(const char* device)
     {
-        for (const tagMEMORY_TABLE& row : app.m_SettingsBlock.MemTable)
+        for (const tagMEMORY_TABLE& row : project.m_SettingsBlock.MemTable)
             if (row.OmName && CString(row.OmName) == device)
                 return row.Count;
         return -1;
@@ -52,7 +51,7 @@ protected:
 
 TEST_F(DeviceMemoryEditTest, OpensOnD0WithAsManyDevicesAsTheDeviceTableGives)
 {
-    CDeviceMemoryEdit edit(app, 1, Block().MemoryName);
+    CDeviceMemoryEdit edit(host, 1, Block().MemoryName);
     edit.OnInitDialog();
     CCellGrid& grid = edit.Grid();
     EXPECT_EQ(edit.GetShownDevice(), "D");
@@ -72,7 +71,7 @@ TEST_F(DeviceMemoryEditTest, OpensOnD0WithAsManyDevicesAsTheDeviceTableGives)
 
 TEST_F(DeviceMemoryEditTest, JumpsSwitchTheKindAndRefusalsLeaveTheGrid)
 {
-    CDeviceMemoryEdit edit(app, 1, Block().MemoryName);
+    CDeviceMemoryEdit edit(host, 1, Block().MemoryName);
     edit.OnInitDialog();
     CCellGrid& grid = edit.Grid();
 
@@ -149,7 +148,7 @@ TEST_F(DeviceMemoryEditTest, OkStoresRunsOfNonZeroValuesAndWritesTheFile)
 {
     Block().Items = {{0, "W", 1, {{3, 1, {77}}}}};
     Block().ItemCount = 1;
-    CDeviceMemoryEdit edit(app, 1, Block().MemoryName);
+    CDeviceMemoryEdit edit(host, 1, Block().MemoryName);
     edit.OnInitDialog();
     Type(edit, 10, "5");
     Type(edit, 11, "+7");
@@ -176,11 +175,11 @@ TEST_F(DeviceMemoryEditTest, OkStoresRunsOfNonZeroValuesAndWritesTheFile)
     // What was written is what the project opens with.
     const DeviceMemoryInfo stored = Block();
     Block() = DeviceMemoryInfo();
-    ASSERT_EQ(app.ReadDmFileToMemory(), 0);
+    ASSERT_EQ(project.ReadDmFileToMemory(), 0);
     EXPECT_EQ(Block(), stored);
-    EXPECT_EQ(std::count(app.m_ProjFiles.begin(), app.m_ProjFiles.end(), kr::initval::kMemoryFileEntry), 1);
+    EXPECT_EQ(std::count(project.m_ProjFiles.begin(), project.m_ProjFiles.end(), kr::initval::kMemoryFileEntry), 1);
 
-    CDeviceMemoryEdit again(app, 1, Block().MemoryName);
+    CDeviceMemoryEdit again(host, 1, Block().MemoryName);
     again.OnInitDialog();
     EXPECT_EQ(again.Grid().GetTextMatrix(4, 1), "-1");
     EXPECT_EQ(again.Grid().GetTextMatrix(4, 3), "-32768");
@@ -195,10 +194,10 @@ TEST_F(DeviceMemoryEditTest, ValuesAreCheckedAtEveryMoveAndAtOk)
     for (const char* good : {"", "0", "32767", "-32768", "+12", "007"})
         EXPECT_TRUE(CDeviceMemoryEdit::IsValidValue(good)) << good;
 
-    ASSERT_EQ(app.SaveMemoryToFile(), 0);
+    ASSERT_EQ(project.SaveMemoryToFile(), 0);
     const std::string file = krtest::ReadFileBytes(MemoryFile());
     const DeviceMemoryInfo before = Block();
-    CDeviceMemoryEdit edit(app, 1, Block().MemoryName);
+    CDeviceMemoryEdit edit(host, 1, Block().MemoryName);
     edit.OnInitDialog();
     CCellGrid& grid = edit.Grid();
     ASSERT_TRUE(grid.OnClickGrid(2, 3));
@@ -223,10 +222,10 @@ TEST_F(DeviceMemoryEditTest, ValuesAreCheckedAtEveryMoveAndAtOk)
 
 TEST_F(DeviceMemoryEditTest, OkThatCannotWriteKeepsTheBlockAndTheWindow)
 {
-    ASSERT_EQ(app.SaveMemoryToFile(), 0);
+    ASSERT_EQ(project.SaveMemoryToFile(), 0);
     const std::string file = krtest::ReadFileBytes(MemoryFile());
     const DeviceMemoryInfo before = Block();
-    CDeviceMemoryEdit edit(app, 1, Block().MemoryName);
+    CDeviceMemoryEdit edit(host, 1, Block().MemoryName);
     edit.OnInitDialog();
     Type(edit, 5, "1");
     const int result = krtest::RunWithFileSizeLimit(16, [&] {
@@ -255,7 +254,7 @@ TEST_F(DeviceMemoryEditTest, RunsThatDoNotFitTheKindAreShownAsDamaged)
         const DeviceMemoryInfo before = Block();
         m_box.Clear();
         m_box.Expect(IDOK);
-        CDeviceMemoryEdit edit(app, 1, Block().MemoryName);
+        CDeviceMemoryEdit edit(host, 1, Block().MemoryName);
         edit.OnInitDialog();
         ASSERT_EQ(m_box.Count(), 1u);
         EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_DEVMEM_DAMAGED));
@@ -274,12 +273,12 @@ TEST_F(DeviceMemoryEditTest, CancelLeavesTheBlockAndAsksOnlyAfterChanges)
 {
     Block().Items = {{0, "D", 1, {{0, 1, {4}}}}};
     Block().ItemCount = 1;
-    ASSERT_EQ(app.SaveMemoryToFile(), 0);
+    ASSERT_EQ(project.SaveMemoryToFile(), 0);
     const std::string file = krtest::ReadFileBytes(MemoryFile());
     const DeviceMemoryInfo before = Block();
     {
         // Looking around changes nothing: no question.
-        CDeviceMemoryEdit edit(app, 1, Block().MemoryName);
+        CDeviceMemoryEdit edit(host, 1, Block().MemoryName);
         edit.OnInitDialog();
         ASSERT_TRUE(Jump(edit, "R0"));
         ASSERT_TRUE(Jump(edit, "W0"));
@@ -287,7 +286,7 @@ TEST_F(DeviceMemoryEditTest, CancelLeavesTheBlockAndAsksOnlyAfterChanges)
         EXPECT_TRUE(edit.OnCancel());
         EXPECT_EQ(m_box.Count(), 0u);
     }
-    CDeviceMemoryEdit edit(app, 1, Block().MemoryName);
+    CDeviceMemoryEdit edit(host, 1, Block().MemoryName);
     edit.OnInitDialog();
     Type(edit, 3, "8");
     ASSERT_TRUE(Jump(edit, "R0"));

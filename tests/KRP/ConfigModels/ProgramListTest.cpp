@@ -2,15 +2,14 @@
 
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/PaneModels/ProgramViewTree.h"
-#include "ProjectFixture.h"
+#include "ProjectHost.h"
 
 namespace {
 
-class ProgramListTest : public krtest::ProjectTest {
+class ProgramListTest : public krtest::ProjectHostTest {
 protected:
     void SetUp() override
     {
-        krtest::ProjectTest::SetUp();
         NewProject("Demo", "LQ60E", {{"A", "1", 1}, {"B", "2", 1}, {"C", "3", 1}});
         ASSERT_EQ(ProgramNames(), (std::vector<std::string>{"A", "B", "C"}));
         for (const char* name : {"A", "B", "C"})
@@ -40,13 +39,13 @@ protected:
     void Rename(CProgramListEdit& edit, const char* from, const char* to)
     {
         Select(edit, from);
-        app.tasks.push_back({to, "", 1});
+        host.tasks.push_back({to, "", 1});
         edit.OnProgViewModi();
     }
     std::vector<std::string> TreeNames()
     {
         std::vector<std::string> names;
-        CProgramViewTree& tree = app.GetProgramTree();
+        CProgramViewTree& tree = host.GetProgramTree();
         for (int kind = 0; kind < CProgramViewTree::kKinds; ++kind)
             for (HTREEITEM n = tree.GetChildItem(tree.GetRootNode(kind)); n; n = tree.GetNextSiblingItem(n))
                 names.push_back(tree.GetItemText(n).ToUtf8());
@@ -56,7 +55,7 @@ protected:
     // A password as the program keeps it: in its file too.
     void Protect(const char* name)
     {
-        CKRMXMainDoc* doc = app.FindProgramDocument(ProgramFile(name));
+        CKRMXMainDoc* doc = host.FindProgramDocument(ProgramFile(name));
         ASSERT_NE(doc, nullptr);
         doc->SetPwdMd5("digest");
         ASSERT_EQ(doc->SaveProgramFile(), 1);
@@ -68,9 +67,9 @@ protected:
 
 TEST_F(ProgramListTest, RenameChainsAndSwapsMoveTheFilesThemselves)
 {
-    CKRMXMainDoc* docC = app.FindProgramDocument(ProgramFile("C"));
+    CKRMXMainDoc* docC = host.FindProgramDocument(ProgramFile("C"));
     ASSERT_NE(docC, nullptr);
-    app.programList = [&](CProgramListEdit& edit) {
+    host.programList = [&](CProgramListEdit& edit) {
         Rename(edit, "A", "T");
         Rename(edit, "B", "A");
         Rename(edit, "T", "B");
@@ -78,7 +77,7 @@ TEST_F(ProgramListTest, RenameChainsAndSwapsMoveTheFilesThemselves)
         Rename(edit, "D", "E");
         return true;
     };
-    app.RunProgramList();
+    host.RunProgramList();
     EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"B", "A", "E"}));
     EXPECT_EQ(TreeNames(), (std::vector<std::string>{"B", "A", "E"}));
     EXPECT_EQ(Inode(ProgramFile("B")), inode["A"]);
@@ -87,31 +86,31 @@ TEST_F(ProgramListTest, RenameChainsAndSwapsMoveTheFilesThemselves)
     for (const char* gone : {"C", "D", "T"})
         EXPECT_FALSE(kr::PathExists(ProgramFile(gone))) << gone;
     // Renamed programs are open under their new names.
-    EXPECT_NE(app.FindProgramDocument(ProgramFile("E")), nullptr);
-    EXPECT_EQ(app.FindProgramDocument(ProgramFile("C")), nullptr);
+    EXPECT_NE(host.FindProgramDocument(ProgramFile("E")), nullptr);
+    EXPECT_EQ(host.FindProgramDocument(ProgramFile("C")), nullptr);
     // No file is left over in the project's folder.
     int tld = 0;
-    for (const kr::DirEntry& e : kr::ListDirectory(app.GetProjectDataPath()))
+    for (const kr::DirEntry& e : kr::ListDirectory(host.GetProjectDataPath()))
         tld += e.name.Right(4) == ".tld" ? 1 : 0;
     EXPECT_EQ(tld, 3);
 }
 
 TEST_F(ProgramListTest, OnlyTheDocumentsOfDeletedAndRenamedProgramsClose)
 {
-    CKRMXMainDoc* docA = app.FindProgramDocument(ProgramFile("A"));
-    CKRMXMainDoc* docC = app.FindProgramDocument(ProgramFile("C"));
+    CKRMXMainDoc* docA = host.FindProgramDocument(ProgramFile("A"));
+    CKRMXMainDoc* docC = host.FindProgramDocument(ProgramFile("C"));
     ASSERT_NE(docA, nullptr);
     ASSERT_NE(docC, nullptr);
-    app.programList = [&](CProgramListEdit& edit) {
+    host.programList = [&](CProgramListEdit& edit) {
         Select(edit, "B");
         edit.OnProgViewDel();
         Rename(edit, "C", "Z");
         return true;
     };
-    app.RunProgramList();
+    host.RunProgramList();
     EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"A", "Z"}));
-    EXPECT_EQ(app.FindProgramDocument(ProgramFile("A")), docA);
-    EXPECT_EQ(app.FindProgramDocument(ProgramFile("B")), nullptr);
+    EXPECT_EQ(host.FindProgramDocument(ProgramFile("A")), docA);
+    EXPECT_EQ(host.FindProgramDocument(ProgramFile("B")), nullptr);
     EXPECT_FALSE(kr::PathExists(ProgramFile("B")));
     EXPECT_EQ(Inode(ProgramFile("Z")), inode["C"]);
 }
@@ -119,54 +118,54 @@ TEST_F(ProgramListTest, OnlyTheDocumentsOfDeletedAndRenamedProgramsClose)
 TEST_F(ProgramListTest, DeletedAndAddedAgainIsANewEmptyProgram)
 {
     Protect("A");
-    app.m_PasswordPass["A"] = 1;
-    const int oldId = app.m_TaskList[0].ProgID;
-    app.programList = [&](CProgramListEdit& edit) {
+    project.m_PasswordPass["A"] = 1;
+    const int oldId = project.m_TaskList[0].ProgID;
+    host.programList = [&](CProgramListEdit& edit) {
         Select(edit, "A");
         edit.OnProgViewDel();
-        app.tasks.push_back({"A", "9", 3});
+        host.tasks.push_back({"A", "9", 3});
         edit.OnProgViewNew();
         return true;
     };
-    app.RunProgramList();
+    host.RunProgramList();
     EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"B", "C", "A"}));
-    EXPECT_NE(app.m_TaskList[2].ProgID, oldId);
-    EXPECT_EQ(app.m_TaskList[2].ProgType, 3);
+    EXPECT_NE(project.m_TaskList[2].ProgID, oldId);
+    EXPECT_EQ(project.m_TaskList[2].ProgType, 3);
     EXPECT_TRUE(kr::IsFile(ProgramFile("A")));
     // The new program has no password of the old one.
-    EXPECT_TRUE(app.m_PasswordMap["A"].IsEmpty());
-    EXPECT_EQ(app.m_PasswordPass.count("A"), 0u);
-    for (size_t p = 0; p < app.m_TaskList.size(); ++p)
-        EXPECT_EQ(app.m_TaskList[p].ExecuteOrder, static_cast<int>(p));
+    EXPECT_TRUE(project.m_PasswordMap["A"].IsEmpty());
+    EXPECT_EQ(project.m_PasswordPass.count("A"), 0u);
+    for (size_t p = 0; p < project.m_TaskList.size(); ++p)
+        EXPECT_EQ(project.m_TaskList[p].ExecuteOrder, static_cast<int>(p));
 }
 
 TEST_F(ProgramListTest, PasswordsGuardModifyAndDeleteAndMoveWithARename)
 {
     Protect("A");
     m_box.AllowUnscripted();
-    app.programList = [&](CProgramListEdit& edit) {
+    host.programList = [&](CProgramListEdit& edit) {
         Select(edit, "A");
         edit.OnProgViewModi();
         EXPECT_EQ(m_box.Last().stringId, IDS_PROGLIST_PROTECTED);
         // Delete asks the password; a cancel keeps the program.
         edit.OnProgViewDel();
-        EXPECT_EQ(app.passwordsAsked, std::vector<CString>{"digest"});
+        EXPECT_EQ(host.passwordsAsked, std::vector<CString>{"digest"});
         EXPECT_EQ(Row(edit, "A"), 0);
         return false;
     };
-    app.RunProgramList();
+    host.RunProgramList();
     EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"A", "B", "C"}));
 
     // With the password entered the rename takes the entry along.
-    app.m_PasswordPass["A"] = 1;
-    app.programList = [&](CProgramListEdit& edit) {
+    project.m_PasswordPass["A"] = 1;
+    host.programList = [&](CProgramListEdit& edit) {
         Rename(edit, "A", "Q");
         return true;
     };
-    app.RunProgramList();
-    EXPECT_EQ(app.m_PasswordMap.count("A"), 0u);
-    EXPECT_EQ(app.m_PasswordMap["Q"], "digest");
-    EXPECT_EQ(app.m_PasswordPass["Q"], 1);
+    host.RunProgramList();
+    EXPECT_EQ(project.m_PasswordMap.count("A"), 0u);
+    EXPECT_EQ(project.m_PasswordMap["Q"], "digest");
+    EXPECT_EQ(project.m_PasswordPass["Q"], 1);
 }
 
 TEST_F(ProgramListTest, TheTaskDialogRefusesNamesThatWouldNotNameAFileOfTheProject)
@@ -182,10 +181,10 @@ TEST_F(ProgramListTest, TheTaskDialogRefusesNamesThatWouldNotNameAFileOfTheProje
         {"a|b", "9", 1, IDS_NEWPROJ_BAD_NAME}, {"N", "x", 1, IDS_TASK_BAD_NUMBER},
         {"N", "9", -1, IDS_TASK_TYPE_MISSING}, {"B", "9", 1, IDS_TASK_CLASH_IN_LIST},
     };
-    app.programList = [&](CProgramListEdit& edit) {
+    host.programList = [&](CProgramListEdit& edit) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
-            CTaskEdit task(&app, &edit);
+            CTaskEdit task(&host, &edit);
             task.OnInitDialog();
             m_box.Expect(IDOK);
             EXPECT_FALSE(task.Commit(c.name, c.number, c.type));
@@ -194,9 +193,9 @@ TEST_F(ProgramListTest, TheTaskDialogRefusesNamesThatWouldNotNameAFileOfTheProje
         }
         return true;
     };
-    app.RunProgramList();
+    host.RunProgramList();
     EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(kr::ListDirectory(app.GetProjectDataPath(), "*.tld").size(), 3u);
+    EXPECT_EQ(kr::ListDirectory(host.GetProjectDataPath(), "*.tld").size(), 3u);
 }
 
 TEST_F(ProgramListTest, AtMostFourCycleProgramsAndCancelChangesNothing)
@@ -204,10 +203,10 @@ TEST_F(ProgramListTest, AtMostFourCycleProgramsAndCancelChangesNothing)
     // Four constant-cycle programs take the four cycle interrupts; a fifth
     // finds none free.
     m_box.AllowUnscripted();
-    app.programList = [&](CProgramListEdit& edit) {
+    host.programList = [&](CProgramListEdit& edit) {
         for (int i = 0; i < 5; ++i) {
             const CString name = "K" + std::to_string(i);
-            app.tasks.push_back(
+            host.tasks.push_back(
                 {name, std::to_string(10 + i).c_str(), 2, [i](CTaskPages& pages) { pages.m_CntInterrupt = i % 4; }});
             edit.OnProgViewNew();
         }
@@ -215,31 +214,31 @@ TEST_F(ProgramListTest, AtMostFourCycleProgramsAndCancelChangesNothing)
         EXPECT_EQ(edit.GetListCtrl().GetItemCount(), 7);
         return true;
     };
-    app.RunProgramList();
-    EXPECT_EQ(app.m_ConstantCycleCount, 4);
+    host.RunProgramList();
+    EXPECT_EQ(project.m_ConstantCycleCount, 4);
     EXPECT_TRUE(kr::IsFile(ProgramFile("K3")));
     EXPECT_FALSE(kr::PathExists(ProgramFile("K4")));
 
     // A project that came with five is refused at OK until one goes.
-    TaskInfo fifth = app.m_TaskList.back();
+    TaskInfo fifth = project.m_TaskList.back();
     fifth.ProgName = "K4";
     fifth.ProgID = 99;
     fifth.InterNum = 0;
-    app.m_TaskList.push_back(fifth);
+    project.m_TaskList.push_back(fifth);
     m_box.Clear();
     m_box.AllowUnscripted();
-    app.programList = [&](CProgramListEdit&) { return true; };
-    EXPECT_EQ(app.RunProgramList(), IDCANCEL);
+    host.programList = [&](CProgramListEdit&) { return true; };
+    EXPECT_EQ(host.RunProgramList(), IDCANCEL);
     EXPECT_EQ(m_box.Last().stringId, IDS_PROGLIST_TOO_MANY_CYCLE);
-    app.m_TaskList.pop_back();
-    app.programList = nullptr;
+    project.m_TaskList.pop_back();
+    host.programList = nullptr;
 
     // Cancel after every kind of edit leaves files, documents and tree.
-    app.programList = [&](CProgramListEdit& edit) {
+    host.programList = [&](CProgramListEdit& edit) {
         Select(edit, "A");
         edit.OnProgViewDel();
         Rename(edit, "B", "X");
-        app.tasks.push_back({"N", "77", 1});
+        host.tasks.push_back({"N", "77", 1});
         edit.OnProgViewNew();
         Select(edit, "C");
         edit.OnProgViewUp();
@@ -247,19 +246,19 @@ TEST_F(ProgramListTest, AtMostFourCycleProgramsAndCancelChangesNothing)
     };
     const auto names = ProgramNames();
     const auto tree = TreeNames();
-    app.RunProgramList();
+    host.RunProgramList();
     EXPECT_EQ(ProgramNames(), names);
     EXPECT_EQ(TreeNames(), tree);
     for (const char* name : {"A", "B", "C"})
         EXPECT_EQ(Inode(ProgramFile(name)), inode[name]) << name;
     EXPECT_FALSE(kr::PathExists(ProgramFile("N")));
     EXPECT_FALSE(kr::PathExists(ProgramFile("X")));
-    EXPECT_NE(app.FindProgramDocument(ProgramFile("A")), nullptr);
+    EXPECT_NE(host.FindProgramDocument(ProgramFile("A")), nullptr);
 }
 
 TEST_F(ProgramListTest, MovesKeepTheirEditsAndStopAtTheEnds)
 {
-    app.programList = [&](CProgramListEdit& edit) {
+    host.programList = [&](CProgramListEdit& edit) {
         CListCtrl& list = edit.GetListCtrl();
         Select(edit, "A");
         edit.OnProgViewUp();
@@ -277,43 +276,43 @@ TEST_F(ProgramListTest, MovesKeepTheirEditsAndStopAtTheEnds)
         EXPECT_EQ(list.GetFirstSelectedItem(), 0);
         return true;
     };
-    app.RunProgramList();
+    host.RunProgramList();
     EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"M", "A", "B"}));
     EXPECT_EQ(Inode(ProgramFile("M")), inode["C"]);
 }
 
 TEST_F(ProgramListTest, ANewProgramIsOfferedTheLowestFreeNumber)
 {
-    app.GetProject().m_TaskList[1].ProgID = 7; // 1, 7, 3: 2 is free
-    CTaskEdit inProject(&app, CTaskEdit::NewInProject, 1);
+    project.m_TaskList[1].ProgID = 7; // 1, 7, 3: 2 is free
+    CTaskEdit inProject(&host, CTaskEdit::NewInProject, 1);
     EXPECT_EQ(inProject.GetTask().ProgID, 2);
-    CProgramListEdit list(&app);
+    CProgramListEdit list(&host);
     list.OnInitDialog();
-    CTaskEdit inList(&app, &list);
+    CTaskEdit inList(&host, &list);
     EXPECT_EQ(inList.GetTask().ProgID, 2);
 
     // Taken by the new program, the next one is offered the next free number.
-    app.tasks.push_back({"D", "2", 1});
-    ASSERT_EQ(app.RunNewTask(1), IDOK);
-    EXPECT_EQ(CTaskEdit(&app, CTaskEdit::NewInProject, 1).GetTask().ProgID, 4);
+    host.tasks.push_back({"D", "2", 1});
+    ASSERT_EQ(host.RunNewTask(1), IDOK);
+    EXPECT_EQ(CTaskEdit(&host, CTaskEdit::NewInProject, 1).GetTask().ProgID, 4);
 }
 
 TEST_F(ProgramListTest, ANewProgramIsRefusedWithAWordWhileMonitoring)
 {
-    app.m_MultiMonitor.m_monitorViews.Add(reinterpret_cast<CView*>(&app));
+    host.app.m_MultiMonitor.m_monitorViews.Add(reinterpret_cast<CView*>(&host));
     m_box.AllowUnscripted();
-    app.tasks.push_back({"D", "4", 1});
-    EXPECT_EQ(app.RunNewTask(1), IDCANCEL);
+    host.tasks.push_back({"D", "4", 1});
+    EXPECT_EQ(host.RunNewTask(1), IDCANCEL);
     EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_PROGLIST_NEW_MONITORING));
     EXPECT_EQ(ProgramNames(), (std::vector<std::string>{"A", "B", "C"}));
-    app.m_MultiMonitor.m_monitorViews.RemoveAll();
+    host.app.m_MultiMonitor.m_monitorViews.RemoveAll();
 }
 
 TEST_F(ProgramListTest, EveryButtonButOkIsRefusedWhileMonitoring)
 {
-    app.m_MultiMonitor.m_monitorViews.Add(reinterpret_cast<CView*>(&app));
+    host.app.m_MultiMonitor.m_monitorViews.Add(reinterpret_cast<CView*>(&host));
     m_box.AllowUnscripted();
-    app.programList = [&](CProgramListEdit& edit) {
+    host.programList = [&](CProgramListEdit& edit) {
         Select(edit, "B");
         struct Case {
             void (CProgramListEdit::*button)();
@@ -324,32 +323,32 @@ TEST_F(ProgramListTest, EveryButtonButOkIsRefusedWhileMonitoring)
                               Case{&CProgramListEdit::OnProgViewModi, IDS_PROGLIST_CHANGE_MONITORING},
                               Case{&CProgramListEdit::OnProgViewUp, IDS_PROGLIST_CHANGE_MONITORING},
                               Case{&CProgramListEdit::OnProgViewDown, IDS_PROGLIST_CHANGE_MONITORING}}) {
-            app.tasks.push_back({"N", "50", 1});
+            host.tasks.push_back({"N", "50", 1});
             (edit.*c.button)();
             EXPECT_EQ(m_box.Last().stringId, c.message);
-            app.tasks.clear();
+            host.tasks.clear();
         }
         EXPECT_EQ(edit.GetEntries().size(), 3u);
         EXPECT_EQ(Row(edit, "B"), 1);
         return false;
     };
-    app.RunProgramList();
-    app.m_MultiMonitor.m_monitorViews.RemoveAll();
+    host.RunProgramList();
+    host.app.m_MultiMonitor.m_monitorViews.RemoveAll();
 }
 
 TEST_F(ProgramListTest, AnEmptyListEmptiesTheProjectsPrograms)
 {
-    app.programList = [&](CProgramListEdit& edit) {
+    host.programList = [&](CProgramListEdit& edit) {
         for (const char* name : {"A", "B", "C"}) {
             Select(edit, name);
             edit.OnProgViewDel();
         }
         return true;
     };
-    app.RunProgramList();
-    EXPECT_TRUE(app.m_TaskList.empty());
+    host.RunProgramList();
+    EXPECT_TRUE(project.m_TaskList.empty());
     EXPECT_TRUE(TreeNames().empty());
-    EXPECT_EQ(app.GetProgramTree().GetCount(), 5u);
+    EXPECT_EQ(host.GetProgramTree().GetCount(), 5u);
     for (const char* name : {"A", "B", "C"})
         EXPECT_FALSE(kr::PathExists(ProgramFile(name)));
 }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "FileSystem.h"
-#include "KREditor/Lzw/XmlLzw.h"
 #include "KRP/Project/ProjectRecords.h"
+#include "PackedParts.h"
 #include "ScriptedMessageBox.h"
 #include "TempDir.h"
 
@@ -34,40 +34,9 @@ private:
     CString m_folder;
 };
 
-inline const char* const kXmlHeader = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-
 inline std::string FixturePath(const char* name) { return std::string(KR_SOURCE_DIR) + "/tests/fixtures/" + name; }
 
 inline std::string ReadFixture(const char* name) { return ReadFileBytes(CString(FixturePath(name))); }
-
-// Writes a part the way the writer stores it: the text after the byte order
-// mark and the declaration, LZW-packed.
-inline void WritePackedPart(const CString& path, const std::string& body)
-{
-    const CString plain = path + ".plain";
-    WriteFileBytes(plain, kXmlHeader + body);
-    ASSERT_EQ(XmlFiletoLzwFile(plain, path), 0u);
-    kr::RemoveFile(plain);
-}
-
-// The text of a packed part, unpacked.
-inline std::string UnpackedText(const CString& path)
-{
-    const CString plain = path + ".plain";
-    if (LzwFiletoXmlFile(path, plain) != 0)
-        return std::string();
-    std::string text = ReadFileBytes(plain);
-    kr::RemoveFile(plain);
-    return text;
-}
-
-// The first bytes of a packed part cut off: the reader finds no end.
-inline void DamagePart(const CString& path, const std::string& body)
-{
-    const CString full = path + ".full";
-    WritePackedPart(full, body.substr(0, body.size() * 2 / 3));
-    kr::MoveFileReplace(full, path);
-}
 
 // Temporary folder, scripted message boxes and the records under test.
 class PartTest : public ::testing::Test {
