@@ -12,6 +12,7 @@
 
 class CTCoupler;
 class CKRMXDoc;
+class IProjectParams;
 struct EthernetBasicInfo;
 struct LinkObjInfo;
 struct IOBasicInfo;
@@ -164,6 +165,9 @@ public:
     // place by the editor's motion dialogs and written with the project;
     // none without a project.
     virtual CanNetConfig* GetCanNetConfig() { return nullptr; }
+    // The open project's device ranges and scan time, which the plug-in's
+    // parameter windows edit; none without a project.
+    virtual IProjectParams* GetProjectParams() { return nullptr; }
 
     int GetPlcModel() const { return m_PlcModel; }
     void SetPlcModel(int model) { m_PlcModel = model; }

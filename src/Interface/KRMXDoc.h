@@ -5,10 +5,6 @@
 class CTCoupler;
 class CUndoBuffer;
 struct DownloadInfo;
-struct ParamOmNumInfo;
-struct ParamOmTopInfo;
-struct ParamLockOmNumInfo;
-struct ParamLockOmStartInfo;
 
 // One ladder program document. The main program's document implements the
 // operations; the editor library and the plug-in call them and read and
@@ -27,19 +23,9 @@ public:
     // 1 when the user entered the program's password in this session.
     virtual int GetPwdPass() { return 0; }
     virtual DownloadInfo* GetDownloadInfo() = 0;
-    virtual int GetScanExecuteMode() = 0;
-    virtual int GetScanCycTime() = 0;
-    virtual ParamOmNumInfo* GetParamOmNumInfo() = 0;
-    virtual ParamOmTopInfo* GetParamOmTopInfo() = 0;
-    virtual ParamLockOmNumInfo* GetParamLockOmNumInfo() = 0;
-    virtual ParamLockOmStartInfo* GetParamLockOmStartInfo() = 0;
     virtual CString GetProjLocation() = 0;
     virtual CString GetProjFileTitle() = 0;
     virtual int SearchOpenedFile(CString name) = 0;
-    virtual void SetScanExecuteMode(int mode) = 0;
-    virtual void SetScanCycTime(int time) = 0;
-    virtual void SetParamOmNumInfo(ParamOmNumInfo info) = 0;
-    virtual void SetParamLockOmInfo(ParamLockOmNumInfo num, ParamLockOmStartInfo start) = 0;
     // The editor object of the process; null before it exists.
     virtual CTCoupler* GetCoupler() = 0;
     virtual int GetColumns() = 0;

@@ -141,19 +141,9 @@ public:
     void SetPwdPass(int entered) override { pwdPass = entered; }
     int GetPwdPass() override { return pwdPass; }
     DownloadInfo* GetDownloadInfo() override { return nullptr; }
-    int GetScanExecuteMode() override { return 0; }
-    int GetScanCycTime() override { return 200; }
-    ParamOmNumInfo* GetParamOmNumInfo() override { return nullptr; }
-    ParamOmTopInfo* GetParamOmTopInfo() override { return nullptr; }
-    ParamLockOmNumInfo* GetParamLockOmNumInfo() override { return nullptr; }
-    ParamLockOmStartInfo* GetParamLockOmStartInfo() override { return nullptr; }
     CString GetProjLocation() override { return CString(); }
     CString GetProjFileTitle() override { return CString(); }
     int SearchOpenedFile(CString) override { return 0; }
-    void SetScanExecuteMode(int) override { }
-    void SetScanCycTime(int) override { }
-    void SetParamOmNumInfo(ParamOmNumInfo) override { }
-    void SetParamLockOmInfo(ParamLockOmNumInfo, ParamLockOmStartInfo) override { }
     CTCoupler* GetCoupler() override { return coupler; }
     int GetColumns() override { return m_Columns; }
     int GetContactMemZoneSize() override { return m_pContactMemZoneArray->GetSize(); }

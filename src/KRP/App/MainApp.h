@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Interface/KRMXApp.h"
+#include "Interface/ProjectParams.h"
 #include "Interface/UploadData.h"
 #include "KRP/Commands/CommandTarget.h"
 #include "KRP/ConfigModels/ConfigHost.h"
@@ -43,7 +44,8 @@ class CKRMXMainApp : public CKRMXApp,
                      public IViewHost,
                      public IPaneHost,
                      public IConfigHost,
-                     public IFrameHost {
+                     public IFrameHost,
+                     public IProjectParams {
 public:
     // The recent-file list holds this many entries.
     static constexpr int kRecentFiles = 4;
@@ -85,6 +87,21 @@ public:
     CKRMXApp& GetAppRecord() override { return *this; }
     CProjectContainer& GetProject() override { return *this; }
     CanNetConfig* GetCanNetConfig() override { return &m_CanNet; }
+    IProjectParams* GetProjectParams() override { return this; }
+
+    // ---- the project's device ranges and scan time ------------------------------
+    const DownloadInfo* GetDownloadInfo() override { return &m_DownloadInfo; }
+    const ParamOmNumInfo* GetOmNum() override { return m_ParamTable.OmNum; }
+    const ParamLockOmNumInfo* GetLockOmNum() override { return m_ParamTable.LockOmNum; }
+    const ParamLockOmStartInfo* GetLockOmStart() override { return m_ParamTable.LockOmStart; }
+    // The areas are laid out from the new allocations before the device
+    // table is rebuilt with the latched ranges; the next whole-project
+    // conversion then converts every program again.
+    void SetDeviceRanges(const ParamOmNumInfo& num, const ParamLockOmNumInfo& lockNum,
+                         const ParamLockOmStartInfo& lockStart) override;
+    int GetScanExecuteMode() override { return m_ParamTable.ScanExecuteMode; }
+    int GetScanCycTime() override { return m_ParamTable.ScanCycTime; }
+    void SetScanTime(int mode, int time) override;
 
     // ---- program documents -------------------------------------------------
     // A program file (".tld") opened, or the open document of it activated;

@@ -172,55 +172,6 @@ void CKRMXMainDoc::SetPwdPass(int entered)
 
 DownloadInfo* CKRMXMainDoc::GetDownloadInfo() { return m_pHost ? &App().m_DownloadInfo : nullptr; }
 
-int CKRMXMainDoc::GetScanExecuteMode() { return m_pHost ? Project().m_ParamTable.ScanExecuteMode : 0; }
-
-int CKRMXMainDoc::GetScanCycTime() { return m_pHost ? Project().m_ParamTable.ScanCycTime : 200; }
-
-void CKRMXMainDoc::SetScanExecuteMode(int mode)
-{
-    if (m_pHost)
-        Project().m_ParamTable.ScanExecuteMode = mode;
-}
-
-void CKRMXMainDoc::SetScanCycTime(int time)
-{
-    if (m_pHost)
-        Project().m_ParamTable.ScanCycTime = time;
-}
-
-ParamOmNumInfo* CKRMXMainDoc::GetParamOmNumInfo() { return m_pHost ? Project().m_ParamTable.OmNum : nullptr; }
-
-ParamOmTopInfo* CKRMXMainDoc::GetParamOmTopInfo() { return m_pHost ? Project().m_ParamTable.OmTop : nullptr; }
-
-ParamLockOmNumInfo* CKRMXMainDoc::GetParamLockOmNumInfo()
-{
-    return m_pHost ? Project().m_ParamTable.LockOmNum : nullptr;
-}
-
-ParamLockOmStartInfo* CKRMXMainDoc::GetParamLockOmStartInfo()
-{
-    return m_pHost ? Project().m_ParamTable.LockOmStart : nullptr;
-}
-
-void CKRMXMainDoc::SetParamOmNumInfo(ParamOmNumInfo info)
-{
-    KR_TRACE(kTag);
-    if (!m_pHost)
-        return;
-    Project().m_DeviceAreas.OmNum = info;
-    Project().m_DeviceAreas.CalcOmTopInfo(App().m_DownloadInfo.MemTable);
-}
-
-void CKRMXMainDoc::SetParamLockOmInfo(ParamLockOmNumInfo num, ParamLockOmStartInfo start)
-{
-    KR_TRACE(kTag);
-    if (!m_pHost)
-        return;
-    Project().m_DeviceAreas.LockOmNum = num;
-    Project().m_DeviceAreas.LockOmStart = start;
-    Project().m_DeviceAreas.UpdateDefaultMemTable(App().m_DownloadInfo.MemTable);
-}
-
 CString CKRMXMainDoc::GetProjLocation() { return m_pHost ? Project().GetProjLocation() : CString(); }
 
 CString CKRMXMainDoc::GetProjFileTitle() { return m_pHost ? Project().m_ProjTitle : CString(); }

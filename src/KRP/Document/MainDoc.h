@@ -62,19 +62,9 @@ public:
     void SetPwdMd5(CString digest) override;
     void SetPwdPass(int entered) override;
     DownloadInfo* GetDownloadInfo() override;
-    int GetScanExecuteMode() override;
-    int GetScanCycTime() override;
-    ParamOmNumInfo* GetParamOmNumInfo() override;
-    ParamOmTopInfo* GetParamOmTopInfo() override;
-    ParamLockOmNumInfo* GetParamLockOmNumInfo() override;
-    ParamLockOmStartInfo* GetParamLockOmStartInfo() override;
     CString GetProjLocation() override;
     CString GetProjFileTitle() override;
     int SearchOpenedFile(CString name) override;
-    void SetScanExecuteMode(int mode) override;
-    void SetScanCycTime(int time) override;
-    void SetParamOmNumInfo(ParamOmNumInfo info) override;
-    void SetParamLockOmInfo(ParamLockOmNumInfo num, ParamLockOmStartInfo start) override;
     CTCoupler* GetCoupler() override;
     int GetColumns() override { return m_Columns; }
     int GetContactMemZoneSize() override { return m_pContactMemZoneArray->GetSize(); }

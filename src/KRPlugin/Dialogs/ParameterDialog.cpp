@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Model/EditorObject.h"
@@ -49,7 +50,8 @@ int CParameterDialog::InvokeParameterSetting(CKRMXView* view)
     CEditorObject* coupler = doc ? AsEditorObject(doc->GetCoupler()) : nullptr;
     if (!coupler)
         return 2;
-    Attach(doc);
+    CKRMXApp* app = GetKRMXApp();
+    Attach(app ? app->GetProjectParams() : nullptr);
     coupler->DrawSearchOrder(view, 0);
     view->Invalidate(TRUE);
     OnInitDialog();
@@ -58,7 +60,7 @@ int CParameterDialog::InvokeParameterSetting(CKRMXView* view)
 
 BOOL CParameterDialog::OnInitDialog()
 {
-    m_Form.Load(&m_Params);
+    m_Form.Load(m_pParams);
     m_pCheck->setChecked(m_Form.m_Check);
     m_pTime->setText(kr::ToQString(m_Form.m_Text));
     return TRUE;

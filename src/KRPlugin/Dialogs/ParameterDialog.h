@@ -2,12 +2,11 @@
 #include <QDialog>
 
 #include "KRPlugin/KRPluginExport.h"
-#include "KRPlugin/Parameter/ProjectParams.h"
 #include "KRPlugin/Parameter/ScanTimeForm.h"
 
 class QCheckBox;
 class QLineEdit;
-class CKRMXDoc;
+class IProjectParams;
 class CKRMXView;
 
 // The parameter settings: the constant scan time switched on or off and its
@@ -25,9 +24,9 @@ public:
     // 2 without a view or an editor object; otherwise the view's cursor and
     // search marks are put back and the dialog's result (IDOK, IDCANCEL).
     int InvokeParameterSetting(CKRMXView* view);
-    // For a document without running the dialog (InvokeParameterSetting
-    // does this itself).
-    void Attach(CKRMXDoc* doc) { m_Params = CDocProjectParams(doc); }
+    // The parameters the dialog edits, without running it
+    // (InvokeParameterSetting takes the open project's itself).
+    void Attach(IProjectParams* params) { m_pParams = params; }
     BOOL OnInitDialog();
     // Refused input is told and leaves the dialog open with nothing stored.
     void OnOK();
@@ -37,7 +36,7 @@ public:
 
 private:
     CScanTimeForm m_Form;
-    CDocProjectParams m_Params{nullptr};
+    IProjectParams* m_pParams = nullptr;
     QCheckBox* m_pCheck;
     QLineEdit* m_pTime;
 };

@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Model/EditorObject.h"
@@ -51,8 +52,7 @@ void SetText(QLineEdit* box, const CString& text)
 
 } // namespace
 
-CSetParamOmRangeDlg::CSetParamOmRangeDlg(CKRMXDoc* doc, QWidget* parent)
-        : QDialog(parent), m_Params(doc), m_Model(&m_Params)
+CSetParamOmRangeDlg::CSetParamOmRangeDlg(IProjectParams* params, QWidget* parent) : QDialog(parent), m_Model(params)
 {
     setWindowTitle(QString::fromUtf8("软元件配置"));
     auto* layout = new QVBoxLayout(this);
@@ -175,7 +175,8 @@ int CSetParamOmRangeDlg::InvokeParamOmRangeSetting(CKRMXView* view, QWidget* par
         return 2;
     coupler->DrawSearchOrder(view, 0);
     view->Invalidate(TRUE);
-    CSetParamOmRangeDlg dialog(doc, parent);
+    CKRMXApp* app = GetKRMXApp();
+    CSetParamOmRangeDlg dialog(app ? app->GetProjectParams() : nullptr, parent);
     if (!dialog.OnInitDialog())
         return IDCANCEL;
     return kr::RunModal(dialog) == QDialog::Accepted ? IDOK : IDCANCEL;

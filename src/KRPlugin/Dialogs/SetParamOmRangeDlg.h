@@ -5,11 +5,10 @@
 
 #include "KRPlugin/KRPluginExport.h"
 #include "KRPlugin/Parameter/ParamOmRange.h"
-#include "KRPlugin/Parameter/ProjectParams.h"
 
 class QLineEdit;
 class QSlider;
-class CKRMXDoc;
+class IProjectParams;
 class CKRMXView;
 
 // The device configuration: a slider and a number box per device kind, the
@@ -19,7 +18,8 @@ class CKRMXView;
 class KRPLUGIN_CPP_API CSetParamOmRangeDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CSetParamOmRangeDlg(CKRMXDoc* doc, QWidget* parent = nullptr);
+    // Over the parameters it edits (null: it cannot open).
+    explicit CSetParamOmRangeDlg(IProjectParams* params, QWidget* parent = nullptr);
 
     // 2 without a view or an editor object; otherwise the view's cursor and
     // search marks are put back and the dialog's result (IDOK, IDCANCEL;
@@ -47,7 +47,6 @@ private:
     void Show();
     void Tell(UINT message, UINT icon);
 
-    CDocProjectParams m_Params;
     CParamOmRange m_Model;
     QLineEdit* m_pOm[CParamOmRange::kKindCount] = {};
     QSlider* m_pSlider[CParamOmRange::kKindCount] = {};

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "KRPlugin/Parameter/ProjectParams.h"
+#include "Interface/ProjectParams.h"
 #include "Logger.h"
 #include "Resources.h"
 

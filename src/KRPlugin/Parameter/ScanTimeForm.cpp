@@ -1,6 +1,6 @@
 #include "KRPlugin/Parameter/ScanTimeForm.h"
 
-#include "KRPlugin/Parameter/ProjectParams.h"
+#include "Interface/ProjectParams.h"
 #include "Logger.h"
 #include "Resources.h"
 

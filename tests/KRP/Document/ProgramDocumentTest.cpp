@@ -88,21 +88,6 @@ TEST_F(ProgramDocumentTest, SettingsGoThroughToTheApplication)
     CKRMXMainDoc* doc = NewProgram();
     EXPECT_EQ(doc->GetDownloadInfo(), &m_app->m_DownloadInfo);
     EXPECT_EQ(doc->GetCoupler(), m_app->m_pCoupler);
-    doc->SetScanExecuteMode(1);
-    doc->SetScanCycTime(350);
-    EXPECT_EQ(m_app->m_ParamTable.ScanExecuteMode, 1);
-    EXPECT_EQ(doc->GetScanCycTime(), 350);
-    EXPECT_EQ(doc->GetParamOmNumInfo(), m_app->m_ParamTable.OmNum);
-    EXPECT_EQ(doc->GetParamOmTopInfo(), m_app->m_ParamTable.OmTop);
-
-    // Fewer X devices move every area behind them.
-    ParamOmNumInfo counts = *doc->GetParamOmNumInfo();
-    const DWORD topOfY = doc->GetParamOmTopInfo()->Top[OmY];
-    counts.Num[OmX] -= 128;
-    doc->SetParamOmNumInfo(counts);
-    EXPECT_EQ(doc->GetParamOmNumInfo()->Num[OmX], counts.Num[OmX]);
-    EXPECT_EQ(doc->GetParamOmTopInfo()->Top[OmY], topOfY - 8);
-
     doc->SetIOModuleFlag(1);
     EXPECT_EQ(m_app->IsPlcModelChanged(), 1);
     m_app->m_ProgramNameList = {"Main"};

@@ -1,14 +1,18 @@
 // The controller-model plug-in's settings windows as a user reaches them in
 // the main window: the I/O module window from the parameter tree, the bulk
-// comment editor from the plug-in's command, and the FUNC registration
-// window from the parameter tree. Each is driven through its widgets and
+// comment editor from the plug-in's command, the FUNC registration window
+// from the parameter tree, and the scan time and device range windows from
+// their commands. Each is driven through its widgets; the first three are
 // pictured under build/artifacts.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTableView>
 #include <QTabWidget>
 
@@ -46,6 +50,16 @@ void Press(QWidget* target, Qt::Key key, const QString& text = QString())
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &up);
     QApplication::processEvents();
+}
+
+// The OK of a window whose buttons are the shared pair.
+void ClickOk(QDialog& dialog)
+{
+    auto* box = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(box, nullptr);
+    for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            button->click();
 }
 
 class PluginWindowsTest : public krtest::ProjectTest {
@@ -158,6 +172,45 @@ TEST_F(PluginWindowsTest, TheFuncRegistrationWindowEditsTheProjectsFunctionTable
     EXPECT_TRUE(app.m_FuncSettings[0].Name.IsEmpty());
     ASSERT_EQ(app.OpenProject(archive), 1);
     EXPECT_EQ(app.m_FuncSettings[0].Name, CString("PID"));
+}
+
+TEST_F(PluginWindowsTest, TheParameterWindowsCommitIntoTheProjectsRecords)
+{
+    NewProject("Demo", "LQ60E", {{"Main", "1", 1}});
+    app.OpenDocumentFile(ProgramFile("Main"));
+    ASSERT_NE(dynamic_cast<CKRMXMainView*>(app.GetActiveView()), nullptr);
+    app.SetPlcModelChanged(0);
+    int runs = 0;
+    kr::SetModalRunner([&](QDialog& dialog) {
+        ++runs;
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("参数设置"));
+        dialog.findChild<QCheckBox*>()->setChecked(true);
+        dialog.findChild<QLineEdit*>()->setText("12.5");
+        ClickOk(dialog);
+        return dialog.result();
+    });
+    ASSERT_TRUE(app.GetMainFrame()->RouteCommand(2991));
+    ASSERT_EQ(runs, 1);
+    EXPECT_EQ(app.m_ParamTable.ScanExecuteMode, 1);
+    EXPECT_EQ(app.m_ParamTable.ScanCycTime, 12500);
+    EXPECT_EQ(app.IsPlcModelChanged(), 0);
+
+    kr::SetModalRunner([&](QDialog& dialog) {
+        ++runs;
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("软元件配置"));
+        // The sliders stand in the window's order: X, Y, M, B, SB, F, S, L, T ...
+        const QList<QSlider*> sliders = dialog.findChildren<QSlider*>();
+        constexpr int kSliderT = 8;
+        EXPECT_GT(sliders.size(), kSliderT);
+        if (sliders.size() > kSliderT)
+            sliders[kSliderT]->setValue(224);
+        ClickOk(dialog);
+        return dialog.result();
+    });
+    ASSERT_TRUE(app.GetMainFrame()->RouteCommand(2993));
+    ASSERT_EQ(runs, 2);
+    EXPECT_EQ(app.m_DeviceAreas.OmNum.Num[OmT], 224u);
+    EXPECT_EQ(app.IsPlcModelChanged(), 1);
 }
 
 } // namespace

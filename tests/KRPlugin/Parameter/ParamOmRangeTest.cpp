@@ -5,7 +5,7 @@
 
 #include "DeviceRangeCases.h"
 #include "KRPlugin/Parameter/ParamOmRange.h"
-#include "ParameterDoc.h"
+#include "PluginHostFakes.h"
 
 namespace {
 

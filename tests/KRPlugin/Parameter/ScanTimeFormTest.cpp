@@ -4,10 +4,11 @@
 #include <QLineEdit>
 #include <utility>
 
+#include "HostDoubles.h"
 #include "KREditor/Dialogs/DialogSupport.h"
 #include "KRPlugin/Dialogs/ParameterDialog.h"
 #include "KRPlugin/Parameter/ScanTimeForm.h"
-#include "ParameterDoc.h"
+#include "PluginHostFakes.h"
 #include "QtTestApp.h"
 #include "ScriptedMessageBox.h"
 
@@ -99,9 +100,9 @@ TEST(ParameterDialog, RefusesInPlaceAndStoresOnOk)
 {
     krtest::EnsureQtApplication();
     krtest::ScriptedMessageBox box;
-    krtest::ParameterDoc doc;
+    krtest::ProjectParamsFake project;
     CParameterDialog dialog;
-    dialog.Attach(&doc);
+    dialog.Attach(&project);
     dialog.OnInitDialog();
     EXPECT_FALSE(dialog.ConstantScan()->isChecked());
     EXPECT_EQ(dialog.ScanTime()->text(), "0.2");
@@ -115,15 +116,15 @@ TEST(ParameterDialog, RefusesInPlaceAndStoresOnOk)
     ASSERT_EQ(box.Count(), 1u);
     EXPECT_EQ(box.Last().stringId, 4044u);
     EXPECT_EQ(box.Last().text, "输入数据范围不正确！");
-    EXPECT_EQ(doc.block.params.ScanExecuteMode, 0);
+    EXPECT_EQ(project.block.params.ScanExecuteMode, 0);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 
     dialog.ScanTime()->setText("12.5");
     dialog.OnOK();
     EXPECT_EQ(box.Count(), 1u);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(doc.block.params.ScanExecuteMode, 1);
-    EXPECT_EQ(doc.block.params.ScanCycTime, 12500);
+    EXPECT_EQ(project.block.params.ScanExecuteMode, 1);
+    EXPECT_EQ(project.block.params.ScanCycTime, 12500);
 }
 
 TEST(ParameterDialog, NeedsAViewWithAnEditorObject)
@@ -131,7 +132,7 @@ TEST(ParameterDialog, NeedsAViewWithAnEditorObject)
     krtest::EnsureQtApplication();
     CParameterDialog dialog;
     EXPECT_EQ(dialog.InvokeParameterSetting(nullptr), 2);
-    krtest::ParameterDoc doc;
+    krtest::TestDoc doc;
     krtest::TestView view(&doc);
     EXPECT_EQ(dialog.InvokeParameterSetting(&view), 2);
 }

@@ -3,9 +3,10 @@
 #include <QLineEdit>
 #include <QSlider>
 
+#include "HostDoubles.h"
 #include "KREditor/Dialogs/DialogSupport.h"
 #include "KRPlugin/Dialogs/SetParamOmRangeDlg.h"
-#include "ParameterDoc.h"
+#include "PluginHostFakes.h"
 #include "QtTestApp.h"
 #include "ScriptedMessageBox.h"
 
@@ -15,8 +16,8 @@ TEST(SetParamOmRangeDlg, BoxesSlidersAndTotalsStayInStep)
 {
     krtest::EnsureQtApplication();
     krtest::ScriptedMessageBox box;
-    krtest::ParameterDoc doc;
-    CSetParamOmRangeDlg dialog(&doc);
+    krtest::ProjectParamsFake project;
+    CSetParamOmRangeDlg dialog(&project);
     ASSERT_TRUE(dialog.OnInitDialog());
     EXPECT_EQ(dialog.OmEdit(OmM)->text(), "7680");
     EXPECT_EQ(dialog.Slider(OmM)->value(), 7680);
@@ -54,7 +55,7 @@ TEST(SetParamOmRangeDlg, BoxesSlidersAndTotalsStayInStep)
     EXPECT_EQ(box.Last().stringId, 4052u);
     EXPECT_EQ(dialog.Control(1082), dialog.OmEdit(OmM));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(doc.block.Row("W").Count, 2048);
+    EXPECT_EQ(project.block.Row("W").Count, 2048);
 
     dialog.OmEdit(OmM)->setText("992");
     dialog.LockEnd(LockM)->setText("0");
@@ -62,18 +63,18 @@ TEST(SetParamOmRangeDlg, BoxesSlidersAndTotalsStayInStep)
     dialog.OnOK();
     EXPECT_EQ(box.Count(), 2u);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(doc.block.Row("W").Count, 4096);
-    EXPECT_EQ(doc.block.Row("T").Count, 224);
-    EXPECT_EQ(doc.block.Row("M").Count, 992);
-    EXPECT_EQ(doc.block.Row("D").LockStart, 100);
-    EXPECT_EQ(doc.modelChanged, 1);
+    EXPECT_EQ(project.block.Row("W").Count, 4096);
+    EXPECT_EQ(project.block.Row("T").Count, 224);
+    EXPECT_EQ(project.block.Row("M").Count, 992);
+    EXPECT_EQ(project.block.Row("D").LockStart, 100);
+    EXPECT_EQ(project.modelChanged, 1);
 }
 
 TEST(SetParamOmRangeDlg, OpensOnlyForAViewWithAnEditorObject)
 {
     krtest::EnsureQtApplication();
     EXPECT_EQ(CSetParamOmRangeDlg::InvokeParamOmRangeSetting(nullptr), 2);
-    krtest::ParameterDoc doc;
+    krtest::TestDoc doc;
     krtest::TestView view(&doc);
     EXPECT_EQ(CSetParamOmRangeDlg::InvokeParamOmRangeSetting(&view), 2);
 }
