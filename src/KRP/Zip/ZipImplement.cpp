@@ -192,7 +192,17 @@ CString CZipImplement::GetRelativeName(const CString& fullPath) const
     return m_BaseName + fullPath.Mid(m_RootFolder.GetLength());
 }
 
-// Deflates a whole file into memory (raw deflate, as an entry stores it).
+namespace {
+
+// A file whose first block deflate shrinks by less than this (in 1/1000) is
+// stored as it is: the project's packed parts are such files, and deflating
+// them costs as much as packing them while saving almost nothing.
+constexpr std::uint64_t kStoreBelowGain = 30;
+
+} // namespace
+
+// Deflates a whole file into memory (raw deflate, as an entry stores it), or
+// reads it as it is when deflate would not shrink it.
 bool CZipImplement::Compress(PackEntry& entry)
 {
     int fd = ::open(kr::ToOsPath(entry.path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -206,6 +216,7 @@ bool CZipImplement::Compress(PackEntry& entry)
     std::vector<char> in(kBufferSize);
     entry.crc = crc32(0, nullptr, 0);
     entry.size = 0;
+    entry.stored = false;
     bool ok = true;
     int flush = Z_NO_FLUSH;
     while (ok && flush != Z_FINISH) {
@@ -216,9 +227,16 @@ bool CZipImplement::Compress(PackEntry& entry)
             ok = false;
             break;
         }
-        flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+        // The first block is flushed on its own, so that what deflate made
+        // of it shows whether it is worth going on.
+        const bool first = entry.size == 0 && n > 0;
+        flush = n == 0 ? Z_FINISH : first ? Z_SYNC_FLUSH : Z_NO_FLUSH;
         entry.crc = crc32(entry.crc, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(n));
         entry.size += static_cast<std::uint64_t>(n);
+        if (entry.stored) {
+            entry.data.insert(entry.data.end(), in.data(), in.data() + n);
+            continue;
+        }
         z.next_in = reinterpret_cast<Bytef*>(in.data());
         z.avail_in = static_cast<uInt>(n);
         do {
@@ -231,6 +249,10 @@ bool CZipImplement::Compress(PackEntry& entry)
             if (rc == Z_STREAM_ERROR)
                 ok = false;
         } while (ok && z.avail_out == 0);
+        if (ok && first && entry.data.size() * 1000 >= entry.size * (1000 - kStoreBelowGain)) {
+            entry.stored = true;
+            entry.data.assign(in.data(), in.data() + n);
+        }
     }
     deflateEnd(&z);
     ::close(fd);
@@ -246,10 +268,11 @@ bool CZipImplement::WriteEntry(const PackEntry& entry)
             ZIP_OK &&
             zipCloseFileInZip(m_Handle) == ZIP_OK;
     }
-    // The data is deflated already; the library stores it as it is.
+    // The data is deflated already (or stored); the library writes it as it is.
     bool large = entry.size >= 0xFFFFFFFFull || entry.data.size() >= 0xFFFFFFFFull;
-    if (zipOpenNewFileInZip2_64(m_Handle, entry.name.GetString(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_BEST_SPEED, 1, large ? 1 : 0) != ZIP_OK)
+    if (zipOpenNewFileInZip2_64(m_Handle, entry.name.GetString(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                entry.stored ? 0 : Z_DEFLATED, entry.stored ? 0 : Z_BEST_SPEED, 1,
+                                large ? 1 : 0) != ZIP_OK)
         return false;
     bool ok = true;
     for (size_t done = 0; ok && done < entry.data.size();) {

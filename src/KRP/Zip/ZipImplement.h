@@ -65,6 +65,7 @@ private:
         bool isFolder = false;
         long long modified = 0;
         std::vector<char> data;
+        bool stored = false; // data is the file as it is: deflate would not shrink it
         unsigned long crc = 0;
         std::uint64_t size = 0;
     };
