@@ -198,6 +198,10 @@ namespace {
 // stored as it is: the project's packed parts are such files, and deflating
 // them costs as much as packing them while saving almost nothing.
 constexpr std::uint64_t kStoreBelowGain = 30;
+// The deflated data kept from one pack for the next: the project's program
+// and comment files come to a few megabytes; a project far beyond that is
+// deflated in full at every save rather than held.
+constexpr std::uint64_t kMaxKeptBytes = 64ull << 20;
 
 } // namespace
 
@@ -208,6 +212,16 @@ bool CZipImplement::Compress(PackEntry& entry)
     int fd = ::open(kr::ToOsPath(entry.path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
+    if (entry.kept) {
+        if (StillAsKept(fd, entry)) {
+            ::close(fd);
+            return true;
+        }
+        if (::lseek(fd, 0, SEEK_SET) != 0) {
+            ::close(fd);
+            return false;
+        }
+    }
     z_stream z{};
     if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         ::close(fd);
@@ -259,6 +273,56 @@ bool CZipImplement::Compress(PackEntry& entry)
     return ok;
 }
 
+bool CZipImplement::StillAsKept(int fd, PackEntry& entry)
+{
+    std::vector<char> in(kBufferSize);
+    unsigned long crc = crc32(0, nullptr, 0);
+    std::uint64_t size = 0;
+    for (;;) {
+        ssize_t n = ::read(fd, in.data(), in.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(n));
+        size += static_cast<std::uint64_t>(n);
+    }
+    if (crc != entry.kept->crc || size != entry.kept->key.size)
+        return false;
+    entry.crc = crc;
+    entry.size = size;
+    entry.stored = false;
+    entry.reused = true;
+    return true;
+}
+
+void CZipImplement::KeepDeflated(std::vector<PackEntry>& entries)
+{
+    std::unordered_map<std::string, std::shared_ptr<const Deflated>> kept;
+    std::uint64_t total = 0;
+    for (PackEntry& entry : entries) {
+        if (entry.isFolder || entry.stored)
+            continue;
+        if (entry.reused) {
+            total += entry.kept->data.size();
+            if (total <= kMaxKeptBytes)
+                kept.emplace(entry.path.Std(), entry.kept);
+            continue;
+        }
+        total += entry.data.size();
+        if (total > kMaxKeptBytes)
+            continue;
+        auto deflated = std::make_shared<Deflated>();
+        deflated->key = entry.key;
+        deflated->crc = entry.crc;
+        deflated->data = std::move(entry.data);
+        kept.emplace(entry.path.Std(), std::move(deflated));
+    }
+    m_Deflated = std::move(kept);
+}
+
 bool CZipImplement::WriteEntry(const PackEntry& entry)
 {
     zip_fileinfo info = FileInfoFor(static_cast<time_t>(entry.modified), entry.isFolder ? 0x10 : 0x20);
@@ -274,10 +338,11 @@ bool CZipImplement::WriteEntry(const PackEntry& entry)
                                 entry.stored ? 0 : Z_DEFLATED, entry.stored ? 0 : Z_BEST_SPEED, 1,
                                 large ? 1 : 0) != ZIP_OK)
         return false;
+    const std::vector<char>& data = entry.reused ? entry.kept->data : entry.data;
     bool ok = true;
-    for (size_t done = 0; ok && done < entry.data.size();) {
-        unsigned n = static_cast<unsigned>(std::min<size_t>(entry.data.size() - done, 1u << 30));
-        ok = zipWriteInFileInZip(m_Handle, entry.data.data() + done, n) == ZIP_OK;
+    for (size_t done = 0; ok && done < data.size();) {
+        unsigned n = static_cast<unsigned>(std::min<size_t>(data.size() - done, 1u << 30));
+        ok = zipWriteInFileInZip(m_Handle, data.data() + done, n) == ZIP_OK;
         done += n;
     }
     return zipCloseFileInZipRaw64(m_Handle, entry.size, entry.crc) == ZIP_OK && ok;
@@ -300,6 +365,14 @@ bool CZipImplement::AddFolderContent(const CString& folder, std::vector<PackEntr
         entry.path = full;
         entry.isFolder = S_ISDIR(st.st_mode);
         entry.modified = st.st_mtime;
+        entry.key = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                     static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
+                     st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
+        if (!entry.isFolder) {
+            auto it = m_Deflated.find(full.Std());
+            if (it != m_Deflated.end() && it->second->key == entry.key)
+                entry.kept = it->second;
+        }
         entries.push_back(std::move(entry));
         if (S_ISDIR(st.st_mode) && !AddFolderContent(full, entries))
             return false;
@@ -390,6 +463,7 @@ int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
         ::unlink(osTemp.c_str());
         return 0;
     }
+    KeepDeflated(entries);
     return 1;
 }
 
@@ -510,6 +584,9 @@ int CZipImplement::Zip_UnPackFiles(CString& zipPath, CString& destFolder, CStrin
     KR_TRACE(kTag);
     if (zipPath.IsEmpty() || destFolder.IsEmpty() || !kr::IsFile(zipPath))
         return 0;
+    // Another project's files take the place of the ones the kept data
+    // stood for.
+    m_Deflated.clear();
     std::vector<Entry> entries;
     CString name;
     bool ok = true;

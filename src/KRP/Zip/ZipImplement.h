@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CString.h"
@@ -20,7 +22,11 @@
 //
 // Packing writes the new archive under a unique name beside the target and
 // renames it over the target only when every entry was added, so a failed
-// pack leaves the previous archive as it was.
+// pack leaves the previous archive as it was. What deflate made of each file
+// is kept for the next pack, which deflates again only the files that
+// changed: one whose file-system record (device, inode, size, change and
+// modification times) and whose CRC-32, read again, are those of the kept
+// data takes that data.
 class CZipImplement {
 public:
     static constexpr unsigned kMaxEntries = 20000;
@@ -58,23 +64,51 @@ private:
         std::uint64_t size = 0;
     };
 
+    // What the file system says of a file; a file that changed says
+    // something else, but for a write within the clock's tick that kept the
+    // size, which the CRC-32 catches.
+    struct FileKey {
+        std::uint64_t dev = 0;
+        std::uint64_t ino = 0;
+        std::uint64_t size = 0;
+        long long mtimeNs = 0;
+        long long ctimeNs = 0;
+        bool operator==(const FileKey&) const = default;
+    };
+
+    // A file as it was deflated.
+    struct Deflated {
+        FileKey key;
+        unsigned long crc = 0;
+        std::vector<char> data;
+    };
+
     // One entry to be packed: a folder, or a file with its compressed data.
     struct PackEntry {
         CString name;
         CString path;
         bool isFolder = false;
         long long modified = 0;
+        FileKey key;
         std::vector<char> data;
         bool stored = false; // data is the file as it is: deflate would not shrink it
         unsigned long crc = 0;
         std::uint64_t size = 0;
+        // The data of the last pack, when the file's record has not changed
+        // since; taken when the file's CRC-32 is still the same.
+        std::shared_ptr<const Deflated> kept;
+        bool reused = false;
     };
 
     bool AddFolderContent(const CString& folder, std::vector<PackEntry>& entries);
     static int CreateDirectoryPath(const CString& path);
     CString GetRelativeName(const CString& fullPath) const;
     static bool Compress(PackEntry& entry);
+    // True when the file still holds what the kept data was deflated from.
+    static bool StillAsKept(int fd, PackEntry& entry);
     bool WriteEntry(const PackEntry& entry);
+    // The deflated data of this pack, kept for the next.
+    void KeepDeflated(std::vector<PackEntry>& entries);
 
     bool ReadDirectory(std::vector<Entry>& entries, CString& projectName);
     bool ExtractEntries(const std::vector<Entry>& entries, const std::string& dest, std::vector<std::string>& created);
@@ -84,4 +118,5 @@ private:
     int m_LastResult = 0;
     CString m_RootFolder;
     CString m_BaseName;
+    std::unordered_map<std::string, std::shared_ptr<const Deflated>> m_Deflated; // by the file's path
 };
