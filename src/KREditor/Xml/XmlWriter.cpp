@@ -141,14 +141,41 @@ int CXmlWriter::AddText(const char* name, std::string_view utf8, CException* exc
 {
     if (!m_buffer.IsOpen())
         return Failed(exception);
+    const std::string_view rawName = name ? std::string_view(name) : std::string_view();
     std::string& out = m_line;
+    const auto plain = [](std::string_view text) { return std::all_of(text.begin(), text.end(), IsPlain); };
+    if (plain(rawName) && plain(utf8)) {
+        // The common line, laid out in one piece: "</open>\r\n\t...<name>text".
+        const std::string& open = m_openName.Std();
+        const size_t depth = m_stack.size();
+        const size_t endTag = open.empty() ? 0 : open.size() + 3;
+        out.resize(endTag + 2 + depth + 1 + rawName.size() + 1 + utf8.size());
+        char* p = out.data();
+        if (endTag) {
+            *p++ = '<';
+            *p++ = '/';
+            p = std::copy(open.begin(), open.end(), p);
+            *p++ = '>';
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        p = std::fill_n(p, depth, '\t');
+        *p++ = '<';
+        p = std::copy(rawName.begin(), rawName.end(), p);
+        *p++ = '>';
+        std::copy(utf8.begin(), utf8.end(), p);
+        if (!m_buffer.Write(out))
+            return Failed(exception);
+        m_openName.Std().assign(rawName);
+        return 1;
+    }
     out.clear();
     if (!m_openName.IsEmpty())
         AppendEndTag(out, m_openName);
     AppendLineStart(out, m_stack.size());
     out += '<';
     const size_t nameAt = out.size();
-    AppendEncoded(out, name);
+    AppendEncoded(out, rawName);
     const size_t nameEnd = out.size();
     out += '>';
     AppendEncoded(out, utf8);
