@@ -309,8 +309,13 @@ int CProjectRecords::SaveConfigXmlFile()
 {
     KR_TRACE(kTag);
     const CanNetConfig& cfg = m_CanNet;
+    const CString path = GetConfigFilePath();
+    if (m_CanNetWritten && m_CanNetWritten->path == path && m_CanNetWritten->stamp == kr::StampOf(path) &&
+        m_CanNetWritten->config == cfg)
+        return 1;
+    m_CanNetWritten.reset();
     CXmlWriter xml(1);
-    bool ok = xml.Open(GetConfigFilePath()) && Open(xml, "CONFIG") && Open(xml, "CAN") && Open(xml, "CANNET") &&
+    bool ok = xml.Open(path) && Open(xml, "CONFIG") && Open(xml, "CAN") && Open(xml, "CANNET") &&
         Open(xml, "AXISINFO");
     for (int i = 0; ok && i < kCanAxes; ++i)
         ok = SaveAxis(xml, cfg.Axis[i]);
@@ -327,5 +332,10 @@ int CProjectRecords::SaveConfigXmlFile()
         ok = SaveMcLin(xml, cfg.Mclin.Items[k]);
     ok = ok && Close(xml) && SaveMccList(xml, "MCCRTINFO", cfg.Mccrt) && SaveMccList(xml, "MCCCAINFO", cfg.Mccca) &&
         SaveMccList(xml, "MCCMTINFO", cfg.Mccmt) && Close(xml) && Close(xml);
-    return Finish(xml, ok);
+    const int saved = Finish(xml, ok);
+    const size_t items = cfg.Mclin.Items.size() + cfg.Mccrt.Items.size() + cfg.Mccca.Items.size() +
+        cfg.Mccmt.Items.size();
+    if (saved && items <= kMaxKeptCanItems)
+        m_CanNetWritten = std::make_shared<const WrittenCanNet>(WrittenCanNet{path, kr::StampOf(path), cfg});
+    return saved;
 }

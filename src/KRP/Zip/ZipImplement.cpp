@@ -353,28 +353,27 @@ bool CZipImplement::AddFolderContent(const CString& folder, std::vector<PackEntr
     KR_TRACE(kTag);
     for (const kr::DirEntry& e : SortedEntries(folder)) {
         CString full = kr::JoinPath(folder, e.name);
-        struct stat st { };
-        if (::lstat(kr::ToOsPath(full).c_str(), &st) != 0)
+        const kr::FileStamp stamp = kr::StampOf(full);
+        if (stamp == kr::FileStamp{})
             return false;
         // Links and special files are not part of a project: a link would
         // carry something from outside the folder into the archive.
-        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+        if (!stamp.isDirectory && !stamp.isFile)
             continue;
         PackEntry entry;
         entry.name = GetRelativeName(full);
         entry.path = full;
-        entry.isFolder = S_ISDIR(st.st_mode);
-        entry.modified = st.st_mtime;
-        entry.key = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                     static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
-                     st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
+        entry.isFolder = stamp.isDirectory;
+        entry.modified = stamp.mtimeNs / 1000000000LL;
+        entry.key = stamp;
         if (!entry.isFolder) {
             auto it = m_Deflated.find(full.Std());
             if (it != m_Deflated.end() && it->second->key == entry.key)
                 entry.kept = it->second;
         }
+        const bool isFolder = entry.isFolder;
         entries.push_back(std::move(entry));
-        if (S_ISDIR(st.st_mode) && !AddFolderContent(full, entries))
+        if (isFolder && !AddFolderContent(full, entries))
             return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "FileSystem.h"
 
 // The project container's archive: a folder with everything below it packed
 // into one ZIP file, and such a file unpacked into a folder.
@@ -64,21 +65,9 @@ private:
         std::uint64_t size = 0;
     };
 
-    // What the file system says of a file; a file that changed says
-    // something else, but for a write within the clock's tick that kept the
-    // size, which the CRC-32 catches.
-    struct FileKey {
-        std::uint64_t dev = 0;
-        std::uint64_t ino = 0;
-        std::uint64_t size = 0;
-        long long mtimeNs = 0;
-        long long ctimeNs = 0;
-        bool operator==(const FileKey&) const = default;
-    };
-
     // A file as it was deflated.
     struct Deflated {
-        FileKey key;
+        kr::FileStamp key;
         unsigned long crc = 0;
         std::vector<char> data;
     };
@@ -89,7 +78,7 @@ private:
         CString path;
         bool isFolder = false;
         long long modified = 0;
-        FileKey key;
+        kr::FileStamp key;
         std::vector<char> data;
         bool stored = false; // data is the file as it is: deflate would not shrink it
         unsigned long crc = 0;
