@@ -68,6 +68,7 @@ int CXmlReader::Load(const char* file, const char* root, int packed)
     *m_element = std::move(element);
     m_dataConverted = false;
     m_toSkip.clear();
+    m_skipElement = false;
     return 1;
 }
 
@@ -81,6 +82,11 @@ int CXmlReader::NextElem(const char* name)
 {
     if (m_stack.empty())
         return 0;
+    if (m_skipElement) {
+        m_skipElement = false;
+        if (!m_toSkip.empty() || !_OverEndTag(m_element->m_strXmlTagName.Std()))
+            m_toSkip.push_back(m_element->m_strXmlTagName.Std());
+    }
     // Each name is skipped once, whatever comes of it.
     if (!m_toSkip.empty() && !_OverElems(m_toSkip))
         return 0;
@@ -90,7 +96,7 @@ int CXmlReader::NextElem(const char* name)
         if (!name || m_next->m_strTagName == name) {
             std::swap(m_element, m_next);
             m_dataConverted = false;
-            m_toSkip.push_back(m_element->m_strXmlTagName.Std());
+            m_skipElement = true;
             return 1;
         }
         if (!_OverElem(m_next->m_strXmlTagName))
@@ -108,6 +114,7 @@ int CXmlReader::IntoElem(const char* name)
     m_element->Clear();
     m_dataConverted = false;
     m_toSkip.clear();
+    m_skipElement = false;
     return 1;
 }
 
@@ -118,7 +125,11 @@ int CXmlReader::OntoElem()
     // Only the name comes back: the next NextElem skips the rest of the
     // element left, and first the rest of the child it stands in when it was
     // left before its last child, and reads the next sibling.
-    m_element->m_strXmlTagName = m_stack.back();
+    if (m_skipElement) {
+        m_skipElement = false;
+        m_toSkip.push_back(m_element->m_strXmlTagName.Std());
+    }
+    m_element->m_strXmlTagName = std::move(m_stack.back());
     m_stack.pop_back();
     m_toSkip.insert(m_toSkip.begin(), m_element->m_strXmlTagName.Std());
     return 1;
@@ -145,7 +156,21 @@ const char* CXmlReader::GetDataTxt()
     return m_element->m_strDataTxt;
 }
 
-int CXmlReader::GetDataInt() { return static_cast<int>(std::atol(m_element->m_strDataTxt)); }
+int CXmlReader::GetDataInt()
+{
+    // Nearly every number of a part is plain decimal digits, read here
+    // without the library's locale-aware parse; anything else goes to atol.
+    const std::string& text = m_element->m_strDataTxt.Std();
+    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() > i && text.size() - i <= 9) {
+        long value = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            value = value * 10 + (text[i] - '0');
+        if (i == text.size())
+            return static_cast<int>(text[0] == '-' ? -value : value);
+    }
+    return static_cast<int>(std::atol(text.c_str()));
+}
 
 const char* CXmlReader::GetAttribTxt(const char* name)
 {
@@ -194,7 +219,7 @@ bool CXmlReader::UTF8ToMB(CString& out, CString in)
     return true;
 }
 
-bool CXmlReader::Scan(size_t& pos, char stop1, char stop2, size_t keepFrom)
+inline bool CXmlReader::Scan(size_t& pos, char stop1, char stop2, size_t keepFrom)
 {
     // A position the buffer no longer holds would be read before its start.
     if (!m_buffer.IsOpen() || pos < m_buffer.Begin() || pos > m_buffer.End())
@@ -217,7 +242,7 @@ bool CXmlReader::Scan(size_t& pos, char stop1, char stop2, size_t keepFrom)
     }
 }
 
-int CXmlReader::_FindLabel(std::string_view& label, size_t& labelStart)
+inline int CXmlReader::_FindLabel(std::string_view& label, size_t& labelStart)
 {
     // A failed search leaves the position where the buffer still holds what
     // follows it: a scan that met the end of the file has dropped everything
@@ -238,7 +263,7 @@ int CXmlReader::_FindLabel(std::string_view& label, size_t& labelStart)
     return 1;
 }
 
-CXmlReader::LabelType CXmlReader::_TypeLabel(std::string_view label, std::string_view& endName)
+inline CXmlReader::LabelType CXmlReader::_TypeLabel(std::string_view label, std::string_view& endName)
 {
     const size_t n = label.size();
     if (n == 0 || label[n - 1] == '/')
@@ -253,7 +278,7 @@ CXmlReader::LabelType CXmlReader::_TypeLabel(std::string_view label, std::string
     }
 }
 
-int CXmlReader::_ParseLabel(std::string_view label, CXmlElement& element)
+inline int CXmlReader::_ParseLabel(std::string_view label, CXmlElement& element)
 {
     const size_t n = label.size();
     if (n == 0 || !IsNameStart(label[0]))
@@ -304,7 +329,7 @@ int CXmlReader::_ParseLabel(std::string_view label, CXmlElement& element)
     return 1;
 }
 
-int CXmlReader::_FindData(CString& data)
+inline int CXmlReader::_FindData(CString& data)
 {
     const size_t start = m_pos;
     size_t lt = start;
@@ -314,7 +339,7 @@ int CXmlReader::_FindData(CString& data)
     return _DecodeXmlText(m_buffer.At(start), lt - start, data);
 }
 
-int CXmlReader::_DecodeXmlText(const char* text, size_t length, CString& out)
+inline int CXmlReader::_DecodeXmlText(const char* text, size_t length, CString& out)
 {
     std::string result;
     const char* amp = static_cast<const char*>(std::memchr(text, '&', length));
@@ -373,7 +398,7 @@ int CXmlReader::_DecodeXmlText(const char* text, size_t length, CString& out)
     return 1;
 }
 
-CXmlReader::LabelType CXmlReader::NextTag(std::string_view& label, std::string_view& endName, size_t& labelStart)
+inline CXmlReader::LabelType CXmlReader::NextTag(std::string_view& label, std::string_view& endName, size_t& labelStart)
 {
     for (;;) {
         if (!_FindLabel(label, labelStart))
@@ -384,7 +409,7 @@ CXmlReader::LabelType CXmlReader::NextTag(std::string_view& label, std::string_v
     }
 }
 
-int CXmlReader::_FindElem(CXmlElement& element)
+inline int CXmlReader::_FindElem(CXmlElement& element)
 {
     std::string_view label, endName;
     size_t labelStart = 0;
@@ -451,7 +476,7 @@ int CXmlReader::_OverElems(std::vector<std::string>& open)
     return 1;
 }
 
-bool CXmlReader::_OverEndTag(const std::string& name)
+inline bool CXmlReader::_OverEndTag(const std::string& name)
 {
     if (!m_buffer.IsOpen() || m_pos < m_buffer.Begin())
         return false;

@@ -116,6 +116,9 @@ private:
     // Elements whose start tag was read and whose end tag was not, outermost
     // first: NextElem passes over their rest before it reads on.
     std::vector<std::string> m_toSkip;
+    // The current element's own rest is the innermost to skip: kept apart
+    // from m_toSkip so that the common step costs no copy of its name.
+    bool m_skipElement = false;
     std::vector<std::string> m_open; // _OverElem's names, kept for its storage
     int m_packed = 0;
     int m_error = 0;
