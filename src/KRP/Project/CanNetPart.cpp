@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "FileSystem.h"
 #include "Interface/ProjectParts.h"
 #include "Logger.h"
@@ -145,7 +147,7 @@ void UpdateTransmitMcLinInfo(CXmlReader& xml, McLinAxis_t& lin)
             return;
         AxisGroupMclin_t item;
         ForEachChild(xml, [&] { UpdateTransmitCommon(xml, item); });
-        lin.Items.push_back(item);
+        lin.Items.push_back(std::move(item));
     });
 }
 
@@ -175,7 +177,7 @@ void UpdateTransmitMccItem(CXmlReader& xml, MccAxis_t& mcc)
             else if (xml.TagEuqal("MidPointY"))
                 UpdateTransmitPosStatus(xml, item.MidPointY);
         });
-        mcc.Items.push_back(item);
+        mcc.Items.push_back(std::move(item));
     });
 }
 

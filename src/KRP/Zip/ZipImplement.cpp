@@ -202,6 +202,16 @@ constexpr std::uint64_t kStoreBelowGain = 30;
 // and comment files come to a few megabytes; a project far beyond that is
 // deflated in full at every save rather than held.
 constexpr std::uint64_t kMaxKeptBytes = 64ull << 20;
+// Far more than a tick of the file clock: a file written longer ago than this
+// before it was recorded shows a later write in its modification time.
+constexpr long long kRecentNs = 1000000000LL;
+
+long long NowNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
 
 } // namespace
 
@@ -209,13 +219,22 @@ constexpr std::uint64_t kMaxKeptBytes = 64ull << 20;
 // reads it as it is when deflate would not shrink it.
 bool CZipImplement::Compress(PackEntry& entry)
 {
+    const auto reuse = [&entry] {
+        entry.crc = entry.kept->crc;
+        entry.size = entry.kept->key.size;
+        entry.stored = false;
+        entry.reused = true;
+        return true;
+    };
+    if (entry.kept && !entry.kept->recent)
+        return reuse();
     int fd = ::open(kr::ToOsPath(entry.path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
     if (entry.kept) {
         if (StillAsKept(fd, entry)) {
             ::close(fd);
-            return true;
+            return reuse();
         }
         if (::lseek(fd, 0, SEEK_SET) != 0) {
             ::close(fd);
@@ -273,7 +292,7 @@ bool CZipImplement::Compress(PackEntry& entry)
     return ok;
 }
 
-bool CZipImplement::StillAsKept(int fd, PackEntry& entry)
+bool CZipImplement::StillAsKept(int fd, const PackEntry& entry)
 {
     std::vector<char> in(kBufferSize);
     unsigned long crc = crc32(0, nullptr, 0);
@@ -289,35 +308,27 @@ bool CZipImplement::StillAsKept(int fd, PackEntry& entry)
         crc = crc32(crc, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(n));
         size += static_cast<std::uint64_t>(n);
     }
-    if (crc != entry.kept->crc || size != entry.kept->key.size)
-        return false;
-    entry.crc = crc;
-    entry.size = size;
-    entry.stored = false;
-    entry.reused = true;
-    return true;
+    return crc == entry.kept->crc && size == entry.kept->key.size;
 }
 
-void CZipImplement::KeepDeflated(std::vector<PackEntry>& entries)
+void CZipImplement::KeepDeflated(std::vector<PackEntry>& entries, long long packedAtNs)
 {
-    std::unordered_map<std::string, std::shared_ptr<const Deflated>> kept;
+    std::unordered_map<std::string, std::shared_ptr<Deflated>> kept;
     std::uint64_t total = 0;
     for (PackEntry& entry : entries) {
         if (entry.isFolder || entry.stored)
             continue;
-        if (entry.reused) {
-            total += entry.kept->data.size();
-            if (total <= kMaxKeptBytes)
-                kept.emplace(entry.path.Std(), entry.kept);
-            continue;
+        std::shared_ptr<Deflated> deflated = entry.reused ? entry.kept : std::make_shared<Deflated>();
+        if (!entry.reused) {
+            deflated->key = entry.key;
+            deflated->crc = entry.crc;
+            deflated->data = std::move(entry.data);
         }
-        total += entry.data.size();
+        total += deflated->data.size();
         if (total > kMaxKeptBytes)
             continue;
-        auto deflated = std::make_shared<Deflated>();
-        deflated->key = entry.key;
-        deflated->crc = entry.crc;
-        deflated->data = std::move(entry.data);
+        const long long written = std::max(entry.key.mtimeNs, entry.key.ctimeNs);
+        deflated->recent = packedAtNs - written < kRecentNs;
         kept.emplace(entry.path.Std(), std::move(deflated));
     }
     m_Deflated = std::move(kept);
@@ -422,6 +433,7 @@ int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
         ::unlink(osTemp.c_str());
         return 0;
     }
+    const long long packedAtNs = NowNs();
     std::vector<PackEntry> entries;
     bool ok = AddFolderContent(root, entries);
     // Files are deflated side by side, then written in the walk's order.
@@ -462,7 +474,7 @@ int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
         ::unlink(osTemp.c_str());
         return 0;
     }
-    KeepDeflated(entries);
+    KeepDeflated(entries, packedAtNs);
     return 1;
 }
 

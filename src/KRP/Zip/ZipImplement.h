@@ -26,8 +26,10 @@
 // pack leaves the previous archive as it was. What deflate made of each file
 // is kept for the next pack, which deflates again only the files that
 // changed: one whose file-system record (device, inode, size, change and
-// modification times) and whose CRC-32, read again, are those of the kept
-// data takes that data.
+// modification times) is that of the kept data takes that data. A file
+// written less than a second before it was recorded could have been written
+// again within the same tick of the file clock, leaving its record as it
+// was; its CRC-32, read again, must be that of the kept data as well.
 class CZipImplement {
 public:
     static constexpr unsigned kMaxEntries = 20000;
@@ -70,6 +72,7 @@ private:
         kr::FileStamp key;
         unsigned long crc = 0;
         std::vector<char> data;
+        bool recent = false; // written shortly before it was recorded
     };
 
     // One entry to be packed: a folder, or a file with its compressed data.
@@ -85,7 +88,7 @@ private:
         std::uint64_t size = 0;
         // The data of the last pack, when the file's record has not changed
         // since; taken when the file's CRC-32 is still the same.
-        std::shared_ptr<const Deflated> kept;
+        std::shared_ptr<Deflated> kept;
         bool reused = false;
     };
 
@@ -94,10 +97,10 @@ private:
     CString GetRelativeName(const CString& fullPath) const;
     static bool Compress(PackEntry& entry);
     // True when the file still holds what the kept data was deflated from.
-    static bool StillAsKept(int fd, PackEntry& entry);
+    static bool StillAsKept(int fd, const PackEntry& entry);
     bool WriteEntry(const PackEntry& entry);
     // The deflated data of this pack, kept for the next.
-    void KeepDeflated(std::vector<PackEntry>& entries);
+    void KeepDeflated(std::vector<PackEntry>& entries, long long packedAtNs);
 
     bool ReadDirectory(std::vector<Entry>& entries, CString& projectName);
     bool ExtractEntries(const std::vector<Entry>& entries, const std::string& dest, std::vector<std::string>& created);
@@ -107,5 +110,5 @@ private:
     int m_LastResult = 0;
     CString m_RootFolder;
     CString m_BaseName;
-    std::unordered_map<std::string, std::shared_ptr<const Deflated>> m_Deflated; // by the file's path
+    std::unordered_map<std::string, std::shared_ptr<Deflated>> m_Deflated; // by the file's path
 };
