@@ -317,8 +317,7 @@ int CProjectRecords::SaveConfigXmlFile()
         return 1;
     m_CanNetWritten.reset();
     CXmlWriter xml(1);
-    bool ok = xml.Open(path) && Open(xml, "CONFIG") && Open(xml, "CAN") && Open(xml, "CANNET") &&
-        Open(xml, "AXISINFO");
+    bool ok = xml.Open(path) && Open(xml, "CONFIG") && Open(xml, "CAN") && Open(xml, "CANNET") && Open(xml, "AXISINFO");
     for (int i = 0; ok && i < kCanAxes; ++i)
         ok = SaveAxis(xml, cfg.Axis[i]);
     ok = ok && Close(xml) && Open(xml, "AXISGROPINFO");
@@ -335,8 +334,8 @@ int CProjectRecords::SaveConfigXmlFile()
     ok = ok && Close(xml) && SaveMccList(xml, "MCCRTINFO", cfg.Mccrt) && SaveMccList(xml, "MCCCAINFO", cfg.Mccca) &&
         SaveMccList(xml, "MCCMTINFO", cfg.Mccmt) && Close(xml) && Close(xml);
     const int saved = Finish(xml, ok);
-    const size_t items = cfg.Mclin.Items.size() + cfg.Mccrt.Items.size() + cfg.Mccca.Items.size() +
-        cfg.Mccmt.Items.size();
+    const size_t items =
+        cfg.Mclin.Items.size() + cfg.Mccrt.Items.size() + cfg.Mccca.Items.size() + cfg.Mccmt.Items.size();
     if (saved && items <= kMaxKeptCanItems)
         m_CanNetWritten = std::make_shared<const WrittenCanNet>(WrittenCanNet{path, kr::StampOf(path), cfg});
     return saved;
