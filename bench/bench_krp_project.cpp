@@ -248,6 +248,25 @@ void ProjectSave(benchmark::State& state)
 }
 BENCHMARK(ProjectSave)->Arg(0)->Arg(1500)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond);
 
+// A save after one value of a CAN list changed, so that the CAN part is
+// written and packed again; ProjectSave saves what is unchanged since the
+// save before, which leaves that part as it is.
+void ProjectSaveChanged(benchmark::State& state)
+{
+    CString archive = FullProject(static_cast<int>(state.range(0)));
+    BenchContainer c(Coupler());
+    if (!c.OnFileOpenProject(archive))
+        state.SkipWithError("open failed");
+    WORD velocity = 0;
+    for (auto _ : state) {
+        c.m_CanNet.Mccrt.Items.front().GrpVelocity = ++velocity;
+        if (!c.SaveProjXmlFile())
+            state.SkipWithError("save failed");
+    }
+    c.DeleteWorkFolder();
+}
+BENCHMARK(ProjectSaveChanged)->Arg(1500)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 KR_BENCH_REFERENCE();

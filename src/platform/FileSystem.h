@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,23 @@ KRPLATFORM_API bool CopyRegularFile(const CString& from, const CString& to);
 KRPLATFORM_API bool IsWritableDirectory(const CString& path);
 // Whether the file may be both read and written by this process.
 KRPLATFORM_API bool IsReadWritable(const CString& path);
+
+// What the file system records of a file: a file written again differs in
+// one of these, except for a write within one tick of the file clock that
+// kept the size (so whoever relies on it for content checks that as well).
+struct FileStamp {
+    std::uint64_t dev = 0;
+    std::uint64_t ino = 0;
+    std::uint64_t size = 0;
+    long long mtimeNs = 0;
+    long long ctimeNs = 0;
+    bool isFile = false;
+    bool isDirectory = false;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file or folder itself (a link is not followed); all zero
+// when there is nothing there.
+KRPLATFORM_API FileStamp StampOf(const CString& path);
 
 struct DirEntry {
     CString name;

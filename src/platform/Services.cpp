@@ -647,6 +647,20 @@ bool IsWritableDirectory(const CString& path)
 
 bool IsReadWritable(const CString& path) { return ::access(ToOsPath(path).c_str(), R_OK | W_OK) == 0; }
 
+FileStamp StampOf(const CString& path)
+{
+    struct stat st { };
+    if (::lstat(ToOsPath(path).c_str(), &st) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(st.st_dev),
+            static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
+            st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec,
+            S_ISREG(st.st_mode),
+            S_ISDIR(st.st_mode)};
+}
+
 std::vector<DirEntry> ListDirectory(const CString& folder, const CString& pattern)
 {
     std::vector<DirEntry> out;

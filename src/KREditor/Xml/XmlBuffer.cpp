@@ -1,8 +1,12 @@
 #include "XmlBuffer.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "FileSystem.h"
 #include "KREditor/Lzw/XmlLzw.h"
@@ -148,6 +152,101 @@ bool CReadBuffer::Fill(size_t keepFrom)
     return false;
 }
 
+// Packs the buffers handed to it, one at a time and in order, on a thread of
+// its own. The packer and the file are the worker's from the first buffer
+// handed over until Stop returns.
+class CPackWorker {
+public:
+    explicit CPackWorker(kr::CLzwFileWriter& packer) : m_packer(packer), m_thread([this] { Run(); }) { }
+    ~CPackWorker() { Stop(); }
+    CPackWorker(const CPackWorker&) = delete;
+    CPackWorker& operator=(const CPackWorker&) = delete;
+
+    // Takes the first size bytes of buffer, giving back the worker's own
+    // buffer in its place (at least as large); false when an earlier
+    // packing failed, and then nothing is taken.
+    bool Hand(std::vector<BYTE>& buffer, size_t size)
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return !m_busy; });
+        if (m_failed)
+            return false;
+        const size_t capacity = buffer.size();
+        m_work.swap(buffer);
+        m_workSize = size;
+        m_busy = true;
+        lock.unlock();
+        m_wake.notify_one();
+        buffer.resize(std::max(buffer.size(), capacity));
+        return true;
+    }
+
+    // Packs data on the calling thread once the worker is idle.
+    bool Feed(const BYTE* data, size_t length)
+    {
+        if (!WaitIdle())
+            return false;
+        m_packer.Feed(data, length);
+        return true;
+    }
+
+    // Waits for the last buffer and ends the thread; false when any failed.
+    bool Stop()
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            m_idle.wait(lock, [this] { return !m_busy; });
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+        return !m_failed;
+    }
+
+private:
+    bool WaitIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return !m_busy; });
+        return !m_failed;
+    }
+
+    void Run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_busy || m_stop; });
+            if (!m_busy)
+                return;
+            lock.unlock();
+            bool ok = true;
+            try {
+                m_packer.Feed(m_work.data(), m_workSize);
+            } catch (const CException&) {
+                ok = false;
+            } catch (const std::bad_alloc&) {
+                ok = false;
+            }
+            lock.lock();
+            m_failed = m_failed || !ok;
+            m_busy = false;
+            m_idle.notify_all();
+        }
+    }
+
+    kr::CLzwFileWriter& m_packer;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::vector<BYTE> m_work;
+    size_t m_workSize = 0;
+    bool m_busy = false;
+    bool m_stop = false;
+    bool m_failed = false;
+    std::thread m_thread; // last: it runs on the members above
+};
+
 CWriteBuffer::CWriteBuffer(int packed) : CFileBuffer(kInitialCapacity), m_packed(packed) { }
 
 CWriteBuffer::~CWriteBuffer() { Abandon(); }
@@ -170,12 +269,39 @@ bool CWriteBuffer::Open(const CString& path)
     return true;
 }
 
-void CWriteBuffer::Pass(const BYTE* data, size_t length)
+bool CWriteBuffer::PassBuffer()
 {
+    if (!m_packer)
+        return Pass(m_buffer.data(), m_size);
+    if (!m_worker) {
+        try {
+            m_worker = std::make_unique<CPackWorker>(*m_packer);
+        } catch (const std::system_error&) {
+            // No thread to be had: the packing is done here, as it goes.
+            return Pass(m_buffer.data(), m_size);
+        }
+    }
+    return m_worker->Hand(m_buffer, m_size);
+}
+
+bool CWriteBuffer::Pass(const BYTE* data, size_t length)
+{
+    if (m_worker)
+        return m_worker->Feed(data, length);
     if (m_packer)
         m_packer->Feed(data, length);
     else
         m_file.Write(data, static_cast<UINT>(length));
+    return true;
+}
+
+bool CWriteBuffer::StopWorker()
+{
+    if (!m_worker)
+        return true;
+    const bool ok = m_worker->Stop();
+    m_worker.reset();
+    return ok;
 }
 
 bool CWriteBuffer::Write(const char* data, size_t length)
@@ -188,12 +314,17 @@ bool CWriteBuffer::Write(const char* data, size_t length)
         // The buffer keeps its size: what does not fit goes on to the file,
         // packed on the way when so made, so no text is ever held whole.
         if (m_buffer.size() - m_size < length && m_size > 0) {
-            Pass(m_buffer.data(), m_size);
+            if (!PassBuffer()) {
+                m_error = 1;
+                return false;
+            }
             m_size = 0;
         }
         if (m_buffer.size() < length) {
-            Pass(reinterpret_cast<const BYTE*>(data), length);
-            return true;
+            if (Pass(reinterpret_cast<const BYTE*>(data), length))
+                return true;
+            m_error = 1;
+            return false;
         }
     } catch (const CException&) {
         m_error = 1;
@@ -213,12 +344,14 @@ bool CWriteBuffer::Close()
         return true;
     bool ok = true;
     try {
-        if (m_size > 0)
-            Pass(m_buffer.data(), m_size);
-        if (m_packer)
+        // The last piece is packed here: the worker's thread ends first.
+        ok = StopWorker() && (m_size == 0 || Pass(m_buffer.data(), m_size));
+        if (ok && m_packer)
             m_packer->Finish();
-        m_file.Flush();
-        m_file.Close();
+        if (ok) {
+            m_file.Flush();
+            m_file.Close();
+        }
     } catch (const CException&) {
         ok = false;
     } catch (const std::bad_alloc&) {
@@ -237,6 +370,7 @@ bool CWriteBuffer::Close()
 
 void CWriteBuffer::Abandon()
 {
+    StopWorker();
     m_packer.reset();
     m_file.Abort();
     m_size = 0;

@@ -61,9 +61,12 @@ private:
     bool m_ended = false;
 };
 
+class CPackWorker;
+
 // The writing side. Whenever the buffer is full its text goes on to the
 // file, packed on the way for a packed file: the buffer never grows, and a
-// text of any length can be written.
+// text of any length can be written. A packed text that outgrows the buffer
+// is packed on a thread of its own while the next buffer fills.
 class CWriteBuffer : public CFileBuffer {
 public:
     explicit CWriteBuffer(int packed);
@@ -83,8 +86,13 @@ public:
     int m_packed;
 
 private:
-    // Hands data on to the file, through the packer of a packed one.
-    void Pass(const BYTE* data, size_t length);
+    // Hands the full buffer on to the file, through the packer of a packed one.
+    bool PassBuffer();
+    // Hands other data on, after what was handed before.
+    bool Pass(const BYTE* data, size_t length);
+    // Waits for the packing of what was handed over; false when it failed.
+    bool StopWorker();
 
     std::unique_ptr<kr::CLzwFileWriter> m_packer;
+    std::unique_ptr<CPackWorker> m_worker; // started by the first full buffer of a packed text
 };

@@ -10,7 +10,9 @@ public:
         m_strTagName.Empty();
         m_strDataTxt.Empty();
         m_strXmlTagName.Empty();
-        m_mapAttrib.RemoveAll();
+        // Nearly every element of the system's files has no attribute.
+        if (!m_mapAttrib.IsEmpty())
+            m_mapAttrib.RemoveAll();
     }
 
     CString m_strTagName;    // the name, entities decoded

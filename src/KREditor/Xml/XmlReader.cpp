@@ -21,14 +21,14 @@ bool IsNameStart(char c)
 }
 bool IsNameByte(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 
-std::string_view Trimmed(const std::string& s, size_t from)
+std::string_view Trimmed(std::string_view s, size_t from)
 {
     size_t b = from, e = s.size();
     while (b < e && IsSpace(s[b]))
         ++b;
     while (e > b && IsSpace(s[e - 1]))
         --e;
-    return std::string_view(s).substr(b, e - b);
+    return s.substr(b, e - b);
 }
 
 } // namespace
@@ -65,9 +65,10 @@ int CXmlReader::Load(const char* file, const char* root, int packed)
         Close();
         return 0;
     }
-    m_element = std::move(element);
+    *m_element = std::move(element);
     m_dataConverted = false;
     m_toSkip.clear();
+    m_skipElement = false;
     return 1;
 }
 
@@ -81,22 +82,24 @@ int CXmlReader::NextElem(const char* name)
 {
     if (m_stack.empty())
         return 0;
-    // The names are handed over: each is skipped once.
-    std::vector<std::string> toSkip;
-    toSkip.swap(m_toSkip);
-    if (!toSkip.empty() && !_OverElems(std::move(toSkip)))
+    if (m_skipElement) {
+        m_skipElement = false;
+        if (!m_toSkip.empty() || !_OverEndTag(m_element->m_strXmlTagName.Std()))
+            m_toSkip.push_back(m_element->m_strXmlTagName.Std());
+    }
+    // Each name is skipped once, whatever comes of it.
+    if (!m_toSkip.empty() && !_OverElems(m_toSkip))
         return 0;
     for (;;) {
-        CXmlElement element;
-        if (!_FindElem(element))
+        if (!_FindElem(*m_next))
             return 0;
-        if (!name || element.m_strTagName == name) {
-            m_element = std::move(element);
+        if (!name || m_next->m_strTagName == name) {
+            std::swap(m_element, m_next);
             m_dataConverted = false;
-            m_toSkip.push_back(m_element.m_strXmlTagName.Std());
+            m_skipElement = true;
             return 1;
         }
-        if (!_OverElem(element.m_strXmlTagName))
+        if (!_OverElem(m_next->m_strXmlTagName))
             return 0;
     }
 }
@@ -105,12 +108,13 @@ int CXmlReader::IntoElem(const char* name)
 {
     if (name && !NextElem(name))
         return 0;
-    if (m_element.m_strXmlTagName.IsEmpty())
+    if (m_element->m_strXmlTagName.IsEmpty())
         return 0;
-    m_stack.push_back(m_element.m_strXmlTagName);
-    m_element.Clear();
+    m_stack.push_back(m_element->m_strXmlTagName);
+    m_element->Clear();
     m_dataConverted = false;
     m_toSkip.clear();
+    m_skipElement = false;
     return 1;
 }
 
@@ -121,19 +125,21 @@ int CXmlReader::OntoElem()
     // Only the name comes back: the next NextElem skips the rest of the
     // element left, and first the rest of the child it stands in when it was
     // left before its last child, and reads the next sibling.
-    m_element.m_strXmlTagName = m_stack.back();
+    if (m_skipElement) {
+        m_skipElement = false;
+        m_toSkip.push_back(m_element->m_strXmlTagName.Std());
+    }
+    m_element->m_strXmlTagName = std::move(m_stack.back());
     m_stack.pop_back();
-    m_toSkip.insert(m_toSkip.begin(), m_element.m_strXmlTagName.Std());
+    m_toSkip.insert(m_toSkip.begin(), m_element->m_strXmlTagName.Std());
     return 1;
 }
 
 int CXmlReader::GetLastError() { return m_error; }
 
-int CXmlReader::TagEuqal(const char* name) { return name && m_element.m_strTagName == name ? 1 : 0; }
+const char* CXmlReader::GetTagName() { return m_element->m_strTagName; }
 
-const char* CXmlReader::GetTagName() { return m_element.m_strTagName; }
-
-const char* CXmlReader::GetXmlTagName() { return m_element.m_strXmlTagName; }
+const char* CXmlReader::GetXmlTagName() { return m_element->m_strXmlTagName; }
 
 const char* CXmlReader::GetDataTxt()
 {
@@ -142,34 +148,48 @@ const char* CXmlReader::GetDataTxt()
         std::string converted;
         // A text that does not convert is a damaged file, not a text with
         // '?' in it that a save would then make permanent.
-        if (!kr::Utf8ToGbkExact(m_element.m_strDataTxt.Std(), converted))
+        if (!kr::Utf8ToGbkExact(m_element->m_strDataTxt.Std(), converted))
             m_error = 1;
-        m_element.m_strDataTxt = CString(converted);
+        m_element->m_strDataTxt = CString(converted);
         m_dataConverted = true;
     }
-    return m_element.m_strDataTxt;
+    return m_element->m_strDataTxt;
 }
 
-int CXmlReader::GetDataInt() { return static_cast<int>(std::atol(m_element.m_strDataTxt)); }
+int CXmlReader::GetDataInt()
+{
+    // Nearly every number of a part is plain decimal digits, read here
+    // without the library's locale-aware parse; anything else goes to atol.
+    const std::string& text = m_element->m_strDataTxt.Std();
+    size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() > i && text.size() - i <= 9) {
+        long value = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            value = value * 10 + (text[i] - '0');
+        if (i == text.size())
+            return static_cast<int>(text[0] == '-' ? -value : value);
+    }
+    return static_cast<int>(std::atol(text.c_str()));
+}
 
 const char* CXmlReader::GetAttribTxt(const char* name)
 {
-    const CString* value = m_element.m_mapAttrib.PLookup(name);
+    const CString* value = m_element->m_mapAttrib.PLookup(name);
     return value ? value->GetString() : "";
 }
 
 int CXmlReader::GetAttribInt(const char* name) { return static_cast<int>(std::atol(GetAttribTxt(name))); }
 
-int CXmlReader::GetAttribCount() { return m_element.m_mapAttrib.GetCount(); }
+int CXmlReader::GetAttribCount() { return m_element->m_mapAttrib.GetCount(); }
 
 POSITION CXmlReader::AttribAt(int index) const
 {
-    if (index < 0 || index >= m_element.m_mapAttrib.GetCount())
+    if (index < 0 || index >= m_element->m_mapAttrib.GetCount())
         return nullptr;
-    POSITION pos = m_element.m_mapAttrib.GetStartPosition();
+    POSITION pos = m_element->m_mapAttrib.GetStartPosition();
     CString key, value;
     for (int i = 0; i < index; ++i)
-        m_element.m_mapAttrib.GetNextAssoc(pos, key, value);
+        m_element->m_mapAttrib.GetNextAssoc(pos, key, value);
     return pos;
 }
 
@@ -178,7 +198,7 @@ const char* CXmlReader::GetAttribTagName(int index)
     m_attribName.Empty();
     if (POSITION pos = AttribAt(index)) {
         CString value;
-        m_element.m_mapAttrib.GetNextAssoc(pos, m_attribName, value);
+        m_element->m_mapAttrib.GetNextAssoc(pos, m_attribName, value);
     }
     return m_attribName;
 }
@@ -187,7 +207,7 @@ int CXmlReader::GetAttribInt(int index)
 {
     CString name, value;
     if (POSITION pos = AttribAt(index))
-        m_element.m_mapAttrib.GetNextAssoc(pos, name, value);
+        m_element->m_mapAttrib.GetNextAssoc(pos, name, value);
     return static_cast<int>(std::atol(value));
 }
 
@@ -199,7 +219,7 @@ bool CXmlReader::UTF8ToMB(CString& out, CString in)
     return true;
 }
 
-bool CXmlReader::Scan(size_t& pos, char stop1, char stop2, size_t keepFrom)
+inline bool CXmlReader::Scan(size_t& pos, char stop1, char stop2, size_t keepFrom)
 {
     // A position the buffer no longer holds would be read before its start.
     if (!m_buffer.IsOpen() || pos < m_buffer.Begin() || pos > m_buffer.End())
@@ -207,8 +227,13 @@ bool CXmlReader::Scan(size_t& pos, char stop1, char stop2, size_t keepFrom)
     for (;;) {
         const char* p = m_buffer.At(pos);
         const char* end = m_buffer.At(m_buffer.End());
-        while (p < end && *p != stop1 && *p != stop2)
-            ++p;
+        if (stop1 == stop2) {
+            const void* hit = std::memchr(p, stop1, static_cast<size_t>(end - p));
+            p = hit ? static_cast<const char*>(hit) : end;
+        } else {
+            while (p < end && *p != stop1 && *p != stop2)
+                ++p;
+        }
         pos += static_cast<size_t>(p - m_buffer.At(pos));
         if (p < end)
             return true;
@@ -217,7 +242,7 @@ bool CXmlReader::Scan(size_t& pos, char stop1, char stop2, size_t keepFrom)
     }
 }
 
-int CXmlReader::_FindLabel(std::string& label, size_t& labelStart)
+inline int CXmlReader::_FindLabel(std::string_view& label, size_t& labelStart)
 {
     // A failed search leaves the position where the buffer still holds what
     // follows it: a scan that met the end of the file has dropped everything
@@ -232,19 +257,19 @@ int CXmlReader::_FindLabel(std::string& label, size_t& labelStart)
         m_pos = lt;
         return 0;
     }
-    label.assign(m_buffer.At(lt + 1), gt - lt - 1);
+    label = std::string_view(m_buffer.At(lt + 1), gt - lt - 1);
     labelStart = lt;
     m_pos = gt + 1;
     return 1;
 }
 
-CXmlReader::LabelType CXmlReader::_TypeLabel(const std::string& label, std::string& endName)
+inline CXmlReader::LabelType CXmlReader::_TypeLabel(std::string_view label, std::string_view& endName)
 {
     const size_t n = label.size();
     if (n == 0 || label[n - 1] == '/')
         return LabelError;
     switch (label[0]) {
-    case '/': endName.assign(Trimmed(label, 1)); return endName.size() >= 2 ? LabelEnd : LabelError;
+    case '/': endName = Trimmed(label, 1); return endName.size() >= 2 ? LabelEnd : LabelError;
     case '!':
         return n >= 5 && label[1] == '-' && label[2] == '-' && label[n - 2] == '-' && label[n - 1] == '-' ? LabelComment
                                                                                                           : LabelError;
@@ -253,7 +278,7 @@ CXmlReader::LabelType CXmlReader::_TypeLabel(const std::string& label, std::stri
     }
 }
 
-int CXmlReader::_ParseLabel(const std::string& label, CXmlElement& element)
+inline int CXmlReader::_ParseLabel(std::string_view label, CXmlElement& element)
 {
     const size_t n = label.size();
     if (n == 0 || !IsNameStart(label[0]))
@@ -264,9 +289,9 @@ int CXmlReader::_ParseLabel(const std::string& label, CXmlElement& element)
     if (i < n && !IsSpace(label[i]))
         return 0;
     element.Clear();
-    element.m_strXmlTagName = CString(label.data(), static_cast<int>(i));
-    if (!_DecodeXmlText(label.data(), i, element.m_strTagName))
-        return 0;
+    element.m_strXmlTagName.Std().assign(label.data(), i);
+    // Name bytes hold no reference to decode.
+    element.m_strTagName.Std().assign(label.data(), i);
 
     auto skipSpace = [&] {
         while (i < n && IsSpace(label[i]))
@@ -291,7 +316,7 @@ int CXmlReader::_ParseLabel(const std::string& label, CXmlElement& element)
             return 0;
         const char quote = label[i++];
         const size_t valueEnd = label.find(quote, i);
-        if (valueEnd == std::string::npos)
+        if (valueEnd == std::string_view::npos)
             return 0;
         CString name, value;
         if (!_DecodeXmlText(label.data() + nameStart, nameEnd - nameStart, name) ||
@@ -304,7 +329,7 @@ int CXmlReader::_ParseLabel(const std::string& label, CXmlElement& element)
     return 1;
 }
 
-int CXmlReader::_FindData(CString& data)
+inline int CXmlReader::_FindData(CString& data)
 {
     const size_t start = m_pos;
     size_t lt = start;
@@ -314,12 +339,12 @@ int CXmlReader::_FindData(CString& data)
     return _DecodeXmlText(m_buffer.At(start), lt - start, data);
 }
 
-int CXmlReader::_DecodeXmlText(const char* text, size_t length, CString& out)
+inline int CXmlReader::_DecodeXmlText(const char* text, size_t length, CString& out)
 {
     std::string result;
     const char* amp = static_cast<const char*>(std::memchr(text, '&', length));
     if (!amp) {
-        out = CString(std::string_view(text, length));
+        out.Std().assign(text, length);
         return 1;
     }
     result.reserve(length);
@@ -373,7 +398,7 @@ int CXmlReader::_DecodeXmlText(const char* text, size_t length, CString& out)
     return 1;
 }
 
-CXmlReader::LabelType CXmlReader::NextTag(std::string& label, std::string& endName, size_t& labelStart)
+inline CXmlReader::LabelType CXmlReader::NextTag(std::string_view& label, std::string_view& endName, size_t& labelStart)
 {
     for (;;) {
         if (!_FindLabel(label, labelStart))
@@ -384,15 +409,15 @@ CXmlReader::LabelType CXmlReader::NextTag(std::string& label, std::string& endNa
     }
 }
 
-int CXmlReader::_FindElem(CXmlElement& element)
+inline int CXmlReader::_FindElem(CXmlElement& element)
 {
-    std::string label, endName;
+    std::string_view label, endName;
     size_t labelStart = 0;
     switch (NextTag(label, endName, labelStart)) {
     case LabelEnd:
         // The enclosing element ends here; the next read meets its end tag again.
         m_pos = labelStart;
-        if (!m_stack.empty() && endName != m_stack.back().Std())
+        if (!m_stack.empty() && endName != std::string_view(m_stack.back().Std()))
             m_error = 1;
         return 0;
     case LabelStart:
@@ -408,34 +433,61 @@ int CXmlReader::_OverElem(const CString& xmlTagName)
 {
     if (xmlTagName.IsEmpty())
         return 1;
-    return _OverElems({xmlTagName.Std()});
+    m_open.clear();
+    m_open.push_back(xmlTagName.Std());
+    return _OverElems(m_open);
 }
 
-int CXmlReader::_OverElems(std::vector<std::string> open)
+int CXmlReader::_OverElems(std::vector<std::string>& open)
 {
     // The names still open, outermost first; a loop rather than recursion so
-    // that deep nesting cannot exhaust the stack.
+    // that deep nesting cannot exhaust the stack. A child's start tag is
+    // parsed into m_next, which holds nothing the caller still needs.
     while (!open.empty()) {
-        std::string label, endName;
+        if (_OverEndTag(open.back())) {
+            open.pop_back();
+            continue;
+        }
+        std::string_view label, endName;
         size_t labelStart = 0;
-        CXmlElement child;
         switch (NextTag(label, endName, labelStart)) {
         case LabelStart:
-            if (!_ParseLabel(label, child)) {
+            if (!_ParseLabel(label, *m_next)) {
                 m_error = 1;
+                open.clear();
                 return 0;
             }
-            open.push_back(child.m_strXmlTagName.Std());
+            open.push_back(m_next->m_strXmlTagName.Std());
             break;
         case LabelEnd:
-            if (endName != open.back()) {
+            if (endName != std::string_view(open.back())) {
                 m_error = 1;
+                open.clear();
                 return 0;
             }
             open.pop_back();
             break;
-        default: m_error = 1; return 0;
+        default:
+            m_error = 1;
+            open.clear();
+            return 0;
         }
     }
     return 1;
+}
+
+inline bool CXmlReader::_OverEndTag(const std::string& name)
+{
+    if (!m_buffer.IsOpen() || m_pos < m_buffer.Begin())
+        return false;
+    const char* p = m_buffer.At(m_pos);
+    const char* end = m_buffer.At(m_buffer.End());
+    while (p < end && IsSpace(*p))
+        ++p;
+    const size_t length = name.size() + 3;
+    if (static_cast<size_t>(end - p) < length || p[0] != '<' || p[1] != '/' ||
+        std::memcmp(p + 2, name.data(), name.size()) != 0 || p[length - 1] != '>')
+        return false;
+    m_pos += static_cast<size_t>(p - m_buffer.At(m_pos)) + length;
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "KREditor/KREditorExport.h"
@@ -35,7 +36,17 @@ public:
     int IntoElem(const char* name = nullptr);
     int OntoElem();
 
-    int TagEuqal(const char* name);
+    // Inline: the readers of the parts try many names in turn on every
+    // element, and names hold no NUL byte, so the first differing byte ends it.
+    int TagEuqal(const char* name)
+    {
+        if (!name)
+            return 0;
+        const char* tag = m_element->m_strTagName.GetString();
+        while (*tag && *tag == *name)
+            ++tag, ++name;
+        return *tag == *name ? 1 : 0;
+    }
     const char* GetTagName();
     const char* GetXmlTagName();
     // Converted from UTF-8 to GBK when the file was loaded with packed mode 1.
@@ -67,15 +78,22 @@ protected:
         LabelInstruction
     };
 
-    int _FindLabel(std::string& label, size_t& labelStart);
-    static LabelType _TypeLabel(const std::string& label, std::string& endName);
-    static int _ParseLabel(const std::string& label, CXmlElement& element);
+    // The label between the next '<' and '>', as a view into the buffer: it
+    // stands until the buffer is next filled.
+    int _FindLabel(std::string_view& label, size_t& labelStart);
+    static LabelType _TypeLabel(std::string_view label, std::string_view& endName);
+    static int _ParseLabel(std::string_view label, CXmlElement& element);
     int _FindData(CString& data);
     static int _DecodeXmlText(const char* text, size_t length, CString& out);
     int _FindElem(CXmlElement& element);
     int _OverElem(const CString& xmlTagName);
-    // Passes over the rest of the elements named, outermost first.
-    int _OverElems(std::vector<std::string> open);
+    // Passes over the rest of the elements named, outermost first; the
+    // names are used up.
+    int _OverElems(std::vector<std::string>& open);
+    // Passes over the end tag of the innermost name when it follows at once
+    // (after white space) in the bytes the buffer holds: the common case,
+    // taken without parsing a label.
+    bool _OverEndTag(const std::string& name);
 
 private:
     // Moves pos to the first of the two bytes at or after it, refilling the
@@ -83,16 +101,25 @@ private:
     // is npos, from the scan position) in it. False at the end of the file.
     // The next start or end tag, comments and processing instructions passed
     // over; LabelError also at the end of the file.
-    LabelType NextTag(std::string& label, std::string& endName, size_t& labelStart);
+    LabelType NextTag(std::string_view& label, std::string_view& endName, size_t& labelStart);
     bool Scan(size_t& pos, char stop1, char stop2, size_t keepFrom);
     POSITION AttribAt(int index) const;
 
-    CXmlElement m_element;
+    // The current element, and where the next one is read into before the
+    // two trade places; skipped elements are parsed there too. Both are kept
+    // so that their texts keep their storage from one element to the next.
+    CXmlElement m_elements[2];
+    CXmlElement* m_element = &m_elements[0];
+    CXmlElement* m_next = &m_elements[1];
     CReadBuffer m_buffer;
     std::vector<CString> m_stack; // XML tag names of the elements entered, innermost last
     // Elements whose start tag was read and whose end tag was not, outermost
     // first: NextElem passes over their rest before it reads on.
     std::vector<std::string> m_toSkip;
+    // The current element's own rest is the innermost to skip: kept apart
+    // from m_toSkip so that the common step costs no copy of its name.
+    bool m_skipElement = false;
+    std::vector<std::string> m_open; // _OverElem's names, kept for its storage
     int m_packed = 0;
     int m_error = 0;
     size_t m_pos = 0;

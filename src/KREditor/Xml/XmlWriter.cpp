@@ -1,5 +1,6 @@
 #include "XmlWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -26,32 +27,41 @@ void AppendEndTag(std::string& out, const CString& name)
     out += '>';
 }
 
+bool IsPlain(char ch)
+{
+    auto c = static_cast<unsigned char>(ch);
+    return c >= 0x20 && ch != '&' && ch != '<' && ch != '>' && ch != '"' && ch != '\'';
+}
+
 // The text with the characters markup gives a meaning to, and control
 // characters, written as references.
 void AppendEncoded(std::string& out, std::string_view text)
 {
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80) {
-            out += ch;
-            continue;
-        }
+    // Runs of bytes that stand for themselves go in at once: nearly every
+    // text of a part is one such run.
+    for (size_t i = 0; i < text.size();) {
+        size_t run = i;
+        while (run < text.size() && IsPlain(text[run]))
+            ++run;
+        out.append(text.data() + i, run - i);
+        if (run == text.size())
+            break;
+        const char ch = text[run];
+        const auto c = static_cast<unsigned char>(ch);
+        i = run + 1;
         switch (ch) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&apos;"; break;
-        default:
-            if (c < 0x20) {
-                static const char kHex[] = "0123456789ABCDEF";
-                out += "&#x";
-                out += kHex[c >> 4];
-                out += kHex[c & 0x0F];
-                out += ';';
-            } else {
-                out += ch;
-            }
+        default: {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += "&#x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+            out += ';';
+        }
         }
     }
 }
@@ -131,26 +141,57 @@ int CXmlWriter::AddText(const char* name, std::string_view utf8, CException* exc
 {
     if (!m_buffer.IsOpen())
         return Failed(exception);
+    const std::string_view rawName = name ? std::string_view(name) : std::string_view();
     std::string& out = m_line;
+    const auto plain = [](std::string_view text) { return std::all_of(text.begin(), text.end(), IsPlain); };
+    if (plain(rawName) && plain(utf8)) {
+        // The common line, laid out in one piece: "</open>\r\n\t...<name>text".
+        const std::string& open = m_openName.Std();
+        const size_t depth = m_stack.size();
+        const size_t endTag = open.empty() ? 0 : open.size() + 3;
+        out.resize(endTag + 2 + depth + 1 + rawName.size() + 1 + utf8.size());
+        char* p = out.data();
+        if (endTag) {
+            *p++ = '<';
+            *p++ = '/';
+            p = std::copy(open.begin(), open.end(), p);
+            *p++ = '>';
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        p = std::fill_n(p, depth, '\t');
+        *p++ = '<';
+        p = std::copy(rawName.begin(), rawName.end(), p);
+        *p++ = '>';
+        std::copy(utf8.begin(), utf8.end(), p);
+        if (!m_buffer.Write(out))
+            return Failed(exception);
+        m_openName.Std().assign(rawName);
+        return 1;
+    }
     out.clear();
     if (!m_openName.IsEmpty())
         AppendEndTag(out, m_openName);
     AppendLineStart(out, m_stack.size());
     out += '<';
     const size_t nameAt = out.size();
-    AppendEncoded(out, name);
+    AppendEncoded(out, rawName);
     const size_t nameEnd = out.size();
     out += '>';
     AppendEncoded(out, utf8);
     if (!m_buffer.Write(out))
         return Failed(exception);
-    m_openName = CString(out.substr(nameAt, nameEnd - nameAt));
+    m_openName.Std().assign(out, nameAt, nameEnd - nameAt);
     return 1;
 }
 
 int CXmlWriter::AddElem(const char* name, const char* text, CException* exception)
 {
-    return AddText(name, kr::GbkToUtf8(text ? std::string_view(text) : std::string_view()), exception);
+    const std::string_view gbk = text ? std::string_view(text) : std::string_view();
+    // ASCII reads the same in both encodings, and most texts are numbers.
+    if (std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return AddText(name, gbk, exception);
+    return AddText(name, kr::GbkToUtf8(gbk), exception);
 }
 
 int CXmlWriter::AddElem(const char* name, int value, CException* exception)
@@ -164,7 +205,7 @@ int CXmlWriter::IntoElem()
 {
     if (m_openName.IsEmpty())
         return 0;
-    m_stack.push_back(m_openName);
+    m_stack.push_back(std::move(m_openName));
     m_openName.Empty();
     return 1;
 }
@@ -173,10 +214,11 @@ int CXmlWriter::OntoElem()
 {
     if (m_stack.empty())
         return 0;
-    std::string out;
+    std::string& out = m_line;
+    out.clear();
     if (!m_openName.IsEmpty())
         AppendEndTag(out, m_openName);
-    CString left = m_stack.back();
+    const CString left = std::move(m_stack.back());
     m_stack.pop_back();
     AppendLineStart(out, m_stack.size());
     AppendEndTag(out, left);

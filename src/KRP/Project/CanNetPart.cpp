@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "FileSystem.h"
 #include "Interface/ProjectParts.h"
 #include "Logger.h"
@@ -145,7 +147,7 @@ void UpdateTransmitMcLinInfo(CXmlReader& xml, McLinAxis_t& lin)
             return;
         AxisGroupMclin_t item;
         ForEachChild(xml, [&] { UpdateTransmitCommon(xml, item); });
-        lin.Items.push_back(item);
+        lin.Items.push_back(std::move(item));
     });
 }
 
@@ -175,7 +177,7 @@ void UpdateTransmitMccItem(CXmlReader& xml, MccAxis_t& mcc)
             else if (xml.TagEuqal("MidPointY"))
                 UpdateTransmitPosStatus(xml, item.MidPointY);
         });
-        mcc.Items.push_back(item);
+        mcc.Items.push_back(std::move(item));
     });
 }
 
@@ -309,9 +311,13 @@ int CProjectRecords::SaveConfigXmlFile()
 {
     KR_TRACE(kTag);
     const CanNetConfig& cfg = m_CanNet;
+    const CString path = GetConfigFilePath();
+    if (m_CanNetWritten && m_CanNetWritten->path == path && m_CanNetWritten->stamp == kr::StampOf(path) &&
+        m_CanNetWritten->config == cfg)
+        return 1;
+    m_CanNetWritten.reset();
     CXmlWriter xml(1);
-    bool ok = xml.Open(GetConfigFilePath()) && Open(xml, "CONFIG") && Open(xml, "CAN") && Open(xml, "CANNET") &&
-        Open(xml, "AXISINFO");
+    bool ok = xml.Open(path) && Open(xml, "CONFIG") && Open(xml, "CAN") && Open(xml, "CANNET") && Open(xml, "AXISINFO");
     for (int i = 0; ok && i < kCanAxes; ++i)
         ok = SaveAxis(xml, cfg.Axis[i]);
     ok = ok && Close(xml) && Open(xml, "AXISGROPINFO");
@@ -327,5 +333,10 @@ int CProjectRecords::SaveConfigXmlFile()
         ok = SaveMcLin(xml, cfg.Mclin.Items[k]);
     ok = ok && Close(xml) && SaveMccList(xml, "MCCRTINFO", cfg.Mccrt) && SaveMccList(xml, "MCCCAINFO", cfg.Mccca) &&
         SaveMccList(xml, "MCCMTINFO", cfg.Mccmt) && Close(xml) && Close(xml);
-    return Finish(xml, ok);
+    const int saved = Finish(xml, ok);
+    const size_t items =
+        cfg.Mclin.Items.size() + cfg.Mccrt.Items.size() + cfg.Mccca.Items.size() + cfg.Mccmt.Items.size();
+    if (saved && items <= kMaxKeptCanItems)
+        m_CanNetWritten = std::make_shared<const WrittenCanNet>(WrittenCanNet{path, kr::StampOf(path), cfg});
+    return saved;
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Collections.h"
 #include "CString.h"
+#include "FileSystem.h"
 #include "Interface/CanNetConfig.h"
 #include "Interface/DownloadInfo.h"
 #include "Interface/EthernetInfo.h"
@@ -204,6 +206,18 @@ public:
     CmdHelpMap m_CmdHelpMap;
 
 private:
+    // The motion-control records as last written, with the file they went to
+    // and its stamp then: while both are unchanged the file holds what a save
+    // would write, so the save leaves it. Not kept for lists so long that the
+    // copy would cost more memory than writing costs time.
+    struct WrittenCanNet {
+        CString path;
+        kr::FileStamp stamp;
+        CanNetConfig config;
+    };
+    static constexpr size_t kMaxKeptCanItems = 32768;
+    std::shared_ptr<const WrittenCanNet> m_CanNetWritten;
+
     void ReadEthernet(CXmlReader& xml);
     void ReadSerial(CXmlReader& xml);
     void ReadMdbUse(CXmlReader& xml);

@@ -192,12 +192,55 @@ CString CZipImplement::GetRelativeName(const CString& fullPath) const
     return m_BaseName + fullPath.Mid(m_RootFolder.GetLength());
 }
 
-// Deflates a whole file into memory (raw deflate, as an entry stores it).
+namespace {
+
+// A file whose first block deflate shrinks by less than this (in 1/1000) is
+// stored as it is: the project's packed parts are such files, and deflating
+// them costs as much as packing them while saving almost nothing.
+constexpr std::uint64_t kStoreBelowGain = 30;
+// The deflated data kept from one pack for the next: the project's program
+// and comment files come to a few megabytes; a project far beyond that is
+// deflated in full at every save rather than held.
+constexpr std::uint64_t kMaxKeptBytes = 64ull << 20;
+// Far more than a tick of the file clock: a file written longer ago than this
+// before it was recorded shows a later write in its modification time.
+constexpr long long kRecentNs = 1000000000LL;
+
+long long NowNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+} // namespace
+
+// Deflates a whole file into memory (raw deflate, as an entry stores it), or
+// reads it as it is when deflate would not shrink it.
 bool CZipImplement::Compress(PackEntry& entry)
 {
+    const auto reuse = [&entry] {
+        entry.crc = entry.kept->crc;
+        entry.size = entry.kept->key.size;
+        entry.stored = false;
+        entry.reused = true;
+        return true;
+    };
+    if (entry.kept && !entry.kept->recent)
+        return reuse();
     int fd = ::open(kr::ToOsPath(entry.path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
+    if (entry.kept) {
+        if (StillAsKept(fd, entry)) {
+            ::close(fd);
+            return reuse();
+        }
+        if (::lseek(fd, 0, SEEK_SET) != 0) {
+            ::close(fd);
+            return false;
+        }
+    }
     z_stream z{};
     if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         ::close(fd);
@@ -206,6 +249,7 @@ bool CZipImplement::Compress(PackEntry& entry)
     std::vector<char> in(kBufferSize);
     entry.crc = crc32(0, nullptr, 0);
     entry.size = 0;
+    entry.stored = false;
     bool ok = true;
     int flush = Z_NO_FLUSH;
     while (ok && flush != Z_FINISH) {
@@ -216,9 +260,16 @@ bool CZipImplement::Compress(PackEntry& entry)
             ok = false;
             break;
         }
-        flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+        // The first block is flushed on its own, so that what deflate made
+        // of it shows whether it is worth going on.
+        const bool first = entry.size == 0 && n > 0;
+        flush = n == 0 ? Z_FINISH : first ? Z_SYNC_FLUSH : Z_NO_FLUSH;
         entry.crc = crc32(entry.crc, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(n));
         entry.size += static_cast<std::uint64_t>(n);
+        if (entry.stored) {
+            entry.data.insert(entry.data.end(), in.data(), in.data() + n);
+            continue;
+        }
         z.next_in = reinterpret_cast<Bytef*>(in.data());
         z.avail_in = static_cast<uInt>(n);
         do {
@@ -231,10 +282,56 @@ bool CZipImplement::Compress(PackEntry& entry)
             if (rc == Z_STREAM_ERROR)
                 ok = false;
         } while (ok && z.avail_out == 0);
+        if (ok && first && entry.data.size() * 1000 >= entry.size * (1000 - kStoreBelowGain)) {
+            entry.stored = true;
+            entry.data.assign(in.data(), in.data() + n);
+        }
     }
     deflateEnd(&z);
     ::close(fd);
     return ok;
+}
+
+bool CZipImplement::StillAsKept(int fd, const PackEntry& entry)
+{
+    std::vector<char> in(kBufferSize);
+    unsigned long crc = crc32(0, nullptr, 0);
+    std::uint64_t size = 0;
+    for (;;) {
+        ssize_t n = ::read(fd, in.data(), in.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(n));
+        size += static_cast<std::uint64_t>(n);
+    }
+    return crc == entry.kept->crc && size == entry.kept->key.size;
+}
+
+void CZipImplement::KeepDeflated(std::vector<PackEntry>& entries, long long packedAtNs)
+{
+    std::unordered_map<std::string, std::shared_ptr<Deflated>> kept;
+    std::uint64_t total = 0;
+    for (PackEntry& entry : entries) {
+        if (entry.isFolder || entry.stored)
+            continue;
+        std::shared_ptr<Deflated> deflated = entry.reused ? entry.kept : std::make_shared<Deflated>();
+        if (!entry.reused) {
+            deflated->key = entry.key;
+            deflated->crc = entry.crc;
+            deflated->data = std::move(entry.data);
+        }
+        total += deflated->data.size();
+        if (total > kMaxKeptBytes)
+            continue;
+        const long long written = std::max(entry.key.mtimeNs, entry.key.ctimeNs);
+        deflated->recent = packedAtNs - written < kRecentNs;
+        kept.emplace(entry.path.Std(), std::move(deflated));
+    }
+    m_Deflated = std::move(kept);
 }
 
 bool CZipImplement::WriteEntry(const PackEntry& entry)
@@ -246,15 +343,17 @@ bool CZipImplement::WriteEntry(const PackEntry& entry)
             ZIP_OK &&
             zipCloseFileInZip(m_Handle) == ZIP_OK;
     }
-    // The data is deflated already; the library stores it as it is.
+    // The data is deflated already (or stored); the library writes it as it is.
     bool large = entry.size >= 0xFFFFFFFFull || entry.data.size() >= 0xFFFFFFFFull;
-    if (zipOpenNewFileInZip2_64(m_Handle, entry.name.GetString(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_BEST_SPEED, 1, large ? 1 : 0) != ZIP_OK)
+    if (zipOpenNewFileInZip2_64(m_Handle, entry.name.GetString(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                entry.stored ? 0 : Z_DEFLATED, entry.stored ? 0 : Z_BEST_SPEED, 1,
+                                large ? 1 : 0) != ZIP_OK)
         return false;
+    const std::vector<char>& data = entry.reused ? entry.kept->data : entry.data;
     bool ok = true;
-    for (size_t done = 0; ok && done < entry.data.size();) {
-        unsigned n = static_cast<unsigned>(std::min<size_t>(entry.data.size() - done, 1u << 30));
-        ok = zipWriteInFileInZip(m_Handle, entry.data.data() + done, n) == ZIP_OK;
+    for (size_t done = 0; ok && done < data.size();) {
+        unsigned n = static_cast<unsigned>(std::min<size_t>(data.size() - done, 1u << 30));
+        ok = zipWriteInFileInZip(m_Handle, data.data() + done, n) == ZIP_OK;
         done += n;
     }
     return zipCloseFileInZipRaw64(m_Handle, entry.size, entry.crc) == ZIP_OK && ok;
@@ -265,20 +364,27 @@ bool CZipImplement::AddFolderContent(const CString& folder, std::vector<PackEntr
     KR_TRACE(kTag);
     for (const kr::DirEntry& e : SortedEntries(folder)) {
         CString full = kr::JoinPath(folder, e.name);
-        struct stat st { };
-        if (::lstat(kr::ToOsPath(full).c_str(), &st) != 0)
+        const kr::FileStamp stamp = kr::StampOf(full);
+        if (stamp == kr::FileStamp{})
             return false;
         // Links and special files are not part of a project: a link would
         // carry something from outside the folder into the archive.
-        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+        if (!stamp.isDirectory && !stamp.isFile)
             continue;
         PackEntry entry;
         entry.name = GetRelativeName(full);
         entry.path = full;
-        entry.isFolder = S_ISDIR(st.st_mode);
-        entry.modified = st.st_mtime;
+        entry.isFolder = stamp.isDirectory;
+        entry.modified = stamp.mtimeNs / 1000000000LL;
+        entry.key = stamp;
+        if (!entry.isFolder) {
+            auto it = m_Deflated.find(full.Std());
+            if (it != m_Deflated.end() && it->second->key == entry.key)
+                entry.kept = it->second;
+        }
+        const bool isFolder = entry.isFolder;
         entries.push_back(std::move(entry));
-        if (S_ISDIR(st.st_mode) && !AddFolderContent(full, entries))
+        if (isFolder && !AddFolderContent(full, entries))
             return false;
     }
     return true;
@@ -327,6 +433,7 @@ int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
         ::unlink(osTemp.c_str());
         return 0;
     }
+    const long long packedAtNs = NowNs();
     std::vector<PackEntry> entries;
     bool ok = AddFolderContent(root, entries);
     // Files are deflated side by side, then written in the walk's order.
@@ -367,6 +474,7 @@ int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
         ::unlink(osTemp.c_str());
         return 0;
     }
+    KeepDeflated(entries, packedAtNs);
     return 1;
 }
 
@@ -487,6 +595,9 @@ int CZipImplement::Zip_UnPackFiles(CString& zipPath, CString& destFolder, CStrin
     KR_TRACE(kTag);
     if (zipPath.IsEmpty() || destFolder.IsEmpty() || !kr::IsFile(zipPath))
         return 0;
+    // Another project's files take the place of the ones the kept data
+    // stood for.
+    m_Deflated.clear();
     std::vector<Entry> entries;
     CString name;
     bool ok = true;

@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CString.h"
+#include "FileSystem.h"
 
 // The project container's archive: a folder with everything below it packed
 // into one ZIP file, and such a file unpacked into a folder.
@@ -20,7 +23,13 @@
 //
 // Packing writes the new archive under a unique name beside the target and
 // renames it over the target only when every entry was added, so a failed
-// pack leaves the previous archive as it was.
+// pack leaves the previous archive as it was. What deflate made of each file
+// is kept for the next pack, which deflates again only the files that
+// changed: one whose file-system record (device, inode, size, change and
+// modification times) is that of the kept data takes that data. A file
+// written less than a second before it was recorded could have been written
+// again within the same tick of the file clock, leaving its record as it
+// was; its CRC-32, read again, must be that of the kept data as well.
 class CZipImplement {
 public:
     static constexpr unsigned kMaxEntries = 20000;
@@ -58,22 +67,40 @@ private:
         std::uint64_t size = 0;
     };
 
+    // A file as it was deflated.
+    struct Deflated {
+        kr::FileStamp key;
+        unsigned long crc = 0;
+        std::vector<char> data;
+        bool recent = false; // written shortly before it was recorded
+    };
+
     // One entry to be packed: a folder, or a file with its compressed data.
     struct PackEntry {
         CString name;
         CString path;
         bool isFolder = false;
         long long modified = 0;
+        kr::FileStamp key;
         std::vector<char> data;
+        bool stored = false; // data is the file as it is: deflate would not shrink it
         unsigned long crc = 0;
         std::uint64_t size = 0;
+        // The data of the last pack, when the file's record has not changed
+        // since; taken when the file's CRC-32 is still the same.
+        std::shared_ptr<Deflated> kept;
+        bool reused = false;
     };
 
     bool AddFolderContent(const CString& folder, std::vector<PackEntry>& entries);
     static int CreateDirectoryPath(const CString& path);
     CString GetRelativeName(const CString& fullPath) const;
     static bool Compress(PackEntry& entry);
+    // True when the file still holds what the kept data was deflated from.
+    static bool StillAsKept(int fd, const PackEntry& entry);
     bool WriteEntry(const PackEntry& entry);
+    // The deflated data of this pack, kept for the next.
+    void KeepDeflated(std::vector<PackEntry>& entries, long long packedAtNs);
 
     bool ReadDirectory(std::vector<Entry>& entries, CString& projectName);
     bool ExtractEntries(const std::vector<Entry>& entries, const std::string& dest, std::vector<std::string>& created);
@@ -83,4 +110,5 @@ private:
     int m_LastResult = 0;
     CString m_RootFolder;
     CString m_BaseName;
+    std::unordered_map<std::string, std::shared_ptr<Deflated>> m_Deflated; // by the file's path
 };

@@ -166,6 +166,37 @@ TEST_F(CanNetPartTest, ListsAtTheReadersLimitAreSavedAndReadBack)
     EXPECT_TRUE(fresh.m_CanNet == cfg) << "the configuration read back is the one saved";
 }
 
+// A save leaves the part's file alone while the records and the file are
+// those it wrote last: a change to either writes it again.
+TEST_F(CanNetPartTest, ASaveWritesThePartAgainWhenTheRecordsOrTheFileChanged)
+{
+    AxisGroupMcc_t mcc;
+    mcc.No = 1;
+    mcc.CirAngle = {1, "5A", 0};
+    cfg.Mccrt = {1, {mcc}};
+    const CString path = records.GetConfigFilePath();
+    const auto readBack = [&] {
+        TestRecords fresh(records.GetProjectDataPath());
+        EXPECT_EQ(fresh.InitConfigXmlFile(0), 1);
+        return fresh.m_CanNet;
+    };
+    ASSERT_EQ(records.SaveConfigXmlFile(), 1);
+    const kr::FileStamp written = kr::StampOf(path);
+    ASSERT_EQ(records.SaveConfigXmlFile(), 1);
+    EXPECT_EQ(kr::StampOf(path), written) << "nothing changed: the file stays";
+
+    cfg.Mccrt.Items[0].CirAngle.No = "5B";
+    ASSERT_EQ(records.SaveConfigXmlFile(), 1);
+    EXPECT_EQ(readBack(), cfg);
+
+    Write("<CONFIG></CONFIG>");
+    ASSERT_EQ(records.SaveConfigXmlFile(), 1);
+    EXPECT_EQ(readBack(), cfg);
+    kr::RemoveFile(path);
+    ASSERT_EQ(records.SaveConfigXmlFile(), 1);
+    EXPECT_EQ(readBack(), cfg);
+}
+
 TEST_F(CanNetPartTest, MissingOrDamagedPartChangesNothing)
 {
     cfg.Mclin = {1, {AxisGroupMclin_t{}}};

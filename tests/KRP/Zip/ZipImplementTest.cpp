@@ -5,8 +5,10 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -395,6 +397,77 @@ TEST_F(ZipTest, UnpackDoesNotFollowALinkInTheDestination)
     CString name;
     EXPECT_EQ(0, m_zip.Zip_UnPackFiles(archive, dest, name));
     EXPECT_TRUE(Tree(m_tmp.File("elsewhere")).empty());
+}
+
+// How each file went into the archive: deflated or stored, by name.
+std::vector<std::pair<std::string, int>> Methods(const CString& zipPath)
+{
+    std::vector<std::pair<std::string, int>> out;
+    unzFile z = unzOpen64(kr::ToOsPath(zipPath).c_str());
+    for (int rc = z ? unzGoToFirstFile(z) : UNZ_END_OF_LIST_OF_FILE; rc == UNZ_OK; rc = unzGoToNextFile(z)) {
+        char name[1100];
+        unz_file_info64 info{};
+        unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        if (name[info.size_filename - 1] != '/')
+            out.emplace_back(std::string(name, info.size_filename), static_cast<int>(info.compression_method));
+    }
+    if (z)
+        unzClose(z);
+    return out;
+}
+
+TEST_F(ZipTest, WhatDeflateCannotShrinkIsStoredAndEveryFileComesBackAsItWas)
+{
+    CString root = MakeProject();
+    const std::string text(300000, 'a');
+    WriteFileBytes(root + "/Proj1/text.xml", text);
+    CString archive = m_tmp.File("out/Proj1.qvdf2");
+    ASSERT_EQ(1, m_zip.Zip_PackFiles(root, archive));
+    const std::string chinese = CString::FromUtf8("主程序.tld").Std();
+    const auto methods = Methods(archive);
+    EXPECT_NE(methods.end(), std::find(methods.begin(), methods.end(), std::pair{"~$Proj1/Proj1/" + chinese, 0}));
+    EXPECT_NE(methods.end(),
+              std::find(methods.begin(), methods.end(), std::pair{std::string("~$Proj1/Proj1/text.xml"), Z_DEFLATED}));
+    CString dest = m_tmp.File("d/~$Proj1");
+    CString name;
+    ASSERT_EQ(1, m_zip.Zip_UnPackFiles(archive, dest, name));
+    EXPECT_EQ(m_program, ReadFileBytes(dest + "/~$Proj1/Proj1/" + CString::FromUtf8("主程序.tld")));
+    EXPECT_EQ(text, ReadFileBytes(dest + "/~$Proj1/Proj1/text.xml"));
+}
+
+// A save packs the same folder again and again; what changed between two
+// packs must reach the archive, even a file rewritten at once with the same
+// size, and what did not change comes back as it was.
+TEST_F(ZipTest, APackAfterAnotherHoldsWhatChangedSinceAndTheRestAsItWas)
+{
+    CString root = MakeProject();
+    CString file = root + "/Proj1/text.xml";
+    CString archive = m_tmp.File("out/Proj1.qvdf2");
+    const auto packed = [&] {
+        CString dest = m_tmp.File("d/~$Proj1");
+        fs::remove_all(kr::ToOsPath(m_tmp.File("d")));
+        CString name;
+        CZipImplement reader;
+        EXPECT_EQ(1, reader.Zip_UnPackFiles(archive, dest, name));
+        return ReadFileBytes(dest + "/~$Proj1/Proj1/text.xml");
+    };
+    for (char fill : {'a', 'b', 'b', 'c'}) {
+        const std::string text(200000, fill);
+        if (ReadFileBytes(file) != text)
+            WriteFileBytes(file, text);
+        ASSERT_EQ(1, m_zip.Zip_PackFiles(root, archive));
+        EXPECT_EQ(text, packed()) << fill;
+        EXPECT_EQ("project", ReadFileBytes(m_tmp.File("d/~$Proj1/~$Proj1/Proj1.KRProj")));
+    }
+    // A file written long before the pack that recorded it: a change shows in
+    // its record.
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, kr::ToOsPath(file).c_str(), longAgo, 0));
+    ASSERT_EQ(1, m_zip.Zip_PackFiles(root, archive));
+    ASSERT_EQ(1, m_zip.Zip_PackFiles(root, archive));
+    WriteFileBytes(file, std::string(200000, 'd'));
+    ASSERT_EQ(1, m_zip.Zip_PackFiles(root, archive));
+    EXPECT_EQ(std::string(200000, 'd'), packed());
 }
 
 } // namespace
