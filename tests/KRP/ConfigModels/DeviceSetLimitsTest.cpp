@@ -53,6 +53,15 @@ protected:
         app.m_DeviceAreas.CalcOmTopInfo(app.m_SettingsBlock.MemTable);
     }
 
+    // The names the parameter tree gives the blocks and the set: no window
+    // renames them.
+    static CString TreeName(UINT id, int slot)
+    {
+        CString name;
+        name.Format(LoadResString(id).GetString(), slot);
+        return name;
+    }
+
     CString Archive() const { return kr::JoinPath(m_location, "Demo.qvdf2"); }
 
     // Saved, then opened again after another project was open.
@@ -101,7 +110,7 @@ protected:
 TEST_F(DeviceSetLimitsTest, EveryBlockWithEveryDeviceSetIsSavedAndReadBack)
 {
     for (int b = 0; b < kDeviceMemoryBlocks; ++b)
-        app.m_DeviceMemory[b] = {b + 1, CString::FromUtf8("存储器") + CString(std::to_string(b + 1)), 0, {}};
+        app.m_DeviceMemory[b] = {b + 1, TreeName(IDS_PARA_MEMORY_NAME, b + 1), 0, {}};
     ASSERT_EQ(app.SaveMemoryToFile(), 0);
 
     // Every kind the window shows, and its count: the values past the D,
@@ -185,7 +194,7 @@ TEST_F(DeviceSetLimitsTest, TheLargestInitialValueSetIsSavedAndReadBack)
 
     // The memory block the values come from, a value for every device.
     DeviceMemoryInfo& block = app.m_DeviceMemory[15];
-    block = {16, CString::FromUtf8("存储器16"), 0, {}};
+    block = {16, TreeName(IDS_PARA_MEMORY_NAME, 16), 0, {}};
     for (const tagMEMORY_TABLE* row : kinds) {
         DeviceMemoryData run{0, row->Count, {}};
         for (int n = 0; n < row->Count; ++n)
@@ -194,7 +203,7 @@ TEST_F(DeviceSetLimitsTest, TheLargestInitialValueSetIsSavedAndReadBack)
     }
     ASSERT_EQ(app.SaveMemoryToFile(), 0);
     app.m_DeviceInitVal.InitValNo = 1;
-    app.m_DeviceInitVal.InitValName = CString::FromUtf8("初始值1");
+    app.m_DeviceInitVal.InitValName = TreeName(IDS_PARA_INITVAL_NAME, 1);
 
     CDeviceInitValEdit edit(app, 1, app.m_DeviceInitVal.InitValName);
     edit.OnInitDialog();
@@ -265,10 +274,9 @@ TEST_F(DeviceSetLimitsTest, TheLargestInitialValueSetIsSavedAndReadBack)
 TEST_F(DeviceSetLimitsTest, OnePastALimitIsRefusedAndNothingIsSavedOfIt)
 {
     for (int b = 0; b < kDeviceMemoryBlocks; ++b)
-        app.m_DeviceMemory[b] = {
-            b + 1, CString::FromUtf8("存储器") + CString(std::to_string(b + 1)), 1, {{0, "D", 1, {{5, 2, {7, 8}}}}}};
+        app.m_DeviceMemory[b] = {b + 1, TreeName(IDS_PARA_MEMORY_NAME, b + 1), 1, {{0, "D", 1, {{5, 2, {7, 8}}}}}};
     ASSERT_EQ(app.SaveMemoryToFile(), 0);
-    app.m_DeviceInitVal = {1, CString::FromUtf8("初始值1"), 1, 1, {{0, "", "D5", "D6", 2}}};
+    app.m_DeviceInitVal = {1, TreeName(IDS_PARA_INITVAL_NAME, 1), 1, 1, {{0, "", "D5", "D6", 2}}};
     const auto count = [&](const char* device) {
         for (const tagMEMORY_TABLE& row : app.m_SettingsBlock.MemTable)
             if (row.OmName && CString(row.OmName) == device)
