@@ -21,6 +21,13 @@ bool IsNameStart(char c)
 }
 bool IsNameByte(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 
+// At file scope, not in the inline function that reads it: a static there
+// would keep the library from being unloaded.
+constexpr struct {
+    std::string_view entity;
+    char byte;
+} kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+
 std::string_view Trimmed(std::string_view s, size_t from)
 {
     size_t b = from, e = s.size();
@@ -353,10 +360,6 @@ inline int CXmlReader::_DecodeXmlText(const char* text, size_t length, CString& 
     while (amp) {
         result.append(p, amp);
         std::string_view rest(amp, static_cast<size_t>(end - amp));
-        static constexpr struct {
-            std::string_view entity;
-            char byte;
-        } kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
         bool named = false;
         for (const auto& e : kNamed) {
             if (rest.substr(0, e.entity.size()) == e.entity) {
