@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -526,14 +527,15 @@ bool CZipImplement::ReadDirectory(std::vector<Entry>& entries, CString& projectN
     return true;
 }
 
-bool CZipImplement::ExtractFile(const Entry& entry, const std::string& path, std::vector<std::string>& created)
+bool CZipImplement::ExtractFile(void* handle, const Entry& entry, const std::string& path,
+                                std::vector<std::string>& created, int& result)
 {
-    m_LastResult = unzOpenCurrentFile(m_Handle);
-    if (m_LastResult != UNZ_OK)
+    result = unzOpenCurrentFile(handle);
+    if (result != UNZ_OK)
         return false;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        unzCloseCurrentFile(m_Handle);
+        unzCloseCurrentFile(handle);
         return false;
     }
     created.push_back(path);
@@ -541,9 +543,9 @@ bool CZipImplement::ExtractFile(const Entry& entry, const std::string& path, std
     std::uint64_t written = 0;
     bool ok = true;
     for (;;) {
-        int n = unzReadCurrentFile(m_Handle, buffer.data(), static_cast<unsigned>(buffer.size()));
+        int n = unzReadCurrentFile(handle, buffer.data(), static_cast<unsigned>(buffer.size()));
         if (n < 0) {
-            m_LastResult = n;
+            result = n;
             ok = false;
             break;
         }
@@ -560,17 +562,23 @@ bool CZipImplement::ExtractFile(const Entry& entry, const std::string& path, std
     if (::close(fd) != 0)
         ok = false;
     // Closing after the whole entry was read checks its CRC.
-    int rc = unzCloseCurrentFile(m_Handle);
+    int rc = unzCloseCurrentFile(handle);
     if (ok && rc != UNZ_OK) {
-        m_LastResult = rc;
+        result = rc;
         ok = false;
     }
     return ok && written == entry.size;
 }
 
 bool CZipImplement::ExtractEntries(const std::vector<Entry>& entries, const std::string& dest,
-                                   std::vector<std::string>& created)
+                                   const std::string& zipPath, std::vector<std::string>& created)
 {
+    struct Job {
+        const Entry* entry;
+        std::string path;
+        unz64_file_pos pos;
+    };
+    std::vector<Job> jobs;
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
         m_LastResult = i == 0 ? unzGoToFirstFile(m_Handle) : unzGoToNextFile(m_Handle);
@@ -584,10 +592,57 @@ bool CZipImplement::ExtractEntries(const std::vector<Entry>& entries, const std:
         size_t slash = entry.name.rfind('/');
         if (slash != std::string::npos && !MakeFoldersBelow(dest, entry.name.substr(0, slash), created))
             return false;
-        if (!ExtractFile(entry, dest + "/" + entry.name, created))
+        Job job{&entry, dest + "/" + entry.name, {}};
+        m_LastResult = unzGetFilePos64(m_Handle, &job.pos);
+        if (m_LastResult != UNZ_OK)
             return false;
+        jobs.push_back(std::move(job));
     }
-    return true;
+    if (jobs.empty())
+        return true;
+    const unsigned workers = jobs.size() < 2 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::vector<std::string>> made(workers);
+    std::vector<int> results(workers, UNZ_OK);
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&](unsigned t) {
+        unzFile handle = t == 0 ? m_Handle : unzOpen64(zipPath.c_str());
+        if (!handle) {
+            failed = true;
+            return;
+        }
+        for (size_t i = next++; i < jobs.size() && !failed; i = next++) {
+            int result = unzGoToFilePos64(handle, &jobs[i].pos);
+            if (result != UNZ_OK || !ExtractFile(handle, *jobs[i].entry, jobs[i].path, made[t], result)) {
+                results[t] = result;
+                failed = true;
+            }
+        }
+        if (t != 0)
+            unzClose(handle);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers; ++t) {
+        try {
+            threads.emplace_back(work, t);
+        } catch (const std::system_error&) {
+            break; // fewer threads share the files
+        }
+    }
+    work(0);
+    for (std::thread& t : threads)
+        t.join();
+    // Files after the folders that hold them, so that a removal takes the
+    // files first.
+    for (std::vector<std::string>& files : made)
+        created.insert(created.end(), files.begin(), files.end());
+    for (int result : results) {
+        if (result != UNZ_OK) {
+            m_LastResult = result;
+            break;
+        }
+    }
+    return !failed;
 }
 
 int CZipImplement::Zip_UnPackFiles(CString& zipPath, CString& destFolder, CString& projectName)
@@ -617,7 +672,7 @@ int CZipImplement::Zip_UnPackFiles(CString& zipPath, CString& destFolder, CStrin
         ok = MakeFolderPath(dest, created);
     }
     if (ok)
-        ok = ExtractEntries(entries, dest, created);
+        ok = ExtractEntries(entries, dest, kr::ToOsPath(zipPath), created);
     if (m_Handle)
         unzClose(m_Handle);
     m_Handle = nullptr;

@@ -103,8 +103,14 @@ private:
     void KeepDeflated(std::vector<PackEntry>& entries, long long packedAtNs);
 
     bool ReadDirectory(std::vector<Entry>& entries, CString& projectName);
-    bool ExtractEntries(const std::vector<Entry>& entries, const std::string& dest, std::vector<std::string>& created);
-    bool ExtractFile(const Entry& entry, const std::string& path, std::vector<std::string>& created);
+    // Folders in the walk's order, then the files side by side, each thread
+    // reading through a handle of its own on the archive at zipPath.
+    bool ExtractEntries(const std::vector<Entry>& entries, const std::string& dest, const std::string& zipPath,
+                        std::vector<std::string>& created);
+    // The current entry of handle into the file at path; result is the
+    // library's code when one of its calls failed.
+    static bool ExtractFile(void* handle, const Entry& entry, const std::string& path,
+                            std::vector<std::string>& created, int& result);
 
     void* m_Handle = nullptr;
     int m_LastResult = 0;

@@ -163,6 +163,9 @@ TEST_F(NewProjectTest, TheProposedFolderIsMadeAndRememberedForTheNextProject)
     app.SetProjLocation(CString());
     next.OnCreate();
     EXPECT_EQ(next.m_Folder, folder);
+    // The open project goes on being saved where it is, not into the
+    // folder the tests run from.
+    app.SetProjLocation(folder);
 }
 
 TEST_F(NewProjectTest, AnExistingProjectIsReplacedOnlyByAWholeNewOne)
