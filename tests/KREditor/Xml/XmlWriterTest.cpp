@@ -188,6 +188,21 @@ TEST_F(XmlWriterDiskFullTest, FailedPackedSaveKeepsTheTarget)
     ExpectOldFileKept();
 }
 
+// A packed text longer than the buffer is packed beside the writing: the
+// failure of its file reaches the writer and the save, and nothing waits.
+TEST_F(XmlWriterDiskFullTest, FailedPackingBesideTheWritingFailsTheSave)
+{
+    CXmlWriter writer(1);
+    ASSERT_EQ(writer.Open(Path()), 1);
+    int added = 1;
+    for (int i = 0; i < 400000 && added; ++i)
+        added = writer.AddElem("Var", i * 7919);
+    EXPECT_EQ(added, 0) << "a buffer handed over after the failure is refused";
+    EXPECT_EQ(writer.GetLastError(), 1);
+    EXPECT_EQ(writer.Save(), 0);
+    ExpectOldFileKept();
+}
+
 TEST_F(XmlWriterTest, PackedRoundTripWithChineseTexts)
 {
     const CString name = CString::FromUtf8("输入继电器X0的注释");
