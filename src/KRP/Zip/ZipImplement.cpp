@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -613,7 +614,11 @@ bool CZipImplement::ExtractEntries(const std::vector<Entry>& entries, const std:
         }
         for (size_t i = next++; i < jobs.size() && !failed; i = next++) {
             int result = unzGoToFilePos64(handle, &jobs[i].pos);
-            if (result != UNZ_OK || !ExtractFile(handle, *jobs[i].entry, jobs[i].path, made[t], result)) {
+            bool extracted = false;
+            try {
+                extracted = result == UNZ_OK && ExtractFile(handle, *jobs[i].entry, jobs[i].path, made[t], result);
+            } catch (const std::bad_alloc&) { }
+            if (!extracted) {
                 results[t] = result;
                 failed = true;
             }
