@@ -73,3 +73,40 @@ enum : UINT {
 } // namespace online::package
 
 } // namespace kr
+
+namespace kr::online {
+
+// Message ids of the online operations.
+enum : UINT {
+    kCommFailed = 1210,
+    kProgramDiffers = 1214,
+    kTooManyMonitored = 1217,
+    kNothingMonitored = 1224,
+    kLinkNotOpen = 1019,
+    kTooManyBatchMonitors = 1028,
+    kClearMonitorList = 1407,
+    kNoProjectIdentity = 4105,
+    kNotMonitorable = 59402,
+    kMonitorListFull = 59487,
+};
+
+} // namespace kr::online
+
+namespace kr::online {
+
+// Message ids of the device writes.
+enum : UINT {
+    kWriteStarted = 500,
+    kStringLength = 521,
+    kBadOperand = 1024,
+    kTcAreaWord = 1026,
+    kNoOperand = 1101,
+    kInvalidOperand = 1102,
+    kPairOutOfRange = 1137,
+    kOutputRun = 1150,
+    kBeyondDevices = 1216,
+    kValueWritten = 1300,
+    kCannotSetTimer = 59491,
+};
+
+} // namespace kr::online
