@@ -58,10 +58,10 @@ BOOL CDownloadSelProgDlg::OnInitDialog()
         Qt::Alignment align;
     };
     const Column columns[5] = {{0, 20, Qt::AlignCenter},
-                               {CDownloadPackage::IDS_COLUMN_ORDER, 40, Qt::AlignCenter},
-                               {CDownloadPackage::IDS_COLUMN_ID, 60, Qt::AlignCenter},
-                               {CDownloadPackage::IDS_COLUMN_NAME, 200, Qt::AlignLeft | Qt::AlignVCenter},
-                               {CDownloadPackage::IDS_COLUMN_TYPE, 80, Qt::AlignLeft | Qt::AlignVCenter}};
+                               {kr::online::package::IDS_COLUMN_ORDER, 40, Qt::AlignCenter},
+                               {kr::online::package::IDS_COLUMN_ID, 60, Qt::AlignCenter},
+                               {kr::online::package::IDS_COLUMN_NAME, 200, Qt::AlignLeft | Qt::AlignVCenter},
+                               {kr::online::package::IDS_COLUMN_TYPE, 80, Qt::AlignLeft | Qt::AlignVCenter}};
     QStringList headings;
     for (const Column& c : columns)
         headings << (c.heading ? kr::EditorText(c.heading) : QString());

@@ -59,3 +59,67 @@ inline constexpr UINT kStatementCommentRefused = 59500;
 inline constexpr UINT kUnknownDevice = 59553;
 
 } // namespace kr::edit::ids
+
+namespace kr::replace {
+
+// The messages of the replace dialogs.
+enum : UINT {
+    kNoEntry = 59398,
+    kDeviceRefused = 59402,
+    kAskEach = 59407,
+    kAskStart = 59408,
+    kPastDevice = 59437,
+    kStartAfterEnd = 59438,
+    kStepsBackwards = 59439,
+    kNoValue = 59441,
+    kReplaced = 59442,
+    kNothingReplaced = 59443,
+    kUnfit = 59444,
+    kBadValue = 59446,
+    kSameDevice = 59450,
+    kBadStep = 59452,
+    kPastCapacity = 59502,
+    kPastSteps = 59503,
+    kDownloadPending = 1417,
+    // "%s": the register, then its lowest and highest value.
+    kValueOutOfRange = 4781,
+};
+
+} // namespace kr::replace
+
+namespace kr::motion {
+
+// String ids of the editor's table. 4150-4172 are the column headers, field
+// names and check texts; the texts of the windows themselves sit in a block
+// of their own (46100-46139) so that no other table collides with them.
+enum : UINT {
+    kHeadNo = 4150,
+    kHeadCircMode = 4151,
+    kHeadGroup = 4152,
+    kHeadVelocity = 4153,
+    kHeadAcc = 4154,
+    kHeadDec = 4155,
+    kHeadJerk = 4156,
+    kNamePosX = 4157, // 4157..4164 follow the order of Position
+    kHeadArc = 4165,
+    kHeadComplete = 4166,
+    kHeadBusy = 4167,
+    kHeadError = 4168,
+    kReasonEmpty = 4169,
+    kReasonNotDecimal = 4170,
+    kReasonNotHex = 4171,
+    kPositionRefused = 4172, // format: field name, reason
+    kNotAnInteger = 46100,
+    kOutOfRange = 46101, // format: lowest, highest
+    kNumbersUsedUp = 46102,
+    kListTitle = 46103, // 46103..46106 by kind: linear, radius, centre, middle
+    kNewButton = 46107,
+    kLinearTitle = 46108,
+    kCircularTitle = 46109,
+    kMinorArc = 46110,
+    kMajorArc = 46111,
+    kDeviceLabel = 46112,
+    kNumberLabel = 46113,
+};
+
+} // namespace kr::motion

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "EditTextIds.h"
 #include "Interface/CanNetConfig.h"
 #include "KREditor/KREditorExport.h"
 
@@ -44,39 +45,6 @@ inline constexpr int kFirstGroup = 701;
 inline constexpr int kGroups = 8;
 // Position texts are kept to this many characters.
 inline constexpr int kPositionTextLimit = 10;
-
-// String ids of the editor's table. 4150-4172 are the column headers, field
-// names and check texts; the texts of the windows themselves sit in a block
-// of their own (46100-46139) so that no other table collides with them.
-enum : UINT {
-    kHeadNo = 4150,
-    kHeadCircMode = 4151,
-    kHeadGroup = 4152,
-    kHeadVelocity = 4153,
-    kHeadAcc = 4154,
-    kHeadDec = 4155,
-    kHeadJerk = 4156,
-    kNamePosX = 4157, // 4157..4164 follow the order of Position
-    kHeadArc = 4165,
-    kHeadComplete = 4166,
-    kHeadBusy = 4167,
-    kHeadError = 4168,
-    kReasonEmpty = 4169,
-    kReasonNotDecimal = 4170,
-    kReasonNotHex = 4171,
-    kPositionRefused = 4172, // format: field name, reason
-    kNotAnInteger = 46100,
-    kOutOfRange = 46101, // format: lowest, highest
-    kNumbersUsedUp = 46102,
-    kListTitle = 46103, // 46103..46106 by kind: linear, radius, centre, middle
-    kNewButton = 46107,
-    kLinearTitle = 46108,
-    kCircularTitle = 46109,
-    kMinorArc = 46110,
-    kMajorArc = 46111,
-    kDeviceLabel = 46112,
-    kNumberLabel = 46113,
-};
 
 // The keyword a typed line begins with (trimmed, in capitals; "DMCLIN" and
 // the other double-word forms included) and the kind of list it opens; 0

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CString.h"
+#include "EditTextIds.h"
 #include "Geometry.h"
 #include "Interface/InstructionTypes.h"
 #include "KREditor/KREditorExport.h"
@@ -21,29 +22,6 @@ class CTCoupler;
 class CUndoScope;
 
 namespace kr::replace {
-
-// The messages of the replace dialogs.
-enum : UINT {
-    kNoEntry = 59398,
-    kDeviceRefused = 59402,
-    kAskEach = 59407,
-    kAskStart = 59408,
-    kPastDevice = 59437,
-    kStartAfterEnd = 59438,
-    kStepsBackwards = 59439,
-    kNoValue = 59441,
-    kReplaced = 59442,
-    kNothingReplaced = 59443,
-    kUnfit = 59444,
-    kBadValue = 59446,
-    kSameDevice = 59450,
-    kBadStep = 59452,
-    kPastCapacity = 59502,
-    kPastSteps = 59503,
-    kDownloadPending = 1417,
-    // "%s": the register, then its lowest and highest value.
-    kValueOutOfRange = 4781,
-};
 
 // Shows a message of the replace dialogs with its icon; the button pressed.
 // The capacity message names the steps a program may use.

@@ -8,26 +8,12 @@
 #include "CString.h"
 #include "Interface/InstructionTypes.h"
 #include "KREditor/KREditorExport.h"
+#include "OnlineTextIds.h"
 
 class CTCoupler;
 class CCustomDLL;
 
 namespace kr::online {
-
-// Message ids of the device writes.
-enum : UINT {
-    kWriteStarted = 500,
-    kStringLength = 521,
-    kBadOperand = 1024,
-    kTcAreaWord = 1026,
-    kNoOperand = 1101,
-    kInvalidOperand = 1102,
-    kPairOutOfRange = 1137,
-    kOutputRun = 1150,
-    kBeyondDevices = 1216,
-    kValueWritten = 1300,
-    kCannotSetTimer = 59491,
-};
 
 // The field a refusal sends the user back to.
 enum class WriteField {

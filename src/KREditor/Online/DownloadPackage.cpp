@@ -38,7 +38,7 @@ std::vector<TaskInfo>& TasksOf(CKRMXApp* app)
 void ReportWriteFailure(const CString& path)
 {
     CString text;
-    text.Format(kr::EditorString(CDownloadPackage::IDS_PACKAGE_WRITE_FAILED).GetString(), path.GetString());
+    text.Format(kr::EditorString(kr::online::package::IDS_PACKAGE_WRITE_FAILED).GetString(), path.GetString());
     AfxMessageBox(text, MB_ICONSTOP);
 }
 
@@ -127,7 +127,7 @@ bool CDownloadPackage::OnOK(const std::vector<int>& checkedRows, int finishOptio
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     if (rows.empty()) {
-        AfxMessageBox(IDS_NOTHING_CHOSEN, MB_ICONSTOP);
+        AfxMessageBox(kr::online::package::IDS_NOTHING_CHOSEN, MB_ICONSTOP);
         return false;
     }
     for (int row : rows) {

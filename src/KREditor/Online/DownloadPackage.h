@@ -3,6 +3,7 @@
 
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
+#include "OnlineTextIds.h"
 
 class CKRMXApp;
 class CKRMXDoc;
@@ -22,14 +23,6 @@ public:
         CString Id;
         CString Name;
         CString Type;
-    };
-    enum : UINT {
-        IDS_COLUMN_ORDER = 4089,
-        IDS_COLUMN_ID = 4090,
-        IDS_COLUMN_NAME = 4091,
-        IDS_COLUMN_TYPE = 4092,
-        IDS_NOTHING_CHOSEN = 4093,
-        IDS_PACKAGE_WRITE_FAILED = 59507, // "%s": the file
     };
     // Format number of a program comment file.
     static constexpr int kCommentFileFormat = 1000;

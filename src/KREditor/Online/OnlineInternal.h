@@ -8,24 +8,11 @@
 #include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "MessageBox.h"
+#include "OnlineTextIds.h"
 
 namespace kr::online {
 
 constexpr const char* kTag = "EDR_Online";
-
-// Message ids of the online operations.
-enum : UINT {
-    kCommFailed = 1210,
-    kProgramDiffers = 1214,
-    kTooManyMonitored = 1217,
-    kNothingMonitored = 1224,
-    kLinkNotOpen = 1019,
-    kTooManyBatchMonitors = 1028,
-    kClearMonitorList = 1407,
-    kNoProjectIdentity = 4105,
-    kNotMonitorable = 59402,
-    kMonitorListFull = 59487,
-};
 
 DownloadInfo* Settings();
 // Shows an editor message by its id, its text formatted with the product

@@ -1,6 +1,7 @@
 #pragma once
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
+#include "OnlineTextIds.h"
 
 class CKRMXApp;
 class CKRMXDoc;
@@ -13,22 +14,6 @@ class CProgressSink;
 // the controller and show no window of their own: the message boxes they ask
 // for are shown on the user-interface thread (UiThread.h).
 namespace kr {
-
-// Editor messages of the downloads.
-enum : UINT {
-    IDS_COMM_FAILED = 1210, // "%s %s": the product names
-    IDS_PROGRAM_DIFFERS = 1214,
-    IDS_DEVICE_LOST = 1222,   // "%s": the product name
-    IDS_MODEL_DIFFERS = 1226, // "%s": the controller's model
-    IDS_DOWNLOAD_QUESTION = 1418,
-    IDS_RESET_NOTE = 4081, // "%s %s": the product names
-    IDS_RESET_DONE = 4082,
-    IDS_RESTART_QUESTION = 4087,
-    IDS_FIRMWARE_DONE = 4088,
-    IDS_NO_PROGRAM_CODE = 4330, // "%s": the program
-    IDS_NOTHING_TO_DOWNLOAD = 4331,
-    IDS_RUN_DOWNLOAD_SERIAL = 4332,
-};
 
 // How long the note after a remote reset stays, in all.
 inline constexpr DWORD kResetNoteMs = 5000;

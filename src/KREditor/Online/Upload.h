@@ -4,6 +4,7 @@
 #include "Collections.h"
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
+#include "OnlineTextIds.h"
 
 class CDocument;
 class CKRMXDoc;
@@ -16,12 +17,6 @@ struct UploadData;
 // Reading a project back from the controller: the checks of the upload
 // dialog, its transfer, and the comment block of a program.
 namespace kr {
-
-enum : UINT {
-    IDS_UPLOAD_NO_FOLDER = 1006,
-    IDS_UPLOAD_BAD_NAME = 1015,
-    IDS_UPLOAD_OVERWRITE = 57603,
-};
 
 // The new project's folder and name: 0 to go on; -1 for a name that cannot
 // name the project's files (blank, one of " & ' * / : < > ? \ |, a control

@@ -1,6 +1,7 @@
 #pragma once
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
+#include "PasswordTextIds.h"
 
 // Program passwords. A password is never kept itself: programs, project
 // files and the password table hold its digest text (MD5DigestText, Md5.h),
@@ -18,14 +19,6 @@ enum : int {
     IDC_PWD_MODI_CURRENT = 1653,
     IDC_PWD_MODI_NEW = 1654,
     IDC_PWD_MODI_REPEAT = 1655,
-};
-
-// Editor messages about passwords.
-enum : UINT {
-    IDS_PWD_WRONG = 1591,
-    IDS_PWD_DIFFERENT = 1592,
-    IDS_PWD_TOO_SHORT = 1593,
-    IDS_PWD_UNUSABLE = 1594,
 };
 
 // Why the dialog does not take the entries: the message and the edit that

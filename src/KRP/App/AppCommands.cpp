@@ -11,6 +11,7 @@
 #include "KREditor/Model/EditorObject.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/ConfigModels/ConfigResource.h"
+#include "KRP/Document/DocumentResource.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "KRP/Resources/AppResource.h"

@@ -12,6 +12,7 @@
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Frame/VariableViewWnd.h"
 #include "KRP/View/LadderView.h"
+#include "KRP/View/MonitorResource.h"
 #include "Logger.h"
 #include "MainApp.h"
 #include "qt/QtCellGrid.h"

@@ -1,4 +1,5 @@
 #include "DeviceMemoryEdit.h"
+#include "KRP/Project/ProjectResource.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,5 @@
 #include "NewProjectForm.h"
+#include "KRP/Project/ProjectResource.h"
 
 #include "Clock.h"
 #include "Common.h"

@@ -1,4 +1,5 @@
 #include "ProgramListEdit.h"
+#include "KRP/Project/ProjectResource.h"
 
 #include <algorithm>
 #include <cstdio>

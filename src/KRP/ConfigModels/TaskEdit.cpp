@@ -1,4 +1,5 @@
 #include "TaskEdit.h"
+#include "KRP/Project/ProjectResource.h"
 
 #include <algorithm>
 #include <climits>

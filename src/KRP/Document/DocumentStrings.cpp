@@ -1,4 +1,4 @@
-#include "MainDoc.h"
+#include "DocumentResource.h"
 #include "Resources.h"
 
 namespace {

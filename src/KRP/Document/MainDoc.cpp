@@ -2,6 +2,7 @@
 // registered settings files, the status bar texts and the application's
 // settings reached through the document.
 #include "MainDoc.h"
+#include "DocumentResource.h"
 
 #include <algorithm>
 

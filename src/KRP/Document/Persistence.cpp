@@ -8,6 +8,7 @@
 #include "DialogService.h"
 #include "DocTemplate.h"
 #include "DocumentHost.h"
+#include "DocumentResource.h"
 #include "DocumentView.h"
 #include "FileSystem.h"
 #include "Interface/KRMXApp.h"

@@ -1,4 +1,5 @@
 #include "MainFrm.h"
+#include "KRP/PaneModels/PaneResource.h"
 
 #include <algorithm>
 #include <utility>

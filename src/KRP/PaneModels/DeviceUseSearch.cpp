@@ -1,4 +1,5 @@
 #include "DeviceUseSearch.h"
+#include "PaneResource.h"
 
 #include <algorithm>
 

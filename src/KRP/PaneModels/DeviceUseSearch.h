@@ -3,29 +3,9 @@
 
 #include "CellGrid.h"
 #include "KREditor/Lists/OperandUses.h"
+#include "PaneResource.h"
 
 class IPaneHost;
-
-// Texts of the device-use and cross-reference panes.
-enum : UINT {
-    IDS_DEVICE_USE_WND = 4885,
-    IDS_DEVICE_CROSS_WND = 4886,
-    IDS_DEVICE_USE_HELP = 4887,
-    IDS_DEVICE_CROSS_HELP = 4888,
-    IDS_DEVICE_USE_LABEL = 4889,   // "起始软元件："
-    IDS_DEVICE_CROSS_LABEL = 4890, // "软元件："
-    IDS_DEVICE_COL_NAME = 4891,
-    IDS_DEVICE_COL_USES = 4892,
-    IDS_DEVICE_COL_PARAMS = 4893,
-    IDS_DEVICE_COL_COMMENT = 4894,
-    IDS_DEVICE_COL_SYMBOL = 4895,
-    IDS_DEVICE_COL_INSTRUCTION = 4896,
-    IDS_DEVICE_COL_STEP = 4897,
-    IDS_DEVICE_COL_PROGRAM = 4898,
-    IDS_DEVICE_NO_DEVICE = 59398,
-    IDS_DEVICE_REFUSED = 59402, // the monitor grid's text, one for both
-    IDS_DEVICE_NOT_IN_MODEL = 4110,
-};
 
 // One number of the searched device kind in the device-use list.
 struct tagUSE_DEVICE_LIST {

@@ -1,4 +1,3 @@
-#include "DeviceUseSearch.h"
 #include "Menu.h"
 #include "PaneResource.h"
 #include "Resources.h"

@@ -1,4 +1,5 @@
 #include "ParameterViewTree.h"
+#include "KRP/Project/ProjectResource.h"
 
 #include "Common.h"
 #include "FileSystem.h"

@@ -11,6 +11,7 @@
 #include "MessageBox.h"
 #include "PartXml.h"
 #include "ProjectContainer.h"
+#include "ProjectResource.h"
 
 namespace {
 

@@ -13,12 +13,6 @@
 // through here, so what the controller gets is always made the same way
 // from the set and its memory block.
 
-// Texts about the device-memory and initial-value files (main program's table).
-enum : UINT {
-    IDS_MEMORY_SAVE_FAILED = 4840,
-    IDS_INITVAL_WITHDRAWN = 4841,
-};
-
 namespace kr::initval {
 
 inline const _projfile kFileEntry{"DeviceInitVal", "iv", 1};

@@ -1,4 +1,5 @@
 #include "PartXml.h"
+#include "ProjectResource.h"
 
 #include <cstdio>
 

@@ -8,15 +8,6 @@
 // Helpers shared by the readers and writers of the project's XML parts.
 namespace kr::part {
 
-// String ids of the main program's messages about part files.
-enum : UINT {
-    IDS_PART_DAMAGED = 59800, // "%s" is the file name
-    IDS_OM_OVER_MEMORY = 1137,
-    // The default name of a variable file, "%d" its number; files whose names
-    // begin as it does count as numbered variable files of the project.
-    IDS_DEFAULT_VARI_FILE = 59237,
-};
-
 enum class LoadResult {
     Loaded,
     Missing,

@@ -1,4 +1,5 @@
 #include "ProjectContainer.h"
+#include "ProjectResource.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

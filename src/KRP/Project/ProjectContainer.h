@@ -15,26 +15,6 @@ class CTCoupler;
 class CKRMXDoc;
 struct PlcTypeData;
 
-// String ids of the container's messages (main program's table).
-enum : UINT {
-    IDS_COMMENT_DB_OPEN_FAILED = 1023,
-    IDS_OTHER_INSTANCE = 59180,
-    IDS_PROJECT_IN_USE = 59225,
-    IDS_PROJECT_OPEN_FAILED = 59226,
-    IDS_PROJECT_OPENED = 59227,
-    IDS_PROJECT_DIGEST_DIFFERS = 59240,
-    IDS_ARCHIVE_EXISTS = 59261, // three "%s", each the project title
-    IDS_MODEL_UNKNOWN = 59517,
-    IDS_LEFTOVER_WORK_FOLDER = 59810, // "%s" is the folder
-    IDS_PROJECT_SAVE_FAILED = 59811,
-    IDS_PROGRAM_FILE_BAD = 59812,    // "%s" is the program file
-    IDS_PROJECT_COPY_FAILED = 59813, // "%s" is the loose data folder
-    IDS_NOT_A_PROJECT = 59890,       // "%s" is the file
-    IDS_BROWSE_PROJECT_FOLDER = 59178,
-    IDS_CREATE_FOLDERS_FAILED = 59871,    // "%s" is the folder
-    IDS_CREATE_COMMENT_DB_FAILED = 59875, // "%s" is the file
-};
-
 // The project container: a project is one ZIP archive "<title>.qvdf2"; while
 // it is open the application works on its unpacked copy, the work folder,
 // beside it:

@@ -1,6 +1,4 @@
-#include "DeviceInitValFile.h"
-#include "PartXml.h"
-#include "ProjectContainer.h"
+#include "ProjectResource.h"
 #include "Resources.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "Interface/KRMXApp.h"
 #include "Logger.h"
 #include "PartXml.h"
+#include "ProjectResource.h"
 #include "Resources.h"
 #include "VariableRows.h"
 

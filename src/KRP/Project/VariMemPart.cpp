@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "PartXml.h"
 #include "ProjectRecords.h"
+#include "ProjectResource.h"
 
 using namespace kr::part;
 

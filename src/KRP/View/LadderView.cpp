@@ -2,6 +2,7 @@
 // cell rectangles and hit tests, the scrolled size and the scroll bars,
 // cursor moves and the widening of a cell range over instruction boxes.
 #include "LadderView.h"
+#include "KRP/Document/DocumentResource.h"
 
 #include <algorithm>
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "Types.h"
 
+// Text ids of the views; their texts are in ViewStrings.cpp.
+
 // Texts of the monitor grid. The grid stores the format and type texts in its
 // cells and compares cells with them, and the editor object hands out the same
 // ids through its message texts, so each id has exactly one text (registered
@@ -24,4 +26,23 @@ enum : UINT {
     IDS_MONITOR_COL_FORMAT = 59405,
     IDS_MONITOR_COL_TYPE = 59406,
     IDS_MONITOR_COL_COMMENT = 59407,
+};
+
+// Texts of the variable table's window.
+enum : UINT {
+    IDS_VARI_COL_DEVICE = 59169,
+    IDS_VARI_COL_CLASS = 59232,
+    IDS_VARI_COL_NAME = 59233,
+    IDS_VARI_COL_TYPE = 59234,
+    IDS_VARI_COL_CONST = 59235,
+    IDS_VARI_COL_COMMENT = 59236,
+    IDS_VARI_NAME_IS_DEVICE = 4880, // "%s": the name
+    IDS_VARI_NAME_DUPLICATE = 4881, // "%s" the name, "%s" the table that has it
+    IDS_VARI_NAME_BLANK = 4882,
+    IDS_VARI_DEVICE_BAD = 4883,  // "%s": the device
+    IDS_VARI_DEVICE_TYPE = 4884, // "%s" the device, "%s" the data type
+    IDS_VARI_NAME_DIGIT = 4878,  // "%s": the name
+    IDS_VARI_NAME_LONG = 4879,   // "%s": the name
+    // "%s" the table, "%s" the row, "%s" the columns missing, "%s" the rows incomplete
+    IDS_VARI_ROW_INCOMPLETE = 4910,
 };

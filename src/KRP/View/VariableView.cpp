@@ -1,4 +1,5 @@
 #include "VariableView.h"
+#include "MonitorResource.h"
 
 #include "Common.h"
 #include "Interface/InstructionTypes.h"

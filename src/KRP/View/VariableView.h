@@ -8,25 +8,6 @@ class CKRMXApp;
 class CVariableDoc;
 struct tagVariInfo;
 
-// Texts of the variable table's window.
-enum : UINT {
-    IDS_VARI_COL_DEVICE = 59169,
-    IDS_VARI_COL_CLASS = 59232,
-    IDS_VARI_COL_NAME = 59233,
-    IDS_VARI_COL_TYPE = 59234,
-    IDS_VARI_COL_CONST = 59235,
-    IDS_VARI_COL_COMMENT = 59236,
-    IDS_VARI_NAME_IS_DEVICE = 4880, // "%s": the name
-    IDS_VARI_NAME_DUPLICATE = 4881, // "%s" the name, "%s" the table that has it
-    IDS_VARI_NAME_BLANK = 4882,
-    IDS_VARI_DEVICE_BAD = 4883,  // "%s": the device
-    IDS_VARI_DEVICE_TYPE = 4884, // "%s" the device, "%s" the data type
-    IDS_VARI_NAME_DIGIT = 4878,  // "%s": the name
-    IDS_VARI_NAME_LONG = 4879,   // "%s": the name
-    // "%s" the table, "%s" the row, "%s" the columns missing, "%s" the rows incomplete
-    IDS_VARI_ROW_INCOMPLETE = 4910,
-};
-
 // What the view asks of the window that shows it.
 class IVariableViewWindow {
 public:

@@ -1,7 +1,6 @@
 #include "KRP/View/MonitorResource.h"
 #include "LadderView.h"
 #include "Resources.h"
-#include "VariableView.h"
 
 namespace {
 

@@ -189,8 +189,8 @@ TEST_F(DownloadPackage, OkRefusesBeforeTheControllerIsTouched)
         UINT message;
     };
     const Case cases[] = {
-        {"nothing checked", {}, 0, false, CDownloadPackage::IDS_NOTHING_CHOSEN},
-        {"rows beyond the list", {7, -1}, 0, false, CDownloadPackage::IDS_NOTHING_CHOSEN},
+        {"nothing checked", {}, 0, false, kr::online::package::IDS_NOTHING_CHOSEN},
+        {"rows beyond the list", {7, -1}, 0, false, kr::online::package::IDS_NOTHING_CHOSEN},
         {"a program without object code", {0, 1}, 0, true, 4330},
         {"the project check failed", {0}, 1, false, 0},
     };

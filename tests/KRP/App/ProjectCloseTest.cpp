@@ -5,6 +5,7 @@
 
 #include "../Project/DamagedProgram.h"
 #include "KRP/Project/ProjectContainer.h"
+#include "KRP/Project/ProjectResource.h"
 #include "KRP/Project/WorkFolderLock.h"
 #include "KRP/Resources/AppResource.h"
 #include "KRP/Zip/ZipImplement.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -78,6 +79,10 @@ std::vector<HeaderId> IdsOfTheIdHeaders()
     return ids;
 }
 
+// Whether a file is its folder's id header, the one place its text ids are
+// declared: "...Resource.h" in the main program, "...TextIds.h" in the libraries.
+bool IsIdHeader(const std::string& name) { return name.ends_with("Resource.h") || name.ends_with("TextIds.h"); }
+
 } // namespace
 
 // The tables are written apart, one per library or layer folder; an id given
@@ -125,4 +130,38 @@ TEST_F(StringTables, TheDialogsIdsAreLeftToThem)
     // Every settings window is built: no text is left to say one is missing.
     for (const auto& [module, id] : {std::pair{"KRPlugin", 59550u}, std::pair{"KRP", 59872u}})
         EXPECT_FALSE(kr::FindModuleString(module, id, text)) << module << " " << id;
+}
+
+// A text id declared in some other header is missed by the check above and by
+// whoever looks for a free number in the folder's id header, so two texts end
+// up under one number. Each folder keeps at most one id header.
+TEST(StringIdHeaders, TextIdsAreDeclaredOnlyInTheFoldersIdHeader)
+{
+    namespace fs = std::filesystem;
+    const fs::path src = fs::path(KR_SOURCE_DIR) / "src";
+    const std::regex textId(R"(^\s*IDS_\w+\s*=\s*(0x[0-9A-Fa-f]+|\d+)\s*[,;]?)");
+    std::map<std::string, std::vector<std::string>> idHeaders;
+    bool scanned = false;
+    for (const char* module : {"KRP", "KREditor", "KRPlugin"}) {
+        for (const auto& file : fs::recursive_directory_iterator(src / module)) {
+            if (!file.is_regular_file())
+                continue;
+            const std::string name = file.path().filename().string();
+            const std::string where = fs::relative(file.path(), src).string();
+            if (IsIdHeader(name)) {
+                idHeaders[fs::relative(file.path().parent_path(), src).string()].push_back(name);
+                continue;
+            }
+            if (!name.ends_with(".h") && !name.ends_with(".cpp"))
+                continue;
+            scanned = true;
+            std::ifstream in(file.path());
+            std::string line;
+            for (int number = 1; std::getline(in, line); ++number)
+                EXPECT_FALSE(std::regex_search(line, textId)) << where << ":" << number << ": " << line;
+        }
+    }
+    EXPECT_TRUE(scanned);
+    for (const auto& [folder, names] : idHeaders)
+        EXPECT_EQ(names.size(), 1u) << folder;
 }

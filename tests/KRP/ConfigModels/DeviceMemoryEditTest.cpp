@@ -1,4 +1,5 @@
 #include "KRP/ConfigModels/DeviceMemoryEdit.h"
+#include "KRP/Project/ProjectResource.h"
 
 #include <algorithm>
 

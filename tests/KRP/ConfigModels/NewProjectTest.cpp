@@ -2,6 +2,7 @@
 
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/Frame/OutputWnd.h"
+#include "KRP/Project/ProjectResource.h"
 #include "KRP/Resources/AppResource.h"
 #include "ProjectFixture.h"
 

@@ -6,6 +6,7 @@
 #include "Common.h"
 #include "DocumentFixture.h"
 #include "KREditor/Binding/CustomDLL.h"
+#include "KRP/Document/DocumentResource.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Resources/AppResource.h"
 

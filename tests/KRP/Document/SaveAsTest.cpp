@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "DocumentFixture.h"
+#include "KRP/Document/DocumentResource.h"
 #include "KRP/Project/ProjectContainer.h"
 #include "KRP/Resources/AppResource.h"
 #include "ScriptedDialogs.h"

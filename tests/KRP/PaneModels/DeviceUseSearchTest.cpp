@@ -1,5 +1,6 @@
 #include "KRP/PaneModels/DeviceUseSearch.h"
 #include "KREditor/Model/EditorObject.h"
+#include "KRP/PaneModels/PaneResource.h"
 #include "KRP/View/LadderView.h"
 #include "LadderText.h"
 #include "ProjectFixture.h"

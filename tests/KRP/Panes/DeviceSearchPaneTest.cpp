@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "KRP/PaneModels/PaneResource.h"
 #include "KRP/Panes/DeviceUseWnd.h"
 #include "LadderText.h"
 #include "ProjectFixture.h"

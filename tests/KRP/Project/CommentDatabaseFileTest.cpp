@@ -1,5 +1,6 @@
 #include "ContainerFixture.h"
 #include "KREditor/Lzw/XmlLzw.h"
+#include "KRP/Project/ProjectResource.h"
 #include "LzwStreams.h"
 
 namespace {

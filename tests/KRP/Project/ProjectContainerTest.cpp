@@ -2,6 +2,7 @@
 #include "ContainerFixture.h"
 #include "DamagedProgram.h"
 #include "FileLimit.h"
+#include "KRP/Project/ProjectResource.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageBox.h"
 
