@@ -220,12 +220,17 @@ CString FullProject(int items)
 void ProjectOpen(benchmark::State& state)
 {
     CString archive = state.range(0) ? FullProject(static_cast<int>(state.range(0))) : Project();
+    // The container is made before and torn down after the timing: what it
+    // frees is what closing the project costs, not opening it.
     for (auto _ : state) {
-        BenchContainer c(Coupler());
-        if (!c.OnFileOpenProject(archive))
+        state.PauseTiming();
+        auto c = std::make_unique<BenchContainer>(Coupler());
+        state.ResumeTiming();
+        if (!c->OnFileOpenProject(archive))
             state.SkipWithError("open failed");
         state.PauseTiming();
-        c.DeleteWorkFolder();
+        c->DeleteWorkFolder();
+        c.reset();
         state.ResumeTiming();
     }
 }
