@@ -1,5 +1,6 @@
 #include "XmlReader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -27,6 +28,16 @@ constexpr struct {
     std::string_view entity;
     char byte;
 } kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+
+// A text kept in storage it already has: the general assignment guards
+// against overlap, which a text from the buffer never has, and costs more
+// than the copy of a short name.
+void SetText(CString& to, const char* text, size_t length)
+{
+    std::string& s = to.Std();
+    s.clear();
+    s.append(text, length);
+}
 
 std::string_view Trimmed(std::string_view s, size_t from)
 {
@@ -235,8 +246,15 @@ inline bool CXmlReader::Scan(size_t& pos, char stop1, char stop2, size_t keepFro
         const char* p = m_buffer.At(pos);
         const char* end = m_buffer.At(m_buffer.End());
         if (stop1 == stop2) {
-            const void* hit = std::memchr(p, stop1, static_cast<size_t>(end - p));
-            p = hit ? static_cast<const char*>(hit) : end;
+            // Most texts are a few bytes: looked at here before the library's
+            // search takes a long one.
+            const char* near = p + std::min<std::ptrdiff_t>(end - p, 32);
+            while (p < near && *p != stop1)
+                ++p;
+            if (p == near && p < end) {
+                const void* hit = std::memchr(p, stop1, static_cast<size_t>(end - p));
+                p = hit ? static_cast<const char*>(hit) : end;
+            }
         } else {
             while (p < end && *p != stop1 && *p != stop2)
                 ++p;
@@ -296,9 +314,9 @@ inline int CXmlReader::_ParseLabel(std::string_view label, CXmlElement& element)
     if (i < n && !IsSpace(label[i]))
         return 0;
     element.Clear();
-    element.m_strXmlTagName.Std().assign(label.data(), i);
+    SetText(element.m_strXmlTagName, label.data(), i);
     // Name bytes hold no reference to decode.
-    element.m_strTagName.Std().assign(label.data(), i);
+    SetText(element.m_strTagName, label.data(), i);
 
     auto skipSpace = [&] {
         while (i < n && IsSpace(label[i]))
@@ -351,7 +369,7 @@ inline int CXmlReader::_DecodeXmlText(const char* text, size_t length, CString& 
     std::string result;
     const char* amp = static_cast<const char*>(std::memchr(text, '&', length));
     if (!amp) {
-        out.Std().assign(text, length);
+        SetText(out, text, length);
         return 1;
     }
     result.reserve(length);
