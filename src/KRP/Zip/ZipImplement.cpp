@@ -25,6 +25,26 @@ namespace {
 constexpr const char* kTag = "KRP_Zip";
 constexpr size_t kBufferSize = 64 * 1024;
 
+// How many threads deflate or unpack the files of an archive side by side.
+unsigned ThreadsFor(size_t files) { return files < 2 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+
+// Runs work(t) for t from 0 to threads - 1, 0 on the calling thread. When no
+// further thread can be had, the ones started share the work.
+template <typename Work> void SideBySide(unsigned threads, Work&& work)
+{
+    std::vector<std::thread> started;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            started.emplace_back(work, t);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work(0u);
+    for (std::thread& thread : started)
+        thread.join();
+}
+
 // A name the archive may use for a file or folder below the destination: a
 // relative path of plain names. A trailing "/" marks a folder.
 bool IsPlainRelativeName(const std::string& name, bool& isFolder)
@@ -441,20 +461,14 @@ int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
     // Files are deflated side by side, then written in the walk's order.
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
-    auto work = [&] {
+    auto work = [&](unsigned) {
         for (size_t i = next++; i < entries.size() && !failed; i = next++) {
             if (!entries[i].isFolder && !Compress(entries[i]))
                 failed = true;
         }
     };
     if (ok) {
-        unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-        std::vector<std::thread> threads;
-        for (unsigned t = 1; t < workers; ++t)
-            threads.emplace_back(work);
-        work();
-        for (std::thread& t : threads)
-            t.join();
+        SideBySide(ThreadsFor(entries.size()), work);
         ok = !failed;
     }
     for (size_t i = 0; ok && i < entries.size(); ++i)
@@ -601,7 +615,7 @@ bool CZipImplement::ExtractEntries(const std::vector<Entry>& entries, const std:
     }
     if (jobs.empty())
         return true;
-    const unsigned workers = jobs.size() < 2 ? 1u : std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    const unsigned workers = ThreadsFor(jobs.size());
     std::vector<std::vector<std::string>> made(workers);
     std::vector<int> results(workers, UNZ_OK);
     std::atomic<size_t> next{0};
@@ -626,17 +640,7 @@ bool CZipImplement::ExtractEntries(const std::vector<Entry>& entries, const std:
         if (t != 0)
             unzClose(handle);
     };
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < workers; ++t) {
-        try {
-            threads.emplace_back(work, t);
-        } catch (const std::system_error&) {
-            break; // fewer threads share the files
-        }
-    }
-    work(0);
-    for (std::thread& t : threads)
-        t.join();
+    SideBySide(workers, work);
     // Files after the folders that hold them, so that a removal takes the
     // files first.
     for (std::vector<std::string>& files : made)
