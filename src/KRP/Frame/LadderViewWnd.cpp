@@ -224,8 +224,6 @@ bool CLadderViewWnd::RunPrintJob(bool preview)
     PrepareOutput(*printer, doc ? doc->GetTitle() : CString());
     if (preview) {
         QPrintPreviewDialog dialog(printer, this);
-        // Qt names the window in English whatever the program's language.
-        dialog.setWindowTitle(QString::fromUtf8("打印预览"));
         bool printed = true;
         connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
                 [this, &printed](QPrinter* target) { printed = PrintView(m_view.get(), target) && printed; });
