@@ -430,6 +430,18 @@ void CLadderViewWnd::keyReleaseEvent(QKeyEvent* event)
 
 bool CLadderViewWnd::IsFrameVisible() { return isVisible(); }
 
+bool CLadderViewWnd::IsFrameZoomed() { return m_frame && m_frame->isMaximized(); }
+
+bool CLadderViewWnd::IsFrameIconic() { return m_frame && m_frame->isMinimized(); }
+
+HWND CLadderViewWnd::GetFrameHandle() { return m_frame ? static_cast<QWidget*>(m_frame) : nullptr; }
+
+void CLadderViewWnd::ShowFramePane(HWND pane, bool show)
+{
+    if (m_frame)
+        m_frame->ShowPane(static_cast<QWidget*>(pane), show);
+}
+
 bool CLadderViewWnd::ClientToScreen(CPoint& point)
 {
     // The view draws into the viewport: its client area starts there.
