@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include <cstdlib>
+
 #include "Settings.h"
 
 namespace {
@@ -50,4 +52,29 @@ int InitRegString(HKEY root, const char* key, const char* name, CString value)
     if (!ReadRegString(root, key, name).IsEmpty())
         return 1;
     return kr::GetSettingsStore().Write(root, key, name, value) ? 0 : 1;
+}
+
+int CommSerialPort() { return std::atoi(ReadRegString(HKEY_CURRENT_USER, kCommKey, "Port").GetString()); }
+
+CString SerialDevicePath(int port)
+{
+    CString name;
+    name.Format("%d", port);
+    CString mapped = ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, name);
+    if (!mapped.IsEmpty())
+        return mapped;
+    if (port < 1)
+        return CString();
+    CString path;
+    path.Format("/dev/ttyS%d", port - 1);
+    return path;
+}
+
+CString CommSerialPortName()
+{
+    const int port = CommSerialPort();
+    CString name = SerialDevicePath(port);
+    if (name.IsEmpty())
+        name.Format("COM%d", port);
+    return name;
 }

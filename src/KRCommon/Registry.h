@@ -9,3 +9,17 @@ int WriteRegString(HKEY root, const char* key, const char* name, CString value);
 // Seed a default: 0 when written, 1 when not (already set, or failure).
 int InitRegDword(HKEY root, const char* key, const char* name, DWORD value);
 int InitRegString(HKEY root, const char* key, const char* name, CString value);
+
+// The communication settings of the controller link, written by the plug-in's
+// communication settings dialog.
+inline constexpr const char* kCommKey = "Software\\KR\\KRPLC\\CustomDLL\\Zo";
+// Device paths of serial ports by port number ("3" -> "/dev/ttyUSB0"); a port
+// without an entry is "/dev/ttyS<n-1>", as COM1 is the first port.
+inline constexpr const char* kSerialDevicesKey = "Software\\KR\\KRPLC\\CustomDLL\\Zo\\SerialDevices";
+// The serial port number the settings name; 0 when they name none.
+int CommSerialPort();
+// The serial device path of a port number; empty when there is none.
+CString SerialDevicePath(int port);
+// The serial port of the settings as a message names it to the user: its
+// device path, or "COM<n>" when the number has no device.
+CString CommSerialPortName();

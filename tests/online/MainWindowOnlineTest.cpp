@@ -513,7 +513,7 @@ public:
     QString folder;
 };
 
-TEST_F(MainWindowOnline, AnUploadedProgramOpensLikeAnyOtherProgramWindow)
+TEST_F(MainWindowOnline, AnUploadedProgramOpensAndIsMonitoredLikeAnyOtherProgram)
 {
     const CString archive = MakeBoxProject();
     UploadingApp app(KR_BIN_DIR);
@@ -544,6 +544,35 @@ TEST_F(MainWindowOnline, AnUploadedProgramOpensLikeAnyOtherProgramWindow)
     EXPECT_EQ(shown[0]->windowTitle().toStdString(), "Main");
     EXPECT_TRUE(shown[0]->isMaximized());
     KeepShot(frame, "uploaded-program");
+
+    // The program read back is the one the controller holds: a change made
+    // while it runs is checked against the sum of its code words, and
+    // monitoring starts without converting it first.
+    CKRMXMainDoc* main = Document(app, "Main");
+    ASSERT_NE(main, nullptr);
+    const std::vector<BYTE> held = sim.WordProgram();
+    DWORD sum = 0;
+    for (size_t i = 0; i + 4 <= held.size(); i += 4)
+        sum += held[i] | held[i + 1] << 8 | held[i + 2] << 16 | static_cast<DWORD>(held[i + 3]) << 24;
+    EXPECT_EQ(main->GetLadderCheckSum(), sum);
+    sim.SetRunMode(1);
+    sim.Scan(3);
+    m_box.Clear();
+    EXPECT_TRUE(frame->RouteCommand(2051));
+    ASSERT_EQ(m_box.Count(), 0u) << m_box.Last().text;
+    CKRMXMainView* view = app.FindProgramView(main);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Pump([&] { return view->GetViewMode() == 1; }));
+    for (int i = 0; i < 3; ++i)
+        view->OnTimer(CKRMXMainView::kMonitorTimer);
+    // The controller's values reach the program's boxes: D20 = D0 + 5.
+    UINT d20 = 0;
+    for (CContact* cell : view->m_MonitorCells)
+        if (cell->GetOperand() == "D20")
+            d20 = cell->GetMonitorValue();
+    EXPECT_EQ(d20, 105u);
+    KeepShot(frame, "uploaded-program-monitored");
+    EXPECT_TRUE(frame->RouteCommand(2901));
     app.ExitInstance();
 }
 

@@ -1,5 +1,7 @@
-// The editor's download during RUN over the serial line: a changed rung
-// replaces its steps in the program the controller runs.
+// The word frames the user sends over the serial port of the settings,
+// whichever link is chosen: the editor's download during RUN, where a changed
+// rung replaces its steps in the program the controller runs, and the flash
+// write command.
 #include "BoundEditor.h"
 #include "FakeClock.h"
 #include "KREditor/Coupler/TCoupler.h"
@@ -98,6 +100,63 @@ TEST_F(RunDownload, AControllerWithAnotherProgramIsLeftAlone)
     ASSERT_EQ(ChangeTheMiddleRung(), 0);
     EXPECT_TRUE(sim.Requests().empty());
     EXPECT_EQ(doc.GetLadderCheckSum(), recorded);
+}
+
+TEST_F(RunDownload, TheSerialPortCarriesTheChangeWhileTheNetworkLinkIsChosen)
+{
+    // Monitoring holds the network link open while the program is changed.
+    WriteRegString(HKEY_CURRENT_USER, kCommKey, "CommType", "2");
+    CCustomDLL* binding = coupler->GetCustomDLL();
+    ASSERT_EQ(binding->DeviceOpen(coupler), 0);
+    boxes.Expect(IDYES);
+    ASSERT_EQ(ChangeTheMiddleRung(), 0);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(sim.WordProgram(), Program());
+    // The next request goes over the network link again.
+    sim.StopSerial();
+    short mode = -1;
+    EXPECT_EQ(binding->GetStatus(coupler, DI(), &mode), 0);
+    binding->DeviceClose(coupler);
+}
+
+TEST_F(RunDownload, APortThatDoesNotOpenIsNamed)
+{
+    WriteRegString(HKEY_CURRENT_USER, kCommKey, "CommType", "2");
+    const CString missing = dir.File("ttyUSB0");
+    WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "7", missing);
+    const std::vector<BYTE> held = sim.WordProgram();
+    boxes.Expect(IDYES);
+    boxes.Expect(IDOK);
+    ASSERT_EQ(ChangeTheMiddleRung(), 0);
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_NE(boxes.Last().text.find("“" + missing.Std() + "”"), std::string::npos) << boxes.Last().text;
+    EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    EXPECT_EQ(sim.WordProgram(), held);
+}
+
+TEST_F(RunDownload, TheFlashWriteCommandGoesOverTheSerialPortAndNamesOneThatDoesNotOpen)
+{
+    WriteRegString(HKEY_CURRENT_USER, kCommKey, "CommType", "2");
+    sim.SetFlashWrite(krsim::FlashBehaviour::Finish, 1);
+    const int polls = sim.FlashPolls();
+    CCustomDLL* binding = coupler->GetCustomDLL();
+    boxes.Expect(IDYES);
+    boxes.Expect(IDOK);
+    EXPECT_EQ(binding->InvokeMenuCommand(3007, &doc, &view, nullptr, nullptr), 1);
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(boxes.Last().stringId, 1300u) << boxes.Last().text; // written
+    EXPECT_EQ(sim.FlashPolls() - polls, 2);
+
+    const CString missing = dir.File("ttyUSB0");
+    WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "7", missing);
+    boxes.Clear();
+    boxes.Expect(IDYES);
+    boxes.Expect(IDOK);
+    EXPECT_EQ(binding->InvokeMenuCommand(3007, &doc, &view, nullptr, nullptr), 1);
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_NE(boxes.Last().text.find("“" + missing.Std() + "”"), std::string::npos) << boxes.Last().text;
+    EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(sim.FlashPolls() - polls, 2);
 }
 
 } // namespace

@@ -183,12 +183,35 @@ TEST_F(WordFrames, FlashWritePollsUntilDoneAndGivesUpInTime)
         // The port it opened is closed again.
         EXPECT_EQ(IsValid(Root()), 0);
     }
-    sim.ClearFaults();
-    // The transport setting decides: over TCP the flash write is refused.
+}
+
+TEST_F(WordFrames, TheFlashWriteTakesTheSerialPortWhicheverLinkIsChosen)
+{
+    // The network link of the set-up stays open and chosen; the serial line
+    // is only the port the settings name.
+    UseSerialLine();
     WriteRegString(HKEY_CURRENT_USER, kCommKey, "CommType", "2");
+    krtest::FakeClock clock;
+    Watch(clock);
+    sim.SetFlashWrite(krsim::FlashBehaviour::Finish, 1);
+    const int polls = sim.FlashPolls();
+    bool portFailed = true;
+    EXPECT_EQ(FlashWriteOverSerial(Root(), portFailed), 0);
+    EXPECT_FALSE(portFailed);
+    EXPECT_EQ(sim.FlashPolls() - polls, 2);
+    // The port is closed again, and the next request goes over the network.
+    EXPECT_EQ(SerialOf(Root()), nullptr);
+    sim.StopSerial();
+    short mode = -1;
+    EXPECT_EQ(GetStatus(Root(), DI(), &mode), 0);
+
+    // A port that does not open is told apart, and the network link stays.
+    WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "7", dir.File("ttyUSB0"));
     sim.ClearRequests();
-    EXPECT_EQ(FlashWriteProc(Root()), kFlashWriteNotOnThisLink);
+    EXPECT_EQ(FlashWriteOverSerial(Root(), portFailed), -1);
+    EXPECT_TRUE(portFailed);
     EXPECT_TRUE(sim.Requests().empty());
+    EXPECT_EQ(GetStatus(Root(), DI(), &mode), 0);
 }
 
 TEST_F(WordFrames, TheDebugTableTravelsAsHalves)

@@ -111,6 +111,10 @@ int CTCoupler::LoadLadderProgram(CKRMXDoc* doc, CArchive& ar)
         doc->m_ProgramCode.Append(*s->GetCode());
         statements.Add(s.release());
     }
+    // The code as it was saved is the code last converted: a change made
+    // while the controller runs is checked against it, as after a
+    // conversion, and a controller that holds anything else refuses it.
+    SetLadderCheckSum(doc);
     InitInsTable();
     RenumContinuationNumber(doc);
     return 0;

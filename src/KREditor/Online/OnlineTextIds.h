@@ -48,7 +48,7 @@ enum : UINT {
     IDS_FIRMWARE_DONE = 4088,
     IDS_NO_PROGRAM_CODE = 4330, // "%s": the program
     IDS_NOTHING_TO_DOWNLOAD = 4331,
-    IDS_RUN_DOWNLOAD_SERIAL = 4332,
+    IDS_RUN_PORT_NOT_OPENED = 4332, // "%s": the serial port
 };
 
 // The upload dialog's messages.

@@ -2,7 +2,6 @@
 // it, the firmware download and the download of changed steps while the
 // controller runs.
 #include <algorithm>
-#include <cstdlib>
 
 #include "Clock.h"
 #include "File.h"
@@ -29,10 +28,6 @@ constexpr const char* kTag = "EDR_Download";
 // Editor message boxes carry the product's short name.
 constexpr const char* kCaption = "QVD";
 
-// The transport the user chose (communication settings): only the serial
-// line carries the word frames of a download during RUN.
-constexpr const char* kCommKey = "Software\\KR\\KRPLC\\CustomDLL\\Zo";
-constexpr int kSerialTransport = 1;
 // The plug-in's answers that the editor tells apart.
 constexpr int kDeviceLost = -10;
 constexpr int kNameRepeated = -20;
@@ -149,12 +144,6 @@ int CTCoupler::DownloadDuringRun(CKRMXView* view, int first, int oldEnd, int new
         *written = false;
     CKRMXApp* app = GetKRMXApp();
     CCustomDLL& binding = Binding();
-    // The change travels in word frames, which only the serial line carries;
-    // over another link the request would go to a port the user did not choose.
-    if (std::atoi(ReadRegString(HKEY_CURRENT_USER, kCommKey, "CommType").GetString()) != kSerialTransport) {
-        StopBox(kr::EditorString(kr::IDS_RUN_DOWNLOAD_SERIAL));
-        return -1;
-    }
     if (AfxMessageBox(kr::FormatEditorMessage(kr::IDS_DOWNLOAD_QUESTION, app), MB_YESNO | MB_ICONEXCLAMATION) !=
         IDYES) {
         binding.CommClose(this);
@@ -163,8 +152,11 @@ int CTCoupler::DownloadDuringRun(CKRMXView* view, int first, int oldEnd, int new
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
     if (!doc)
         return -1;
-    if (int r = binding.CommOpen(this)) {
-        StopBox(kr::FormatEditorMessage(static_cast<UINT>(GetCommOpenError(r)), app));
+    // The controller takes the change in word frames on its serial port
+    // only: that port is opened whatever link the settings choose, and a
+    // network or USB link that is open stays as it is.
+    if (binding.CommOpen(this) != 0) {
+        StopBox(Formatted(kr::IDS_RUN_PORT_NOT_OPENED, CommSerialPortName().GetString()));
         return -1;
     }
     // Only a controller that holds the program as last downloaded may take

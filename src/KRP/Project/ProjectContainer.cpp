@@ -440,14 +440,19 @@ int CProjectContainer::OpenPrograms()
             ShowFormatted(IDS_PROGRAM_FILE_BAD, path);
             return 0;
         }
-        std::vector<BYTE> code;
+        // The program's code as it was opened goes into the block map, where
+        // the monitor start's verify and the download find it: a program
+        // the controller holds is monitored without being converted again,
+        // as is one just read back from the controller.
+        CByteArray code;
         for (int i = 0; i < doc->GetContactMemZoneSize(); ++i) {
             const CByteArray* bytes = doc->GetContactMemZone(i)->GetCode();
             if (bytes)
-                code.insert(code.end(), bytes->GetData(), bytes->GetData() + bytes->GetSize());
+                code.Append(*bytes);
         }
         SetProgramDocumentTitle(doc, task.ProgName);
-        m_ProgramCodeMap[task.ProgName] = std::move(code);
+        if (m_SettingsBlock.ProjectMap)
+            (*m_SettingsBlock.ProjectMap)[task.ProgName] = code;
         AddProgramNode(static_cast<BYTE>(task.ProgType), task.ProgName);
         if (task.ProgType == 2)
             ++m_ConstantCycleCount;
@@ -720,7 +725,6 @@ int CProjectContainer::ProjDataInit()
     m_ProjTitle.Empty();
     m_ArchiveName.Empty();
     m_ProjectOpen = 0;
-    m_ProgramCodeMap.clear();
     m_PasswordMap.clear();
     m_ProjFiles = DefaultProjFiles();
     m_ConstantCycleCount = 0;

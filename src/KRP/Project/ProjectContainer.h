@@ -1,7 +1,6 @@
 #pragma once
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <vector>
 
 #include "Interface/ProjectConfig.h"
@@ -125,8 +124,6 @@ public:
     int m_ProjectOpen = 0;
     int m_UploadedProject = 0;
     int m_SettingsFault = 0;
-    // Object code of every program as it was opened, by program name.
-    std::map<CString, std::vector<BYTE>> m_ProgramCodeMap;
     int m_ConstantCycleCount = 0;
     int m_NewCommentDb = 0;
     CDaoDatabase m_DaoDatabase;

@@ -20,6 +20,7 @@ const bool g_registered = [] {
         {IDS_FLASH_QUESTION, "要写入闪存吗？\n可能会花费数秒～数十秒进行闪存的写入。"},
         {IDS_NO_COMMUNICATION, "无法与设备通讯。"},
         {IDS_FLASH_WRITTEN, "闪存写入完成。"},
+        {IDS_FLASH_PORT_NOT_OPENED, "无法打开串口“%s”。\n闪存写入通过通信设置中的串口进行，请确认该串口和电缆连接。"},
     });
     // clang-format on
     return true;

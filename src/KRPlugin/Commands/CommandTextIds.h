@@ -16,6 +16,7 @@ enum : UINT {
     IDS_FLASH_QUESTION = 4017,
     IDS_NO_COMMUNICATION = 4007,
     IDS_FLASH_WRITTEN = 1300,
+    IDS_FLASH_PORT_NOT_OPENED = 59554, // "%s": the serial port
 };
 
 } // namespace kr::commands

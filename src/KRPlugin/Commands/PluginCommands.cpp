@@ -2,6 +2,7 @@
 // project-tree nodes: the editor offers every command to these first.
 #include "CmdUI.h"
 #include "CommandTextIds.h"
+#include "Common.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
@@ -18,6 +19,7 @@
 #include "Menu.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"
+#include "Registry.h"
 #include "Resources.h"
 
 using namespace kr::commands;
@@ -44,11 +46,20 @@ void FlashWrite(CKRMXDoc* doc)
 {
     if (Message(IDS_FLASH_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    const int result = FlashWriteProc(AsLdrRoot(doc->GetCoupler()));
-    if (result == 0)
+    bool portFailed = false;
+    const int result = FlashWriteOverSerial(AsLdrRoot(doc->GetCoupler()), portFailed);
+    if (result == 0) {
         Message(IDS_FLASH_WRITTEN, MB_ICONINFORMATION);
-    else
+    } else if (portFailed) {
+        // Whatever link the settings choose, this goes over their serial
+        // port: the user is told which one would not open.
+        kr::CResourceModuleGuard guard(kr::ModuleName());
+        CString text;
+        text.Format(LoadResString(IDS_FLASH_PORT_NOT_OPENED).GetString(), CommSerialPortName().GetString());
+        AfxMessageBox(text, MB_ICONERROR);
+    } else {
         Message(IDS_NO_COMMUNICATION, MB_ICONERROR);
+    }
 }
 
 } // namespace
@@ -89,8 +100,9 @@ KRPLUGIN_API int InvokeMenuUpdate(CCmdUI* ui, CView* v)
     case ID_FUNC_REGISTER:
     case ID_COMM_SETTINGS:
     case ID_SCAN_TIME: ui->Enable(static_cast<CKRMXView*>(v)->GetViewMode() == 0 ? TRUE : FALSE); return 1;
-    // The flash write asks before anything is sent and refuses a link it
-    // cannot use, so it is offered whenever a program window is active.
+    // The flash write asks before anything is sent and takes the serial
+    // port of the settings whichever link they choose, so it is offered
+    // whenever a program window is active.
     case ID_FLASH_WRITE: ui->Enable(TRUE); return 1;
     default: return 0;
     }

@@ -6,6 +6,7 @@
 #include "Collections.h"
 #include "CString.h"
 #include "KRPlugin/KRPluginExport.h"
+#include "Registry.h"
 
 // The controller link: the transport chosen as it opens (USB HID, serial
 // port, TCP), the byte and word frames and their acknowledgements.
@@ -13,12 +14,6 @@
 // the controller's own positive error codes.
 
 class CLdrRoot;
-
-// Communication settings written by the communication settings dialog.
-inline constexpr const char* kCommKey = "Software\\KR\\KRPLC\\CustomDLL\\Zo";
-// Device paths of serial ports by port number ("3" -> "/dev/ttyUSB0"); a port
-// without an entry is "/dev/ttyS<n-1>", as COM1 is the first port.
-inline constexpr const char* kSerialDevicesKey = "Software\\KR\\KRPLC\\CustomDLL\\Zo\\SerialDevices";
 
 enum TransportKind : int {
     TransportUsb = 0,
@@ -34,8 +29,6 @@ int getTransimitsType();
 int getIpAndPort(char* address, int* port);
 bool isIPAddressValid(const CString& text);
 bool StringSplit(const CString& text, CStringArray& parts, char separator);
-// The serial device path of a port number; empty when there is none.
-CString SerialDevicePath(int port);
 
 // ---- USB HID device ------------------------------------------------------------
 
@@ -105,8 +98,6 @@ public:
     virtual void EndFrame(CLdrRoot* /*root*/) { }
     // The end of an exchange: what only lived for it is let go.
     virtual void EndExchange(CLdrRoot* /*root*/) { }
-    // Only the serial port carries the older word frames.
-    virtual bool CarriesWordFrames() const { return false; }
 };
 
 ILinkTransport& UsbTransport();

@@ -83,20 +83,6 @@ bool isIPAddressValid(const CString& text)
     return inet_pton(AF_INET, text.GetString(), &parsed) == 1;
 }
 
-CString SerialDevicePath(int port)
-{
-    CString name;
-    name.Format("%d", port);
-    CString mapped = ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, name);
-    if (!mapped.IsEmpty())
-        return mapped;
-    if (port < 1)
-        return CString();
-    CString path;
-    path.Format("/dev/ttyS%d", port - 1);
-    return path;
-}
-
 void GetUsbIdPairs(UsbIdPair pairs[2])
 {
     static const char* const kNames[2][2] = {{"UsbVendorId1", "UsbProductId1"}, {"UsbVendorId2", "UsbProductId2"}};

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <vector>
 
 #include "Clock.h"
@@ -18,8 +17,6 @@
 namespace {
 
 constexpr DWORD kWriteWaitMs = 1000;
-
-int ReadPortNumber() { return std::atoi(ReadRegString(HKEY_CURRENT_USER, kCommKey, "Port").GetString()); }
 
 // Closes the port and releases the block; used by every failed set-up step.
 void ClosePort(CLinkWords& words)
@@ -45,7 +42,7 @@ KRPLUGIN_API int CommOpen(CLdrRoot* root)
     if (!root)
         return -10;
     CLinkLock lock(false);
-    int port = ReadPortNumber();
+    const int port = CommSerialPort();
     CLinkWords& words = LinkWordsOf(root);
     if (words.Serial)
         CommClose(root);
@@ -198,7 +195,6 @@ public:
     bool IsOpen(CLdrRoot* root) override { return SerialOf(root) != nullptr; }
     int Send(CLdrRoot* root, CByteArray& bytes) override { return sendPacketComm(root, bytes); }
     int Receive(CLdrRoot* root, BYTE* buffer, int count) override { return krRecvDataComm(root, buffer, count); }
-    bool CarriesWordFrames() const override { return true; }
 };
 
 } // namespace

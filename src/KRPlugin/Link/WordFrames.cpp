@@ -197,21 +197,22 @@ int QueryFlashWrite(CLdrRoot* root)
     return -1;
 }
 
-KRPLUGIN_API int FlashWriteProc(CLdrRoot* root)
+int FlashWriteOverSerial(CLdrRoot* root, bool& portFailed)
 {
     KR_TRACE(kTag);
+    portFailed = false;
     if (!root)
         return -10;
-    // Only the serial link carries word frames; over the others the request
-    // would go to a port the engineer did not choose. The flash write opens
-    // the port itself, so the settings decide, not an open link.
-    if (!TransportOfKind(getTransimitsType()).CarriesWordFrames())
-        return kFlashWriteNotOnThisLink;
     CLinkLock lock;
     if (!lock.Held())
         return -1;
-    if (int opened = CommOpen(root))
+    // The controller takes the word frames on its serial port only, so that
+    // port is opened whatever link the settings choose. It is a link of its
+    // own: a network or USB link that is open stays as it is.
+    if (int opened = CommOpen(root)) {
+        portFailed = true;
         return opened;
+    }
     int result = FlashWrite(root);
     if (result == 0) {
         kr::GetClock().Sleep(1000);
@@ -229,6 +230,12 @@ KRPLUGIN_API int FlashWriteProc(CLdrRoot* root)
     }
     CommClose(root);
     return result;
+}
+
+KRPLUGIN_API int FlashWriteProc(CLdrRoot* root)
+{
+    bool portFailed = false;
+    return FlashWriteOverSerial(root, portFailed);
 }
 
 int DownloadTcFile(CLdrRoot* root, DWORD /*unused*/, const CByteArray& data, DWORD kind)

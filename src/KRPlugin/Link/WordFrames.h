@@ -45,8 +45,6 @@ inline constexpr int kTcChunk = 92;
 inline constexpr int kRunChunkSteps = 61;
 // How long the flash write may take before it is given up.
 inline constexpr DWORD kFlashWriteLimitMs = 60000;
-// The flash write refused on a link that cannot carry word frames.
-inline constexpr int kFlashWriteNotOnThisLink = -6;
 
 // 0 same program; -10 the controller answered otherwise; -1 no answer; the
 // send's code.
@@ -57,10 +55,14 @@ int RunwQuery(CLdrRoot* root, const CByteArray& code, int firstStep, int endStep
 int RunwProg(CLdrRoot* root, const CByteArray& code);
 int RunwFinish(CLdrRoot* root);
 
-// 0 written; -1 no answer or the controller never finished within the
-// limit; -2 the controller refused; kFlashWriteNotOnThisLink; the serial
-// open code or the first request's code.
+// Over the serial port of the communication settings, whichever link they
+// choose: 0 written; -1 no answer or the controller never finished within
+// the limit; -2 the controller refused; the serial open code or the first
+// request's code.
 KRPLUGIN_API int FlashWriteProc(CLdrRoot* root);
+// The same; portFailed tells that the serial port did not open, so that the
+// caller can name the port.
+int FlashWriteOverSerial(CLdrRoot* root, bool& portFailed);
 int FlashWrite(CLdrRoot* root);
 // 0 done; 1 still writing; -2 refused; -1 no answer in three attempts or a
 // send failure.

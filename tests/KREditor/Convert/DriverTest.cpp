@@ -394,16 +394,11 @@ TEST_F(Driver, DownloadDuringRunAsksFirstAndReportsAFailedLink)
     SetProgram({"[X0] ~ (Y0)"});
     kr::CMemorySettingsStore store;
     kr::ISettingsStore* previous = kr::SetSettingsStore(&store);
-    // Over TCP the change cannot travel: refused before anything is asked.
-    store.Write(HKEY_CURRENT_USER, "Software\\KR\\KRPLC\\CustomDLL\\Zo", "CommType", CString("2"));
-    boxes.Expect(IDOK);
+    // The serial port of the settings carries the change whichever link is
+    // chosen: the question comes first over TCP too.
+    store.Write(HKEY_CURRENT_USER, kCommKey, "CommType", CString("2"));
+    store.Write(HKEY_CURRENT_USER, kCommKey, "Port", CString("3"));
     bool written = true;
-    EXPECT_EQ(coupler->CTCoupler::DownloadDuringRun(&view, 0, 4, 4, &written), -1);
-    EXPECT_FALSE(written);
-    ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_NE(boxes.Last().text.find("串口"), std::string::npos) << boxes.Last().text;
-    store.Write(HKEY_CURRENT_USER, "Software\\KR\\KRPLC\\CustomDLL\\Zo", "CommType", CString("1"));
-    boxes.Clear();
     boxes.Expect(IDNO);
     EXPECT_EQ(coupler->CTCoupler::DownloadDuringRun(&view, 0, 4, 4, &written), 0);
     EXPECT_FALSE(written);
@@ -415,6 +410,8 @@ TEST_F(Driver, DownloadDuringRunAsksFirstAndReportsAFailedLink)
     EXPECT_FALSE(written);
     ASSERT_EQ(boxes.Count(), 3u);
     EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+    // The port that would not open is named.
+    EXPECT_NE(boxes.Last().text.find("“/dev/ttyS2”"), std::string::npos) << boxes.Last().text;
     kr::SetSettingsStore(previous);
 }
 

@@ -20,6 +20,7 @@ namespace krtest {
 struct ContainerHolder {
     DownloadInfo block;
     CArray<tagFuncInfo> funcs;
+    BlockMap programs; // the application's block map
 };
 
 // The container with the application's part recorded: documents are opened
@@ -29,12 +30,14 @@ class TestContainer : private ContainerHolder, public CProjectContainer {
 public:
     explicit TestContainer(CTCoupler* editor) : CProjectContainer(block, funcs), coupler(editor)
     {
+        block.ProjectMap = &programs;
         AttachRecords();
         model.HInputNum = 16;
         model.LocalAxisNum = 4;
     }
     ~TestContainer() override { CloseDaoDatabase(); }
 
+    using ContainerHolder::programs;
     using CProjectContainer::ProjDataInit;
 
     int IsFirstInstance() override { return firstInstance; }

@@ -65,7 +65,10 @@ TEST_F(ContainerTest, SaveThenOpenGivesTheSameProjectBack)
               opened.nodes);
     EXPECT_EQ((std::vector<std::string>{"Secret"}), opened.closed);
     EXPECT_EQ(2, opened.m_ConstantCycleCount);
-    EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0, 0x0F, 0, 0, 0}), opened.m_ProgramCodeMap["Main"]);
+    // Each program's code as opened is in the block map, and its sum is what
+    // a change while the controller runs is checked against.
+    EXPECT_EQ((std::vector<BYTE>{1, 0, 0, 0, 0x0F, 0, 0, 0}), opened.programs["Main"].Std());
+    EXPECT_EQ(1u + 0x0F, opened.docs[0]->GetLadderCheckSum());
     EXPECT_EQ(CString::FromUtf8("第2段"), opened.docs[1]->GetContactMemZone(0)->GetInlineComment());
     EXPECT_EQ("P3", opened.docs[2]->GetContactMemZone(0)->GetKeyString());
 
