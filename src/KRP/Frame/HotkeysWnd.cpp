@@ -16,9 +16,8 @@ constexpr const char* kTag = "KRP_HotkeysWnd";
 QString Q(const CString& gbk) { return QString::fromStdString(gbk.ToUtf8()); }
 
 // Key text and description of every row, in the order the list shows them.
-// Each says what the key does in this program: the ribbon's keys, the
-// program window's close key, then the ladder's key tables by mode (a test
-// holds every row against them).
+// Each says what the key does in this program: the ribbon's keys, then the
+// ladder's key tables by mode (a test holds every row against them).
 constexpr std::pair<const char*, const char*> kHotKeys[] = {
     {"F1", "显示帮助"},
     {"F2", "切换到监控模式"},

@@ -16,7 +16,7 @@ const std::vector<RibbonCategory>& GetRibbonLayout()
                {ID_FILE_OPEN, "打开", "Ctrl+O"},
                {ID_FILE_SAVE, "保存", "Ctrl+S"},
                {ID_FILE_SAVE_AS, "另存为"},
-               {ID_FILE_CLOSE, "关闭"}}},
+               {ID_FILE_CLOSE, "关闭", "Ctrl+F4"}}},
              {"打印",
               {{ID_FILE_PRINT, "打印", "Ctrl+P"},
                {ID_FILE_PRINT_PREVIEW, "打印预览"},

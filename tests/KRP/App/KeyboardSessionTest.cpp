@@ -438,4 +438,27 @@ TEST_F(KeyboardSession, TheMenusKeysTakeTheKeyBeforeTheLadder)
     EXPECT_EQ(view->m_SelectActive, 0);
 }
 
+// Ctrl+F4 closes the program window on every desktop, Ctrl+W (a desktop's
+// close key on some) does not; the window buttons arrange the windows and
+// close none.
+TEST_F(KeyboardSession, CtrlF4ClosesTheProgramWindowAndTheWindowButtonsArrangeThem)
+{
+    NewProjectWithMain("Line5");
+    ASSERT_FALSE(HasFatalFailure());
+    CMainFrame* frame = app.GetMainFrame();
+    CChildFrame* child = frame->MDIGetActive();
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    for (UINT id : {ID_WINDOW_CASCADE_KR, ID_WINDOW_TILE_KR}) {
+        frame->UpdateCommandUI();
+        frame->GetRibbonBar()->FindCommand(id)->trigger();
+        EXPECT_TRUE(child->isVisible()) << id;
+    }
+    m_window->setFocus();
+    QTest::keyClick(m_window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(child->isVisible());
+    QTest::keyClick(m_window, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_FALSE(child->isVisible());
+}
+
 } // namespace

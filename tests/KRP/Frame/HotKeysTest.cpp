@@ -1,7 +1,6 @@
 // The list of keys (帮助 › 快捷键一览) against what binds the keys: the main
-// window's accelerators (the ribbon's keys and the program window's close
-// key), the keys the ladder view drops, the editor's key and letter tables
-// and the view's own moves. Each row must say what its key does, in the
+// window's accelerators (the ribbon's keys), the keys the ladder view drops,
+// the editor's key and letter tables and the view's own moves. Each row must say what its key does, in the
 // words given below for each thing a key can do.
 #include <QKeySequence>
 #include <QTreeWidget>
@@ -29,6 +28,7 @@ std::string Phrase(const KeyEffect& e)
         {ID_FILE_NEW, "新建项目"},
         {ID_FILE_OPEN, "打开项目"},
         {ID_FILE_SAVE, "保存项目"},
+        {ID_FILE_CLOSE, "关闭程序窗口"},
         {ID_FILE_PRINT, "打印"},
         {ID_EDIT_UNDO, "撤消"},
         {ID_EDIT_CUT, "剪切"},
@@ -69,7 +69,6 @@ std::string Phrase(const KeyEffect& e)
         {2091, "软元件编号减1"},
         {2094, "全部监控"},
         {3005, ""},
-        {32942, "关闭程序窗口"},
     };
     static const std::map<UINT, std::string> entries = {
         {2005, "LD/AND指令的输入"}, {2006, "LDI/ANI指令的输入"},     {2007, "OR指令的输入"},
@@ -190,10 +189,6 @@ std::vector<KeyEffect> EffectsOf(const Press& p, bool monitoring)
             for (const RibbonCommand& command : panel.commands)
                 if (command.shortcut && QKeySequence(QString::fromLatin1(command.shortcut)) == pressed)
                     return {{KeyEffect::Command, command.id}};
-    // The program window's own close key.
-    for (const QKeySequence& close : QKeySequence::keyBindings(QKeySequence::Close))
-        if (close == pressed)
-            return {{KeyEffect::Command, 32942}};
     if (CKRMXMainView::IsKeyDropped(monitoring ? 1 : 0, p.state, p.key))
         return {};
     if (p.letter) {
