@@ -1,14 +1,19 @@
 // Every button of the ribbon and every key of the ladder view, tried in the
 // real main window against the simulator: without a project, editing a
-// program (with and without a selection) and monitoring it. A command that
+// program (with and without a selection) and monitoring it; and every key
+// the ladder's context menus show, pressed there, against its command. A command that
 // no state enables must be one the README names as staying disabled; every
 // enabled one must be taken by a handler and leave the program running.
 // What each command met is kept as build/artifacts/command_walk.txt.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextStream>
 
 #include <fstream>
@@ -28,6 +33,7 @@
 #include "KRP/Resources/AppResource.h"
 #include "KRP/View/LadderView.h"
 #include "LadderText.h"
+#include "Menu.h"
 #include "qt/QtModal.h"
 #include "QtTestApp.h"
 #include "Registry.h"
@@ -342,6 +348,188 @@ TEST_F(CommandWalk, EveryKeyOfTheLadderViewIsTakenInBothModes)
             }
         }
     }
+    ASSERT_TRUE(Enter(app, State::Editing, archive));
+    app.ExitInstance();
+}
+
+// A command of a context menu with the key its text shows after the tab.
+struct MenuShortcut {
+    UINT id;
+    std::string key;
+};
+
+void CollectShortcuts(CMenu* menu, std::vector<MenuShortcut>& found)
+{
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        if (CMenu* sub = menu->GetSubMenu(i)) {
+            CollectShortcuts(sub, found);
+            continue;
+        }
+        CString text;
+        menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+        const int tab = text.Find('\t');
+        if (tab >= 0)
+            found.push_back({menu->GetMenuItemID(i), text.Mid(tab + 1).Std()});
+    }
+}
+
+// What a key or a command left behind in the program's window.
+struct Outcome {
+    std::vector<std::string> met;
+    std::vector<std::string> program;
+    int column = 0, row = 0, selectActive = 0, selectAll = 0, viewMode = 0, protect = 0, monitorRows = 0;
+    bool monitorShown = false;
+    long long undoRecords = 0;
+    std::string lineBuffer;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o)
+{
+    out << "met:";
+    for (const std::string& m : o.met)
+        out << " " << m;
+    out << "\nprogram:";
+    for (const std::string& r : o.program)
+        out << "\n  " << r;
+    return out << "\ncursor " << o.column << "," << o.row << " selection " << o.selectActive << "/" << o.selectAll
+               << " mode " << o.viewMode << " protect " << o.protect << " monitor rows " << o.monitorRows
+               << (o.monitorShown ? " shown" : " hidden") << " undo " << o.undoRecords << " line buffer "
+               << o.lineBuffer;
+}
+
+// Each key the context menus show beside a command, pressed in the ladder
+// view as a user presses it (the modifiers as keys of their own, through
+// the window's accelerators), does what the ribbon's button of that
+// command does (the menu's item where the ribbon has none), from the same
+// start; and it does something.
+TEST_F(CommandWalk, EveryKeyTheContextMenusShowRunsItsCommand)
+{
+    const CString archive = MakeProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    ASSERT_TRUE(app.InitInstance({archive}));
+    CMainFrame* frame = app.GetMainFrame();
+    frame->resize(1280, 800);
+    frame->show();
+    // A window's state shows in what it met: the entry window's element kind.
+    kr::ModalRunner walkRunner = kr::SetModalRunner([this](QDialog& dialog) {
+        std::string line = std::string("dialog ") + dialog.metaObject()->className();
+        for (QComboBox* box : dialog.findChildren<QComboBox*>())
+            line += " [" + box->currentText().toStdString() + "]";
+        m_met.push_back(line);
+        return int(QDialog::Rejected);
+    });
+
+    std::vector<std::pair<State, MenuShortcut>> shortcuts;
+    for (State state : {State::Editing, State::Monitoring}) {
+        ASSERT_TRUE(Enter(app, state, archive));
+        std::vector<MenuShortcut> found;
+        CollectShortcuts(app.m_pCoupler->GetPopupMenu(ProgramView(app)), found);
+        for (const MenuShortcut& s : found)
+            shortcuts.emplace_back(state, s);
+    }
+    ASSERT_EQ(shortcuts.size(), 36u) << "the two context menus show 28 and 8 keys";
+
+    for (const auto& [state, shortcut] : shortcuts) {
+        SCOPED_TRACE(shortcut.key + " " + std::to_string(shortcut.id) + " " + Name(state));
+        const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(shortcut.key));
+        ASSERT_EQ(sequence.count(), 1);
+        const QKeyCombination combination = sequence[0];
+
+        // From the same start each time: the program as the archive holds
+        // it, the cursor on X0, and what the command works on made ready.
+        auto observe = [&](const std::function<void(CLadderViewWnd*)>& act) {
+            Outcome o;
+            CKRMXMainDoc* main = Document(app, "Main");
+            if (!app.m_ProjTitle.IsEmpty() && (!main || main->IsModified() || main->IsEditLocked())) {
+                EXPECT_TRUE(Enter(app, State::NoProject, archive));
+            }
+            const bool undo = shortcut.id == ID_EDIT_UNDO || shortcut.id == 2021;
+            EXPECT_TRUE(Enter(app, undo ? State::Edited : state, archive));
+            CKRMXMainView* view = ProgramView(app);
+            auto* window = dynamic_cast<CLadderViewWnd*>(frame->MDIGetActive()->widget());
+            if (!view || !window) {
+                ADD_FAILURE() << "no program window";
+                return o;
+            }
+            frame->activateWindow();
+            QApplication::setActiveWindow(frame);
+            window->setFocus();
+            view->m_CursorColumn = 1;
+            view->m_CursorRow = 0;
+            // Cut and copy take the block selected from the step column;
+            // paste puts a copied one in front of the second block.
+            if (shortcut.id == ID_EDIT_CUT || shortcut.id == ID_EDIT_COPY || shortcut.id == ID_EDIT_PASTE) {
+                view->m_CursorColumn = 0;
+                QTest::keyClick(window, Qt::Key_Down, Qt::ControlModifier);
+                if (shortcut.id == ID_EDIT_PASTE) {
+                    EXPECT_TRUE(frame->RouteCommand(ID_EDIT_COPY));
+                    view->m_CursorColumn = 1;
+                    view->m_CursorRow = 1;
+                }
+            }
+            if (shortcut.id == 2021)
+                view->m_CursorRow = 1;
+            // Registering shows the monitor pane; removing every entry asks
+            // first when there is one, and is agreed to.
+            if (shortcut.id == 2054)
+                frame->ShowMonitorView(FALSE);
+            if (shortcut.id == 2056) {
+                EXPECT_EQ(app.m_pCoupler->AddMonEntry(view, "X0"), 0);
+            }
+            frame->UpdateCommandUI();
+            m_met.clear();
+            m_agree = shortcut.id == 2056;
+            act(window);
+            m_agree = false;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            o.met = m_met;
+            // Windows that stay open beside the program (the searches).
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != frame && top->isVisible() && qobject_cast<QDialog*>(top)) {
+                    o.met.push_back(std::string("window ") + top->metaObject()->className());
+                    top->close();
+                }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            CKRMXMainDoc* doc = Document(app, "Main");
+            view = ProgramView(app);
+            if (!doc || !view) {
+                ADD_FAILURE() << "the program went";
+                return o;
+            }
+            o.program = BlockText(doc->m_pContactMemZoneArray);
+            o.column = view->m_CursorColumn;
+            o.row = view->m_CursorRow;
+            o.selectActive = view->m_SelectActive;
+            o.selectAll = view->m_SelectAll;
+            o.viewMode = view->GetViewMode();
+            o.protect = doc->m_EditProtect;
+            o.undoRecords = doc->m_UndoBuffers.GetSize();
+            if (const CContactMemZone* copied = app.GetLineBuffer())
+                o.lineBuffer = RowText(copied);
+            for (QAbstractItemView* grid : frame->GetMonitorView()->findChildren<QAbstractItemView*>())
+                o.monitorRows += grid->model() ? grid->model()->rowCount() : 0;
+            o.monitorShown = frame->GetMonitorView()->isVisible();
+            return o;
+        };
+
+        const Outcome idle = observe([](CLadderViewWnd*) {});
+        const Outcome pressed = observe([&](CLadderViewWnd* window) {
+            QTest::keyClick(window, combination.key(), combination.keyboardModifiers());
+        });
+        const Outcome chosen = observe([&](CLadderViewWnd*) {
+            QAction* button = frame->GetRibbonBar()->FindCommand(shortcut.id);
+            if (!button) {
+                EXPECT_TRUE(frame->RouteCommand(shortcut.id));
+                return;
+            }
+            EXPECT_TRUE(button->isEnabled());
+            button->trigger();
+        });
+        EXPECT_EQ(pressed, chosen);
+        EXPECT_NE(pressed, idle) << "the key did nothing";
+    }
+    kr::SetModalRunner(walkRunner);
     ASSERT_TRUE(Enter(app, State::Editing, archive));
     app.ExitInstance();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "Interface/KeyEffects.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/KREditorExport.h"
@@ -50,6 +51,13 @@ template <class Row> const Row* FindRow(const std::vector<Row>& rows, UINT id)
 // The command ids the function keys stand for, in the editing table and
 // in the monitoring table.
 std::vector<UINT> FunctionKeyCommands(bool monitoring);
+
+// What the ladder's key-down handling does with a key in a modifier state
+// (the view's KEY_ bits), while editing or while monitoring; and what a
+// typed character does (Shift and Ctrl letters; other characters start
+// element entry while editing, kind 0).
+KREDITOR_API KeyEffect KeyDownEffect(UINT key, int state, bool monitoring);
+KREDITOR_API KeyEffect CharEffect(UINT ch, int state, bool monitoring);
 
 // Records the whole program for undo before a conversion, unless the
 // program is locked against edits or the view records every program itself;

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMoveEvent>
 
 #include "Interface/KRMXApp.h"
@@ -23,6 +24,12 @@ constexpr UINT kMonitorOffCommand = 2901;
 CChildFrame::CChildFrame(QWidget* parent) : QMdiSubWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The window's keys are the program's: Ctrl+F4 closes it through the main
+    // window's accelerator on every desktop, and the keys the desktop gives
+    // the system menu (Ctrl+W on some) are the ladder's.
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions())
+            action->setShortcuts({});
     m_commands.OnUpdate(ID_MONITOR_MODE_ONLY, [this](CCmdUI& ui) {
         auto* view = dynamic_cast<CKRMXView*>(m_pView);
         ui.Enable(view && view->GetViewMode() != 0);

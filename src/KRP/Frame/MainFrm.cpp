@@ -157,6 +157,10 @@ int CMainFrame::OnCreate()
         RouteCommand(id);
         UpdateCommandUI();
     });
+    connect(m_wndRibbonBar, &CKrRibbonBar::acceleratorTriggered, this, [this](UINT id) {
+        RunAccelerator(id);
+        UpdateCommandUI();
+    });
     connect(m_wndRibbonBar, &CKrRibbonBar::commandHovered, this, [this](UINT id) { ShowPrompt(id); });
     m_wndRibbonBar->SetToolTipSource([this](UINT id) { return GetToolTipText(id); });
 
@@ -452,6 +456,15 @@ BOOL CMainFrame::RouteCommand(UINT id)
 {
     KR_TRACE(kTag);
     return ::RouteCommand({MDIGetActive(), this, m_appTarget}, id) ? TRUE : FALSE;
+}
+
+bool CMainFrame::RunAccelerator(UINT id)
+{
+    // The command's state as it is at the key, not as the ribbon last
+    // showed it.
+    CCmdUI state(id);
+    RouteUpdate(state);
+    return state.IsEnabled() && RouteCommand(id);
 }
 
 void CMainFrame::RouteUpdate(CCmdUI& cmdUI) { ::RouteUpdate({MDIGetActive(), this, m_appTarget}, cmdUI); }

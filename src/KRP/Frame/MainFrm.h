@@ -81,6 +81,9 @@ public:
     void SetAppCommandTarget(ICommandTarget* target) { m_appTarget = target; }
     BOOL RouteCommand(UINT id) override;
     void RouteUpdate(CCmdUI& cmdUI);
+    // A command's key: the command runs when its update enables it now;
+    // false when it did not run.
+    bool RunAccelerator(UINT id);
     // Brings every ribbon command's state up to date.
     void UpdateCommandUI();
     bool OnCommand(UINT id) override;

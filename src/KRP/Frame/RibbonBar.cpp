@@ -46,9 +46,15 @@ void CKrRibbonBar::LoadFromLayout(const std::vector<RibbonCategory>& layout)
                 action->setData(command.id);
                 action->setCheckable(true);
                 if (command.shortcut) {
-                    action->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut)));
-                    action->setShortcutContext(Qt::WindowShortcut);
-                    m_shortcutActions.push_back(action);
+                    // The key is an action of its own that stays enabled: a
+                    // key whose command is disabled is taken all the same
+                    // and does nothing, as a desktop program's accelerator.
+                    auto* key = new QAction(this);
+                    key->setData(command.id);
+                    key->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut)));
+                    key->setShortcutContext(Qt::WindowShortcut);
+                    connect(key, &QAction::triggered, this, [this, id = command.id] { emit acceleratorTriggered(id); });
+                    m_shortcutActions.push_back(key);
                 }
                 connect(action, &QAction::triggered, this, [this, id = command.id] { emit commandTriggered(id); });
                 connect(action, &QAction::hovered, this, [this, id = command.id] { emit commandHovered(id); });

@@ -43,13 +43,15 @@ public:
 
     QAction* FindCommand(UINT id) const;
     std::vector<UINT> GetCommandIds() const;
-    // The commands that have a key of their own (Ctrl+S, ...): the frame
-    // takes them, so that the key works whichever tab shows and wherever
-    // the focus is.
+    // The keys of the commands that have one (Ctrl+S, ...): the frame takes
+    // them, so that a key works whichever tab shows and wherever the focus
+    // is, before the focused window sees the key.
     const std::vector<QAction*>& GetShortcutActions() const { return m_shortcutActions; }
 
 signals:
     void commandTriggered(UINT id);
+    // A command's key was pressed: the command runs if it is enabled now.
+    void acceleratorTriggered(UINT id);
     void commandHovered(UINT id);
 
 protected:

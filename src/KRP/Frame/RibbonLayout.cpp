@@ -3,7 +3,9 @@
 
 // The ribbon's categories, panels and buttons. Commands in the editor's id
 // range reach the ladder view and the editor; the others the frame and the
-// application.
+// application. A command's key is the accelerator the menus show beside it;
+// the keys the menus show for the function keys, Insert and Delete are the
+// ladder view's own and run the same commands there.
 const std::vector<RibbonCategory>& GetRibbonLayout()
 {
     static const std::vector<RibbonCategory> layout = {
@@ -14,7 +16,7 @@ const std::vector<RibbonCategory>& GetRibbonLayout()
                {ID_FILE_OPEN, "打开", "Ctrl+O"},
                {ID_FILE_SAVE, "保存", "Ctrl+S"},
                {ID_FILE_SAVE_AS, "另存为"},
-               {ID_FILE_CLOSE, "关闭"}}},
+               {ID_FILE_CLOSE, "关闭", "Ctrl+F4"}}},
              {"打印",
               {{ID_FILE_PRINT, "打印", "Ctrl+P"},
                {ID_FILE_PRINT_PREVIEW, "打印预览"},
@@ -30,12 +32,16 @@ const std::vector<RibbonCategory>& GetRibbonLayout()
          {
              {"剪贴板",
               {{ID_EDIT_UNDO, "撤消", "Ctrl+Z"},
-               {ID_EDIT_CUT, "剪切"},
-               {ID_EDIT_COPY, "复制"},
-               {ID_EDIT_PASTE, "粘贴"},
-               {ID_EDIT_SELECT_ALL, "全选"}}},
+               {ID_EDIT_CUT, "剪切", "Ctrl+X"},
+               {ID_EDIT_COPY, "复制", "Ctrl+C"},
+               {ID_EDIT_PASTE, "粘贴", "Ctrl+V"},
+               {ID_EDIT_SELECT_ALL, "全选", "Ctrl+A"}}},
              {"行和列",
-              {{2001, "插入一行"}, {2002, "删除一行"}, {2027, "插入一列"}, {2020, "复制一行"}, {2021, "粘贴一行"}}},
+              {{2001, "插入一行"},
+               {2002, "删除一行"},
+               {2027, "插入一列"},
+               {2020, "复制一行", "Ctrl+L"},
+               {2021, "粘贴一行", "Ctrl+B"}}},
              {"梯形图块", {{2080, "复用"}, {2081, "删除块"}, {2077, "编号+1"}, {2091, "编号-1"}, {2078, "编辑保护"}}},
          }},
         {"梯形图",
@@ -68,7 +74,12 @@ const std::vector<RibbonCategory>& GetRibbonLayout()
         {"查找",
          {
              {"查找",
-              {{2082, "软元件"}, {2083, "触点"}, {2084, "线圈"}, {2085, "指令"}, {2026, "步编号"}, {2089, "跳转指针"}}},
+              {{2082, "软元件"},
+               {2083, "触点"},
+               {2084, "线圈"},
+               {2085, "指令"},
+               {2026, "步编号"},
+               {2089, "跳转指针", "Ctrl+J"}}},
              {"列表", {{2024, "软元件使用"}, {2023, "触点线圈"}}},
              {"替换", {{2032, "常开/常闭替换"}, {2033, "软元件替换"}, {2049, "变址替换"}}},
              {"显示", {{2045, "全部程序"}, {2046, "查找顺序"}, {2087, "移到开头"}, {2088, "移到末尾"}}},

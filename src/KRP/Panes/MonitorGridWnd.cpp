@@ -63,6 +63,22 @@ CMonitorEditCtrl::CMonitorEditCtrl(CMonitorGridWnd* grid, int item, int subItem,
     connect(this, &QLineEdit::textEdited, this, [this] { WidenToText(); });
 }
 
+bool CMonitorEditCtrl::event(QEvent* event)
+{
+    // What is typed into the cell is the cell's: a key with Ctrl held, and
+    // Return, Delete and Escape, go to it before the main window's keys.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int k = key->key();
+        if ((key->modifiers() & Qt::ControlModifier) || k == Qt::Key_Return || k == Qt::Key_Enter ||
+            k == Qt::Key_Delete || k == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void CMonitorEditCtrl::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {

@@ -26,6 +26,7 @@ public:
     BOOL m_escaped = 0;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -84,8 +84,11 @@ enum : UINT {
     // message that an interrupt is taken, and a command's prompt shares the
     // string table with the messages.
     ID_VIEW_STATUS_BAR = 32830,
-    ID_WINDOW_CASCADE_KR = 32942,
-    ID_WINDOW_TILE_KR = 32943,
+    // Not 32942 and 32943: those are the ladder view's own commands that
+    // close the program window and show the next one, and the view takes a
+    // command before the frame does.
+    ID_WINDOW_CASCADE_KR = 32945,
+    ID_WINDOW_TILE_KR = 32946,
     ID_WINDOW_MANAGER = 32944,
     ID_MONITOR_MODE_ONLY = 32781, // enabled only while the active view monitors
 };

@@ -78,6 +78,8 @@ const bool g_registered = [] {
         {ID_VIEW_MONITOR, "显示或隐藏监视窗格\n监视"},
         {ID_HOTKEYS_WND, "显示快捷键一览\n快捷键"},
         {ID_WINDOW_MANAGER, "管理打开的程序窗口\n窗口"},
+        {ID_WINDOW_CASCADE_KR, "层叠排列程序窗口\n层叠"},
+        {ID_WINDOW_TILE_KR, "平铺排列程序窗口\n平铺"},
     });
     // clang-format on
     return true;

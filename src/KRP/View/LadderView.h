@@ -1,6 +1,7 @@
 #pragma once
 #include "Canvas.h"
 #include "Interface/KeyCodes.h"
+#include "Interface/KeyEffects.h"
 #include "Interface/KRMXView.h"
 #include "KRP/Commands/CommandTarget.h"
 #include "KRP/Document/DocumentView.h"
@@ -250,6 +251,9 @@ public:
     // key while a selection is dragged; Shift+Ctrl+F4 and F6, and system
     // keys with Shift+Ctrl, while monitoring.
     bool IsKeyDropped(UINT key, bool systemKey) const;
+    // The same for a key while the view is in the mode with the modifier
+    // state (KEY_ bits), no selection being dragged.
+    static bool IsKeyDropped(int viewMode, int keyState, UINT key);
     const CFont& GetViewFont() const { return m_Font; }
     // The display settings changed while the view is open: the font, the
     // cell sizes and the statements' tops follow at once, and the statement
@@ -264,6 +268,10 @@ public:
     // takes the way of one the user pressed; other messages answer 0.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) override;
     void OnChar(UINT ch, UINT repeat, UINT flags);
+    // What the view itself does with a key in the modifier state after the
+    // editor had it: scrolling, moving the cursor, the input mode, F4's
+    // conversion.
+    static KeyEffect OwnKeyEffect(UINT key, int keyState);
 
     // ---- mouse and scrolling ----------------------------------------------------
     void OnLButtonDown(UINT flags, CPoint point);

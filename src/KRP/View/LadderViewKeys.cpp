@@ -31,7 +31,36 @@ enum : UINT {
 
 bool IsLetterKey(UINT key) { return key >= 'A' && key <= 'Z'; }
 
+// The view's own work on a key, after the editor's: in any modifier state,
+// or only with none.
+struct OwnKey {
+    UINT key;
+    bool anyState;
+    KeyOperation op;
+};
+
+constexpr OwnKey kOwnKeys[] = {
+    {VK_F4, true, KeyOperation::ConvertProgram},
+    {VK_PRIOR, true, KeyOperation::PageUp},
+    {VK_NEXT, false, KeyOperation::PageDown},
+    {VK_END, true, KeyOperation::CursorToLastColumn},
+    {VK_HOME, true, KeyOperation::CursorToFirstColumn},
+    {VK_LEFT, true, KeyOperation::MoveCursor},
+    {VK_UP, true, KeyOperation::MoveCursor},
+    {VK_RIGHT, true, KeyOperation::MoveCursor},
+    {VK_DOWN, true, KeyOperation::MoveCursor},
+    {VK_INSERT, false, KeyOperation::ToggleInputMode},
+};
+
 } // namespace
+
+KeyEffect CKRMXMainView::OwnKeyEffect(UINT key, int keyState)
+{
+    for (const OwnKey& own : kOwnKeys)
+        if (own.key == key)
+            return own.anyState || keyState == 0 ? KeyEffect::Of(own.op) : KeyEffect{};
+    return {};
+}
 
 void CKRMXMainView::OnKeyDown(UINT key, UINT repeat, UINT flags)
 {
@@ -40,40 +69,41 @@ void CKRMXMainView::OnKeyDown(UINT key, UINT repeat, UINT flags)
     // Letters reach the editor as the characters they type.
     if (coupler && !IsLetterKey(key))
         coupler->OnKeyDown(this, key, repeat, flags);
-    if (key == VK_F4 && !ConvertPrograms())
-        return;
 
     switch (key) {
     case VK_SHIFT: m_KeyState |= KEY_SHIFT; break;
     case VK_CONTROL: m_KeyState |= KEY_CTRL; break;
     case VK_MENU: m_KeyState |= KEY_ALT; break;
-    case VK_PRIOR: PageUp(); break;
-    case VK_NEXT:
-        if (m_KeyState == 0)
-            PageDown();
+    default: break;
+    }
+    const KeyEffect own = OwnKeyEffect(key, m_KeyState);
+    switch (own.kind == KeyEffect::Operation ? static_cast<KeyOperation>(own.id) : KeyOperation::None) {
+    case KeyOperation::ConvertProgram:
+        if (!ConvertPrograms())
+            return;
         break;
-    case VK_END:
+    case KeyOperation::PageUp: PageUp(); break;
+    case KeyOperation::PageDown: PageDown(); break;
+    case KeyOperation::CursorToLastColumn:
         m_CursorColumn = m_pDoc ? m_pDoc->GetColumns() : m_CursorColumn;
         Invalidate();
         break;
-    case VK_HOME:
+    case KeyOperation::CursorToFirstColumn:
         m_CursorColumn = 1;
         OnChangeWindowTop();
         Invalidate();
         break;
-    case VK_LEFT: MoveCursor(kMoveLeft, 1); break;
-    case VK_RIGHT: MoveCursor(kMoveRight, 1); break;
-    case VK_UP:
-    case VK_DOWN:
-        if (m_SkipVerticalMove == 1)
+    case KeyOperation::MoveCursor:
+        if ((key == VK_UP || key == VK_DOWN) && m_SkipVerticalMove == 1)
             m_SkipVerticalMove = 0;
         else
-            MoveCursor(key == VK_UP ? kMoveUp : kMoveDown, 1);
+            MoveCursor(key == VK_LEFT        ? kMoveLeft
+                           : key == VK_RIGHT ? kMoveRight
+                           : key == VK_UP    ? kMoveUp
+                                             : kMoveDown,
+                       1);
         break;
-    case VK_INSERT:
-        if (m_KeyState == 0)
-            ToggleInputMode();
-        break;
+    case KeyOperation::ToggleInputMode: ToggleInputMode(); break;
     default: break;
     }
     RefreshStatusBar();

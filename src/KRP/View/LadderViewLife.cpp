@@ -255,9 +255,12 @@ bool CKRMXMainView::IsKeyDropped(UINT key, bool systemKey) const
 {
     if (systemKey)
         return m_ViewMode != 0 && m_KeyState == (KEY_SHIFT | KEY_CTRL);
-    if (m_Dragging)
-        return true;
-    return m_ViewMode != 0 && m_KeyState == (KEY_SHIFT | KEY_CTRL) && (key == VK_F4 || key == VK_F6);
+    return m_Dragging || IsKeyDropped(m_ViewMode, m_KeyState, key);
+}
+
+bool CKRMXMainView::IsKeyDropped(int viewMode, int keyState, UINT key)
+{
+    return viewMode != 0 && keyState == (KEY_SHIFT | KEY_CTRL) && (key == VK_F4 || key == VK_F6);
 }
 
 void CKRMXMainView::BringFrameToTop()

@@ -95,11 +95,11 @@ TEST_F(KeyInput, FunctionKeysByModeAndModifiers)
         std::vector<UINT> messages;
     } cases[] = {
         {0, kNone, VK_F5, 2, 1, {"entry 2005"}, {}},
-        {0, kShift, VK_F5, 2, 1, {"entry 2006"}, {}},
+        {0, kShift, VK_F5, 2, 1, {"entry 2007"}, {}},
         {0, kCtrl, VK_F5, 2, 1, {"cmd 2041"}, {}},
         {0, kShiftCtrl, VK_F5, 2, 1, {"cmd 2035"}, {}},
         {0, kAlt, VK_F5, 2, 0, {}, {}},
-        {0, kNone, VK_F6, 2, 1, {"entry 2007"}, {}},
+        {0, kNone, VK_F6, 2, 1, {"entry 2006"}, {}},
         {0, kShift, VK_F7, 2, 1, {"entry 2015"}, {}},
         {0, kShiftCtrl, VK_F7, 2, 1, {"cmd 2037"}, {}},
         {0, kNone, VK_F8, 2, 1, {"entry 2010"}, {}},
@@ -139,6 +139,60 @@ TEST_F(KeyInput, FunctionKeysByModeAndModifiers)
         EXPECT_EQ(Messages(), c.messages);
         // A handled key ends the selection; an unhandled one leaves it.
         EXPECT_EQ(view.m_SelectActive, c.handled ? 0 : 1);
+    }
+}
+
+// What the key tables say a key does is what the key does: a command or an
+// entry runs as such, a key not taken is not handled, and a key taken for
+// nothing runs nothing. The program's list of keys is held against what
+// the tables say.
+TEST_F(KeyInput, EachKeyAndLetterDoesWhatItsTableSays)
+{
+    std::vector<UINT> keys = {VK_BACK, VK_TAB,    VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT,  VK_END,
+                              VK_HOME, VK_INSERT, VK_DELETE, VK_LEFT,   VK_UP,    VK_RIGHT, VK_DOWN};
+    for (UINT f = VK_F1; f <= VK_F12; ++f)
+        keys.push_back(f);
+    auto expected = [](const KeyEffect& effect) {
+        if (effect.kind == KeyEffect::Command)
+            return std::vector<std::string>{"cmd " + std::to_string(effect.id)};
+        if (effect.kind == KeyEffect::Entry)
+            return std::vector<std::string>{"entry " + std::to_string(effect.id)};
+        return std::vector<std::string>{};
+    };
+    for (int mode : {0, 1}) {
+        for (int state : {kNone, kShift, kCtrl, kShiftCtrl, kAlt}) {
+            for (UINT key : keys) {
+                const KeyEffect effect = kr::edit::KeyDownEffect(key, state, mode == 1);
+                if (effect.kind == KeyEffect::Operation)
+                    continue;
+                SCOPED_TRACE(testing::Message() << "mode " << mode << " state " << state << " key " << key);
+                Load({"[X0] - - - - - - (Y0)", "[X1] - - - - - - (Y1)", "~ #{END}"});
+                At(2, 0);
+                g_calls.clear();
+                EXPECT_EQ(Key(mode, state, key), effect.kind == KeyEffect::NotHandled ? 0 : 1);
+                EXPECT_EQ(g_calls, expected(effect));
+            }
+            if (state != kShift && state != kCtrl)
+                continue;
+            for (int letter = 'A'; letter <= 'Z'; ++letter) {
+                const UINT ch = static_cast<UINT>(state == kCtrl ? letter - 64 : letter);
+                const KeyEffect effect = kr::edit::CharEffect(ch, state, mode == 1);
+                if (effect.kind == KeyEffect::Operation)
+                    continue;
+                SCOPED_TRACE(testing::Message()
+                             << "mode " << mode << " state " << state << " letter " << static_cast<char>(letter));
+                Load({"[X0] - - - - - - (Y0)", "[X1] - - - - - - (Y1)", "~ #{END}"});
+                Converted(0);
+                At(2, 0);
+                g_calls.clear();
+                Char(mode, state, ch);
+                if (effect.kind == KeyEffect::Entry)
+                    EXPECT_EQ(g_calls,
+                              std::vector<std::string>{"entry 0 " + std::string(1, static_cast<char>(letter))});
+                else
+                    EXPECT_EQ(g_calls, expected(effect));
+            }
+        }
     }
 }
 

@@ -389,4 +389,76 @@ TEST_F(KeyboardSession, CtrlZUndoesTheLaddersKeysAndCtrlHomeAndEndMove)
     EXPECT_EQ(krtest::BlockText(doc->m_pContactMemZoneArray), typed) << "moving changes nothing";
 }
 
+// The keys the ladder's menus show are the window's accelerators: they take
+// the key before the ladder's own Ctrl letters, and a key whose command is
+// disabled is taken all the same. Ctrl+B pastes a row, and with none copied
+// it deletes nothing; Ctrl+X cuts the block selected from the step column.
+TEST_F(KeyboardSession, TheMenusKeysTakeTheKeyBeforeTheLadder)
+{
+    NewProjectWithMain("Line4");
+    ASSERT_FALSE(HasFatalFailure());
+    CMainFrame* frame = app.GetMainFrame();
+    CKRMXMainView* view = m_window->GetView();
+    CKRMXDoc* doc = view->GetDocument();
+    Type("ld x0");
+    Type("out y0");
+    Type("ld x1");
+    Type("out y1");
+    const Lines typed = krtest::BlockText(doc->m_pContactMemZoneArray);
+    ASSERT_EQ(typed.size(), 3u);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    m_window->setFocus();
+
+    ASSERT_EQ(app.GetLineBuffer(), nullptr);
+    view->m_CursorRow = 0;
+    view->m_CursorColumn = 2;
+    QTest::keyClick(m_window, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(krtest::BlockText(doc->m_pContactMemZoneArray), typed) << "nothing to paste, nothing deleted";
+
+    // Each block operation asks first.
+    m_box.Expect(IDYES);
+    QTest::keyClick(m_window, Qt::Key_L, Qt::ControlModifier);
+    ASSERT_NE(app.GetLineBuffer(), nullptr);
+    view->m_CursorRow = 1;
+    m_box.Expect(IDYES);
+    QTest::keyClick(m_window, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(krtest::BlockText(doc->m_pContactMemZoneArray), (Lines{typed[0], typed[0], typed[2]}));
+    QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(krtest::BlockText(doc->m_pContactMemZoneArray), typed);
+
+    // The second rung selected from the step column with Ctrl+Down, cut.
+    view->m_CursorRow = 1;
+    view->m_CursorColumn = 0;
+    QTest::keyClick(m_window, Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_EQ(view->m_SelectActive, 1);
+    m_box.Expect(IDYES);
+    QTest::keyClick(m_window, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(krtest::BlockText(doc->m_pContactMemZoneArray), (Lines{typed[0], typed[2]}));
+    EXPECT_EQ(view->m_SelectActive, 0);
+}
+
+// Ctrl+F4 closes the program window on every desktop, Ctrl+W (a desktop's
+// close key on some) does not; the window buttons arrange the windows and
+// close none.
+TEST_F(KeyboardSession, CtrlF4ClosesTheProgramWindowAndTheWindowButtonsArrangeThem)
+{
+    NewProjectWithMain("Line5");
+    ASSERT_FALSE(HasFatalFailure());
+    CMainFrame* frame = app.GetMainFrame();
+    CChildFrame* child = frame->MDIGetActive();
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    for (UINT id : {ID_WINDOW_CASCADE_KR, ID_WINDOW_TILE_KR}) {
+        frame->UpdateCommandUI();
+        frame->GetRibbonBar()->FindCommand(id)->trigger();
+        EXPECT_TRUE(child->isVisible()) << id;
+    }
+    m_window->setFocus();
+    QTest::keyClick(m_window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(child->isVisible());
+    QTest::keyClick(m_window, Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_FALSE(child->isVisible());
+}
+
 } // namespace

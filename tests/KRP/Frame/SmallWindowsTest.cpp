@@ -4,6 +4,7 @@
 #include "FrameFixture.h"
 #include "KRP/Frame/HotkeysWnd.h"
 #include "KRP/Frame/SplushWindow.h"
+#include "Screenshot.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ TEST(HotkeysWnd, ListsTheWholeTableWithItsHeaders)
             EXPECT_FALSE(row.description.IsEmpty()) << row.key.ToUtf8();
         }
     }
+    // The first rows, and the Ctrl keys.
+    krtest::SaveScreenshot(&dialog, "hotkeys-top");
+    list->scrollToItem(list->topLevelItem(77), QAbstractItemView::PositionAtBottom);
+    krtest::SaveScreenshot(&dialog, "hotkeys-ctrl");
 }
 
 TEST(SplushWindow, SitsTopLeftWithThePictureSize)

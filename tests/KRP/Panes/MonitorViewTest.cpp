@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 #include <QToolBar>
 
 #include "KRP/Panes/MonitorGridWnd.h"
@@ -122,6 +123,34 @@ TEST_F(MonitorPane, EscapeCommitsNothing)
     LoseFocus(edit);
     EXPECT_EQ(grid->GetItemText(0, 4), CString("b"));
     EXPECT_EQ(grid->GetItemCount(), 1);
+}
+
+// The main window's keys (Ctrl+B pastes a row into the program, Ctrl+S
+// saves) stay out of a cell being typed into: Ctrl keys are the cell's.
+TEST_F(MonitorPane, TheCellTakesCtrlKeysBeforeTheWindow)
+{
+    int taken = 0;
+    for (const char* keys : {"Ctrl+B", "Ctrl+S", "Delete"}) {
+        auto* action = new QAction(&frame);
+        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        QObject::connect(action, &QAction::triggered, [&taken] { ++taken; });
+        frame.addAction(action);
+    }
+    Type("D0");
+    auto* edit = qobject_cast<QLineEdit*>(OpenAt(0, CMonitorGridCtrl::ColComment));
+    ASSERT_NE(edit, nullptr);
+    frame.activateWindow();
+    QApplication::setActiveWindow(&frame);
+    edit->setFocus();
+    edit->setText("ab");
+    edit->setCursorPosition(0);
+    QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(edit->text(), "b");
+    Key(edit, Qt::Key_Escape);
+    LoseFocus(edit);
 }
 
 TEST_F(MonitorPane, TheListCommitsItsChoice)
