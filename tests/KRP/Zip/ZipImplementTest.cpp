@@ -321,6 +321,8 @@ TEST_F(ZipTest, HostileArchiveWritesNothingAnywhere)
         {"encrypted", [](RawZip& z) { z.File("~$P/enc", "secret data", 0, 0, "password"); }},
         {"entry too large", [](RawZip& z) { z.Lying("~$P/big", "x", CZipImplement::kMaxEntrySize + 1); }},
         {"lying about its size", [](RawZip& z) { z.Lying("~$P/lie", std::string(5000, 'y'), 10); }},
+        // The library checks no CRC of an entry that ends before its size.
+        {"holding less than its size", [](RawZip& z) { z.Lying("~$P/short", std::string(10, 'y'), 5000); }},
         {"total too large",
          [](RawZip& z) {
              for (int i = 0; i < 5; ++i)
