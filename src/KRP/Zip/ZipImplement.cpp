@@ -339,8 +339,9 @@ bool CZipImplement::StillAsKept(int fd, const PackEntry& entry)
 
 bool CZipImplement::ReadPacked(int archive, PackEntry& entry)
 {
+    // No data at all is no deflate stream: deflating gives the file a sound one.
     const Deflated& kept = *entry.kept;
-    if (archive < 0 || kept.packedSize > kMaxEntrySize)
+    if (archive < 0 || kept.packedSize == 0 || kept.packedSize > kMaxEntrySize)
         return false;
     entry.data.resize(static_cast<size_t>(kept.packedSize));
     for (size_t done = 0; done < entry.data.size();) {
