@@ -5,11 +5,13 @@
 // The same project with a full configuration as well (16 device-memory
 // blocks, 256 initial-value ranges, both Modbus maps, every CAN list at
 // 1500, 3000 and 6000 items), each figure against the LZW reference of the
-// same run.
+// same run. A save is timed after a save and as the first after an open.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchReference.h"
@@ -252,6 +254,30 @@ void ProjectSave(benchmark::State& state)
     c.DeleteWorkFolder();
 }
 BENCHMARK(ProjectSave)->Arg(0)->Arg(1500)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond);
+
+// The first save after an open, nothing changed since: the files the open
+// unpacked are still those of the archive it unpacked. The archive is opened
+// more than a second after it was written, as a user opens one: data written
+// within the second before is not taken from it.
+void ProjectOpenThenSave(benchmark::State& state)
+{
+    CString archive = state.range(0) ? FullProject(static_cast<int>(state.range(0))) : Project();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        auto c = std::make_unique<BenchContainer>(Coupler());
+        if (!c->OnFileOpenProject(archive))
+            state.SkipWithError("open failed");
+        state.ResumeTiming();
+        if (!c->SaveProjXmlFile())
+            state.SkipWithError("save failed");
+        state.PauseTiming();
+        c->DeleteWorkFolder();
+        c.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ProjectOpenThenSave)->Arg(0)->Arg(6000)->Unit(benchmark::kMillisecond);
 
 // A save after one value of a CAN list changed, so that the CAN part is
 // written and packed again; ProjectSave saves what is unchanged since the

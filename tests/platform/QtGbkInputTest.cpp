@@ -212,4 +212,24 @@ TEST_F(QtGbkInputTest, DroppedTextIsRefusedAndTheMenuOffersNoPasteOfIt)
     EXPECT_EQ(m_box.Count(), 1u);
 }
 
+// A character beyond the basic plane is two UTF-16 units; each half alone
+// would convert to "?", which GBK holds.
+TEST(CharactersOutsideGbk, AreJudgedWholeAndNamedOnceInTheirOrder)
+{
+    const struct {
+        const char* text;
+        QString outside;
+    } cases[] = {
+        {"a😀😁😀", QString::fromUtf8("😀😁")},
+        {"泵äöä€1", QString::fromUtf8("äö")},
+        {"泵1", QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kr::CharactersOutsideGbk(QString::fromUtf8(c.text)).toStdString(), c.outside.toStdString()) << c.text;
+    // Half a pair without its other half, at the end or before another character.
+    const QChar high(char16_t(0xD83D));
+    EXPECT_EQ(kr::CharactersOutsideGbk(QString(u'a') + high), QString(high));
+    EXPECT_EQ(kr::CharactersOutsideGbk(QString(high) + u'b'), QString(high));
+}
+
 } // namespace

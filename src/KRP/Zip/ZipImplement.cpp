@@ -239,24 +239,28 @@ long long NowNs()
 
 // Deflates a whole file into memory (raw deflate, as an entry stores it), or
 // reads it as it is when deflate would not shrink it.
-bool CZipImplement::Compress(PackEntry& entry)
+bool CZipImplement::Compress(PackEntry& entry, int archive)
 {
-    const auto reuse = [&entry] {
+    // Data that cannot be read from the archive leaves the file to deflate.
+    const auto reuse = [&entry, archive] {
+        if (entry.kept->inArchive && !ReadPacked(archive, entry))
+            return false;
         entry.crc = entry.kept->crc;
         entry.size = entry.kept->key.size;
         entry.stored = false;
-        entry.reused = true;
+        entry.reused = !entry.kept->inArchive;
+        entry.copied = entry.kept->inArchive;
         return true;
     };
-    if (entry.kept && !entry.kept->recent)
-        return reuse();
+    if (entry.kept && !entry.kept->recent && reuse())
+        return true;
     int fd = ::open(kr::ToOsPath(entry.path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
-    if (entry.kept) {
-        if (StillAsKept(fd, entry)) {
+    if (entry.kept && entry.kept->recent) {
+        if (StillAsKept(fd, entry) && reuse()) {
             ::close(fd);
-            return reuse();
+            return true;
         }
         if (::lseek(fd, 0, SEEK_SET) != 0) {
             ::close(fd);
@@ -333,6 +337,49 @@ bool CZipImplement::StillAsKept(int fd, const PackEntry& entry)
     return crc == entry.kept->crc && size == entry.kept->key.size;
 }
 
+bool CZipImplement::ReadPacked(int archive, PackEntry& entry)
+{
+    // No data at all is no deflate stream: deflating gives the file a sound one.
+    const Deflated& kept = *entry.kept;
+    if (archive < 0 || kept.packedSize == 0 || kept.packedSize > kMaxEntrySize)
+        return false;
+    entry.data.resize(static_cast<size_t>(kept.packedSize));
+    for (size_t done = 0; done < entry.data.size();) {
+        ssize_t n = ::pread(archive, entry.data.data() + done, entry.data.size() - done,
+                            static_cast<off_t>(kept.offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            entry.data.clear();
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int CZipImplement::OpenUnpacked() const
+{
+    if (m_Unpacked.IsEmpty() || FileRecord(m_Unpacked) != m_UnpackedRecord)
+        return -1;
+    int fd = ::open(kr::ToOsPath(m_Unpacked).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st { };
+    // The file opened must be the one the record is of, not one that took
+    // its place in between.
+    if (fd >= 0 &&
+        (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != m_UnpackedRecord.dev ||
+         static_cast<std::uint64_t>(st.st_ino) != m_UnpackedRecord.ino)) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+bool CZipImplement::UnpackedUnchanged() const
+{
+    return !m_Unpacked.IsEmpty() && FileRecord(m_Unpacked) == m_UnpackedRecord;
+}
+
 void CZipImplement::KeepDeflated(std::vector<PackEntry>& entries, long long packedAtNs)
 {
     std::unordered_map<std::string, std::shared_ptr<Deflated>> kept;
@@ -386,7 +433,7 @@ bool CZipImplement::AddFolderContent(const CString& folder, std::vector<PackEntr
     KR_TRACE(kTag);
     for (const kr::DirEntry& e : SortedEntries(folder)) {
         CString full = kr::JoinPath(folder, e.name);
-        const kr::FileStamp stamp = kr::StampOf(full);
+        const kr::FileStamp stamp = FileRecord(full);
         if (stamp == kr::FileStamp{})
             return false;
         // Links and special files are not part of a project: a link would
@@ -459,17 +506,40 @@ int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
     std::vector<PackEntry> entries;
     bool ok = AddFolderContent(root, entries);
     // Files are deflated side by side, then written in the walk's order.
-    std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
-    auto work = [&](unsigned) {
-        for (size_t i = next++; i < entries.size() && !failed; i = next++) {
-            if (!entries[i].isFolder && !Compress(entries[i]))
-                failed = true;
-        }
+    // The archive unpacked is read before the new one may take its place.
+    const auto compress = [&](const std::vector<size_t>& files, int archive) {
+        std::atomic<size_t> next{0};
+        std::atomic<bool> failed{false};
+        auto work = [&](unsigned) {
+            for (size_t i = next++; i < files.size() && !failed; i = next++) {
+                if (!Compress(entries[files[i]], archive))
+                    failed = true;
+            }
+        };
+        SideBySide(ThreadsFor(files.size()), work);
+        return !failed;
     };
-    if (ok) {
-        SideBySide(ThreadsFor(entries.size()), work);
-        ok = !failed;
+    std::vector<size_t> files;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].isFolder)
+            files.push_back(i);
+    const int archive = ok ? OpenUnpacked() : -1;
+    ok = ok && compress(files, archive);
+    if (archive >= 0)
+        ::close(archive);
+    // An archive written to while it was read may have given other data than
+    // the files hold: those files are deflated after all.
+    if (ok && archive >= 0 && !UnpackedUnchanged()) {
+        std::vector<size_t> copied;
+        for (size_t i : files) {
+            if (entries[i].copied) {
+                entries[i].kept.reset();
+                entries[i].copied = false;
+                entries[i].data.clear();
+                copied.push_back(i);
+            }
+        }
+        ok = compress(copied, -1);
     }
     for (size_t i = 0; ok && i < entries.size(); ++i)
         ok = WriteEntry(entries[i]);
@@ -490,6 +560,16 @@ int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
         ::unlink(osTemp.c_str());
         return 0;
     }
+    m_Counts = {};
+    for (size_t i : files) {
+        const PackEntry& entry = entries[i];
+        ++(entry.stored       ? m_Counts.stored
+               : entry.reused ? m_Counts.kept
+               : entry.copied ? m_Counts.copied
+                              : m_Counts.deflated);
+    }
+    // What this pack deflated takes the place of what the unpacking left.
+    m_Unpacked.Empty();
     KeepDeflated(entries, packedAtNs);
     return 1;
 }
@@ -521,6 +601,9 @@ bool CZipImplement::ReadDirectory(std::vector<Entry>& entries, CString& projectN
         if (unixLink || encrypted)
             return false;
         entry.size = info.uncompressed_size;
+        entry.deflated = info.compression_method == Z_DEFLATED;
+        entry.crc = info.crc;
+        entry.packedSize = info.compressed_size;
         if (entry.size > kMaxEntrySize)
             return false;
         total += entry.size;
@@ -543,11 +626,13 @@ bool CZipImplement::ReadDirectory(std::vector<Entry>& entries, CString& projectN
 }
 
 bool CZipImplement::ExtractFile(void* handle, const Entry& entry, const std::string& path,
-                                std::vector<std::string>& created, int& result)
+                                std::vector<std::string>& created, int& result, std::uint64_t& dataOffset)
 {
     result = unzOpenCurrentFile(handle);
     if (result != UNZ_OK)
         return false;
+    // Where the entry's data begins, before reading moves on from there.
+    dataOffset = unzGetCurrentFileZStreamPos64(handle);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         unzCloseCurrentFile(handle);
@@ -586,12 +671,15 @@ bool CZipImplement::ExtractFile(void* handle, const Entry& entry, const std::str
 }
 
 bool CZipImplement::ExtractEntries(const std::vector<Entry>& entries, const std::string& dest,
-                                   const std::string& zipPath, std::vector<std::string>& created)
+                                   const std::string& zipPath, std::vector<std::string>& created,
+                                   std::unordered_map<std::string, std::shared_ptr<Deflated>>& unpacked)
 {
     struct Job {
         const Entry* entry;
         std::string path;
         unz64_file_pos pos;
+        std::uint64_t dataOffset = 0;
+        kr::FileStamp record;
     };
     std::vector<Job> jobs;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -607,7 +695,7 @@ bool CZipImplement::ExtractEntries(const std::vector<Entry>& entries, const std:
         size_t slash = entry.name.rfind('/');
         if (slash != std::string::npos && !MakeFoldersBelow(dest, entry.name.substr(0, slash), created))
             return false;
-        Job job{&entry, dest + "/" + entry.name, {}};
+        Job job{&entry, dest + "/" + entry.name, {}, 0, {}};
         m_LastResult = unzGetFilePos64(m_Handle, &job.pos);
         if (m_LastResult != UNZ_OK)
             return false;
@@ -627,14 +715,18 @@ bool CZipImplement::ExtractEntries(const std::vector<Entry>& entries, const std:
             return;
         }
         for (size_t i = next++; i < jobs.size() && !failed; i = next++) {
-            int result = unzGoToFilePos64(handle, &jobs[i].pos);
+            Job& job = jobs[i];
+            int result = unzGoToFilePos64(handle, &job.pos);
             bool extracted = false;
             try {
-                extracted = result == UNZ_OK && ExtractFile(handle, *jobs[i].entry, jobs[i].path, made[t], result);
+                extracted =
+                    result == UNZ_OK && ExtractFile(handle, *job.entry, job.path, made[t], result, job.dataOffset);
             } catch (const std::bad_alloc&) { }
             if (!extracted) {
                 results[t] = result;
                 failed = true;
+            } else if (job.entry->deflated) {
+                job.record = FileRecord(kr::FromOsPath(job.path));
             }
         }
         if (t != 0)
@@ -651,7 +743,22 @@ bool CZipImplement::ExtractEntries(const std::vector<Entry>& entries, const std:
             break;
         }
     }
-    return !failed;
+    if (failed)
+        return false;
+    const long long recordedAtNs = NowNs();
+    for (const Job& job : jobs) {
+        if (!job.entry->deflated || !job.record.isFile)
+            continue;
+        auto deflated = std::make_shared<Deflated>();
+        deflated->key = job.record;
+        deflated->crc = job.entry->crc;
+        deflated->recent = recordedAtNs - std::max(job.record.mtimeNs, job.record.ctimeNs) < kRecentNs;
+        deflated->inArchive = true;
+        deflated->offset = job.dataOffset;
+        deflated->packedSize = job.entry->packedSize;
+        unpacked.emplace(kr::FromOsPath(job.path).Std(), std::move(deflated));
+    }
+    return true;
 }
 
 int CZipImplement::Zip_UnPackFiles(CString& zipPath, CString& destFolder, CString& projectName)
@@ -662,6 +769,13 @@ int CZipImplement::Zip_UnPackFiles(CString& zipPath, CString& destFolder, CStrin
     // Another project's files take the place of the ones the kept data
     // stood for.
     m_Deflated.clear();
+    m_Unpacked.Empty();
+    // The archive's data is taken for the next pack only from the file that
+    // was unpacked, unchanged since it was written more than a tick ago.
+    const CString archive = kr::FromOsPath(FinalTarget(kr::ToOsPath(zipPath)));
+    const kr::FileStamp record = FileRecord(archive);
+    const bool settled = record.isFile && NowNs() - std::max(record.mtimeNs, record.ctimeNs) >= kRecentNs;
+    std::unordered_map<std::string, std::shared_ptr<Deflated>> unpacked;
     std::vector<Entry> entries;
     CString name;
     bool ok = true;
@@ -681,7 +795,7 @@ int CZipImplement::Zip_UnPackFiles(CString& zipPath, CString& destFolder, CStrin
         ok = MakeFolderPath(dest, created);
     }
     if (ok)
-        ok = ExtractEntries(entries, dest, kr::ToOsPath(zipPath), created);
+        ok = ExtractEntries(entries, dest, kr::ToOsPath(zipPath), created, unpacked);
     if (m_Handle)
         unzClose(m_Handle);
     m_Handle = nullptr;
@@ -690,5 +804,10 @@ int CZipImplement::Zip_UnPackFiles(CString& zipPath, CString& destFolder, CStrin
         return 0;
     }
     projectName = name;
+    if (settled && !archive.IsEmpty() && FileRecord(archive) == record) {
+        m_Unpacked = archive;
+        m_UnpackedRecord = record;
+        m_Deflated = std::move(unpacked);
+    }
     return 1;
 }

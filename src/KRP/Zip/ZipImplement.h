@@ -30,6 +30,14 @@
 // written less than a second before it was recorded could have been written
 // again within the same tick of the file clock, leaving its record as it
 // was; its CRC-32, read again, must be that of the kept data as well.
+//
+// An unpacking keeps, for the next pack, where each deflated entry's data lies
+// in the archive and the record of the file it was unpacked into: a file
+// still as unpacked takes that data raw from the archive, as long as the
+// archive is the very file that was unpacked and had been written more than
+// a second before (else a second write within the same tick could hide from
+// its record). A file changed since, or data that cannot be read, is
+// deflated anew.
 class CZipImplement {
 public:
     static constexpr unsigned kMaxEntries = 20000;
@@ -38,7 +46,7 @@ public:
     static constexpr std::uint64_t kMaxTotalSize = 1ull << 30;
 
     CZipImplement() = default;
-    ~CZipImplement() = default;
+    virtual ~CZipImplement() = default;
     CZipImplement(const CZipImplement&) = delete;
     CZipImplement& operator=(const CZipImplement&) = delete;
 
@@ -59,20 +67,40 @@ public:
     // Result code of the last library call of an unpacking (0 success).
     int GetLastResult() const { return m_LastResult; }
 
+    // How the files of the last complete pack went in.
+    struct PackCounts {
+        unsigned deflated = 0; // deflated anew
+        unsigned kept = 0;     // the data of the pack before
+        unsigned copied = 0;   // the data of the archive unpacked, copied raw
+        unsigned stored = 0;   // as they are: deflate would not shrink them
+    };
+    const PackCounts& GetPackCounts() const { return m_Counts; }
+
+protected:
+    // The record of a file or of the archive (a link is not followed).
+    virtual kr::FileStamp FileRecord(const CString& path) const { return kr::StampOf(path); }
+
 private:
     // Entry of the archive's directory that passed the checks.
     struct Entry {
         std::string name; // file-system form (UTF-8), relative
         bool isFolder = false;
         std::uint64_t size = 0;
+        bool deflated = false;
+        unsigned long crc = 0;
+        std::uint64_t packedSize = 0;
     };
 
-    // A file as it was deflated.
+    // A file as it was deflated: the data in memory, or still in the archive
+    // unpacked (m_Unpacked) at an offset.
     struct Deflated {
         kr::FileStamp key;
         unsigned long crc = 0;
         std::vector<char> data;
         bool recent = false; // written shortly before it was recorded
+        bool inArchive = false;
+        std::uint64_t offset = 0;
+        std::uint64_t packedSize = 0;
     };
 
     // One entry to be packed: a folder, or a file with its compressed data.
@@ -89,15 +117,23 @@ private:
         // The data of the last pack, when the file's record has not changed
         // since; taken when the file's CRC-32 is still the same.
         std::shared_ptr<Deflated> kept;
-        bool reused = false;
+        bool reused = false; // the kept data in memory
+        bool copied = false; // data is the kept data read from the archive
     };
 
     bool AddFolderContent(const CString& folder, std::vector<PackEntry>& entries);
     static int CreateDirectoryPath(const CString& path);
     CString GetRelativeName(const CString& fullPath) const;
-    static bool Compress(PackEntry& entry);
+    // archive: the archive unpacked, open for reading, or -1.
+    static bool Compress(PackEntry& entry, int archive);
     // True when the file still holds what the kept data was deflated from.
     static bool StillAsKept(int fd, const PackEntry& entry);
+    // The kept data's bytes from the archive into the entry.
+    static bool ReadPacked(int archive, PackEntry& entry);
+    // The archive unpacked, for reading its data, when it is still the file
+    // that was unpacked; -1 otherwise.
+    int OpenUnpacked() const;
+    bool UnpackedUnchanged() const;
     bool WriteEntry(const PackEntry& entry);
     // The deflated data of this pack, kept for the next.
     void KeepDeflated(std::vector<PackEntry>& entries, long long packedAtNs);
@@ -105,16 +141,24 @@ private:
     bool ReadDirectory(std::vector<Entry>& entries, CString& projectName);
     // Folders in the walk's order, then the files side by side, each thread
     // reading through a handle of its own on the archive at zipPath.
+    // unpacked: for each deflated file, where its data lies and the record
+    // of the file it went into.
     bool ExtractEntries(const std::vector<Entry>& entries, const std::string& dest, const std::string& zipPath,
-                        std::vector<std::string>& created);
+                        std::vector<std::string>& created,
+                        std::unordered_map<std::string, std::shared_ptr<Deflated>>& unpacked);
     // The current entry of handle into the file at path; result is the
     // library's code when one of its calls failed.
     static bool ExtractFile(void* handle, const Entry& entry, const std::string& path,
-                            std::vector<std::string>& created, int& result);
+                            std::vector<std::string>& created, int& result, std::uint64_t& dataOffset);
 
     void* m_Handle = nullptr;
     int m_LastResult = 0;
     CString m_RootFolder;
     CString m_BaseName;
     std::unordered_map<std::string, std::shared_ptr<Deflated>> m_Deflated; // by the file's path
+    // The archive the entries of m_Deflated that lie in it were unpacked
+    // from, as it was then; empty once a pack took their place.
+    CString m_Unpacked;
+    kr::FileStamp m_UnpackedRecord;
+    PackCounts m_Counts;
 };

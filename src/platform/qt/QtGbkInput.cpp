@@ -148,11 +148,14 @@ QString CharactersOutsideGbk(const QString& text)
 {
     QString outside;
     for (int i = 0; i < text.size();) {
-        const int units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const int units =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
         const QString ch = text.mid(i, units);
         i += units;
+        // Half a pair alone would convert to "?", which GBK holds.
+        const bool unpaired = units == 1 && ch.at(0).isSurrogate();
         std::string gbk;
-        if (!Utf8ToGbkExact(ch.toStdString(), gbk) && !outside.contains(ch))
+        if ((unpaired || !Utf8ToGbkExact(ch.toStdString(), gbk)) && !outside.contains(ch))
             outside += ch;
     }
     return outside;

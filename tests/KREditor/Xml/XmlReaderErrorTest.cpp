@@ -28,6 +28,7 @@ TEST_F(XmlReaderErrorTest, TellsMalformedInputFromTheEndOfALevel)
         {"<KRP><Aa>1&bad;</Aa><Bb>2</Bb></KRP>", 1},     // an unknown entity
         {"<KRP><Aa>1</Aa><Bb/></KRP>", 1},               // an empty-element tag
         {"<KRP><Aa>1</Aa><Bb><!-- note --></Bb></KRP>", 0},
+        {"<KRP><Aa>1</Aa ><Bb>2</Bb></KRP>", 0}, // a blank before an end tag's >
     };
     for (const Case& c : cases) {
         CXmlReader reader;

@@ -127,6 +127,7 @@ TEST_F(XmlReaderTest, MalformedDocuments)
         {"unquoted value", "<Root><ab x=1>1</ab></Root>", 1, 0},
         {"attribute without value", "<Root><ab x>1</ab></Root>", 1, 0},
         {"wrong end tag", "<Root><ab><cd>1</xy></ab><ef>2</ef></Root>", 1, 1},
+        {"blank before an end tag's >", "<Root><ab>1</ab ><ef>2</ef></Root>", 1, 2},
         {"character data", "<Root><![CDATA[x]]><ab>1</ab></Root>", 1, 0},
         {"document type", "<!DOCTYPE x><Root></Root>", 0, 0},
         {"> before <", "a > b <Root></Root>", 0, 0},

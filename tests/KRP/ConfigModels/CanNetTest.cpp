@@ -361,6 +361,7 @@ TEST_F(CanNetTest, AGroupInUseNeedsTwoDifferentAxesOfOneUnit)
         {1, 0, 2, IDS_CAN_GROUP_NO_AXIS, E::IDC_AXIS_X},
         {1, 1, 2, IDS_CAN_GROUP_UNITS_DIFFER, E::IDC_AXIS_Y},
         {1, 1, 3, 0, 0},
+        {1, 3, 16, 0, 0}, // the last axis
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.inUse) + " " + std::to_string(c.x) + " " + std::to_string(c.y));

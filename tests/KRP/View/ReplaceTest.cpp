@@ -372,37 +372,63 @@ TEST_F(ReplaceTest, TheInstructionIsCheckedAtTheElementWithTheCursorPutBack)
 TEST_F(ReplaceTest, TheOperandRunAsksBeforeEachElementAndStopsOnCancel)
 {
     const Rows program = {"[X0] ~ {MOV D0 D1}", "[X1] ~ {MOV D2 D3}"};
+    const Rows sameNumber = {"[X0] ~ {MOV D0 D1}", "[X1] ~ {MOV D0 D3}"};
     const struct {
         const char* what;
+        Rows program;
+        OmReplaceFields fields;
         std::deque<int> answers;
         Rows expected;
         std::vector<UINT> messages;
         bool converted;
         int records;
+        size_t asked;
     } cases[] = {
         {"yes, no, cancel",
+         program,
+         Fields("D0", "D3", "D10"),
          {IDYES, IDNO, IDCANCEL},
          {"[X0] ~ {MOV D10 D1}", "[X1] ~ {MOV D2 D3}"},
          {kAskStart},
          false,
-         1},
+         1,
+         3},
         // Elements were found: the summary and the conversion, but no record.
-        {"every one declined", {IDNO, IDNO, IDNO, IDNO}, program, {kAskStart, kReplaced}, true, 0},
+        {"every one declined",
+         program,
+         Fields("D0", "D3", "D10"),
+         {IDNO, IDNO, IDNO, IDNO},
+         program,
+         {kAskStart, kReplaced},
+         true,
+         0,
+         4},
+        // Cancel ends the run also between two elements of one number.
+        {"cancel at the first of a number's elements",
+         sameNumber,
+         Fields("D0", "D0", "D10"),
+         {IDCANCEL},
+         sameNumber,
+         {kAskStart},
+         true,
+         0,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CKRMXMainView* view = ConvertedProgram(program);
+        CKRMXMainView* view = ConvertedProgram(c.program);
         CKRMXDoc* doc = view->GetDocument();
         doc->SetModifiedFlag(0);
         m_boxes.Clear();
         m_confirm.asked.clear();
         m_confirm.answers = c.answers;
-        EXPECT_EQ(Om(view, Fields("D0", "D3", "D10"), false), 0u);
+        EXPECT_EQ(Om(view, c.fields, false), 0u);
         EXPECT_EQ(Rungs(doc), Expected(doc, c.expected));
         EXPECT_EQ(Messages(), c.messages);
         EXPECT_EQ(Modified(doc), !c.converted);
         EXPECT_EQ(doc->m_UndoBuffers.GetSize(), c.records);
         EXPECT_EQ(dynamic_cast<CKRMXMainDoc*>(doc)->IsModified() != 0, c.records == 1);
+        EXPECT_EQ(m_confirm.asked.size(), c.asked);
         // Each question stands beside its element, in turn order.
         EXPECT_EQ(m_confirm.asked.front(), "11,0 beside");
     }

@@ -523,10 +523,21 @@ TEST_F(VariableViewTest, TypedRowsAreSavedAndWhatTheTableCannotKeepIsPointedOut)
     EXPECT_EQ(krtest::ReadFileBytes(TablePath("变量1")).find("Speed"), std::string::npos);
     EXPECT_EQ(grid.GetRow(), 1);
     EXPECT_EQ(grid.GetCol(), CVariableView::ColType);
+    // Saved without the row all the same: the table is still not as saved,
+    // so its close asks.
+    m_box.Expect(IDYES);
+    save();
+    ASSERT_EQ(m_box.Count(), 2u);
+    EXPECT_EQ(krtest::ReadFileBytes(TablePath("变量1")).find("Speed"), std::string::npos);
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+    m_box.Expect(IDCANCEL);
+    EXPECT_FALSE(window->GetChildFrame()->close());
+    ASSERT_EQ(m_box.Count(), 3u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_QUESTION));
 
     grid.OnUpdateEdit("WORD");
     save();
-    EXPECT_EQ(m_box.Count(), 1u) << "a complete row saves without a word";
+    EXPECT_EQ(m_box.Count(), 3u) << "a complete row saves without a word";
     const std::string file = krtest::ReadFileBytes(TablePath("变量1"));
     EXPECT_NE(file.find("Speed"), std::string::npos);
     EXPECT_NE(file.find("D100"), std::string::npos);

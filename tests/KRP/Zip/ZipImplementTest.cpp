@@ -321,6 +321,8 @@ TEST_F(ZipTest, HostileArchiveWritesNothingAnywhere)
         {"encrypted", [](RawZip& z) { z.File("~$P/enc", "secret data", 0, 0, "password"); }},
         {"entry too large", [](RawZip& z) { z.Lying("~$P/big", "x", CZipImplement::kMaxEntrySize + 1); }},
         {"lying about its size", [](RawZip& z) { z.Lying("~$P/lie", std::string(5000, 'y'), 10); }},
+        // The library checks no CRC of an entry that ends before its size.
+        {"holding less than its size", [](RawZip& z) { z.Lying("~$P/short", std::string(10, 'y'), 5000); }},
         {"total too large",
          [](RawZip& z) {
              for (int i = 0; i < 5; ++i)
@@ -468,6 +470,157 @@ TEST_F(ZipTest, APackAfterAnotherHoldsWhatChangedSinceAndTheRestAsItWas)
     WriteFileBytes(file, std::string(200000, 'd'));
     ASSERT_EQ(1, m_zip.Zip_PackFiles(root, archive));
     EXPECT_EQ(std::string(200000, 'd'), packed());
+}
+
+// A packer whose view of file records a test adjusts, for what the kernel
+// never gives by chance: an archive written long before it is unpacked, a
+// file rewritten within one tick of the file clock.
+class RecordedZip : public CZipImplement {
+public:
+    std::function<void(const CString&, kr::FileStamp&)> adjust;
+
+protected:
+    kr::FileStamp FileRecord(const CString& path) const override
+    {
+        kr::FileStamp record = CZipImplement::FileRecord(path);
+        if (adjust)
+            adjust(path, record);
+        return record;
+    }
+};
+
+// The archive's record as if it had been written ten seconds earlier.
+std::function<void(const CString&, kr::FileStamp&)> Aged(const CString& archive)
+{
+    return [archive](const CString& path, kr::FileStamp& record) {
+        if (path == archive && record.isFile) {
+            record.mtimeNs -= 10000000000LL;
+            record.ctimeNs -= 10000000000LL;
+        }
+    };
+}
+
+// What a file holds, short enough to show: its size and CRC-32.
+std::string Digest(const std::string& bytes)
+{
+    return std::to_string(bytes.size()) + " bytes, CRC " +
+        std::to_string(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// Every file below a folder with the digest of its bytes, by relative path.
+std::vector<std::pair<std::string, std::string>> Contents(const CString& folder)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string& name : Tree(folder)) {
+        const CString path = folder + "/" + CString(name);
+        if (kr::IsFile(path))
+            out.emplace_back(name, Digest(ReadFileBytes(path)));
+    }
+    return out;
+}
+
+// The first pack after an unpack takes the data of each file still as it
+// was unpacked raw from the archive, also when the pack replaces that very
+// archive; a file changed since, or an archive that may have changed within
+// a tick, is deflated anew.
+TEST_F(ZipTest, APackAfterAnUnpackCopiesTheArchivesDataOfWhatDidNotChange)
+{
+    CString root = MakeProject();
+    WriteFileBytes(root + "/Proj1/text.xml", std::string(300000, 'a'));
+    WriteFileBytes(root + "/Proj1/notes.txt", std::string(50000, 'n') + "end");
+    CString original = m_tmp.File("Proj1.qvdf2");
+    ASSERT_EQ(1, m_zip.Zip_PackFiles(root, original));
+    const unsigned deflated = m_zip.GetPackCounts().deflated;
+    ASSERT_GE(deflated, 3u);
+    const std::string text = m_tmp.Utf8("work/~$Proj1/~$Proj1/Proj1/text.xml");
+    const struct {
+        const char* what;
+        bool aged;
+        std::function<void(const CString& archive)> change;
+        unsigned copied;
+    } cases[] = {
+        {"nothing changed", true, [](const CString&) {}, deflated},
+        {"a file changed", true,
+         [&](const CString&) { WriteFileBytes(CString::FromUtf8(text.c_str()), std::string(300000, 'b')); },
+         deflated - 1},
+        {"the archive written just before", false, [](const CString&) {}, 0},
+        // Replaced by a copy of itself, as a save elsewhere would replace it.
+        {"the archive replaced since", true,
+         [](const CString& archive) {
+             WriteFileBytes(archive + ".new", ReadFileBytes(archive));
+             kr::MoveFileReplace(archive + ".new", archive);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CString archive = m_tmp.File("open/Proj1.qvdf2");
+        CString work = m_tmp.File("work/~$Proj1");
+        fs::remove_all(kr::ToOsPath(m_tmp.File("work")));
+        kr::CreateDirectories(m_tmp.File("open"));
+        WriteFileBytes(archive, ReadFileBytes(original));
+        RecordedZip zip;
+        if (c.aged)
+            zip.adjust = Aged(archive);
+        CString name;
+        ASSERT_EQ(1, zip.Zip_UnPackFiles(archive, work, name));
+        c.change(archive);
+        const auto expected = Contents(work);
+        CString folder = work + "/~$Proj1";
+        ASSERT_EQ(1, zip.Zip_PackFiles(folder, archive));
+        EXPECT_EQ(zip.GetPackCounts().copied, c.copied);
+        EXPECT_EQ(zip.GetPackCounts().deflated, deflated - c.copied);
+        EXPECT_EQ(zip.GetPackCounts().kept, 0u);
+
+        CZipImplement reader;
+        CString back = m_tmp.File("back/~$Proj1");
+        fs::remove_all(kr::ToOsPath(m_tmp.File("back")));
+        ASSERT_EQ(1, reader.Zip_UnPackFiles(archive, back, name));
+        EXPECT_EQ(Contents(back), expected);
+    }
+}
+
+// A file rewritten with its size at once can keep its record: one written
+// less than a second before its record was taken is read again, and what it
+// holds now reaches the archive, after a pack as after an unpack.
+TEST_F(ZipTest, ASameSizeRewriteUnderAnUnchangedRecordStillReachesTheArchive)
+{
+    CString root = MakeProject();
+    CString archive = m_tmp.File("Proj1.qvdf2");
+    for (const bool afterUnpack : {false, true}) {
+        SCOPED_TRACE(afterUnpack ? "after an unpack" : "after a pack");
+        CString folder = root;
+        WriteFileBytes(root + "/Proj1/text.xml", std::string(200000, 'a'));
+        RecordedZip zip;
+        if (afterUnpack) {
+            ASSERT_EQ(1, m_zip.Zip_PackFiles(root, archive));
+            CString work = m_tmp.File("work/~$Proj1"), name;
+            fs::remove_all(kr::ToOsPath(m_tmp.File("work")));
+            zip.adjust = Aged(archive);
+            ASSERT_EQ(1, zip.Zip_UnPackFiles(archive, work, name));
+            folder = work + "/~$Proj1";
+        }
+        // The file's record as first seen, whatever the file goes through.
+        const CString file = folder + "/Proj1/text.xml";
+        auto pinned = std::make_shared<kr::FileStamp>(kr::StampOf(file));
+        auto aged = zip.adjust;
+        zip.adjust = [=](const CString& path, kr::FileStamp& record) {
+            if (aged)
+                aged(path, record);
+            if (path == file)
+                record = *pinned;
+        };
+        if (!afterUnpack) {
+            ASSERT_EQ(1, zip.Zip_PackFiles(folder, archive));
+        }
+        WriteFileBytes(file, std::string(200000, 'b'));
+        ASSERT_EQ(1, zip.Zip_PackFiles(folder, archive));
+        CString back = m_tmp.File("back/~$Proj1"), name;
+        fs::remove_all(kr::ToOsPath(m_tmp.File("back")));
+        CZipImplement reader;
+        ASSERT_EQ(1, reader.Zip_UnPackFiles(archive, back, name));
+        EXPECT_EQ(Digest(ReadFileBytes(back + "/~$Proj1/Proj1/text.xml")), Digest(std::string(200000, 'b')));
+    }
 }
 
 } // namespace

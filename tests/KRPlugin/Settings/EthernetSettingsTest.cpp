@@ -160,6 +160,39 @@ TEST_F(EthernetSettingsTest, ChangingTabsAndCancellingKeepsTheProjectAddress)
     EXPECT_EQ(changed[1], 0);
 }
 
+// Cancel asks before it drops any one change, and not at all without one.
+TEST_F(EthernetSettingsTest, CancelAsksAfterAnyOneChange)
+{
+    using Edit = void (*)(CEthernetSettings&);
+    const struct {
+        const char* what;
+        Edit edit;
+        bool asks;
+    } cases[] = {
+        {"nothing", [](CEthernetSettings&) {}, false},
+        {"the data code alone", [](CEthernetSettings& s) { s.m_DataCode = 0; }, true},
+        {"the address", [](CEthernetSettings& s) { s.m_IpAddr[3] = 9; }, true},
+        {"the mask", [](CEthernetSettings& s) { s.m_SubnetMask[3] = 128; }, true},
+        {"the gateway", [](CEthernetSettings& s) { s.m_DefaultGateway[3] = 2; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.Clear();
+        CEthernetSettings s(&records);
+        s.OnInitDialog();
+        c.edit(s);
+        const Snapshot before = Take();
+        if (c.asks)
+            boxes.Expect(IDNO);
+        EXPECT_EQ(s.OnCancel(), !c.asks) << "No keeps the window";
+        EXPECT_EQ(boxes.Count(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_EQ(boxes.Last().stringId, UINT(IDS_DISCARD_SETTINGS));
+        }
+        EXPECT_TRUE(Take() == before);
+    }
+}
+
 // Each refusal: its message, where the user is sent, and nothing changed
 // in the project, the settings-changed flags or the stored settings.
 TEST_F(EthernetSettingsTest, ARefusedOkChangesNothing)
