@@ -105,6 +105,14 @@ const bool g_registered = [] {
         {kConvertBeforeSaving, "程序已修改但尚未转换。\n是否转换后保存？"},
         // Instruction entry.
         {kUnknownDevice, "软元件“%s”不存在：该PLC机型没有这个软元件。"},
+        {kDeviceOutOfRange, "软元件“%s”超出范围：该PLC机型没有这个编号的软元件。"},
+        {kConstantWritten, "常数“%s”不能作为写入数据的操作数。"},
+        {kInputWritten, "输入“%s”不能作为写入数据的操作数。"},
+        {kSingleBit, "“%s”是单个位，此处需要字数据：位软元件请指定位数（例如K4Y0）。"},
+        {kDigitGroup, "此处只能使用单个位，不能使用位数指定的“%s”。"},
+        {kBitOfWord, "此处不能使用字软元件的位“%s”。"},
+        {kOperandTooWide, "“%s”是32位数据，该指令的此操作数只能使用16位数据。"},
+        {kKindNotTaken, "该指令的此操作数不能使用“%s”。"},
         // The interpolation items.
         {kr::motion::kHeadNo, "编号"},
         {kr::motion::kHeadCircMode, "圆弧方式"},
