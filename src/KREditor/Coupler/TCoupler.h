@@ -154,6 +154,8 @@ public:
     void CheckAddress(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands);
     // 0 with the line in canonical form, else a message id or a model-limit code.
     int CheckInstruction(CString& line);
+    // The words of a line that passed the checks as one line in canonical form.
+    CString CanonicalLine(const CStringArray& words);
     // The check of CheckInstruction that keeps what it read for a caller that
     // encodes the line next; the line is upper-cased but not made canonical.
     int CheckInstructionLine(CString& line, CCheckedLine& checked);

@@ -78,13 +78,18 @@ int CTCoupler::CheckInstruction(CString& line)
     if (const int result = CheckLine(line, checked))
         return result;
 
+    line = CanonicalLine(checked.Words);
+    return 0;
+}
+
+CString CTCoupler::CanonicalLine(const CStringArray& words)
+{
     CString rebuilt;
     auto append = [&](const CString& word) {
         if (!rebuilt.IsEmpty())
             rebuilt += ' ';
         rebuilt += word;
     };
-    const CStringArray& words = checked.Words;
     for (int i = 0; i < words.GetSize(); ++i) {
         const CString word = words[i];
         if (i == 0 && (word == "BCD" || word == "MC")) {
@@ -98,8 +103,7 @@ int CTCoupler::CheckInstruction(CString& line)
             append(Binding().GetCanonicalForm(word));
         }
     }
-    line = rebuilt;
-    return 0;
+    return rebuilt;
 }
 
 int CTCoupler::CheckInstructionLine(CString& line, CCheckedLine& checked)

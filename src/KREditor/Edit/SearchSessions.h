@@ -85,7 +85,7 @@ public:
     static constexpr UINT kStepNotDigits = 1130;
     static constexpr UINT kBadText = 59446;
     static constexpr UINT kNotAnInstruction = 59403;
-    // More words than an instruction, one device and one start step.
+    // Neither a whole instruction nor an instruction with a device and a start step.
     static constexpr UINT kTextForm = 4719;
     static constexpr UINT kNotADevice = 59402;
     static constexpr UINT kNegativeStep = 59404;
@@ -111,6 +111,9 @@ public:
     int m_StartStep = 0;
     int m_OperandGiven = 0;
     CString m_strOperand;
+    // The words of a whole instruction searched as it stands, in canonical
+    // form; empty for the mnemonic with a device.
+    CStringArray m_Whole;
     CInstructionListSearch m_Place;
 
 private:

@@ -148,23 +148,26 @@ TEST_F(SearchWindowTest, TheRibbonAndTheKeysOpenTheSearchesOverTheProgram)
     OperandSearchWindows();
 
     // The ribbon's instruction search runs modally: MOV D0 stops at the MOV
-    // box, not at DMOV. The window is moved off the hit it shows, and stays
-    // open for the next press; a whole instruction with its operands is told
-    // what to type.
+    // box, not at DMOV, and so does the whole instruction as the program
+    // holds it. The window is moved off the hit it shows, and stays open for
+    // the next press; a text that is neither is told what to type, and a
+    // whole instruction that the program does not hold is not found.
     std::vector<CPoint> hits;
     bool pictured = false;
-    std::string formText;
+    std::vector<std::string> refusals;
     kr::SetModalRunner([&](QDialog& dialog) {
         if (dialog.objectName() != "InstructionSearch")
             return static_cast<int>(QDialog::Rejected);
         dialog.show();
-        Text(&dialog)->setText("MOV D0 D1");
-        PressSearch(&dialog);
-        formText = m_box.Count() ? m_box.Last().text : "";
-        m_box.Clear();
-        m_box.AllowUnscripted();
+        for (const char* text : {"LD X0 K1 K2", "CMP D0 K50 M20"}) {
+            Text(&dialog)->setText(text);
+            PressSearch(&dialog);
+            refusals.push_back(m_box.Count() ? m_box.Last().text : "");
+            m_box.Clear();
+            m_box.AllowUnscripted();
+        }
         // Each search from the start, the window put over the last hit first.
-        for (const char* text : {"MOV D0", "mov D0"}) {
+        for (const char* text : {"MOV K100 D0", "MOV D0", "mov D0"}) {
             Text(&dialog)->setText(text);
             PressSearch(&dialog);
             hits.push_back(view->GetCursorPoint());
@@ -192,10 +195,14 @@ TEST_F(SearchWindowTest, TheRibbonAndTheKeysOpenTheSearchesOverTheProgram)
     m_box.Clear();
     m_box.AllowUnscripted();
     emit frame->GetRibbonBar()->commandTriggered(2085);
-    EXPECT_EQ(formText, "请输入指令名，可再加一个软元件和一个起始步（K值），例如“MOV D0”或“MOV D0 K100”。");
-    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(refusals,
+              (std::vector<std::string>{"请输入完整的指令（例如“MOV K100 D0”），或指令名加一个软元件和一个起始步（K值"
+                                        "），例如“MOV D0”或“MOV D0 K100”。",
+                                        "没有找到该指令。"}));
+    ASSERT_EQ(hits.size(), 3u);
     EXPECT_EQ(hits[0].y, 3);
     EXPECT_EQ(hits[1], hits[0]);
+    EXPECT_EQ(hits[2], hits[0]);
     EXPECT_EQ(main->GetContact(hits[0].x, 3)->GetOperand(), "MOV");
     ASSERT_EQ(m_box.Count(), 1u);
     EXPECT_EQ(m_box.Last().stringId, CInstructionSearch::kNoMore);
