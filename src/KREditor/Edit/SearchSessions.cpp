@@ -186,6 +186,7 @@ void COperandSearch::ShowHit(CKRMXView* view, bool activate)
     if (activate)
         view->BringFrameToTop();
     ShowAt(view, m_Column, m_Row);
+    m_pHitView = view;
 }
 
 UINT COperandSearch::OnCmdSearch(const Fields& fields)

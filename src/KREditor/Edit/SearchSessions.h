@@ -62,6 +62,9 @@ public:
     int m_Found = 0;
     int m_Restart = 1;
     int m_SweepStart = 1;
+    // The view that shows the last hit: the searched one, or in a sweep of
+    // all programs the program's that holds it.
+    CKRMXView* m_pHitView = nullptr;
 
 private:
     // 0 nothing to search, -1 a bad step suffix, else the text's length.
