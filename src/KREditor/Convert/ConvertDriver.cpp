@@ -387,7 +387,7 @@ bool CLadderConverter::FindJumpWithoutLabel(CKRMXDoc* doc, int& column, int& row
     for (const CContactMemZone* statement : *rows)
         if (int number = 0; pointer(statement->GetKeyString(), number))
             labels.insert(number);
-    for (int r = 0; r < rows->GetSize(); ++r) {
+    for (int r = std::max(row, 0); r < rows->GetSize(); ++r) {
         const CContactMemZone& statement = *rows->GetAt(r);
         for (int c = 0; c + 1 < statement.GetSize(); ++c) {
             const CContact* cell = statement.GetAt(c);
@@ -501,6 +501,34 @@ int CLadderConverter::ConvertLadder(CView* v)
         mark(n - 1, static_cast<int>(rows->GetSize()) - 1);
     }
 
+    // Every block converts on its own; a jump whose label no statement
+    // carries would send the running controller nowhere. Its block is
+    // refused as a block that fails to convert is: no code, not numbered,
+    // not counted.
+    for (int jumpRow = 0; jumpRow < rows->GetSize(); ++jumpRow) {
+        int column = 0;
+        CString label;
+        if (!FindJumpWithoutLabel(doc, column, jumpRow, label))
+            break;
+        int blockFirst = jumpRow;
+        int blockLast = jumpRow;
+        if (AnalyzeLadderBlock(doc, blockFirst, blockLast, 1) != 0)
+            blockFirst = blockLast = jumpRow;
+        // A block refused by its own conversion has said why already.
+        if (!rows->GetAt(jumpRow)->IsConvertError()) {
+            CString text;
+            text.Format(Message(kJumpNowhere).GetString(), label.GetString());
+            record(column, jumpRow, kJumpNowhere, text);
+        }
+        for (int i = blockFirst; i <= blockLast && i < rows->GetSize(); ++i) {
+            CContactMemZone* statement = rows->GetAt(i);
+            statement->GetCode()->RemoveAll();
+            statement->SetModified(1);
+            statement->SetConvertError(1);
+        }
+        jumpRow = std::max(jumpRow, blockLast);
+    }
+
     RenumContinuationNumber(doc);
     if (view->m_CursorRow >= rows->GetSize())
         view->m_CursorRow = std::max(0, static_cast<int>(rows->GetSize()) - 1);
@@ -535,25 +563,6 @@ int CLadderConverter::ConvertLadder(CView* v)
         KR_LOG_INFO(kTag, "conversion failed: " << errors.GetSize() << " blocks");
         return -1;
     }
-    // Every block converts on its own; a jump whose label no statement
-    // carries would send the running controller nowhere.
-    {
-        int column = 0;
-        int jumpRow = 0;
-        CString label;
-        if (FindJumpWithoutLabel(doc, column, jumpRow, label)) {
-            view->m_CursorColumn = column;
-            view->m_CursorRow = jumpRow;
-            view->BringFrameToTop();
-            view->Invalidate();
-            CString text;
-            text.Format(Message(kJumpNowhere).GetString(), label.GetString());
-            AfxMessageBox(text, MB_ICONSTOP);
-            KR_LOG_INFO(kTag, "conversion failed: no label " << label.GetString());
-            return -1;
-        }
-    }
-
     RenumSteps(view);
     view->Invalidate();
     if (afterConverted >= 0) {

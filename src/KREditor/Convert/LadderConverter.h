@@ -165,9 +165,9 @@ public:
 
 private:
     CCustomDLL& Binding();
-    // The first conditional jump of the program to a pointer label that no
-    // statement carries: its cell and its operand as typed. false when every
-    // jump has its label.
+    // The first conditional jump at or after row to a pointer label that no
+    // statement of the program carries: its cell and its operand as typed.
+    // false when every jump from there on has its label.
     bool FindJumpWithoutLabel(CKRMXDoc* doc, int& column, int& row, CString& label);
     // The category of a mnemonic's table row, -1 when none; looked up once per
     // mnemonic and table.

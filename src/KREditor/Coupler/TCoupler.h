@@ -154,10 +154,27 @@ public:
     void CheckAddress(CStringArray* words, tagINSTRUCTION_TABLE* row, CArray<tagOPERAND_INFO*>* operands);
     // 0 with the line in canonical form, else a message id or a model-limit code.
     int CheckInstruction(CString& line);
+    // The words of a line that passed the checks as one line in canonical form.
+    CString CanonicalLine(const CStringArray& words);
     // The check of CheckInstruction that keeps what it read for a caller that
     // encodes the line next; the line is upper-cased but not made canonical.
     int CheckInstructionLine(CString& line, CCheckedLine& checked);
     int CheckCombination(CStringArray* words);
+    // What is wrong with an operand that the checks refuse (1103 or 1137).
+    enum class OperandFault {
+        None,
+        OutOfRange,      // beyond its device's numbers in the device table
+        ConstantWritten, // a constant where the instruction writes
+        InputWritten,    // an input where the instruction writes
+        SingleBit,       // a single bit where a word is taken
+        DigitGroup,      // a digit group where a single bit is taken
+        BitOfWord,       // a bit of a word where no bit is taken
+        TooWide,         // a 32-bit value where 16 bits are taken
+        KindNotTaken     // a device of a kind the place does not take
+    };
+    // The first operand of a line that the checks refuse for its place, as
+    // typed, and why; None when no operand is at fault.
+    OperandFault FindOperandFault(CString line, CString& operand);
     int CheckInstructionPropriety(CKRMXView* view, CString operand);
     int CheckDataInstruction(CKRMXView* view, CStringArray& words);
     int CheckFpgaInstruction(CStringArray* words);

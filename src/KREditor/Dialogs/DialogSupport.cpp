@@ -47,6 +47,12 @@ void MoveBeside(QWidget* window, CKRMXView* view, const replace::CellPlace& plac
     window->repaint();
 }
 
+void MoveBesideTheHit(QWidget* window, CKRMXView* view)
+{
+    if (view)
+        MoveBeside(window, view, replace::ElementPlace(view, view->m_CursorColumn, view->m_CursorRow));
+}
+
 void LimitGbkBytes(QLineEdit* edit, int bytes)
 {
     edit->setMaxLength(bytes);

@@ -25,6 +25,9 @@ KREDITOR_API void LimitGbkBytes(QLineEdit* edit, int bytes);
 // coordinates of the view), under its row or above it, so that the window
 // never hides what it points at.
 KREDITOR_API void MoveBeside(QWidget* window, CKRMXView* view, const replace::CellPlace& place);
+// The same for a search window beside the hit it shows: the element at the
+// view's cursor.
+void MoveBesideTheHit(QWidget* window, CKRMXView* view);
 // Where the tests and the user look at what a dialog shows.
 KREDITOR_API bool SaveScreenshot(QWidget* widget, const CString& path);
 

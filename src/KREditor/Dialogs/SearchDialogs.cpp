@@ -11,9 +11,7 @@
 
 #include "DialogSupport.h"
 #include "DialogTextIds.h"
-#include "Interface/KRMXView.h"
 #include "KREditor/Binding/EditorStrings.h"
-#include "KREditor/Edit/ReplaceRun.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
 #include "Resources.h"
@@ -47,6 +45,7 @@ COperandSearchJumpDlg::COperandSearchJumpDlg(QWidget* parent) : QDialog(parent)
     m_step->setText("0");
     m_step->setEnabled(false);
     m_all = new QRadioButton(kr::EditorText(kAllPrograms), this);
+    m_all->setObjectName("all");
     m_current = new QRadioButton(kr::EditorText(kCurrentProgram), this);
     m_current->setChecked(true);
     m_exact = new QCheckBox(kr::EditorText(kExact), this);
@@ -117,9 +116,13 @@ void COperandSearchJumpDlg::OnCmdSearch()
     fields.stepText = kr::FromQString(m_step->text());
     fields.allPrograms = m_all->isChecked();
     fields.exact = m_exact->isEnabled() && m_exact->isChecked();
-    if (m_rule.OnCmdSearch(fields) == COperandSearch::kStepNotDigits) {
+    const UINT result = m_rule.OnCmdSearch(fields);
+    if (result == COperandSearch::kStepNotDigits) {
         m_step->setFocus();
         m_step->selectAll();
+    } else if (result == 0) {
+        // The window stays open for the next press: not over the hit.
+        kr::MoveBesideTheHit(this, m_rule.m_pHitView);
     }
 }
 
@@ -194,10 +197,9 @@ void CSearchCmdJumpDlg::OnCmdSearch()
     if (result == CInstructionSearch::kStepNotDigits) {
         m_step->setFocus();
         m_step->selectAll();
-    } else if (result == 0 && m_rule.m_pView) {
+    } else if (result == 0) {
         // The window stays open for the next press: not over the hit.
-        CKRMXView* view = m_rule.m_pView;
-        kr::MoveBeside(this, view, kr::replace::ElementPlace(view, view->m_CursorColumn, view->m_CursorRow));
+        kr::MoveBesideTheHit(this, m_rule.m_pView);
     }
 }
 

@@ -62,7 +62,7 @@ const bool g_registered = [] {
         {59412, "续行编号必须在0到32767之间。"},
         // Also the instruction search's refusal of an empty or doubled entry.
         {59446, "输入的内容不正确。"},
-        {4719, "请输入指令名，可再加一个软元件和一个起始步（K值），例如“MOV D0”或“MOV D0 K100”。"},
+        {4719, "请输入完整的指令（例如“MOV K100 D0”），或指令名加一个软元件和一个起始步（K值），例如“MOV D0”或“MOV D0 K100”。"},
         {59498, "注释未被接受，已恢复为原来的注释。"},
         {1102, "指令格式错误。"},
         {1103, "操作数的软元件类型或位数与指令不符。"},
@@ -105,6 +105,14 @@ const bool g_registered = [] {
         {kConvertBeforeSaving, "程序已修改但尚未转换。\n是否转换后保存？"},
         // Instruction entry.
         {kUnknownDevice, "软元件“%s”不存在：该PLC机型没有这个软元件。"},
+        {kDeviceOutOfRange, "软元件“%s”超出范围：该PLC机型没有这个编号的软元件。"},
+        {kConstantWritten, "常数“%s”不能作为写入数据的操作数。"},
+        {kInputWritten, "输入“%s”不能作为写入数据的操作数。"},
+        {kSingleBit, "“%s”是单个位，此处需要字数据：位软元件请指定位数（例如K4Y0）。"},
+        {kDigitGroup, "此处只能使用单个位，不能使用位数指定的“%s”。"},
+        {kBitOfWord, "此处不能使用字软元件的位“%s”。"},
+        {kOperandTooWide, "“%s”是32位数据，该指令的此操作数只能使用16位数据。"},
+        {kKindNotTaken, "该指令的此操作数不能使用“%s”。"},
         // The interpolation items.
         {kr::motion::kHeadNo, "编号"},
         {kr::motion::kHeadCircMode, "圆弧方式"},

@@ -11,8 +11,8 @@ inline constexpr UINT kBadFloat = 1024;
 inline constexpr UINT kTooLong = 1025;
 inline constexpr UINT kLineTooLong = 1027;
 inline constexpr UINT kBadPosition = 1100;
-inline constexpr UINT kNotDigits = 1102;
-inline constexpr UINT kIndexedLabel = 1103;
+inline constexpr UINT kBadFormat = 1102;
+inline constexpr UINT kUnfitOperand = 1103;
 inline constexpr UINT kWrongKind = 1104;
 inline constexpr UINT kTooFewCells = 1107;
 inline constexpr UINT kBadCount = 1108;
@@ -26,7 +26,7 @@ inline constexpr UINT kTooWide = 1124;
 inline constexpr UINT kOutputNotAtEnd = 1125;
 inline constexpr UINT kContinuationNotAtEnd = 1126;
 inline constexpr UINT kEndStatement = 1127;
-inline constexpr UINT kLabelOutOfRange = 1137;
+inline constexpr UINT kNumberOutOfRange = 1137;
 inline constexpr UINT kNotStored = 1138;
 inline constexpr UINT kDoubleCoil = 1145;
 inline constexpr UINT kDoubleCoilUnconverted = 1146;
@@ -55,8 +55,17 @@ inline constexpr UINT kNoteLimit = 59497;
 inline constexpr UINT kRefused = 59498;
 inline constexpr UINT kTooManyLines = 59499;
 inline constexpr UINT kStatementCommentRefused = 59500;
-// Our own id: an operand that names no device.
+// Our own ids: an operand that names no device, and what is wrong with an
+// operand that its instruction refuses.
 inline constexpr UINT kUnknownDevice = 59553;
+inline constexpr UINT kDeviceOutOfRange = 59554;
+inline constexpr UINT kConstantWritten = 59555;
+inline constexpr UINT kInputWritten = 59556;
+inline constexpr UINT kSingleBit = 59557;
+inline constexpr UINT kDigitGroup = 59558;
+inline constexpr UINT kBitOfWord = 59559;
+inline constexpr UINT kOperandTooWide = 59560;
+inline constexpr UINT kKindNotTaken = 59561;
 
 } // namespace kr::edit::ids
 

@@ -1,6 +1,7 @@
 // Instruction checks of the editor object: a line as a whole against the
 // instruction table, the device table, the model's limits and the plug-in's
 // own syntax check, and the replacement of one operand of a box.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -25,35 +26,48 @@ constexpr std::array<std::string_view, 16> kBitInWordPlace = {"RST",   "ENCO",  
                                                               "SFTR",  "SFTRP",  "SFTL",  "SFTLP"};
 constexpr std::array<const char*, 3> kBitInWordPlaceParts = {"MOVEJOG", "MCJOG", "HSCEN"};
 
-// The refusal of one operand against its place in the row, or 0.
-int CheckOperandPlace(const CString& mnemonic, const tagINSTRUCTION_TABLE& row, int k, const tagOPERAND_INFO& info)
+using Fault = CTCoupler::OperandFault;
+
+// Why one operand does not fit its place in the row; every fault but the
+// range is refused with the same message id, the fault telling the user more.
+Fault CheckOperandPlace(const CString& mnemonic, const tagINSTRUCTION_TABLE& row, int k, const tagOPERAND_INFO& info)
 {
     const tagMEMORY_TABLE* device = info.TableItem;
     const DWORD mask = row.OperandMask[k - 1];
     const DWORD bit = 1u << (k - 1);
     const bool bitDevice = device->Kind == MemKindBit;
     const bool wordDevice = device->Kind == MemKindWord;
+    const bool written = (row.DestMask & bit) != 0;
     if (device->Kind != MemKindConstant &&
         (info.Number < device->Low || static_cast<long long>(info.Number) > static_cast<long long>(info.MaxNumber)))
-        return 1137;
+        return Fault::OutOfRange;
     bool kindTaken = (mask & device->KindBit) != 0 || ((mask & kKindBitDigitGroup) && bitDevice && info.Bits > 1) ||
         ((mask & kKindBitWordBit) && wordDevice && info.BitNo != -1);
-    if (!kindTaken)
-        return 1103;
+    if (!kindTaken) {
+        if (written && device->Kind == MemKindConstant)
+            return Fault::ConstantWritten;
+        if (written && (device->KindBit & kInputKindBit))
+            return Fault::InputWritten;
+        if (bitDevice && info.Bits == 1 && (mask & (kWordKinds | kKindBitDigitGroup)))
+            return Fault::SingleBit;
+        return Fault::KindNotTaken;
+    }
     if (info.IsDouble && !(row.DoubleMask & bit))
-        return 1103;
+        return Fault::TooWide;
     if ((mask & kWordKinds) && bitDevice && info.Bits == 1 && !kr::edit::IsOneOf(mnemonic, kBitInWordPlace) &&
         std::none_of(kBitInWordPlaceParts.begin(), kBitInWordPlaceParts.end(),
                      [&](const char* part) { return mnemonic.Find(part) >= 0; }))
-        return 1103;
-    if ((row.DestMask & bit) && (device->KindBit & kInputKindBit))
-        return 1103;
+        return Fault::SingleBit;
+    if (written && (device->KindBit & kInputKindBit))
+        return Fault::InputWritten;
     if (!(mask & kWordKinds) && bitDevice && info.Bits > 1)
-        return 1103;
+        return Fault::DigitGroup;
     if (!(mask & kBitKinds) && wordDevice && info.BitNo != -1)
-        return 1103;
-    return 0;
+        return Fault::BitOfWord;
+    return Fault::None;
 }
+
+int FaultCode(Fault fault) { return fault == Fault::None ? 0 : fault == Fault::OutOfRange ? 1137 : 1103; }
 
 } // namespace
 
@@ -64,13 +78,18 @@ int CTCoupler::CheckInstruction(CString& line)
     if (const int result = CheckLine(line, checked))
         return result;
 
+    line = CanonicalLine(checked.Words);
+    return 0;
+}
+
+CString CTCoupler::CanonicalLine(const CStringArray& words)
+{
     CString rebuilt;
     auto append = [&](const CString& word) {
         if (!rebuilt.IsEmpty())
             rebuilt += ' ';
         rebuilt += word;
     };
-    const CStringArray& words = checked.Words;
     for (int i = 0; i < words.GetSize(); ++i) {
         const CString word = words[i];
         if (i == 0 && (word == "BCD" || word == "MC")) {
@@ -84,8 +103,7 @@ int CTCoupler::CheckInstruction(CString& line)
             append(Binding().GetCanonicalForm(word));
         }
     }
-    line = rebuilt;
-    return 0;
+    return rebuilt;
 }
 
 int CTCoupler::CheckInstructionLine(CString& line, CCheckedLine& checked)
@@ -144,9 +162,46 @@ int CTCoupler::CheckCombination(CStringArray* words, tagINSTRUCTION_TABLE* row, 
     for (int k = 1; k <= operands->GetSize() && result == 0; ++k) {
         const tagOPERAND_INFO* info = operands->GetAt(k - 1);
         if (info->TableItem)
-            result = CheckOperandPlace(mnemonic, *row, k, *info);
+            result = FaultCode(CheckOperandPlace(mnemonic, *row, k, *info));
     }
     return result;
+}
+
+CTCoupler::OperandFault CTCoupler::FindOperandFault(CString line, CString& operand)
+{
+    KR_TRACE_DETAIL(kTag);
+    operand.Empty();
+    line = Binding().MakeUpperExceptStrParam(line);
+    CStringArray words;
+    if (AnalyzeInstruction(words, line) != 0 || words.GetSize() < 2)
+        return Fault::None;
+    tagINSTRUCTION_TABLE row{};
+    CArray<tagOPERAND_INFO*> operands;
+    int message = 0;
+    Fault fault = Fault::None;
+    if (IsInstruction(&words, &row, &operands, &message)) {
+        for (int k = 1; k <= operands.GetSize() && fault == Fault::None; ++k) {
+            const tagOPERAND_INFO* info = operands[k - 1];
+            if (info->TableItem && (fault = CheckOperandPlace(words[0], row, k, *info)) != Fault::None)
+                operand = words[k];
+        }
+    } else if (message == 1137 || message == 1103) {
+        // The parse refused the line before any place was looked at: the
+        // operand is the one beyond its device, or the 32-bit one.
+        for (int k = 1; k < words.GetSize() && fault == Fault::None; ++k) {
+            tagOPERAND_INFO info;
+            const int parsed = Binding().AnalyseOperand(words[k], &info, words[0]);
+            if (message == 1137 && parsed == -2)
+                fault = Fault::OutOfRange;
+            else if (message == 1103 && parsed == 0 && info.IsDouble)
+                fault = Fault::TooWide;
+            if (fault != Fault::None)
+                operand = words[k];
+        }
+    }
+    for (tagOPERAND_INFO* info : operands)
+        delete info;
+    return fault;
 }
 
 int CTCoupler::CheckInstructionPropriety(CKRMXView* view, CString operand)

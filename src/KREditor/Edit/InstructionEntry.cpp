@@ -57,13 +57,31 @@ bool IsBareKind(int kind) { return kind >= 17 && kind <= 19; }
 constexpr std::array<std::string_view, 7> kNotCells = {"AND-BLK", "OR-BLK", "NOP", "M-PUSH", "M-POP", "M-READ", "END"};
 
 // The message of a refused instruction line: the conversion's for the
-// model-limit codes, one general message for anything else.
+// model-limit codes; every other code is a message id of its own.
 UINT InstructionMessage(int code)
 {
-    if (code == 4110)
-        return 4110;
+    if (code >= 0)
+        return kr::EditorString(static_cast<UINT>(code)).IsEmpty() ? kBadFormat : static_cast<UINT>(code);
     const int id = kr::convert::CheckMessage(code);
-    return id != code && id >= 4095 && id <= 4211 ? static_cast<UINT>(id) : 4102;
+    return id != code ? static_cast<UINT>(id) : kBadFormat;
+}
+
+// The message that names what is wrong with an operand.
+UINT FaultMessage(CTCoupler::OperandFault fault)
+{
+    using Fault = CTCoupler::OperandFault;
+    switch (fault) {
+    case Fault::None: break;
+    case Fault::OutOfRange: return kDeviceOutOfRange;
+    case Fault::ConstantWritten: return kConstantWritten;
+    case Fault::InputWritten: return kInputWritten;
+    case Fault::SingleBit: return kSingleBit;
+    case Fault::DigitGroup: return kDigitGroup;
+    case Fault::BitOfWord: return kBitOfWord;
+    case Fault::TooWide: return kOperandTooWide;
+    case Fault::KindNotTaken: return kKindNotTaken;
+    }
+    return 0;
 }
 
 // A floating-point constant after its "E": digits, a sign in front, one
@@ -234,17 +252,20 @@ CString CInstructionEntry::UnknownDevice(const CString& line)
 CInstructionEntry::Outcome CInstructionEntry::RefuseLine(UINT id, const CString& line)
 {
     // "Instruction unknown or wrong operand count" would send the user
-    // looking at the instruction when it is the device that is wrong.
-    {
-        const CString device = UnknownDevice(line);
-        if (!device.IsEmpty()) {
-            kr::MessageBoxRequest request;
-            request.stringId = kUnknownDevice;
-            request.text.Format(kr::EditorString(kUnknownDevice).GetString(), device.GetString());
-            request.type = MB_ICONERROR;
-            kr::GetMessageBoxService()->Show(request);
-            return Stay;
-        }
+    // looking at the instruction when it is the device that is wrong, and
+    // "kind or width does not fit" leaves the user to find which operand
+    // and how.
+    UINT named = kUnknownDevice;
+    CString operand = UnknownDevice(line);
+    if (operand.IsEmpty() && (id == kUnfitOperand || id == kNumberOutOfRange) && m_pCoupler)
+        named = FaultMessage(m_pCoupler->FindOperandFault(line, operand));
+    if (named != 0 && !operand.IsEmpty()) {
+        kr::MessageBoxRequest request;
+        request.stringId = named;
+        request.text.Format(kr::EditorString(named).GetString(), operand.GetString());
+        request.type = MB_ICONERROR;
+        kr::GetMessageBoxService()->Show(request);
+        return Stay;
     }
     return Refuse(id);
 }
@@ -463,13 +484,13 @@ int CInstructionEntry::CheckLabel(const CString& text)
     tagOPERAND_INFO info;
     const int parsed = m_pCoupler->GetCustomDLL()->AnalyseOperand(label, &info, CString());
     if (parsed == -2)
-        return kLabelOutOfRange;
+        return kNumberOutOfRange;
     if (parsed != 0)
         return kBadLabel;
     if (!info.TableItem || info.TableItem->Kind != MemKindPointer)
         return kWrongKind;
     if (info.Index >= 0)
-        return kIndexedLabel;
+        return kUnfitOperand;
     if (m_pView->m_CursorColumn != 0)
         return kBadPosition;
     if (static_cast<DWORD>(info.Number) > info.MaxNumber)
@@ -495,7 +516,7 @@ int CInstructionEntry::CheckInstruction(int autoKind, const CString& text)
     if (text.IsEmpty())
         return kWrongKind;
     if (m_pCoupler->CheckInstructionVariOM(text) == 0)
-        return kIndexedLabel;
+        return kUnfitOperand;
     CString check = words[0];
     for (int i = 1; i < words.GetSize(); ++i) {
         const CString device = m_pCoupler->PreAllocationOM(words[i]);
@@ -514,7 +535,7 @@ int CInstructionEntry::CheckInstruction(int autoKind, const CString& text)
 int CInstructionEntry::CheckContinuation(const CString& text)
 {
     if (text.IsEmpty() || !IsDigitString(text))
-        return kNotDigits;
+        return kBadFormat;
     const int column = m_pView->m_CursorColumn;
     const int row = m_pView->m_CursorRow;
     if (!((column == 1 && row > 0) || column == m_pCoupler->GetColumns(m_pDoc)))

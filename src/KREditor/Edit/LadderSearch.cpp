@@ -291,6 +291,22 @@ bool CInstructionListSearch::Matches(CTCoupler& coupler, const CString& line, co
     return false;
 }
 
+bool CInstructionListSearch::MatchesLine(CTCoupler& coupler, const CString& line, const CStringArray& words)
+{
+    // The mnemonic first: most lines are passed over without parsing an operand.
+    const CStringArray listed = Words(line);
+    if (listed.IsEmpty() || words.IsEmpty() || listed[0].CompareNoCase(words[0]) != 0)
+        return false;
+    CStringArray operands;
+    if (coupler.AnalyzeInstruction(operands, line) != 0 || operands.GetSize() != words.GetSize())
+        return false;
+    CCustomDLL* binding = coupler.GetCustomDLL();
+    for (int i = 1; i < words.GetSize(); ++i)
+        if ((binding ? binding->GetCanonicalForm(operands[i]) : operands[i]) != words[i])
+            return false;
+    return true;
+}
+
 bool CInstructionListSearch::Next(CKRMXView* view, const CString& mnemonic, const CString& operand, int& column,
                                   int& row)
 {
@@ -300,6 +316,24 @@ bool CInstructionListSearch::Next(CKRMXView* view, const CString& mnemonic, cons
         return false;
     const CString wanted = operand.IsEmpty() ? CString() : coupler->ExtractOM(operand);
     if (!operand.IsEmpty() && wanted.IsEmpty())
+        return false;
+    return Find(
+        view, [&](CTCoupler& editor, const CString& line) { return Matches(editor, line, mnemonic, wanted); }, column,
+        row);
+}
+
+bool CInstructionListSearch::NextLine(CKRMXView* view, const CStringArray& words, int& column, int& row)
+{
+    return Find(
+        view, [&](CTCoupler& editor, const CString& line) { return MatchesLine(editor, line, words); }, column, row);
+}
+
+bool CInstructionListSearch::Find(CKRMXView* view, const std::function<bool(CTCoupler&, const CString&)>& matches,
+                                  int& column, int& row)
+{
+    CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
+    CTCoupler* coupler = doc ? doc->GetCoupler() : nullptr;
+    if (!coupler)
         return false;
     const int count = doc->GetContactMemZoneSize();
     for (int r = m_BlockRow < 0 ? 0 : m_BlockRow; r < count; ++r, m_NextLine = 0) {
@@ -312,7 +346,7 @@ bool CInstructionListSearch::Next(CKRMXView* view, const CString& mnemonic, cons
         int offset = 0;
         for (int k = 0; k < list->GetSize(); ++k) {
             CMnemonic* entry = list->GetAt(k);
-            if (k >= m_NextLine && Matches(*coupler, entry->GetString(), mnemonic, wanted)) {
+            if (k >= m_NextLine && matches(*coupler, entry->GetString())) {
                 row = r;
                 column = 1;
                 kr::lists::ElementOfCode(*coupler, doc, r, offset, column, row);

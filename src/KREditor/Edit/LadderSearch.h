@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+
+#include "Collections.h"
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
 
@@ -44,9 +47,16 @@ public:
     // (the block's first cell where it cannot be told); the place moves
     // after the line.
     bool Next(CKRMXView* view, const CString& mnemonic, const CString& operand, int& column, int& row);
+    // The same for a whole instruction: the next line that is this
+    // instruction with these operands (the words in canonical form).
+    bool NextLine(CKRMXView* view, const CStringArray& words, int& column, int& row);
 
     static bool Matches(CTCoupler& coupler, const CString& line, const CString& mnemonic, const CString& operand);
+    static bool MatchesLine(CTCoupler& coupler, const CString& line, const CStringArray& words);
 
     int m_BlockRow = 0;
     int m_NextLine = 0;
+
+private:
+    bool Find(CKRMXView* view, const std::function<bool(CTCoupler&, const CString&)>& matches, int& column, int& row);
 };

@@ -186,6 +186,7 @@ void COperandSearch::ShowHit(CKRMXView* view, bool activate)
     if (activate)
         view->BringFrameToTop();
     ShowAt(view, m_Column, m_Row);
+    m_pHitView = view;
 }
 
 UINT COperandSearch::OnCmdSearch(const Fields& fields)
@@ -356,12 +357,28 @@ int CInstructionSearch::GetOptionSetting(CString& text, bool fromStep, int step)
 {
     m_OperandGiven = 0;
     m_strOperand.Empty();
+    m_Whole.RemoveAll();
     if (m_Changed) {
         m_StartStep = 0;
         m_Place.Restart(0);
     }
-    CCustomDLL* binding = CouplerOf(m_pView)->GetCustomDLL();
-    text.TrimLeft();
+    CTCoupler* coupler = CouplerOf(m_pView);
+    CCustomDLL* binding = coupler->GetCustomDLL();
+    text.Trim();
+    // An instruction with all its operands, as the program holds it, is
+    // searched as it stands. With one operand the text is also the
+    // mnemonic and its device, the short form, which finds the same and more.
+    {
+        CStringArray words;
+        if (coupler->AnalyzeInstruction(words, binding->MakeUpperExceptStrParam(text)) == 0 && words.GetSize() >= 3 &&
+            coupler->CheckCombination(&words) == 0 &&
+            coupler->AnalyzeInstruction(m_Whole, coupler->CanonicalLine(words)) == 0) {
+            if (fromStep && !m_Continuing)
+                m_StartStep = step;
+            return 0;
+        }
+        m_Whole.RemoveAll();
+    }
     bool constantTaken = false;
     for (int turn = 0; turn < 2; ++turn) {
         text.TrimRight();
@@ -418,7 +435,7 @@ UINT CInstructionSearch::OnCmdSearch(CString text, bool fromStep, const CString&
         return Stop(kNegativeStep, MB_ICONSTOP);
     text.TrimRight();
     tagINSTRUCTION_TABLE row{};
-    if (!coupler->IsInstruction(text, &row)) {
+    if (m_Whole.IsEmpty() && !coupler->IsInstruction(text, &row)) {
         m_Changed = 1;
         // Words left before the options: more than the search takes.
         return Stop(text.Find(' ') >= 0 ? kTextForm : kNotAnInstruction, MB_ICONSTOP);
@@ -433,7 +450,9 @@ UINT CInstructionSearch::OnCmdSearch(CString text, bool fromStep, const CString&
     m_Changed = 0;
     int column = 1;
     int hitRow = 0;
-    const bool hit = m_Place.Next(m_pView, text, m_OperandGiven ? m_strOperand : CString(), column, hitRow);
+    const bool hit = !m_Whole.IsEmpty()
+        ? m_Place.NextLine(m_pView, m_Whole, column, hitRow)
+        : m_Place.Next(m_pView, text, m_OperandGiven ? m_strOperand : CString(), column, hitRow);
     if (hit) {
         ShowAt(m_pView, column, hitRow);
         m_Continuing = 1;

@@ -62,6 +62,9 @@ public:
     int m_Found = 0;
     int m_Restart = 1;
     int m_SweepStart = 1;
+    // The view that shows the last hit: the searched one, or in a sweep of
+    // all programs the program's that holds it.
+    CKRMXView* m_pHitView = nullptr;
 
 private:
     // 0 nothing to search, -1 a bad step suffix, else the text's length.
@@ -85,7 +88,7 @@ public:
     static constexpr UINT kStepNotDigits = 1130;
     static constexpr UINT kBadText = 59446;
     static constexpr UINT kNotAnInstruction = 59403;
-    // More words than an instruction, one device and one start step.
+    // Neither a whole instruction nor an instruction with a device and a start step.
     static constexpr UINT kTextForm = 4719;
     static constexpr UINT kNotADevice = 59402;
     static constexpr UINT kNegativeStep = 59404;
@@ -111,6 +114,9 @@ public:
     int m_StartStep = 0;
     int m_OperandGiven = 0;
     CString m_strOperand;
+    // The words of a whole instruction searched as it stands, in canonical
+    // form; empty for the mnemonic with a device.
+    CStringArray m_Whole;
     CInstructionListSearch m_Place;
 
 private:

@@ -133,6 +133,45 @@ TEST_F(Driver, AJumpNeedsAStatementThatCarriesItsLabel)
     }
 }
 
+// A refused jump's block is left as a block that failed to convert: no code,
+// no step number, not counted, converted again next time. The blocks around
+// it are converted; a second jump to nowhere is refused as well.
+TEST_F(Driver, ARefusedJumpStaysUnconverted)
+{
+    SetProgram({"[X7] ~ (Y7)", "[X6] ~ {CJ P9}", "[X5] d[X6] ~ {CJP P8}", "[X4] u.", "[X3] ~ (Y3)"});
+    ASSERT_EQ(Convert(), -1);
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Last().text, "跳转目标P9不存在：程序中没有该指针标签。");
+    ASSERT_EQ(coupler->GetConversionError()->GetSize(), 2);
+    EXPECT_EQ(coupler->GetConversionError()->GetAt(1)->m_Row, 2);
+    for (int i = 0; i < Statements(); ++i) {
+        SCOPED_TRACE(i);
+        const bool refused = i >= 1 && i <= 3;
+        EXPECT_EQ(Statement(i)->IsModified() != 0, refused);
+        EXPECT_EQ(Statement(i)->IsConvertError() != 0, refused);
+        EXPECT_EQ(Statement(i)->GetCode()->GetSize() == 0, refused);
+    }
+    // What an edit elsewhere numbers afterwards (a row inserted, say).
+    coupler->RenumSteps(&view);
+    EXPECT_EQ(Statement(1)->GetStep(), -1);
+    EXPECT_EQ(Statement(2)->GetStep(), -1);
+    const int steps = Statement(0)->GetOccupation() + Statement(4)->GetOccupation() + Statement(5)->GetOccupation();
+    EXPECT_EQ(doc.m_StepCount, steps);
+    EXPECT_EQ(Statement(4)->GetStep(), Statement(0)->GetOccupation());
+
+    // With the labels there, the same blocks convert.
+    Statement(4)->SetKeyString("P9");
+    Statement(4)->SetModified(1);
+    Statement(0)->SetKeyString("P8");
+    Statement(0)->SetModified(1);
+    boxes.Clear();
+    EXPECT_EQ(Convert(), 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    for (int i = 0; i < Statements(); ++i)
+        EXPECT_FALSE(Statement(i)->IsModified()) << i;
+    EXPECT_GT(Statement(1)->GetStep(), 0);
+}
+
 TEST_F(Driver, FinishesTheProgram)
 {
     SetProgram({"[X0] [X1] ~ (Y0)", "[X2] ~ {MOV K1 D0}"});

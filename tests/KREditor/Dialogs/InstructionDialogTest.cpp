@@ -76,7 +76,7 @@ TEST_F(InstructionDialog, RefusalsSayWhyAndStoreNothing)
         {"5", 20, 3, 1, 1100},           {"P10Z0", 0, 0, 1, 1103},
         {"P9999", 0, 0, 1, 1112},        {"P1X", 0, 0, 1, 59446},
         {"OUT X0", 0, 2, 1, 1024},       {"OUT T0", 0, 2, 1, 1024},
-        {"LD D0", 0, 2, 1, 1103},        {"MOV K1 X0", 0, 2, 1, 4102},
+        {"LD D0", 0, 2, 1, 59561},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.line) + " kind " + std::to_string(c.kind));
@@ -88,6 +88,48 @@ TEST_F(InstructionDialog, RefusalsSayWhyAndStoreNothing)
         EXPECT_EQ(Program(), before);
         EXPECT_EQ(UndoRecords(), 0);
         EXPECT_EQ(dialog.Edit()->text(), QString::fromUtf8(c.line)) << "the typed line stays for correction";
+    }
+}
+
+// A refused instruction names what is wrong with it: which operand and
+// why, in the words of the case, never the message of another case.
+TEST_F(InstructionDialog, RefusedInstructionsNameTheirFault)
+{
+    const struct {
+        const char* line;
+        UINT message;
+        const char* text;
+    } cases[] = {
+        // X0 to X377 and Y0 to Y377 (octal) are in the device table.
+        {"MOV D0 K5", 59555, "常数“K5”不能作为写入数据的操作数。"},
+        {"MOV K1 X10", 59556, "输入“X10”不能作为写入数据的操作数。"},
+        {"MOV K4X10 D0", 0, ""},
+        {"MOV K4X10 K4X20", 59556, "输入“K4X20”不能作为写入数据的操作数。"},
+        {"MOV K1 Y10", 59557, "“Y10”是单个位，此处需要字数据：位软元件请指定位数（例如K4Y0）。"},
+        {"MOV K1 D8000", 59554, "软元件“D8000”超出范围：该PLC机型没有这个编号的软元件。"},
+        {"MOV K1 X400", 59554, "软元件“X400”超出范围：该PLC机型没有这个编号的软元件。"},
+        {"CALL P2000", 59554, "软元件“P2000”超出范围：该PLC机型没有这个编号的软元件。"},
+        {"MOV K100000 D0", 59560, "“K100000”是32位数据，该指令的此操作数只能使用16位数据。"},
+        {"MOV D0 P5", 59561, "该指令的此操作数不能使用“P5”。"},
+        {"MOV Q0 D0", 59553, "软元件“Q0”不存在：该PLC机型没有这个软元件。"},
+        {"MOV K99999999999 D0", 4110, "常数超出可设定的范围。"},
+        {"MOV K1", 1138, "指令不存在，或操作数的个数不正确。"},
+        {"OUT T5 K-1", 1024, "操作数不正确。"}, // a coil says so in one message
+        {"SEND D0 K1 K3", 4102, "该PLC机型没有此串行口。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Load({"[X0] . . . . . . .", kEnd});
+        At(2, 0);
+        const Lines before = Program();
+        EXPECT_EQ(Confirm(c.line), c.message == 0);
+        if (c.message == 0)
+            continue;
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().stringId, c.message);
+        EXPECT_EQ(boxes.Last().text, c.text);
+        EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_EQ(Program(), before);
     }
 }
 

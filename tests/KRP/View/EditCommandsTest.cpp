@@ -570,4 +570,31 @@ TEST_F(EditCommandsTest, TabStopsOnElementHeadsAndLabels)
     EXPECT_EQ(view->m_CursorRow, 0);
 }
 
+// A jump refused by the conversion for want of its label stays an
+// unconverted statement through the edits that follow: no step number, and
+// the program's size without it.
+TEST_F(EditCommandsTest, ARefusedJumpStaysUnconvertedAfterARowIsInserted)
+{
+    CKRMXMainDoc* doc = Program({"[X0] ~ (Y0)", "[X6] ~ {CJ P9}"});
+    for (CContactMemZone* statement : *doc->m_pContactMemZoneArray)
+        statement->SetModified(1);
+    krtest::NotingView* view = Show(doc);
+    At(view, 1, 2);
+    EXPECT_TRUE(view->OnCommand(2048));
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last().text, "跳转目标P9不存在：程序中没有该指针标签。");
+    CContactMemZone* jump = doc->GetContactMemZone(1);
+    const int converted = doc->GetContactMemZone(0)->GetOccupation() + doc->GetContactMemZone(2)->GetOccupation();
+
+    At(view, 1, 0);
+    EXPECT_TRUE(view->OnCommand(2001));
+    ASSERT_EQ(doc->GetContactMemZoneSize(), 4);
+    ASSERT_EQ(doc->GetContactMemZone(2), jump);
+    EXPECT_TRUE(jump->IsModified());
+    // The status bar's count of the steps used numbers the programs again.
+    EXPECT_EQ(Coupler()->GetAllViewCapacity(view), converted);
+    EXPECT_EQ(jump->GetStep(), -1);
+    EXPECT_EQ(doc->m_StepCount, converted);
+}
+
 } // namespace

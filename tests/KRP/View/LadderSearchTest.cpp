@@ -404,13 +404,20 @@ TEST_F(InstructionSearchTest, PressesOverTheInstructionLists)
         {"MOV D5 passes the DMOV box", "MOV D5", {{kHit, 1}, {kHit, 3}, {CInstructionSearch::kNoMore, 3}}},
         {"DMOV", "dmov", {{kHit, 2}, {CInstructionSearch::kNoMore, 2}}},
         {"start step from a constant, either order", "LD K8 X0", {{kHit, 4}, {CInstructionSearch::kNoMore, 4}}},
+        {"device and start step", "MOV D5 K14", {{kHit, 3}, {CInstructionSearch::kNoMore, 3}}},
         {"nothing", "LD X7", {{CInstructionSearch::kNotFound, 0}}},
-        // More words than an instruction, a device and a step: the message
-        // says what the search takes.
-        {"a whole instruction", "MOV D0 D1", {{CInstructionSearch::kTextForm, 0}}},
+        // A whole instruction finds the lines that are that instruction with
+        // those operands, in any letter case and number form.
+        {"a whole instruction", "MOV D5 D7", {{kHit, 3}, {CInstructionSearch::kNoMore, 3}}},
+        {"another", "mov d5 d06", {{kHit, 1}, {CInstructionSearch::kNoMore, 1}}},
+        {"its 32-bit form", "DMOV D5 D8", {{kHit, 2}, {CInstructionSearch::kNoMore, 2}}},
+        {"operands that no line has", "MOV D5 D8", {{CInstructionSearch::kNotFound, 0}}},
+        {"three operands", "BMOV D0 D10 K4", {{CInstructionSearch::kNotFound, 0}}},
+        // Neither a whole instruction nor one with a device and a step: the
+        // message says what the search takes.
         {"two constants", "LD X0 K1 K2", {{CInstructionSearch::kTextForm, 0}}},
         {"only the last two words are options", "LD X0 X1 K2", {{CInstructionSearch::kTextForm, 0}}},
-        {"three operands", "BMOV D0 D10 K4", {{CInstructionSearch::kTextForm, 0}}},
+        {"more operands than the instruction", "MOV D5 D6 D7", {{CInstructionSearch::kTextForm, 0}}},
         {"indexed", "LD X0Z1", {{CInstructionSearch::kNotADevice, 0}}},
         {"digit group", "MOV K4X0", {{CInstructionSearch::kNotADevice, 0}}},
         {"not an instruction", "FOO", {{CInstructionSearch::kNotAnInstruction, 0}}},
@@ -428,6 +435,37 @@ TEST_F(InstructionSearchTest, PressesOverTheInstructionLists)
             EXPECT_EQ(Messages(), message ? std::vector<UINT>{message} : std::vector<UINT>{});
             EXPECT_EQ(view->m_CursorRow, cursorRow);
         }
+    }
+}
+
+// A whole instruction of each form is found where the program holds it
+// with those operands, and nowhere else.
+TEST_F(InstructionSearchTest, WholeInstructionsAsTheProgramHoldsThem)
+{
+    NotingView* view = Converted(
+        {"[X0] ~ (T0 K50)", "[X1] ~ {CMP D0 K50 M20}", "?{= D0 K1} ~ (Y1)", "[X2] ~ {MOVP H1F D2}", "[X3] ~ (T0 K60)"});
+    const struct {
+        const char* text;
+        int row; // -1: not found
+    } cases[] = {
+        {"OUT T0 K50", 0},     {"OUT T0 K60", 4},      {"out t0 k050", 0}, {"OUT T0 K70", -1},
+        {"CMP D0 K50 M20", 1}, {"CMP D0 K50 M21", -1}, {"LD= D0 K1", 2},   {"LD= D0 K2", -1},
+        {"MOVP H1F D2", 3},    {"MOVP K31 D2", -1},    {"MOV H1F D2", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        view->m_CursorColumn = 1;
+        view->m_CursorRow = 0;
+        CInstructionSearch search;
+        search.SearchMain(view);
+        search.OnCmdSearch(c.text, false, "0");
+        const std::vector<UINT> messages = Messages();
+        if (c.row < 0) {
+            EXPECT_EQ(messages, std::vector<UINT>{CInstructionSearch::kNotFound});
+            continue;
+        }
+        EXPECT_TRUE(messages.empty() || messages == std::vector<UINT>{CInstructionSearch::kNoMore});
+        EXPECT_EQ(view->m_CursorRow, c.row);
     }
 }
 

@@ -13,8 +13,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
 
 #include <cstdlib>
+#include <set>
 
 #include "AppFixture.h"
 #include "CmdUI.h"
@@ -62,6 +66,40 @@ void Picture(QWidget* frame, QDialog& dialog, const char* name)
     painter.drawImage(shot.width() - box.width() - 40, 160, box);
     painter.end();
     EXPECT_TRUE(shot.save(Artifacts() + "/" + name)) << name;
+}
+
+// The hit's row across the program's window, on the screen.
+QRect HitRow(CKRMXMainView* view)
+{
+    const kr::replace::CellPlace place = kr::replace::ElementPlace(view, view->m_CursorColumn, view->m_CursorRow);
+    CRect client;
+    view->GetClientRect(&client);
+    CPoint top(0, place.top);
+    CPoint bottom(client.Width(), place.bottom);
+    EXPECT_TRUE(view->ClientToScreen(&top));
+    EXPECT_TRUE(view->ClientToScreen(&bottom));
+    return QRect(QPoint(top.x, top.y), QPoint(bottom.x - 1, bottom.y - 1));
+}
+
+// The main window and a search window where they stand on the screen: taken
+// from the screen under an X server, put together from the two windows
+// offscreen.
+void ScreenPicture(QWidget* frame, QWidget* dialog, const QString& name)
+{
+    QCoreApplication::processEvents();
+    const QRect area = frame->frameGeometry().united(dialog->frameGeometry());
+    QImage shot;
+    if (QGuiApplication::platformName() == "xcb") {
+        shot = frame->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    } else {
+        shot = QImage(area.size(), QImage::Format_RGB32);
+        shot.fill(Qt::darkGray);
+        QPainter painter(&shot);
+        painter.drawImage(frame->geometry().topLeft() - area.topLeft(), frame->grab().toImage());
+        painter.drawImage(dialog->geometry().topLeft() - area.topLeft(), dialog->grab().toImage());
+    }
+    const QString platform = QGuiApplication::platformName() == "xcb" ? "xvfb" : "offscreen";
+    EXPECT_TRUE(shot.save(Artifacts() + "/" + name + "-" + platform + ".png")) << name.toStdString();
 }
 
 class SearchWindowTest : public krtest::AppTest {
@@ -148,23 +186,26 @@ TEST_F(SearchWindowTest, TheRibbonAndTheKeysOpenTheSearchesOverTheProgram)
     OperandSearchWindows();
 
     // The ribbon's instruction search runs modally: MOV D0 stops at the MOV
-    // box, not at DMOV. The window is moved off the hit it shows, and stays
-    // open for the next press; a whole instruction with its operands is told
-    // what to type.
+    // box, not at DMOV, and so does the whole instruction as the program
+    // holds it. The window is moved off the hit it shows, and stays open for
+    // the next press; a text that is neither is told what to type, and a
+    // whole instruction that the program does not hold is not found.
     std::vector<CPoint> hits;
     bool pictured = false;
-    std::string formText;
+    std::vector<std::string> refusals;
     kr::SetModalRunner([&](QDialog& dialog) {
         if (dialog.objectName() != "InstructionSearch")
             return static_cast<int>(QDialog::Rejected);
         dialog.show();
-        Text(&dialog)->setText("MOV D0 D1");
-        PressSearch(&dialog);
-        formText = m_box.Count() ? m_box.Last().text : "";
-        m_box.Clear();
-        m_box.AllowUnscripted();
+        for (const char* text : {"LD X0 K1 K2", "CMP D0 K50 M20"}) {
+            Text(&dialog)->setText(text);
+            PressSearch(&dialog);
+            refusals.push_back(m_box.Count() ? m_box.Last().text : "");
+            m_box.Clear();
+            m_box.AllowUnscripted();
+        }
         // Each search from the start, the window put over the last hit first.
-        for (const char* text : {"MOV D0", "mov D0"}) {
+        for (const char* text : {"MOV K100 D0", "MOV D0", "mov D0"}) {
             Text(&dialog)->setText(text);
             PressSearch(&dialog);
             hits.push_back(view->GetCursorPoint());
@@ -192,10 +233,14 @@ TEST_F(SearchWindowTest, TheRibbonAndTheKeysOpenTheSearchesOverTheProgram)
     m_box.Clear();
     m_box.AllowUnscripted();
     emit frame->GetRibbonBar()->commandTriggered(2085);
-    EXPECT_EQ(formText, "请输入指令名，可再加一个软元件和一个起始步（K值），例如“MOV D0”或“MOV D0 K100”。");
-    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(refusals,
+              (std::vector<std::string>{"请输入完整的指令（例如“MOV K100 D0”），或指令名加一个软元件和一个起始步（K值"
+                                        "），例如“MOV D0”或“MOV D0 K100”。",
+                                        "没有找到该指令。"}));
+    ASSERT_EQ(hits.size(), 3u);
     EXPECT_EQ(hits[0].y, 3);
     EXPECT_EQ(hits[1], hits[0]);
+    EXPECT_EQ(hits[2], hits[0]);
     EXPECT_EQ(main->GetContact(hits[0].x, 3)->GetOperand(), "MOV");
     ASSERT_EQ(m_box.Count(), 1u);
     EXPECT_EQ(m_box.Last().stringId, CInstructionSearch::kNoMore);
@@ -219,6 +264,127 @@ TEST_F(SearchWindowTest, TheRibbonAndTheKeysOpenTheSearchesOverTheProgram)
         ASSERT_TRUE(view->OnUpdateCommand(ui)) << id;
         EXPECT_TRUE(ui.IsEnabled()) << id;
     }
+    app.ExitInstance();
+}
+
+// Every search window that finds something stands off the hit: the operand
+// searches of one program and of all programs, and the instruction search,
+// at each Return the user presses, wherever the window was put.
+TEST_F(SearchWindowTest, EverySearchThatFindsKeepsItsWindowOffTheHit)
+{
+    CString archive;
+    {
+        CKRMXMainApp app(KR_BIN_DIR);
+        ASSERT_TRUE(app.InitInstance({}));
+        CString data = StartProject(app);
+        std::vector<std::string> rows;
+        for (int i = 0; i < 12; ++i) {
+            rows.push_back("[M" + std::to_string(100 + i) + "] ~ (M" + std::to_string(200 + i) + ")");
+            if (i % 3 == 1)
+                rows.push_back("[M" + std::to_string(i) + "] ~ {MOV K" + std::to_string(i) + " D0}");
+            if (i % 4 == 2)
+                rows.push_back("?{= K" + std::to_string(i) + " D0} ~ (M" + std::to_string(i) + ")");
+        }
+        rows.push_back("~ #{END}");
+        WriteProgram(app, data, "Main", rows);
+        WriteProgram(app, data, "Sub", {"[X5] ~ (Y5)", "[X0] ~ {INC D0}", "~ #{END}"});
+        app.m_TaskList = MainAndSubTasks();
+        app.ExitInstance();
+        archive = Archive();
+    }
+    CKRMXMainApp app(KR_BIN_DIR);
+    ASSERT_TRUE(app.InitInstance({archive}));
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CKRMXMainDoc* main = Document(app, "Main");
+    CKRMXMainDoc* sub = Document(app, "Sub");
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(app.OpenDocumentFile(sub->GetPathName()), sub);
+    EXPECT_EQ(app.OpenDocumentFile(main->GetPathName()), main);
+    CKRMXMainView* view = app.FindProgramView(main);
+    ASSERT_NE(view, nullptr);
+    frame->setGeometry(0, 0, 1260, 640);
+    frame->show();
+    view->ShowFrameMaximized();
+    QCoreApplication::processEvents();
+    m_box.AllowUnscripted();
+
+    // Presses Return in the search text until the search says it found no
+    // more; after each hit the window stands off the hit's row, also when
+    // it was moved over the row before the next press.
+    int pictures = 0;
+    auto pressUntilTheEnd = [&](QDialog* dialog, const char* name, bool allPrograms) {
+        m_box.Clear();
+        m_box.AllowUnscripted();
+        int hits = 0;
+        std::set<CKRMXDoc*> programs;
+        for (int press = 0; press < 40 && m_box.Count() == 0; ++press) {
+            QTest::keyClick(Text(dialog), Qt::Key_Return);
+            if (m_box.Count() != 0)
+                break;
+            ++hits;
+            CKRMXDoc* shown = allPrograms ? static_cast<CKRMXDoc*>(frame->MDIGetActive()->GetActiveDocument()) : main;
+            programs.insert(shown);
+            CKRMXMainView* hitView = app.FindProgramView(shown);
+            ASSERT_NE(hitView, nullptr);
+            const QRect row = HitRow(hitView);
+            SCOPED_TRACE(testing::Message() << name << " hit " << hits << " at (" << hitView->m_CursorColumn << ","
+                                            << hitView->m_CursorRow << ")");
+            EXPECT_FALSE(dialog->frameGeometry().intersects(row));
+            if (pictures < 2 && hits == 3)
+                ScreenPicture(frame, dialog, QString("search_off_the_hit_") + QString::number(pictures++));
+            // The user drags the window over the hit; the next hit moves it off again.
+            dialog->move(row.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+            QCoreApplication::processEvents();
+        }
+        EXPECT_GE(hits, 3) << name;
+        EXPECT_EQ(programs.size(), allPrograms ? 2u : 1u) << name;
+    };
+
+    // The device search, the contact search and the destination search of
+    // one program, then the device search of all programs.
+    const struct {
+        UINT command;
+        bool allPrograms;
+        const char* name;
+    } searches[] = {
+        {2082, false, "device"}, {2083, false, "contact"}, {2084, false, "destination"}, {2082, true, "all programs"}};
+    for (const auto& each : searches) {
+        view->BringFrameToTop();
+        view->m_CursorColumn = 1;
+        view->m_CursorRow = 0;
+        emit frame->GetRibbonBar()->commandTriggered(each.command);
+        std::vector<QDialog*> windows = OperandSearchWindows();
+        ASSERT_EQ(windows.size(), 1u);
+        QDialog* search = windows[0];
+        Text(search)->setText("D0");
+        if (each.allPrograms)
+            search->findChild<QRadioButton*>("all")->click();
+        // Where it first opens: over the program.
+        search->move(frame->geometry().center() - QPoint(search->width() / 2, search->height() / 2));
+        pressUntilTheEnd(search, each.name, each.allPrograms);
+        search->close();
+        OperandSearchWindows();
+    }
+
+    // The instruction search, run modally.
+    bool ran = false;
+    kr::SetModalRunner([&](QDialog& dialog) {
+        if (dialog.objectName() != "InstructionSearch")
+            return static_cast<int>(QDialog::Rejected);
+        ran = true;
+        dialog.show();
+        dialog.move(frame->geometry().center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+        Text(&dialog)->setText("MOV D0");
+        pressUntilTheEnd(&dialog, "instruction search", false);
+        return static_cast<int>(QDialog::Rejected);
+    });
+    view->BringFrameToTop();
+    view->m_CursorColumn = 1;
+    view->m_CursorRow = 0;
+    emit frame->GetRibbonBar()->commandTriggered(2085);
+    EXPECT_TRUE(ran);
     app.ExitInstance();
 }
 
