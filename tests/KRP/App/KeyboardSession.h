@@ -101,6 +101,14 @@ protected:
         return dialog.result();
     }
 
+    // The cursor on the first cell of END, where a line typed makes a row.
+    void AtEnd()
+    {
+        CKRMXMainView* view = m_window->GetView();
+        view->m_CursorColumn = 1;
+        view->m_CursorRow = view->GetContactMemZoneSize() - 1;
+    }
+
     // A line typed at the ladder view: its first key in the view, which
     // opens the entry dialog; what the dialog's field showed.
     std::string Type(const std::string& line)

@@ -132,12 +132,6 @@ protected:
             EXPECT_EQ(Ink(picture, QRect(left, bottom - 1, width, 1)), 0) << "the row inside the bottom edge";
         }
     }
-    void AtEnd()
-    {
-        CKRMXMainView* view = m_window->GetView();
-        view->m_CursorColumn = 1;
-        view->m_CursorRow = view->GetContactMemZoneSize() - 1;
-    }
 };
 
 TEST_F(LadderFontSession, EveryOfferedSizeKeepsTheTextsOffTheSymbols)

@@ -31,13 +31,6 @@ protected:
         ASSERT_TRUE(app.GetMainFrame()->RouteCommand(ID_FILE_SAVE));
         EXPECT_EQ(m_window->GetView()->GetMainDocument()->IsModified(), 0);
     }
-    // The cursor on the first cell of END, where a line typed makes a row.
-    void AtEnd()
-    {
-        CKRMXMainView* view = m_window->GetView();
-        view->m_CursorColumn = 1;
-        view->m_CursorRow = view->GetContactMemZoneSize() - 1;
-    }
     Lines Program() { return krtest::BlockText(m_window->GetView()->GetDocument()->m_pContactMemZoneArray); }
 };
 
