@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-translations-l10n libqt6svg6 locales
   liblog4cplus-dev libminizip-dev zlib1g-dev libsqlite3-dev
   libhidapi-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev

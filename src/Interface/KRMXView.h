@@ -45,7 +45,11 @@ public:
     // The state of the view's frame window: maximised, minimised.
     virtual BOOL IsFrameZoomed() { return FALSE; }
     virtual BOOL IsFrameIconic() { return FALSE; }
-    // Shows or hides the monitor status pane in the view's frame window.
+    // The view's frame window, the parent of the panes docked in it; null
+    // while the view has none.
+    virtual HWND GetParentFrame() { return nullptr; }
+    // Shows or hides the monitor status pane in the view's frame window,
+    // docking it there first.
     virtual void ShowMonitorStatusPane(BOOL show) { (void)show; }
     // Shows the view's frame window maximised and active.
     virtual void ShowFrameMaximized() { }

@@ -10,6 +10,8 @@ class CMonitorStatusPane {
 public:
     virtual ~CMonitorStatusPane() = default;
     virtual void UpdateMonitorStatus(CTCoupler* coupler) = 0;
+    // The pane's window, which the frame window docks; null without one.
+    virtual HWND GetSafeHwnd() { return nullptr; }
 };
 
 // A batch monitor window: it takes the words the monitor cycle read for it

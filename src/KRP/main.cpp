@@ -12,6 +12,7 @@
 #include "FileSystem.h"
 #include "Frame/CrashHandler.h"
 #include "Frame/MainFrm.h"
+#include "Frame/ProgramIcon.h"
 #include "qt/QtPlatform.h"
 
 namespace {
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
     // The crash handler starts the program again only to show its last message.
     if (argc == 3 && std::strcmp(argv[1], kr::crash::kShowFatalMessageArg) == 0) {
         QApplication app(argc, argv);
+        kr::InstallQtTranslations();
+        InstallProgramIcon();
         QMessageBox::critical(nullptr, "QVD", QString::fromUtf8(argv[2]));
         return 0;
     }

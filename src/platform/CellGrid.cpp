@@ -457,6 +457,33 @@ bool CCellGrid::NextEditable(int& row, int& col) const
     return false;
 }
 
+bool CCellGrid::PreviousEditable(int& row, int& col) const
+{
+    int r = row;
+    int c = col - 1;
+    for (; r >= m_fixedRows; --r, c = m_cols - 1)
+        for (; c >= m_fixedCols; --c)
+            if (IsEditable(r, c)) {
+                row = r;
+                col = c;
+                return true;
+            }
+    return false;
+}
+
+bool CCellGrid::TabTarget(bool forward, int& row, int& col) const
+{
+    if (HasCurrentCell()) {
+        row = m_row;
+        col = m_col;
+        return forward ? NextEditable(row, col) : PreviousEditable(row, col);
+    }
+    // From no cell Tab starts at the first; Shift+Tab goes back out.
+    row = m_fixedRows;
+    col = m_fixedCols - 1;
+    return forward && NextEditable(row, col);
+}
+
 bool CCellGrid::MoveCurRight()
 {
     int row = m_row;
@@ -574,11 +601,17 @@ bool CCellGrid::PreTranslateKey(CellKey key)
         MoveCurRight();
         return true;
     case CellKey::Tab:
-        if (!m_tabMoves)
+    case CellKey::BackTab: {
+        // Past the last cell, or before the first, the keyboard goes on to
+        // the window's other controls; the focus leaving ends the edit.
+        int row = -1;
+        int col = -1;
+        if (!TabTarget(key == CellKey::Tab, row, col))
             return false;
         m_typing = false;
-        MoveCurRight();
+        MoveTo(row, col, Scroll::Line);
         return true;
+    }
     case CellKey::Escape:
         // Escape takes back the typing first; with nothing typed it is the
         // window's, which closes or asks.

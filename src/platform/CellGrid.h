@@ -50,6 +50,7 @@ enum class CellKey {
     Enter,
     Escape,
     Tab,
+    BackTab, // Shift+Tab
     Up,
     Down,
     Left,
@@ -160,9 +161,6 @@ public:
     // view reports its own when its size changes.
     void SetVisibleRows(int rows);
     int GetVisibleRows() const { return m_visibleRows; }
-    // Tab moves to the next editable cell like Enter; otherwise it leaves the
-    // grid for the dialog's next control.
-    void SetTabMoves(bool moves) { m_tabMoves = moves; }
     // The text colour of the data cells; kCellDefaultColor: the screen's.
     void SetForeColor(COLORREF color);
     COLORREF GetForeColor() const { return m_foreColor; }
@@ -227,7 +225,8 @@ public:
     // ---- what the screen layer reports
     // A key pressed while the grid or its editor has the focus; true when the
     // grid used it up, false when it goes on to the editor (typing, the caret)
-    // or the dialog (Tab; Escape with nothing typed).
+    // or the dialog (Tab past the last cell, Shift+Tab before the first;
+    // Escape with nothing typed).
     bool PreTranslateKey(CellKey key);
     // A click on a cell: it becomes current with the editor over it in typing mode.
     bool OnClickGrid(int row, int col);
@@ -273,6 +272,11 @@ private:
     bool IsRowVisible(int row) const;
     bool FirstCell(int& row, int& col) const;
     bool NextEditable(int& row, int& col) const;
+    bool PreviousEditable(int& row, int& col) const;
+    // Where Tab (forward) or Shift+Tab goes: the next or previous editable
+    // cell in reading order, across rows; false when there is none, or for
+    // Shift+Tab without a current cell.
+    bool TabTarget(bool forward, int& row, int& col) const;
     bool MoveTo(int row, int col, Scroll scroll);
     bool AskBeforeMove(int row, int col);
     void Refused();
@@ -293,7 +297,6 @@ private:
     int m_fixedCols = 0;
     int m_rowHeight = 0;
     int m_visibleRows = 1;
-    bool m_tabMoves = false;
     COLORREF m_foreColor = kCellDefaultColor;
     std::vector<Cell> m_cells;
     std::vector<Column> m_columns;

@@ -17,8 +17,8 @@ public:
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance())
             new QApplication(argc, argv);
-        // The windows the tests show and picture name their buttons as the program does.
-        kr::InstallButtonTexts();
+        // The windows the tests show and picture speak the program's language, Qt's own as well.
+        kr::InstallQtTranslations();
         kr::InstallGbkInputGuard();
     }
 };

@@ -657,6 +657,7 @@ TEST_F(OnlineCommands, TheClockAndTheFirmwareGoThroughTheirQuestions)
     OpenEmptyProject();
     EXPECT_EQ(Run(2997, nullptr, nullptr), 1);
     EXPECT_EQ(Shown(), std::vector<UINT>{4078});
+    EXPECT_EQ(m_boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
 
     // Declined: the running controller is left alone.
     sim.SetRunMode(1);
@@ -685,6 +686,7 @@ TEST_F(OnlineCommands, TheClockAndTheFirmwareGoThroughTheirQuestions)
     m_boxes.Clear();
     EXPECT_EQ(KrTimeUpdate(Coupler()), 0);
     EXPECT_EQ(Shown(), std::vector<UINT>{4079});
+    EXPECT_EQ(m_boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
 }
 
 TEST_F(OnlineCommands, TheControllerReceivesTheCanPartTheAxisWindowSaved)

@@ -82,7 +82,7 @@ TEST_F(UploadRebuild, AFailedTransferKeepsTheOpenProject)
         EXPECT_EQ(Programs().GetDocuments().size(), 1u);
         EXPECT_TRUE(m_app->m_UploadData.Files.empty());
     }
-    // Declining the save question starts nothing.
+    // Declining the save question starts nothing, as the question says.
     m_boxes.Clear();
     m_boxes.Expect(IDNO);
     App().upload = [](UploadData*) {
@@ -90,7 +90,8 @@ TEST_F(UploadRebuild, AFailedTransferKeepsTheOpenProject)
         return -1;
     };
     App().OnOnlineUpload();
-    EXPECT_EQ(m_boxes.Count(), 1u);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_NE(m_boxes.Last().text.find("否：停止读取"), std::string::npos) << m_boxes.Last().text;
 }
 
 // Files from the controller that cannot be made a project: the project

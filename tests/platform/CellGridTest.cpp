@@ -60,7 +60,7 @@ public:
         m_grid.OnUpdateEdit(text);
     }
 
-    // Words: Enter Esc Tab Up Down Left Right Home End PgUp PgDn Bksp Del;
+    // Words: Enter Esc Tab BkTab Up Down Left Right Home End PgUp PgDn Bksp Del;
     // t:abc types abc; c:r,c clicks a cell.
     void Run(const std::string& script)
     {
@@ -88,11 +88,11 @@ private:
     static CellKey Named(const std::string& word)
     {
         static const std::vector<std::pair<std::string, CellKey>> names = {
-            {"Enter", CellKey::Enter}, {"Esc", CellKey::Escape},    {"Tab", CellKey::Tab},
-            {"Up", CellKey::Up},       {"Down", CellKey::Down},     {"Left", CellKey::Left},
-            {"Right", CellKey::Right}, {"Home", CellKey::Home},     {"End", CellKey::End},
-            {"PgUp", CellKey::PageUp}, {"PgDn", CellKey::PageDown}, {"Bksp", CellKey::Backspace},
-            {"Del", CellKey::Delete}};
+            {"Enter", CellKey::Enter},    {"Esc", CellKey::Escape},  {"Tab", CellKey::Tab},
+            {"BkTab", CellKey::BackTab},  {"Up", CellKey::Up},       {"Down", CellKey::Down},
+            {"Left", CellKey::Left},      {"Right", CellKey::Right}, {"Home", CellKey::Home},
+            {"End", CellKey::End},        {"PgUp", CellKey::PageUp}, {"PgDn", CellKey::PageDown},
+            {"Bksp", CellKey::Backspace}, {"Del", CellKey::Delete}};
         for (const auto& [name, key] : names)
             if (name == word)
                 return key;
@@ -495,18 +495,56 @@ TEST(CellGridKeys, NoCurrentCellTakesNoTextAndAMoveFindsTheFirstCell)
     EXPECT_EQ(grid.GetCol(), 1);
 }
 
-TEST(CellGridKeys, TabAndEscapeAsTheHostChooses)
+// Tab ends the cell being typed and walks the editable cells in reading
+// order across rows, Shift+Tab back; past either end the key goes on to the
+// window, and a refused text keeps the cursor.
+TEST(CellGridKeys, TabWalksTheCellsAndLeavesAtTheEnds)
+{
+    CCellGrid grid;
+    Layout(grid, 4, 4, 3);
+    grid.SetCellReadOnly(2, 1, true);
+    std::vector<std::string> told;
+    grid.SetAfterEdit([&](int row, int col, const CString&) {
+        told.push_back(std::to_string(row) + "," + std::to_string(col) + "=" + grid.GetTextMatrix(row, col).Std());
+    });
+    FakeEditor editor(grid);
+    EXPECT_FALSE(grid.PreTranslateKey(CellKey::BackTab)) << "no cell yet: the window's";
+    editor.Run("Tab t:A Tab t:B Tab");
+    EXPECT_EQ(told, (std::vector<std::string>{"1,1=A", "1,2=B"}));
+    EXPECT_EQ(grid.GetRow(), 1);
+    EXPECT_EQ(grid.GetCol(), 3);
+    editor.Run("Tab");
+    EXPECT_EQ(grid.GetRow(), 2);
+    EXPECT_EQ(grid.GetCol(), 2) << "on to the next row, past the read-only cell";
+    EXPECT_FALSE(grid.IsTyping());
+    editor.Run("t:C BkTab BkTab");
+    EXPECT_EQ(grid.GetRow(), 1);
+    EXPECT_EQ(grid.GetCol(), 2);
+    EXPECT_EQ(told.back(), "2,2=C");
+    editor.Run("BkTab");
+    EXPECT_FALSE(grid.PreTranslateKey(CellKey::BackTab)) << "before the first cell: the window's";
+    EXPECT_EQ(grid.GetCol(), 1);
+    ASSERT_TRUE(grid.SetCurrentCell(3, 3));
+    EXPECT_FALSE(grid.PreTranslateKey(CellKey::Tab)) << "past the last cell: the window's";
+
+    bool accept = false;
+    grid.SetBeforeMove([&](const CCellMove&) { return accept; });
+    editor.Run("t:D");
+    EXPECT_TRUE(grid.PreTranslateKey(CellKey::BackTab)) << "refused, yet used up";
+    EXPECT_EQ(grid.GetCol(), 3);
+    EXPECT_TRUE(grid.IsTyping()) << "the user corrects the text in place";
+    accept = true;
+    editor.Run("BkTab");
+    EXPECT_EQ(told.back(), "3,3=D");
+    EXPECT_EQ(grid.GetCol(), 2);
+}
+
+TEST(CellGridKeys, EscapeAsTheHostChooses)
 {
     CCellGrid grid;
     Layout(grid, 9, 8, 16);
     grid.SetCurrentCell(1, 7);
     FakeEditor editor(grid);
-    EXPECT_FALSE(grid.PreTranslateKey(CellKey::Tab)) << "Tab goes on to the next control";
-    grid.SetTabMoves(true);
-    editor.Run("Tab");
-    EXPECT_EQ(grid.GetRow(), 2);
-    EXPECT_EQ(grid.GetCol(), 1);
-
     bool restore = false;
     grid.SetConfirmRestore([&](int, int) { return restore; });
     editor.Run("t:502 Esc");

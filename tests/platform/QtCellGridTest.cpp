@@ -28,13 +28,13 @@ namespace {
 CString Gbk(const char* utf8) { return CString::FromUtf8(utf8); }
 
 // A key as the keyboard gives it: to whatever has the focus.
-void Press(Qt::Key key, const QString& text = QString())
+void Press(Qt::Key key, const QString& text = QString(), Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr) << "nothing has the keyboard";
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(target, &up);
     QApplication::processEvents();
 }
@@ -234,6 +234,55 @@ TEST_F(QtCellGridTest, KeysOnTheRealViewEditMoveAndScroll)
     QApplication::processEvents();
     EXPECT_EQ(grid->GetTextMatrix(16, 4), "VAR_GLOBAL");
     EXPECT_EQ(edited, (std::vector<std::pair<int, int>>{{16, 4}}));
+}
+
+// Tab ends the cell being typed and moves to the next one, through every
+// kind of editor and on into the next row; Shift+Tab goes back. Before the
+// first cell and past the last, the keys reach the controls around the grid.
+TEST_F(QtCellGridTest, TabAndShiftTabWalkTheCellsOfTheRealView)
+{
+    const auto shiftTab = [] { Press(Qt::Key_Backtab, QString(), Qt::ShiftModifier); };
+    Type("a");
+    Press(Qt::Key_Tab);
+    Type("b");
+    Press(Qt::Key_Tab);
+    Type("5");
+    Press(Qt::Key_Tab);
+    Type("var");
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(grid->GetRow(), 2);
+    EXPECT_EQ(grid->GetCol(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), LineEditor());
+    EXPECT_EQ(grid->GetTextMatrix(1, 1), "A");
+    EXPECT_EQ(grid->GetTextMatrix(1, 2), "b");
+    EXPECT_EQ(grid->GetTextMatrix(1, 3), "5");
+    EXPECT_EQ(grid->GetTextMatrix(1, 4), "VAR");
+    EXPECT_EQ(edited, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {1, 3}, {1, 4}}));
+    shiftTab();
+    EXPECT_EQ(grid->GetRow(), 1);
+    EXPECT_EQ(grid->GetCol(), 4);
+    ASSERT_NE(qobject_cast<QComboBox*>(view->Editor()), nullptr);
+    EXPECT_TRUE(view->isAncestorOf(QApplication::focusWidget()));
+    // The read-only cell is passed both ways.
+    grid->SetCurrentCell(3, 1);
+    view->FocusEditor();
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(grid->GetCol(), 3);
+    shiftTab();
+    EXPECT_EQ(grid->GetCol(), 1);
+
+    grid->SetCurrentCell(1, 1);
+    view->FocusEditor();
+    shiftTab();
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    grid->SetCurrentCell(16, 4);
+    view->FocusEditor();
+    edited.clear();
+    Type("x");
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(grid->GetTextMatrix(16, 4), "X");
+    EXPECT_EQ(edited, (std::vector<std::pair<int, int>>{{16, 4}})) << "leaving ends the edit";
 }
 
 TEST_F(QtCellGridTest, AClickEditsInPlaceAndTheScreenIsKept)

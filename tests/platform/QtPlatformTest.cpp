@@ -4,23 +4,38 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
 #include "Clipboard.h"
+#include "DialogService.h"
 #include "FakeClipboard.h"
 #include "qt/QtPlatform.h"
 #include "QtTestApp.h"
+#include "Screenshot.h"
 #include "Settings.h"
 #include "TempDir.h"
 #include "UiThread.h"
+#include "UserLocale.h"
+#include "WhenShown.h"
 #include "Window.h"
 
 namespace {
+
+std::string U8(const QString& text) { return text.toStdString(); }
 
 // What the ladder block needs of a clipboard: its bytes back exactly, beside
 // a text, and nothing where nothing was put.
@@ -87,18 +102,91 @@ protected:
     krtest::TempDir m_dir;
 };
 
-TEST_F(QtPlatformTest, StandardButtonsSpeakTheProgramsLanguage)
+// Qt's own texts come from its Chinese catalogue; without it they stay in
+// English and nothing else fails.
+TEST_F(QtPlatformTest, QtsOwnTextsAreChineseAndEnglishWithoutTheCatalogue)
 {
-    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
-    EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text().toStdString(), "确定");
-    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().toStdString(), "取消");
-    EXPECT_EQ(buttons.button(QDialogButtonBox::Help)->text().toStdString(), "帮助");
-    QMessageBox box;
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(box.button(QMessageBox::Yes)->text().toStdString(), "是(&Y)");
-    EXPECT_EQ(box.button(QMessageBox::No)->text().toStdString(), "否(&N)");
-    // Every other text of Qt stays as Qt has it.
-    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), "Open");
+    auto shown = [] {
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        QLineEdit field;
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        return std::vector<std::string>{U8(buttons.button(QDialogButtonBox::Ok)->text()),
+                                        U8(buttons.button(QDialogButtonBox::Cancel)->text()),
+                                        U8(buttons.button(QDialogButtonBox::Help)->text()),
+                                        U8(box.button(QMessageBox::Yes)->text()),
+                                        U8(box.button(QMessageBox::No)->text()),
+                                        U8(menu->actions().front()->text())};
+    };
+    const std::vector<std::string> chinese = {"确定", "取消", "帮助", "是(&Y)", "否(&N)", "撤消(&U)\tCtrl+Z"};
+    EXPECT_EQ(shown(), chinese);
+
+    EXPECT_FALSE(kr::InstallQtTranslations(m_dir.Utf8("")));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"OK", "Cancel", "Help", "&Yes", "&No", "&Undo\tCtrl+Z"}));
+
+    EXPECT_TRUE(kr::InstallQtTranslations());
+    EXPECT_EQ(shown(), chinese);
+}
+
+// The file pickers are Qt's own windows: a picker the caller gives no title
+// is Qt's "另存为", and every label and button speaks Chinese.
+TEST_F(QtPlatformTest, TheFilePickersSpeakChinese)
+{
+    struct Case {
+        const char* picker;
+        const char* title;
+        std::string shownTitle;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases = {
+        {"save", "", "另存为", {"查找范围：", "文件名称(&N)：", "文件类型：", "保存(&S)", "取消"}},
+        {"open", "打开工程", "打开工程", {"查找范围：", "文件名称(&N)：", "文件类型：", "打开(&O)", "取消"}},
+    };
+    for (const Case& c : cases) {
+        std::string title;
+        std::vector<std::string> texts;
+        auto meet = krtest::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+            title = U8(dialog->windowTitle());
+            for (QWidget* w : dialog->findChildren<QWidget*>()) {
+                if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisible())
+                    texts.push_back(U8(label->text()));
+                if (auto* button = qobject_cast<QPushButton*>(w); button && button->isVisible())
+                    texts.push_back(U8(button->text()));
+            }
+            krtest::SaveScreenshot(dialog, (std::string("file-") + c.picker + "-dialog").c_str());
+            dialog->reject();
+        });
+        const CString filter = CString::FromUtf8("工程文件 (*.qvdf2)");
+        kr::IDialogService* pickers = kr::GetDialogService();
+        const CString picked = std::string(c.picker) == "save"
+            ? pickers->PickSaveFile(CString::FromUtf8(c.title), m_dir.Path(), filter)
+            : pickers->PickOpenFile(CString::FromUtf8(c.title), m_dir.Path(), filter);
+        EXPECT_TRUE(picked.IsEmpty()) << c.picker;
+        EXPECT_EQ(title, c.shownTitle) << c.picker;
+        for (const std::string& text : c.texts)
+            EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << c.picker << ": " << text;
+    }
+}
+
+// Dates follow the user's locale; numbers keep the decimal point whatever
+// the locale, or files, typed values and what the controller is sent would
+// change meaning.
+TEST_F(QtPlatformTest, TheUsersLocaleGivesDatesButNotNumbers)
+{
+    if (!krtest::UserLocaleEnvironment::Available())
+        GTEST_SKIP() << "this machine cannot make a locale (localedef, package locales)";
+    krtest::UserLocaleEnvironment user;
+    kr::SetProgramLocale();
+    std::tm day{};
+    day.tm_year = 126;
+    day.tm_mon = 11;
+    day.tm_mday = 16;
+    day.tm_wday = 3;
+    char text[64];
+    EXPECT_EQ(std::string(text, std::strftime(text, sizeof text, "%a %B", &day)), "Mi Dezember");
+    EXPECT_EQ(std::string(text, std::snprintf(text, sizeof text, "%.1f", 2.5)), "2.5");
+    EXPECT_EQ(std::strtod("2.5", nullptr), 2.5);
 }
 
 TEST_F(QtPlatformTest, SettingsKeepKindsAndChineseTexts)

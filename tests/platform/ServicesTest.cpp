@@ -30,15 +30,15 @@ TEST(MessageBoxService, ScriptedAnswersAndStringIds)
         AfxMessageBox(1210, MB_ICONSTOP);
         EXPECT_EQ(box.Last().text, "通信错误");
         box.Expect(IDOK);
-        AfxMessageBox(59149);
+        AfxMessageBox(59149, MB_ICONINFORMATION);
         EXPECT_EQ(box.Last().text, "编辑器");
     }
     box.Expect(IDOK);
-    AfxMessageBox(59149);
+    AfxMessageBox(59149, MB_ICONINFORMATION);
     EXPECT_EQ(box.Last().text, "需要管理员权限");
     // The chain reaches the other libraries' tables too.
     box.Expect(IDOK);
-    AfxMessageBox(1210);
+    AfxMessageBox(1210, MB_ICONSTOP);
     EXPECT_EQ(box.Last().text, "通信错误");
     EXPECT_TRUE(box.ScriptDone());
 }

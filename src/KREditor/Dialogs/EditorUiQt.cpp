@@ -14,6 +14,7 @@
 #include "InputInstructionDialog.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
+#include "Interface/KRMXView.h"
 #include "JumpDialogs.h"
 #include "KREditor/Binding/EntryPoints.h"
 #include "KREditor/Coupler/TCoupler.h"
@@ -262,7 +263,13 @@ public:
         return qApp ? kr::NewBatchMonitorWindow(coupler, view) : nullptr;
     }
 
-    CMonitorStatusPane* NewMonitorStatusPane(CKRMXView*) override { return qApp ? new CMonitorStatusDlg : nullptr; }
+    // The pane belongs to the view's frame window, which docks it.
+    CMonitorStatusPane* NewMonitorStatusPane(CKRMXView* view) override
+    {
+        if (!qApp)
+            return nullptr;
+        return new CMonitorStatusDlg(static_cast<QWidget*>(view ? view->GetParentFrame() : nullptr));
+    }
 
     void RunAlarmList(CKRMXView* view) override
     {

@@ -15,6 +15,7 @@ public:
     explicit CMonitorStatusDlg(QWidget* parent = nullptr);
 
     void UpdateMonitorStatus(CTCoupler* coupler) override;
+    HWND GetSafeHwnd() override { return static_cast<QWidget*>(this); }
 
     const CMonitorStatusText& Texts() const { return m_texts; }
 

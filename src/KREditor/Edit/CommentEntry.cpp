@@ -73,7 +73,7 @@ bool CCommentEntry::OnOK(const CString& text)
     CCustomDLL* binding = m_pCoupler->GetCustomDLL();
     if (binding && !binding->CheckInputComment(m_pDoc)) {
         m_pCoupler->SetComment(m_strOperand, kept, 1);
-        kr::edit::ShowMessage(kRefused, MB_OK);
+        kr::edit::ShowMessage(kRefused, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (text != m_strOldComment) {

@@ -505,11 +505,11 @@ void CTCoupler::Paste(CKRMXView* view)
                 if (statementLimit != -1 && countStatements([](CContactMemZone* s) {
                                                 return !s->GetInlineComment().IsEmpty();
                                             }) >= statementLimit) {
-                    kr::edit::ShowMessage(kStatementCommentLimit, MB_OK);
+                    kr::edit::ShowMessage(kStatementCommentLimit, MB_OK | MB_ICONEXCLAMATION);
                 } else {
                     target->SetInlineComment(comment);
                     if (!Binding().CheckInputComment(doc)) {
-                        kr::edit::ShowMessage(kStatementCommentLimit, MB_OK);
+                        kr::edit::ShowMessage(kStatementCommentLimit, MB_OK | MB_ICONEXCLAMATION);
                         target->SetInlineComment(CString());
                     }
                 }
@@ -560,11 +560,11 @@ void CTCoupler::Paste(CKRMXView* view)
                     return st->GetSize() > 0 && !st->GetAt(st->GetSize() - 1)->GetNote().IsEmpty();
                 };
                 if (noteLimit != -1 && countStatements(hasNote) >= noteLimit) {
-                    kr::edit::ShowMessage(kNoteLimit, MB_OK);
+                    kr::edit::ShowMessage(kNoteLimit, MB_OK | MB_ICONEXCLAMATION);
                 } else {
                     cell->SetNote(source->GetNote());
                     if (!Binding().CheckInputComment(doc)) {
-                        kr::edit::ShowMessage(kNoteLimit, MB_OK);
+                        kr::edit::ShowMessage(kNoteLimit, MB_OK | MB_ICONEXCLAMATION);
                         cell->SetNote(CString());
                     }
                 }
@@ -669,10 +669,10 @@ void CTCoupler::PasteLine(CKRMXView* view, CKRMXDoc* doc)
             if (!GetContactMemZone(doc, r)->GetInlineComment().IsEmpty())
                 ++commented;
         if (statementLimit != -1 && commented >= statementLimit) {
-            kr::edit::ShowMessage(kStatementCommentLimit, MB_OK);
+            kr::edit::ShowMessage(kStatementCommentLimit, MB_OK | MB_ICONEXCLAMATION);
             copy->SetInlineComment(CString());
         } else if (!Binding().CheckInputComment(doc)) {
-            kr::edit::ShowMessage(kStatementCommentRefused, MB_OK);
+            kr::edit::ShowMessage(kStatementCommentRefused, MB_OK | MB_ICONEXCLAMATION);
             copy->SetInlineComment(CString());
         }
     }

@@ -128,7 +128,7 @@ bool CRemarkEdit::Check(const CString& text)
                 if (const CContact* last = CellAt(m_pDoc, row, columns - 1); last && !last->GetNote().IsEmpty())
                     ++remarks;
             if (remarks >= remarkLimit) {
-                kr::edit::ShowMessage(kTooManyRemarks, MB_OK);
+                kr::edit::ShowMessage(kTooManyRemarks, MB_OK | MB_ICONEXCLAMATION);
                 return false;
             }
         }
@@ -141,7 +141,7 @@ bool CRemarkEdit::Check(const CString& text)
         const BOOL accepted = binding->CheckInputComment(m_pDoc);
         cell->SetNote(kept);
         if (!accepted) {
-            kr::edit::ShowMessage(kRefused, MB_OK);
+            kr::edit::ShowMessage(kRefused, MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
     }

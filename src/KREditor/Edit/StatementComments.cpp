@@ -92,7 +92,7 @@ bool CLabelCommentEntry::OnOK(const CString& text)
     CCustomDLL* binding = m_pCoupler->GetCustomDLL();
     if (binding && !binding->CheckInputComment(m_pDoc)) {
         m_pCoupler->SetComment(m_strLabel, kept, kLabelKind);
-        kr::edit::ShowMessage(kRefused, MB_OK);
+        kr::edit::ShowMessage(kRefused, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     if (text != m_strOldComment) {
@@ -149,7 +149,7 @@ bool CInlineCommentEntry::Check(const CString& text)
     if (lineLimit != -1 && CountLines(text) > lineLimit) {
         CString message;
         message.Format(kr::EditorString(kTooManyLines).GetString(), lineLimit);
-        AfxMessageBox(message.GetString(), MB_OK);
+        AfxMessageBox(message.GetString(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     int numberLimit = -1;
@@ -163,7 +163,7 @@ bool CInlineCommentEntry::Check(const CString& text)
             if (!m_pDoc->GetContactMemZone(i)->GetInlineComment().IsEmpty())
                 ++commented;
         if (commented >= numberLimit) {
-            kr::edit::ShowMessage(kTooManyBlocks, MB_OK);
+            kr::edit::ShowMessage(kTooManyBlocks, MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
     }
@@ -173,7 +173,7 @@ bool CInlineCommentEntry::Check(const CString& text)
         const BOOL accepted = binding->CheckInputComment(m_pDoc);
         statement->SetInlineComment(kept);
         if (!accepted) {
-            kr::edit::ShowMessage(kRefused, MB_OK);
+            kr::edit::ShowMessage(kRefused, MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
     }

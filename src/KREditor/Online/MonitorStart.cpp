@@ -187,6 +187,8 @@ int CTCoupler::StartMonitor(CKRMXView* view, int checked)
     // One pane per view: a later start shows the same pane again.
     if (!view->m_pMonitorStatus)
         view->m_pMonitorStatus = kr::GetEditorUi().NewMonitorStatusPane(view);
+    if (view->m_pMonitorStatus)
+        view->ShowMonitorStatusPane(TRUE);
     MonitorOn(view, checked ? 1 : 0);
     view->ShowOutInfo(1);
     return 0;

@@ -113,7 +113,7 @@ int KrTimeUpdate(CLdrRoot* root)
         return 7;
     }
     const int sent = binding->krDownloadTimeData(coupler, Settings());
-    ShowMessage(sent == 1 ? kClockSet : kClockFailed, MB_OK);
+    ShowMessage(sent == 1 ? kClockSet : kClockFailed, sent == 1 ? MB_ICONINFORMATION : MB_ICONERROR);
     binding->DeviceClose(coupler);
     return 0;
 }

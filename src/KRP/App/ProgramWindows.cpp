@@ -152,11 +152,8 @@ bool CKRMXMainApp::CheckVariableRows()
     }
     if (count == 0)
         return true;
-    kr::MessageBoxRequest request;
-    request.stringId = IDS_VARI_ROW_INCOMPLETE;
-    request.text = CVariableView::IncompleteRowText(*firstTable, firstRow, *first, count);
-    request.type = MB_YESNO | MB_ICONEXCLAMATION;
-    if (kr::GetMessageBoxService()->Show(request) == IDYES)
+    if (kr::GetMessageBoxService()->Show(CVariableView::IncompleteRowQuestion(*firstTable, firstRow, *first, count)) ==
+        IDYES)
         return true;
     for (CVariableDoc* doc : m_VariableTemplate.GetDocuments()) {
         auto* view = dynamic_cast<CVariableView*>(doc->GetFirstView());
@@ -164,7 +161,7 @@ bool CKRMXMainApp::CheckVariableRows()
             continue;
         if (CVariableViewWnd* window = FindVariableWindow(doc)) {
             window->BringFrameToTop();
-            view->GoToCell(firstRow, CVariableView::FirstMissingColumn(*first));
+            view->GoToCell(firstRow, CVariableView::FirstBadColumn(*first));
             window->GetGridView()->FocusEditor();
         }
     }

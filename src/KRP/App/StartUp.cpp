@@ -13,6 +13,7 @@
 #include "KRP/Frame/CrashHandler.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
+#include "KRP/Frame/ProgramIcon.h"
 #include "KRP/Frame/SplushWindow.h"
 #include "KRP/Resources/AppResource.h"
 #include "Library.h"
@@ -89,6 +90,15 @@ CKRMXMainApp::CKRMXMainApp(const CString& programFolder)
 BOOL CKRMXMainApp::InitInstance(const std::vector<CString>& arguments)
 {
     KR_TRACE(kTag);
+    // Before the first window: Qt's own windows in the program's language,
+    // the program's icon on every window, dates in the user's form.
+    kr::SetProgramLocale();
+    if (!kr::InstallQtTranslations())
+        KR_LOG_INFO(kTag,
+                    "Qt's Chinese texts cannot be loaded from " << kr::QtTranslationsFolder()
+                                                                << ": Qt's own windows stay in English");
+    if (!InstallProgramIcon())
+        KR_LOG_INFO(kTag, "the program's icon cannot be drawn (Qt's SVG support is missing)");
     // The program runs with the rights it was started with: it never starts
     // itself again with other rights.
     char buffer[4096];

@@ -123,7 +123,7 @@ const bool g_devicesRegistered = [] {
         {IDS_DEVICE_BIT, "bit型暂不支持!"},
         {IDS_DEVICE_32BIT, "32位软元件类型暂不支持!"},
         {IDS_DEVMEM_DAMAGED, "数据损坏"},
-        {IDS_DEVMEM_BAD_VALUE, "输入值不正确"},
+        {IDS_DEVMEM_BAD_VALUE, "输入值不正确\n%s的可设定范围：-32768～32767。"},
         {IDS_INITVAL_TITLE, "软元件初始值"},
         {IDS_INITVAL_SET, "初始值名称："},
         {IDS_INITVAL_APPLIED, "已设置的初始值："},

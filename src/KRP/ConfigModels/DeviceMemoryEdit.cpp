@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Common.h"
 #include "ConfigHost.h"
 #include "ConfigResource.h"
 #include "KRP/Project/DeviceInitValFile.h"
@@ -109,7 +110,14 @@ int CDeviceMemoryEdit::CheckInputData()
 {
     if (IsValidValue(m_Grid.GetText()))
         return 0;
-    AfxMessageBox(IDS_DEVMEM_BAD_VALUE, MB_OK | MB_ICONSTOP);
+    // The user is told which cell holds the value and what it may hold.
+    CString device;
+    device.Format(m_Hex ? "%s%X" : "%s%d", m_ShownDevice.GetString(), NumberOf(m_Grid.GetRow(), m_Grid.GetCol()));
+    kr::MessageBoxRequest request;
+    request.stringId = IDS_DEVMEM_BAD_VALUE;
+    request.text.Format(LoadResString(IDS_DEVMEM_BAD_VALUE).GetString(), device.GetString());
+    request.type = MB_OK | MB_ICONSTOP;
+    kr::GetMessageBoxService()->Show(request);
     return -1;
 }
 

@@ -213,7 +213,7 @@ bool CTaskEdit::Commit(const CString& name, const CString& number, int type)
             return false;
         record.ExecuteOrder = m_pList->GetRowCount();
         if (!CheckNewTask(record, 0)) {
-            AfxMessageBox(IDS_TASK_CLASH_IN_LIST, MB_OK);
+            AfxMessageBox(IDS_TASK_CLASH_IN_LIST, MB_ICONERROR);
             m_Task.ProgName.Empty();
             m_Task.ProgID = 0;
             return false;
@@ -226,7 +226,7 @@ bool CTaskEdit::Commit(const CString& name, const CString& number, int type)
             return false;
         record.ExecuteOrder = static_cast<int>(m_pHost->GetProject().m_TaskList.size());
         if (!CheckNewTask(record, 0)) {
-            AfxMessageBox(IDS_TASK_CLASH, MB_OK);
+            AfxMessageBox(IDS_TASK_CLASH, MB_ICONERROR);
             m_Task.ProgName.Empty();
             m_Task.ProgID = 0;
             return false;
@@ -256,7 +256,7 @@ bool CTaskEdit::Commit(const CString& name, const CString& number, int type)
         if (!m_pList)
             return false;
         if (!CheckNewTask(record, 1)) {
-            AfxMessageBox(IDS_TASK_CLASH, MB_OK);
+            AfxMessageBox(IDS_TASK_CLASH, MB_ICONERROR);
             m_Task.ProgName.Empty();
             m_Task.ProgID = 0;
             return false;

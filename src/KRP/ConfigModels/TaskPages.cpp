@@ -246,7 +246,7 @@ bool CTaskPages::Take(int type, TaskInfo& record)
             int number = 0;
             if (!checkBitName(m_EvtBitName, &number) || !IsInDeviceTable(m_EvtBitName)) {
                 m_Focus = EvtBitName;
-                AfxMessageBox(IDS_TASK_BAD_BIT_NAME, MB_OK);
+                AfxMessageBox(IDS_TASK_BAD_BIT_NAME, MB_ICONERROR);
                 return false;
             }
             taken.EvnBitName = m_EvtBitName;

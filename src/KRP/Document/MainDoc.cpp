@@ -169,6 +169,17 @@ void CKRMXMainDoc::SetPwdPass(int entered)
         Project().m_PasswordPass[FileTitleOf(m_ProgramPath)] = entered;
 }
 
+// Read where SetPwdPass writes: the project's record of the passwords
+// entered since it was opened.
+int CKRMXMainDoc::GetPwdPass()
+{
+    if (!m_pHost)
+        return 0;
+    const std::map<CString, int>& entered = Project().m_PasswordPass;
+    const auto it = entered.find(FileTitleOf(m_ProgramPath));
+    return it != entered.end() ? it->second : 0;
+}
+
 // ---- the application's settings -----------------------------------------------
 
 DownloadInfo* CKRMXMainDoc::GetDownloadInfo() { return m_pHost ? &App().m_DownloadInfo : nullptr; }

@@ -43,6 +43,7 @@ public:
     CString GetPwdMd5() override;
     void SetPwdMd5(CString digest) override;
     void SetPwdPass(int entered) override;
+    int GetPwdPass() override;
     DownloadInfo* GetDownloadInfo() override;
     CString GetProjLocation() override;
     CString GetProjFileTitle() override;

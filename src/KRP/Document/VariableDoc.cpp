@@ -4,6 +4,7 @@
 
 #include "Common.h"
 #include "DocumentHost.h"
+#include "DocumentResource.h"
 #include "DocumentView.h"
 #include "KRP/Resources/AppResource.h"
 #include "Logger.h"
@@ -101,8 +102,8 @@ BOOL CVariableDoc::SaveModified()
     if (!m_bModified || !m_pHost)
         return TRUE;
     kr::MessageBoxRequest request;
-    request.stringId = IDS_SAVE_QUESTION;
-    request.text.Format(LoadResString(IDS_SAVE_QUESTION).GetString(), GetTitle().GetString());
+    request.stringId = IDS_VARI_SAVE_QUESTION;
+    request.text.Format(LoadResString(IDS_VARI_SAVE_QUESTION).GetString(), GetTableName().GetString());
     request.type = MB_YESNOCANCEL | MB_ICONQUESTION;
     const int answer = kr::GetMessageBoxService()->Show(request);
     if (answer == IDCANCEL)

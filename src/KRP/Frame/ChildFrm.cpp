@@ -1,5 +1,6 @@
 #include "ChildFrm.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMoveEvent>
@@ -126,4 +127,18 @@ void CChildFrame::BringToTop()
     raise();
     if (QMdiArea* area = mdiArea())
         area->setActiveSubWindow(this);
+}
+
+void CChildFrame::ShowPane(QWidget* pane, bool show)
+{
+    auto* box = qobject_cast<QBoxLayout*>(layout());
+    if (!pane || !box)
+        return;
+    if (box->indexOf(pane) < 0) {
+        // The view keeps the pane and frees it; the window only lays it out,
+        // as a strip of its own height that leaves the rest to the view.
+        pane->setSizePolicy(pane->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+        box->insertWidget(0, pane);
+    }
+    pane->setVisible(show);
 }

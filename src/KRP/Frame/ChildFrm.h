@@ -25,6 +25,9 @@ public:
     void SetCloseHandler(std::function<bool()> handler) { m_closeHandler = std::move(handler); }
     // Shown, raised and made the active window of its area.
     void BringToTop();
+    // Docks a pane of the view at the top of the window, above the view,
+    // and shows or hides it there.
+    void ShowPane(QWidget* pane, bool show);
     CView* GetActiveView() const { return m_pView; }
     CDocument* GetActiveDocument() const { return m_pDocument; }
 

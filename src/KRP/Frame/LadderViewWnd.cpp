@@ -224,8 +224,6 @@ bool CLadderViewWnd::RunPrintJob(bool preview)
     PrepareOutput(*printer, doc ? doc->GetTitle() : CString());
     if (preview) {
         QPrintPreviewDialog dialog(printer, this);
-        // Qt names the window in English whatever the program's language.
-        dialog.setWindowTitle(QString::fromUtf8("打印预览"));
         bool printed = true;
         connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
                 [this, &printed](QPrinter* target) { printed = PrintView(m_view.get(), target) && printed; });
@@ -431,6 +429,18 @@ void CLadderViewWnd::keyReleaseEvent(QKeyEvent* event)
 }
 
 bool CLadderViewWnd::IsFrameVisible() { return isVisible(); }
+
+bool CLadderViewWnd::IsFrameZoomed() { return m_frame && m_frame->isMaximized(); }
+
+bool CLadderViewWnd::IsFrameIconic() { return m_frame && m_frame->isMinimized(); }
+
+HWND CLadderViewWnd::GetFrameHandle() { return m_frame ? static_cast<QWidget*>(m_frame) : nullptr; }
+
+void CLadderViewWnd::ShowFramePane(HWND pane, bool show)
+{
+    if (m_frame)
+        m_frame->ShowPane(static_cast<QWidget*>(pane), show);
+}
 
 bool CLadderViewWnd::ClientToScreen(CPoint& point)
 {

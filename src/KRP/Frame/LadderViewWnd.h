@@ -45,6 +45,10 @@ public:
     void SetFrameTitle(const CString& title) override;
     bool RunPrintJob(bool preview) override;
     bool IsFrameVisible() override;
+    bool IsFrameZoomed() override;
+    bool IsFrameIconic() override;
+    HWND GetFrameHandle() override;
+    void ShowFramePane(HWND pane, bool show) override;
     bool ClientToScreen(CPoint& point) override;
 
     // The key code the view knows for a Qt key; 0 for a key it has none for.

@@ -7,7 +7,11 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include <clocale>
 #include <ctime>
+#include <cwchar>
+#include <iterator>
+#include <string_view>
 
 #include "Clock.h"
 #include "Common.h"
@@ -20,15 +24,31 @@ constexpr const char* kTag = "KRP_OutputWnd";
 
 QString Q(const CString& gbk) { return QString::fromStdString(gbk.ToUtf8()); }
 
-// The local date and time as the platform's "%c" writes it.
-CString LocalTimeText()
+// The C library writes dates in the user's language and form once the
+// start-up took its time locale from the environment. Without one of the
+// user's (none set, "C", "POSIX", or one this machine does not have) it
+// would write English; the program writes the date as a Chinese user reads
+// it instead.
+bool DateFollowsUserLocale()
+{
+    const char* name = std::setlocale(LC_TIME, nullptr);
+    if (!name)
+        return false;
+    const std::string_view locale(name);
+    return locale != "C" && locale != "POSIX" && !locale.starts_with("C.");
+}
+
+// The local date and time. Wide characters keep the names of any language
+// whatever the locale's character set.
+QString LocalTimeText()
 {
     std::time_t now = kr::GetClock().Now();
     std::tm local{};
     localtime_r(&now, &local);
-    char buf[128];
-    size_t n = std::strftime(buf, sizeof buf, "%c", &local);
-    return CString::FromUtf8(std::string(buf, n));
+    const wchar_t* format = DateFollowsUserLocale() ? L"%c" : L"%Y年%m月%d日 %H:%M:%S";
+    wchar_t buf[128];
+    const size_t n = std::wcsftime(buf, std::size(buf), format, &local);
+    return QString::fromWCharArray(buf, static_cast<qsizetype>(n));
 }
 
 } // namespace
@@ -135,8 +155,7 @@ void COutputWnd::changeEvent(QEvent* event)
 void COutputWnd::AppendStampedLine(int tab, const CString& text)
 {
     m_wndTabs->setCurrentIndex(tab);
-    CString line = " " + LocalTimeText() + ">>" + text;
-    m_lists[tab]->addItem(Q(line));
+    m_lists[tab]->addItem(" " + LocalTimeText() + ">>" + Q(text));
     m_lists[tab]->scrollToBottom();
 }
 

@@ -63,11 +63,7 @@ std::vector<CKRMXDoc*> Programs(CKRMXApp& app)
 
 } // namespace
 
-CDeviceUseSearch::CDeviceUseSearch(Kind kind, IPaneHost* host) : m_Kind(kind), m_pHost(host)
-{
-    m_Grid.SetTabMoves(false);
-    updataGrid();
-}
+CDeviceUseSearch::CDeviceUseSearch(Kind kind, IPaneHost* host) : m_Kind(kind), m_pHost(host) { updataGrid(); }
 
 void CDeviceUseSearch::SetDeviceText(const CString& text)
 {

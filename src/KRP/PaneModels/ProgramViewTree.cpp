@@ -32,7 +32,8 @@ CProgramViewTree::CProgramViewTree(IPaneHost* host) : m_pHost(host)
     m_commands.OnRange(
         ID_PROG_SORT_FIRST, ID_PROG_SORT_LAST, [this](UINT id) { OnSort(id); },
         [this](CCmdUI& cmdUI) { OnUpdateSort(cmdUI); });
-    m_commands.On(ID_PROG_ADD_MEMBER_FUNCTION, [] { AfxMessageBox(CString::FromUtf8("添加成员函数..."), MB_OK); });
+    m_commands.On(ID_PROG_ADD_MEMBER_FUNCTION,
+                  [] { AfxMessageBox(CString::FromUtf8("添加成员函数..."), MB_OK | MB_ICONINFORMATION); });
     m_commands.OnRange(ID_PROG_IGNORED_FIRST, ID_PROG_IGNORED_LAST, [](UINT) {});
 }
 

@@ -73,6 +73,19 @@ public:
     virtual bool RunPrintJob(bool preview) = 0;
     // Whether the frame window of the view is shown.
     virtual bool IsFrameVisible() { return true; }
+    // Whether the frame window is maximised, or minimised.
+    virtual bool IsFrameZoomed() { return false; }
+    virtual bool IsFrameIconic() { return false; }
+    // The frame window as the window layer knows it: the parent of the
+    // panes docked in it; null without one.
+    virtual HWND GetFrameHandle() { return nullptr; }
+    // Docks a pane's window (made with the frame as its parent) in the
+    // frame, and shows or hides it there.
+    virtual void ShowFramePane(HWND pane, bool show)
+    {
+        (void)pane;
+        (void)show;
+    }
     // A client point in screen coordinates; false without a screen.
     virtual bool ClientToScreen(CPoint& point)
     {
@@ -158,6 +171,10 @@ public:
     void BringFrameToTop() override;
     void ShowFrameMaximized() override;
     BOOL IsFrameVisible() override { return m_pWindow && m_pWindow->IsFrameVisible() ? TRUE : FALSE; }
+    BOOL IsFrameZoomed() override { return m_pWindow && m_pWindow->IsFrameZoomed() ? TRUE : FALSE; }
+    BOOL IsFrameIconic() override { return m_pWindow && m_pWindow->IsFrameIconic() ? TRUE : FALSE; }
+    HWND GetParentFrame() override { return m_pWindow ? m_pWindow->GetFrameHandle() : nullptr; }
+    void ShowMonitorStatusPane(BOOL show) override;
     BOOL ClientToScreen(CPoint* point) override
     {
         return point && m_pWindow && m_pWindow->ClientToScreen(*point) ? TRUE : FALSE;

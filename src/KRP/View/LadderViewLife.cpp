@@ -120,6 +120,13 @@ void CKRMXMainView::RunMonitor()
     if (!coupler)
         return;
     const int result = coupler->RunMonitor(this);
+    if (m_ViewMode == 0) {
+        // The tick ended monitoring (the link was lost): the status bar
+        // shows the program in front again, not the controller's last state.
+        CKRMXApp* app = App();
+        if (auto* active = dynamic_cast<CKRMXMainView*>(app ? app->GetActiveView() : nullptr))
+            active->RefreshStatusBar();
+    }
     if (result == 0)
         return;
     KR_LOG_INFO(kTag, "monitoring ends with message " << result);
@@ -263,6 +270,12 @@ void CKRMXMainView::ShowFrameMaximized()
 {
     if (m_pWindow)
         m_pWindow->MaximizeFrame();
+}
+
+void CKRMXMainView::ShowMonitorStatusPane(BOOL show)
+{
+    if (m_pWindow && m_pMonitorStatus)
+        m_pWindow->ShowFramePane(m_pMonitorStatus->GetSafeHwnd(), show != FALSE);
 }
 
 void CKRMXMainView::OnDocumentClosed()

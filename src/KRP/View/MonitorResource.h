@@ -43,6 +43,9 @@ enum : UINT {
     IDS_VARI_DEVICE_TYPE = 4884, // "%s" the device, "%s" the data type
     IDS_VARI_NAME_DIGIT = 4878,  // "%s": the name
     IDS_VARI_NAME_LONG = 4879,   // "%s": the name
-    // "%s" the table, "%s" the row, "%s" the columns missing, "%s" the rows incomplete
+    // "%s" the table, "%s" the row, "%s" the columns missing, "%s" the rows left out
     IDS_VARI_ROW_INCOMPLETE = 4910,
+    // "%s" the table, "%s" the row, "%s" the class, "%s" the rows left out
+    IDS_VARI_ROW_BAD_CLASS = 4918,
+    IDS_VARI_CLASS_BAD = 4916, // "%s" the row, "%s" the column, "%s" the text
 };

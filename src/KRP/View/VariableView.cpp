@@ -8,6 +8,7 @@
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/DocumentHost.h"
 #include "KRP/Document/VariableDoc.h"
+#include "KRP/Project/VariableRows.h"
 #include "KRP/Resources/AppResource.h"
 #include "Logger.h"
 #include "MessageBox.h"
@@ -79,8 +80,7 @@ CString CVariableView::GetTableName() const { return m_pDocument ? m_pDocument->
 CStringArray CVariableView::ClassEntries()
 {
     CStringArray entries;
-    for (const char* e : {"", "VAR", "VAR_RETAIN", "VAR_CONSTANT", "VAR_INPUT", "VAR_OUTPUT", "VAR_IN_OUT",
-                          "VAR_GLOBAL", "VAR_GLOBAL_RETAIN", "VAR_GLOBAL_CONSTANT"})
+    for (const char* e : kVariableClasses)
         entries.Add(e);
     return entries;
 }
@@ -219,6 +219,18 @@ CVariableView::Refusal CVariableView::CheckCell(int row, int col, const CString&
     };
     const CString table = GetTableName();
     switch (col) {
+    case ColClass: {
+        // The class is typed or chosen: typed, it must still be one the
+        // list offers, or the file would keep what no reader knows.
+        if (IsVariableClass(text))
+            return refusal;
+        CString number;
+        number.Format("%d", row - 1); // as the grid numbers its rows
+        refusal.message = IDS_VARI_CLASS_BAD;
+        refusal.text.Format(LoadResString(IDS_VARI_CLASS_BAD).GetString(), number.GetString(),
+                            LoadResString(IDS_VARI_COL_CLASS).GetString(), text.GetString());
+        return refusal;
+    }
     case ColName: {
         if (text.IsEmpty())
             return refusal;
@@ -344,16 +356,31 @@ void CVariableView::MarkPrograms(const CString& name) const
 
 bool CVariableView::CommitEdit() { return m_Grid.Commit(); }
 
-int CVariableView::FirstMissingColumn(const tagVariInfo& record)
+int CVariableView::FirstBadColumn(const tagVariInfo& record)
 {
+    if (!IsVariableClass(record.VariCLASS))
+        return ColClass;
     for (int col : {ColClass, ColName, ColType})
         if (Field(record, col).IsEmpty())
             return col;
     return -1;
 }
 
-CString CVariableView::IncompleteRowText(const CString& table, int row, const tagVariInfo& record, int count)
+kr::MessageBoxRequest CVariableView::IncompleteRowQuestion(const CString& table, int row, const tagVariInfo& record,
+                                                           int count)
 {
+    // Rows are numbered on the screen from 0.
+    CString number, total;
+    number.Format("%d", row - 1);
+    total.Format("%d", count);
+    kr::MessageBoxRequest request;
+    request.type = MB_YESNO | MB_ICONEXCLAMATION;
+    if (!IsVariableClass(record.VariCLASS)) {
+        request.stringId = IDS_VARI_ROW_BAD_CLASS;
+        request.text.Format(LoadResString(IDS_VARI_ROW_BAD_CLASS).GetString(), table.GetString(), number.GetString(),
+                            record.VariCLASS.GetString(), total.GetString());
+        return request;
+    }
     CString missing;
     for (int col : {ColClass, ColName, ColType}) {
         if (!Field(record, col).IsEmpty())
@@ -362,13 +389,10 @@ CString CVariableView::IncompleteRowText(const CString& table, int row, const ta
             missing += CString::FromUtf8("、");
         missing += LoadResString(IDS_VARI_COL_CLASS + static_cast<UINT>(col - ColClass));
     }
-    // Rows are numbered on the screen from 0.
-    CString number, total, text;
-    number.Format("%d", row - 1);
-    total.Format("%d", count);
-    text.Format(LoadResString(IDS_VARI_ROW_INCOMPLETE).GetString(), table.GetString(), number.GetString(),
-                missing.GetString(), total.GetString());
-    return text;
+    request.stringId = IDS_VARI_ROW_INCOMPLETE;
+    request.text.Format(LoadResString(IDS_VARI_ROW_INCOMPLETE).GetString(), table.GetString(), number.GetString(),
+                        missing.GetString(), total.GetString());
+    return request;
 }
 
 void CVariableView::GoToCell(int row, int col) { m_Grid.SetCurrentCell(row, col, true); }

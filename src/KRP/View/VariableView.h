@@ -3,6 +3,7 @@
 #include "Framework.h"
 #include "KRP/Commands/CommandTarget.h"
 #include "KRP/Document/DocumentView.h"
+#include "MessageBox.h"
 
 class CKRMXApp;
 class CVariableDoc;
@@ -86,11 +87,14 @@ public:
     bool CommitEdit();
     // Puts the cursor on a cell, ready for typing.
     void GoToCell(int row, int col);
-    // The first of the class, name and data type a record lacks; -1 for none.
-    static int FirstMissingColumn(const tagVariInfo& record);
-    // What the save says of an incomplete row: the table, the row as the
-    // grid numbers it, the columns it lacks and how many rows are incomplete.
-    static CString IncompleteRowText(const CString& table, int row, const tagVariInfo& record, int count);
+    // The first of the class, name and data type that keeps a record from
+    // its file (missing, or a class the list does not offer); -1 for none.
+    static int FirstBadColumn(const tagVariInfo& record);
+    // What the save asks of an incomplete row (Yes: save without it): the
+    // table, the row as the grid numbers it, what it lacks or the class it
+    // may not have, and how many rows stay out of the files.
+    static kr::MessageBoxRequest IncompleteRowQuestion(const CString& table, int row, const tagVariInfo& record,
+                                                       int count);
 
     // ---- what the document tells its views
     void OnTitleChanged() override;

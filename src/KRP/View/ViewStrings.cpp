@@ -32,7 +32,9 @@ const bool g_registered = [] {
         {IDS_VARI_NAME_LONG, "变量名“%s”太长：最多31个字节。"},
         {IDS_VARI_DEVICE_BAD, "软元件“%s”不能分配给变量。"},
         {IDS_VARI_DEVICE_TYPE, "软元件“%s”与数据类型“%s”不符。"},
-        {IDS_VARI_ROW_INCOMPLETE, "变量表“%s”第%s行缺少%s，该行不会保存（共%s行不完整）。\n是否仍然保存？"},
+        {IDS_VARI_ROW_INCOMPLETE, "变量表“%s”第%s行缺少%s，该行不会保存（共%s行不能保存）。\n是否仍然保存？"},
+        {IDS_VARI_ROW_BAD_CLASS, "变量表“%s”第%s行的类别“%s”不可选，该行不会保存（共%s行不能保存）。\n是否仍然保存？"},
+        {IDS_VARI_CLASS_BAD, "第%s行“%s”：“%s”不是可选的类别，请从列表中选择。"},
         // The monitor grid. The one source of the format and type texts: the editor
         // object's message texts of these ids reach this table through the resource
         // chain. Upper-casing must leave every one of them unchanged, because the

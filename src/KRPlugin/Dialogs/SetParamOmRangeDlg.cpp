@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -37,8 +38,15 @@ QLineEdit* NumberBox(QWidget* parent, bool readOnly)
     box->setReadOnly(readOnly);
     box->setAlignment(Qt::AlignRight);
     box->setFixedWidth(box->fontMetrics().horizontalAdvance("000000000") + 8);
-    if (!readOnly)
+    if (!readOnly) {
         box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), box));
+        return box;
+    }
+    // A box that only shows a value (a count worked out from others, a
+    // total, a kind that cannot change) must not look as if it took typing.
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    box->setPalette(palette);
     return box;
 }
 

@@ -520,7 +520,7 @@ bool CIoModuleSettings::setSoftParameterAndCheck(CIoFocus& focus)
     }
     if (conflict < 0)
         return true;
-    SettingsBox(IDS_TERMINAL_CONFLICT, MB_OK, {Decimal(kr::plugin::OctalLabelNumber(conflict))});
+    SettingsBox(IDS_TERMINAL_CONFLICT, MB_OK | MB_ICONEXCLAMATION, {Decimal(kr::plugin::OctalLabelNumber(conflict))});
     return false;
 }
 
@@ -528,7 +528,7 @@ bool CIoModuleSettings::CheckCounters(CIoFocus& focus)
 {
     for (int k = 0; k < m_Limits.counters; ++k) {
         if (m_Input.m_Min[k] > m_Input.m_Max[k]) {
-            SettingsBox(IDS_COUNTER_RANGE, MB_OK, {Decimal(k + 1)});
+            SettingsBox(IDS_COUNTER_RANGE, MB_OK | MB_ICONEXCLAMATION, {Decimal(k + 1)});
             focus = {0, CIoInputForm::kMinIds[k], -1};
             return false;
         }
@@ -547,11 +547,12 @@ bool CIoModuleSettings::CheckDirections(CIoFocus& focus)
             const int label = kr::plugin::OctalLabelNumber(d - 1);
             focus = {1, CIoOutputForm::kListIds[CIoOutputForm::DirectionTerminal], i};
             if ((kinds[j] == OutputAxis || kinds[j] == OutputPwm) && d - 1 == j) {
-                SettingsBox(IDS_DIRECTION_ON_PULSE, MB_OK, {Decimal(kr::plugin::OctalLabelNumber(j)), Decimal(label)});
+                SettingsBox(IDS_DIRECTION_ON_PULSE, MB_OK | MB_ICONEXCLAMATION,
+                            {Decimal(kr::plugin::OctalLabelNumber(j)), Decimal(label)});
                 return false;
             }
             if (kinds[j] == OutputAxis && i != j && m_Output.m_Axis[j].DirectionTerminal == d) {
-                SettingsBox(IDS_DIRECTION_SHARED, MB_OK, {Decimal(label), Decimal(label)});
+                SettingsBox(IDS_DIRECTION_SHARED, MB_OK | MB_ICONEXCLAMATION, {Decimal(label), Decimal(label)});
                 return false;
             }
         }
@@ -577,7 +578,7 @@ bool CIoModuleSettings::CheckSpeeds(CIoFocus& focus)
             }
         }
         if (axis.BaseSpeed > axis.MaxSpeed) {
-            SettingsBox(IDS_BASE_ABOVE_MAX, MB_OK, {Decimal(a + 1)});
+            SettingsBox(IDS_BASE_ABOVE_MAX, MB_OK | MB_ICONEXCLAMATION, {Decimal(a + 1)});
             focus = {1, CIoOutputForm::kFieldIds[CIoOutputForm::BaseSpeed], a};
             return false;
         }

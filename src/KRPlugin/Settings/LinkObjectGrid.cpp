@@ -63,7 +63,6 @@ void CLinkObjectGrid::OnInitDialog(const LinkObjInfo& links, const CString& ownA
     g.SetFixedCols(1);
     g.SetRowHeight(275);
     g.SetForeColor(RGB(0, 0, 255));
-    g.SetTabMoves(true);
     for (int col = 0; col < kCols; ++col) {
         g.SetTextMatrix(0, col, Text(IDS_LINK_HEAD_FIRST + static_cast<UINT>(col)));
         if (col > 0)

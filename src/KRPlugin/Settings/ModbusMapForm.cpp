@@ -125,7 +125,6 @@ void CModbusMapForm::OnInitDialog()
     g.SetFixedCols(kFirstArea);
     g.SetRowHeight(275);
     g.SetForeColor(RGB(0, 0, 255));
-    g.SetTabMoves(true);
     for (int col = 0; col < kCols; ++col) {
         g.SetColAlignment(col, CellAlign::Center);
         g.SetTextMatrix(0, col, Text(IDS_MAP_HEAD_FIRST + static_cast<UINT>(col)));

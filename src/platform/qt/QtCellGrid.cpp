@@ -62,7 +62,8 @@ CellKey KeyOf(const QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter: return CellKey::Enter;
     case Qt::Key_Escape: return CellKey::Escape;
-    case Qt::Key_Tab: return CellKey::Tab;
+    case Qt::Key_Tab: return event->modifiers() & Qt::ShiftModifier ? CellKey::BackTab : CellKey::Tab;
+    case Qt::Key_Backtab: return CellKey::BackTab;
     case Qt::Key_Up: return CellKey::Up;
     case Qt::Key_Down: return CellKey::Down;
     case Qt::Key_Left: return CellKey::Left;
@@ -489,16 +490,29 @@ bool CCellGridView::RouteEditorKey(QKeyEvent* event)
 {
     if (m_detached)
         return false;
-    if (event->key() == Qt::Key_Backtab) {
-        // Back past the view itself, which would hand the focus straight back.
-        setFocus(Qt::OtherFocusReason);
-        focusNextPrevChild(false);
-        return true;
-    }
     const CellKey key = KeyOf(event);
     if (key == CellKey::Other)
         return false;
-    return m_grid.PreTranslateKey(key);
+    if (m_grid.PreTranslateKey(key))
+        return true;
+    if (key == CellKey::Tab || key == CellKey::BackTab) {
+        LeaveGrid(key == CellKey::Tab);
+        return true;
+    }
+    return false;
+}
+
+void CCellGridView::LeaveGrid(bool forward)
+{
+    // The editors stand in the focus chain among the view's own children,
+    // so the chain is walked past everything inside the view.
+    for (QWidget* next = forward ? nextInFocusChain() : previousInFocusChain(); next && next != this;
+         next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        if (isAncestorOf(next) || !next->isVisible() || !next->isEnabled() || !(next->focusPolicy() & Qt::TabFocus))
+            continue;
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
 }
 
 void CCellGridView::EditorTextEdited(const QString& text)
@@ -544,9 +558,13 @@ bool CCellGridView::EditorClicked(QMouseEvent* event)
 bool CCellGridView::event(QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && !m_detached) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (KeyOf(key) == CellKey::Tab && m_grid.PreTranslateKey(CellKey::Tab))
+        // Before the widget's own Tab handling, which moves the focus on.
+        const CellKey key = KeyOf(static_cast<QKeyEvent*>(event));
+        if (key == CellKey::Tab || key == CellKey::BackTab) {
+            if (!m_grid.PreTranslateKey(key))
+                LeaveGrid(key == CellKey::Tab);
             return true;
+        }
     }
     return QTableView::event(event);
 }
@@ -568,7 +586,8 @@ void CCellGridView::keyPressEvent(QKeyEvent* event)
         return;
     }
     // The grid put the editor up for this key: it types there.
-    if (QWidget* editor = Editor(); editor && key != CellKey::Tab && key != CellKey::Escape) {
+    if (QWidget* editor = Editor();
+        editor && key != CellKey::Tab && key != CellKey::BackTab && key != CellKey::Escape) {
         editor->setFocus(Qt::OtherFocusReason);
         QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
                        event->count());

@@ -70,6 +70,9 @@ private:
     // true when the click is used up.
     bool EditorClicked(QMouseEvent* event);
 
+    // Tab past the last cell or Shift+Tab before the first: the keyboard
+    // goes to the window's next or previous control outside the grid.
+    void LeaveGrid(bool forward);
     void ApplyLayout();
     void SyncScroll();
     void SyncEditor(bool placed);

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QInputMethod>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -16,7 +17,7 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include <cstring>
+#include <clocale>
 #include <map>
 #include <memory>
 
@@ -33,26 +34,9 @@
 namespace kr {
 namespace {
 
-// Qt names its standard buttons in English unless a translation says
-// otherwise; the rest of every window is in the program's language.
-class CButtonTexts : public QTranslator {
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        static const std::pair<const char*, const char*> kTexts[] = {
-            {"OK", "确定"},    {"Cancel", "取消"}, {"&Yes", "是(&Y)"},  {"&No", "否(&N)"}, {"Close", "关闭"},
-            {"Abort", "中止"}, {"Retry", "重试"},  {"Ignore", "忽略"},  {"Apply", "应用"}, {"Save", "保存"},
-            {"Open", "打开"},  {"Help", "帮助"},   {"Discard", "放弃"}, {"Reset", "重置"},
-        };
-        if (!context || !source || std::strcmp(context, "QPlatformTheme") != 0)
-            return {};
-        for (const auto& [english, own] : kTexts)
-            if (std::strcmp(source, english) == 0)
-                return QString::fromUtf8(own);
-        return {};
-    }
-};
+// Qt's own texts: its standard buttons, file and print dialogs, the menus of
+// text fields and of a program window.
+constexpr const char* kQtCatalogue = "qtbase_zh_CN";
 
 class CQtMessageBox : public IMessageBoxService {
 public:
@@ -343,12 +327,30 @@ std::unique_ptr<CQtClipboard> g_clipboard;
 
 } // namespace
 
-void InstallButtonTexts()
+std::string QtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString(); }
+
+bool InstallQtTranslations(const std::string& folder)
 {
-    static CButtonTexts texts;
-    static bool installed = false;
-    if (!installed && QCoreApplication::instance())
-        installed = QCoreApplication::installTranslator(&texts);
+    static QTranslator texts;
+    if (!QCoreApplication::instance())
+        return false;
+    QCoreApplication::removeTranslator(&texts);
+    // A failed load leaves the catalogue empty: Qt's windows keep their own
+    // English texts and nothing else changes.
+    if (!texts.load(QString::fromUtf8(kQtCatalogue), QString::fromStdString(folder)))
+        return false;
+    return QCoreApplication::installTranslator(&texts);
+}
+
+void SetProgramLocale()
+{
+    // QApplication has already taken every category from the environment;
+    // this does it again so as not to rely on that. Dates follow the user,
+    // numbers must not: a decimal comma would change what is written to
+    // files, what a typed value means and what is sent to the controller.
+    if (!std::setlocale(LC_ALL, ""))
+        std::setlocale(LC_TIME, "");
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 void SetInputMethodOpen(QWidget* widget, bool open)
@@ -375,7 +377,6 @@ bool IsInputMethodOpen(const QWidget* widget) { return widget && widget->testAtt
 
 void InstallQtPlatform(const char* organization, const char* application)
 {
-    InstallButtonTexts();
     InstallGbkInputGuard();
     g_box = std::make_unique<CQtMessageBox>();
     g_store = std::make_unique<CQtSettingsStore>(organization, application);

@@ -237,7 +237,7 @@ TEST_F(TaskPagesTest, TheEventBitIsAnMXOrYDeviceTheModelHas)
         } else {
             ASSERT_EQ(box.Count(), 1u);
             EXPECT_EQ(box.Last().stringId, static_cast<UINT>(IDS_TASK_BAD_BIT_NAME));
-            EXPECT_EQ(box.Last().type & MB_ICONMASK, 0u);
+            EXPECT_EQ(box.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR)) << "as the page's other refusals";
             EXPECT_EQ(record.EvnBitName, "M1");
         }
     }

@@ -107,6 +107,7 @@ TEST_F(DeviceDialogsTest, DeviceMemoryFromTheParameterTree)
         m_box.Expect(IDOK);
         Press(Qt::Key_Return);
         EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_DEVMEM_BAD_VALUE));
+        EXPECT_EQ(m_box.Last().text, "输入值不正确\nD2的可设定范围：-32768～32767。") << "the cell and its range";
         EXPECT_EQ(grid.GetCol(), 3);
         Press(Qt::Key_Escape);
         EXPECT_EQ(grid.GetTextMatrix(1, 3), "0");

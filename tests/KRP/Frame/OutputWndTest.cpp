@@ -3,10 +3,18 @@
 #include <QMainWindow>
 #include <QTabWidget>
 
+#include <stdlib.h>
+
+#include <ctime>
+#include <optional>
+#include <string>
+
 #include "FakeClock.h"
 #include "FrameFixture.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Resources/AppResource.h"
+#include "qt/QtPlatform.h"
+#include "UserLocale.h"
 
 namespace {
 
@@ -50,6 +58,47 @@ TEST_F(OutputWndTest, LinesCarryTheTimeAndActivateTheirTab)
     EXPECT_EQ(tab0[0].substr(0, mark0), tab0[1].substr(0, mark1));
     EXPECT_GT(mark0, 1u);
     EXPECT_EQ(Lines(1).size(), 1u);
+}
+
+// A line's date is in the form of the user's locale where one is set, and
+// in the Chinese form where none is (or the one named is not on the machine).
+TEST_F(OutputWndTest, TheDateFollowsTheUsersLocaleOrIsChinese)
+{
+    const char* zone = std::getenv("TZ");
+    const std::string savedZone = zone ? zone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    const std::time_t when = 1797384227; // 2026-12-16 01:23:47 UTC, a Wednesday
+    struct Case {
+        const char* locale; // LC_ALL; null: the environment the tests run in
+        const char* line;
+    };
+    const Case cases[] = {
+        {nullptr, " 2026年12月16日 01:23:47>>x"},
+        {"POSIX", " 2026年12月16日 01:23:47>>x"},
+        {"xx_YY.UTF-8", " 2026年12月16日 01:23:47>>x"},
+        {krtest::UserLocaleEnvironment::kName, " Mi 16.12.2026 01:23:47>>x"},
+    };
+    for (const Case& c : cases) {
+        if (c.locale && c.locale == std::string(krtest::UserLocaleEnvironment::kName) &&
+            !krtest::UserLocaleEnvironment::Available()) {
+            ADD_FAILURE() << "this machine cannot make a locale (localedef, package locales)";
+            continue;
+        }
+        std::optional<krtest::UserLocaleEnvironment> user;
+        if (c.locale)
+            user.emplace(c.locale);
+        kr::SetProgramLocale();
+        m_clock.SetWallClock(when - static_cast<std::time_t>(m_clock.TickCount() / 1000));
+        m_pane.AppendTab0Line("x");
+        EXPECT_EQ(Lines(0).back(), c.line) << (c.locale ? c.locale : "(none)");
+    }
+    kr::SetProgramLocale();
+    if (zone)
+        ::setenv("TZ", savedZone.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST_F(OutputWndTest, HelpTabShowsOnlyTheLastInstruction)

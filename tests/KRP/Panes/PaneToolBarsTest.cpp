@@ -92,13 +92,13 @@ TEST_F(PaneToolBarsTest, TheSortButtonShowsTheChoiceAndTheProgramsKeepTheirOrder
     EXPECT_NE(Picture(CPaneTreeView::CommandIcon(ID_PROG_SORT_FIRST + 2)),
               Picture(CPaneTreeView::CommandIcon(ID_PROG_SORT_FIRST)));
 
-    // The member-function button says what it would do, in a plain box.
+    // The member-function button says what it would do, in a notice.
     QAction* add = Action(pane->ToolBar(), "添加成员函数");
     ASSERT_NE(add, nullptr);
     add->trigger();
     ASSERT_FALSE(m_box.All().empty());
     EXPECT_EQ(m_box.All().back().text, "添加成员函数...");
-    EXPECT_EQ(m_box.All().back().type, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(m_box.All().back().type, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
     // Commands 140 to 143 are the pane's and do nothing.
     for (UINT id = ID_PROG_IGNORED_FIRST; id <= ID_PROG_IGNORED_LAST; ++id)
         EXPECT_TRUE(tree.OnCommand(id));

@@ -219,6 +219,9 @@ TEST_F(VariableViewTest, NamesAndDevicesThatWouldCaptureOperandsAreRefused)
         {3, CVariableView::ColName, "Pump_With_A_Name_Of_32_Character", IDS_VARI_NAME_LONG},
         {3, CVariableView::ColName, "Pump_With_A_Name_Of_31_Characte", 0},
         {3, CVariableView::ColName, "Motor", 0},
+        {3, CVariableView::ColClass, "BADCLASS", IDS_VARI_CLASS_BAD},
+        {3, CVariableView::ColClass, "VAR_GLOBAL_", IDS_VARI_CLASS_BAD},
+        {3, CVariableView::ColClass, "VAR_IN_OUT", 0},
         {1, CVariableView::ColDevice, "Valve", IDS_VARI_DEVICE_BAD},
         {1, CVariableView::ColDevice, "M1Z0", IDS_VARI_DEVICE_BAD},
         {1, CVariableView::ColDevice, "K10", IDS_VARI_DEVICE_BAD},
@@ -254,6 +257,7 @@ TEST_F(VariableViewTest, NamesAndDevicesThatWouldCaptureOperandsAreRefused)
         EXPECT_EQ(Texts(app.m_VariInfo["T"]), before) << c.text;
     }
     EXPECT_EQ(Record("T", 3).VariLNAME, "Motor");
+    EXPECT_EQ(Record("T", 3).VariCLASS, "VAR_IN_OUT");
     EXPECT_EQ(Record("T", 1).VariOM, "M20");
     EXPECT_EQ(Record("T", 2).VariOM, "D20");
     EXPECT_EQ(Record("T", 2).VariDATA, "DWORD");
@@ -535,7 +539,8 @@ TEST_F(VariableViewTest, TypedRowsAreSavedAndWhatTheTableCannotKeepIsPointedOut)
     krtest::Type("lost");
     m_box.Expect(IDNO);
     EXPECT_TRUE(window->GetChildFrame()->close());
-    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_QUESTION));
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_SAVE_QUESTION));
+    EXPECT_EQ(m_box.Last().text, "变量表“变量1”已修改。\n是否保存修改？") << "named as a table";
     EXPECT_TRUE(app.m_VariInfo[CString::FromUtf8("变量1")][1].VariCOMM.IsEmpty());
 
     // Typed again: the program's end asks too, and Cancel keeps everything;
@@ -548,7 +553,7 @@ TEST_F(VariableViewTest, TypedRowsAreSavedAndWhatTheTableCannotKeepIsPointedOut)
     krtest::Type("kept");
     m_box.Expect(IDCANCEL);
     EXPECT_FALSE(app.SaveAllModified());
-    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_QUESTION));
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_SAVE_QUESTION));
     m_box.Expect(IDCANCEL);
     EXPECT_FALSE(window->GetChildFrame()->close());
     m_box.Expect(IDYES);
@@ -559,6 +564,97 @@ TEST_F(VariableViewTest, TypedRowsAreSavedAndWhatTheTableCannotKeepIsPointedOut)
     ASSERT_EQ(app.OpenProject(archive), 1);
     const tagVariInfo saved{"VAR", "Speed", "WORD", "", "D100", "kept"};
     EXPECT_EQ(Texts(app.m_VariInfo[CString::FromUtf8("变量1")]), Texts({{1, saved}}));
+}
+
+// The real window as a user fills it in: Tab ends each cell and moves on,
+// past a grey device cell and into the next row; Shift+Tab goes back. Each
+// cell keeps what was typed into it and nothing more.
+TEST_F(VariableViewTest, TabEndsTheCellAndMovesOnAsTheUserTypes)
+{
+    CVariableViewWnd* window = ShowTable("变量1");
+    ASSERT_NE(window, nullptr);
+    CCellGrid& grid = window->GetView()->Grid();
+    window->GetGridView()->FocusEditor();
+    ASSERT_EQ(grid.GetRow(), 1);
+    ASSERT_EQ(grid.GetCol(), CVariableView::ColClass);
+    const auto typeAndTab = [](std::initializer_list<const char*> cells) {
+        for (const char* text : cells) {
+            krtest::Type(QString::fromUtf8(text));
+            krtest::Press(Qt::Key_Tab);
+        }
+    };
+    // The data type is a list: a typed letter picks its first entry.
+    typeAndTab({"VAR_GLOBAL", "Speed", "W", "100", "转速"});
+    EXPECT_EQ(grid.GetRow(), 2) << "a global row's device cell is passed";
+    EXPECT_EQ(grid.GetCol(), CVariableView::ColClass);
+    typeAndTab({"var", "Pump", "B", "", "M10", "泵"});
+    EXPECT_EQ(grid.GetRow(), 3);
+    EXPECT_EQ(grid.GetCol(), CVariableView::ColClass);
+    EXPECT_EQ(Texts(app.m_VariInfo[CString::FromUtf8("变量1")]),
+              (std::vector<std::string>{"1|VAR_GLOBAL|Speed|WORD|100||转速", "2|VAR|Pump|BOOL||M10|泵"}));
+
+    krtest::Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid.GetRow(), 2);
+    EXPECT_EQ(grid.GetCol(), CVariableView::ColComment);
+    krtest::Type("x");
+    krtest::Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid.GetCol(), CVariableView::ColDevice);
+    EXPECT_EQ(Record("变量1", 2).VariCOMM, "x");
+    EXPECT_EQ(m_box.Count(), 0u);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && window->GetGridView()->isAncestorOf(focus)) << "the keyboard stays in the table";
+}
+
+// A class the list does not offer is refused when its cell ends, with the
+// row and the column named, and again at Save with the cursor still in the
+// cell; one that a file brought along is pointed out by the save, which
+// keeps it out of the file only when the user agrees.
+TEST_F(VariableViewTest, AClassTheListDoesNotOfferNeverReachesTheFile)
+{
+    Record("变量1", 3) = tagVariInfo{"OLDCLASS", "Old", "BOOL", "", "", ""};
+    CVariableViewWnd* window = ShowTable("变量1");
+    ASSERT_NE(window, nullptr);
+    CCellGrid& grid = window->GetView()->Grid();
+    window->GetGridView()->FocusEditor();
+    krtest::Type("badclass");
+    m_box.Expect(IDOK);
+    krtest::Press(Qt::Key_Tab);
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_CLASS_BAD));
+    EXPECT_EQ(m_box.Last().text, "第0行“类别”：“BADCLASS”不是可选的类别，请从列表中选择。");
+    EXPECT_EQ(grid.GetCol(), CVariableView::ColClass) << "the cursor stays to correct it";
+    EXPECT_TRUE(Record("变量1", 1).VariCLASS.IsEmpty());
+
+    const auto save = [this] {
+        app.GetMainFrame()->UpdateCommandUI();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    };
+    m_box.Expect(IDOK);
+    save();
+    ASSERT_EQ(m_box.Count(), 2u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_CLASS_BAD)) << "the save stops at the cell";
+    EXPECT_FALSE(kr::IsFile(TablePath("变量1")) &&
+                 krtest::ReadFileBytes(TablePath("变量1")).find("BADCLASS") != std::string::npos);
+
+    krtest::Type("var");
+    krtest::Press(Qt::Key_Tab);
+    krtest::Type("Lamp");
+    krtest::Press(Qt::Key_Tab);
+    krtest::Type("B");
+    m_box.Expect(IDNO);
+    save();
+    ASSERT_EQ(m_box.Count(), 3u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_ROW_BAD_CLASS));
+    EXPECT_NE(m_box.Last().text.find("第2行的类别“OLDCLASS”不可选"), std::string::npos) << m_box.Last().text;
+    EXPECT_EQ(grid.GetRow(), 3) << "No goes to the class to be chosen";
+    EXPECT_EQ(grid.GetCol(), CVariableView::ColClass);
+
+    m_box.Expect(IDYES);
+    save();
+    const std::string file = krtest::ReadFileBytes(TablePath("变量1"));
+    EXPECT_NE(file.find("Lamp"), std::string::npos);
+    EXPECT_EQ(file.find("OLDCLASS"), std::string::npos) << "left out, as the user was told";
+    EXPECT_EQ(Record("变量1", 3).VariCLASS, "OLDCLASS") << "still shown until the user changes it";
 }
 
 // Names and comments are stored in GBK: a character it cannot hold is

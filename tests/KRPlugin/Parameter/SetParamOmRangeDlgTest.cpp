@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -47,6 +49,15 @@ TEST(SetParamOmRangeDlg, BoxesSlidersAndTotalsStayInStep)
     EXPECT_EQ(dialog.LockCount(LockD)->text(), "2");
 
     EXPECT_TRUE(kr::SaveScreenshot(&dialog, CString(KR_BIN_DIR) + "/../artifacts/device_ranges.png"));
+    // The latched count follows from start and end: typing does not reach
+    // it, and it is drawn as the fixed kinds are, not as the boxes that take typing.
+    QLineEdit* count = dialog.LockCount(LockD);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
+    QApplication::sendEvent(count, &typed);
+    EXPECT_EQ(count->text(), "2");
+    const auto inside = [](QLineEdit* edit) { return edit->grab().toImage().pixelColor(4, edit->height() / 2); };
+    EXPECT_EQ(inside(count), inside(dialog.OmEdit(OmX)));
+    EXPECT_NE(inside(count), inside(dialog.LockStart(LockD)));
 
     // A refused OK puts the focus on the box at fault and stores nothing.
     box.Expect(IDOK);
