@@ -151,8 +151,11 @@ void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CCon
     } else if (closesRight) {
         fit = W - dx - 3;
     }
-    const int h = TextHeight(dc);
-    DrawTextByAdjustedFont(dc, x, cy - h / 2, text, fit, 0, TRANSPARENT);
+    // Inside the box, clear of its outline.
+    auto writeText = [&] {
+        DrawFittedTextAcross(this, dc, x, cy, text, fit, box.top + 2, box.bottom - 3, TRANSPARENT);
+    };
+    writeText();
 
     if (AsView(view)->GetViewMode() != 0) {
         if (symbol == SymbolCompare && element->GetCmpVal() == 1) {
@@ -162,7 +165,7 @@ void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CCon
                 dc->Rectangle(box);
             }
             dc->SetTextColor(0xFFFFFF);
-            DrawTextByAdjustedFont(dc, x, cy - h / 2, text, fit, 0, TRANSPARENT);
+            writeText();
         }
         tagOPERAND_INFO info;
         const bool device = !GetMonitorDevice(element->GetOperand(), &info).IsEmpty();

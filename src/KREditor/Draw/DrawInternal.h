@@ -125,13 +125,31 @@ class CTCoupler;
 
 namespace kr::draw {
 
-// The fitted-text operation for a text whose width in the selected font the
-// caller measured already.
-void DrawFittedText(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width, int bkMode,
-                    int measuredWidth);
 // The fitted-text operation for a text whose letters must also keep within
-// a height below y: the font shrinks further until its ascent is no higher.
+// a height below y: the font shrinks further until they do. Centred, the
+// text stands in the middle of its width.
 void DrawFittedTextWithin(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width, int height,
-                          int bkMode);
+                          int bkMode, bool centred = false);
+// The same for a text whose line is centred on the row middle and whose
+// letters keep between the rows top and bottom (both inclusive): the text
+// inside a coil or a box.
+void DrawFittedTextAcross(CTCoupler* coupler, CDC* dc, int x, int middle, const CString& text, int width, int top,
+                          int bottom, int bkMode);
+
+// Selects, for its lifetime, a font in which the text fits the width where
+// the selected one is too wide for it; the selected font comes back after.
+class CFittedFont {
+public:
+    CFittedFont(CTCoupler* coupler, CDC* dc, const CString& text, int width);
+    ~CFittedFont();
+    CFittedFont(const CFittedFont&) = delete;
+    CFittedFont& operator=(const CFittedFont&) = delete;
+
+private:
+    CDC* m_dc;
+    CFont m_font;
+    CFont* m_old = nullptr;
+    bool m_selected = false;
+};
 
 } // namespace kr::draw

@@ -158,9 +158,8 @@ void CTCoupler::DrawContact(CDC* dc, CView* view, CRect rect, CContact* element)
         Line(dc, cx - 2, cy + dy - 3, cx + 3, cy + dy - 3);
     }
 
-    const CString text = ElementText(element);
-    const int w = dc->GetTextExtent(text).cx;
-    DrawFittedText(this, dc, L + W / 2 - w / 2, T, text, W, TRANSPARENT, w);
+    // Above the symbol, never over it: a large font shrinks for it.
+    DrawFittedTextWithin(this, dc, L, T, ElementText(element), W, cy - dy - T - 1, TRANSPARENT, true);
     if (display.DisplayComment)
         DrawComment(dc, view, rect, element);
 }
@@ -216,9 +215,9 @@ void CTCoupler::DrawCoil(CDC* dc, CView* view, CRect rect, CContact* element)
         dc->SetTextColor(on ? (display.MonitorOnColor ^ 0xFFFFFF) : display.ForeColor);
     }
 
-    const CString text = ElementText(element);
-    const int h = TextHeight(dc);
-    DrawTextByAdjustedFont(dc, L + dx + 3, cy - h / 2, text, W - 2 * dx - 3, 0, TRANSPARENT);
+    // Inside the coil, clear of its outline.
+    DrawFittedTextAcross(this, dc, L + dx + 3, cy, ElementText(element), W - 2 * dx - 3, body.top + 2, body.bottom - 3,
+                         TRANSPARENT);
     if (monitoring)
         dc->SetTextColor(oldText);
 

@@ -2,6 +2,7 @@
 // is no wider than its room, and device comments go under the cells in short
 // lines cut only between GBK characters.
 #include <algorithm>
+#include <cstring>
 
 #include "DrawInternal.h"
 #include "KREditor/Coupler/TCoupler.h"
@@ -33,11 +34,11 @@ void MakeFont(CTCoupler* coupler, CDC* dc, CFont& font, int size)
 }
 
 // The fitted size of the text, and the size of the selected font it starts from.
-int FitText(CTCoupler* coupler, CDC* dc, const CString& text, int width, int& selected, int measuredWidth = -1)
+int FitText(CTCoupler* coupler, CDC* dc, const CString& text, int width, int& selected)
 {
     selected = SelectedPointSize(dc);
     int size = selected;
-    int textWidth = measuredWidth >= 0 ? measuredWidth : dc->GetTextExtent(text).cx;
+    int textWidth = dc->GetTextExtent(text).cx;
     while (textWidth > width && size - 1 > 0) {
         --size;
         CFont font;
@@ -95,39 +96,105 @@ void CTCoupler::DrawTextByAdjustedFont(CDC* dc, int x, int y, CString text, int 
     WriteText(this, dc, x, y, text, width, size, selected, bkMode);
 }
 
-void kr::draw::DrawFittedText(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width, int bkMode,
-                              int measuredWidth)
+namespace {
+
+// Whether letters of the text reach below the baseline: device names,
+// numbers and times stand on it; a typed name or a Chinese text may not.
+bool Descends(const CString& text)
 {
-    int selected = 0;
-    const int size = FitText(coupler, dc, text, width, selected, measuredWidth);
-    WriteText(coupler, dc, x, y, text, width, size, selected, bkMode);
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 || (c != 0 && std::strchr("gjpqyQJ,;_()[]{}|@$", c) != nullptr))
+            return true;
+    }
+    return false;
 }
 
-void kr::draw::DrawFittedTextWithin(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width,
-                                    int height, int bkMode)
+// The text's width and the font's metrics at a size.
+struct CMeasured {
+    int width = 0;
+    TEXTMETRIC tm{};
+};
+
+CMeasured MeasureAt(CTCoupler* coupler, CDC* dc, const CString& text, int size, int selected)
+{
+    CMeasured m;
+    if (size == selected) {
+        dc->GetTextMetrics(&m.tm);
+        m.width = dc->GetTextExtent(text).cx;
+        return m;
+    }
+    CFont font;
+    MakeFont(coupler, dc, font, size);
+    CFont* old = dc->SelectObject(&font);
+    dc->GetTextMetrics(&m.tm);
+    m.width = dc->GetTextExtent(text).cx;
+    if (old)
+        dc->SelectObject(old);
+    font.DeleteObject();
+    return m;
+}
+
+// Fits the text to the width, then shrinks it further until the rows its
+// letters take, with its line's top where place puts it, lie between top
+// and bottom (both inclusive). The letters start below the font's internal
+// leading and end at the baseline, or at the descent for a text that
+// reaches below it.
+template <class Place>
+void DrawFittedInRows(CTCoupler* coupler, CDC* dc, const CString& text, int width, int top, int bottom, int bkMode,
+                      Place place)
 {
     int selected = 0;
     int size = FitText(coupler, dc, text, width, selected);
-    // What stands above the baseline: the texts kept this way (numbers,
-    // times, device names) have nothing below it.
-    auto ascentAt = [&](int points) {
-        TEXTMETRIC tm;
-        if (points == selected) {
-            dc->GetTextMetrics(&tm);
-            return static_cast<int>(tm.tmAscent);
-        }
-        CFont font;
-        MakeFont(coupler, dc, font, points);
-        CFont* old = dc->SelectObject(&font);
-        dc->GetTextMetrics(&tm);
-        if (old)
-            dc->SelectObject(old);
-        font.DeleteObject();
-        return static_cast<int>(tm.tmAscent);
+    const bool descends = Descends(text);
+    CMeasured m = MeasureAt(coupler, dc, text, size, selected);
+    auto fits = [&](const CMeasured& at) {
+        const int y = place(at).y;
+        const int inkBottom = y + static_cast<int>(descends ? at.tm.tmHeight : at.tm.tmAscent) - 1;
+        return y + static_cast<int>(at.tm.tmInternalLeading) >= top && inkBottom <= bottom;
     };
-    while (size > 1 && ascentAt(size) > height)
-        --size;
-    WriteText(coupler, dc, x, y, text, width, size, selected, bkMode);
+    while (size > 1 && !text.IsEmpty() && !fits(m))
+        m = MeasureAt(coupler, dc, text, --size, selected);
+    const CPoint at = place(m);
+    WriteText(coupler, dc, at.x, at.y, text, width, size, selected, bkMode);
+}
+
+} // namespace
+
+void kr::draw::DrawFittedTextWithin(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width,
+                                    int height, int bkMode, bool centred)
+{
+    DrawFittedInRows(coupler, dc, text, width, y, y + height - 1, bkMode,
+                     [&](const CMeasured& m) { return CPoint(centred ? x + width / 2 - m.width / 2 : x, y); });
+}
+
+void kr::draw::DrawFittedTextAcross(CTCoupler* coupler, CDC* dc, int x, int middle, const CString& text, int width,
+                                    int top, int bottom, int bkMode)
+{
+    DrawFittedInRows(coupler, dc, text, width, top, bottom, bkMode,
+                     [&](const CMeasured& m) { return CPoint(x, middle - static_cast<int>(m.tm.tmHeight) / 2); });
+}
+
+kr::draw::CFittedFont::CFittedFont(CTCoupler* coupler, CDC* dc, const CString& text, int width) : m_dc(dc)
+{
+    if (!coupler || !dc)
+        return;
+    int selected = 0;
+    const int size = FitText(coupler, dc, text, width, selected);
+    if (size == selected)
+        return;
+    MakeFont(coupler, dc, m_font, size);
+    m_old = dc->SelectObject(&m_font);
+    m_selected = true;
+}
+
+kr::draw::CFittedFont::~CFittedFont()
+{
+    if (!m_selected)
+        return;
+    if (m_old)
+        m_dc->SelectObject(m_old);
+    m_font.DeleteObject();
 }
 
 int CTCoupler::IsLeadByte(CString text, int index)

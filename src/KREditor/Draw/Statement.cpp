@@ -155,6 +155,9 @@ void DrawStatement(CContactMemZone* statement, CDC* dc, CKRMXView* view, unsigne
     if (leftPage && step >= 0) {
         CString number;
         number.Format("%5d", step);
+        // On the screen the number stands from x 14 and stops short of the
+        // rail; a large font shrinks for it.
+        CFittedFont fitted(coupler, dc, number, form.older ? W - 1 : W - 16);
         const CSize extent = dc->GetTextExtent(number);
         const int x = form.older ? W - extent.cx - 1 : 14;
         const int ny = top + H / 2 - extent.cy / 2;

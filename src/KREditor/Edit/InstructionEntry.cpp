@@ -352,7 +352,18 @@ CInstructionEntry::Outcome CInstructionEntry::OnOK(int kind, bool keepOpen)
     // The placement has the document tell the views; only the cursor moves here.
     if (!m_pCoupler->SetToContactMemZone(m_pView, m_nLadderSymbol, text, parallel))
         return Stay;
-    m_pView->MoveCursor(1, 1);
+    // The cursor goes on past the whole element just placed: a compare
+    // contact or a box covers a cell per word, and the next line typed there
+    // would replace part of it.
+    int cells = 1;
+    const int row = m_pView->m_CursorRow;
+    if (row >= 0 && row < doc->GetContactMemZoneSize()) {
+        const CContactMemZone* placed = doc->GetContactMemZone(row);
+        for (int x = m_pView->m_CursorColumn; x >= 1 && x < placed->GetSize() && placed->GetAt(x)->IsContinueToLeft();
+             ++x)
+            ++cells;
+    }
+    m_pView->MoveCursor(1, cells);
 
     doc->SetModifiedFlag(1);
     if (keepOpen)

@@ -238,31 +238,34 @@ void CKRMXMainApp::OnProjSave()
     const bool uploaded = !m_UploadedFiles.empty();
     if (!uploaded && (AutoOMAllocation() != 0 || CheckHighSpeedCounter() != 0))
         return;
+    if (SavePrograms())
+        SaveProjXmlFile();
+}
+
+bool CKRMXMainApp::SavePrograms()
+{
     // The project is written once, after every program was saved; a
     // program that could not be saved stops the command (the user was told).
     for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
         doc->ConvertBeforeSave();
         if (!doc->SaveProgramFile())
-            return;
+            return false;
     }
-    SaveProjXmlFile();
+    return true;
 }
 
 void CKRMXMainApp::OnProjSaveAs()
 {
     KR_TRACE(kTag);
-    // Every program and table is saved first: the project is reopened from
-    // the new archive, and a change not saved now would be lost.
+    // What would keep Save from saving keeps Save As from asking for a name.
     if (!CommitVariableEdits() || !CheckVariableRows() || AutoOMAllocation() != 0 || CheckHighSpeedCounter() != 0)
         return;
-    for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
-        doc->ConvertBeforeSave();
-        if (!doc->SaveProgramFile())
-            return;
-    }
     // Without an open project there is nothing to save under a new name.
-    if (!SaveProjXmlFile() || m_ProjTitle.IsEmpty())
+    if (m_ProjTitle.IsEmpty()) {
+        if (SavePrograms())
+            SaveProjXmlFile();
         return;
+    }
     if (IsMonitoring()) {
         AfxMessageBox(IDS_SAVE_AS_MONITORING, MB_ICONERROR);
         return;
@@ -285,8 +288,12 @@ void CKRMXMainApp::SaveProjectAs(const CString& chosen)
     const CString newBase = at >= 0 ? chosen.Left(at) : chosen;
     const CString newFile = newBase.Mid(newBase.ReverseFind('/') + 1);
     const CString newArchive = newBase + extension;
-    if (newArchive == oldArchive)
+    // The project's own archive, chosen and agreed to be replaced, is saved.
+    if (newArchive == oldArchive) {
+        if (SavePrograms())
+            SaveProjXmlFile();
         return;
+    }
     // The new title names the folders inside the archive; an archive inside
     // the work root would be packed into itself and go with the old project.
     const CString workRoot = GetWorkRootPath() + "/";
@@ -295,6 +302,11 @@ void CKRMXMainApp::SaveProjectAs(const CString& chosen)
         ShowFormattedMessage(IDS_SAVE_AS_BAD_NAME, chosen);
         return;
     }
+    // The programs and the parts go into the work folder, which is packed
+    // under the new name; the archive the project came from keeps what the
+    // last Save wrote into it.
+    if (!SavePrograms() || !SaveWorkProject())
+        return;
 
     // The work project folder takes the new name for as long as it is
     // packed and then its own name again: the open project stays whole
@@ -336,8 +348,9 @@ void CKRMXMainApp::SaveProjectAs(const CString& chosen)
         ShowFormattedMessage(IDS_SAVE_AS_FAILED, newArchive);
         return;
     }
-    // The new archive is complete; opening it closes this project and its
-    // work root the way every project open does.
+    // The new archive is complete, the tables in it as well; opening it
+    // closes this project and its work root the way every project open does.
+    MarkTablesSaved();
     OnFileOpenProject(newArchive);
 }
 

@@ -78,6 +78,8 @@ public:
     // What a download reads of the open project.
     int ProjectCheck() override;
     int SaveProjXmlFile() override;
+    // The table windows hold what an archive now holds.
+    void MarkTablesSaved();
     CString GetProjFileTitle() override { return m_ProjTitle; }
     int GetTaskFileVersion() override { return m_TaskInfoVer; }
     int GetProjPullNot() override { return m_ProjPullNot; }
@@ -239,10 +241,13 @@ public:
     void OnProjNew();
     // Saves every program, then the project.
     void OnProjSave() override;
-    // Saves every program and the project, then the project under a new
-    // name, which is opened.
+    // Asks for a new name and saves the project under it, which is then
+    // opened; the archive the project came from is left as it was.
     void OnProjSaveAs() override;
     void SaveProjectAs(const CString& chosen);
+    // Converts and saves every program into the work folder; false after the
+    // message of a program that could not be saved.
+    bool SavePrograms();
     void OnAppAbout();
     // Opens a project archive; 1 when it is open afterwards.
     int OpenProject(const CString& path);

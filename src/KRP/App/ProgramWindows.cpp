@@ -172,9 +172,14 @@ int CKRMXMainApp::SaveProjXmlFile()
 {
     const int saved = CProjectContainer::SaveProjXmlFile();
     if (saved)
-        for (CVariableDoc* doc : m_VariableTemplate.GetDocuments())
-            doc->MarkSaved();
+        MarkTablesSaved();
     return saved;
+}
+
+void CKRMXMainApp::MarkTablesSaved()
+{
+    for (CVariableDoc* doc : m_VariableTemplate.GetDocuments())
+        doc->MarkSaved();
 }
 
 void CKRMXMainApp::OnViewDestroyed(CView* view)

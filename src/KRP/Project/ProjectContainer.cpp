@@ -296,15 +296,11 @@ bool CProjectContainer::InitValFileBytes(std::vector<BYTE>& bytes)
     return true;
 }
 
-int CProjectContainer::SaveProjXmlFile()
+bool CProjectContainer::WriteWorkProject()
 {
-    KR_TRACE(kTag);
-    if (m_ProjTitle.IsEmpty())
-        return 1;
     CString workRoot = GetWorkRootPath();
-    CString workProject = GetWorkProjectPath();
     CString data = GetProjectDataPath();
-    bool ok = MakeFolderPath(workRoot) && MakeFolderPath(workProject) && MakeFolderPath(data);
+    bool ok = MakeFolderPath(workRoot) && MakeFolderPath(GetWorkProjectPath()) && MakeFolderPath(data);
     // A new project's folder becomes this instance's at its first save; one
     // that another instance holds is not written.
     if (ok && !(m_WorkLock.IsHeld() && m_WorkLock.GetFolder() == workRoot)) {
@@ -315,7 +311,26 @@ int CProjectContainer::SaveProjXmlFile()
     }
     ok = ok && SaveConfigXmlFile() != 0;
     ok = ok && UpdateDaoDatabase() != 0;
-    ok = ok && WriteParts(data, data + kProjectExtension);
+    return ok && WriteParts(data, data + kProjectExtension);
+}
+
+int CProjectContainer::SaveWorkProject()
+{
+    KR_TRACE(kTag);
+    if (m_ProjTitle.IsEmpty() || WriteWorkProject())
+        return 1;
+    KR_LOG_INFO(kTag, "project parts not written: " << GetProjectDataPath().GetString());
+    AfxMessageBox(IDS_PROJECT_SAVE_FAILED, MB_ICONERROR);
+    return 0;
+}
+
+int CProjectContainer::SaveProjXmlFile()
+{
+    KR_TRACE(kTag);
+    if (m_ProjTitle.IsEmpty())
+        return 1;
+    bool ok = WriteWorkProject();
+    CString workProject = GetWorkProjectPath();
     CString archive = GetArchivePath();
     ok = ok && m_Zip.Zip_PackFiles(workProject, archive) != 0;
     if (!ok) {

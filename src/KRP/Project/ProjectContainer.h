@@ -73,6 +73,10 @@ public:
     // save); 0 when anything failed, reported to the user, with the archive
     // and the part files as they were.
     int SaveProjXmlFile();
+    // Writes every part into the work folder and leaves the archive as it
+    // is: what Save As packs under its new name. 1 written (or no project);
+    // 0 after the message.
+    int SaveWorkProject();
     // Opens an archive (".qvdf2") or a loose project (".KRProj"); 1 when the
     // project is open afterwards.
     int OnFileOpenProject(CString path);
@@ -197,6 +201,8 @@ private:
     int FailAfterReset(CWorkFolderLock& lock, UINT message);
     int OpenPrograms();
     bool WriteParts(const CString& dataFolder, const CString& projectFile);
+    // The work folder's lock, configuration, comment database and parts.
+    bool WriteWorkProject();
     // The initial-value file of the set as it stands; false when the set
     // cannot be written any more (its memory block or a range is gone).
     bool InitValFileBytes(std::vector<BYTE>& bytes);

@@ -128,4 +128,10 @@ inline std::string ViewText(const char* colour = "0x000000")
     return std::string("font(\"View\",16,400) text(") + colour + ") bk(transparent)";
 }
 
+// The same text in a font the fitting made smaller, of the given pixels.
+inline std::string FittedText(int pixels)
+{
+    return "font(\"\"," + std::to_string(pixels) + ",400) text(0x000000) bk(transparent)";
+}
+
 } // namespace krtest

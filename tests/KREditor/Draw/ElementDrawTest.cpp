@@ -10,6 +10,8 @@ using Calls = std::vector<std::string>;
 
 const std::string kPen = " pen(solid,0,0x000000)";
 
+// The operand keeps a row clear of the bars' tops at 113: the view's
+// 16-pixel font, whose letters stand 13 pixels high, would reach them.
 TEST_F(DrawTest, AnOpenContactIsTwoBarsWithLeadsAndItsOperandCentredOnTop)
 {
     std::unique_ptr<CContact> cell(NewCell(SymbolContact, "X0"));
@@ -19,7 +21,7 @@ TEST_F(DrawTest, AnOpenContactIsTwoBarsWithLeadsAndItsOperandCentredOnTop)
                   "LineTo 90,113 -> 90,132" + kPen,
                   "LineTo 104,113 -> 104,132" + kPen,
                   "LineTo 104,122 -> 130,122" + kPen,
-                  "TextOut 89,100 \"X0\" " + ViewText(),
+                  "TextOut 90,100 \"X0\" " + krtest::FittedText(15),
               }));
 }
 
@@ -36,7 +38,7 @@ TEST_F(DrawTest, ContactMarksAndTheMonitoredFill)
                   "LineTo 104,113 -> 104,132" + kPen,
                   "LineTo 104,122 -> 130,122" + kPen,
                   "LineTo 109,113 -> 85,132" + kPen,
-                  "TextOut 89,100 \"X1\" " + ViewText(),
+                  "TextOut 90,100 \"X1\" " + krtest::FittedText(15),
               }));
     // A rising edge: an up arrow; MEF: a straight line with a down arrow.
     std::unique_ptr<CContact> rising(NewCell(SymbolRising, "X2"));
@@ -95,7 +97,12 @@ TEST_F(DrawTest, AVariableShowsItsNameAndNotItsDevice)
     std::unique_ptr<CContact> cell(NewCell(SymbolContact, "M5000"));
     cell->SetOperandVL("start");
     DrawCell(cell.get());
-    EXPECT_EQ(Only("TextOut"), (Calls{"TextOut 77,100 \"start\" " + ViewText()}));
+    EXPECT_EQ(Only("TextOut"), (Calls{"TextOut 80,100 \"start\" " + krtest::FittedText(15)}));
+    // Letters below the baseline keep clear of the bars as well: the whole
+    // line of the font fits the 12 rows above them.
+    cell->SetOperandVL("grip");
+    DrawCell(cell.get());
+    EXPECT_EQ(Only("TextOut"), (Calls{"TextOut 85,100 \"grip\" " + krtest::FittedText(12)}));
 }
 
 TEST_F(DrawTest, BranchLinesReachIntoTheCommentArea)

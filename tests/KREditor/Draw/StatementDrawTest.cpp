@@ -111,7 +111,7 @@ TEST_F(StatementDrawTest, ALaterPrintedPageDrawsOnlyItsCellsBelowTheBlockHeight)
             texts.push_back(call);
     EXPECT_EQ(texts,
               (Calls{
-                  "TextOut 24,118 \"X2\" " + ViewText(),
+                  "TextOut 25,118 \"X2\" " + krtest::FittedText(15),
                   "TextOut 74,132 \"Y0\" " + ViewText(),
               }));
     EXPECT_EQ(s->GetAt(2)->GetMyRect(), CRect(0, 118, 65, 163));

@@ -134,9 +134,14 @@ TEST_F(SaveAsTest, OpeningAnotherProjectSavesChangedProgramsIntoTheirOwnArchive)
     EXPECT_EQ(Programs().GetDocument(0)->GetContact(1, 0)->GetOperand(), "M66");
 }
 
-TEST_F(SaveAsTest, TheSameFileOrMonitoringStopsIt)
+// The project's own archive chosen is a Save; while monitoring nothing is
+// asked and nothing saved.
+TEST_F(SaveAsTest, TheSameFileSavesAndMonitoringStopsIt)
 {
     CKRMXMainDoc* doc = OpenDemo();
+    const std::string before = ReadFileBytes(m_tmp.File("P/Demo.qvdf2"));
+    SetRow(doc, 0, "M55");
+    doc->SetModifiedFlag(1);
     m_dialogs.Answer(m_tmp.File("P/Demo.qvdf2"));
     doc->OnFileSaveAs();
     ASSERT_EQ(m_dialogs.asked.size(), 1u);
@@ -144,6 +149,12 @@ TEST_F(SaveAsTest, TheSameFileOrMonitoringStopsIt)
     EXPECT_EQ(m_dialogs.asked[0].filter, "工程文件 (*.qvdf2);;所有文件 (*)");
     EXPECT_EQ(m_boxes.Count(), 0u);
     EXPECT_EQ(Programs().GetDocument(0), doc);
+    EXPECT_EQ(doc->IsModified(), 0);
+    EXPECT_FALSE(ReadFileBytes(m_tmp.File("P/Demo.qvdf2")) == before) << "the archive was not saved";
+
+    SetRow(doc, 0, "M56");
+    doc->SetModifiedFlag(1);
+    const std::string saved = ReadFileBytes(m_tmp.File("P/Demo.qvdf2"));
 
     krtest::TestView monitored(doc);
     m_app->m_MultiMonitor.m_monitorViews.Add(&monitored);
@@ -151,6 +162,8 @@ TEST_F(SaveAsTest, TheSameFileOrMonitoringStopsIt)
     doc->OnFileSaveAs();
     EXPECT_EQ(m_boxes.Last().stringId, static_cast<UINT>(IDS_SAVE_AS_MONITORING));
     EXPECT_EQ(m_dialogs.asked.size(), 1u);
+    EXPECT_EQ(doc->IsModified(), 1);
+    EXPECT_TRUE(ReadFileBytes(m_tmp.File("P/Demo.qvdf2")) == saved) << "the archive was written";
     m_app->m_MultiMonitor.m_monitorViews.RemoveAll();
 }
 
