@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
 
 #include <utility>
 
@@ -230,7 +231,11 @@ TEST_F(QtOwnWindows, AProgramWindowsMenuAndATextFieldsMenuSpeakChinese)
     QApplication::sendEvent(&field, &event);
     ASSERT_TRUE(krtest::Pump([&] { return !fieldTexts.isEmpty(); }));
     ExpectChinese(fieldTexts, "text field menu");
-    EXPECT_TRUE(fieldTexts.contains(QString::fromUtf8("复制(&C)\tCtrl+C")));
+    // Qt leaves out a key the main window's own accelerators also take, so
+    // only the word is certain.
+    EXPECT_TRUE(std::any_of(fieldTexts.begin(), fieldTexts.end(), [](const QString& text) {
+        return text.startsWith(QString::fromUtf8("复制(&C)"));
+    })) << fieldTexts.join(" | ").toStdString();
 }
 
 TEST_F(QtOwnWindows, TheProgramsIconIsOnItsWindowsAndTheOutputPaneDatesInChinese)

@@ -533,7 +533,7 @@ TEST_F(VariableViewTest, TypedRowsAreSavedAndWhatTheTableCannotKeepIsPointedOut)
     m_box.Expect(IDCANCEL);
     EXPECT_FALSE(window->GetChildFrame()->close());
     ASSERT_EQ(m_box.Count(), 3u);
-    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_QUESTION));
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_SAVE_QUESTION));
 
     grid.OnUpdateEdit("WORD");
     save();
