@@ -470,8 +470,11 @@ TEST_F(CommandWalk, EveryKeyTheContextMenusShowRunsItsCommand)
             }
             if (shortcut.id == 2021)
                 view->m_CursorRow = 1;
-            // Registering shows the monitor pane; removing every entry asks
-            // first when there is one, and is agreed to.
+            // Registering shows the monitor pane and adds a row, from none;
+            // removing every entry asks first when there is one, and is
+            // agreed to.
+            app.m_pCoupler->RemoteMonEntry();
+            app.ClearMonitorGrid();
             if (shortcut.id == 2054)
                 frame->ShowMonitorView(FALSE);
             if (shortcut.id == 2056) {

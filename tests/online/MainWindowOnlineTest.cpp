@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeView>
 #include <algorithm>
 
@@ -21,6 +22,7 @@
 
 #include "AppFixture.h"
 #include "FileSystem.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Dialogs/BatchMonitorDialog.h"
 #include "KREditor/Dialogs/DialogSupport.h"
 #include "KREditor/Dialogs/DownloadDialog.h"
@@ -31,6 +33,8 @@
 #include "KREditor/Dialogs/UploadDialog.h"
 #include "KREditor/Dialogs/ValueDialogs.h"
 #include "KRP/Document/MainDoc.h"
+#include "KRP/Frame/ChildFrm.h"
+#include "KRP/Frame/LadderViewWnd.h"
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Frame/RibbonBar.h"
@@ -381,6 +385,92 @@ TEST_F(MainWindowOnline, MonitoringShowsTheValuesWithinTheirBoxesAndThePaneAtAUs
                   grid->viewport()->width())
             << column;
     KeepShot(frame, "monitoring-main-window");
+    EXPECT_TRUE(frame->RouteCommand(2901));
+    app.ExitInstance();
+}
+
+// The column of the statement's cell that names the operand; 0 when none does.
+int ColumnOf(CKRMXDoc* doc, int row, const char* operand)
+{
+    CContactMemZone* statement = doc->GetContactMemZone(row);
+    for (int i = 0; i < statement->GetSize(); ++i)
+        if (statement->GetAt(i) && statement->GetAt(i)->GetOperand() == operand)
+            return i + 1;
+    return 0;
+}
+
+TEST_F(MainWindowOnline, RegisteredDevicesGetARowWithTheirValueUntilTheyAreRemoved)
+{
+    const CString archive = MakeBoxProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    CKRMXMainDoc* main = OpenBoxProject(app, archive);
+    ASSERT_NE(main, nullptr);
+    CMainFrame* frame = app.GetMainFrame();
+    m_box.Clear();
+    m_box.Expect(IDNO);
+    DownloadThroughTheWindow(frame);
+    sim.SetRunMode(1);
+    sim.Scan(3);
+    EXPECT_TRUE(frame->RouteCommand(2051));
+    CKRMXMainView* view = app.FindProgramView(main);
+    ASSERT_TRUE(Pump([&] { return view->GetViewMode() == 1; }));
+    auto* window = dynamic_cast<CLadderViewWnd*>(frame->MDIGetActive()->widget());
+    ASSERT_NE(window, nullptr);
+    window->setFocus();
+    CMonitorGridCtrl& grid = dynamic_cast<CMonitorView*>(frame->GetMonitorView())->MonitorGrid();
+    auto* shown = frame->GetMonitorView()->findChild<QTreeView*>("MonitorGrid203");
+    ASSERT_NE(shown, nullptr);
+    auto rows = [&] {
+        std::vector<std::string> texts;
+        for (int row = 0; row < grid.GetItemCount(); ++row)
+            texts.push_back(grid.GetItemText(row, CMonitorGridCtrl::ColName).Std() + "=" +
+                            grid.GetItemText(row, CMonitorGridCtrl::ColValue).Std());
+        EXPECT_EQ(shown->model()->rowCount(), grid.GetItemCount()) << "what the pane shows";
+        return texts;
+    };
+    auto cycle = [&] {
+        for (int i = 0; i < 3; ++i)
+            view->OnTimer(CKRMXMainView::kMonitorTimer);
+        Settle();
+    };
+    ASSERT_TRUE(rows().empty());
+    m_box.Clear();
+
+    // F6 on the result of the ADD, then the ribbon's button on the MOV's.
+    view->m_CursorRow = 2;
+    view->m_CursorColumn = ColumnOf(main, 2, "D20");
+    ASSERT_GT(view->m_CursorColumn, 0);
+    QTest::keyClick(window, Qt::Key_F6);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"D20=-"}));
+    cycle();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"D20=105"}));
+    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(window, Qt::Key_Up);
+    ASSERT_EQ(CPoint(view->m_CursorColumn, view->m_CursorRow), CPoint(ColumnOf(main, 0, "D0"), 0));
+    QAction* registration = frame->GetRibbonBar()->FindCommand(2054);
+    ASSERT_NE(registration, nullptr);
+    ASSERT_TRUE(registration->isEnabled());
+    registration->trigger();
+    cycle();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"D20=105", "D0=100"}));
+    EXPECT_EQ(app.m_pCoupler->GetMonitorEntries().GetSize(), 2);
+    EXPECT_EQ(m_box.Count(), 0u) << m_box.Last().text;
+    // The values follow the controller.
+    for (const tagMEMORY_TABLE& row : app.m_DownloadInfo.MemTable)
+        if (row.OmName && std::string(row.OmName) == "D")
+            sim.SetWord(row.Address + 0, 7);
+    cycle();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"D20=105", "D0=7"}));
+    KeepShot(frame, "monitor-registration");
+
+    // Shift+F6 asks, then takes every row with its entry.
+    m_box.Expect(IDYES);
+    QTest::keyClick(window, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(m_box.Count(), 1u);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(app.m_pCoupler->GetMonitorEntries().GetSize(), 0);
+    cycle();
+    EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(frame->RouteCommand(2901));
     app.ExitInstance();
 }

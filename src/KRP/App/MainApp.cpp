@@ -333,15 +333,21 @@ void CKRMXMainApp::UpdateMonitorGrid()
         pane->MonitorGridUpdateData();
 }
 
-void CKRMXMainApp::AddMonitorGridRow(const CString& operand)
+void CKRMXMainApp::AddMonitorGridRow(const CString& operand) { AppendMonitorRow(operand, true); }
+
+void CKRMXMainApp::InsertMonitorRow(const CString& operand) { AppendMonitorRow(operand, false); }
+
+void CKRMXMainApp::AppendMonitorRow(const CString& operand, bool entered)
 {
     CMonitorView* pane = MonitorPane(m_pMainFrame.get());
     if (!pane)
         return;
-    // The editor's entry exists already: the row is checked and placed, not added to the editor.
+    // An entry the editor holds already is only checked and placed; any
+    // other operand becomes an entry through the grid, as a typed row does.
     auto* info = new CItemInfo;
     info->SetItemText(operand);
-    if (!pane->MonitorGrid().InsertRootItem(info, -1))
+    CMonitorGridCtrl& grid = pane->MonitorGrid();
+    if (!(entered ? grid.InsertRootItem(info, -1) : grid.InsertRootItem(info)))
         delete info;
 }
 

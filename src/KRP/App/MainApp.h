@@ -152,6 +152,7 @@ public:
     // The monitor pane shown or hidden; a line in the second output tab;
     // the program pane's node of a program selected, and renamed.
     void ShowMonitorPane(BOOL show) override;
+    void InsertMonitorRow(const CString& operand) override;
     void AppendOutputTab1Line(const CString& text) override;
     void SelectProgramNode(const CString& name) override;
     void ModifyProgramNode(const CString& find, const CString& text) override;
@@ -409,6 +410,9 @@ private:
     bool IsMonitoring();
     void TogglePane(PaneFlag pane);
     void UpdatePane(PaneFlag pane, CCmdUI& cmdUI);
+    // A row for the operand at the end of the monitor grid; entered: the
+    // editor object holds its entry already.
+    void AppendMonitorRow(const CString& operand, bool entered);
     bool AcquireStartupLock();
     void ReleaseStartupLock();
 

@@ -265,7 +265,14 @@ public:
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
     void OnKeyUp(UINT key, UINT repeat, UINT flags);
     // A key-down handed over by the editor (WM_KEYDOWN: the key in wParam)
-    // takes the way of one the user pressed; other messages answer 0.
+    // takes the way of one the user pressed. The requests other windows make
+    // by message (WM_USER to WM_USER + 10) do what the editor's direct calls
+    // do: a statement appended (+0); the cursor moved up, down, left, right
+    // by wParam (+1 to +4); a message box of string wParam and type lParam,
+    // whose answer is the result (+5); wParam statements inserted (+6) or
+    // deleted (+7) at the cursor row; a monitor pane row for the operand
+    // lParam points to (+9); every monitor pane row removed (+10). Other
+    // messages answer 0.
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) override;
     void OnChar(UINT ch, UINT repeat, UINT flags);
     // What the view itself does with a key in the modifier state after the
@@ -350,6 +357,10 @@ private:
     void ScrollStateChanged();
     void BuildFont();
     void RouteEditorCommand(UINT id);
+    // The monitor pane's rows: one added for an operand (the pane enters it
+    // with the editor object), or every row with its entry taken out.
+    void AddMonitorRow(const CString& operand);
+    void ClearMonitorRows();
     // Repaints the union of the selection and the previous selection.
     void RepaintSelectionChange();
     // The program, when changed, was converted as the user was asked to.

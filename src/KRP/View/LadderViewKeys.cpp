@@ -109,13 +109,29 @@ void CKRMXMainView::OnKeyDown(UINT key, UINT repeat, UINT flags)
     RefreshStatusBar();
 }
 
-LRESULT CKRMXMainView::SendMessage(UINT message, WPARAM wParam, LPARAM)
+LRESULT CKRMXMainView::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != WM_KEYDOWN)
-        return 0;
-    const auto key = static_cast<UINT>(wParam);
-    if (!IsKeyDropped(key, false))
-        OnKeyDown(key, 1, 0);
+    const int count = static_cast<int>(wParam);
+    switch (message) {
+    case WM_KEYDOWN:
+        if (!IsKeyDropped(static_cast<UINT>(wParam), false))
+            OnKeyDown(static_cast<UINT>(wParam), 1, 0);
+        break;
+    case WM_USER: AppendStatement(); break;
+    case WM_USER + 1: MoveCursor(kMoveUp, count); break;
+    case WM_USER + 2: MoveCursor(kMoveDown, count); break;
+    case WM_USER + 3: MoveCursor(kMoveLeft, count); break;
+    case WM_USER + 4: MoveCursor(kMoveRight, count); break;
+    case WM_USER + 5: return ShowMessage(static_cast<UINT>(wParam), static_cast<UINT>(lParam));
+    case WM_USER + 6: InsertStatements(count); break;
+    case WM_USER + 7: DeleteStatements(count); break;
+    case WM_USER + 9:
+        if (lParam)
+            AddMonitorRow(*reinterpret_cast<const CString*>(lParam));
+        break;
+    case WM_USER + 10: ClearMonitorRows(); break;
+    default: break;
+    }
     return 0;
 }
 

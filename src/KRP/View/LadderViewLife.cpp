@@ -226,6 +226,26 @@ void CKRMXMainView::ShowMonEntry(int show)
         host->ShowMonitorPane(show != 0 ? TRUE : FALSE);
 }
 
+void CKRMXMainView::AddMonitorRow(const CString& operand)
+{
+    if (IViewHost* host = Host())
+        host->InsertMonitorRow(operand);
+}
+
+void CKRMXMainView::ClearMonitorRows()
+{
+    // Row i shows the value of entry i: rows going without their entries
+    // would leave the next row added showing another device's value.
+    if (CEditorObject* coupler = Coupler()) {
+        coupler->RemoteMonEntry();
+        SetMonitorEntryFlag(1);
+        if (m_pDoc)
+            m_pDoc->m_MonitorEntryChanged = 1;
+    }
+    if (IViewHost* host = Host())
+        host->ClearMonitorGrid();
+}
+
 void CKRMXMainView::ShowOutInfo(int state)
 {
     KR_TRACE(kTag);

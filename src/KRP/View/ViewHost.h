@@ -17,6 +17,11 @@ public:
     virtual void AppendProjectLine(const CString& text) = 0;
     virtual void AppendOutputTab1Line(const CString& text) = 0;
     virtual void ShowMonitorPane(BOOL show) = 0;
+    // The monitor pane's grid: a row appended for an operand, through which
+    // the grid enters it with the editor object (which may refuse it with
+    // its message); every row taken out.
+    virtual void InsertMonitorRow(const CString& operand) = 0;
+    virtual void ClearMonitorGrid() = 0;
     virtual void ShowNextProgramWindow() = 0;
     virtual void OnViewDestroyed(CView* view) = 0;
     // Whether the device-comment (0), note (1) or statement-comment (2)

@@ -40,6 +40,7 @@
 #include "KRP/Panes/MonitorView.h"
 #include "KRP/Resources/AppResource.h"
 #include "KRP/View/LadderView.h"
+#include "KRP/View/MonitorResource.h"
 #include "LadderText.h"
 #include "ProjectFixture.h"
 #include "qt/QtModal.h"
@@ -286,6 +287,68 @@ TEST_F(MainWindowSession, TheMonitorButtonsAreOfferedWhenTheirKeysWork)
     ASSERT_TRUE(app.GetMainFrame()->RouteCommand(2901));
     EXPECT_EQ(view->GetViewMode(), 0);
     EXPECT_TRUE(Button(app, 2051)->isEnabled());
+}
+
+TEST_F(MainWindowSession, TheProgramWindowDoesWhatOtherWindowsAskOfItByMessage)
+{
+    NewProject(app, "Demo", {{"Main", "1", 1}});
+    CKRMXMainView* view = OpenProgram(app, "Main");
+    ASSERT_NE(view, nullptr);
+    CKRMXMainDoc* doc = view->GetMainDocument();
+    const int statements = doc->GetContactMemZoneSize();
+    for (int i = 0; i < 3; ++i)
+        view->SendMessage(WM_USER);
+    EXPECT_EQ(doc->GetContactMemZoneSize(), statements + 3);
+    view->m_CursorRow = 0;
+    view->SendMessage(WM_USER + 6, 2);
+    view->SendMessage(WM_USER + 7, 1);
+    EXPECT_EQ(doc->GetContactMemZoneSize(), statements + 4);
+
+    struct Move {
+        UINT message;
+        WPARAM count;
+        int column;
+        int row;
+    };
+    view->m_CursorColumn = 1;
+    for (const Move& move : {Move{WM_USER + 2, 3, 1, 3}, Move{WM_USER + 1, 1, 1, 2}, Move{WM_USER + 4, 2, 3, 2},
+                             Move{WM_USER + 3, 1, 2, 2}}) {
+        view->SendMessage(move.message, move.count);
+        EXPECT_EQ(CPoint(view->m_CursorColumn, view->m_CursorRow), CPoint(move.column, move.row))
+            << move.message - WM_USER;
+    }
+
+    m_box.Expect(IDNO);
+    EXPECT_EQ(view->SendMessage(WM_USER + 5, IDS_MONITOR_SET_VALUE, MB_YESNO | MB_ICONQUESTION), IDNO);
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_MONITOR_SET_VALUE));
+    EXPECT_EQ(m_box.Last().type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+
+    // Monitor pane rows: each one an entry of the editor; a constant is
+    // refused with its message and gets none.
+    CMonitorGridCtrl& grid = dynamic_cast<CMonitorView*>(app.GetMainFrame()->GetMonitorView())->MonitorGrid();
+    m_box.Expect(IDOK);
+    for (const char* text : {"d100", "K10", "M5"}) {
+        CString operand = text;
+        view->SendMessage(WM_USER + 9, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&operand));
+    }
+    EXPECT_EQ(m_box.Count(), 2u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_MONITOR_SET_VALUE));
+    ASSERT_EQ(grid.GetItemCount(), 2);
+    EXPECT_EQ(grid.GetItemText(0, CMonitorGridCtrl::ColName), "D100");
+    EXPECT_EQ(grid.GetItemText(1, CMonitorGridCtrl::ColName), "M5");
+    ASSERT_EQ(app.m_pCoupler->GetMonitorEntries().GetSize(), 2);
+    EXPECT_EQ(app.m_pCoupler->GetMonitorEntries()[1]->GetOperand(), "M5");
+
+    // Clearing takes the entries with the rows: a row added next shows its
+    // own device's value, not that of an entry left behind.
+    view->SendMessage(WM_USER + 10);
+    EXPECT_EQ(grid.GetItemCount(), 0);
+    EXPECT_EQ(app.m_pCoupler->GetMonitorEntries().GetSize(), 0);
+    CString operand = "D7";
+    view->SendMessage(WM_USER + 9, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&operand));
+    ASSERT_EQ(app.m_pCoupler->GetMonitorEntries().GetSize(), 1);
+    EXPECT_EQ(app.m_pCoupler->GetMonitorEntries()[0]->GetOperand(), grid.GetItemText(0, CMonitorGridCtrl::ColName));
 }
 
 TEST_F(MainWindowSession, TheCommentEntryModesAreRibbonButtonsThatSwitchTheirDisplayOn)
