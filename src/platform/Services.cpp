@@ -588,6 +588,43 @@ bool CopyRegularFile(const CString& from, const CString& to)
     return CopyOpenFile(in, to);
 }
 
+bool SameFileBytes(const CString& a, const CString& b)
+{
+    int fa = ::open(ToOsPath(a).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    int fb = fa < 0 ? -1 : ::open(ToOsPath(b).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat sa { }, sb { };
+    bool same = fa >= 0 && fb >= 0 && ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && S_ISREG(sa.st_mode) &&
+        S_ISREG(sb.st_mode) && sa.st_size == sb.st_size;
+    // Reads the whole block asked for unless the file ends first.
+    const auto fill = [](int fd, char* buf, size_t size) -> ssize_t {
+        size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::read(fd, buf + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return -1;
+            if (n == 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        return static_cast<ssize_t>(done);
+    };
+    std::vector<char> bufA(65536), bufB(65536);
+    while (same) {
+        ssize_t na = fill(fa, bufA.data(), bufA.size());
+        ssize_t nb = fill(fb, bufB.data(), bufB.size());
+        same = na >= 0 && na == nb && std::memcmp(bufA.data(), bufB.data(), static_cast<size_t>(na)) == 0;
+        if (na <= 0)
+            break;
+    }
+    if (fa >= 0)
+        ::close(fa);
+    if (fb >= 0)
+        ::close(fb);
+    return same;
+}
+
 namespace {
 
 bool CopyOpenFile(int in, const CString& to)

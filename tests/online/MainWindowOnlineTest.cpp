@@ -51,6 +51,7 @@
 #include "Screenshot.h"
 #include "ScriptedMessageBox.h"
 #include "Simulator.h"
+#include "SimulatorLink.h"
 #include "UiThread.h"
 
 namespace krtest {
@@ -65,10 +66,7 @@ protected:
         m_box.AllowUnscripted();
         const int port = sim.Start(0);
         ASSERT_GT(port, 0);
-        const char* comm = "Software\\KR\\KRPLC\\CustomDLL\\Zo";
-        WriteRegString(HKEY_CURRENT_USER, comm, "CommType", "2");
-        WriteRegString(HKEY_CURRENT_USER, comm, "IPAddr", "127.0.0.1");
-        WriteRegString(HKEY_CURRENT_USER, comm, "IPPort", std::to_string(port).c_str());
+        LinkToSimulator(port);
     }
     void TearDown() override
     {

@@ -1,5 +1,7 @@
 #include <utility>
 
+#include "KREditor/Lzw/XmlLzw.h"
+
 #include "FileSystem.h"
 #include "Interface/ProjectParts.h"
 #include "Logger.h"
@@ -250,6 +252,34 @@ bool SaveMccList(CXmlWriter& xml, const char* name, const MccAxis_t& list)
     return ok && Close(xml);
 }
 
+size_t ItemCount(const CanNetConfig& cfg)
+{
+    return cfg.Mclin.Items.size() + cfg.Mccrt.Items.size() + cfg.Mccca.Items.size() + cfg.Mccmt.Items.size();
+}
+
+// The whole part, saved to path (packed or plain): 1 saved, 0 not.
+int WriteCanNet(const CString& path, int packed, const CanNetConfig& cfg)
+{
+    CXmlWriter xml(packed);
+    bool ok = xml.Open(path) && Open(xml, "CONFIG") && Open(xml, "CAN") && Open(xml, "CANNET") && Open(xml, "AXISINFO");
+    for (int i = 0; ok && i < kCanAxes; ++i)
+        ok = SaveAxis(xml, cfg.Axis[i]);
+    ok = ok && Close(xml) && Open(xml, "AXISGROPINFO");
+    for (int i = 0; ok && i < kCanAxisGroups; ++i)
+        ok = SaveGroup(xml, cfg.Group[i]);
+    ok = ok && Close(xml) && Close(xml) && Add(xml, "CANOPEN", CString()) && Close(xml);
+    // The counts the controller reads are those of the lists written.
+    const auto count = [](const auto& list) { return static_cast<int>(list.Items.size()); };
+    ok = ok && Open(xml, "MOTIONCONTROL") && Open(xml, "MCNUMINFO") && Add(xml, "MCLIN", count(cfg.Mclin)) &&
+        Add(xml, "MCCRT", count(cfg.Mccrt)) && Add(xml, "MCCCA", count(cfg.Mccca)) &&
+        Add(xml, "MCCMT", count(cfg.Mccmt)) && Close(xml) && Open(xml, "MCLININFO");
+    for (size_t k = 0; ok && k < cfg.Mclin.Items.size(); ++k)
+        ok = SaveMcLin(xml, cfg.Mclin.Items[k]);
+    ok = ok && Close(xml) && SaveMccList(xml, "MCCRTINFO", cfg.Mccrt) && SaveMccList(xml, "MCCCAINFO", cfg.Mccca) &&
+        SaveMccList(xml, "MCCMTINFO", cfg.Mccmt) && Close(xml) && Close(xml);
+    return Finish(xml, ok);
+}
+
 } // namespace
 
 CString CProjectRecords::GetConfigFilePath()
@@ -303,8 +333,29 @@ int CProjectRecords::InitConfigXmlFile(int mode)
             list->Count = static_cast<int>(list->Items.size());
         return true;
     };
-    return ReadPart(
+    m_CanNetWritten.reset();
+    const kr::FileStamp before = kr::StampOf(path);
+    const int result = ReadPart(
         path, 1, "CONFIG", read, [&] { m_CanNet = std::move(cfg); }, kNothing);
+    if (result && before.isFile && kr::StampOf(path) == before && ItemCount(m_CanNet) <= kMaxKeptCanItems)
+        m_CanNetWritten = std::make_shared<const WrittenCanNet>(WrittenCanNet{path, before, m_CanNet, false});
+    return result;
+}
+
+bool CProjectRecords::CanNetFileHolds(const CString& path, const CanNetConfig& cfg)
+{
+    // The file's text and the text a save would write, both plain, in files
+    // of their own outside the project: compared, then gone.
+    const CString folder = kr::GetTempFolder();
+    const CString text = kr::CreateUniqueFile(folder, ".krcan.");
+    const CString plain = text.IsEmpty() ? CString() : kr::CreateUniqueFile(folder, ".krcan.");
+    const bool same = !plain.IsEmpty() && LzwFiletoXmlFile(path, text) == 0 && WriteCanNet(plain, 0, cfg) != 0 &&
+        kr::SameFileBytes(text, plain);
+    for (const CString& made : {text, plain}) {
+        if (!made.IsEmpty())
+            kr::RemoveFile(made);
+    }
+    return same;
 }
 
 int CProjectRecords::SaveConfigXmlFile()
@@ -313,30 +364,17 @@ int CProjectRecords::SaveConfigXmlFile()
     const CanNetConfig& cfg = m_CanNet;
     const CString path = GetConfigFilePath();
     if (m_CanNetWritten && m_CanNetWritten->path == path && m_CanNetWritten->stamp == kr::StampOf(path) &&
-        m_CanNetWritten->config == cfg)
-        return 1;
+        m_CanNetWritten->config == cfg) {
+        if (m_CanNetWritten->checked)
+            return 1;
+        if (CanNetFileHolds(path, cfg) && m_CanNetWritten->stamp == kr::StampOf(path)) {
+            m_CanNetWritten = std::make_shared<const WrittenCanNet>(WrittenCanNet{path, m_CanNetWritten->stamp, cfg});
+            return 1;
+        }
+    }
     m_CanNetWritten.reset();
-    CXmlWriter xml(1);
-    bool ok = xml.Open(path) && Open(xml, "CONFIG") && Open(xml, "CAN") && Open(xml, "CANNET") && Open(xml, "AXISINFO");
-    for (int i = 0; ok && i < kCanAxes; ++i)
-        ok = SaveAxis(xml, cfg.Axis[i]);
-    ok = ok && Close(xml) && Open(xml, "AXISGROPINFO");
-    for (int i = 0; ok && i < kCanAxisGroups; ++i)
-        ok = SaveGroup(xml, cfg.Group[i]);
-    ok = ok && Close(xml) && Close(xml) && Add(xml, "CANOPEN", CString()) && Close(xml);
-    // The counts the controller reads are those of the lists written.
-    const auto count = [](const auto& list) { return static_cast<int>(list.Items.size()); };
-    ok = ok && Open(xml, "MOTIONCONTROL") && Open(xml, "MCNUMINFO") && Add(xml, "MCLIN", count(cfg.Mclin)) &&
-        Add(xml, "MCCRT", count(cfg.Mccrt)) && Add(xml, "MCCCA", count(cfg.Mccca)) &&
-        Add(xml, "MCCMT", count(cfg.Mccmt)) && Close(xml) && Open(xml, "MCLININFO");
-    for (size_t k = 0; ok && k < cfg.Mclin.Items.size(); ++k)
-        ok = SaveMcLin(xml, cfg.Mclin.Items[k]);
-    ok = ok && Close(xml) && SaveMccList(xml, "MCCRTINFO", cfg.Mccrt) && SaveMccList(xml, "MCCCAINFO", cfg.Mccca) &&
-        SaveMccList(xml, "MCCMTINFO", cfg.Mccmt) && Close(xml) && Close(xml);
-    const int saved = Finish(xml, ok);
-    const size_t items =
-        cfg.Mclin.Items.size() + cfg.Mccrt.Items.size() + cfg.Mccca.Items.size() + cfg.Mccmt.Items.size();
-    if (saved && items <= kMaxKeptCanItems)
+    const int saved = WriteCanNet(path, 1, cfg);
+    if (saved && ItemCount(cfg) <= kMaxKeptCanItems)
         m_CanNetWritten = std::make_shared<const WrittenCanNet>(WrittenCanNet{path, kr::StampOf(path), cfg});
     return saved;
 }

@@ -202,10 +202,13 @@ BOOL CProjectContainer::CopyFolder(CString from, CString to)
             continue;
         // A link would bring in a file from anywhere, and a pipe would be
         // read for ever: only regular files are copied, the rest is refused.
-        if (kr::CopyRegularFile(kr::JoinPath(from, e.name), kr::JoinPath(to, e.name))) {
+        // A copy that holds the file's bytes already is left as it is, so
+        // that the next save still finds it as the archive holds it.
+        const CString source = kr::JoinPath(from, e.name), target = kr::JoinPath(to, e.name);
+        if (kr::SameFileBytes(source, target) || kr::CopyRegularFile(source, target)) {
             copied = true;
         } else {
-            KR_LOG_INFO(kTag, "not copied: " << kr::JoinPath(from, e.name).GetString());
+            KR_LOG_INFO(kTag, "not copied: " << source.GetString());
             failed = true;
         }
     }
@@ -801,7 +804,7 @@ void CProjectContainer::ProjBackup()
     CString backup = kr::JoinPath(data, "backup");
     CString target = kr::JoinPath(backup, m_ProjTitle);
     MakeFolderPath(target);
-    if (CopyFolder(data, target) == TRUE)
+    if (CopyFolder(data, target) == TRUE && !kr::SameFileBytes(data + kProjectExtension, target + kProjectExtension))
         kr::CopyFileTo(data + kProjectExtension, target + kProjectExtension);
 }
 

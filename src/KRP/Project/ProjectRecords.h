@@ -208,16 +208,23 @@ public:
 private:
     // The motion-control records as last written, with the file they went to
     // and its stamp then: while both are unchanged the file holds what a save
-    // would write, so the save leaves it. Not kept for lists so long that the
-    // copy would cost more memory than writing costs time.
+    // would write, so the save leaves it. The records as read are kept the
+    // same way, unchecked: the first save compares the file's text with what
+    // it would write, which costs far less than packing it again. Not kept
+    // for lists so long that the copy would cost more memory than writing
+    // costs time.
     struct WrittenCanNet {
         CString path;
         kr::FileStamp stamp;
         CanNetConfig config;
+        bool checked = true; // the file is known to hold what a save writes
     };
     static constexpr size_t kMaxKeptCanItems = 32768;
     std::shared_ptr<const WrittenCanNet> m_CanNetWritten;
 
+    // Whether the packed file holds the very text a save of the records
+    // would write.
+    static bool CanNetFileHolds(const CString& path, const CanNetConfig& cfg);
     void ReadEthernet(CXmlReader& xml);
     void ReadSerial(CXmlReader& xml);
     void ReadMdbUse(CXmlReader& xml);

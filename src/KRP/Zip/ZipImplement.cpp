@@ -254,6 +254,15 @@ bool CZipImplement::Compress(PackEntry& entry, int archive)
     };
     if (entry.kept && !entry.kept->recent && reuse())
         return true;
+    // A twin's data recorded just after its file was written is checked
+    // against this file's CRC-32 below, as the twin's own would be.
+    if (!entry.kept && entry.twinKept && kr::SameFileBytes(entry.path, entry.twinPath)) {
+        entry.kept = entry.twinKept;
+        if (!entry.kept->recent && reuse())
+            return true;
+        if (!entry.kept->recent)
+            entry.kept.reset();
+    }
     int fd = ::open(kr::ToOsPath(entry.path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
@@ -387,11 +396,13 @@ void CZipImplement::KeepDeflated(std::vector<PackEntry>& entries, long long pack
     for (PackEntry& entry : entries) {
         if (entry.isFolder || entry.stored)
             continue;
-        std::shared_ptr<Deflated> deflated = entry.reused ? entry.kept : std::make_shared<Deflated>();
-        if (!entry.reused) {
+        // Data taken from a twin is kept under this file's own record.
+        const bool own = entry.reused && entry.kept->key == entry.key;
+        std::shared_ptr<Deflated> deflated = own ? entry.kept : std::make_shared<Deflated>();
+        if (!own) {
             deflated->key = entry.key;
             deflated->crc = entry.crc;
-            deflated->data = std::move(entry.data);
+            deflated->data = entry.reused ? entry.kept->data : std::move(entry.data);
         }
         total += deflated->data.size();
         if (total > kMaxKeptBytes)
@@ -459,6 +470,25 @@ bool CZipImplement::AddFolderContent(const CString& folder, std::vector<PackEntr
     return true;
 }
 
+void CZipImplement::FindTwins(std::vector<PackEntry>& entries)
+{
+    const auto fileName = [](const CString& path) { return path.Mid(path.ReverseFind('/') + 1).Std(); };
+    std::unordered_map<std::string, const PackEntry*> holding; // by name and size
+    for (const PackEntry& entry : entries) {
+        if (!entry.isFolder && entry.kept)
+            holding.emplace(fileName(entry.path) + '/' + std::to_string(entry.key.size), &entry);
+    }
+    for (PackEntry& entry : entries) {
+        if (entry.isFolder || entry.kept)
+            continue;
+        auto it = holding.find(fileName(entry.path) + '/' + std::to_string(entry.key.size));
+        if (it != holding.end()) {
+            entry.twinKept = it->second->kept;
+            entry.twinPath = it->second->path;
+        }
+    }
+}
+
 int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
 {
     KR_TRACE(kTag);
@@ -505,6 +535,8 @@ int CZipImplement::Zip_PackFiles(CString& folder, CString& zipPath)
     const long long packedAtNs = NowNs();
     std::vector<PackEntry> entries;
     bool ok = AddFolderContent(root, entries);
+    if (ok)
+        FindTwins(entries);
     // Files are deflated side by side, then written in the walk's order.
     // The archive unpacked is read before the new one may take its place.
     const auto compress = [&](const std::vector<size_t>& files, int archive) {

@@ -37,7 +37,8 @@
 // archive is the very file that was unpacked and had been written more than
 // a second before (else a second write within the same tick could hide from
 // its record). A file changed since, or data that cannot be read, is
-// deflated anew.
+// deflated anew. A file without kept data of its own that holds the very
+// bytes of a file of the same name whose kept data holds takes that data.
 class CZipImplement {
 public:
     static constexpr unsigned kMaxEntries = 20000;
@@ -119,9 +120,16 @@ private:
         std::shared_ptr<Deflated> kept;
         bool reused = false; // the kept data in memory
         bool copied = false; // data is the kept data read from the archive
+        // A file of the same name and size elsewhere in the folder whose
+        // kept data holds: when the bytes of the two are the same, that data
+        // is this file's as well (the backup copies of the programs).
+        std::shared_ptr<Deflated> twinKept;
+        CString twinPath;
     };
 
     bool AddFolderContent(const CString& folder, std::vector<PackEntry>& entries);
+    // Gives each file without kept data of its own the twin it may share.
+    static void FindTwins(std::vector<PackEntry>& entries);
     static int CreateDirectoryPath(const CString& path);
     CString GetRelativeName(const CString& fullPath) const;
     // archive: the archive unpacked, open for reading, or -1.

@@ -44,6 +44,7 @@
 #include "LadderText.h"
 #include "ProjectFixture.h"
 #include "qt/QtModal.h"
+#include "ScopedModalRunner.h"
 #include "Registry.h"
 #include "Screenshot.h"
 
@@ -78,16 +79,7 @@ int DarkPixels(const QImage& image)
 }
 
 // Meets every modal dialog in place of its loop.
-class Modal {
-public:
-    explicit Modal(kr::ModalRunner runner) : m_previous(kr::SetModalRunner(std::move(runner))) { }
-    ~Modal() { kr::SetModalRunner(m_previous); }
-    Modal(const Modal&) = delete;
-    Modal& operator=(const Modal&) = delete;
-
-private:
-    kr::ModalRunner m_previous;
-};
+using Modal = krtest::ScopedModalRunner;
 
 class FirstSession : public krtest::AppTest {
 protected:

@@ -32,6 +32,7 @@
 #include "ProjectFixture.h"
 #include "PumpEvents.h"
 #include "qt/QtModal.h"
+#include "ScopedModalRunner.h"
 #include "qt/QtPlatform.h"
 #include "Screenshot.h"
 #include "WhenShown.h"
@@ -113,16 +114,7 @@ void SaveWithFirstTip(QWidget* window, const char* name)
     QToolTip::hideText();
 }
 
-class Modal {
-public:
-    explicit Modal(kr::ModalRunner runner) : m_previous(kr::SetModalRunner(std::move(runner))) { }
-    ~Modal() { kr::SetModalRunner(m_previous); }
-    Modal(const Modal&) = delete;
-    Modal& operator=(const Modal&) = delete;
-
-private:
-    kr::ModalRunner m_previous;
-};
+using Modal = krtest::ScopedModalRunner;
 
 class QtOwnWindows : public krtest::ProjectTest {
 protected:

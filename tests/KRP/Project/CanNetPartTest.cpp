@@ -197,6 +197,49 @@ TEST_F(CanNetPartTest, ASaveWritesThePartAgainWhenTheRecordsOrTheFileChanged)
     EXPECT_EQ(readBack(), cfg);
 }
 
+// The first save after a read leaves the file when it holds the very text the
+// save would write; one in any other layout, or changed since the read, or
+// records changed since, is written anew.
+TEST_F(CanNetPartTest, TheFirstSaveAfterAReadLeavesAPartThatHoldsWhatItWouldWrite)
+{
+    AxisGroupMcc_t mcc;
+    mcc.No = 1;
+    mcc.CirAngle = {1, "5A", 0};
+    cfg.Mccrt = {1, {mcc}};
+    const CString path = records.GetConfigFilePath();
+    ASSERT_EQ(records.SaveConfigXmlFile(), 1);
+    const std::string saved = ReadFileBytes(path);
+    const std::string other = "<CONFIG><MOTIONCONTROL><MCCRTINFO><MCC><No>1</No></MCC></MCCRTINFO>"
+                              "</MOTIONCONTROL></CONFIG>";
+    const struct {
+        const char* what;
+        std::function<void()> before;             // the file the read finds
+        std::function<void(TestRecords&)> after; // what happens after the read
+        bool stays;
+    } cases[] = {
+        {"as a save wrote it", [&] { WriteFileBytes(path, saved); }, [](TestRecords&) {}, true},
+        {"another layout", [&] { Write(other); }, [](TestRecords&) {}, false},
+        {"a record changed", [&] { WriteFileBytes(path, saved); },
+         [](TestRecords& r) { r.m_CanNet.Mccrt.Items[0].No = 2; }, false},
+        {"the file replaced", [&] { WriteFileBytes(path, saved); },
+         [&](TestRecords&) { WriteFileBytes(path, saved); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        TestRecords opened(records.GetProjectDataPath());
+        ASSERT_EQ(opened.InitConfigXmlFile(0), 1);
+        c.after(opened);
+        const kr::FileStamp read = kr::StampOf(path);
+        ASSERT_EQ(opened.SaveConfigXmlFile(), 1);
+        EXPECT_EQ(kr::StampOf(path) == read, c.stays);
+        TestRecords back(records.GetProjectDataPath());
+        ASSERT_EQ(back.InitConfigXmlFile(0), 1);
+        EXPECT_EQ(back.m_CanNet, opened.m_CanNet);
+    }
+    EXPECT_FALSE(kr::PathExists(path + ".bak"));
+}
+
 TEST_F(CanNetPartTest, MissingOrDamagedPartChangesNothing)
 {
     cfg.Mclin = {1, {AxisGroupMclin_t{}}};

@@ -577,6 +577,24 @@ TEST(ContainerFolders, CopyRefusesLinksPipesAndDevices)
     }
 }
 
+// Copying a folder again (the backup an open makes) leaves a copy that holds
+// its file's bytes already as it is, so that the archive's data for it still
+// serves, and replaces one that differs, even at the same size.
+TEST(ContainerFolders, CopyingAgainLeavesWhatIsTheSameAndReplacesWhatDiffers)
+{
+    krtest::TempDir tmp;
+    CString from = tmp.File("From"), to = tmp.File("To");
+    kr::CreateDirectories(from);
+    WriteFileBytes(from + "/same.prg", "program one");
+    WriteFileBytes(from + "/changed.prg", "program two");
+    ASSERT_EQ(TRUE, CProjectContainer::CopyFolder(from, to));
+    const kr::FileStamp same = kr::StampOf(to + "/same.prg");
+    WriteFileBytes(from + "/changed.prg", "program 2!!");
+    ASSERT_EQ(TRUE, CProjectContainer::CopyFolder(from, to));
+    EXPECT_EQ(kr::StampOf(to + "/same.prg"), same);
+    EXPECT_EQ("program 2!!", ReadFileBytes(to + "/changed.prg"));
+}
+
 } // namespace
 
 namespace {

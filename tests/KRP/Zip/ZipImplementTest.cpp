@@ -580,6 +580,42 @@ TEST_F(ZipTest, APackAfterAnUnpackCopiesTheArchivesDataOfWhatDidNotChange)
     }
 }
 
+// A file made after the unpack that holds the bytes of an unpacked file of
+// its name (the backup copy an open makes of a program) takes that file's
+// data from the archive; one of that name and size with other bytes is
+// deflated. Each reaches the archive as it is, and the next pack keeps both.
+TEST_F(ZipTest, ACopyOfAnUnchangedFileTakesItsDataAndOneThatDiffersIsDeflated)
+{
+    CString root = MakeProject();
+    WriteFileBytes(root + "/Proj1/text.xml", std::string(300000, 'a'));
+    CString archive = m_tmp.File("Proj1.qvdf2");
+    ASSERT_EQ(1, m_zip.Zip_PackFiles(root, archive));
+    RecordedZip zip;
+    zip.adjust = Aged(archive);
+    CString work = m_tmp.File("work/~$Proj1"), name;
+    ASSERT_EQ(1, zip.Zip_UnPackFiles(archive, work, name));
+    CString folder = work + "/~$Proj1";
+    ASSERT_TRUE(kr::CreateDirectories(folder + "/Proj1/backup"));
+    ASSERT_TRUE(kr::CreateDirectories(folder + "/Proj1/other"));
+    ASSERT_TRUE(kr::CopyRegularFile(folder + "/Proj1/text.xml", folder + "/Proj1/backup/text.xml"));
+    std::string other(300000, 'a');
+    other[150000] = 'b';
+    WriteFileBytes(folder + "/Proj1/other/text.xml", other);
+    const auto expected = Contents(folder);
+
+    ASSERT_EQ(1, zip.Zip_PackFiles(folder, archive));
+    // Of all the files, only the text.xml with other bytes.
+    EXPECT_EQ(zip.GetPackCounts().deflated, 1u);
+    CString back = m_tmp.File("back/~$Proj1");
+    CZipImplement reader;
+    ASSERT_EQ(1, reader.Zip_UnPackFiles(archive, back, name));
+    EXPECT_EQ(Contents(back + "/~$Proj1"), expected);
+
+    ASSERT_EQ(1, zip.Zip_PackFiles(folder, archive));
+    EXPECT_EQ(zip.GetPackCounts().deflated, 0u);
+    EXPECT_EQ(zip.GetPackCounts().copied, 0u);
+}
+
 // A file rewritten with its size at once can keep its record: one written
 // less than a second before its record was taken is read again, and what it
 // holds now reaches the archive, after a pack as after an unpack.
