@@ -592,7 +592,8 @@ bool SameFileBytes(const CString& a, const CString& b)
 {
     int fa = ::open(ToOsPath(a).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     int fb = fa < 0 ? -1 : ::open(ToOsPath(b).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    struct stat sa { }, sb { };
+    struct stat sa {
+    }, sb{};
     bool same = fa >= 0 && fb >= 0 && ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && S_ISREG(sa.st_mode) &&
         S_ISREG(sb.st_mode) && sa.st_size == sb.st_size;
     // Reads the whole block asked for unless the file ends first.

@@ -44,8 +44,8 @@
 #include "LadderText.h"
 #include "ProjectFixture.h"
 #include "qt/QtModal.h"
-#include "ScopedModalRunner.h"
 #include "Registry.h"
+#include "ScopedModalRunner.h"
 #include "Screenshot.h"
 
 namespace {

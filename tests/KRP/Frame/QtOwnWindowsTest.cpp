@@ -32,8 +32,8 @@
 #include "ProjectFixture.h"
 #include "PumpEvents.h"
 #include "qt/QtModal.h"
-#include "ScopedModalRunner.h"
 #include "qt/QtPlatform.h"
+#include "ScopedModalRunner.h"
 #include "Screenshot.h"
 #include "WhenShown.h"
 

@@ -213,7 +213,7 @@ TEST_F(CanNetPartTest, TheFirstSaveAfterAReadLeavesAPartThatHoldsWhatItWouldWrit
                               "</MOTIONCONTROL></CONFIG>";
     const struct {
         const char* what;
-        std::function<void()> before;             // the file the read finds
+        std::function<void()> before;            // the file the read finds
         std::function<void(TestRecords&)> after; // what happens after the read
         bool stays;
     } cases[] = {
@@ -221,8 +221,8 @@ TEST_F(CanNetPartTest, TheFirstSaveAfterAReadLeavesAPartThatHoldsWhatItWouldWrit
         {"another layout", [&] { Write(other); }, [](TestRecords&) {}, false},
         {"a record changed", [&] { WriteFileBytes(path, saved); },
          [](TestRecords& r) { r.m_CanNet.Mccrt.Items[0].No = 2; }, false},
-        {"the file replaced", [&] { WriteFileBytes(path, saved); },
-         [&](TestRecords&) { WriteFileBytes(path, saved); }, false},
+        {"the file replaced", [&] { WriteFileBytes(path, saved); }, [&](TestRecords&) { WriteFileBytes(path, saved); },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
