@@ -344,17 +344,17 @@ int CProjectRecords::InitConfigXmlFile(int mode)
 
 bool CProjectRecords::CanNetFileHolds(const CString& path, const CanNetConfig& cfg)
 {
-    // The file's text and the text a save would write, both plain, in files
-    // of their own outside the project: compared, then gone.
-    const CString folder = kr::GetTempFolder();
-    const CString text = kr::CreateUniqueFile(folder, ".krcan.");
-    const CString plain = text.IsEmpty() ? CString() : kr::CreateUniqueFile(folder, ".krcan.");
-    const bool same = !plain.IsEmpty() && LzwFiletoXmlFile(path, text) == 0 && WriteCanNet(plain, 0, cfg) != 0 &&
-        kr::SameFileBytes(text, plain);
-    for (const CString& made : {text, plain}) {
-        if (!made.IsEmpty())
-            kr::RemoveFile(made);
-    }
+    // The file's text and the text a save would write, both plain, in a
+    // folder of this process's own outside the project: compared, then gone.
+    const CString folder = kr::CreateUniqueFolder(kr::GetTempFolder(), ".krcan.");
+    if (folder.IsEmpty())
+        return false;
+    const CString text = kr::JoinPath(folder, "file.xml"), plain = kr::JoinPath(folder, "save.xml");
+    const bool same =
+        LzwFiletoXmlFile(path, text) == 0 && WriteCanNet(plain, 0, cfg) != 0 && kr::SameFileBytes(text, plain);
+    for (const kr::DirEntry& e : kr::ListDirectory(folder))
+        kr::RemoveFile(kr::JoinPath(folder, e.name));
+    kr::RemoveEmptyDirectory(folder);
     return same;
 }
 

@@ -224,6 +224,10 @@ TEST_F(CanNetPartTest, TheFirstSaveAfterAReadLeavesAPartThatHoldsWhatItWouldWrit
         {"the file replaced", [&] { WriteFileBytes(path, saved); }, [&](TestRecords&) { WriteFileBytes(path, saved); },
          false},
     };
+    // The check's files go to the temporary folder and leave nothing there.
+    TempDir temp;
+    const std::string previousTemp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    ::setenv("TMPDIR", kr::ToOsPath(temp.Path()).c_str(), 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.before();
@@ -238,6 +242,11 @@ TEST_F(CanNetPartTest, TheFirstSaveAfterAReadLeavesAPartThatHoldsWhatItWouldWrit
         EXPECT_EQ(back.m_CanNet, opened.m_CanNet);
     }
     EXPECT_FALSE(kr::PathExists(path + ".bak"));
+    EXPECT_TRUE(kr::ListDirectory(temp.Path()).empty());
+    if (previousTemp.empty())
+        ::unsetenv("TMPDIR");
+    else
+        ::setenv("TMPDIR", previousTemp.c_str(), 1);
 }
 
 TEST_F(CanNetPartTest, MissingOrDamagedPartChangesNothing)
