@@ -238,14 +238,19 @@ void CKRMXMainApp::OnProjSave()
     const bool uploaded = !m_UploadedFiles.empty();
     if (!uploaded && (AutoOMAllocation() != 0 || CheckHighSpeedCounter() != 0))
         return;
+    SaveAll();
+}
+
+void CKRMXMainApp::SaveAll()
+{
+    // The project is written once, after every program was saved; a
+    // program that could not be saved stops the command (the user was told).
     if (SavePrograms())
         SaveProjXmlFile();
 }
 
 bool CKRMXMainApp::SavePrograms()
 {
-    // The project is written once, after every program was saved; a
-    // program that could not be saved stops the command (the user was told).
     for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
         doc->ConvertBeforeSave();
         if (!doc->SaveProgramFile())
@@ -262,8 +267,7 @@ void CKRMXMainApp::OnProjSaveAs()
         return;
     // Without an open project there is nothing to save under a new name.
     if (m_ProjTitle.IsEmpty()) {
-        if (SavePrograms())
-            SaveProjXmlFile();
+        SaveAll();
         return;
     }
     if (IsMonitoring()) {
@@ -290,8 +294,7 @@ void CKRMXMainApp::SaveProjectAs(const CString& chosen)
     const CString newArchive = newBase + extension;
     // The project's own archive, chosen and agreed to be replaced, is saved.
     if (newArchive == oldArchive) {
-        if (SavePrograms())
-            SaveProjXmlFile();
+        SaveAll();
         return;
     }
     // The new title names the folders inside the archive; an archive inside

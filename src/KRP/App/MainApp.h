@@ -249,6 +249,8 @@ public:
     // Converts and saves every program into the work folder; false after the
     // message of a program that could not be saved.
     bool SavePrograms();
+    // Every program, then the project when they were all saved.
+    void SaveAll();
     void OnAppAbout();
     // Opens a project archive; 1 when it is open afterwards.
     int OpenProject(const CString& path);

@@ -299,8 +299,11 @@ bool CProjectContainer::InitValFileBytes(std::vector<BYTE>& bytes)
     return true;
 }
 
-bool CProjectContainer::WriteWorkProject()
+int CProjectContainer::SaveWorkProject()
 {
+    KR_TRACE(kTag);
+    if (m_ProjTitle.IsEmpty())
+        return 1;
     CString workRoot = GetWorkRootPath();
     CString data = GetProjectDataPath();
     bool ok = MakeFolderPath(workRoot) && MakeFolderPath(GetWorkProjectPath()) && MakeFolderPath(data);
@@ -314,15 +317,9 @@ bool CProjectContainer::WriteWorkProject()
     }
     ok = ok && SaveConfigXmlFile() != 0;
     ok = ok && UpdateDaoDatabase() != 0;
-    return ok && WriteParts(data, data + kProjectExtension);
-}
-
-int CProjectContainer::SaveWorkProject()
-{
-    KR_TRACE(kTag);
-    if (m_ProjTitle.IsEmpty() || WriteWorkProject())
+    if (ok && WriteParts(data, data + kProjectExtension))
         return 1;
-    KR_LOG_INFO(kTag, "project parts not written: " << GetProjectDataPath().GetString());
+    KR_LOG_INFO(kTag, "project parts not written: " << data.GetString());
     AfxMessageBox(IDS_PROJECT_SAVE_FAILED, MB_ICONERROR);
     return 0;
 }
@@ -332,18 +329,18 @@ int CProjectContainer::SaveProjXmlFile()
     KR_TRACE(kTag);
     if (m_ProjTitle.IsEmpty())
         return 1;
-    bool ok = WriteWorkProject();
+    if (!SaveWorkProject())
+        return 0;
     CString workProject = GetWorkProjectPath();
     CString archive = GetArchivePath();
-    ok = ok && m_Zip.Zip_PackFiles(workProject, archive) != 0;
-    if (!ok) {
+    if (!m_Zip.Zip_PackFiles(workProject, archive)) {
         KR_LOG_INFO(kTag, "project save failed: " << archive.GetString());
         AfxMessageBox(IDS_PROJECT_SAVE_FAILED, MB_ICONERROR);
-    } else {
-        // A new project's paths hold from its first save on.
-        SetConfigFilePath();
+        return 0;
     }
-    return ok ? 1 : 0;
+    // A new project's paths hold from its first save on.
+    SetConfigFilePath();
+    return 1;
 }
 
 // ---- open ------------------------------------------------------------------

@@ -201,8 +201,6 @@ private:
     int FailAfterReset(CWorkFolderLock& lock, UINT message);
     int OpenPrograms();
     bool WriteParts(const CString& dataFolder, const CString& projectFile);
-    // The work folder's lock, configuration, comment database and parts.
-    bool WriteWorkProject();
     // The initial-value file of the set as it stands; false when the set
     // cannot be written any more (its memory block or a range is gone).
     bool InitValFileBytes(std::vector<BYTE>& bytes);
