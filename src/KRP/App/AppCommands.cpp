@@ -307,10 +307,48 @@ void CKRMXMainApp::SaveProjectAs(const CString& chosen)
     }
     // The programs and the parts go into the work folder, which is packed
     // under the new name; the archive the project came from keeps what the
-    // last Save wrote into it.
-    if (!SavePrograms() || !SaveWorkProject())
+    // last Save wrote into it. Until the new archive is open, all of that can
+    // be taken back: a Save As that fails leaves the programs unsaved and the
+    // work folder as the last Save left it, so that the next save of this
+    // project (quitting always saves it) writes nothing the user did not save.
+    const CString kept = KeepWorkProject();
+    if (kept.IsEmpty())
         return;
+    std::vector<std::pair<CKRMXMainDoc*, CKRMXMainDoc::SaveState>> programs;
+    for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments())
+        programs.emplace_back(doc, doc->KeepSaveState());
+    std::vector<std::pair<CVariableDoc*, CVariableDoc::SaveState>> tables;
+    for (CVariableDoc* doc : m_VariableTemplate.GetDocuments())
+        tables.emplace_back(doc, doc->KeepSaveState());
+    auto takeBack = [&] {
+        RestoreWorkProject(kept);
+        for (auto& [doc, state] : programs)
+            doc->RestoreSaveState(state);
+        for (auto& [doc, state] : tables)
+            doc->RestoreSaveState(state);
+    };
+    if (!SavePrograms() || !SaveWorkProject()) {
+        takeBack();
+        return;
+    }
+    if (!PackProjectAs(newFile, newArchive)) {
+        takeBack();
+        KR_LOG_INFO(kTag, "save as failed: " << newArchive.GetString());
+        ShowFormattedMessage(IDS_SAVE_AS_FAILED, newArchive);
+        return;
+    }
+    // The new archive is complete, the tables in it as well; opening it
+    // closes this project and its work root (the copy with it) the way every
+    // project open does. An open refused before it gave this project up
+    // leaves it open, as it was before the Save As.
+    MarkTablesSaved();
+    const CString openLocation = m_ProjLocation, openTitle = m_ProjTitle;
+    if (!OnFileOpenProject(newArchive) && m_ProjLocation == openLocation && m_ProjTitle == openTitle)
+        takeBack();
+}
 
+bool CKRMXMainApp::PackProjectAs(const CString& newFile, const CString& newArchive)
+{
     // The work project folder takes the new name for as long as it is
     // packed and then its own name again: the open project stays whole
     // whatever fails, and nothing outside its work root is touched.
@@ -346,15 +384,7 @@ void CKRMXMainApp::SaveProjectAs(const CString& chosen)
         if (m.from != m.to && std::rename(kr::ToOsPath(m.to).c_str(), kr::ToOsPath(m.from).c_str()) != 0)
             restored = false;
     }
-    if (!ok || !restored) {
-        KR_LOG_INFO(kTag, "save as failed: " << newArchive.GetString());
-        ShowFormattedMessage(IDS_SAVE_AS_FAILED, newArchive);
-        return;
-    }
-    // The new archive is complete, the tables in it as well; opening it
-    // closes this project and its work root the way every project open does.
-    MarkTablesSaved();
-    OnFileOpenProject(newArchive);
+    return ok && restored;
 }
 
 int CKRMXMainApp::InvokePaletteCommand(int command, CDocument* doc, CView* view)

@@ -246,6 +246,10 @@ public:
     // opened; the archive the project came from is left as it was.
     void OnProjSaveAs() override;
     void SaveProjectAs(const CString& chosen);
+    // Packs the work project folder, under the new name, into the new
+    // archive; the folder keeps its own name afterwards. false when the
+    // archive was not written or the folder could not take its name back.
+    bool PackProjectAs(const CString& newFile, const CString& newArchive);
     // Converts and saves every program into the work folder; false after the
     // message of a program that could not be saved.
     bool SavePrograms();

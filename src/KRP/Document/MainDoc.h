@@ -125,6 +125,16 @@ public:
     void ConvertBeforeSave();
     // The program file written (after the read-only check); the title stays.
     int SaveProgramFile();
+    // What saving the program changes of the document itself: kept before a
+    // save that may have to be taken back, and put back when it is, so that
+    // the program counts as unsaved again.
+    struct SaveState {
+        int modified = 0, newProgram = 0, saved = 0, newSave = 0;
+        CString pathName, title, programPath, programFilePath, commentDbPath, programName;
+        CStringArray tempFiles;
+    };
+    SaveState KeepSaveState() const;
+    void RestoreSaveState(const SaveState& state);
     void OnProjSave();
     void OnFileSaveAs();
     void OnFileClose();

@@ -420,6 +420,39 @@ int CKRMXMainDoc::SaveProgramFile()
     return saved ? 1 : 0;
 }
 
+CKRMXMainDoc::SaveState CKRMXMainDoc::KeepSaveState() const
+{
+    SaveState state;
+    state.modified = m_Modified;
+    state.newProgram = m_NewProgram;
+    state.saved = m_Saved;
+    state.newSave = m_NewSave;
+    state.pathName = m_strPathName;
+    state.title = GetTitle();
+    state.programPath = m_ProgramPath;
+    state.programFilePath = m_ProgramFilePath;
+    state.commentDbPath = m_CommentDbPath;
+    state.programName = m_ProgramName;
+    state.tempFiles.Copy(m_TempFiles);
+    return state;
+}
+
+void CKRMXMainDoc::RestoreSaveState(const SaveState& state)
+{
+    m_NewProgram = state.newProgram;
+    m_Saved = state.saved;
+    m_NewSave = state.newSave;
+    m_strPathName = state.pathName;
+    m_ProgramPath = state.programPath;
+    m_ProgramFilePath = state.programFilePath;
+    m_CommentDbPath = state.commentDbPath;
+    m_ProgramName = state.programName;
+    m_TempFiles.Copy(state.tempFiles);
+    if (GetTitle() != state.title)
+        SetTitle(state.title);
+    SetModifiedFlag(state.modified);
+}
+
 int CKRMXMainDoc::OnFileSave()
 {
     KR_TRACE(kTag);

@@ -52,6 +52,18 @@ public:
     // The project wrote the table: what it wrote is what No goes back to. A
     // table with an incomplete row stays changed, so its close still asks.
     void MarkSaved();
+    // What MarkSaved changes, kept to be put back when the save it stood for
+    // is taken back.
+    struct SaveState {
+        bool modified = false;
+        std::map<int, tagVariInfo> saved;
+    };
+    SaveState KeepSaveState() const { return {m_bModified, m_Saved}; }
+    void RestoreSaveState(const SaveState& state)
+    {
+        m_bModified = state.modified;
+        m_Saved = state.saved;
+    }
     // Before the table's window closes or the program ends: a changed table
     // asks as a changed program does. Yes saves the project, No puts the
     // table back as last saved; false for Cancel or a save that did not

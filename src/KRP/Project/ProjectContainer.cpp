@@ -324,6 +324,80 @@ int CProjectContainer::SaveWorkProject()
     return 0;
 }
 
+namespace {
+
+// Entries of the open comment database, which its engine owns.
+bool IsLiveDatabaseFile(const CString& name)
+{
+    return name.Find(CProjectContainer::kWorkingCopy) >= 0 || name.Find(CProjectContainer::kEngineLockFile) >= 0;
+}
+
+bool CopyWorkTree(const CString& from, const CString& to)
+{
+    bool ok = kr::CreateDirectories(to);
+    for (const kr::DirEntry& e : kr::ListDirectory(from)) {
+        if (!ok)
+            break;
+        if (IsLiveDatabaseFile(e.name))
+            continue;
+        const CString source = kr::JoinPath(from, e.name), target = kr::JoinPath(to, e.name);
+        ok = e.isDirectory ? CopyWorkTree(source, target) : kr::CopyRegularFile(source, target);
+    }
+    return ok;
+}
+
+// Moves what the copy holds back over the live folder; what is there and not
+// in the copy was added since and goes. Goes on past a failure, so that as
+// much as possible is put back.
+bool MoveTreeBack(const CString& copy, const CString& live)
+{
+    bool ok = kr::CreateDirectories(live);
+    for (const kr::DirEntry& e : kr::ListDirectory(live)) {
+        if (IsLiveDatabaseFile(e.name))
+            continue;
+        const CString kept = kr::JoinPath(copy, e.name), path = kr::JoinPath(live, e.name);
+        if (e.isDirectory ? kr::IsDirectory(kept) : kr::IsFile(kept))
+            continue;
+        if (!(e.isDirectory ? DeleteFolder(path) != 0 : kr::RemoveFile(path)))
+            ok = false;
+    }
+    for (const kr::DirEntry& e : kr::ListDirectory(copy)) {
+        const CString kept = kr::JoinPath(copy, e.name), path = kr::JoinPath(live, e.name);
+        if (!(e.isDirectory ? MoveTreeBack(kept, path) : kr::MoveFileReplace(kept, path)))
+            ok = false;
+    }
+    return ok;
+}
+
+} // namespace
+
+CString CProjectContainer::KeepWorkProject()
+{
+    KR_TRACE(kTag);
+    const CString work = GetWorkProjectPath();
+    const CString copy = kr::CreateUniqueFolder(GetWorkRootPath(), ".kept");
+    if (!copy.IsEmpty() && CopyWorkTree(work, copy))
+        return copy;
+    KR_LOG_INFO(kTag, "work project not copied: " << work.GetString());
+    if (!copy.IsEmpty())
+        DeleteFolder(copy);
+    ShowFormatted(IDS_WORK_COPY_FAILED, work);
+    return CString();
+}
+
+bool CProjectContainer::RestoreWorkProject(const CString& copy)
+{
+    KR_TRACE(kTag);
+    if (MoveTreeBack(copy, GetWorkProjectPath())) {
+        DeleteFolder(copy);
+        return true;
+    }
+    // What could not be put back stays where the user can find it.
+    KR_LOG_INFO(kTag, "work project not put back from " << copy.GetString());
+    ShowFormatted(IDS_WORK_RESTORE_FAILED, copy);
+    return false;
+}
+
 int CProjectContainer::SaveProjXmlFile()
 {
     KR_TRACE(kTag);

@@ -77,6 +77,17 @@ public:
     // is: what Save As packs under its new name. 1 written (or no project);
     // 0 after the message.
     int SaveWorkProject();
+    // A copy of the work project folder, taken before a save that may have
+    // to be taken back (Save As writes into the work folder before it knows
+    // whether the new archive can be written). The comment database's
+    // working copy and lock file stay out of it: they belong to the open
+    // database, and the next save packs the working copy again anyway. The
+    // copy's folder, or empty when it could not be made (after a message).
+    CString KeepWorkProject();
+    // Makes the work project folder what the copy holds again (files the
+    // save added go) and deletes the copy; false after a message when
+    // something could not be put back.
+    bool RestoreWorkProject(const CString& copy);
     // Opens an archive (".qvdf2") or a loose project (".KRProj"); 1 when the
     // project is open afterwards.
     int OnFileOpenProject(CString path);

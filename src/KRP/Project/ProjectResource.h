@@ -21,6 +21,8 @@ enum : UINT {
     IDS_BROWSE_PROJECT_FOLDER = 59178,
     IDS_CREATE_FOLDERS_FAILED = 59871,    // "%s" is the folder
     IDS_CREATE_COMMENT_DB_FAILED = 59875, // "%s" is the file
+    IDS_WORK_COPY_FAILED = 59817,         // "%s" is the work project folder
+    IDS_WORK_RESTORE_FAILED = 59818,      // "%s" is the folder that keeps the copy
 };
 
 // Texts about the device-memory and initial-value files (main program's table).

@@ -30,6 +30,9 @@ const bool g_registered = [] {
         {IDS_BROWSE_PROJECT_FOLDER, "选择工程文件夹"},
         {IDS_CREATE_FOLDERS_FAILED, "无法创建工程文件夹“%s”。"},
         {IDS_CREATE_COMMENT_DB_FAILED, "无法创建注释数据库“%s”。"},
+        {IDS_WORK_COPY_FAILED, "无法复制工作文件夹“%s”，工程未另存。"},
+        {IDS_WORK_RESTORE_FAILED,
+         "另存失败后，工作文件夹中的文件未能全部恢复。\n保存前的文件保留在文件夹“%s”中。"},
         // The variable files.
         {kr::part::IDS_DEFAULT_VARI_FILE, "变量%d"},
     });

@@ -4,14 +4,41 @@
 // until the user saves them or lets them go.
 #include <QAction>
 
+#include <unzip.h>
+#include <map>
+
 #include "FileSystem.h"
 #include "KeyboardSession.h"
+#include "KRP/Document/DocumentResource.h"
 #include "KRP/Frame/RibbonBar.h"
+#include "KRP/Project/WorkFolderLock.h"
 #include "LadderText.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// What an archive holds, file by file, unpacked: a save that writes the
+// same files again differs from the one before only in the entries' dates.
+std::map<std::string, std::string> Contents(const CString& archive)
+{
+    std::map<std::string, std::string> out;
+    unzFile z = unzOpen64(kr::ToOsPath(archive).c_str());
+    for (int rc = z ? unzGoToFirstFile(z) : UNZ_END_OF_LIST_OF_FILE; rc == UNZ_OK; rc = unzGoToNextFile(z)) {
+        char name[1100];
+        unz_file_info64 info{};
+        unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        std::string bytes(info.uncompressed_size, '\0');
+        if (unzOpenCurrentFile(z) == UNZ_OK) {
+            unzReadCurrentFile(z, bytes.data(), static_cast<unsigned>(bytes.size()));
+            unzCloseCurrentFile(z);
+        }
+        out[std::string(name, info.size_filename)] = bytes;
+    }
+    if (z)
+        unzClose(z);
+    return out;
+}
 
 class SaveAsSession : public krtest::KeyboardSession {
 protected:
@@ -96,5 +123,109 @@ TEST_F(SaveAsSession, TheOriginalArchiveKeepsWhatTheLastSaveWrote)
     ASSERT_EQ(copy.size(), edited.size() + 1);
     EXPECT_EQ(copy[2], "|[X11] - - - - - - - - - - (Y11)");
 }
+
+// A Save As whose archive cannot be written takes back all it did: the
+// programs are unsaved again, and whatever the user does next, the project's
+// own archive gets nothing of the changes unless they are saved.
+enum class AfterFailure {
+    QuitWithoutSaving,
+    OpenAnotherWithoutSaving,
+    SaveAsAgain,
+    NewArchiveDoesNotOpen
+};
+
+class FailedSaveAs : public SaveAsSession, public testing::WithParamInterface<AfterFailure> { };
+
+TEST_P(FailedSaveAs, LeavesTheChangesUnsavedAndTheOriginalArchiveAsTheLastSaveWroteIt)
+{
+    NewProjectWithMain("Demo");
+    ASSERT_FALSE(HasFatalFailure());
+    Type("ld x7");
+    Type("out y7");
+    Save();
+    const Lines saved = Program();
+    const auto savedContents = Contents(Archive("Demo"));
+    ASSERT_FALSE(savedContents.empty());
+    // Another project to open: a copy of this one's archive.
+    krtest::WriteFileBytes(Archive("Other"), krtest::ReadFileBytes(Archive("Demo")));
+    AtEnd();
+    Type("ld x10");
+    Type("out y10");
+    const Lines edited = Program();
+    ASSERT_NE(edited, saved);
+
+    // A folder in the way of the new archive is a file: no one, not even
+    // the superuser, can write there.
+    const CString blocker = kr::JoinPath(m_location, "blocker");
+    krtest::WriteFileBytes(blocker, "not a folder");
+    m_pickers.Answer(kr::JoinPath(blocker, "Copy.qvdf2"));
+    m_box.Expect(IDOK);
+    ClickSaveAs();
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_AS_FAILED));
+    EXPECT_EQ(m_box.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    m_box.Clear();
+    EXPECT_EQ(app.m_ProjTitle, "Demo");
+    EXPECT_EQ(m_window->GetView()->GetMainDocument()->IsModified(), 1);
+    EXPECT_EQ(Program(), edited);
+    EXPECT_EQ(Contents(Archive("Demo")), savedContents);
+
+    switch (GetParam()) {
+    case AfterFailure::QuitWithoutSaving:
+        m_box.Expect(IDNO);
+        ASSERT_TRUE(app.GetMainFrame()->close());
+        ASSERT_EQ(m_box.Count(), 1u) << "closing asks about the changes";
+        app.ExitInstance();
+        break;
+    case AfterFailure::OpenAnotherWithoutSaving:
+        m_box.Expect(IDNO);
+        m_pickers.Answer(Archive("Other"));
+        ASSERT_TRUE(app.GetMainFrame()->RouteCommand(ID_FILE_OPEN));
+        ASSERT_EQ(m_box.Count(), 1u) << "the open asks about the changes";
+        ASSERT_EQ(app.m_ProjTitle, "Other");
+        break;
+    case AfterFailure::SaveAsAgain:
+        m_pickers.Answer(Archive("Copy"));
+        ClickSaveAs();
+        EXPECT_EQ(m_box.Count(), 0u) << m_box.Last().text;
+        ASSERT_EQ(app.m_ProjTitle, "Copy");
+        OpenFromTree("MAIN");
+        EXPECT_EQ(Program(), edited);
+        break;
+    case AfterFailure::NewArchiveDoesNotOpen: {
+        // The new archive is written, but another instance holds its work
+        // folder: this project stays open, as it was before the Save As.
+        CWorkFolderLock other;
+        const CString held = kr::JoinPath(m_location, "~$Copy");
+        ASSERT_TRUE(kr::CreateDirectories(held));
+        ASSERT_TRUE(other.Acquire(held));
+        m_pickers.Answer(Archive("Copy"));
+        m_box.Expect(IDOK);
+        ClickSaveAs();
+        EXPECT_EQ(m_box.Count(), 1u) << "the open of the new archive says why it failed";
+        ASSERT_EQ(app.m_ProjTitle, "Demo");
+        EXPECT_EQ(m_window->GetView()->GetMainDocument()->IsModified(), 1);
+        m_box.Clear();
+        m_box.Expect(IDNO);
+        ASSERT_TRUE(app.GetMainFrame()->close());
+        ASSERT_EQ(m_box.Count(), 1u) << "closing asks about the changes";
+        app.ExitInstance();
+        break;
+    }
+    }
+    EXPECT_EQ(Contents(Archive("Demo")), savedContents);
+    if (GetParam() == AfterFailure::QuitWithoutSaving || GetParam() == AfterFailure::NewArchiveDoesNotOpen)
+        return;
+    m_box.AllowUnscripted();
+    m_pickers.Answer(Archive("Demo"));
+    ASSERT_TRUE(app.GetMainFrame()->RouteCommand(ID_FILE_OPEN));
+    ASSERT_EQ(app.m_ProjTitle, "Demo");
+    OpenFromTree("MAIN");
+    EXPECT_EQ(Program(), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Next, FailedSaveAs,
+                         testing::Values(AfterFailure::QuitWithoutSaving, AfterFailure::OpenAnotherWithoutSaving,
+                                         AfterFailure::SaveAsAgain, AfterFailure::NewArchiveDoesNotOpen));
 
 } // namespace
