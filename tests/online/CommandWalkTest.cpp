@@ -537,5 +537,63 @@ TEST_F(CommandWalk, EveryKeyTheContextMenusShowRunsItsCommand)
     app.ExitInstance();
 }
 
+// A key whose command is disabled at the moment it is pressed changes
+// nothing, whatever its handler would do: while the program is monitored
+// Ctrl+Z takes no edit back and Ctrl+A selects nothing, and in either mode
+// Ctrl+X in the step column with nothing selected asks and cuts nothing.
+// The edit is still there to take back once monitoring ends.
+TEST_F(CommandWalk, AKeyWhoseCommandIsDisabledChangesNothing)
+{
+    const CString archive = MakeProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    ASSERT_TRUE(app.InitInstance({archive}));
+    CMainFrame* frame = app.GetMainFrame();
+    frame->resize(1280, 800);
+    frame->show();
+    ASSERT_TRUE(Enter(app, State::Edited, archive));
+    CKRMXMainDoc* doc = Document(app, "Main");
+    CKRMXMainView* view = ProgramView(app);
+    ASSERT_TRUE(doc && view);
+    const std::vector<std::string> edited = BlockText(doc->m_pContactMemZoneArray);
+    const long long records = doc->m_UndoBuffers.GetSize();
+    ASSERT_GT(records, 0);
+    auto* window = dynamic_cast<CLadderViewWnd*>(frame->MDIGetActive()->widget());
+    ASSERT_NE(window, nullptr);
+    auto press = [&](Qt::Key key) {
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        window->setFocus();
+        m_met.clear();
+        QTest::keyClick(window, key, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    auto cutInStepColumn = [&](const char* mode) {
+        SCOPED_TRACE(mode);
+        view->m_SelectActive = view->m_SelectAll = 0;
+        view->m_CursorColumn = 0;
+        view->m_CursorRow = 0;
+        press(Qt::Key_X);
+        EXPECT_TRUE(m_met.empty()) << m_met.front();
+        EXPECT_EQ(BlockText(doc->m_pContactMemZoneArray), edited) << "a block was cut";
+    };
+    app.m_pCoupler->MonitorOn(view, 0);
+    ASSERT_EQ(view->GetViewMode(), 1);
+    press(Qt::Key_Z);
+    EXPECT_EQ(BlockText(doc->m_pContactMemZoneArray), edited) << "an edit was taken back while monitoring";
+    EXPECT_EQ(doc->m_UndoBuffers.GetSize(), records);
+    press(Qt::Key_A);
+    EXPECT_EQ(view->m_SelectAll, 0);
+    EXPECT_EQ(view->m_SelectActive, 0);
+    cutInStepColumn("monitoring");
+
+    app.m_pCoupler->MonitorOff(view, 0);
+    ASSERT_EQ(view->GetViewMode(), 0);
+    cutInStepColumn("editing");
+    press(Qt::Key_Z);
+    EXPECT_NE(BlockText(doc->m_pContactMemZoneArray), edited) << "the edit is no longer there to take back";
+    EXPECT_EQ(doc->m_UndoBuffers.GetSize(), records - 1);
+    app.ExitInstance();
+}
+
 } // namespace
 } // namespace krtest

@@ -111,6 +111,8 @@ TEST_F(InstructionDialog, RefusedInstructionsNameTheirFault)
         {"CALL P2000", 59554, "软元件“P2000”超出范围：该PLC机型没有这个编号的软元件。"},
         {"MOV K100000 D0", 59560, "“K100000”是32位数据，该指令的此操作数只能使用16位数据。"},
         {"MOV D0 P5", 59561, "该指令的此操作数不能使用“P5”。"},
+        // Read, not written: the operand takes no constant at all.
+        {"BMOV K1 D0 K5", 59561, "该指令的此操作数不能使用“K1”。"},
         {"MOV Q0 D0", 59553, "软元件“Q0”不存在：该PLC机型没有这个软元件。"},
         {"MOV K99999999999 D0", 4110, "常数超出可设定的范围。"},
         {"MOV K1", 1138, "指令不存在，或操作数的个数不正确。"},

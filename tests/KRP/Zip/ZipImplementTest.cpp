@@ -489,11 +489,12 @@ protected:
     }
 };
 
-// The archive's record as if it had been written ten seconds earlier.
+// The archive's record as if it had been written ten seconds earlier; with
+// no archive named, every file's record.
 std::function<void(const CString&, kr::FileStamp&)> Aged(const CString& archive)
 {
     return [archive](const CString& path, kr::FileStamp& record) {
-        if (path == archive && record.isFile) {
+        if ((archive.IsEmpty() || path == archive) && record.isFile) {
             record.mtimeNs -= 10000000000LL;
             record.ctimeNs -= 10000000000LL;
         }
@@ -586,34 +587,42 @@ TEST_F(ZipTest, APackAfterAnUnpackCopiesTheArchivesDataOfWhatDidNotChange)
 // deflated. Each reaches the archive as it is, and the next pack keeps both.
 TEST_F(ZipTest, ACopyOfAnUnchangedFileTakesItsDataAndOneThatDiffersIsDeflated)
 {
-    CString root = MakeProject();
-    WriteFileBytes(root + "/Proj1/text.xml", std::string(300000, 'a'));
-    CString archive = m_tmp.File("Proj1.qvdf2");
-    ASSERT_EQ(1, m_zip.Zip_PackFiles(root, archive));
-    RecordedZip zip;
-    zip.adjust = Aged(archive);
-    CString work = m_tmp.File("work/~$Proj1"), name;
-    ASSERT_EQ(1, zip.Zip_UnPackFiles(archive, work, name));
-    CString folder = work + "/~$Proj1";
-    ASSERT_TRUE(kr::CreateDirectories(folder + "/Proj1/backup"));
-    ASSERT_TRUE(kr::CreateDirectories(folder + "/Proj1/other"));
-    ASSERT_TRUE(kr::CopyRegularFile(folder + "/Proj1/text.xml", folder + "/Proj1/backup/text.xml"));
-    std::string other(300000, 'a');
-    other[150000] = 'b';
-    WriteFileBytes(folder + "/Proj1/other/text.xml", other);
-    const auto expected = Contents(folder);
+    // Files unpacked less than a second before are checked by CRC-32
+    // whatever else holds; long after the open only the byte comparison
+    // tells the copies apart.
+    for (const bool everyRecordAged : {false, true}) {
+        SCOPED_TRACE(everyRecordAged ? "every record aged" : "the archive's record aged");
+        fs::remove_all(kr::ToOsPath(m_tmp.File("work")));
+        fs::remove_all(kr::ToOsPath(m_tmp.File("back")));
+        CString root = MakeProject();
+        WriteFileBytes(root + "/Proj1/text.xml", std::string(300000, 'a'));
+        CString archive = m_tmp.File("Proj1.qvdf2");
+        ASSERT_EQ(1, m_zip.Zip_PackFiles(root, archive));
+        RecordedZip zip;
+        zip.adjust = Aged(everyRecordAged ? CString() : archive);
+        CString work = m_tmp.File("work/~$Proj1"), name;
+        ASSERT_EQ(1, zip.Zip_UnPackFiles(archive, work, name));
+        CString folder = work + "/~$Proj1";
+        ASSERT_TRUE(kr::CreateDirectories(folder + "/Proj1/backup"));
+        ASSERT_TRUE(kr::CreateDirectories(folder + "/Proj1/other"));
+        ASSERT_TRUE(kr::CopyRegularFile(folder + "/Proj1/text.xml", folder + "/Proj1/backup/text.xml"));
+        std::string other(300000, 'a');
+        other[150000] = 'b';
+        WriteFileBytes(folder + "/Proj1/other/text.xml", other);
+        const auto expected = Contents(folder);
 
-    ASSERT_EQ(1, zip.Zip_PackFiles(folder, archive));
-    // Of all the files, only the text.xml with other bytes.
-    EXPECT_EQ(zip.GetPackCounts().deflated, 1u);
-    CString back = m_tmp.File("back/~$Proj1");
-    CZipImplement reader;
-    ASSERT_EQ(1, reader.Zip_UnPackFiles(archive, back, name));
-    EXPECT_EQ(Contents(back + "/~$Proj1"), expected);
+        ASSERT_EQ(1, zip.Zip_PackFiles(folder, archive));
+        // Of all the files, only the text.xml with other bytes.
+        EXPECT_EQ(zip.GetPackCounts().deflated, 1u);
+        CString back = m_tmp.File("back/~$Proj1");
+        CZipImplement reader;
+        ASSERT_EQ(1, reader.Zip_UnPackFiles(archive, back, name));
+        EXPECT_EQ(Contents(back + "/~$Proj1"), expected);
 
-    ASSERT_EQ(1, zip.Zip_PackFiles(folder, archive));
-    EXPECT_EQ(zip.GetPackCounts().deflated, 0u);
-    EXPECT_EQ(zip.GetPackCounts().copied, 0u);
+        ASSERT_EQ(1, zip.Zip_PackFiles(folder, archive));
+        EXPECT_EQ(zip.GetPackCounts().deflated, 0u);
+        EXPECT_EQ(zip.GetPackCounts().copied, 0u);
+    }
 }
 
 // A file rewritten with its size at once can keep its record: one written
