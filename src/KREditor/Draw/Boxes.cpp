@@ -175,12 +175,12 @@ void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CCon
             const CString value = GetMonitorValueString(view, element);
             CKeptTextState kept(dc);
             dc->SetTextColor(display.MonitorOnColor);
-            const int valueHeight = TextHeight(dc);
             // The value keeps within its box's width: right-aligned to the
             // cell's edge, a closing box's value would stand past the box
-            // and over the rail a wide value reaches.
+            // and over the rail a wide value reaches. Under the box, never
+            // over its shadow or the operand: a large font shrinks for it.
             const int right = (closesRight ? box.right : R) - 1;
-            DrawTextByAdjustedFont(dc, L + 1, B - valueHeight + 2, value, std::max(1, right - (L + 1)), 0, OPAQUE);
+            DrawValueUnder(this, dc, L + 1, value, std::max(1, right - (L + 1)), box.bottom, B);
         }
         const DWORD value = element->GetMonitorValue();
         if (m_MCHighlight && symbol == SymbolBoxLast) {

@@ -136,6 +136,15 @@ void DrawFittedTextWithin(CTCoupler* coupler, CDC* dc, int x, int y, const CStri
 void DrawFittedTextAcross(CTCoupler* coupler, CDC* dc, int x, int middle, const CString& text, int width, int top,
                           int bottom, int bkMode);
 
+// The fitted-text operation for a monitored value under a box or a coil:
+// right-aligned in its width on the window colour, its line reaching two
+// rows past the cell's bottom (exclusive). Where the cell is too low for the
+// font, the font shrinks until the band painted behind the value leaves the
+// symbol's lowest row whole, a row stays clear between that row and the
+// letters, and the letters end inside the cell.
+void DrawValueUnder(CTCoupler* coupler, CDC* dc, int x, const CString& text, int width, int symbolBottom,
+                    int cellBottom);
+
 // Selects, for its lifetime, a font in which the text fits the width where
 // the selected one is too wide for it; the selected font comes back after.
 class CFittedFont {

@@ -206,11 +206,12 @@ void CTCoupler::DrawCoil(CDC* dc, CView* view, CRect rect, CContact* element)
                 current = TimeText(static_cast<double>(count) * resolution, unit);
             else
                 current.Format("%d", static_cast<int>(count));
-            COLORREF before = dc->SetTextColor(display.MonitorOnColor);
-            const int h = TextHeight(dc);
-            // Within the coil's width, clear of the rail the coil stands at.
-            DrawTextByAdjustedFont(dc, L, B - h + 2, current, body.right - L, 0, OPAQUE);
-            dc->SetTextColor(before);
+            CKeptTextState kept(dc);
+            dc->SetTextColor(display.MonitorOnColor);
+            // Within the coil's width, clear of the rail the coil stands at;
+            // under the coil's shadow, never over it: a large font shrinks
+            // for it.
+            DrawValueUnder(this, dc, L, current, body.right - L, body.bottom, B);
         }
         dc->SetTextColor(on ? (display.MonitorOnColor ^ 0xFFFFFF) : display.ForeColor);
     }

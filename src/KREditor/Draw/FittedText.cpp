@@ -3,6 +3,7 @@
 // lines cut only between GBK characters.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "DrawInternal.h"
 #include "KREditor/Coupler/TCoupler.h"
@@ -52,17 +53,9 @@ int FitText(CTCoupler* coupler, CDC* dc, const CString& text, int width, int& se
     return size;
 }
 
-// Writes the text at the size, the background as the mode says.
-void WriteText(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width, int size, int selected,
-               int bkMode)
+// Writes the text at the size, in the selected font when it has that size.
+void TextOutAtSize(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int size, int selected)
 {
-    dc->SetBkMode(bkMode);
-    if (bkMode == OPAQUE) {
-        dc->SetBkColor(WindowColor());
-        CSize extent = dc->GetTextExtent(text);
-        dc->FillSolidRect(CRect(x, y, x + width, y + extent.cy), WindowColor());
-        x = std::max(x, x + width - extent.cx);
-    }
     if (size == selected) {
         dc->TextOut(x, y, text);
         return;
@@ -74,6 +67,20 @@ void WriteText(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, i
     if (old)
         dc->SelectObject(old);
     font.DeleteObject();
+}
+
+// Writes the text at the size, the background as the mode says.
+void WriteText(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width, int size, int selected,
+               int bkMode)
+{
+    dc->SetBkMode(bkMode);
+    if (bkMode == OPAQUE) {
+        dc->SetBkColor(WindowColor());
+        CSize extent = dc->GetTextExtent(text);
+        dc->FillSolidRect(CRect(x, y, x + width, y + extent.cy), WindowColor());
+        x = std::max(x, x + width - extent.cx);
+    }
+    TextOutAtSize(coupler, dc, x, y, text, size, selected);
 }
 
 } // namespace
@@ -135,28 +142,44 @@ CMeasured MeasureAt(CTCoupler* coupler, CDC* dc, const CString& text, int size, 
     return m;
 }
 
+// The size a text is written at, the size of the selected font, and the
+// text measured at the first.
+struct CFitted {
+    int size = 0;
+    int selected = 0;
+    CMeasured m;
+};
+
 // Fits the text to the width, then shrinks it further until the rows its
 // letters take, with its line's top where place puts it, lie between top
-// and bottom (both inclusive). The letters start below the font's internal
-// leading and end at the baseline, or at the descent for a text that
-// reaches below it.
+// and bottom (both inclusive), and the line itself starts no higher than
+// lineTop. The letters start below the font's internal leading and end at
+// the baseline, or at the descent for a text that reaches below it.
+template <class Place>
+CFitted FitInRows(CTCoupler* coupler, CDC* dc, const CString& text, int width, int top, int bottom, int lineTop,
+                  Place place)
+{
+    CFitted fit;
+    fit.size = FitText(coupler, dc, text, width, fit.selected);
+    const bool descends = Descends(text);
+    fit.m = MeasureAt(coupler, dc, text, fit.size, fit.selected);
+    auto fits = [&](const CMeasured& at) {
+        const int y = place(at).y;
+        const int inkBottom = y + static_cast<int>(descends ? at.tm.tmHeight : at.tm.tmAscent) - 1;
+        return y >= lineTop && y + static_cast<int>(at.tm.tmInternalLeading) >= top && inkBottom <= bottom;
+    };
+    while (fit.size > 1 && !text.IsEmpty() && !fits(fit.m))
+        fit.m = MeasureAt(coupler, dc, text, --fit.size, fit.selected);
+    return fit;
+}
+
 template <class Place>
 void DrawFittedInRows(CTCoupler* coupler, CDC* dc, const CString& text, int width, int top, int bottom, int bkMode,
                       Place place)
 {
-    int selected = 0;
-    int size = FitText(coupler, dc, text, width, selected);
-    const bool descends = Descends(text);
-    CMeasured m = MeasureAt(coupler, dc, text, size, selected);
-    auto fits = [&](const CMeasured& at) {
-        const int y = place(at).y;
-        const int inkBottom = y + static_cast<int>(descends ? at.tm.tmHeight : at.tm.tmAscent) - 1;
-        return y + static_cast<int>(at.tm.tmInternalLeading) >= top && inkBottom <= bottom;
-    };
-    while (size > 1 && !text.IsEmpty() && !fits(m))
-        m = MeasureAt(coupler, dc, text, --size, selected);
-    const CPoint at = place(m);
-    WriteText(coupler, dc, at.x, at.y, text, width, size, selected, bkMode);
+    const CFitted fit = FitInRows(coupler, dc, text, width, top, bottom, std::numeric_limits<int>::min(), place);
+    const CPoint at = place(fit.m);
+    WriteText(coupler, dc, at.x, at.y, text, width, fit.size, fit.selected, bkMode);
 }
 
 } // namespace
@@ -173,6 +196,22 @@ void kr::draw::DrawFittedTextAcross(CTCoupler* coupler, CDC* dc, int x, int midd
 {
     DrawFittedInRows(coupler, dc, text, width, top, bottom, bkMode,
                      [&](const CMeasured& m) { return CPoint(x, middle - static_cast<int>(m.tm.tmHeight) / 2); });
+}
+
+void kr::draw::DrawValueUnder(CTCoupler* coupler, CDC* dc, int x, const CString& text, int width, int symbolBottom,
+                              int cellBottom)
+{
+    // Measured in the font it is written in, so that a value in a smaller
+    // font is still right-aligned and its band no higher than its line.
+    auto place = [&](const CMeasured& m) {
+        return CPoint(std::max(x, x + width - m.width), cellBottom + 2 - static_cast<int>(m.tm.tmHeight));
+    };
+    const CFitted fit = FitInRows(coupler, dc, text, width, symbolBottom + 2, cellBottom - 1, symbolBottom + 1, place);
+    const CPoint at = place(fit.m);
+    dc->SetBkMode(OPAQUE);
+    dc->SetBkColor(WindowColor());
+    dc->FillSolidRect(CRect(x, at.y, x + width, at.y + static_cast<int>(fit.m.tm.tmHeight)), WindowColor());
+    TextOutAtSize(coupler, dc, at.x, at.y, text, fit.size, fit.selected);
 }
 
 kr::draw::CFittedFont::CFittedFont(CTCoupler* coupler, CDC* dc, const CString& text, int width) : m_dc(dc)

@@ -59,10 +59,10 @@ TEST_F(BoxDrawTest, MonitoredOperandsShowTheirValuesAndTheMnemonicNone)
     DrawStatement(s);
     // The constant has no value; D0 as a signed word, right-aligned at the
     // bottom of its cell on the window colour, within its box: the box ends
-    // at 254, the rail runs at 260.
-    EXPECT_EQ(Only("FillSolidRect"), (Calls{"FillSolidRect 196,131,253,147 0xFFFFFF"}));
-    EXPECT_EQ(Only("TextOut").back(),
-              "TextOut 237,131 \"-1\" font(\"View\",16,400) text(0xFF0000) bk(opaque,0xFFFFFF)");
+    // at 254, the rail runs at 260. Its shadow at 132 stays whole and a row
+    // clear under it: a 13-pixel font, whose band starts at 134.
+    EXPECT_EQ(Only("FillSolidRect"), (Calls{"FillSolidRect 196,134,253,147 0xFFFFFF"}));
+    EXPECT_EQ(Only("TextOut").back(), "TextOut 241,134 \"-1\" font(\"\",13,400) text(0xFF0000) bk(opaque,0xFFFFFF)");
     EXPECT_EQ(dc.GetTextColor(), 0x000000u);
     EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
 }

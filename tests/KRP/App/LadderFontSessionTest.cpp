@@ -1,6 +1,7 @@
 // A small program in its window at every font size the options window
-// offers, chosen there as the user chooses it: each picture is kept for a
-// person to look at, and no text runs into the symbol it names.
+// offers, chosen there as the user chooses it, edited and monitored: each
+// picture is kept for a person to look at, and no text runs into the symbol
+// it names, nor a monitored value into its box or coil.
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -9,9 +10,11 @@
 #include <QImage>
 #include <QScreen>
 
+#include <algorithm>
 #include <tuple>
 
 #include "KeyboardSession.h"
+#include "KREditor/Coupler/TCoupler.h"
 #include "KRP/Dialogs/OptionDialog.h"
 #include "KRP/Frame/RibbonBar.h"
 #include "LadderText.h"
@@ -56,6 +59,31 @@ int Grey(const QImage& picture, const QRect& area)
     return grey;
 }
 
+// Pixels of the area other than the colour.
+int Other(const QImage& picture, const QRect& area, const QColor& colour)
+{
+    int other = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            other += picture.pixelColor(x, y) != colour;
+    return other;
+}
+
+// Pixels of the area in a strong colour, as the monitored values are
+// written: not white, black or a grey between them.
+int Coloured(const QImage& picture, const QRect& area)
+{
+    int coloured = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
+        }
+    return coloured;
+}
+
+QColor FromColorRef(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
 class LadderFontSession : public krtest::KeyboardSession {
 protected:
     // The font size chosen in the options window, with OK; the sizes its
@@ -95,42 +123,117 @@ protected:
     }
     // What the picture shows of the texts around the symbols: the step
     // numbers stop short of the rail; a contact's operand keeps a row clear
-    // above its bars and out of the gap between them; the text of a coil or
-    // a box keeps a row clear inside its outline, which no letter crosses.
-    void ExpectTextsOffTheSymbols(const QImage& picture)
+    // above its bars and out of the gap between them, which an energised
+    // contact fills; the text of a coil or a box keeps a row clear inside its
+    // outline, which no letter crosses, on the window colour or on the fill
+    // of an energised coil or a true comparison.
+    void ExpectTextsOffTheSymbols(const QImage& picture, bool monitoring)
     {
         CKRMXMainView* view = m_window->GetView();
-        CKRMXDoc* doc = view->GetDocument();
         const int W = view->GetColumnWidth(), H = view->GetLineHeight(1);
         const int dx = W / 10, dy = H / 5, e = H / 8;
-        auto cell = [&](int row, int column) {
-            const int top = static_cast<int>(doc->GetContactMemZone(row)->GetTopPosition());
-            return QRect((column + 1) * W, top, W, H);
-        };
+        const QColor on = FromColorRef(app.m_MonitorOnColor);
         EXPECT_EQ(Ink(picture, QRect(W - 2, 0, 2, picture.height())), 0) << "the step numbers reach the rail";
-        for (const auto& [row, column, what] : {std::tuple{0, 0, "X0"}, {1, 0, "M20"}, {2, 0, "X3"}}) {
+        for (const auto& [row, column, what, energised] :
+             {std::tuple{0, 0, "X0", true}, {1, 0, "M20", true}, {2, 0, "X3", false}}) {
             SCOPED_TRACE(what);
-            const QRect c = cell(row, column);
+            const QRect c = Cell(row, column);
             const int cx = c.left() + W / 2, cy = c.top() + H / 2;
             EXPECT_EQ(Ink(picture, QRect(c.left() + 1, cy - dy - 1, W - 2, 1)), 0) << "the row above the bars";
-            EXPECT_EQ(Ink(picture, QRect(cx - dx, cy - dy - 1, 2 * dx + 1, 2 * dy + 2)), 0) << "between the bars";
+            if (monitoring && energised)
+                EXPECT_EQ(Other(picture, QRect(cx - dx + 1, cy - dy, 2 * dx - 1, 2 * dy + 1), on), 0)
+                    << "the fill between the bars";
+            else
+                EXPECT_EQ(Ink(picture, QRect(cx - dx, cy - dy - 1, 2 * dx + 1, 2 * dy + 2)), 0) << "between the bars";
         }
-        const std::tuple<int, int, int, const char*> outlined[] = {
-            {0, 11, 2 * dx, "coil Y0"}, {2, 11, 2 * dx, "coil T0"}, {0, 2, dx + 2, "compare ="},
-            {0, 3, 2, "compare D1"},    {0, 4, 2, "compare K5"},    {1, 9, dx + 2, "box MOV"},
-            {1, 10, 2, "box K100"},     {1, 11, 2, "box D0"},       {3, 11, dx + 2, "END"},
+        const std::tuple<int, int, int, const char*, bool> outlined[] = {
+            {0, 11, 2 * dx, "coil Y0", true}, {2, 11, 2 * dx, "coil T0", false}, {0, 2, dx + 2, "compare =", true},
+            {0, 3, 2, "compare D1", false},   {0, 4, 2, "compare K5", false},    {1, 9, dx + 2, "box MOV", false},
+            {1, 10, 2, "box K100", false},    {1, 11, 2, "box D0", false},       {3, 11, dx + 2, "END", false},
         };
-        for (const auto& [row, column, inset, what] : outlined) {
+        for (const auto& [row, column, inset, what, filled] : outlined) {
             SCOPED_TRACE(what);
-            const QRect c = cell(row, column);
+            const QRect c = Cell(row, column);
             const int cy = c.top() + H / 2;
             const int left = c.left() + inset, width = W - inset - 2 * dx;
             const int top = cy - 2 * e, bottom = cy + 2 * e - 1;
+            const QColor inside = monitoring && filled ? on : QColor(Qt::white);
             EXPECT_EQ(Grey(picture, QRect(left, top, width, 1)), 0) << "the top edge";
             EXPECT_EQ(Grey(picture, QRect(left, bottom, width, 1)), 0) << "the bottom edge";
-            EXPECT_EQ(Ink(picture, QRect(left, top + 1, width, 1)), 0) << "the row inside the top edge";
-            EXPECT_EQ(Ink(picture, QRect(left, bottom - 1, width, 1)), 0) << "the row inside the bottom edge";
+            EXPECT_EQ(Other(picture, QRect(left, top + 1, width, 1), inside), 0) << "the row inside the top edge";
+            EXPECT_EQ(Other(picture, QRect(left, bottom - 1, width, 1), inside), 0) << "the row inside the bottom edge";
         }
+        if (!monitoring)
+            return;
+        // The monitored values: under their box or coil, whose shadow stays
+        // whole, a row clear of it and within their own row; nothing of them
+        // inside the outline, over the operand.
+        const std::tuple<int, int, int, const char*> values[] = {
+            {0, 3, 2, "value of D1"}, {1, 11, 2, "value of D0"}, {2, 11, 2 * dx + 2, "time of T0"}};
+        for (const auto& [row, column, inset, what] : values) {
+            SCOPED_TRACE(what);
+            const QRect c = Cell(row, column);
+            const int cy = c.top() + H / 2;
+            const int left = c.left() + inset, width = W - inset - 2 * dx;
+            const int shadow = cy + 2 * e;
+            EXPECT_EQ(Other(picture, QRect(left, shadow, width, 1), Qt::black), 0) << "the shadow under the outline";
+            EXPECT_EQ(Ink(picture, QRect(c.left() + 1, shadow + 1, W - 2, 1)), 0) << "the row under the shadow";
+            EXPECT_EQ(Coloured(picture, QRect(c.left(), cy - 2 * e, W, 4 * e)), 0) << "within the outline";
+            EXPECT_GT(Coloured(picture, QRect(c.left(), shadow + 2, W, c.bottom() - shadow - 1)), 0) << "the value";
+            EXPECT_EQ(Coloured(picture, QRect(c.left(), c.bottom() + 1, W, 3)), 0) << "in the row below";
+        }
+    }
+
+    // The cell of a statement (from 0) at the column (from 0).
+    QRect Cell(int row, int column)
+    {
+        CKRMXMainView* view = m_window->GetView();
+        const int W = view->GetColumnWidth(), H = view->GetLineHeight(1);
+        const int top = static_cast<int>(view->GetDocument()->GetContactMemZone(row)->GetTopPosition());
+        return QRect((column + 1) * W, top, W, H);
+    }
+
+    // The window monitors its program, paused as the user pauses it, with
+    // the values a scan of the program leaves.
+    void MonitorPaused()
+    {
+        CKRMXMainView* view = m_window->GetView();
+        app.m_pCoupler->MonitorOn(view, 0);
+        ASSERT_EQ(view->GetViewMode(), 1);
+        view->m_MonitorPause = 1;
+        CKRMXDoc* doc = view->GetDocument();
+        auto set = [&](int row, int column, DWORD value, UINT count = 0) {
+            CContact* cell = doc->GetContactMemZone(row)->GetAt(column);
+            cell->SetMonitorValue(value);
+            cell->SetMonitorCount(count);
+        };
+        set(0, 0, 1);       // X0
+        set(0, 1, 1);       // X1: the break contact open
+        set(0, 3, 5);       // D1 = K5
+        set(0, 11, 1);      // Y0
+        set(1, 0, 1);       // M20
+        set(1, 11, 0x8000); // D0: the widest 16-bit value
+        set(2, 0, 0);       // X3
+        set(2, 11, 0, 23);  // T0 on its way to 50
+    }
+
+    // The picture of the window as it is painted now, kept under the name.
+    QImage Picture(const QString& name)
+    {
+        m_window->GetView()->Invalidate();
+        Settle();
+        const QImage picture = m_window->viewport()->grab().toImage();
+        const QString platform = QGuiApplication::platformName() == "xcb" ? "xvfb" : "offscreen";
+        const QString file = krtest::ArtifactsDir() + "/" + name + "-" + platform + ".png";
+        if (platform == "xvfb") {
+            const QRect area(m_window->viewport()->mapToGlobal(QPoint(0, 0)), m_window->viewport()->size());
+            EXPECT_TRUE(QGuiApplication::primaryScreen()
+                            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                            .save(file));
+        } else {
+            EXPECT_TRUE(picture.save(file));
+        }
+        return picture;
     }
 };
 
@@ -155,23 +258,18 @@ TEST_F(LadderFontSession, EveryOfferedSizeKeepsTheTextsOffTheSymbols)
 
     const QStringList sizes = ChooseFontSize(QString());
     ASSERT_FALSE(sizes.isEmpty());
-    const QString platform = QGuiApplication::platformName() == "xcb" ? "xvfb" : "offscreen";
     for (const QString& size : sizes) {
         SCOPED_TRACE(size.toStdString());
         ChooseFontSize(size);
         ASSERT_EQ(app.m_FontSize, size.toInt());
-        view->Invalidate();
-        Settle();
-        const QImage picture = m_window->viewport()->grab().toImage();
-        ExpectTextsOffTheSymbols(picture);
-        const QString name = krtest::ArtifactsDir() + "/ladder-font-" + size + "pt-" + platform + ".png";
-        if (platform == "xvfb") {
-            const QRect area(m_window->viewport()->mapToGlobal(QPoint(0, 0)), m_window->viewport()->size());
-            EXPECT_TRUE(QGuiApplication::primaryScreen()
-                            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                            .save(name));
-        } else {
-            EXPECT_TRUE(picture.save(name));
+        ExpectTextsOffTheSymbols(Picture("ladder-font-" + size + "pt"), false);
+        {
+            SCOPED_TRACE("monitored");
+            MonitorPaused();
+            ASSERT_FALSE(HasFatalFailure());
+            ExpectTextsOffTheSymbols(Picture("ladder-font-monitor-" + size + "pt"), true);
+            app.m_pCoupler->MonitorOff(view, 0);
+            ASSERT_EQ(view->GetViewMode(), 0);
         }
     }
     ChooseFontSize("9");
