@@ -14,6 +14,46 @@ function(kr_test_code_flags target)
   endif()
 endfunction()
 
+# The test files are compiled in batches: each batch is one source that
+# includes several test files, so the headers every test file reads (the
+# standard library, Qt, GoogleTest, the program's own) are read once a batch
+# rather than once a file, most of a test file's compile time. The batch
+# files name the test files relative to the tree, so that the compiler cache
+# serves them to a clone in another folder as it does every other object.
+# KR_TEST_BATCH=1 builds every test file on its own.
+set(KR_TEST_BATCH 8 CACHE STRING "How many test files one compiled batch holds (1: no batches)")
+
+function(kr_test_batches out name)
+  set(_srcs ${ARGN})
+  list(SORT _srcs)
+  if(KR_TEST_BATCH LESS_EQUAL 1)
+    set(${out} ${_srcs} PARENT_SCOPE)
+    return()
+  endif()
+  set(_batches)
+  set(_content "")
+  set(_count 0)
+  set(_index 0)
+  list(LENGTH _srcs _left)
+  foreach(_src ${_srcs})
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_src})
+    string(APPEND _content "#include \"${_rel}\"\n")
+    math(EXPR _count "${_count} + 1")
+    math(EXPR _left "${_left} - 1")
+    if(_count EQUAL KR_TEST_BATCH OR _left EQUAL 0)
+      set(_batch ${CMAKE_CURRENT_BINARY_DIR}/batches/${name}_${_index}.cpp)
+      # Written only when it changes, so that a new configure run leaves
+      # the batches' objects as they are.
+      file(CONFIGURE OUTPUT ${_batch} CONTENT "${_content}" @ONLY)
+      list(APPEND _batches ${_batch})
+      set(_content "")
+      set(_count 0)
+      math(EXPR _index "${_index} + 1")
+    endif()
+  endforeach()
+  set(${out} ${_batches} PARENT_SCOPE)
+endfunction()
+
 # One test program per folder under tests/, linked with the given libraries,
 # each test registered with CTest. No precompiled header: one names the build
 # folder inside, so the compiler cache could not serve a test object to a
@@ -24,9 +64,18 @@ function(kr_add_test_dir name dir)
   if(NOT _srcs)
     return()
   endif()
-  add_executable(${name} ${_srcs})
+  kr_test_batches(_compiled ${name} ${_srcs})
+  add_executable(${name} ${_compiled})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} KRTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
+  # The batches reach their test files from the top of the tree.
   target_include_directories(${name} PRIVATE ${dir})
+  target_compile_options(${name} PRIVATE -iquote ${CMAKE_SOURCE_DIR})
+  # A fixture of one test file's anonymous namespace is the base of its
+  # tests; in a batch the file is an included one, which the compiler warns
+  # of as it would of a header. Each batch is still one program's own code.
+  if(KR_TEST_BATCH GREATER 1)
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   kr_test_code_flags(${name})
   # Every test file sees where the tree and the build are (TestPaths.h).
   target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/TestPaths.h)

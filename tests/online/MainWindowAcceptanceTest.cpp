@@ -83,6 +83,7 @@
 #include "Screenshot.h"
 #include "ScriptedMessageBox.h"
 #include "Simulator.h"
+#include "DialogKeys.h"
 
 namespace krtest {
 namespace {
@@ -189,17 +190,7 @@ void TypeInto(CCellGrid& grid, int row, int col, const CString& text)
     ASSERT_TRUE(grid.Commit()) << row << "," << col;
 }
 
-void ClickOk(QDialog& dialog)
-{
-    auto* buttons = dialog.findChild<QDialogButtonBox*>();
-    ASSERT_NE(buttons, nullptr) << dialog.metaObject()->className();
-    for (QAbstractButton* button : buttons->buttons())
-        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
-            button->click();
-            return;
-        }
-    ADD_FAILURE() << "no OK button in " << dialog.metaObject()->className();
-}
+using krtest::ClickOk;
 
 template <class W> W* Child(QWidget& window, const QString& name)
 {

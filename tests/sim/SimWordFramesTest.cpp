@@ -68,14 +68,14 @@ TEST_F(WordFrames, VerifyComparesThePlainWordSum)
 {
     HoldProgram(20);
     UseSerial();
-    EXPECT_EQ(Verify(Root(), Sum(program)), 0);
+    EXPECT_EQ(::Verify(Root(), Sum(program)), 0);
     EXPECT_EQ(WordRequests().back(),
               (std::vector<WORD>{43, static_cast<WORD>(Sum(program)), static_cast<WORD>(Sum(program) >> 16)}));
-    EXPECT_EQ(Verify(Root(), Sum(program) + 1), -10);
+    EXPECT_EQ(::Verify(Root(), Sum(program) + 1), -10);
     krtest::FakeClock clock;
     Watch(clock);
     sim.StopSerial();
-    EXPECT_EQ(Verify(Root(), Sum(program)), -1);
+    EXPECT_EQ(::Verify(Root(), Sum(program)), -1);
 }
 
 TEST_F(WordFrames, DownloadDuringRunSplicesTheControllersProgram)
@@ -265,7 +265,7 @@ TEST_F(WordFrames, TheOlderDownloadAndUploadCarryTheBlocksWhole)
         EXPECT_EQ(sim.OlderBlock(2), std::vector<BYTE>(240, ' '));
 
         CByteArray programBack, paramsBack;
-        ASSERT_EQ(Upload(Root(), &programBack, &paramsBack, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(::Upload(Root(), &programBack, &paramsBack, nullptr, nullptr, nullptr), 0);
         EXPECT_EQ(programBack.Std(), code);
         std::vector<BYTE> expected = params;
         expected.insert(expected.end(), 240, ' ');

@@ -2,13 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "DefaultSettings.h"
+#include "Deliverables.h"
 #include "HostDoubles.h"
 #include "KREditor/Binding/CustomDLL.h"
 
 namespace krtest {
-
-// The controller-model plug-in beside the program.
-inline CString PluginPath() { return CString(KR_BIN_DIR) + "/KRPlugin.krp"; }
 
 // The editor object bound to the controller-model plug-in through the
 // editor's binding, over the default device table, as the main program has

@@ -1,8 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 
 #include "PumpEvents.h"
@@ -15,6 +17,19 @@ inline void Activate(QDialog& dialog)
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(Pump([&] { return dialog.isActiveWindow(); }));
+}
+
+// The OK of a window whose buttons are the shared pair, clicked.
+inline void ClickOk(QDialog& dialog)
+{
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr) << dialog.metaObject()->className();
+    for (QAbstractButton* button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+            button->click();
+            return;
+        }
+    ADD_FAILURE() << "no OK button in " << dialog.metaObject()->className();
 }
 
 // A key as the keyboard gives it: to whatever has the focus.

@@ -2,6 +2,8 @@
 // Waiting in tests for work that the window events and the posted work
 // finish, without a short real-time limit that a loaded machine would miss.
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 
 #include <chrono>
 #include <functional>
@@ -24,6 +26,16 @@ inline bool Pump(const std::function<bool()>& done)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Lets the windows lay themselves out and, on a real screen, appear: the
+// window system shows them in its own time, which nothing here can wait on.
+inline void Settle(int offscreenMs = 100, int screenMs = 600)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < (QGuiApplication::platformName() == "xcb" ? screenMs : offscreenMs))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 } // namespace krtest

@@ -10,7 +10,7 @@ namespace {
 
 using krtest::Ins;
 using krtest::Op;
-using Words = std::vector<DWORD>;
+using WordList = std::vector<DWORD>;
 using namespace krtest;
 
 // The current values of the long counters.
@@ -19,7 +19,7 @@ constexpr DWORD kAddrLCV = 3012;
 class ObjectCode : public krtest::ConvertTest {
 protected:
     // Encodes the lines; the words, or the failure code with its text.
-    Words Encode(std::initializer_list<const char*> lines, int* failure = nullptr, CString* text = nullptr)
+    WordList Encode(std::initializer_list<const char*> lines, int* failure = nullptr, CString* text = nullptr)
     {
         CMnemonicArray list;
         for (const char* l : lines)
@@ -31,13 +31,13 @@ protected:
             *failure = r;
         if (text)
             *text = message;
-        return r == 0 ? krtest::Words(code) : Words{};
+        return r == 0 ? krtest::Words(code) : WordList{};
     }
 };
 
 struct CodeCase {
     const char* line;
-    Words words;
+    WordList words;
 };
 
 DWORD FloatBits(float f)
@@ -89,13 +89,13 @@ TEST_F(ObjectCode, InstructionsBecomeWords)
     for (const CodeCase& c : cases) {
         int failure = -1;
         CString text;
-        Words expected{Ins(0, 1, 1), Op(kAddrX, 1)};
+        WordList expected{Ins(0, 1, 1), Op(kAddrX, 1)};
         expected.insert(expected.end(), c.words.begin(), c.words.end());
         EXPECT_EQ(Encode({"LD X0", c.line}, &failure, &text), expected)
             << c.line << " " << failure << " " << text.ToUtf8();
     }
     EXPECT_EQ(Encode({"LD X0", "LD X1", "AND-BLK", "M-PUSH", "M-READ", "M-POP"}),
-              (Words{Ins(0, 1, 1), Op(0, 1), Ins(0, 1, 1), Op(0, 2), Ins(18, 0), Ins(20, 0), Ins(21, 0), Ins(22, 0)}));
+              (WordList{Ins(0, 1, 1), Op(0, 1), Ins(0, 1, 1), Op(0, 2), Ins(18, 0), Ins(20, 0), Ins(21, 0), Ins(22, 0)}));
 }
 
 TEST_F(ObjectCode, TheThirtyTwoBitFollowsTheInstruction)
@@ -115,7 +115,7 @@ TEST_F(ObjectCode, TheThirtyTwoBitFollowsTheInstruction)
     };
     for (const auto& c : cases) {
         int failure = -1;
-        Words w = Encode({"LD X0", c.line}, &failure);
+        WordList w = Encode({"LD X0", c.line}, &failure);
         ASSERT_EQ(failure, 0) << c.line;
         const DWORD word = w.at(2);
         EXPECT_EQ((word >> 18) & 1u, c.dword ? 1u : 0u) << c.line;
@@ -130,7 +130,7 @@ TEST_F(ObjectCode, FuncTargetsAndStrings)
 {
     app.m_FuncSettings.SetSize(3);
     app.m_FuncSettings[2].Name = "Mix";
-    EXPECT_EQ(Encode({"LD X0", "FUNC Mix"}), (Words{Ins(0, 1, 1), Op(0, 1), Ins(367, 1, 8), Op(2, 0)}));
+    EXPECT_EQ(Encode({"LD X0", "FUNC Mix"}), (WordList{Ins(0, 1, 1), Op(0, 1), Ins(367, 1, 8), Op(2, 0)}));
     int failure = 0;
     EXPECT_TRUE(Encode({"LD X0", "FUNC Missing"}, &failure).empty());
     EXPECT_EQ(failure, 1148);
@@ -190,7 +190,7 @@ TEST_F(ObjectCode, RefusesWhatCannotBeEncoded)
     EXPECT_EQ(coupler->ConvertLabel("P", &code), 1106);
     EXPECT_EQ(code.GetSize(), 0);
     EXPECT_EQ(coupler->ConvertLabel("P7", &code), 0);
-    EXPECT_EQ(krtest::Words(code), (Words{364u | (7u << 20)}));
+    EXPECT_EQ(krtest::Words(code), (WordList{364u | (7u << 20)}));
 }
 
 TEST_F(ObjectCode, ARefusedLineEndsTheListWithItsMessage)
@@ -205,7 +205,7 @@ TEST_F(ObjectCode, ARefusedLineEndsTheListWithItsMessage)
 
 // Reads the operands of the one instruction (of at most three operands) that
 // follows LD X0 back through the plug-in's decoder.
-std::vector<std::string> ReadBack(CCustomDLL* binding, const Words& w)
+std::vector<std::string> ReadBack(CCustomDLL* binding, const WordList& w)
 {
     std::vector<std::string> operands;
     const DWORD word = w.at(2);
@@ -273,7 +273,7 @@ TEST_F(ObjectCode, OperandsReadBackAsWritten)
         for (size_t k = 1; k < words.size(); ++k)
             line += " " + words[k];
         int failure = -1;
-        Words w = Encode({"LD X0", line.c_str()}, &failure);
+        WordList w = Encode({"LD X0", line.c_str()}, &failure);
         ASSERT_EQ(failure, 0) << line;
         std::vector<std::string> expected(words.begin() + 1, words.end());
         EXPECT_EQ(ReadBack(coupler->GetCustomDLL(), w), expected) << line;

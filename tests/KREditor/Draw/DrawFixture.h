@@ -123,6 +123,9 @@ protected:
 
 // How the recording canvas writes the selected view font and the colours a
 // text is drawn with.
+// The one-pixel black pen of outlines and lines.
+inline const std::string kPen = " pen(solid,0,0x000000)";
+
 inline std::string ViewText(const char* colour = "0x000000")
 {
     return std::string("font(\"View\",16,400) text(") + colour + ") bk(transparent)";

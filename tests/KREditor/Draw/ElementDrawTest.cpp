@@ -8,7 +8,7 @@ using krtest::DrawTest;
 using krtest::ViewText;
 using Calls = std::vector<std::string>;
 
-const std::string kPen = " pen(solid,0,0x000000)";
+using krtest::kPen;
 
 // The operand keeps a row clear of the bars' tops at 113: the view's
 // 16-pixel font, whose letters stand 13 pixels high, would reach them.

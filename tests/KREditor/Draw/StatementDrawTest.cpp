@@ -9,7 +9,7 @@ using krtest::DrawTest;
 using krtest::ViewText;
 using Calls = std::vector<std::string>;
 
-const std::string kPen = " pen(solid,0,0x000000)";
+using krtest::kPen;
 
 class StatementDrawTest : public DrawTest {
 protected:

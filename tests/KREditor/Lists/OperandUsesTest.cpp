@@ -161,7 +161,7 @@ TEST_F(OperandUses, TheCursorsElementPresetsItsFirstPlainDevice)
 
 // ---- the counts of a run ------------------------------------------------------------
 
-std::vector<std::string> Lines(const UseListResult& r)
+std::vector<std::string> UseLines(const UseListResult& r)
 {
     std::vector<std::string> lines;
     for (const NumberUse& n : r.rows)
@@ -179,7 +179,7 @@ TEST_F(OperandUses, EachNumberOfTheRunCountsItsUses)
     UseListResult r = ListOperandUses(*coupler, {&doc}, {"D100", 4, false, false});
     EXPECT_EQ(r.message, 0u);
     EXPECT_EQ(r.count, 4);
-    EXPECT_EQ(Lines(r), (std::vector<std::string>{"D100 2", "D101 2 speed", "D102 0", "D103 0"}));
+    EXPECT_EQ(UseLines(r), (std::vector<std::string>{"D100 2", "D101 2 speed", "D102 0", "D103 0"}));
 
     // Digit groups count once for each covered bit, in the device's radix.
     r = ListOperandUses(*coupler, {&doc}, {"X0", 16, false, true});
@@ -188,17 +188,17 @@ TEST_F(OperandUses, EachNumberOfTheRunCountsItsUses)
          {"X0", "X1", "X2", "X3", "X4", "X5", "X6", "X7", "X10", "X11", "X12", "X13", "X14", "X15", "X16"})
         bits.push_back(std::string(x) + " 1");
     bits.push_back("X17 2");
-    EXPECT_EQ(Lines(r), bits);
+    EXPECT_EQ(UseLines(r), bits);
 
     // The index register counts for itself, not for the number it indexes.
     r = ListOperandUses(*coupler, {&doc}, {"Z0", 6, false, true});
-    EXPECT_EQ(Lines(r), (std::vector<std::string>{"Z0 2"}));
+    EXPECT_EQ(UseLines(r), (std::vector<std::string>{"Z0 2"}));
 
     // All programs in scope.
     krtest::TestDoc other(coupler);
     Program(other, {"[X0] (D100)"});
     r = ListOperandUses(*coupler, {&doc, &other}, {"D100", 1, false, false});
-    EXPECT_EQ(Lines(r), (std::vector<std::string>{"D100 3"}));
+    EXPECT_EQ(UseLines(r), (std::vector<std::string>{"D100 3"}));
 }
 
 TEST_F(OperandUses, TheRunIsCheckedCutAndCapped)

@@ -13,7 +13,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 constexpr unsigned kFailed = static_cast<unsigned>(-1);
-constexpr unsigned kClear = 256, kEnd = 257;
+constexpr unsigned kClear = 256, kEndCode = 257;
 
 Bytes B(std::initializer_list<int> v)
 {
@@ -73,7 +73,7 @@ std::vector<unsigned> ReferenceCodes(const Bytes& in)
         }
         codes.push_back(cur);
     }
-    codes.push_back(kEnd);
+    codes.push_back(kEndCode);
     return codes;
 }
 
@@ -246,10 +246,10 @@ TEST(Lzw, DamagedStreamsFail)
         kr::LzwResult result;
     } cases[] = {
         {"empty", Bytes(), kr::LzwResult::NoClear},
-        {"no CLEAR", Layout({'a', 'b', kEnd}, kr::LzwEnding::File), kr::LzwResult::NoClear},
-        {"code beyond the next free code", Layout({kClear, 'a', 'b', 300, kEnd}, kr::LzwEnding::File),
+        {"no CLEAR", Layout({'a', 'b', kEndCode}, kr::LzwEnding::File), kr::LzwResult::NoClear},
+        {"code beyond the next free code", Layout({kClear, 'a', 'b', 300, kEndCode}, kr::LzwEnding::File),
          kr::LzwResult::BadCode},
-        {"undefined code first", Layout({kClear, 258, kEnd}, kr::LzwEnding::File), kr::LzwResult::BadCode},
+        {"undefined code first", Layout({kClear, 258, kEndCode}, kr::LzwEnding::File), kr::LzwResult::BadCode},
         {"truncated", Bytes(good.begin(), good.begin() + 7), kr::LzwResult::Truncated},
         {"no END", Layout({kClear, 'a', 'b'}, kr::LzwEnding::File), kr::LzwResult::Truncated},
         {"only CLEAR", Layout({kClear}, kr::LzwEnding::File), kr::LzwResult::Truncated},

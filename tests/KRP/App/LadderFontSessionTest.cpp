@@ -19,6 +19,7 @@
 #include "KRP/Frame/RibbonBar.h"
 #include "LadderText.h"
 #include "Screenshot.h"
+#include "PumpEvents.h"
 
 namespace {
 
@@ -27,14 +28,7 @@ using krtest::Press;
 
 constexpr UINT kOptionsCommand = 2074;
 
-// Lets the window lay itself out and, on a real screen, appear.
-void Settle()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < (QGuiApplication::platformName() == "xcb" ? 500 : 50))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using krtest::Settle;
 
 // Pixels other than the window's white in the area.
 int Ink(const QImage& picture, const QRect& area)
@@ -221,7 +215,7 @@ protected:
     QImage Picture(const QString& name)
     {
         m_window->GetView()->Invalidate();
-        Settle();
+        Settle(50, 500);
         const QImage picture = m_window->viewport()->grab().toImage();
         const QString platform = QGuiApplication::platformName() == "xcb" ? "xvfb" : "offscreen";
         const QString file = krtest::ArtifactsDir() + "/" + name + "-" + platform + ".png";

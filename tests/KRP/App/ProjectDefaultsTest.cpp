@@ -8,10 +8,11 @@
 #include "Registry.h"
 #include "Settings.h"
 #include "TempDir.h"
+#include "SettingsKey.h"
 
 namespace {
 
-const CString kKey = "Software\\KR\\KRPLC\\Settings";
+using krtest::kSettingsKey;
 
 class ProjectDefaultsTest : public ::testing::Test {
 protected:
@@ -191,12 +192,12 @@ TEST_F(ProjectDefaultsTest, TwoResetsLeaveWhatOneLeaves)
 
 TEST_F(ProjectDefaultsTest, NewProjectsAddressesAreTheUsersSettings)
 {
-    WriteRegString(HKEY_CURRENT_USER, kKey, "DefaultIpAddr", "10.0.0.5");
+    WriteRegString(HKEY_CURRENT_USER, kSettingsKey, "DefaultIpAddr", "10.0.0.5");
     CKRMXMainApp app;
     app.ProjDataInit();
     EXPECT_EQ(app.m_PlcDev.Ethernet.IpAddr, "10.0.0.5");
     EXPECT_EQ(app.m_PlcDev.Ethernet.DefaultGateway, kDefaultGateway);
-    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kKey, "DefaultGateway"), kDefaultGateway);
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kSettingsKey, "DefaultGateway"), kDefaultGateway);
 }
 
 TEST_F(ProjectDefaultsTest, AxisKindsOfTheFirstFourAxesFollowTheModel)

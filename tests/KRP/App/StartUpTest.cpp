@@ -20,10 +20,11 @@
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
 #include "TempDir.h"
+#include "SettingsKey.h"
 
 namespace {
 
-const CString kKey = "Software\\KR\\KRPLC\\Settings";
+using krtest::kSettingsKey;
 
 // Runs the program's start-up in this process against the built libraries,
 // with settings, clock, message boxes and the user's folders of its own.
@@ -165,10 +166,10 @@ TEST_F(StartUpTest, WithoutTheEditorLibraryTheStartUpEnds)
 
 TEST_F(StartUpTest, DisplaySettingsThatWouldBreakDrawingKeepTheirDefaults)
 {
-    m_store.Write(HKEY_CURRENT_USER, kKey, "ColumnWidth", DWORD{0});
-    m_store.Write(HKEY_CURRENT_USER, kKey, "LineHeight", DWORD{0xFFFFFFF0});
-    m_store.Write(HKEY_CURRENT_USER, kKey, "VariLineNum", DWORD{0});
-    m_store.Write(HKEY_CURRENT_USER, kKey, "DisplayComment", DWORD{1});
+    m_store.Write(HKEY_CURRENT_USER, kSettingsKey, "ColumnWidth", DWORD{0});
+    m_store.Write(HKEY_CURRENT_USER, kSettingsKey, "LineHeight", DWORD{0xFFFFFFF0});
+    m_store.Write(HKEY_CURRENT_USER, kSettingsKey, "VariLineNum", DWORD{0});
+    m_store.Write(HKEY_CURRENT_USER, kSettingsKey, "DisplayComment", DWORD{1});
     CKRMXMainApp app;
     app.ReadUserSettings();
     EXPECT_EQ(app.m_ColumnWidth, 65);

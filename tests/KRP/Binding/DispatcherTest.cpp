@@ -15,10 +15,11 @@
 #include "Registry.h"
 #include "ScriptedMessageBox.h"
 #include "UiThread.h"
+#include "Deliverables.h"
 
 namespace {
 
-CString EditorPath() { return CString(KR_BIN_DIR) + "/libKREditor.so"; }
+using krtest::EditorPath;
 
 // What the plug-in was asked, and what it answers.
 std::vector<int> g_pluginCommands;

@@ -6,6 +6,7 @@
 #include "KRP/Binding/PlugIn.h"
 #include "Library.h"
 #include "MiniPlugin.h"
+#include "Deliverables.h"
 
 namespace {
 
@@ -32,9 +33,8 @@ const char* const kEntryPoints[] = {"InitPlugIn",
                                     "KrOnlineSetting",
                                     "KrFirmwareCheck"};
 
-CString EditorPath() { return CString(KR_BIN_DIR) + "/libKREditor.so"; }
-
-CString PluginPath() { return CString(KR_BIN_DIR) + "/KRPlugin.krp"; }
+using krtest::EditorPath;
+using krtest::PluginPath;
 
 TEST(PlugInRecord, BindsTheEditorLibrarysEntryPointsByName)
 {

@@ -22,7 +22,7 @@ std::string Le32(int v)
     return s;
 }
 
-std::string Words(std::initializer_list<int> values)
+std::string LeWords(std::initializer_list<int> values)
 {
     std::string s;
     for (int v : values) {
@@ -88,8 +88,8 @@ protected:
     static std::string TwoRangesFile(int d100 = 1)
     {
         return Le32(1000) + Le32(2) +                                                                          //
-            Le32(0) + Field("D98") + Le32(15) + Words({0, 0, d100, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0xBEEF, 0, 0}) + //
-            Le32(1) + Field("W10") + Le32(16) + Words({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0});
+            Le32(0) + Field("D98") + Le32(15) + LeWords({0, 0, d100, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0xBEEF, 0, 0}) + //
+            Le32(1) + Field("W10") + Le32(16) + LeWords({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0});
     }
     bool Apply(CDeviceInitValEdit& edit, std::initializer_list<int> answers)
     {
@@ -372,8 +372,8 @@ TEST_F(DeviceInitValEditTest, TheSaveWritesTheFileAgainFromTheSetAndItsBlock)
     ASSERT_EQ(host.SaveProjXmlFile(), 1);
     EXPECT_EQ(krtest::ReadFileBytes(InitValFile()),
               Le32(1000) + Le32(2) + Le32(0) + Field("D98") + Le32(15) +
-                  Words({0, 0, 0x1234, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0xBEEF, 0, 0}) + Le32(1) + Field("W1E") + Le32(2) +
-                  Words({7, 0}));
+                  LeWords({0, 0, 0x1234, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0xBEEF, 0, 0}) + Le32(1) + Field("W1E") + Le32(2) +
+                  LeWords({7, 0}));
     EXPECT_EQ(Listed(), 1);
     ASSERT_EQ(host.SaveProjXmlFile(), 1);
     EXPECT_EQ(Listed(), 1);

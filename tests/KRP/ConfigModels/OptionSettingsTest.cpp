@@ -21,10 +21,11 @@
 #include "Resources.h"
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
+#include "SettingsKey.h"
 
 namespace {
 
-const CString kKey = "Software\\KR\\KRPLC\\Settings";
+using krtest::kSettingsKey;
 
 class OptionSettingsTest : public krtest::ProjectTest {
 protected:
@@ -44,7 +45,7 @@ protected:
         running.FontName = app.m_FontName;
         running.FontSize = app.m_FontSize;
         running.VariLineNum = app.GetVariLineNum();
-        return {COptionSettings::ReadStored(kKey), running};
+        return {COptionSettings::ReadStored(kSettingsKey), running};
     }
     static COptionValues Changed()
     {
@@ -168,7 +169,7 @@ TEST_F(OptionModelTest, AWrongEntryIsRefusedWithItsMessageAndNothingChanges)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fontSize) + " / " + c.rows);
-        const COptionValues stored = COptionSettings::ReadStored(kKey);
+        const COptionValues stored = COptionSettings::ReadStored(kSettingsKey);
         const COptionValues running = Running();
         host.calls.clear();
         COptionSettings model(&host);
@@ -187,7 +188,7 @@ TEST_F(OptionModelTest, AWrongEntryIsRefusedWithItsMessageAndNothingChanges)
             // One step: the rows, the application's members, then the views.
             EXPECT_EQ(m_box.Count(), 0u);
             EXPECT_EQ(host.app.m_ColumnWidth, 99);
-            EXPECT_EQ(COptionSettings::ReadStored(kKey).ColumnWidth, 99);
+            EXPECT_EQ(COptionSettings::ReadStored(kSettingsKey).ColumnWidth, 99);
             EXPECT_EQ(host.calls, (std::vector<std::string>{"rows " + std::to_string(host.variLineNum), "views"}));
             continue;
         }
@@ -197,7 +198,7 @@ TEST_F(OptionModelTest, AWrongEntryIsRefusedWithItsMessageAndNothingChanges)
         else
             EXPECT_NE(m_box.Last().text.find(c.message == IDS_OPTIONS_ROWS_RANGE ? "2048" : "72"), std::string::npos);
         EXPECT_TRUE(host.calls.empty());
-        EXPECT_EQ(COptionSettings::ReadStored(kKey), stored);
+        EXPECT_EQ(COptionSettings::ReadStored(kSettingsKey), stored);
         EXPECT_EQ(Running(), running);
     }
 }
@@ -224,7 +225,7 @@ TEST_F(OptionSettingsTest, StoredValuesOutsideTheirRangesAreBroughtIntoThemAtSta
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.stored));
-        m_store.Write(HKEY_CURRENT_USER, kKey, c.name, c.stored);
+        m_store.Write(HKEY_CURRENT_USER, kSettingsKey, c.name, c.stored);
         app.ReadUserSettings();
         EXPECT_EQ(Now().running.*c.member, c.read);
     }

@@ -47,6 +47,7 @@
 #include "Registry.h"
 #include "ScopedModalRunner.h"
 #include "Screenshot.h"
+#include "PumpEvents.h"
 
 namespace {
 
@@ -59,14 +60,7 @@ QString Artifact(const QString& name)
     return path + "/" + name + "-" + platform;
 }
 
-// Lets the windows lay themselves out and, on a real screen, appear.
-void Settle()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < (QGuiApplication::platformName() == "xcb" ? 600 : 100))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using krtest::Settle;
 
 int DarkPixels(const QImage& image)
 {

@@ -24,10 +24,11 @@
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
 #include "TempDir.h"
+#include "SettingsKey.h"
 
 namespace {
 
-const CString kKey = "Software\\KR\\KRPLC\\Settings";
+using krtest::kSettingsKey;
 
 // An editor object whose command texts and device collection the tests set and count.
 class TextCoupler : public CTCoupler {
@@ -165,18 +166,18 @@ TEST_F(MainFrameTest, PlacementIsKeptInTheUsersSettings)
         frame.setGeometry(120, 80, 560, 400);
         frame.OnDestroy();
     }
-    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLen"), CMainFrame::kPlacementLength);
-    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmShowCmd"), CMainFrame::kShowNormal);
-    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLeft"), 120u);
-    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmRight"), 680u);
-    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmBottom"), 480u);
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmLen"), CMainFrame::kPlacementLength);
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmShowCmd"), CMainFrame::kShowNormal);
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmLeft"), 120u);
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmRight"), 680u);
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmBottom"), 480u);
     {
         WatchedFrame frame;
         ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
         EXPECT_EQ(frame.geometry(), QRect(120, 80, 560, 400));
     }
     // A run that ended maximised starts maximised, restoring to the stored rectangle.
-    WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmShowCmd", CMainFrame::kShowMaximized);
+    WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmShowCmd", CMainFrame::kShowMaximized);
     WatchedFrame frame;
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     frame.ShowFrame();
@@ -252,13 +253,13 @@ TEST_F(MainFrameTest, TheFrameOpensWithinTheScreen)
         kr::CMemorySettingsStore store;
         kr::ISettingsStore* saved = kr::SetSettingsStore(&store);
         if (c.stored.isValid()) {
-            WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLen", CMainFrame::kPlacementLength);
-            WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmShowCmd", CMainFrame::kShowNormal);
-            WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLeft", static_cast<DWORD>(c.stored.left()));
-            WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmTop", static_cast<DWORD>(c.stored.top()));
-            WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmRight",
+            WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmLen", CMainFrame::kPlacementLength);
+            WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmShowCmd", CMainFrame::kShowNormal);
+            WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmLeft", static_cast<DWORD>(c.stored.left()));
+            WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmTop", static_cast<DWORD>(c.stored.top()));
+            WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmRight",
                           static_cast<DWORD>(c.stored.left() + c.stored.width()));
-            WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmBottom",
+            WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmBottom",
                           static_cast<DWORD>(c.stored.top() + c.stored.height()));
         }
         WatchedFrame frame;
@@ -302,16 +303,16 @@ TEST_F(MainFrameTest, FirstStartOnARealScreenShowsTheWholeFrame)
 
 TEST_F(MainFrameTest, PlacementWithoutAreaOrUnwritableSettingsChangesNothing)
 {
-    WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLen", 44);
-    WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLeft", 500);
-    WriteRegDword(HKEY_CURRENT_USER, kKey, "WinFrmRight", 100);
+    WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmLen", 44);
+    WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmLeft", 500);
+    WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmRight", 100);
     WatchedFrame frame;
     frame.resize(640, 480);
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     EXPECT_EQ(frame.size(), QSize(640, 480));
     m_store.SetReadOnly(true);
     frame.OnDestroy();
-    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kKey, "WinFrmLeft"), 500u);
+    EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmLeft"), 500u);
 }
 
 TEST_F(MainFrameTest, PromptsAndToolTipsComeFromTheLadderEditor)

@@ -84,13 +84,7 @@ void ExpectChinese(const QStringList& texts, const char* window)
         EXPECT_TRUE(SpeaksChinese(text)) << window << ": " << text.toStdString();
 }
 
-void Settle()
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < (QGuiApplication::platformName() == "xcb" ? 600 : 100))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using krtest::Settle;
 
 // A tool bar of pictures only tells its texts in the buttons' tips: on a
 // real screen, the window is kept once more with the first tip shown.

@@ -20,6 +20,7 @@
 #include "qt/QtCellGrid.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
+#include "DialogKeys.h"
 
 namespace {
 
@@ -34,12 +35,7 @@ void TypeInto(CCellGrid& grid, int row, int col, const char* text)
     ASSERT_TRUE(grid.Commit());
 }
 
-void ClickOk(QDialog& dialog)
-{
-    for (QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
-        if (dialog.findChild<QDialogButtonBox*>()->buttonRole(button) == QDialogButtonBox::AcceptRole)
-            button->click();
-}
+using krtest::ClickOk;
 
 // Kept under build/artifacts for a person to look at, named by the screen
 // it was taken on (offscreen, or a real X server).

@@ -26,6 +26,7 @@
 #include "PumpEvents.h"
 #include "qt/QtModal.h"
 #include "Screenshot.h"
+#include "DialogKeys.h"
 
 namespace {
 
@@ -52,15 +53,7 @@ void Press(QWidget* target, Qt::Key key, const QString& text = QString())
     QApplication::processEvents();
 }
 
-// The OK of a window whose buttons are the shared pair.
-void ClickOk(QDialog& dialog)
-{
-    auto* box = dialog.findChild<QDialogButtonBox*>();
-    ASSERT_NE(box, nullptr);
-    for (QAbstractButton* button : box->buttons())
-        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
-            button->click();
-}
+using krtest::ClickOk;
 
 class PluginWindowsTest : public krtest::ProjectTest {
 protected:

@@ -26,7 +26,7 @@ namespace {
 using krtest::BlockText;
 using Lines = std::vector<std::string>;
 
-const std::string kEnd = "|- - - - - - - - - - - #{END}";
+const std::string kEndRow = "|- - - - - - - - - - - #{END}";
 
 class EntryDialogFlow : public krtest::ViewTest {
 protected:
@@ -89,21 +89,21 @@ TEST_F(EntryDialogFlow, TypedCountsOfLinesAreDeletedAndUndoneExactly)
          0,
          "",
          {"|[X0] d[X1] {MOV K1 D0} - - - - - - (Y0)", "|[X2] b[X3] - - - - - - - - - (Y1)",
-          "|[X4] u. [X5] - - - - - - - - (Y2)", kEnd}},
+          "|[X4] u. [X5] - - - - - - - - (Y2)", kEndRow}},
         {"two vertical lines down the same column",
          2013,
          2,
          0,
          "2",
          {"|[X0] [X1] d{MOV K1 D0} - - - - - - (Y0)", "|[X2] [X3] u- - - - - - - - - (Y1)",
-          "|[X4] . [X5] - - - - - - - - (Y2)", kEnd}},
+          "|[X4] . [X5] - - - - - - - - (Y2)", kEndRow}},
         {"two horizontal cells from the cursor",
          2014,
          2,
          1,
          "2",
          {"|[X0] d[X1] d{MOV K1 D0} - - - - - - (Y0)", "|[X2] b. u. - - - - - - - - (Y1)",
-          "|[X4] u. [X5] - - - - - - - - (Y2)", kEnd}},
+          "|[X4] u. [X5] - - - - - - - - (Y2)", kEndRow}},
         {"more vertical lines than rows below", 2013, 2, 0, "5", {}},
     };
     for (const auto& c : cases) {

@@ -39,12 +39,6 @@
 
 namespace {
 
-QString Artifacts()
-{
-    const QString path = krtest::ArtifactsDir();
-    return path;
-}
-
 // Lets the windows lay themselves out and, on a real screen, appear.
 void Settle(QWidget* window)
 {
@@ -147,7 +141,7 @@ TEST_F(ProgramWindowTest, AProjectOpensWithItsProgramsInViewsOfTheMainWindow)
     const QImage shot = QGuiApplication::platformName() == "xcb"
         ? QGuiApplication::primaryScreen()->grabWindow(0).toImage()
         : frame->grab().toImage();
-    ASSERT_TRUE(shot.save(Artifacts() + "/" + name)) << name.toStdString();
+    ASSERT_TRUE(shot.save(krtest::ArtifactsDir() + "/" + name)) << name.toStdString();
     // The program's window shows its ladder: lines and texts inside it.
     auto* window = dynamic_cast<CLadderViewWnd*>(static_cast<CChildFrame*>(frame->MDIGetActive())->widget());
     ASSERT_NE(window, nullptr);
@@ -235,7 +229,7 @@ TEST_F(ProgramWindowTest, AnEditAndItsUndoShowInTheWindow)
     Settle(frame);
     ASSERT_EQ(main->GetContact(2, 0)->GetLadderSymbol(), SymbolNone);
     const QImage edited = window->viewport()->grab().toImage();
-    ASSERT_TRUE(edited.save(Artifacts() + "/ladder-after-delete.png"));
+    ASSERT_TRUE(edited.save(krtest::ArtifactsDir() + "/ladder-after-delete.png"));
     EXPECT_NE(edited, before);
 
     ASSERT_TRUE(view->OnCommand(ID_EDIT_UNDO));
@@ -243,7 +237,7 @@ TEST_F(ProgramWindowTest, AnEditAndItsUndoShowInTheWindow)
     Settle(frame);
     EXPECT_EQ(main->GetContact(2, 0)->GetOperand(), "X1");
     const QImage undone = window->viewport()->grab().toImage();
-    ASSERT_TRUE(undone.save(Artifacts() + "/ladder-after-undo.png"));
+    ASSERT_TRUE(undone.save(krtest::ArtifactsDir() + "/ladder-after-undo.png"));
     EXPECT_EQ(undone, before);
     app.ExitInstance();
 }
@@ -257,7 +251,7 @@ TEST_F(ProgramWindowTest, AViewPrintsItsPagesToAPdfFile)
     ASSERT_NE(view, nullptr);
     app.m_LineComment = 1;
 
-    const QString pdf = Artifacts() + "/ladder-print.pdf";
+    const QString pdf = krtest::ArtifactsDir() + "/ladder-print.pdf";
     QFile::remove(pdf);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -274,7 +268,7 @@ TEST_F(ProgramWindowTest, AViewPrintsItsPagesToAPdfFile)
 
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
     ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils) is missing: run scripts/setup.sh";
-    const QString png = Artifacts() + "/ladder-print-page1";
+    const QString png = krtest::ArtifactsDir() + "/ladder-print-page1";
     QProcess convert;
     convert.start(pdftoppm, {"-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile", pdf, png});
     ASSERT_TRUE(convert.waitForFinished(60000));

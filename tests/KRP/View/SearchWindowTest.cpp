@@ -37,12 +37,6 @@
 
 namespace {
 
-QString Artifacts()
-{
-    const QString path = krtest::ArtifactsDir();
-    return path;
-}
-
 // The editor's dialogs by their names: the classes stay inside the library.
 std::vector<QDialog*> OperandSearchWindows()
 {
@@ -65,7 +59,7 @@ void Picture(QWidget* frame, QDialog& dialog, const char* name)
     QPainter painter(&shot);
     painter.drawImage(shot.width() - box.width() - 40, 160, box);
     painter.end();
-    EXPECT_TRUE(shot.save(Artifacts() + "/" + name)) << name;
+    EXPECT_TRUE(shot.save(krtest::ArtifactsDir() + "/" + name)) << name;
 }
 
 // The hit's row across the program's window, on the screen.
@@ -99,7 +93,7 @@ void ScreenPicture(QWidget* frame, QWidget* dialog, const QString& name)
         painter.drawImage(dialog->geometry().topLeft() - area.topLeft(), dialog->grab().toImage());
     }
     const QString platform = QGuiApplication::platformName() == "xcb" ? "xvfb" : "offscreen";
-    EXPECT_TRUE(shot.save(Artifacts() + "/" + name + "-" + platform + ".png")) << name.toStdString();
+    EXPECT_TRUE(shot.save(krtest::ArtifactsDir() + "/" + name + "-" + platform + ".png")) << name.toStdString();
 }
 
 class SearchWindowTest : public krtest::AppTest {

@@ -55,6 +55,21 @@ inline std::string FramedDoc(document* doc)
     return Framed(Bytes(payload));
 }
 
+// An accepted reply of the type, with an array field of count items when
+// one is named.
+inline std::string Accepted(DWORD type = 2, const char* field = nullptr, size_t count = 0)
+{
+    document* doc = docCreate(type);
+    kr::DocSetU32(doc, "COMM_COMMAND", 2);
+    if (field) {
+        std::vector<DWORD> items(count);
+        for (size_t i = 0; i < count; ++i)
+            items[i] = 0x10000 + static_cast<DWORD>(i);
+        kr::DocSetU32Array(doc, field, items);
+    }
+    return FramedDoc(doc);
+}
+
 // A clean settings store and an editor object stand-in for each test: the
 // link only keeps its words under the object's address.
 class LinkTest : public ::testing::Test {

@@ -10,20 +10,6 @@ using namespace linktest;
 
 namespace {
 
-// An accepted reply of the type with an array field of count items.
-std::string Accepted(DWORD type, const char* field = nullptr, size_t count = 0)
-{
-    document* doc = docCreate(type);
-    kr::DocSetU32(doc, "COMM_COMMAND", 2);
-    if (field) {
-        std::vector<DWORD> items(count);
-        for (size_t i = 0; i < count; ++i)
-            items[i] = 0x10000 + static_cast<DWORD>(i);
-        kr::DocSetU32Array(doc, field, items);
-    }
-    return FramedDoc(doc);
-}
-
 class ReplyLimits : public LinkTest {
 protected:
     ReplyLimits()

@@ -10,13 +10,6 @@ using namespace linktest;
 
 namespace {
 
-std::string Accepted(DWORD type = 2)
-{
-    document* doc = docCreate(type);
-    kr::DocSetU32(doc, "COMM_COMMAND", 2);
-    return FramedDoc(doc);
-}
-
 // A file list: count, sizes and the names text.
 std::string List(DWORD count, std::vector<DWORD> sizes, const char* names)
 {
