@@ -443,13 +443,34 @@ bool CCellGrid::FirstCell(int& row, int& col) const
     return false;
 }
 
-bool CCellGrid::NextEditable(int& row, int& col) const
+bool StepToEditableCell(bool forward, int& row, int& col, int firstRow, int rows, int firstCol, int cols,
+                        const std::function<bool(int row, int col)>& editable)
 {
+    if (rows <= firstRow || cols <= firstCol)
+        return false;
     int r = row;
-    int c = col + 1;
-    for (; r < m_rows; ++r, c = m_fixedCols)
-        for (; c < m_cols; ++c)
-            if (IsEditable(r, c)) {
+    int c = col;
+    if (forward) {
+        if (r < firstRow) {
+            r = firstRow;
+            c = firstCol - 1;
+        }
+        for (c = std::max(c + 1, firstCol); r < rows; ++r, c = firstCol)
+            for (; c < cols; ++c)
+                if (editable(r, c)) {
+                    row = r;
+                    col = c;
+                    return true;
+                }
+        return false;
+    }
+    if (r >= rows) {
+        r = rows - 1;
+        c = cols;
+    }
+    for (c = std::min(c - 1, cols - 1); r >= firstRow; --r, c = cols - 1)
+        for (; c >= firstCol; --c)
+            if (editable(r, c)) {
                 row = r;
                 col = c;
                 return true;
@@ -457,18 +478,16 @@ bool CCellGrid::NextEditable(int& row, int& col) const
     return false;
 }
 
+bool CCellGrid::NextEditable(int& row, int& col) const
+{
+    return StepToEditableCell(true, row, col, m_fixedRows, m_rows, m_fixedCols, m_cols,
+                              [this](int r, int c) { return IsEditable(r, c); });
+}
+
 bool CCellGrid::PreviousEditable(int& row, int& col) const
 {
-    int r = row;
-    int c = col - 1;
-    for (; r >= m_fixedRows; --r, c = m_cols - 1)
-        for (; c >= m_fixedCols; --c)
-            if (IsEditable(r, c)) {
-                row = r;
-                col = c;
-                return true;
-            }
-    return false;
+    return StepToEditableCell(false, row, col, m_fixedRows, m_rows, m_fixedCols, m_cols,
+                              [this](int r, int c) { return IsEditable(r, c); });
 }
 
 bool CCellGrid::TabTarget(bool forward, int& row, int& col) const

@@ -100,6 +100,15 @@ struct CCellMove {
 // The normal background of a cell, the grid's own.
 inline constexpr COLORREF kCellDefaultColor = 0xFF000000u;
 
+// The walk of Tab (forward) and Shift+Tab through the cells of a grid: from
+// (row, col) to the next or previous cell in reading order that takes typing,
+// across rows, among rows firstRow..rows-1 and columns firstCol..cols-1. A
+// start outside those bounds walks from the nearest end (a row past the last
+// steps back into the last cell). Row and col become the cell found; false
+// when there is none that way, and the keyboard goes on out of the grid.
+KRPLATFORM_API bool StepToEditableCell(bool forward, int& row, int& col, int firstRow, int rows, int firstCol, int cols,
+                                       const std::function<bool(int row, int col)>& editable);
+
 class KRPLATFORM_API CCellGrid {
 public:
     // The screen layer that shows the grid.

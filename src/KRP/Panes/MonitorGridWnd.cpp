@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "qt/QtCanvas.h"
+#include "qt/QtCellGrid.h"
 #include "qt/QtText.h"
 
 namespace {
@@ -49,6 +50,17 @@ UINT DragButtons(Qt::MouseButtons buttons)
 
 CPoint ToCPoint(const QPoint& point) { return CPoint(point.x(), point.y()); }
 
+// Whether the event is a press of Tab (forward) or Shift+Tab, which the grid
+// takes as every grid of the program does.
+bool IsTabKey(const QEvent* event, bool& forward)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const CellKey key = kr::CellKeyOf(static_cast<const QKeyEvent*>(event));
+    forward = key == CellKey::Tab;
+    return key == CellKey::Tab || key == CellKey::BackTab;
+}
+
 } // namespace
 
 // ---- text editor ----------------------------------------------------------------
@@ -65,6 +77,12 @@ CMonitorEditCtrl::CMonitorEditCtrl(CMonitorGridWnd* grid, int item, int subItem,
 
 bool CMonitorEditCtrl::event(QEvent* event)
 {
+    // Before the widget's own Tab handling, which would take the keyboard
+    // out of the grid.
+    if (bool forward = true; IsTabKey(event, forward)) {
+        m_grid->TabKey(forward);
+        return true;
+    }
     // What is typed into the cell is the cell's: a key with Ctrl held, and
     // Return, Delete and Escape, go to it before the main window's keys.
     if (event->type() == QEvent::ShortcutOverride) {
@@ -96,8 +114,17 @@ void CMonitorEditCtrl::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     // The line edit's own context menu takes the focus for a moment only.
-    if (event->reason() != Qt::PopupFocusReason)
+    // Another window coming to the front (a message of the monitor cycle,
+    // another program) ends nothing either: a value half typed is never
+    // written; it waits in the cell for the user's Return, Tab or click.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
         Commit();
+}
+
+void CMonitorEditCtrl::OpenedByTab()
+{
+    m_byTab = true;
+    selectAll();
 }
 
 void CMonitorEditCtrl::Cancel()
@@ -115,8 +142,10 @@ void CMonitorEditCtrl::Commit()
     CGridEdit edit;
     edit.Item = m_item;
     edit.SubItem = m_subItem;
-    edit.HasText = !m_escaped;
-    edit.Text = m_escaped ? CString() : kr::FromQString(text());
+    // A cell Tab only passed through keeps its text: its shown value is not
+    // written back to the controller.
+    edit.HasText = !m_escaped && (!m_byTab || isModified());
+    edit.Text = edit.HasText ? kr::FromQString(text()) : CString();
     edit.Origin = m_subItem == 1 ? CGridEdit::TypedValue : CGridEdit::Other;
     QPointer<CMonitorGridWnd> grid = m_grid;
     deleteLater();
@@ -151,6 +180,15 @@ void CMonitorCombo::hidePopup()
     // Closing the list, by a choice or otherwise, commits.
     m_grid->setFocus();
     Commit();
+}
+
+bool CMonitorCombo::event(QEvent* event)
+{
+    if (bool forward = true; IsTabKey(event, forward)) {
+        m_grid->TabKey(forward);
+        return true;
+    }
+    return QComboBox::event(event);
 }
 
 void CMonitorCombo::keyPressEvent(QKeyEvent* event)
@@ -396,18 +434,82 @@ void CMonitorGridWnd::Place(QWidget* editor, int row, int column)
     m_openEditor = editor;
 }
 
-void CMonitorGridWnd::OpenTextEditor(int row, int column, const CString& text)
+void CMonitorGridWnd::ShowCell(int row, int column)
 {
-    EnsureVisible(row);
-    Place(new CMonitorEditCtrl(this, row, column < 0 ? 0 : column, text), row, column < 0 ? 0 : column);
+    if (row >= 0 && row < m_model->rowCount() && column >= 0 && column < m_model->columnCount())
+        scrollTo(m_model->index(row, column));
 }
 
-void CMonitorGridWnd::OpenList(int row, int column, const CStringList& list, const CString& current)
+void CMonitorGridWnd::OpenTextEditor(int row, int column, const CString& text, Opening how)
 {
+    column = column < 0 ? 0 : column;
+    ShowCell(row, column);
+    auto* edit = new CMonitorEditCtrl(this, row, column, text);
+    if (how == Opening::Tab)
+        edit->OpenedByTab();
+    Place(edit, row, column);
+}
+
+void CMonitorGridWnd::OpenList(int row, int column, const CStringList& list, const CString& current, Opening how)
+{
+    ShowCell(row, column);
     auto* combo = new CMonitorCombo(this, row, column, list);
     combo->setCurrentIndex(combo->findText(kr::ToQString(current)));
     Place(combo, row, column);
-    combo->showPopup();
+    // Passing through by Tab, the list drops down only when asked (F4, Alt+Down).
+    if (how == Opening::User)
+        combo->showPopup();
+}
+
+void CMonitorGridWnd::EndOpenEditor()
+{
+    QPointer<QWidget> editor = m_openEditor;
+    if (!editor)
+        return;
+    // The grid keeps the keyboard while the editor goes, as Return hands it
+    // over; that loss of focus commits. An editor that had not the keyboard
+    // is told directly (a commit happens once only).
+    setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<CMonitorEditCtrl*>(editor))
+        edit->Commit();
+    else if (auto* combo = qobject_cast<CMonitorCombo*>(editor))
+        combo->Commit();
+    m_openEditor = nullptr;
+}
+
+void CMonitorGridWnd::TabKey(bool forward)
+{
+    // While a row is dragged the keys change nothing.
+    if (m_grid.m_dragging)
+        return;
+    int row = m_grid.GetSelectedItem();
+    int column = m_grid.m_curColumn;
+    bool newRow = false;
+    if (auto* edit = qobject_cast<CMonitorEditCtrl*>(m_openEditor)) {
+        row = edit->m_item;
+        column = edit->m_subItem;
+        newRow = row == -1;
+    } else if (auto* combo = qobject_cast<CMonitorCombo*>(m_openEditor)) {
+        row = combo->m_item;
+        column = combo->m_subItem;
+    }
+    const int rowsBefore = m_grid.GetItemCount();
+    EndOpenEditor();
+    if (newRow) {
+        // The new-row editor stands below the last row: its name went into a
+        // row of its own when the grid took it, and Tab goes on from there.
+        const int rows = m_grid.GetItemCount();
+        row = rows > rowsBefore ? rows - 1 : rows;
+        column = 0;
+    }
+    if (m_grid.OnTab(forward, row, column)) {
+        if (!m_openEditor)
+            setFocus(Qt::OtherFocusReason);
+        viewport()->update();
+        return;
+    }
+    setFocus(Qt::OtherFocusReason);
+    kr::FocusPastGrid(this, forward);
 }
 
 void CMonitorGridWnd::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -541,6 +643,16 @@ void CMonitorGridWnd::mouseDoubleClickEvent(QMouseEvent* event)
         m_grid.SetSelectedItem(-1);
     m_grid.OnDblclk();
     viewport()->update();
+}
+
+bool CMonitorGridWnd::event(QEvent* event)
+{
+    // Before the widget's own Tab handling, which would move the focus on.
+    if (bool forward = true; IsTabKey(event, forward)) {
+        TabKey(forward);
+        return true;
+    }
+    return QTreeView::event(event);
 }
 
 void CMonitorGridWnd::keyPressEvent(QKeyEvent* event)

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeView>
 
@@ -12,13 +13,19 @@ class CMonitorGridWnd;
 
 // The in-cell text editor. Return and Escape only hand the focus back to the
 // grid; the commit comes from the loss of focus, once, also when a message
-// box that the commit opens takes the focus again.
+// box that the commit opens takes the focus again. Tab and Shift+Tab go to
+// the grid, which commits the editor and moves on.
 class CMonitorEditCtrl : public QLineEdit {
     Q_OBJECT
 public:
     CMonitorEditCtrl(CMonitorGridWnd* grid, int item, int subItem, const CString& initialText);
     // Closes the editor as Escape does: nothing is stored.
     void Cancel();
+    // Ends the editor as the loss of focus does; once only.
+    void Commit();
+    // Opened by Tab: the text stands selected, and a text the user left as
+    // it came commits nothing.
+    void OpenedByTab();
 
     int m_item;
     int m_subItem;
@@ -31,11 +38,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void Commit();
     void WidenToText();
 
     CMonitorGridWnd* m_grid;
     bool m_committed = false;
+    bool m_byTab = false;
 };
 
 // The drop-down list over a list cell; closing the list commits its choice.
@@ -50,14 +57,15 @@ public:
     BOOL m_escaped = 0;
 
     void hidePopup() override;
+    // Ends the list as the loss of focus does; once only.
+    void Commit();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void Commit();
-
     CMonitorGridWnd* m_grid;
     bool m_committed = false;
 };
@@ -91,6 +99,10 @@ public:
     void EndEdit(const CGridEdit& edit);
     // The open in-cell editor, if any.
     QWidget* OpenEditor() const { return m_openEditor; }
+    // Tab (forward) or Shift+Tab in the grid or its editor: the open editor
+    // commits, and the next or previous cell that takes typing opens; past
+    // the last cell, or before the first, the window's other controls.
+    void TabKey(bool forward);
 
     void BeginInsertRows(int first, int last) override;
     void EndInsertRows() override;
@@ -100,8 +112,8 @@ public:
     void EnsureVisible(int row) override;
     void SetRedraw(bool on) override;
     void SetWaitCursor(bool on) override;
-    void OpenTextEditor(int row, int column, const CString& text) override;
-    void OpenList(int row, int column, const CStringList& list, const CString& current) override;
+    void OpenTextEditor(int row, int column, const CString& text, Opening how) override;
+    void OpenList(int row, int column, const CStringList& list, const CString& current, Opening how) override;
     int ColumnCount() const override;
     void InvalidateParent() override;
     void BeginDragImage(int row, CPoint point) override;
@@ -118,6 +130,7 @@ public:
     QRect CellRect(int row, int column) const;
 
 protected:
+    bool event(QEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -130,10 +143,15 @@ protected:
 
 private:
     void Place(QWidget* editor, int row, int column);
+    // Scrolls the cell into view, across as well as down.
+    void ShowCell(int row, int column);
+    // Commits the open editor, keeping the keyboard in the grid.
+    void EndOpenEditor();
 
     CBaseGridCtrl& m_grid;
     CGridModel* m_model;
-    QWidget* m_openEditor = nullptr;
+    // Guarded: a list left without a choice goes without telling the grid.
+    QPointer<QWidget> m_openEditor;
     int m_waitCursors = 0;
     // A press on a row that may turn into a drag once the pointer moves far enough.
     int m_pressRow = -1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "CellGrid.h"
 #include "KRP/View/MonitorResource.h"
 #include "KRP/View/MonitorValue.h"
 
@@ -62,6 +63,11 @@ BOOL CBaseGridCtrl::OnVkSubtract(CTreeItem*, int) { return 1; }
 BOOL CBaseGridCtrl::OnVkAdd(CTreeItem*, int) { return 1; }
 BOOL CBaseGridCtrl::OnVkReturn() { return 0; }
 BOOL CBaseGridCtrl::OnItemLButtonDown(int, int) { return 1; }
+bool CBaseGridCtrl::IsCellEditable(int row, int column)
+{
+    return GetTreeItem(row) && column >= 0 && column < GetNumCol();
+}
+void CBaseGridCtrl::OpenTabbedCell(int row, int column) { EditLabelEx(row, column, CGridHost::Opening::Tab); }
 
 void CBaseGridCtrl::OnControlLButtonDown(int row, int column)
 {
@@ -70,7 +76,7 @@ void CBaseGridCtrl::OnControlLButtonDown(int row, int column)
         return;
     }
     if (CTreeItem* node = GetTreeItem(row))
-        Host()->OpenTextEditor(row, 0, node->m_info->GetItemText());
+        Host()->OpenTextEditor(row, 0, node->m_info->GetItemText(), CGridHost::Opening::User);
 }
 
 void CBaseGridCtrl::OnUpdateListViewItem(CTreeItem* node, const CGridEdit& edit)
@@ -527,12 +533,12 @@ BOOL CBaseGridCtrl::OnLButtonDown(int row, int column, CPoint point, const CRect
     return 1;
 }
 
-void CBaseGridCtrl::EditLabelEx(int row, int column)
+void CBaseGridCtrl::EditLabelEx(int row, int column, CGridHost::Opening how)
 {
     if (!GetTreeItem(row))
         return;
     Host()->EnsureVisible(row);
-    Host()->OpenTextEditor(row, column, GetItemText(row, column));
+    Host()->OpenTextEditor(row, column, GetItemText(row, column), how);
 }
 
 bool CBaseGridCtrl::OnKey(GridKey key)
@@ -544,7 +550,7 @@ bool CBaseGridCtrl::OnKey(GridKey key)
         if (OnVkReturn() || !node || m_curColumn == -1)
             return false;
         if (m_curColumn == 0)
-            Host()->OpenTextEditor(row, 0, node->m_info->GetItemText());
+            Host()->OpenTextEditor(row, 0, node->m_info->GetItemText(), CGridHost::Opening::User);
         else
             EditLabelEx(row, m_curColumn);
         return true;
@@ -603,12 +609,33 @@ void CBaseGridCtrl::OnDblclk()
         if (m_curColumn >= 2 && m_curColumn <= 4)
             return;
         if (m_curColumn == 0)
-            Host()->OpenTextEditor(row, 0, node->m_info->GetItemText());
+            Host()->OpenTextEditor(row, 0, node->m_info->GetItemText(), CGridHost::Opening::User);
         else
             EditLabelEx(row, m_curColumn);
         return;
     }
-    Host()->OpenTextEditor(-1, m_curColumn, CString());
+    Host()->OpenTextEditor(-1, m_curColumn, CString(), CGridHost::Opening::User);
+}
+
+bool CBaseGridCtrl::OnTab(bool forward, int row, int column)
+{
+    if (row < 0) {
+        if (!forward)
+            return false;
+        row = 0;
+        column = -1;
+    }
+    if (!StepToEditableCell(forward, row, column, 0, GetItemCount(), 0, GetNumCol(),
+                            [this](int r, int c) { return IsCellEditable(r, c); }))
+        return false;
+    const int before = GetSelectedItem();
+    SetSelectedItem(row);
+    m_curColumn = column;
+    if (before >= 0 && before != row && before < GetItemCount())
+        Host()->RowsChanged(before, before);
+    Host()->RowsChanged(row, row);
+    OpenTabbedCell(row, column);
+    return true;
 }
 
 void CBaseGridCtrl::OnEndlabeledit(const CGridEdit& edit)

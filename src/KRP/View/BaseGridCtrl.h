@@ -133,10 +133,20 @@ public:
     virtual void EnsureVisible(int row) = 0;
     virtual void SetRedraw(bool on) = 0;
     virtual void SetWaitCursor(bool on) = 0;
+    // How an in-cell editor comes up. At the user's Return, click or
+    // double-click the text editor puts its caret at the start and the list
+    // drops down. On a cell that Tab or Shift+Tab reached the text stands
+    // selected, so that typing replaces it, the list stays closed until asked
+    // for, and an editor left as it came commits nothing: passing a value
+    // cell never writes its shown value back to the controller.
+    enum class Opening {
+        User,
+        Tab
+    };
     // In-cell editors: a text editor over a cell (row -1: below the last row),
     // and a drop-down list over a list cell. Each commits once through EndLabelEdit.
-    virtual void OpenTextEditor(int row, int column, const CString& text) = 0;
-    virtual void OpenList(int row, int column, const CStringList& list, const CString& current) = 0;
+    virtual void OpenTextEditor(int row, int column, const CString& text, Opening how) = 0;
+    virtual void OpenList(int row, int column, const CStringList& list, const CString& current, Opening how) = 0;
     virtual int ColumnCount() const = 0;
     // The window that holds the grid needs to be repainted.
     virtual void InvalidateParent() = 0;
@@ -200,6 +210,12 @@ public:
     virtual BOOL OnVkAdd(CTreeItem* node, int row);
     virtual BOOL OnVkReturn();
     virtual BOOL OnItemLButtonDown(int row, int column);
+    // Whether Tab and Shift+Tab stop on the cell: one the user may type into
+    // or choose for. The base takes every cell of a row.
+    virtual bool IsCellEditable(int row, int column);
+    // Opens the editor of a cell that Tab or Shift+Tab reached; the base
+    // opens the text editor.
+    virtual void OpenTabbedCell(int row, int column);
     virtual CTreeItem* InsertRootItem(CItemInfo* info, int position);
     virtual CTreeItem* InsertRootItem(CItemInfo* info);
 
@@ -264,8 +280,14 @@ public:
     };
     bool OnKey(GridKey key);
     void OnDblclk();
+    // Tab (forward) or Shift+Tab from the cell (row, column), after its editor
+    // committed; row -1: from no cell, where Tab starts at the first and
+    // Shift+Tab goes out. The next or previous cell that takes typing, across
+    // rows, becomes current with its editor open. false when there is none:
+    // the keyboard goes on to the window's other controls.
+    bool OnTab(bool forward, int row, int column);
     void OnEndlabeledit(const CGridEdit& edit);
-    void EditLabelEx(int row, int column);
+    void EditLabelEx(int row, int column, CGridHost::Opening how = CGridHost::Opening::User);
     // Whether dropping the dragged row onto the target row may move it, and the move.
     BOOL CanDrop(int dragRow, int dropRow) const;
     BOOL DropRow(int dragRow, int dropRow);
@@ -309,8 +331,8 @@ public:
         void EnsureVisible(int) override { }
         void SetRedraw(bool) override { }
         void SetWaitCursor(bool) override { }
-        void OpenTextEditor(int, int, const CString&) override { }
-        void OpenList(int, int, const CStringList&, const CString&) override { }
+        void OpenTextEditor(int, int, const CString&, Opening) override { }
+        void OpenList(int, int, const CStringList&, const CString&, Opening) override { }
         int ColumnCount() const override { return 5; }
         void InvalidateParent() override { }
     };

@@ -160,7 +160,7 @@ BOOL CMonitorGridCtrl::OnDeleteItem(CTreeItem*, int row)
     return 1;
 }
 
-bool CMonitorGridCtrl::OpenListAt(int row, int column)
+bool CMonitorGridCtrl::OpenListAt(int row, int column, CGridHost::Opening how)
 {
     CTreeItem* node = GetTreeItem(row);
     if (!node)
@@ -173,7 +173,7 @@ bool CMonitorGridCtrl::OpenListAt(int row, int column)
     if (column == ColFormat && IsFixedFormatMonitorType(TypeOf(node->m_info)))
         return true;
     Host()->EnsureVisible(row);
-    Host()->OpenList(row, column, *list, GetItemText(row, column));
+    Host()->OpenList(row, column, *list, GetItemText(row, column), how);
     return true;
 }
 
@@ -181,10 +181,31 @@ BOOL CMonitorGridCtrl::OnVkReturn()
 {
     if (GetSelectedItem() < 0 || m_curColumn == -1)
         return 0;
-    return OpenListAt(GetSelectedItem(), m_curColumn) ? 1 : 0;
+    return OpenListAt(GetSelectedItem(), m_curColumn, CGridHost::Opening::User) ? 1 : 0;
 }
 
-void CMonitorGridCtrl::OnControlLButtonDown(int row, int column) { OpenListAt(row, column); }
+void CMonitorGridCtrl::OnControlLButtonDown(int row, int column) { OpenListAt(row, column, CGridHost::Opening::User); }
+
+bool CMonitorGridCtrl::IsCellEditable(int row, int column)
+{
+    const CTreeItem* node = GetTreeItem(row);
+    if (!node)
+        return false;
+    switch (column) {
+    case ColName:
+    case ColValue:
+    case ColComment: return true;
+    case ColFormat:
+    case ColType: return ShowsListButton(node, column);
+    default: return false;
+    }
+}
+
+void CMonitorGridCtrl::OpenTabbedCell(int row, int column)
+{
+    if (!OpenListAt(row, column, CGridHost::Opening::Tab))
+        CBaseGridCtrl::OpenTabbedCell(row, column);
+}
 
 void CMonitorGridCtrl::OnUpdateListViewItem(CTreeItem* node, const CGridEdit& edit)
 {

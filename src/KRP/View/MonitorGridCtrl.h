@@ -53,6 +53,9 @@ public:
     CTreeItem* InsertRootItem(CItemInfo* info, int position) override;
     CTreeItem* InsertRootItem(CItemInfo* info) override;
     CString GetItemText(int row, int column) const override;
+    // Tab passes over a format without a choice and a bit device's type.
+    bool IsCellEditable(int row, int column) override;
+    void OpenTabbedCell(int row, int column) override;
 
     // Fills the cells of a new row by the kind of its device; null without an editor object.
     CItemInfo* LocalInsertRootItem(CItemInfo* info);
@@ -69,7 +72,7 @@ private:
     CMonitorEditor* ApplicationEditor() { return m_editors ? m_editors->ApplicationEditor() : nullptr; }
     // Upper-cases the name and refuses the set values of timers and counters.
     bool AcceptName(CItemInfo* info);
-    bool OpenListAt(int row, int column);
+    bool OpenListAt(int row, int column, CGridHost::Opening how);
     void CommitValue(CMonitorEditor* editor, CTreeItem* node, const CGridEdit& edit);
     void CommitType(CMonitorEditor* editor, CTreeItem* node, const CGridEdit& edit);
 

@@ -52,9 +52,16 @@ Qt::Alignment ToQt(CellAlign align)
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
+bool IsMoveOfTheUser(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+} // namespace
+
 // Control and Alt combinations belong to the editor (copy, paste, opening a
 // drop-down) or to the dialog's shortcuts.
-CellKey KeyOf(const QKeyEvent* event)
+CellKey CellKeyOf(const QKeyEvent* event)
 {
     if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
         return CellKey::Other;
@@ -80,12 +87,19 @@ CellKey KeyOf(const QKeyEvent* event)
     return !text.isEmpty() && text.at(0).isPrint() ? CellKey::Char : CellKey::Other;
 }
 
-bool IsMoveOfTheUser(Qt::FocusReason reason)
+void FocusPastGrid(QWidget* grid, bool forward)
 {
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    // The editors stand in the focus chain among the grid's own children,
+    // so the chain is walked past everything inside the grid.
+    for (QWidget* next = forward ? grid->nextInFocusChain() : grid->previousInFocusChain(); next && next != grid;
+         next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        if (grid->isAncestorOf(next) || !next->isVisible() || !next->isEnabled() ||
+            !(next->focusPolicy() & Qt::TabFocus))
+            continue;
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
 }
-
-} // namespace
 
 // The grid's data rows as the table reads them; the fixed row is the header.
 class CCellGridItemModel : public QAbstractTableModel {
@@ -490,29 +504,16 @@ bool CCellGridView::RouteEditorKey(QKeyEvent* event)
 {
     if (m_detached)
         return false;
-    const CellKey key = KeyOf(event);
+    const CellKey key = CellKeyOf(event);
     if (key == CellKey::Other)
         return false;
     if (m_grid.PreTranslateKey(key))
         return true;
     if (key == CellKey::Tab || key == CellKey::BackTab) {
-        LeaveGrid(key == CellKey::Tab);
+        FocusPastGrid(this, key == CellKey::Tab);
         return true;
     }
     return false;
-}
-
-void CCellGridView::LeaveGrid(bool forward)
-{
-    // The editors stand in the focus chain among the view's own children,
-    // so the chain is walked past everything inside the view.
-    for (QWidget* next = forward ? nextInFocusChain() : previousInFocusChain(); next && next != this;
-         next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
-        if (isAncestorOf(next) || !next->isVisible() || !next->isEnabled() || !(next->focusPolicy() & Qt::TabFocus))
-            continue;
-        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return;
-    }
 }
 
 void CCellGridView::EditorTextEdited(const QString& text)
@@ -559,10 +560,10 @@ bool CCellGridView::event(QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && !m_detached) {
         // Before the widget's own Tab handling, which moves the focus on.
-        const CellKey key = KeyOf(static_cast<QKeyEvent*>(event));
+        const CellKey key = CellKeyOf(static_cast<QKeyEvent*>(event));
         if (key == CellKey::Tab || key == CellKey::BackTab) {
             if (!m_grid.PreTranslateKey(key))
-                LeaveGrid(key == CellKey::Tab);
+                FocusPastGrid(this, key == CellKey::Tab);
             return true;
         }
     }
@@ -576,7 +577,7 @@ void CCellGridView::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    const CellKey key = KeyOf(event);
+    const CellKey key = CellKeyOf(event);
     if (key == CellKey::Other) {
         event->ignore();
         return;

@@ -12,6 +12,13 @@ namespace kr {
 class CCellGridItemModel;
 class CCellGridDelegate;
 
+// The key a grid acts on; a Control or Alt combination is Other (it belongs
+// to the editor or to the window's shortcuts).
+KRPLATFORM_API CellKey CellKeyOf(const QKeyEvent* event);
+// Tab past a grid's last cell or Shift+Tab before its first: the keyboard
+// goes to the window's next or previous control outside the grid.
+KRPLATFORM_API void FocusPastGrid(QWidget* grid, bool forward);
+
 // The screen of a CCellGrid: a table view whose header row is the grid's
 // fixed row, with the column's editor (an edit box limited in GBK bytes and
 // upper-casing where the column asks, or a drop-down) standing over the
@@ -70,9 +77,6 @@ private:
     // true when the click is used up.
     bool EditorClicked(QMouseEvent* event);
 
-    // Tab past the last cell or Shift+Tab before the first: the keyboard
-    // goes to the window's next or previous control outside the grid.
-    void LeaveGrid(bool forward);
     void ApplyLayout();
     void SyncScroll();
     void SyncEditor(bool placed);

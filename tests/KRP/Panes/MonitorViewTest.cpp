@@ -10,13 +10,16 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "KRP/Frame/MainFrm.h"
 #include "KRP/Panes/MonitorGridWnd.h"
 #include "KRP/Panes/MonitorView.h"
+#include "KRP/Resources/AppResource.h"
 #include "KRP/View/MonitorResource.h"
 #include "KRP/View/MonitorValue.h"
 #include "qt/QtText.h"
 #include "QtTestApp.h"
 #include "ScriptedMessageBox.h"
+#include "Settings.h"
 #include "View/FakeMonitorEditor.h"
 
 namespace {
@@ -213,6 +216,235 @@ TEST_F(MonitorPane, RefreshesOnlyWhileShownAndKeepsTheToolBarOnTop)
     const QString artifacts = QString(KR_BIN_DIR) + "/../artifacts";
     QDir().mkpath(artifacts);
     EXPECT_TRUE(pane->grab().save(artifacts + "/monitor-pane.png"));
+}
+
+// The monitor pane of the program's main window, driven by keys as the user
+// presses them: each goes to the widget that has the keyboard, the main
+// window's shortcuts first.
+struct MonitorPaneKeys : ::testing::Test {
+    void SetUp() override
+    {
+        krtest::EnsureQtApplication();
+        m_saved = kr::SetSettingsStore(&m_store);
+        frame = std::make_unique<CMainFrame>();
+        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+        frame->show();
+        frame->ShowMonitorView(TRUE);
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame.get());
+        pane = static_cast<CMonitorView*>(frame->GetMonitorView());
+        pane->SetEditorSource(&editor);
+        QApplication::processEvents();
+        grid = &pane->MonitorGrid();
+        wnd = pane->GridWindow();
+    }
+    void TearDown() override
+    {
+        QApplication::processEvents();
+        frame.reset();
+        kr::SetSettingsStore(m_saved);
+    }
+    void Add(const char* name)
+    {
+        CGridEdit edit;
+        edit.Item = -1;
+        edit.HasText = true;
+        edit.Text = name;
+        grid->OnEndlabeledit(edit);
+    }
+    static QWidget* Focus() { return QApplication::focusWidget(); }
+    static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(Focus(), key, modifiers);
+        QApplication::processEvents();
+    }
+    static void Tab() { Press(Qt::Key_Tab); }
+    static void BackTab() { Press(Qt::Key_Backtab, Qt::ShiftModifier); }
+    static void Type(const char* text)
+    {
+        QTest::keyClicks(Focus(), QString::fromUtf8(text));
+        QApplication::processEvents();
+    }
+    // The current cell, the editor open over it ("edit", or "list" with its
+    // list closed), and whether it has the keyboard: "1,2 list".
+    std::string Where() const
+    {
+        std::string where = std::to_string(grid->GetSelectedItem()) + "," + std::to_string(grid->m_curColumn);
+        QWidget* open = wnd->OpenEditor();
+        if (auto* edit = qobject_cast<CMonitorEditCtrl*>(open)) {
+            where +=
+                edit->m_item == grid->GetSelectedItem() && edit->m_subItem == grid->m_curColumn ? " edit" : " edit?";
+            if (edit->selectedText() != edit->text())
+                where += " unselected";
+        } else if (auto* combo = qobject_cast<CMonitorCombo*>(open)) {
+            // A dropped list has the keyboard in its own window.
+            if (combo->view()->isVisible())
+                return where + " list dropped";
+            where += " list";
+        }
+        if (open && !wnd->viewport()->rect().contains(open->geometry()))
+            where += " out of view";
+        if (open && Focus() != open)
+            where += " unfocused";
+        if (!open && Focus() != wnd)
+            where += " outside";
+        return where;
+    }
+    // Opens the cell's editor the way Return on the selected row does.
+    QWidget* OpenAt(int row, int column)
+    {
+        grid->SetSelectedItem(row);
+        grid->m_curColumn = column;
+        wnd->setFocus();
+        Press(Qt::Key_Return);
+        return wnd->OpenEditor();
+    }
+    std::vector<std::string> Writes() const
+    {
+        std::vector<std::string> writes;
+        for (const std::string& call : editor.calls)
+            if (call.rfind("change ", 0) == 0 || call.rfind("set ", 0) == 0)
+                writes.push_back(call);
+        return writes;
+    }
+
+    kr::CMemorySettingsStore m_store;
+    kr::ISettingsStore* m_saved = nullptr;
+    std::unique_ptr<CMainFrame> frame;
+    CMonitorView* pane = nullptr;
+    CMonitorGridCtrl* grid = nullptr;
+    CMonitorGridWnd* wnd = nullptr;
+    krtest::FakeEditor editor;
+    krtest::ScriptedMessageBox boxes;
+};
+
+// Tab stops on the cells that take typing or a choice: a bit device has no
+// type to choose, a floating-point value no format.
+TEST_F(MonitorPaneKeys, TabWalksTheCellsThatTakeTypingAcrossRowsAndShiftTabBack)
+{
+    Add("D0");
+    Add("M0");
+    Add("D1");
+    grid->OnEndlabeledit({2, CMonitorGridCtrl::ColType, true, MonitorText(IDS_MONITOR_TYPE_FLOAT), 0});
+    editor.calls.clear();
+    wnd->setFocus();
+    ASSERT_EQ(Focus(), wnd);
+
+    // From no current cell Tab starts at the first; every stop opens the
+    // cell's editor with its text selected, or its list closed.
+    const std::vector<std::string> forward = {"0,0 edit", "0,1 edit", "0,2 list", "0,3 list", "0,4 edit",
+                                              "1,0 edit", "1,1 edit", "1,2 list", "1,4 edit", "2,0 edit",
+                                              "2,1 edit", "2,3 list", "2,4 edit"};
+    std::vector<std::string> walked;
+    for (size_t i = 0; i < forward.size(); ++i) {
+        Tab();
+        walked.push_back(Where());
+    }
+    EXPECT_EQ(walked, forward);
+    std::vector<std::string> back;
+    for (size_t i = 1; i < forward.size(); ++i) {
+        BackTab();
+        back.push_back(Where());
+    }
+    EXPECT_EQ(back, std::vector<std::string>(forward.rbegin() + 1, forward.rend()));
+
+    // Before the first cell and past the last the keyboard goes on to the
+    // main window's other controls, the open cell ended.
+    BackTab();
+    EXPECT_EQ(wnd->OpenEditor(), nullptr);
+    ASSERT_NE(Focus(), nullptr);
+    EXPECT_FALSE(Focus() == wnd || wnd->isAncestorOf(Focus()));
+    grid->SetSelectedItem(2);
+    grid->m_curColumn = CMonitorGridCtrl::ColType;
+    wnd->setFocus();
+    Tab();
+    EXPECT_EQ(Where(), "2,4 edit");
+    Tab();
+    EXPECT_EQ(wnd->OpenEditor(), nullptr);
+    EXPECT_FALSE(Focus() == wnd || wnd->isAncestorOf(Focus()));
+
+    // Passing through changed nothing and wrote nothing to the controller.
+    EXPECT_EQ(editor.calls, std::vector<std::string>{});
+    EXPECT_EQ(boxes.Count(), 0u);
+    EXPECT_EQ(grid->GetItemText(0, CMonitorGridCtrl::ColValue), CString("-"));
+}
+
+TEST_F(MonitorPaneKeys, TabCommitsWhatWasTypedOnceAndOnlyThen)
+{
+    Add("D0");
+    Add("M0");
+    editor.calls.clear();
+
+    // A value typed after Return goes to the controller at Tab, once, as
+    // Return would send it; the keys typed and the window losing the front
+    // (a message of the monitor cycle, another program) send nothing.
+    ASSERT_NE(qobject_cast<QLineEdit*>(OpenAt(0, CMonitorGridCtrl::ColValue)), nullptr);
+    Press(Qt::Key_Delete); // the "-" shown before any value came
+    Type("12");
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(Focus(), &away);
+    Type("3");
+    EXPECT_EQ(Writes(), std::vector<std::string>{});
+    Tab();
+    EXPECT_EQ(Writes(), std::vector<std::string>{"change D0 123 0"});
+    EXPECT_EQ(grid->GetItemText(0, CMonitorGridCtrl::ColValue), CString("123"));
+    EXPECT_EQ(Where(), "0,2 list");
+
+    // A list reached by Tab takes its choice from the keys and commits it at Tab.
+    Press(Qt::Key_Down);
+    Tab();
+    EXPECT_EQ(grid->GetItemText(0, CMonitorGridCtrl::ColFormat), MonitorText(IDS_MONITOR_FORMAT_HEX));
+    EXPECT_EQ(Where(), "0,3 list");
+    Press(Qt::Key_F4);
+    EXPECT_EQ(Where(), "0,3 list dropped");
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Where(), "0,3");
+
+    // What is typed into a cell Tab reached replaces its text; Shift+Tab
+    // commits as Tab does.
+    Tab();
+    Type("pump");
+    BackTab();
+    EXPECT_EQ(grid->GetItemText(0, CMonitorGridCtrl::ColComment), CString("pump"));
+    EXPECT_EQ(Where(), "0,3 list");
+    Tab();
+    Type("x");
+    Tab();
+    EXPECT_EQ(grid->GetItemText(0, CMonitorGridCtrl::ColComment), CString("x"));
+    EXPECT_EQ(Where(), "1,0 edit");
+    Tab();
+    Type("1");
+    Tab();
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"change D0 123 0", "set M0 1"}));
+    EXPECT_EQ(Where(), "1,2 list");
+
+    // Escape still takes back what was typed, and the grid keeps the keyboard:
+    // Tab and Shift+Tab go on from that cell.
+    Tab();
+    Type("y");
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(grid->GetItemText(1, CMonitorGridCtrl::ColComment), CString());
+    EXPECT_EQ(Where(), "1,4");
+    BackTab();
+    BackTab();
+    EXPECT_EQ(Where(), "1,1 edit");
+    Type("0");
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Where(), "1,1");
+
+    // The name typed into the new-row editor becomes a row at Tab, and its
+    // value is next.
+    grid->SetSelectedItem(-1);
+    grid->OnDblclk();
+    ASSERT_NE(qobject_cast<CMonitorEditCtrl*>(wnd->OpenEditor()), nullptr);
+    Type("D5");
+    Tab();
+    EXPECT_EQ(grid->GetItemCount(), 3);
+    EXPECT_EQ(grid->GetItemText(2, CMonitorGridCtrl::ColName), CString("D5"));
+    EXPECT_EQ(Where(), "2,1 edit");
+
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"change D0 123 0", "set M0 1"}));
+    EXPECT_EQ(boxes.Count(), 0u);
 }
 
 } // namespace

@@ -31,11 +31,11 @@ public:
     void EnsureVisible(int row) override { visible.push_back(row); }
     void SetRedraw(bool) override { }
     void SetWaitCursor(bool) override { }
-    void OpenTextEditor(int row, int column, const CString& text) override
+    void OpenTextEditor(int row, int column, const CString& text, Opening) override
     {
         editors.push_back(std::to_string(row) + "," + std::to_string(column) + ":" + text.GetString());
     }
-    void OpenList(int, int, const CStringList&, const CString&) override { ++lists; }
+    void OpenList(int, int, const CStringList&, const CString&, Opening) override { ++lists; }
     int ColumnCount() const override { return 5; }
     void InvalidateParent() override { }
 

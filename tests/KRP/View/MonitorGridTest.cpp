@@ -17,8 +17,8 @@ using krtest::FakeEditor;
 // A window of rows 20 pixels high that records the in-cell editors it is asked
 // to open and holds the mouse while a row is dragged.
 struct GridHost : CBaseGridCtrl::CNullHost {
-    void OpenTextEditor(int row, int column, const CString&) override { texts.push_back(row * 10 + column); }
-    void OpenList(int row, int column, const CStringList&, const CString&) override
+    void OpenTextEditor(int row, int column, const CString&, Opening) override { texts.push_back(row * 10 + column); }
+    void OpenList(int row, int column, const CStringList&, const CString&, Opening) override
     {
         lists.push_back(row * 10 + column);
     }
