@@ -99,7 +99,6 @@ public:
     void RowsChanged(int first, int last) override;
     void EnsureVisible(int row) override;
     void SetRedraw(bool on) override;
-    void SetWaitCursor(bool on) override;
     void OpenTextEditor(int row, int column, const CString& text) override;
     void OpenList(int row, int column, const CStringList& list, const CString& current) override;
     int ColumnCount() const override;
@@ -134,7 +133,6 @@ private:
     CBaseGridCtrl& m_grid;
     CGridModel* m_model;
     QWidget* m_openEditor = nullptr;
-    int m_waitCursors = 0;
     // A press on a row that may turn into a drag once the pointer moves far enough.
     int m_pressRow = -1;
     QPoint m_pressPoint;

@@ -6,6 +6,7 @@
 
 #include "KRP/View/MonitorResource.h"
 #include "KRP/View/MonitorValue.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -447,12 +448,13 @@ int CBaseGridCtrl::SelectNode(CTreeItem* node)
         while (top->m_parent && !IsRootItem(top->m_parent))
             top = top->m_parent;
         Host()->SetRedraw(false);
-        Host()->SetWaitCursor(true);
-        CTreeItem* root = top->m_parent;
-        if (root && root->m_collapsed)
-            Expand(root, NodeToIndex(root));
-        ExpandUntil(top, node);
-        Host()->SetWaitCursor(false);
+        {
+            kr::CWaitCursor wait;
+            CTreeItem* root = top->m_parent;
+            if (root && root->m_collapsed)
+                Expand(root, NodeToIndex(root));
+            ExpandUntil(top, node);
+        }
         Host()->SetRedraw(true);
     }
     const int row = NodeToIndex(node);
@@ -566,7 +568,7 @@ bool CBaseGridCtrl::OnKey(GridKey key)
         return true;
     case KeyMultiply:
         if (node) {
-            Host()->SetWaitCursor(true);
+            kr::CWaitCursor wait;
             Host()->SetRedraw(false);
             int last = row;
             if (OnVkMultiply(node, row))
@@ -574,7 +576,6 @@ bool CBaseGridCtrl::OnKey(GridKey key)
             Host()->SetRedraw(true);
             Host()->RowsChanged(row, GetItemCount() - 1);
             Host()->EnsureVisible(last);
-            Host()->SetWaitCursor(false);
         }
         return true;
     case KeyAdd:
@@ -642,7 +643,7 @@ BOOL CBaseGridCtrl::DropRow(int dragRow, int dropRow)
         return 0;
     CTreeItem* drag = GetTreeItem(dragRow);
     CTreeItem* drop = GetTreeItem(dropRow);
-    Host()->SetWaitCursor(true);
+    kr::CWaitCursor wait;
     Host()->SetRedraw(false);
     const BOOL moved = DoDragDrop(drop, drag);
     if (moved) {
@@ -657,7 +658,6 @@ BOOL CBaseGridCtrl::DropRow(int dragRow, int dropRow)
         SetSelectedItem(NodeToIndex(drop));
     }
     Host()->SetRedraw(true);
-    Host()->SetWaitCursor(false);
     return moved;
 }
 

@@ -132,7 +132,6 @@ public:
     virtual void RowsChanged(int first, int last) = 0;
     virtual void EnsureVisible(int row) = 0;
     virtual void SetRedraw(bool on) = 0;
-    virtual void SetWaitCursor(bool on) = 0;
     // In-cell editors: a text editor over a cell (row -1: below the last row),
     // and a drop-down list over a list cell. Each commits once through EndLabelEdit.
     virtual void OpenTextEditor(int row, int column, const CString& text) = 0;
@@ -308,7 +307,6 @@ public:
         void RowsChanged(int, int) override { }
         void EnsureVisible(int) override { }
         void SetRedraw(bool) override { }
-        void SetWaitCursor(bool) override { }
         void OpenTextEditor(int, int, const CString&) override { }
         void OpenList(int, int, const CStringList&, const CString&) override { }
         int ColumnCount() const override { return 5; }
