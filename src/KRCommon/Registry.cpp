@@ -70,11 +70,4 @@ CString SerialDevicePath(int port)
     return path;
 }
 
-CString CommSerialPortName()
-{
-    const int port = CommSerialPort();
-    CString name = SerialDevicePath(port);
-    if (name.IsEmpty())
-        name.Format("COM%d", port);
-    return name;
-}
+CString CommSerialPortName() { return SerialDevicePath(CommSerialPort()); }

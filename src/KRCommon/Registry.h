@@ -21,5 +21,6 @@ int CommSerialPort();
 // The serial device path of a port number; empty when there is none.
 CString SerialDevicePath(int port);
 // The serial port of the settings as a message names it to the user: its
-// device path, or "COM<n>" when the number has no device.
+// device path; empty when the settings choose no port (the port a serial
+// open then cannot find).
 CString CommSerialPortName();

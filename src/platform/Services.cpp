@@ -32,6 +32,7 @@
 #include "Resources.h"
 #include "Settings.h"
 #include "UiThread.h"
+#include "WaitCursor.h"
 
 namespace kr {
 
@@ -334,6 +335,28 @@ int IClock::WaitForDescriptor(int fd, short events, DWORD ms)
 
 IClock& GetClock() { return *g_clock.load(); }
 IClock* SetClock(IClock* clock) { return g_clock.exchange(clock ? clock : &g_systemClock); }
+
+// ---- wait cursor -----------------------------------------------------------
+
+namespace {
+
+class CNoWaitCursor : public IWaitCursorService {
+public:
+    void Begin() override { }
+    void End() override { }
+};
+
+CNoWaitCursor g_noWaitCursor;
+std::atomic<IWaitCursorService*> g_waitCursor{&g_noWaitCursor};
+
+} // namespace
+
+IWaitCursorService& GetWaitCursorService() { return *g_waitCursor.load(); }
+
+IWaitCursorService* SetWaitCursorService(IWaitCursorService* service)
+{
+    return g_waitCursor.exchange(service ? service : &g_noWaitCursor);
+}
 
 // ---- clipboard -------------------------------------------------------------
 

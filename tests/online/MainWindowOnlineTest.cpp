@@ -14,13 +14,16 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTreeView>
 #include <algorithm>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "AppFixture.h"
+#include "FakeClock.h"
 #include "FileSystem.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Dialogs/BatchMonitorDialog.h"
@@ -46,6 +49,7 @@
 #include "PumpEvents.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
+#include "qt/QtWaitCursor.h"
 #include "QtTestApp.h"
 #include "Registry.h"
 #include "Screenshot.h"
@@ -661,6 +665,146 @@ TEST_F(MainWindowOnline, AnUploadedProgramOpensAndIsMonitoredLikeAnyOtherProgram
     EXPECT_EQ(d20, 105u);
     KeepShot(frame, "uploaded-program-monitored");
     EXPECT_TRUE(frame->RouteCommand(2901));
+    app.ExitInstance();
+}
+
+// The pointer the program shows: its override cursor's shape, -1 for none.
+int Pointer()
+{
+    const QCursor* shown = QApplication::overrideCursor();
+    return shown ? static_cast<int>(shown->shape()) : -1;
+}
+
+// Notes the pointer at every wait of the window's thread on the controller;
+// the next wait may instead break off as a broken link would.
+class PointerAtWaits : public FakeClock {
+public:
+    int WaitForDescriptor(int fd, short events, DWORD ms) override
+    {
+        if (QThread::currentThread() == qApp->thread()) {
+            pointers.push_back(Pointer());
+            if (breakNext) {
+                breakNext = false;
+                throw std::runtime_error("the link broke");
+            }
+        }
+        return FakeClock::WaitForDescriptor(fd, events, ms);
+    }
+    // Every wait noted since the last call showed the wait cursor, and there were some.
+    ::testing::AssertionResult AllWaited()
+    {
+        std::vector<int> noted;
+        noted.swap(pointers);
+        if (noted.empty())
+            return ::testing::AssertionFailure() << "no wait";
+        for (int pointer : noted)
+            if (pointer != Qt::WaitCursor)
+                return ::testing::AssertionFailure() << "a wait showed pointer " << pointer;
+        return ::testing::AssertionSuccess() << noted.size() << " waits";
+    }
+    std::vector<int> pointers;
+    bool breakNext = false;
+};
+
+// While the window's thread waits for the controller, the program shows the
+// wait cursor; it goes however the exchange ends, before any message.
+TEST_F(MainWindowOnline, TheWindowShowsTheWaitCursorWhileItWaitsForTheController)
+{
+    const CString archive = MakeBoxProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    CKRMXMainDoc* main = OpenBoxProject(app, archive);
+    ASSERT_NE(main, nullptr);
+    CMainFrame* frame = app.GetMainFrame();
+    CKRMXMainView* view = app.FindProgramView(main);
+    ASSERT_NE(view, nullptr);
+    kr::CQtWaitCursor waitCursor;
+    kr::IWaitCursorService* previous = kr::SetWaitCursorService(&waitCursor);
+    PointerAtWaits clock;
+    clock.SetRealGrace(2000);
+    clock.SetPeerQuiet([this] { return sim.Quiet(); });
+    std::vector<int> atBoxes;
+    m_box.onShow = [&](const kr::MessageBoxRequest&) { atBoxes.push_back(Pointer()); };
+
+    // The download runs on a thread of its own: its dialog shows the wait.
+    m_box.Clear();
+    m_box.Expect(IDNO);
+    Meet([&](QDialog& dialog) {
+        if (auto* select = dynamic_cast<CDownloadSelProgDlg*>(&dialog)) {
+            select->OnAllSel();
+            select->OnOK();
+        } else if (auto* progress = dynamic_cast<CTransferProgressDialog*>(&dialog)) {
+            EXPECT_EQ(Pointer(), Qt::WaitCursor);
+            EXPECT_TRUE(Pump([&] { return !progress->IsBusy(); }));
+            EXPECT_EQ(Pointer(), -1);
+        }
+        return dialog.result();
+    });
+    EXPECT_TRUE(frame->RouteCommand(2053));
+    EXPECT_EQ(atBoxes, std::vector<int>{-1}) << "the restart question";
+    EXPECT_EQ(Pointer(), -1);
+
+    // The clear of the devices sends its request itself, after the question:
+    // from the request on the window waits, and the pointer is back for the
+    // message that no answer came.
+    sim.InjectFault({krsim::FaultKind::Silence, 0, 1, 10}, -1);
+    m_box.Clear();
+    atBoxes.clear();
+    clock.pointers.clear();
+    m_box.Expect(IDYES);
+    EXPECT_TRUE(frame->RouteCommand(2171));
+    EXPECT_TRUE(clock.AllWaited());
+    ASSERT_EQ(m_box.Count(), 2u);
+    EXPECT_EQ(m_box.Last().stringId, 1210u);
+    EXPECT_EQ(atBoxes, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(Pointer(), -1);
+    sim.ClearFaults();
+
+    // A controller that takes the connection and never answers: the check
+    // before monitoring waits for it five times, and the message that the
+    // link is lost comes once the pointer is back.
+    sim.InjectFault({krsim::FaultKind::Silence}, -1);
+    m_box.Clear();
+    atBoxes.clear();
+    clock.pointers.clear();
+    EXPECT_TRUE(frame->RouteCommand(2051));
+    EXPECT_TRUE(clock.AllWaited());
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, 1210u);
+    EXPECT_EQ(atBoxes, std::vector<int>{-1});
+    EXPECT_EQ(Pointer(), -1);
+    EXPECT_EQ(view->GetViewMode(), 0);
+
+    // A wait that breaks off with an exception takes the pointer with it and
+    // leaves the link free: monitoring starts next time.
+    sim.ClearFaults();
+    clock.breakNext = true;
+    EXPECT_THROW(frame->RouteCommand(2051), std::runtime_error);
+    EXPECT_EQ(Pointer(), -1);
+    clock.pointers.clear();
+    m_box.Clear();
+    EXPECT_TRUE(frame->RouteCommand(2051));
+    EXPECT_EQ(m_box.Count(), 0u) << m_box.Last().text;
+    EXPECT_TRUE(clock.AllWaited());
+    ASSERT_TRUE(Pump([&] { return view->GetViewMode() == 1; }));
+    EXPECT_EQ(Pointer(), -1);
+
+    // A monitor cycle that the controller stops answering: the wait cursor
+    // while it waits, the ordinary pointer at the message.
+    view->OnTimer(CKRMXMainView::kMonitorTimer);
+    EXPECT_TRUE(clock.AllWaited());
+    EXPECT_EQ(Pointer(), -1);
+    sim.InjectFault({krsim::FaultKind::Silence}, -1);
+    m_box.Clear();
+    atBoxes.clear();
+    view->OnTimer(CKRMXMainView::kMonitorTimer);
+    EXPECT_TRUE(clock.AllWaited());
+    EXPECT_GE(m_box.Count(), 1u);
+    EXPECT_EQ(atBoxes, std::vector<int>(m_box.Count(), -1));
+    EXPECT_EQ(Pointer(), -1);
+    EXPECT_EQ(view->GetViewMode(), 0);
+
+    m_box.onShow = nullptr;
+    kr::SetWaitCursorService(previous);
     app.ExitInstance();
 }
 

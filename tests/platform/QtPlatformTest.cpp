@@ -19,10 +19,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 
 #include "Clipboard.h"
 #include "DialogService.h"
 #include "FakeClipboard.h"
+#include "MessageBox.h"
 #include "qt/QtPlatform.h"
 #include "QtTestApp.h"
 #include "Screenshot.h"
@@ -30,6 +33,7 @@
 #include "TempDir.h"
 #include "UiThread.h"
 #include "UserLocale.h"
+#include "WaitCursor.h"
 #include "WhenShown.h"
 #include "Window.h"
 
@@ -223,6 +227,53 @@ TEST_F(QtPlatformTest, PostedWorkAndTimersRunOnTheEventLoop)
     loop.exec();
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(ticks, 3);
+}
+
+// Waits nest into one wait cursor over what another part of the program
+// showed before, and take away only that one, however they end; a worker's
+// wait leaves the windows alone. A box asked for meanwhile shows the
+// ordinary pointer.
+TEST_F(QtPlatformTest, WaitsShowOneWaitCursorOnTheWindowsThreadOnly)
+{
+    const auto pointer = [] {
+        const QCursor* shown = QApplication::overrideCursor();
+        return shown ? static_cast<int>(shown->shape()) : -1;
+    };
+    kr::IWaitCursorService& service = kr::GetWaitCursorService();
+    QApplication::setOverrideCursor(Qt::CrossCursor);
+    {
+        kr::CWaitCursor outer;
+        EXPECT_EQ(pointer(), Qt::WaitCursor);
+        {
+            kr::CWaitCursor inner;
+            std::thread([&] {
+                kr::CWaitCursor worker;
+                service.End();
+                service.End();
+            }).join();
+        }
+        EXPECT_EQ(pointer(), Qt::WaitCursor) << "the outer wait goes on";
+
+        int duringBox = 0;
+        QTimer::singleShot(0, [&] { duringBox = pointer(); });
+        kr::MessageBoxRequest request;
+        request.text = "PLC";
+        request.type = MB_OK | MB_ICONINFORMATION;
+        request.timeoutMs = 20;
+        EXPECT_EQ(kr::GetMessageBoxService()->Show(request), IDTIMEOUT);
+        EXPECT_EQ(duringBox, Qt::ArrowCursor);
+        EXPECT_EQ(pointer(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(pointer(), Qt::CrossCursor);
+    service.End();
+    EXPECT_EQ(pointer(), Qt::CrossCursor) << "an End without its Begin";
+    try {
+        kr::CWaitCursor wait;
+        throw std::runtime_error("the wait broke off");
+    } catch (const std::runtime_error&) { }
+    EXPECT_EQ(pointer(), Qt::CrossCursor);
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(pointer(), -1);
 }
 
 TEST_F(QtPlatformTest, ClipboardKeepsPrivateBytesBesideText)

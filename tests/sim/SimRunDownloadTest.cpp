@@ -132,6 +132,23 @@ TEST_F(RunDownload, APortThatDoesNotOpenIsNamed)
     EXPECT_NE(boxes.Last().text.find("“" + missing.Std() + "”"), std::string::npos) << boxes.Last().text;
     EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
     EXPECT_EQ(sim.WordProgram(), held);
+
+    // Settings that choose no port are told so, with where one is chosen;
+    // no port that does not exist is named.
+    for (const char* port : {"", "0"}) {
+        SCOPED_TRACE(port);
+        WriteRegString(HKEY_CURRENT_USER, kCommKey, "Port", port);
+        boxes.Clear();
+        boxes.Expect(IDYES);
+        boxes.Expect(IDOK);
+        ASSERT_EQ(ChangeTheMiddleRung(), 0);
+        ASSERT_EQ(boxes.Count(), 2u);
+        EXPECT_NE(boxes.Last().text.find("没有设置串口"), std::string::npos) << boxes.Last().text;
+        EXPECT_NE(boxes.Last().text.find("通信设置"), std::string::npos) << boxes.Last().text;
+        EXPECT_EQ(boxes.Last().text.find("COM"), std::string::npos) << boxes.Last().text;
+        EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+        EXPECT_EQ(sim.WordProgram(), held);
+    }
 }
 
 TEST_F(RunDownload, TheFlashWriteCommandGoesOverTheSerialPortAndNamesOneThatDoesNotOpen)
@@ -155,6 +172,19 @@ TEST_F(RunDownload, TheFlashWriteCommandGoesOverTheSerialPortAndNamesOneThatDoes
     EXPECT_EQ(binding->InvokeMenuCommand(3007, &doc, &view, nullptr, nullptr), 1);
     ASSERT_EQ(boxes.Count(), 2u);
     EXPECT_NE(boxes.Last().text.find("“" + missing.Std() + "”"), std::string::npos) << boxes.Last().text;
+    EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(sim.FlashPolls() - polls, 2);
+
+    // No port chosen at all: the message says so and where to choose one.
+    kr::GetSettingsStore().DeleteValue(HKEY_CURRENT_USER, kCommKey, "Port");
+    boxes.Clear();
+    boxes.Expect(IDYES);
+    boxes.Expect(IDOK);
+    EXPECT_EQ(binding->InvokeMenuCommand(3007, &doc, &view, nullptr, nullptr), 1);
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_NE(boxes.Last().text.find("没有设置串口"), std::string::npos) << boxes.Last().text;
+    EXPECT_NE(boxes.Last().text.find("通信设置"), std::string::npos) << boxes.Last().text;
+    EXPECT_EQ(boxes.Last().text.find("COM"), std::string::npos) << boxes.Last().text;
     EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
     EXPECT_EQ(sim.FlashPolls() - polls, 2);
 }

@@ -1,6 +1,5 @@
 #include "DownloadDialog.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -33,27 +32,18 @@ CTransferProgressDialog::CTransferProgressDialog(CTransfer& transfer, UINT capti
     layout->addWidget(m_pProgress);
     setModal(true);
     if (m_transfer.IsRunning()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_WaitCursor = true;
+        m_wait.emplace();
         m_transfer.SetWatcher(this);
     }
 }
 
-CTransferProgressDialog::~CTransferProgressDialog()
-{
-    m_transfer.SetWatcher(nullptr);
-    if (m_WaitCursor)
-        QApplication::restoreOverrideCursor();
-}
+CTransferProgressDialog::~CTransferProgressDialog() { m_transfer.SetWatcher(nullptr); }
 
 void CTransferProgressDialog::OnTransferProgress(int percent) { m_pProgress->setValue(percent); }
 
 void CTransferProgressDialog::OnTransferEnd(int)
 {
-    if (m_WaitCursor) {
-        QApplication::restoreOverrideCursor();
-        m_WaitCursor = false;
-    }
+    m_wait.reset();
     done(IDOK);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 #include <QDialog>
 
+#include <optional>
+
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
 #include "KREditor/Online/Transfer.h"
+#include "WaitCursor.h"
 
 class QLabel;
 class QProgressBar;
@@ -35,7 +38,8 @@ private:
     CTransfer& m_transfer;
     QProgressBar* m_pProgress = nullptr;
     QLabel* m_pText = nullptr;
-    bool m_WaitCursor = false;
+    // While the transfer runs.
+    std::optional<kr::CWaitCursor> m_wait;
 };
 
 // The program download's progress.

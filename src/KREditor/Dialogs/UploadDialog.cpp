@@ -1,6 +1,5 @@
 #include "UploadDialog.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -69,8 +68,6 @@ CUploadDialog::~CUploadDialog()
 {
     if (m_pTransfer)
         m_pTransfer->SetWatcher(nullptr);
-    if (m_WaitCursor)
-        QApplication::restoreOverrideCursor();
 }
 
 int CUploadDialog::UiResult(int dialogResult)
@@ -100,8 +97,7 @@ void CUploadDialog::OnOK()
         OnTransferEnd(m_pTransfer->GetResult());
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_WaitCursor = true;
+    m_wait.emplace();
     m_pTransfer->SetWatcher(this);
 }
 
@@ -109,10 +105,7 @@ void CUploadDialog::OnTransferProgress(int percent) { m_pProgress->setValue(perc
 
 void CUploadDialog::OnTransferEnd(int result)
 {
-    if (m_WaitCursor) {
-        QApplication::restoreOverrideCursor();
-        m_WaitCursor = false;
-    }
+    m_wait.reset();
     // A failed transfer keeps Cancel disabled; the dialog closes either way.
     if (result == 0)
         m_pCancel->setEnabled(true);

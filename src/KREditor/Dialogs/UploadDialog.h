@@ -1,9 +1,12 @@
 #pragma once
 #include <QDialog>
 
+#include <optional>
+
 #include "CString.h"
 #include "KREditor/KREditorExport.h"
 #include "KREditor/Online/Transfer.h"
+#include "WaitCursor.h"
 
 class QLineEdit;
 class QProgressBar;
@@ -60,5 +63,6 @@ private:
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pCancel = nullptr;
     QProgressBar* m_pProgress = nullptr;
-    bool m_WaitCursor = false;
+    // While the transfer runs.
+    std::optional<kr::CWaitCursor> m_wait;
 };

@@ -49,6 +49,7 @@ enum : UINT {
     IDS_NO_PROGRAM_CODE = 4330, // "%s": the program
     IDS_NOTHING_TO_DOWNLOAD = 4331,
     IDS_RUN_PORT_NOT_OPENED = 4332, // "%s": the serial port
+    IDS_RUN_NO_PORT = 4344,
 };
 
 // The upload dialog's messages.

@@ -156,7 +156,9 @@ int CTCoupler::DownloadDuringRun(CKRMXView* view, int first, int oldEnd, int new
     // only: that port is opened whatever link the settings choose, and a
     // network or USB link that is open stays as it is.
     if (binding.CommOpen(this) != 0) {
-        StopBox(Formatted(kr::IDS_RUN_PORT_NOT_OPENED, CommSerialPortName().GetString()));
+        const CString port = CommSerialPortName();
+        StopBox(port.IsEmpty() ? kr::EditorString(kr::IDS_RUN_NO_PORT)
+                               : Formatted(kr::IDS_RUN_PORT_NOT_OPENED, port.GetString()));
         return -1;
     }
     // Only a controller that holds the program as last downloaded may take

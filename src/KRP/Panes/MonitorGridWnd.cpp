@@ -327,17 +327,6 @@ void CMonitorGridWnd::SetRedraw(bool on)
         viewport()->update();
 }
 
-void CMonitorGridWnd::SetWaitCursor(bool on)
-{
-    if (on) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        ++m_waitCursors;
-    } else if (m_waitCursors > 0) {
-        QApplication::restoreOverrideCursor();
-        --m_waitCursors;
-    }
-}
-
 int CMonitorGridWnd::ColumnCount() const { return m_model->columnCount(); }
 
 void CMonitorGridWnd::InvalidateParent()

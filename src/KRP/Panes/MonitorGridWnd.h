@@ -111,7 +111,6 @@ public:
     void RowsChanged(int first, int last) override;
     void EnsureVisible(int row) override;
     void SetRedraw(bool on) override;
-    void SetWaitCursor(bool on) override;
     void OpenTextEditor(int row, int column, const CString& text, Opening how) override;
     void OpenList(int row, int column, const CStringList& list, const CString& current, Opening how) override;
     int ColumnCount() const override;
@@ -152,7 +151,6 @@ private:
     CGridModel* m_model;
     // Guarded: a list left without a choice goes without telling the grid.
     QPointer<QWidget> m_openEditor;
-    int m_waitCursors = 0;
     // A press on a row that may turn into a drag once the pointer moves far enough.
     int m_pressRow = -1;
     QPoint m_pressPoint;

@@ -7,6 +7,7 @@
 #include "CellGrid.h"
 #include "KRP/View/MonitorResource.h"
 #include "KRP/View/MonitorValue.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -453,12 +454,13 @@ int CBaseGridCtrl::SelectNode(CTreeItem* node)
         while (top->m_parent && !IsRootItem(top->m_parent))
             top = top->m_parent;
         Host()->SetRedraw(false);
-        Host()->SetWaitCursor(true);
-        CTreeItem* root = top->m_parent;
-        if (root && root->m_collapsed)
-            Expand(root, NodeToIndex(root));
-        ExpandUntil(top, node);
-        Host()->SetWaitCursor(false);
+        {
+            kr::CWaitCursor wait;
+            CTreeItem* root = top->m_parent;
+            if (root && root->m_collapsed)
+                Expand(root, NodeToIndex(root));
+            ExpandUntil(top, node);
+        }
         Host()->SetRedraw(true);
     }
     const int row = NodeToIndex(node);
@@ -572,7 +574,7 @@ bool CBaseGridCtrl::OnKey(GridKey key)
         return true;
     case KeyMultiply:
         if (node) {
-            Host()->SetWaitCursor(true);
+            kr::CWaitCursor wait;
             Host()->SetRedraw(false);
             int last = row;
             if (OnVkMultiply(node, row))
@@ -580,7 +582,6 @@ bool CBaseGridCtrl::OnKey(GridKey key)
             Host()->SetRedraw(true);
             Host()->RowsChanged(row, GetItemCount() - 1);
             Host()->EnsureVisible(last);
-            Host()->SetWaitCursor(false);
         }
         return true;
     case KeyAdd:
@@ -669,7 +670,7 @@ BOOL CBaseGridCtrl::DropRow(int dragRow, int dropRow)
         return 0;
     CTreeItem* drag = GetTreeItem(dragRow);
     CTreeItem* drop = GetTreeItem(dropRow);
-    Host()->SetWaitCursor(true);
+    kr::CWaitCursor wait;
     Host()->SetRedraw(false);
     const BOOL moved = DoDragDrop(drop, drag);
     if (moved) {
@@ -684,7 +685,6 @@ BOOL CBaseGridCtrl::DropRow(int dragRow, int dropRow)
         SetSelectedItem(NodeToIndex(drop));
     }
     Host()->SetRedraw(true);
-    Host()->SetWaitCursor(false);
     return moved;
 }
 

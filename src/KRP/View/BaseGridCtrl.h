@@ -132,7 +132,6 @@ public:
     virtual void RowsChanged(int first, int last) = 0;
     virtual void EnsureVisible(int row) = 0;
     virtual void SetRedraw(bool on) = 0;
-    virtual void SetWaitCursor(bool on) = 0;
     // How an in-cell editor comes up. At the user's Return, click or
     // double-click the text editor puts its caret at the start and the list
     // drops down. On a cell that Tab or Shift+Tab reached the text stands
@@ -330,7 +329,6 @@ public:
         void RowsChanged(int, int) override { }
         void EnsureVisible(int) override { }
         void SetRedraw(bool) override { }
-        void SetWaitCursor(bool) override { }
         void OpenTextEditor(int, int, const CString&, Opening) override { }
         void OpenList(int, int, const CStringList&, const CString&, Opening) override { }
         int ColumnCount() const override { return 5; }

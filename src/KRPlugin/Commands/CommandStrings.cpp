@@ -21,6 +21,7 @@ const bool g_registered = [] {
         {IDS_NO_COMMUNICATION, "无法与设备通讯。"},
         {IDS_FLASH_WRITTEN, "闪存写入完成。"},
         {IDS_FLASH_PORT_NOT_OPENED, "无法打开串口“%s”。\n闪存写入通过通信设置中的串口进行，请确认该串口和电缆连接。"},
+        {IDS_FLASH_NO_PORT, "没有设置串口。\n闪存写入通过串口进行，请在通信设置中选择串口。"},
     });
     // clang-format on
     return true;

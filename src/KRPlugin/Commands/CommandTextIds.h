@@ -17,6 +17,7 @@ enum : UINT {
     IDS_NO_COMMUNICATION = 4007,
     IDS_FLASH_WRITTEN = 1300,
     IDS_FLASH_PORT_NOT_OPENED = 59554, // "%s": the serial port
+    IDS_FLASH_NO_PORT = 59562,
 };
 
 } // namespace kr::commands

@@ -52,11 +52,17 @@ void FlashWrite(CKRMXDoc* doc)
         Message(IDS_FLASH_WRITTEN, MB_ICONINFORMATION);
     } else if (portFailed) {
         // Whatever link the settings choose, this goes over their serial
-        // port: the user is told which one would not open.
-        kr::CResourceModuleGuard guard(kr::ModuleName());
-        CString text;
-        text.Format(LoadResString(IDS_FLASH_PORT_NOT_OPENED).GetString(), CommSerialPortName().GetString());
-        AfxMessageBox(text, MB_ICONERROR);
+        // port: the user is told which one would not open, or that none is
+        // chosen.
+        const CString port = CommSerialPortName();
+        if (port.IsEmpty()) {
+            Message(IDS_FLASH_NO_PORT, MB_ICONERROR);
+        } else {
+            kr::CResourceModuleGuard guard(kr::ModuleName());
+            CString text;
+            text.Format(LoadResString(IDS_FLASH_PORT_NOT_OPENED).GetString(), port.GetString());
+            AfxMessageBox(text, MB_ICONERROR);
+        }
     } else {
         Message(IDS_NO_COMMUNICATION, MB_ICONERROR);
     }

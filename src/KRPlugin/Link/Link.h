@@ -7,6 +7,7 @@
 #include "CString.h"
 #include "KRPlugin/KRPluginExport.h"
 #include "Registry.h"
+#include "WaitCursor.h"
 
 // The controller link: the transport chosen as it opens (USB HID, serial
 // port, TCP), the byte and word frames and their acknowledgements.
@@ -141,6 +142,8 @@ bool IsLongOperation();
 // done. The lock is recursive for the thread that holds it. When the
 // outermost request ends, an exchange it left open is ended; the link's own
 // primitives hold it with request false, only for their call.
+// Every exchange passes here: while the window's thread waits for the link or
+// holds it, the windows take no input, and the wait cursor says so.
 class CLinkLock {
 public:
     explicit CLinkLock(bool request = true);
@@ -152,12 +155,15 @@ public:
     bool Held() const { return m_held; }
 
 private:
+    // First, so that it shows while the lock is waited for and goes only
+    // after the lock was let go.
+    kr::CWaitCursor m_wait;
     bool m_held;
     bool m_request;
 };
 
 // An exchange begins with a frame sent and ends with ClearRecvBuff; the
-// link is held from one to the other.
+// link is held, and the wait shown, from one to the other.
 bool BeginExchange(CLdrRoot* root);
 void EndExchange();
 

@@ -7,6 +7,7 @@
 
 #include "Link.h"
 #include "Logger.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ std::recursive_timed_mutex g_link;
 thread_local int t_requestDepth KR_STATIC_TLS = 0;
 thread_local bool t_exchangeOpen KR_STATIC_TLS = false;
 thread_local CLdrRoot* t_exchangeRoot KR_STATIC_TLS = nullptr;
+// The service that shows the open exchange's wait, so that its end goes there.
+thread_local kr::IWaitCursorService* t_exchangeWait KR_STATIC_TLS = nullptr;
 
 } // namespace
 
@@ -66,10 +69,14 @@ bool BeginExchange(CLdrRoot* root)
         t_exchangeRoot = root;
         return true;
     }
+    kr::IWaitCursorService& wait = kr::GetWaitCursorService();
+    wait.Begin();
     if (!g_link.try_lock_for(kLinkWait)) {
+        wait.End();
         KR_LOG_INFO("PLI_Link", "link busy: exchange given up");
         return false;
     }
+    t_exchangeWait = &wait;
     t_exchangeOpen = true;
     t_exchangeRoot = root;
     return true;
@@ -82,4 +89,8 @@ void EndExchange()
     t_exchangeOpen = false;
     t_exchangeRoot = nullptr;
     g_link.unlock();
+    kr::IWaitCursorService* wait = t_exchangeWait;
+    t_exchangeWait = nullptr;
+    if (wait)
+        wait->End();
 }

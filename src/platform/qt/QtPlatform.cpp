@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
@@ -30,6 +31,7 @@
 #include "../Window.h"
 #include "QtGbkInput.h"
 #include "QtText.h"
+#include "QtWaitCursor.h"
 
 namespace kr {
 namespace {
@@ -79,7 +81,15 @@ public:
                 box.done(0);
             });
         }
+        // A box wants an answer: over it the pointer is the ordinary one, also
+        // while the program waits behind it. The cursor is the application
+        // thread's alone.
+        const bool waiting = QThread::currentThread() == qApp->thread() && QApplication::overrideCursor() != nullptr;
+        if (waiting)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
         int result = box.exec();
+        if (waiting)
+            QApplication::restoreOverrideCursor();
         if (timedOut)
             return IDTIMEOUT;
         for (auto& b : buttons)
@@ -324,6 +334,7 @@ std::unique_ptr<CQtDispatcher> g_dispatcher;
 std::unique_ptr<CQtTimers> g_timers;
 std::unique_ptr<CQtDialogs> g_dialogs;
 std::unique_ptr<CQtClipboard> g_clipboard;
+std::unique_ptr<CQtWaitCursor> g_waitCursor;
 
 } // namespace
 
@@ -384,12 +395,14 @@ void InstallQtPlatform(const char* organization, const char* application)
     g_timers = std::make_unique<CQtTimers>();
     g_dialogs = std::make_unique<CQtDialogs>();
     g_clipboard = std::make_unique<CQtClipboard>();
+    g_waitCursor = std::make_unique<CQtWaitCursor>();
     SetMessageBoxService(g_box.get());
     SetSettingsStore(g_store.get());
     SetUiDispatcher(g_dispatcher.get());
     SetTimerService(g_timers.get());
     SetDialogService(g_dialogs.get());
     SetClipboard(g_clipboard.get());
+    SetWaitCursorService(g_waitCursor.get());
     static const InputMethodControl kInputMethod = {
         [](HWND window, int open) { SetInputMethodOpen(static_cast<QWidget*>(window), open != 0); },
         [](HWND window) { return IsInputMethodOpen(static_cast<QWidget*>(window)) ? 1 : 0; }};
@@ -409,6 +422,8 @@ void UninstallQtPlatform()
     SetTimerService(nullptr);
     SetDialogService(nullptr);
     SetClipboard(nullptr);
+    SetWaitCursorService(nullptr);
+    g_waitCursor.reset();
     g_clipboard.reset();
     g_dialogs.reset();
     g_timers.reset();

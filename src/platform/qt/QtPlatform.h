@@ -8,8 +8,8 @@ class QWidget;
 namespace kr {
 
 // Installs the Qt implementations of the message box, settings store,
-// UI-thread posting, timer, dialog and clipboard services. Call once after
-// QApplication exists.
+// UI-thread posting, timer, dialog, clipboard and wait cursor services. Call
+// once after QApplication exists.
 KRPLATFORM_API void InstallQtPlatform(const char* organization, const char* application);
 KRPLATFORM_API void UninstallQtPlatform();
 // The C library's locale as the program runs with it: the user's

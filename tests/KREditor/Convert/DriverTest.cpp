@@ -449,8 +449,16 @@ TEST_F(Driver, DownloadDuringRunAsksFirstAndReportsAFailedLink)
     EXPECT_FALSE(written);
     ASSERT_EQ(boxes.Count(), 3u);
     EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
-    // The port that would not open is named.
+    // The port that would not open is named; without one the message says
+    // that none is chosen.
     EXPECT_NE(boxes.Last().text.find("“/dev/ttyS2”"), std::string::npos) << boxes.Last().text;
+    store.DeleteValue(HKEY_CURRENT_USER, kCommKey, "Port");
+    boxes.Expect(IDYES);
+    boxes.Expect(IDOK);
+    EXPECT_EQ(coupler->CTCoupler::DownloadDuringRun(&view, 0, 4, 4, &written), -1);
+    ASSERT_EQ(boxes.Count(), 5u);
+    EXPECT_EQ(boxes.Last().text, "没有设置串口。\n运行中写入通过串口进行，请在通信设置中选择串口。");
+    EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
     kr::SetSettingsStore(previous);
 }
 

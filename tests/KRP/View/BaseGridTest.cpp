@@ -30,7 +30,6 @@ public:
     void RowsChanged(int, int) override { }
     void EnsureVisible(int row) override { visible.push_back(row); }
     void SetRedraw(bool) override { }
-    void SetWaitCursor(bool) override { }
     void OpenTextEditor(int row, int column, const CString& text, Opening) override
     {
         editors.push_back(std::to_string(row) + "," + std::to_string(column) + ":" + text.GetString());
