@@ -40,6 +40,7 @@
 
 #include "AppFixture.h"
 #include "Common.h"
+#include "DialogKeys.h"
 #include "Interface/DeviceCapacity.h"
 #include "Interface/IOBasicInfo.h"
 #include "ItemViewClicks.h"
@@ -83,7 +84,6 @@
 #include "Screenshot.h"
 #include "ScriptedMessageBox.h"
 #include "Simulator.h"
-#include "DialogKeys.h"
 
 namespace krtest {
 namespace {

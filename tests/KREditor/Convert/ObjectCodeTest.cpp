@@ -94,8 +94,9 @@ TEST_F(ObjectCode, InstructionsBecomeWords)
         EXPECT_EQ(Encode({"LD X0", c.line}, &failure, &text), expected)
             << c.line << " " << failure << " " << text.ToUtf8();
     }
-    EXPECT_EQ(Encode({"LD X0", "LD X1", "AND-BLK", "M-PUSH", "M-READ", "M-POP"}),
-              (WordList{Ins(0, 1, 1), Op(0, 1), Ins(0, 1, 1), Op(0, 2), Ins(18, 0), Ins(20, 0), Ins(21, 0), Ins(22, 0)}));
+    EXPECT_EQ(
+        Encode({"LD X0", "LD X1", "AND-BLK", "M-PUSH", "M-READ", "M-POP"}),
+        (WordList{Ins(0, 1, 1), Op(0, 1), Ins(0, 1, 1), Op(0, 2), Ins(18, 0), Ins(20, 0), Ins(21, 0), Ins(22, 0)}));
 }
 
 TEST_F(ObjectCode, TheThirtyTwoBitFollowsTheInstruction)

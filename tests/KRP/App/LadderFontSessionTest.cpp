@@ -18,8 +18,8 @@
 #include "KRP/Dialogs/OptionDialog.h"
 #include "KRP/Frame/RibbonBar.h"
 #include "LadderText.h"
-#include "Screenshot.h"
 #include "PumpEvents.h"
+#include "Screenshot.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "KRP/App/MainApp.h"
 #include "Registry.h"
 #include "Settings.h"
-#include "TempDir.h"
 #include "SettingsKey.h"
+#include "TempDir.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "Registry.h"
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
-#include "TempDir.h"
 #include "SettingsKey.h"
+#include "TempDir.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "../../KREditor/Edit/EntryFixture.h"
 #include "BoundEditor.h"
 #include "CmdUI.h"
+#include "Deliverables.h"
 #include "EditorUiDouble.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KRP/Binding/PlugIn.h"
@@ -15,7 +16,6 @@
 #include "Registry.h"
 #include "ScriptedMessageBox.h"
 #include "UiThread.h"
-#include "Deliverables.h"
 
 namespace {
 

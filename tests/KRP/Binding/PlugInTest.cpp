@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "DefaultSettings.h"
+#include "Deliverables.h"
 #include "HostDoubles.h"
 #include "KREditor/Binding/CustomDLL.h"
 #include "KRP/Binding/PlugIn.h"
 #include "Library.h"
 #include "MiniPlugin.h"
-#include "Deliverables.h"
 
 namespace {
 

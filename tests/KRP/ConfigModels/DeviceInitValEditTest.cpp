@@ -87,7 +87,7 @@ protected:
     // What the file holds for TwoRanges, with D100 as given.
     static std::string TwoRangesFile(int d100 = 1)
     {
-        return Le32(1000) + Le32(2) +                                                                          //
+        return Le32(1000) + Le32(2) +                                                                            //
             Le32(0) + Field("D98") + Le32(15) + LeWords({0, 0, d100, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0xBEEF, 0, 0}) + //
             Le32(1) + Field("W10") + Le32(16) + LeWords({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0});
     }

@@ -43,11 +43,11 @@
 #include "KRP/View/MonitorResource.h"
 #include "LadderText.h"
 #include "ProjectFixture.h"
+#include "PumpEvents.h"
 #include "qt/QtModal.h"
 #include "Registry.h"
 #include "ScopedModalRunner.h"
 #include "Screenshot.h"
-#include "PumpEvents.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "Screenshot.h"
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
-#include "TempDir.h"
 #include "SettingsKey.h"
+#include "TempDir.h"
 
 namespace {
 

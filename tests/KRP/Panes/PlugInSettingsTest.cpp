@@ -14,13 +14,13 @@
 #include <QTabWidget>
 
 #include "Common.h"
+#include "DialogKeys.h"
 #include "KREditor/Dialogs/DialogSupport.h"
 #include "KRP/PaneModels/PaneResource.h"
 #include "ProjectFixture.h"
 #include "qt/QtCellGrid.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
-#include "DialogKeys.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 
 #include "Common.h"
+#include "DialogKeys.h"
 #include "Interface/IOBasicInfo.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Ui/EditorUi.h"
@@ -26,7 +27,6 @@
 #include "PumpEvents.h"
 #include "qt/QtModal.h"
 #include "Screenshot.h"
-#include "DialogKeys.h"
 
 namespace {
 
