@@ -14,19 +14,25 @@ function(kr_test_code_flags target)
   endif()
 endfunction()
 
-# The test files are compiled in batches: each batch is one source that
-# includes several test files, so the headers every test file reads (the
-# standard library, Qt, GoogleTest, the program's own) are read once a batch
-# rather than once a file, most of a test file's compile time. The batch
-# files name the test files relative to the tree, so that the compiler cache
-# serves them to a clone in another folder as it does every other object.
-# KR_TEST_BATCH=1 builds every test file on its own.
-set(KR_TEST_BATCH 8 CACHE STRING "How many test files one compiled batch holds (1: no batches)")
+# Sources are compiled in batches: each batch is one generated source that
+# includes several source files of one target, so the headers they all read
+# (the standard library, Qt, GoogleTest, the program's own) are read once a
+# batch rather than once a file, which is most of a file's compile time. The
+# batch files name their sources relative to the tree, so that the compiler
+# cache serves them to a clone in another folder as it does every other
+# object. KR_BATCH=1 compiles every file on its own.
+#
+# The files of a batch share one translation unit, and so one anonymous
+# namespace: two files may not define the same name there. The names every
+# file may define for itself (its log tag, its string table's registration)
+# are given a name of their own for each file of the batch.
+set(KR_BATCH 8 CACHE STRING "How many source files one compiled batch holds (1: each file on its own)")
+set(KR_FILE_OWN_NAMES kTag g_registered)
 
-function(kr_test_batches out name)
+function(kr_batch_sources out name)
   set(_srcs ${ARGN})
   list(SORT _srcs)
-  if(KR_TEST_BATCH LESS_EQUAL 1)
+  if(KR_BATCH LESS_EQUAL 1)
     set(${out} ${_srcs} PARENT_SCOPE)
     return()
   endif()
@@ -37,11 +43,17 @@ function(kr_test_batches out name)
   list(LENGTH _srcs _left)
   foreach(_src ${_srcs})
     file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_src})
+    foreach(_own ${KR_FILE_OWN_NAMES})
+      string(APPEND _content "#define ${_own} ${_own}_${_count}\n")
+    endforeach()
     string(APPEND _content "#include \"${_rel}\"\n")
+    foreach(_own ${KR_FILE_OWN_NAMES})
+      string(APPEND _content "#undef ${_own}\n")
+    endforeach()
     math(EXPR _count "${_count} + 1")
     math(EXPR _left "${_left} - 1")
-    if(_count EQUAL KR_TEST_BATCH OR _left EQUAL 0)
-      set(_batch ${CMAKE_CURRENT_BINARY_DIR}/batches/${name}_${_index}.cpp)
+    if(_count EQUAL KR_BATCH OR _left EQUAL 0)
+      set(_batch ${CMAKE_BINARY_DIR}/batches/${name}_${_index}.cpp)
       # Written only when it changes, so that a new configure run leaves
       # the batches' objects as they are.
       file(CONFIGURE OUTPUT ${_batch} CONTENT "${_content}" @ONLY)
@@ -54,6 +66,28 @@ function(kr_test_batches out name)
   set(${out} ${_batches} PARENT_SCOPE)
 endfunction()
 
+# Options every target built from batches takes: the batches reach their
+# files from the top of the tree, and a type of one file's anonymous
+# namespace used by a class of that file is no warning (the compiler takes a
+# file included into a batch for a header).
+function(kr_batch_options target)
+  target_compile_options(${target} PRIVATE -iquote ${CMAKE_SOURCE_DIR})
+  if(KR_BATCH GREATER 1)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# A library target built from batches of the sources. Its headers are listed
+# with them, so that the Qt code generator finds the classes it must handle
+# in the headers, as it would beside the sources.
+function(kr_add_batched_library name kind dir)
+  set(_srcs ${ARGN})
+  kr_batch_sources(_compiled ${name} ${_srcs})
+  file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${dir}/*.h)
+  add_library(${name} ${kind} ${_compiled} ${_headers})
+  kr_batch_options(${name})
+endfunction()
+
 # One test program per folder under tests/, linked with the given libraries,
 # each test registered with CTest. No precompiled header: one names the build
 # folder inside, so the compiler cache could not serve a test object to a
@@ -64,18 +98,11 @@ function(kr_add_test_dir name dir)
   if(NOT _srcs)
     return()
   endif()
-  kr_test_batches(_compiled ${name} ${_srcs})
+  kr_batch_sources(_compiled ${name} ${_srcs})
   add_executable(${name} ${_compiled})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} KRTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
-  # The batches reach their test files from the top of the tree.
   target_include_directories(${name} PRIVATE ${dir})
-  target_compile_options(${name} PRIVATE -iquote ${CMAKE_SOURCE_DIR})
-  # A fixture of one test file's anonymous namespace is the base of its
-  # tests; in a batch the file is an included one, which the compiler warns
-  # of as it would of a header. Each batch is still one program's own code.
-  if(KR_TEST_BATCH GREATER 1)
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-  endif()
+  kr_batch_options(${name})
   kr_test_code_flags(${name})
   # Every test file sees where the tree and the build are (TestPaths.h).
   target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/TestPaths.h)

@@ -15,8 +15,6 @@ constexpr DWORD kIndexedWord = 0x6000;  // a word, index register in bits 4-7
 constexpr DWORD kIndexedGroup = 0x8000; // a digit group, index register in bits 0-3
 constexpr DWORD kGroupOrWide = 0x1000;  // a digit group (bit areas) or a 32-bit read (word areas)
 
-DWORD Nibble(DWORD value, int shift) { return (value >> shift) & 0xF; }
-
 bool IsSingleBit(DWORD v) { return v != 0 && (v & (v - 1)) == 0; }
 
 } // namespace

@@ -181,4 +181,7 @@ struct CControllerSim::Interpreter {
 DWORD TakeFrame(CControllerSim::Staged& staged, DWORD number, DWORD size, DWORD sum, const std::vector<BYTE>& data,
                 bool endMark, int order);
 
+// The four bits of a word from the shift on.
+inline DWORD Nibble(DWORD value, int shift) { return (value >> shift) & 0xF; }
+
 } // namespace krsim

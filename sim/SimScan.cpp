@@ -74,8 +74,6 @@ enum : int {
     kKindGroup = 10,
 };
 
-DWORD Nibble(DWORD value, int shift) { return (value >> shift) & 0xF; }
-
 // The operand words each simulated instruction carries.
 int OperandWords(DWORD code)
 {

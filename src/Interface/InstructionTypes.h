@@ -142,3 +142,6 @@ struct tagOPERAND_INFO {
     DWORD BaseAddress = 0; // the row's Address at parsing time
     int BitNo = -1;        // bit 0..15 of a word device, -1 none
 };
+
+// The kind of the device-table row an operand names; -1 when it names none.
+inline int KindOf(const tagOPERAND_INFO& info) { return info.TableItem ? info.TableItem->Kind : -1; }

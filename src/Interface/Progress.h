@@ -9,3 +9,10 @@ public:
     virtual ~CProgressSink() = default;
     virtual void SetProgress(int percent) = 0;
 };
+
+// Reports to the receiver when there is one.
+inline void ReportProgress(CProgressSink* progress, int percent)
+{
+    if (progress)
+        progress->SetProgress(percent);
+}

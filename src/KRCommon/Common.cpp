@@ -225,3 +225,10 @@ int IsAppRunningAsAdminMode()
 }
 
 void SetAppRunningAsAdminMode() { KR_TRACE(kTag); }
+
+CString DecimalText(long long value)
+{
+    CString text;
+    text.Format("%lld", value);
+    return text;
+}

@@ -19,6 +19,8 @@ CString ExtractFileName(const CString path);
 CString ExchangeExt(CString path, CString extension);
 CString MakeTempFileName(CString path);
 CString LoadResString(unsigned id);
+// A whole number written in decimal.
+CString DecimalText(long long value);
 int PutString(char* text, CArchive& ar);
 char* GetString(char* buffer, int size, CArchive& ar);
 int ReadCsvRecord(CStringArray& fields, CArchive& ar);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Common.h"
 #include "Settings.h"
 
 namespace {
@@ -71,3 +72,5 @@ CString SerialDevicePath(int port)
 }
 
 CString CommSerialPortName() { return SerialDevicePath(CommSerialPort()); }
+
+CString ModuleSettingsKey() { return LoadResString(130) + LoadResString(131); }

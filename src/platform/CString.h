@@ -85,7 +85,9 @@ public:
 
     CString& operator=(const char* text)
     {
-        m_s = text ? text : "";
+        // Through a new string: assigning in place makes GCC 12 warn of an
+        // overlap it cannot rule out (-Wrestrict) wherever it is inlined.
+        m_s = std::string(text ? text : "");
         return *this;
     }
     CString& operator=(char ch)

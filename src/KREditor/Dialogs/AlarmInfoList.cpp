@@ -19,13 +19,13 @@
 
 namespace {
 
-constexpr int kTimerMs = 200;
-constexpr UINT kTitle = 1501;
-constexpr UINT kDeleteButton = 1420;
-constexpr UINT kDeleteAllButton = 1421;
-constexpr UINT kJumpButton = 1470;
-constexpr UINT kFirstColumnTitle = 4113;
-constexpr int kColumnWidths[8] = {40, 40, 60, 200, 80, 60, 80, 80};
+constexpr int kAlarmTimerMs = 200;
+constexpr UINT kAlarmTitle = 1501;
+constexpr UINT kAlarmDeleteButton = 1420;
+constexpr UINT kAlarmDeleteAllButton = 1421;
+constexpr UINT kAlarmJumpButton = 1470;
+constexpr UINT kAlarmFirstColumnTitle = 4113;
+constexpr int kAlarmColumnWidths[8] = {40, 40, 60, 200, 80, 60, 80, 80};
 
 DownloadInfo* Settings()
 {
@@ -40,11 +40,11 @@ QString Text(UINT id) { return kr::ToQString(kr::EditorString(id)); }
 CAlarmInfoList::CAlarmInfoList(QWidget* parent)
         : QDialog(parent), m_list(new QTableWidget(this)), m_timer(new QTimer(this))
 {
-    setWindowTitle(Text(kTitle));
+    setWindowTitle(Text(kAlarmTitle));
     m_list->setObjectName("AlarmList"); // control 1419
-    auto* remove = new QPushButton(Text(kDeleteButton), this);
-    auto* removeAll = new QPushButton(Text(kDeleteAllButton), this);
-    auto* jump = new QPushButton(Text(kJumpButton), this);
+    auto* remove = new QPushButton(Text(kAlarmDeleteButton), this);
+    auto* removeAll = new QPushButton(Text(kAlarmDeleteAllButton), this);
+    auto* jump = new QPushButton(Text(kAlarmJumpButton), this);
     remove->setObjectName("Delete");
     removeAll->setObjectName("DeleteAll");
     jump->setObjectName("Jump");
@@ -92,17 +92,17 @@ BOOL CAlarmInfoList::OnInitDialog()
     m_list->setColumnCount(8);
     QStringList titles;
     for (UINT i = 0; i < 8; ++i)
-        titles << Text(kFirstColumnTitle + i);
+        titles << Text(kAlarmFirstColumnTitle + i);
     m_list->setHorizontalHeaderLabels(titles);
     for (int i = 0; i < 8; ++i)
-        m_list->setColumnWidth(i, kColumnWidths[i]);
+        m_list->setColumnWidth(i, kAlarmColumnWidths[i]);
     m_list->verticalHeader()->setVisible(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resize(700, 320);
     AlarmInfoUpdata();
-    m_timer->start(kTimerMs);
+    m_timer->start(kAlarmTimerMs);
     return TRUE;
 }
 

@@ -30,7 +30,7 @@
 
 namespace {
 
-using namespace kr::dialogs::ids::batch_monitor;
+using namespace kr::dialogs::ids;
 
 constexpr const char* kTag = "EDR_BatchMonitor";
 constexpr UINT kBadDevice = 1024;
@@ -57,7 +57,13 @@ CBatchMonitorDialog::CBatchMonitorDialog(QWidget* parent) : QDialog(parent), m_P
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    const UINT texts[7] = {kPrevPage, kNextPage, kDeviceButton, kJumpButton, 518, 519, kCloseButton};
+    const UINT texts[7] = {batch_monitor::kPrevPage,
+                           batch_monitor::kNextPage,
+                           batch_monitor::kDeviceButton,
+                           batch_monitor::kJumpButton,
+                           518,
+                           519,
+                           batch_monitor::kCloseButton};
     for (int i = 0; i < 7; ++i) {
         m_pButtons[i] = new QPushButton(kr::EditorText(texts[i]), this);
         m_pButtons[i]->setObjectName(QString::number(kButtonIds[i]));
@@ -66,19 +72,21 @@ CBatchMonitorDialog::CBatchMonitorDialog(QWidget* parent) : QDialog(parent), m_P
     for (int i : {2, 3, 0, 1})
         top->addWidget(m_pButtons[i]);
     top->addStretch();
-    m_pComment = new QCheckBox(kr::EditorText(kCommentsBox), this);
+    m_pComment = new QCheckBox(kr::EditorText(batch_monitor::kCommentsBox), this);
     m_pComment->setObjectName(QString::number(IDC_COMMENT));
     top->addWidget(m_pComment);
     layout->addLayout(top);
 
     auto* options = new QHBoxLayout;
-    m_pFormatGroup = new QGroupBox(kr::EditorText(kFormatGroup), this);
-    m_pWidthGroup = new QGroupBox(kr::EditorText(kWidthGroup), this);
+    m_pFormatGroup = new QGroupBox(kr::EditorText(batch_monitor::kFormatGroup), this);
+    m_pWidthGroup = new QGroupBox(kr::EditorText(batch_monitor::kWidthGroup), this);
     auto* formats = new QHBoxLayout(m_pFormatGroup);
     auto* widths = new QHBoxLayout(m_pWidthGroup);
     auto* formatButtons = new QButtonGroup(this);
     auto* widthButtons = new QButtonGroup(this);
-    const UINT radioTexts[7] = {kDecimal, kHexadecimal, kBinary, kAscii, kWord, kDoubleWord, kReal};
+    const UINT radioTexts[7] = {batch_monitor::kDecimal, batch_monitor::kHexadecimal, batch_monitor::kBinary,
+                                batch_monitor::kAscii,   batch_monitor::kWord,        batch_monitor::kDoubleWord,
+                                batch_monitor::kReal};
     for (int i = 0; i < 7; ++i) {
         m_pRadios[i] = new QRadioButton(kr::EditorText(radioTexts[i]), i < 4 ? m_pFormatGroup : m_pWidthGroup);
         m_pRadios[i]->setObjectName(QString::number(kRadioIds[i]));

@@ -24,7 +24,6 @@
 namespace {
 
 using namespace kr::dialogs::ids;
-using namespace kr::dialogs::ids::contact_coil;
 
 constexpr int kDeviceBytes = 10;
 
@@ -32,12 +31,12 @@ constexpr int kDeviceBytes = 10;
 
 CContactCoilList::CContactCoilList(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(kr::EditorText(kCaption));
+    setWindowTitle(kr::EditorText(contact_coil::kCaption));
     m_device = new QLineEdit(this);
     kr::LimitGbkBytes(m_device, kDeviceBytes);
-    m_notes = new QCheckBox(kr::EditorText(kNotesBox), this);
+    m_notes = new QCheckBox(kr::EditorText(contact_coil::kNotesBox), this);
     m_notes->setChecked(true);
-    m_all = new QCheckBox(kr::EditorText(kAllProgramsBox), this);
+    m_all = new QCheckBox(kr::EditorText(contact_coil::kAllProgramsBox), this);
     m_count = new QLabel(this);
     m_search = new QPushButton(kr::EditorText(kSearchButton), this);
     m_search->setDefault(true);
@@ -47,17 +46,17 @@ CContactCoilList::CContactCoilList(QWidget* parent) : QDialog(parent)
     for (QPushButton* b : {m_jump, m_copy, close})
         b->setAutoDefault(false);
 
-    m_list.InsertColumn(0, kr::EditorString(kStepColumn), LVCFMT_CENTER, 60);
-    m_list.InsertColumn(1, kr::EditorString(kKindColumn), LVCFMT_CENTER, 100);
-    m_list.InsertColumn(2, kr::EditorString(kInstructionColumn), LVCFMT_CENTER, 70);
-    m_list.InsertColumn(3, kr::EditorString(kNoteColumn), LVCFMT_LEFT, 175);
+    m_list.InsertColumn(0, kr::EditorString(contact_coil::kStepColumn), LVCFMT_CENTER, 60);
+    m_list.InsertColumn(1, kr::EditorString(contact_coil::kKindColumn), LVCFMT_CENTER, 100);
+    m_list.InsertColumn(2, kr::EditorString(contact_coil::kInstructionColumn), LVCFMT_CENTER, 70);
+    m_list.InsertColumn(3, kr::EditorString(contact_coil::kNoteColumn), LVCFMT_LEFT, 175);
     m_view = new kr::CListCtrlView(m_list, this);
     for (int c = 0; c < m_list.GetColumnCount(); ++c)
         m_view->setColumnWidth(c, m_list.GetColumn(c).width);
     m_view->setMinimumSize(420, 260);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(kr::EditorText(kDeviceLabel), this));
+    top->addWidget(new QLabel(kr::EditorText(contact_coil::kDeviceLabel), this));
     top->addWidget(m_device);
     top->addWidget(m_search);
     auto* options = new QHBoxLayout;
@@ -81,7 +80,7 @@ CContactCoilList::CContactCoilList(QWidget* parent) : QDialog(parent)
     connect(m_copy, &QPushButton::clicked, this, [this] { OncmdCopy(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this] { OncmdJump(); });
-    m_count->setText(kr::EditorText(kCountLabel).arg(0));
+    m_count->setText(kr::EditorText(contact_coil::kCountLabel).arg(0));
     m_jump->setEnabled(false);
     m_copy->setEnabled(false);
 }
@@ -123,7 +122,7 @@ void CContactCoilList::OnCmdSearch()
         m_list.SetItemText(row, 2, use.instruction);
         m_list.SetItemText(row, 3, use.note);
     }
-    m_count->setText(kr::EditorText(kCountLabel).arg(static_cast<int>(m_uses.size())));
+    m_count->setText(kr::EditorText(contact_coil::kCountLabel).arg(static_cast<int>(m_uses.size())));
     m_jump->setEnabled(!m_uses.empty());
     m_copy->setEnabled(!m_uses.empty());
 }

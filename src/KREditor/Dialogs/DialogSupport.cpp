@@ -19,6 +19,8 @@ namespace kr {
 
 QString EditorText(UINT id) { return ToQString(EditorString(id)); }
 
+CString FieldText(const QLineEdit* field) { return FromQString(field->text()); }
+
 void RefuseEntry(QLineEdit* field, const QString& message)
 {
     {

@@ -15,6 +15,8 @@ struct CellPlace;
 
 // A text of the editor's string table for the screen.
 QString EditorText(UINT id);
+// What a field holds, in the texts' encoding.
+CString FieldText(const QLineEdit* field);
 // A field's entry refused: the message says what to type, then the field
 // has the focus with its text selected for the correction.
 void RefuseEntry(QLineEdit* field, const QString& message);

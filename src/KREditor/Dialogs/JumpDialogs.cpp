@@ -27,7 +27,6 @@
 namespace {
 
 using namespace kr::dialogs::ids;
-using namespace kr::dialogs::ids::jump;
 
 constexpr int kNumberChars = 5;
 
@@ -37,11 +36,11 @@ constexpr int kNumberChars = 5;
 
 CJumpDlg::CJumpDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(kr::EditorText(kJumpCaption));
+    setWindowTitle(kr::EditorText(jump::kJumpCaption));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    m_list.InsertColumn(0, kr::EditorString(kLabelColumn), LVCFMT_CENTER, 60);
-    m_list.InsertColumn(1, kr::EditorString(kLabelCommentColumn), LVCFMT_LEFT, 135);
-    m_list.InsertColumn(2, kr::EditorString(kDeviceCommentColumn), LVCFMT_LEFT, 135);
+    m_list.InsertColumn(0, kr::EditorString(jump::kLabelColumn), LVCFMT_CENTER, 60);
+    m_list.InsertColumn(1, kr::EditorString(jump::kLabelCommentColumn), LVCFMT_LEFT, 135);
+    m_list.InsertColumn(2, kr::EditorString(jump::kDeviceCommentColumn), LVCFMT_LEFT, 135);
     m_view = new kr::CListCtrlView(m_list, this);
     for (int c = 0; c < m_list.GetColumnCount(); ++c)
         m_view->setColumnWidth(c, m_list.GetColumn(c).width);
@@ -54,7 +53,7 @@ CJumpDlg::CJumpDlg(QWidget* parent) : QDialog(parent)
     close->setAutoDefault(false);
 
     auto* field = new QHBoxLayout;
-    field->addWidget(new QLabel(kr::EditorText(kPointerLabel), this));
+    field->addWidget(new QLabel(kr::EditorText(jump::kPointerLabel), this));
     field->addWidget(m_number);
     field->addWidget(m_jump);
     field->addWidget(close);
@@ -121,14 +120,14 @@ void CJumpDlg::OnDblclkList()
 
 CBatchJumpDialog::CBatchJumpDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(kr::EditorText(kBatchJumpCaption));
+    setWindowTitle(kr::EditorText(jump::kBatchJumpCaption));
     m_device = new QLabel(this);
     m_number = new QLineEdit(this);
     m_number->setMaxLength(kNumberChars);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(kr::EditorText(kBatchDeviceLabel), this), 0, 0);
+    grid->addWidget(new QLabel(kr::EditorText(jump::kBatchDeviceLabel), this), 0, 0);
     grid->addWidget(m_device, 0, 1);
-    grid->addWidget(new QLabel(kr::EditorText(kBatchNumberLabel), this), 1, 0);
+    grid->addWidget(new QLabel(kr::EditorText(jump::kBatchNumberLabel), this), 1, 0);
     grid->addWidget(m_number, 1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -169,16 +168,16 @@ void CBatchJumpDialog::accept()
 
 CSelectOmDialog::CSelectOmDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(kr::EditorText(kSelectCaption));
+    setWindowTitle(kr::EditorText(jump::kSelectCaption));
     m_devices = new QComboBox(this);
     m_devices->setEditable(true);
     m_devices->setInsertPolicy(QComboBox::NoInsert);
     m_number = new QLineEdit(this);
     m_number->setMaxLength(kNumberChars);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(kr::EditorText(kSelectDeviceLabel), this), 0, 0);
+    grid->addWidget(new QLabel(kr::EditorText(jump::kSelectDeviceLabel), this), 0, 0);
     grid->addWidget(m_devices, 0, 1);
-    grid->addWidget(new QLabel(kr::EditorText(kSelectNumberLabel), this), 1, 0);
+    grid->addWidget(new QLabel(kr::EditorText(jump::kSelectNumberLabel), this), 1, 0);
     grid->addWidget(m_number, 1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -56,8 +56,6 @@ template <class Dialog> void Lay(Dialog* dialog, UINT caption, std::initializer_
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [dialog] { dialog->OnCancel(); });
 }
 
-CString Text(QLineEdit* edit) { return kr::FromQString(edit->text()); }
-
 // Refused entries: the message, and the focus where the user must correct.
 bool Refused(const kr::PasswordRefusal& refusal, QWidget* focus)
 {
@@ -107,8 +105,8 @@ void CProgPwdSet::OnOK()
     CDllResourceGuard resources;
     if (!m_pDoc)
         return;
-    const CString password = Text(m_pNew);
-    if (Take(this, m_pDoc, password, kr::CheckPasswordSet(password, Text(m_pRepeat))))
+    const CString password = kr::FieldText(m_pNew);
+    if (Take(this, m_pDoc, password, kr::CheckPasswordSet(password, kr::FieldText(m_pRepeat))))
         accept();
 }
 
@@ -142,9 +140,10 @@ void CProgPwdModi::OnOK()
     CDllResourceGuard resources;
     if (!m_pDoc)
         return;
-    const CString password = Text(m_pNew);
+    const CString password = kr::FieldText(m_pNew);
     if (Take(this, m_pDoc, password,
-             kr::CheckPasswordChange(m_pDoc->GetPwdMd5(), Text(m_pCurrent), password, Text(m_pRepeat))))
+             kr::CheckPasswordChange(m_pDoc->GetPwdMd5(), kr::FieldText(m_pCurrent), password,
+                                     kr::FieldText(m_pRepeat))))
         accept();
 }
 

@@ -16,21 +16,21 @@
 
 namespace {
 
-using namespace kr::dialogs::ids::model_convert;
+using namespace kr::dialogs::ids;
 
 } // namespace
 
 CProjConvertDlg::CProjConvertDlg(int model, QWidget* parent)
         : QDialog(parent), m_Rule(model), m_Model(model), m_pModels(new QComboBox(this))
 {
-    setWindowTitle(kr::EditorText(kTitle));
+    setWindowTitle(kr::EditorText(model_convert::kTitle));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_pModels->setObjectName(QString::number(IDC_MODEL));
     for (int i = 0; i < CProjConvertRule::kModels; ++i)
         m_pModels->addItem(kr::ToQString(CProjConvertRule::ModelName(i)));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    form->addRow(kr::EditorText(kModelLabel), m_pModels);
+    form->addRow(kr::EditorText(model_convert::kModelLabel), m_pModels);
     layout->addLayout(form);
     QDialogButtonBox* buttons = kr::CreateDialogButtons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });

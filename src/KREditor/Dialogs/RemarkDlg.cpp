@@ -15,24 +15,24 @@
 
 namespace {
 
-using namespace kr::dialogs::ids::remark;
+using namespace kr::dialogs::ids;
 
 } // namespace
 
 CRemarkDlg::CRemarkDlg(CRemarkEdit& model, QWidget* parent) : QDialog(parent), m_model(model)
 {
-    setWindowTitle(kr::EditorText(kTitle));
+    setWindowTitle(kr::EditorText(remark::kTitle));
     m_output = new QLineEdit(kr::ToQString(model.m_strOutput), this);
     m_output->setReadOnly(true);
     m_remark = new QLineEdit(kr::ToQString(model.m_strRemark), this);
     m_remark->setMinimumWidth(260);
     m_remark->selectAll();
     QDialogButtonBox* buttons = kr::CreateDialogButtons(this);
-    QPushButton* remove = buttons->addButton(kr::EditorText(kDeleteButton), QDialogButtonBox::ResetRole);
+    QPushButton* remove = buttons->addButton(kr::EditorText(remark::kDeleteButton), QDialogButtonBox::ResetRole);
     remove->setObjectName("delete");
     auto* layout = new QFormLayout(this);
-    layout->addRow(kr::EditorText(kOutputLabel), m_output);
-    layout->addRow(kr::EditorText(kRemarkLabel), m_remark);
+    layout->addRow(kr::EditorText(remark::kOutputLabel), m_output);
+    layout->addRow(kr::EditorText(remark::kRemarkLabel), m_remark);
     layout->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &CRemarkDlg::OnOK);
     connect(remove, &QPushButton::clicked, this, &CRemarkDlg::OnCmdDelete);

@@ -24,7 +24,7 @@
 
 namespace {
 
-using namespace kr::dialogs::ids::remote;
+using namespace kr::dialogs::ids;
 
 constexpr const char* kTag = "EDR_RemoteDialog";
 // Messages of the editor object's tables.
@@ -42,7 +42,7 @@ constexpr int kChoices[4] = {CRemoteDialog::IDC_RUN, CRemoteDialog::IDC_STOP, CR
 
 CRemoteDialog::CRemoteDialog(CKRMXView* view, QWidget* parent) : QDialog(parent), m_pView(view)
 {
-    setWindowTitle(kr::EditorText(IDS_CAPTION));
+    setWindowTitle(kr::EditorText(remote::IDS_CAPTION));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
     m_pState = new QLabel(this);
@@ -51,10 +51,10 @@ CRemoteDialog::CRemoteDialog(CKRMXView* view, QWidget* parent) : QDialog(parent)
     m_pState->setFrameShape(QFrame::Panel);
     m_pState->setFrameShadow(QFrame::Sunken);
     layout->addWidget(m_pState);
-    auto* group = new QGroupBox(kr::EditorText(IDS_GROUP), this);
+    auto* group = new QGroupBox(kr::EditorText(remote::IDS_GROUP), this);
     auto* column = new QVBoxLayout(group);
     auto* buttons = new QButtonGroup(this);
-    const UINT texts[4] = {IDS_RUN, IDS_STOP, IDS_PAUSE, IDS_RESET};
+    const UINT texts[4] = {remote::IDS_RUN, remote::IDS_STOP, remote::IDS_PAUSE, remote::IDS_RESET};
     for (int i = 0; i < 4; ++i) {
         m_pRadios[i] = new QRadioButton(kr::EditorText(texts[i]), group);
         m_pRadios[i]->setObjectName(QString::number(kChoices[i]));
@@ -63,9 +63,9 @@ CRemoteDialog::CRemoteDialog(CKRMXView* view, QWidget* parent) : QDialog(parent)
     }
     layout->addWidget(group);
     auto* row = new QHBoxLayout;
-    m_pExecute = new QPushButton(kr::EditorText(IDS_EXECUTE), this);
+    m_pExecute = new QPushButton(kr::EditorText(remote::IDS_EXECUTE), this);
     m_pExecute->setObjectName(QString::number(IDC_EXECUTE));
-    auto* close = new QPushButton(kr::EditorText(IDS_CLOSE), this);
+    auto* close = new QPushButton(kr::EditorText(remote::IDS_CLOSE), this);
     row->addWidget(m_pExecute);
     row->addWidget(close);
     layout->addLayout(row);
@@ -133,7 +133,7 @@ int CRemoteDialog::UpdatePlcStatus()
         m_pExecute->setEnabled(false);
         return 0;
     }
-    const UINT text = mode == 1 ? IDS_STATE_RUN : mode == 3 ? IDS_STATE_PAUSE : IDS_STATE_STOP;
+    const UINT text = mode == 1 ? remote::IDS_STATE_RUN : mode == 3 ? remote::IDS_STATE_PAUSE : remote::IDS_STATE_STOP;
     m_pState->setText(kr::EditorText(text));
     return 1;
 }
@@ -147,7 +147,7 @@ void CRemoteDialog::OnTimer(UINT)
 void CRemoteDialog::OnCmdExecute()
 {
     KR_TRACE(kTag);
-    if (Show(kAskExecute, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, false) == IDNO)
+    if (Show(remote::kAskExecute, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, false) == IDNO)
         return;
     int result = 0;
     switch (CheckedChoice()) {
@@ -165,7 +165,7 @@ void CRemoteDialog::OnCmdExecute()
     if (result == 0)
         UpdatePlcStatus();
     else if (result == -3)
-        Show(kRefused, MB_ICONSTOP, false);
+        Show(remote::kRefused, MB_ICONSTOP, false);
     else
         Show(kCommFailed, MB_ICONSTOP, true);
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace kr::dialogs::ids::replace_windows;
+using namespace kr::dialogs::ids;
 
 constexpr int kOperandBytes = 10;
 constexpr int kStepChars = 6;
@@ -55,20 +55,20 @@ QLineEdit* StepEdit(QWidget* parent, const char* name)
 // The scope of a run: every step, or the steps between two numbers.
 QGroupBox* ScopeGroup(QWidget* parent, QRadioButton*& all, QRadioButton*& range, QLineEdit*& first, QLineEdit*& last)
 {
-    auto* group = new QGroupBox(kr::EditorText(kScopeGroup), parent);
-    all = new QRadioButton(kr::EditorText(kAllSteps), group);
+    auto* group = new QGroupBox(kr::EditorText(replace_windows::kScopeGroup), parent);
+    all = new QRadioButton(kr::EditorText(replace_windows::kAllSteps), group);
     all->setObjectName("all");
     all->setChecked(true);
-    range = new QRadioButton(kr::EditorText(kStepRange), group);
+    range = new QRadioButton(kr::EditorText(replace_windows::kStepRange), group);
     range->setObjectName("range");
     first = StepEdit(group, "first");
     last = StepEdit(group, "last");
     auto* grid = new QGridLayout(group);
     grid->addWidget(all, 0, 0, 1, 4);
     grid->addWidget(range, 1, 0, 1, 4);
-    grid->addWidget(new QLabel(kr::EditorText(kFirstStepLabel), group), 2, 0);
+    grid->addWidget(new QLabel(kr::EditorText(replace_windows::kFirstStepLabel), group), 2, 0);
     grid->addWidget(first, 2, 1);
-    grid->addWidget(new QLabel(kr::EditorText(kLastStepLabel), group), 2, 2);
+    grid->addWidget(new QLabel(kr::EditorText(replace_windows::kLastStepLabel), group), 2, 2);
     grid->addWidget(last, 2, 3);
     auto enable = [first, last, range] {
         first->setEnabled(range->isChecked());
@@ -78,8 +78,6 @@ QGroupBox* ScopeGroup(QWidget* parent, QRadioButton*& all, QRadioButton*& range,
     QObject::connect(range, &QRadioButton::toggled, group, enable);
     return group;
 }
-
-CString Text(const QLineEdit* edit) { return kr::FromQString(edit->text()); }
 
 } // namespace
 
@@ -95,17 +93,17 @@ void CReplaceConfirm::MoveBeside(CKRMXView* view, const kr::replace::CellPlace& 
 CContactAllReplace::CContactAllReplace(QWidget* parent) : QDialog(parent)
 {
     setObjectName("ContactReplace");
-    setWindowTitle(kr::EditorText(kContactCaption));
+    setWindowTitle(kr::EditorText(replace_windows::kContactCaption));
     m_device = OperandEdit(this, "device");
-    m_confirm = new QCheckBox(kr::EditorText(kConfirmEach), this);
+    m_confirm = new QCheckBox(kr::EditorText(replace_windows::kConfirmEach), this);
     m_confirm->setObjectName("confirm");
     m_confirm->setChecked(true);
-    m_replace = Button(this, kReplaceButton, "replace");
+    m_replace = Button(this, replace_windows::kReplaceButton, "replace");
     m_replace->setDefault(true);
-    QPushButton* close = Button(this, kCloseButton, "close");
+    QPushButton* close = Button(this, replace_windows::kCloseButton, "close");
 
     auto* fields = new QHBoxLayout;
-    fields->addWidget(new QLabel(kr::EditorText(kDeviceLabel), this));
+    fields->addWidget(new QLabel(kr::EditorText(replace_windows::kDeviceLabel), this));
     fields->addWidget(m_device);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -132,7 +130,8 @@ void CContactAllReplace::AllReplaceMain(CKRMXView* view)
 
 void CContactAllReplace::OnCmdReplace()
 {
-    if (m_model.OnCmdReplace(Text(m_device), m_confirm->isChecked(), m_answers) == kr::replace::ReplaceEnd::Close) {
+    if (m_model.OnCmdReplace(kr::FieldText(m_device), m_confirm->isChecked(), m_answers) ==
+        kr::replace::ReplaceEnd::Close) {
         accept();
         return;
     }
@@ -145,27 +144,27 @@ void CContactAllReplace::OnCmdReplace()
 COmReplaceDlg::COmReplaceDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName("OperandReplace");
-    setWindowTitle(kr::EditorText(kOperandCaption));
+    setWindowTitle(kr::EditorText(replace_windows::kOperandCaption));
     m_sourceStart = OperandEdit(this, "sourceStart");
     m_sourceEnd = OperandEdit(this, "sourceEnd");
     m_destination = OperandEdit(this, "destination");
-    m_withoutAsking = new QCheckBox(kr::EditorText(kWithoutAsking), this);
+    m_withoutAsking = new QCheckBox(kr::EditorText(replace_windows::kWithoutAsking), this);
     m_withoutAsking->setObjectName("withoutAsking");
     m_withoutAsking->setChecked(true);
-    m_moveComments = new QCheckBox(kr::EditorText(kMoveComments), this);
+    m_moveComments = new QCheckBox(kr::EditorText(replace_windows::kMoveComments), this);
     m_moveComments->setObjectName("moveComments");
     m_moveComments->setChecked(true);
     QGroupBox* scope = ScopeGroup(this, m_all, m_range, m_first, m_last);
-    m_replace = Button(this, kReplaceButton, "replace");
+    m_replace = Button(this, replace_windows::kReplaceButton, "replace");
     m_replace->setDefault(true);
-    QPushButton* close = Button(this, kCloseButton, "close");
+    QPushButton* close = Button(this, replace_windows::kCloseButton, "close");
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(kr::EditorText(kSourceStartLabel), this), 0, 0);
+    grid->addWidget(new QLabel(kr::EditorText(replace_windows::kSourceStartLabel), this), 0, 0);
     grid->addWidget(m_sourceStart, 0, 1);
-    grid->addWidget(new QLabel(kr::EditorText(kSourceEndLabel), this), 1, 0);
+    grid->addWidget(new QLabel(kr::EditorText(replace_windows::kSourceEndLabel), this), 1, 0);
     grid->addWidget(m_sourceEnd, 1, 1);
-    grid->addWidget(new QLabel(kr::EditorText(kDestinationLabel), this), 2, 0);
+    grid->addWidget(new QLabel(kr::EditorText(replace_windows::kDestinationLabel), this), 2, 0);
     grid->addWidget(m_destination, 2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -196,12 +195,12 @@ void COmReplaceDlg::OnRdoRange() { m_range->setChecked(true); }
 void COmReplaceDlg::OnCmdReplace()
 {
     kr::replace::OmReplaceFields fields;
-    fields.sourceStart = Text(m_sourceStart);
-    fields.sourceEnd = Text(m_sourceEnd);
-    fields.destination = Text(m_destination);
+    fields.sourceStart = kr::FieldText(m_sourceStart);
+    fields.sourceEnd = kr::FieldText(m_sourceEnd);
+    fields.destination = kr::FieldText(m_destination);
     fields.allSteps = m_all->isChecked();
-    fields.firstStep = Text(m_first);
-    fields.lastStep = Text(m_last);
+    fields.firstStep = kr::FieldText(m_first);
+    fields.lastStep = kr::FieldText(m_last);
     m_model.OnCmdReplace(fields, m_withoutAsking->isChecked(), m_moveComments->isChecked(), m_answers);
 }
 
@@ -210,8 +209,8 @@ void COmReplaceDlg::OnCmdReplace()
 CIX_ReplaceDlg::CIX_ReplaceDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName("IndexReplace");
-    setWindowTitle(kr::EditorText(kIndexCaption));
-    auto* values = new QGroupBox(kr::EditorText(kValuesGroup), this);
+    setWindowTitle(kr::EditorText(replace_windows::kIndexCaption));
+    auto* values = new QGroupBox(kr::EditorText(replace_windows::kValuesGroup), this);
     auto* grid = new QGridLayout(values);
     for (int i = 0; i < kRows; ++i) {
         m_labels[i] = new QLabel(values);
@@ -224,19 +223,19 @@ CIX_ReplaceDlg::CIX_ReplaceDlg(QWidget* parent) : QDialog(parent)
         grid->addWidget(m_labels[i], i % 4, (i / 4) * 2);
         grid->addWidget(m_values[i], i % 4, (i / 4) * 2 + 1);
     }
-    m_up = Button(values, kPageUp, "up");
-    m_down = Button(values, kPageDown, "down");
+    m_up = Button(values, replace_windows::kPageUp, "up");
+    m_down = Button(values, replace_windows::kPageDown, "down");
     auto* paging = new QHBoxLayout;
     paging->addStretch();
     paging->addWidget(m_up);
     paging->addWidget(m_down);
     grid->addLayout(paging, 4, 0, 1, 4);
     QGroupBox* scope = ScopeGroup(this, m_all, m_range, m_first, m_last);
-    m_confirm = new QCheckBox(kr::EditorText(kConfirmEach), this);
+    m_confirm = new QCheckBox(kr::EditorText(replace_windows::kConfirmEach), this);
     m_confirm->setObjectName("confirm");
-    m_ok = Button(this, kReplaceButton, "ok");
+    m_ok = Button(this, replace_windows::kReplaceButton, "ok");
     m_ok->setDefault(true);
-    QPushButton* cancel = Button(this, kCancelButton, "cancel");
+    QPushButton* cancel = Button(this, replace_windows::kCancelButton, "cancel");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -289,7 +288,7 @@ void CIX_ReplaceDlg::EntryValue()
 {
     for (int i = 0; i < kRows; ++i)
         if (kr::replace::IndexRegisterValue* entry = m_model.Shown(i))
-            entry->value = Text(m_values[i]);
+            entry->value = kr::FieldText(m_values[i]);
 }
 
 void CIX_ReplaceDlg::OnCmdUp()
@@ -309,8 +308,8 @@ void CIX_ReplaceDlg::OnCmdDown()
 void CIX_ReplaceDlg::OnOK()
 {
     EntryValue();
-    if (m_model.OnOK(m_all->isChecked(), Text(m_first), Text(m_last), m_confirm->isChecked(), m_answers) ==
-        kr::replace::ReplaceEnd::Close)
+    if (m_model.OnOK(m_all->isChecked(), kr::FieldText(m_first), kr::FieldText(m_last), m_confirm->isChecked(),
+                     m_answers) == kr::replace::ReplaceEnd::Close)
         accept();
 }
 

@@ -18,12 +18,12 @@
 
 namespace {
 
-using namespace kr::dialogs::ids::search;
+using namespace kr::dialogs::ids;
 
 QPushButton* Button(QWidget* parent, UINT id)
 {
     auto* button = new QPushButton(kr::EditorText(id), parent);
-    button->setObjectName(id == kSearch ? "search" : "close");
+    button->setObjectName(id == search::kSearch ? "search" : "close");
     button->setAutoDefault(false);
     return button;
 }
@@ -39,28 +39,28 @@ COperandSearchJumpDlg::COperandSearchJumpDlg(QWidget* parent) : QDialog(parent)
     m_text = new QLineEdit(this);
     m_text->setObjectName("text");
     kr::LimitGbkBytes(m_text, COperandSearch::kTextLimit);
-    m_fromStep = new QCheckBox(kr::EditorText(kFromStep), this);
+    m_fromStep = new QCheckBox(kr::EditorText(search::kFromStep), this);
     m_step = new QLineEdit(this);
     m_step->setMaxLength(COperandSearch::kStepLimit);
     m_step->setText("0");
     m_step->setEnabled(false);
-    m_all = new QRadioButton(kr::EditorText(kAllPrograms), this);
+    m_all = new QRadioButton(kr::EditorText(search::kAllPrograms), this);
     m_all->setObjectName("all");
-    m_current = new QRadioButton(kr::EditorText(kCurrentProgram), this);
+    m_current = new QRadioButton(kr::EditorText(search::kCurrentProgram), this);
     m_current->setChecked(true);
-    m_exact = new QCheckBox(kr::EditorText(kExact), this);
+    m_exact = new QCheckBox(kr::EditorText(search::kExact), this);
     m_exact->setObjectName("exact");
-    m_search = Button(this, kSearch);
+    m_search = Button(this, search::kSearch);
     m_search->setDefault(true);
-    QPushButton* close = Button(this, kClose);
+    QPushButton* close = Button(this, search::kClose);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(kr::EditorText(kTextLabel), this), 0, 0);
+    grid->addWidget(new QLabel(kr::EditorText(search::kTextLabel), this), 0, 0);
     grid->addWidget(m_text, 0, 1, 1, 2);
     grid->addWidget(m_fromStep, 1, 0);
-    grid->addWidget(new QLabel(kr::EditorText(kStepLabel), this), 1, 1);
+    grid->addWidget(new QLabel(kr::EditorText(search::kStepLabel), this), 1, 1);
     grid->addWidget(m_step, 1, 2);
-    grid->addWidget(new QLabel(kr::EditorText(kScope), this), 2, 0);
+    grid->addWidget(new QLabel(kr::EditorText(search::kScope), this), 2, 0);
     grid->addWidget(m_current, 2, 1);
     grid->addWidget(m_all, 2, 2);
     grid->addWidget(m_exact, 3, 0);
@@ -142,20 +142,20 @@ CSearchCmdJumpDlg::CSearchCmdJumpDlg(QWidget* parent) : QDialog(parent)
     m_text = new QLineEdit(this);
     m_text->setObjectName("text");
     kr::LimitGbkBytes(m_text, CInstructionSearch::kTextLimit);
-    m_fromStep = new QCheckBox(kr::EditorText(kFromStep), this);
+    m_fromStep = new QCheckBox(kr::EditorText(search::kFromStep), this);
     m_step = new QLineEdit(this);
     m_step->setMaxLength(CInstructionSearch::kStepLimit);
     m_step->setText("0");
     m_step->setEnabled(false);
-    m_search = Button(this, kSearch);
+    m_search = Button(this, search::kSearch);
     m_search->setDefault(true);
-    QPushButton* close = Button(this, kClose);
+    QPushButton* close = Button(this, search::kClose);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(kr::EditorText(kTextLabel), this), 0, 0);
+    grid->addWidget(new QLabel(kr::EditorText(search::kTextLabel), this), 0, 0);
     grid->addWidget(m_text, 0, 1, 1, 2);
     grid->addWidget(m_fromStep, 1, 0);
-    grid->addWidget(new QLabel(kr::EditorText(kStepLabel), this), 1, 1);
+    grid->addWidget(new QLabel(kr::EditorText(search::kStepLabel), this), 1, 1);
     grid->addWidget(m_step, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

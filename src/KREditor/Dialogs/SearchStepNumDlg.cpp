@@ -17,13 +17,13 @@
 
 namespace {
 
-using namespace kr::dialogs::ids::step_search;
+using namespace kr::dialogs::ids;
 
 } // namespace
 
 CSearchStepNumDlg::CSearchStepNumDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(kr::EditorText(kCaption));
+    setWindowTitle(kr::EditorText(step_search::kCaption));
     m_edit = new QLineEdit(this);
     m_edit->setMaxLength(CStepSearch::kFieldLimit);
     // The Search button stands where OK would: it ends the dialog once the
@@ -32,11 +32,11 @@ CSearchStepNumDlg::CSearchStepNumDlg(QWidget* parent) : QDialog(parent)
     for (QAbstractButton* button : buttons->buttons())
         if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
             m_search = static_cast<QPushButton*>(button);
-    m_search->setText(kr::EditorText(kSearchButton));
+    m_search->setText(kr::EditorText(step_search::kSearchButton));
     m_search->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CSearchStepNumDlg::OnCmdSearch);
     auto* field = new QHBoxLayout;
-    field->addWidget(new QLabel(kr::EditorText(kStepLabel), this));
+    field->addWidget(new QLabel(kr::EditorText(step_search::kStepLabel), this));
     field->addWidget(m_edit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(field);

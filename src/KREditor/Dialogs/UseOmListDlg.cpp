@@ -27,7 +27,6 @@
 namespace {
 
 using namespace kr::dialogs::ids;
-using namespace kr::dialogs::ids::operand_use;
 
 constexpr int kDeviceBytes = 10;
 constexpr int kDefaultCount = 16;
@@ -36,16 +35,16 @@ constexpr int kDefaultCount = 16;
 
 CUseOmListDlg::CUseOmListDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(kr::EditorText(kCaption));
+    setWindowTitle(kr::EditorText(operand_use::kCaption));
     m_device = new QLineEdit(this);
     kr::LimitGbkBytes(m_device, kDeviceBytes);
     m_count = new QLineEdit(QString::number(kDefaultCount), this);
     m_count->setMaxLength(6);
     m_count->setValidator(new QIntValidator(0, kr::lists::kMaxRun, m_count));
-    m_all = new QCheckBox(kr::EditorText(kAllBox), this);
-    m_thisProgram = new QCheckBox(kr::EditorText(kThisProgramBox), this);
+    m_all = new QCheckBox(kr::EditorText(operand_use::kAllBox), this);
+    m_thisProgram = new QCheckBox(kr::EditorText(operand_use::kThisProgramBox), this);
     m_thisProgram->setChecked(true);
-    m_usedOnly = new QCheckBox(kr::EditorText(kUsedOnlyBox), this);
+    m_usedOnly = new QCheckBox(kr::EditorText(operand_use::kUsedOnlyBox), this);
     m_progress = new QProgressBar(this);
     m_progress->hide();
     m_search = new QPushButton(kr::EditorText(kSearchButton), this);
@@ -55,19 +54,19 @@ CUseOmListDlg::CUseOmListDlg(QWidget* parent) : QDialog(parent)
     for (QPushButton* b : {m_copy, close})
         b->setAutoDefault(false);
 
-    m_list.InsertColumn(0, kr::EditorString(kDeviceColumn), LVCFMT_CENTER, 90);
-    m_list.InsertColumn(1, kr::EditorString(kUsesColumn), LVCFMT_CENTER, 90);
-    m_list.InsertColumn(2, kr::EditorString(kCommentColumn), LVCFMT_LEFT, 300);
+    m_list.InsertColumn(0, kr::EditorString(operand_use::kDeviceColumn), LVCFMT_CENTER, 90);
+    m_list.InsertColumn(1, kr::EditorString(operand_use::kUsesColumn), LVCFMT_CENTER, 90);
+    m_list.InsertColumn(2, kr::EditorString(operand_use::kCommentColumn), LVCFMT_LEFT, 300);
     m_view = new kr::CListCtrlView(m_list, this);
     for (int c = 0; c < m_list.GetColumnCount(); ++c)
         m_view->setColumnWidth(c, m_list.GetColumn(c).width);
     m_view->setMinimumSize(480, 300);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(kr::EditorText(kDeviceLabel), this), 0, 0);
+    fields->addWidget(new QLabel(kr::EditorText(operand_use::kDeviceLabel), this), 0, 0);
     fields->addWidget(m_device, 0, 1);
     fields->addWidget(m_search, 0, 2);
-    fields->addWidget(new QLabel(kr::EditorText(kCountLabel), this), 1, 0);
+    fields->addWidget(new QLabel(kr::EditorText(operand_use::kCountLabel), this), 1, 0);
     fields->addWidget(m_count, 1, 1);
     fields->addWidget(m_all, 1, 2);
     auto* options = new QHBoxLayout;
@@ -116,7 +115,7 @@ void CUseOmListDlg::OnCmdSearch()
     bool isNumber = false;
     request.count = m_count->text().toInt(&isNumber);
     if (!m_all->isChecked() && (!isNumber || request.count < 1 || request.count > kr::lists::kMaxRun)) {
-        kr::RefuseEntry(m_count, kr::EditorText(kBadCount).arg(kr::lists::kMaxRun));
+        kr::RefuseEntry(m_count, kr::EditorText(operand_use::kBadCount).arg(kr::lists::kMaxRun));
         return;
     }
     request.all = m_all->isChecked();
@@ -147,7 +146,8 @@ void CUseOmListDlg::OnCmdSearch()
     }
     if (result.cut > 0) {
         kr::CResourceModuleGuard resources(kr::kEditorModule);
-        AfxMessageBox(kr::FromQString(kr::EditorText(kCutNote).arg(result.count).arg(result.cut)), MB_ICONINFORMATION);
+        AfxMessageBox(kr::FromQString(kr::EditorText(operand_use::kCutNote).arg(result.count).arg(result.cut)),
+                      MB_ICONINFORMATION);
     }
 }
 

@@ -30,7 +30,7 @@ using namespace kr::online;
 
 namespace {
 
-using namespace kr::dialogs::ids::value;
+using namespace kr::dialogs::ids;
 
 constexpr int kOperandChars = 10;
 constexpr int kCountChars = 5;
@@ -83,7 +83,7 @@ CSetResetDialog::CSetResetDialog(QWidget* parent)
           m_count(NewEdit(this, "Count", kCountChars)), m_set(new QRadioButton("SET", this)),
           m_reset(new QRadioButton("RESET", this)), m_result(new QLabel(this))
 {
-    setWindowTitle(Text(kSetResetTitle));
+    setWindowTitle(Text(value::kSetResetTitle));
     m_set->setObjectName("Set");
     m_reset->setObjectName("Reset");
     m_result->setObjectName("Result");
@@ -91,12 +91,12 @@ CSetResetDialog::CSetResetDialog(QWidget* parent)
     auto* group = new QButtonGroup(this);
     group->addButton(m_set);
     group->addButton(m_reset);
-    auto* execute = new QPushButton(Text(kExecuteButton), this);
+    auto* execute = new QPushButton(Text(value::kExecuteButton), this);
     execute->setObjectName("Execute");
     execute->setDefault(true);
     auto* form = new QFormLayout;
-    form->addRow(Text(kOperandLabel), m_operand);
-    form->addRow(Text(kCountLabel), m_count);
+    form->addRow(Text(value::kOperandLabel), m_operand);
+    form->addRow(Text(value::kCountLabel), m_count);
     auto* radios = new QHBoxLayout;
     radios->addWidget(m_set);
     radios->addWidget(m_reset);
@@ -238,20 +238,20 @@ void CSetResetDialog::CloseDialog() { done(QDialog::Rejected); }
 
 CChangeValueDialog::CChangeValueDialog(QWidget* parent)
         : QDialog(parent), m_operand(NewEdit(this, "Operand", kOperandChars)),
-          m_value(NewEdit(this, "Value", kValueChars)), m_wide(new QCheckBox(Text(kWideLabel), this)),
-          m_float(new QCheckBox(Text(kFloatLabel), this)), m_result(new QLabel(this))
+          m_value(NewEdit(this, "Value", kValueChars)), m_wide(new QCheckBox(Text(value::kWideLabel), this)),
+          m_float(new QCheckBox(Text(value::kFloatLabel), this)), m_result(new QLabel(this))
 {
-    setWindowTitle(Text(kChangeValueTitle));
+    setWindowTitle(Text(value::kChangeValueTitle));
     m_wide->setObjectName("Wide");
     m_float->setObjectName("Float");
     m_result->setObjectName("Result");
     m_result->setMinimumWidth(200);
-    auto* change = new QPushButton(Text(kChangeButton), this);
+    auto* change = new QPushButton(Text(value::kChangeButton), this);
     change->setObjectName("Change");
     change->setDefault(true);
     auto* form = new QFormLayout;
-    form->addRow(Text(kOperandLabel), m_operand);
-    form->addRow(Text(kValueLabel), m_value);
+    form->addRow(Text(value::kOperandLabel), m_operand);
+    form->addRow(Text(value::kValueLabel), m_value);
     auto* options = new QHBoxLayout;
     options->addWidget(m_wide);
     options->addWidget(m_float);
@@ -325,11 +325,12 @@ void CChangeValueDialog::CloseDialog() { done(QDialog::Rejected); }
 
 CBatchStringDialog::CBatchStringDialog(QWidget* parent)
         : QDialog(parent), m_text(new QLineEdit(this)), m_length(new QLabel(this)),
-          m_noZero(new QCheckBox(Text(kNoZeroLabel), this)), m_odd(new QCheckBox(Text(kOddLabel), this)),
-          m_mbcs(new QRadioButton(Text(kMbcsLabel), this)), m_unicode(new QRadioButton(Text(kUnicodeLabel), this)),
-          m_write(new QPushButton(Text(kExecuteButton), this))
+          m_noZero(new QCheckBox(Text(value::kNoZeroLabel), this)), m_odd(new QCheckBox(Text(value::kOddLabel), this)),
+          m_mbcs(new QRadioButton(Text(value::kMbcsLabel), this)),
+          m_unicode(new QRadioButton(Text(value::kUnicodeLabel), this)),
+          m_write(new QPushButton(Text(value::kExecuteButton), this))
 {
-    setWindowTitle(Text(kStringTitle));
+    setWindowTitle(Text(value::kStringTitle));
     m_text->setObjectName("Text");
     m_text->setMaxLength(kStringChars);
     m_length->setObjectName("Length");
@@ -338,7 +339,7 @@ CBatchStringDialog::CBatchStringDialog(QWidget* parent)
     m_mbcs->setObjectName("Multibyte");
     m_unicode->setObjectName("Unicode");
     m_write->setObjectName("Write");
-    auto* read = new QPushButton(Text(kReadButton), this);
+    auto* read = new QPushButton(Text(value::kReadButton), this);
     read->setObjectName("Read");
     auto* forms = new QButtonGroup(this);
     forms->addButton(m_mbcs);

@@ -39,7 +39,7 @@ void Invert(CDC* dc, const CRect& box, COLORREF color)
 
 void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CContact* element)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     if (!dc || !view || !element)
         return;
     const int L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
@@ -205,7 +205,7 @@ void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CCon
 
 void CTCoupler::DrawDataMCRInstruction(CDC* dc, CView*, CRect rect, unsigned long color)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     CPen pen(PS_SOLID, 1, static_cast<COLORREF>(color));
     CPen* old = dc->SelectObject(&pen);
     Line(dc, rect.left, rect.top + 1 + rect.Height() / 2, rect.left, rect.bottom);

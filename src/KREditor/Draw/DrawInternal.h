@@ -9,7 +9,7 @@
 
 namespace kr::draw {
 
-constexpr const char* kTag = "EDR_Draw";
+constexpr const char* kDrawTag = "EDR_Draw";
 
 // The application's display settings that the drawing reads; those of a
 // fresh application when there is none (a drawing without a program around it).

@@ -48,7 +48,7 @@ bool ContactOn(int symbol, DWORD value, DWORD previous)
 
 void CTCoupler::DrawElement(CDC* dc, CView* view, CRect rect, int& column, CContact* element)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     if (!dc || !view || !element)
         return;
     const CDisplaySettings display = Display();
@@ -79,7 +79,7 @@ void CTCoupler::DrawElement(CDC* dc, CView* view, CRect rect, int& column, CCont
 
 void CTCoupler::DrawBranch(CDC* dc, CRect rect, CContact* element, int commentHeight, int upperExtension)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     const int cy = (rect.top + rect.bottom) / 2;
     const UINT branch = element->GetBranch();
     if (branch & kLineUp)
@@ -90,16 +90,16 @@ void CTCoupler::DrawBranch(CDC* dc, CRect rect, CContact* element, int commentHe
 
 void CTCoupler::DrawHorizontalLine(CDC* dc, CRect rect, CContact*)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     const int cy = (rect.top + rect.bottom) / 2;
     Line(dc, rect.left, cy, rect.right, cy);
 }
 
-void CTCoupler::DrawVerticalLine(CDC*, CRect, CContact*) { KR_TRACE_DETAIL(kTag); }
+void CTCoupler::DrawVerticalLine(CDC*, CRect, CContact*) { KR_TRACE_DETAIL(kDrawTag); }
 
 void CTCoupler::DrawContinuationLine(CDC* dc, CRect rect, CContact* element)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     const int L = rect.left, R = rect.right;
     const int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
     const int ax = rect.Width() / 8, ay = rect.Height() / 8;
@@ -123,7 +123,7 @@ void CTCoupler::DrawContinuationLine(CDC* dc, CRect rect, CContact* element)
 
 void CTCoupler::DrawContact(CDC* dc, CView* view, CRect rect, CContact* element)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     const int L = rect.left, T = rect.top, R = rect.right;
     const int W = rect.Width(), H = rect.Height();
     const int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
@@ -166,7 +166,7 @@ void CTCoupler::DrawContact(CDC* dc, CView* view, CRect rect, CContact* element)
 
 void CTCoupler::DrawCoil(CDC* dc, CView* view, CRect rect, CContact* element)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     const int L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
     const int W = rect.Width(), H = rect.Height();
     const int cy = (rect.top + rect.bottom) / 2;

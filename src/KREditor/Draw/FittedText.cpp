@@ -87,14 +87,14 @@ void WriteText(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, i
 
 int CTCoupler::GetAdjustedFont(CDC* dc, CString text, int width)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     int selected = 0;
     return FitText(this, dc, text, width, selected);
 }
 
 void CTCoupler::DrawTextByAdjustedFont(CDC* dc, int x, int y, CString text, int width, int size, int bkMode)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     int selected = 0;
     if (size <= 0)
         size = FitText(this, dc, text, width, selected);
@@ -238,13 +238,13 @@ kr::draw::CFittedFont::~CFittedFont()
 
 int CTCoupler::IsLeadByte(CString text, int index)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     return LeadByteAt(text, index) ? 1 : 0;
 }
 
 void CTCoupler::DrawComment(CDC* dc, CView* view, CRect rect, CString key)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     if (!dc || !view)
         return;
     const CString comment = GetComment(key, 1);
@@ -282,7 +282,7 @@ void CTCoupler::DrawComment(CDC* dc, CView* view, CRect rect, CString key)
 
 void CTCoupler::DrawComment(CDC* dc, CView* view, CRect rect, CContact* element)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     if (!element || element->GetOperand().IsEmpty())
         return;
     // The lookup brings the operand to its canonical text itself.

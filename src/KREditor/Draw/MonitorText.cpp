@@ -55,7 +55,7 @@ CString OnOff(bool on) { return on ? "ON" : "OFF"; }
 
 CString CTCoupler::GetMonitorValueString(CView* view, CContact* element)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     if (!view || !element)
         return CString();
     tagOPERAND_INFO info;
@@ -113,7 +113,7 @@ CString CTCoupler::GetMonitorValueString(CView* view, CContact* element)
 
 CString CTCoupler::GetMonitorValueString(CView* view, int index)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     if (index < 0 || index >= m_Online.m_MonitorEntries.GetSize())
         return CString();
     return GetMonitorValueString(view, m_Online.m_MonitorEntries[index]);

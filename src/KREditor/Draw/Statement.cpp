@@ -241,7 +241,7 @@ private:
 
 void CContactMemZone::DrawContactMemZone2(CDC* dc, CKRMXView* view, unsigned long y, int firstColumn, int lastColumn)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     if (!dc || !view || !view->GetDocument())
         return;
     CCommentReading reading(view);
@@ -250,7 +250,7 @@ void CContactMemZone::DrawContactMemZone2(CDC* dc, CKRMXView* view, unsigned lon
 
 void CContactMemZone::DrawContactMemZone(CDC* dc, CKRMXView* view, unsigned long y)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     if (!dc || !view || !view->GetDocument())
         return;
     CCommentReading reading(view);
@@ -260,7 +260,7 @@ void CContactMemZone::DrawContactMemZone(CDC* dc, CKRMXView* view, unsigned long
 void CContactMemZone::DrawInlineComment(CDC* dc, CString inlineComment, CString labelComment, int columnWidth,
                                         unsigned long& y, CKRMXView* view, int lastColumn)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     if (!dc || !view || !view->GetDocument())
         return;
     CStringArray lines;
@@ -280,7 +280,7 @@ void CContactMemZone::DrawInlineComment(CDC* dc, CString inlineComment, CString 
 
 int CContactMemZone::GetStatementHeight(CKRMXView* view)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     if (!view || !Display().LineComment)
         return 0;
     const CString labelComment = LabelComment(Coupler(view), m_KeyString);
@@ -293,7 +293,7 @@ int CContactMemZone::GetStatementHeight(CKRMXView* view)
 
 void CLdrRoot::RecalcTopPosition(CView* view)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kDrawTag);
     CKRMXDoc* doc = view ? AsView(view)->GetDocument() : nullptr;
     if (!doc)
         return;
@@ -314,7 +314,7 @@ void CLdrRoot::RecalcTopPosition(CView* view)
 
 void CContact::DrawContact(CDC* dc, CKRMXView* view, CRect rect, int& column)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     SetMyRect(rect);
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
     if (CTCoupler* coupler = doc ? doc->GetCoupler() : nullptr)
@@ -323,7 +323,7 @@ void CContact::DrawContact(CDC* dc, CKRMXView* view, CRect rect, int& column)
 
 void CContact::DrawRemark(CDC* dc, int columnWidth, int lineHeight, unsigned long& y, CKRMXView* view, int columnOffset)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kDrawTag);
     if (!dc || !view || !view->GetDocument())
         return;
     CStringArray segments;

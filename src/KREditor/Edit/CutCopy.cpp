@@ -27,7 +27,7 @@ constexpr const char* kTag = "EDR_CutCopy";
 
 using namespace kr::edit::ids;
 
-void Stop(UINT id) { kr::edit::ShowMessage(id, MB_ICONERROR); }
+void Refuse(UINT id) { kr::edit::ShowMessage(id, MB_ICONERROR); }
 
 // Cells whose copy must end on the right rail when pasted.
 bool MarksOutput(int s)
@@ -206,7 +206,7 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
         return;
     if (view->GetLadderViewKind() == 0 && r2 >= rowCount - 1) {
         view->m_SelectActive = 0;
-        Stop(kEndStatement);
+        Refuse(kEndStatement);
         return;
     }
 
@@ -239,7 +239,7 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
                 if (ls == SymbolBoxMiddle || ls == SymbolBoxLast || rs == SymbolBox || rs == SymbolBoxMiddle ||
                     rs == SymbolRowContinue) {
                     buffer.RemoveAll();
-                    Stop(kBoxCut);
+                    Refuse(kBoxCut);
                     return;
                 }
             }
@@ -380,12 +380,12 @@ void CTCoupler::Paste(CKRMXView* view)
         for (int i = 0; i < height; ++i)
             steps += buffer.m_Statements[i]->GetOccupation();
         if (steps > GetProgramCapacity()) {
-            Stop(kCapacityExceeded);
+            Refuse(kCapacityExceeded);
             return;
         }
         // Rows of a wider program would lose their right-hand cells.
         if (width > columns) {
-            Stop(kTooWide);
+            Refuse(kTooWide);
             return;
         }
         if (!kr::edit::AskDownloadAfterConversion(this, doc, view))
@@ -396,30 +396,30 @@ void CTCoupler::Paste(CKRMXView* view)
         const int cells = target ? static_cast<int>(target->GetSize()) : 0;
         const CContact* first = buffer.m_Elements[0];
         if (x == 0) {
-            Stop(kBoxPosition);
+            Refuse(kBoxPosition);
             return;
         }
         if (x + width > cells + 1) {
-            Stop(kTooWide);
+            Refuse(kTooWide);
             return;
         }
         if (x + width - 1 != cells) {
             if (buffer.m_HasOutput) {
-                Stop(kOutputNotAtEnd);
+                Refuse(kOutputNotAtEnd);
                 return;
             }
             if (buffer.m_HasContinuation) {
-                Stop(kContinuationNotAtEnd);
+                Refuse(kContinuationNotAtEnd);
                 return;
             }
         } else if (!buffer.m_HasOutput && !buffer.m_HasContinuation) {
-            Stop(kBoxPosition);
+            Refuse(kBoxPosition);
             return;
         }
         if (!first)
             return;
         if (first->GetLadderSymbol() == SymbolContinueFirst && x != 1) {
-            Stop(kBoxPosition);
+            Refuse(kBoxPosition);
             return;
         }
     }
@@ -607,7 +607,7 @@ void CTCoupler::CopyLine(CKRMXView* view, CKRMXDoc* doc)
         return;
     const int row = view->m_CursorRow;
     if (view->GetLadderViewKind() == 0 && row >= GetContactMemZoneSize(doc) - 1) {
-        Stop(kEndStatement);
+        Refuse(kEndStatement);
         return;
     }
     CContact* first = GetContact(doc, row, 1);
@@ -632,14 +632,14 @@ void CTCoupler::PasteLine(CKRMXView* view, CKRMXDoc* doc)
     const int row = view->m_CursorRow;
     const int n = GetContactMemZoneSize(doc);
     if (!insert && row >= n - 1) {
-        Stop(kBadPosition);
+        Refuse(kBadPosition);
         return;
     }
     CContact* first = GetContact(doc, row, 1);
     if (!first)
         return;
     if (first->GetLadderSymbol() == SymbolRowContinue && !insert) {
-        Stop(kBadPosition);
+        Refuse(kBadPosition);
         return;
     }
     CContactMemZone* line = app->GetLineBuffer();
@@ -707,7 +707,7 @@ void CTCoupler::CopyLadderBlock(CKRMXView* view, CKRMXDoc* doc)
         return;
     const int row = view->m_CursorRow;
     if (view->GetLadderViewKind() == 0 && row >= GetContactMemZoneSize(doc) - 1) {
-        Stop(kBadPosition);
+        Refuse(kBadPosition);
         view->Invalidate(TRUE);
         return;
     }

@@ -30,7 +30,7 @@ int InputMode()
     return app ? app->m_InsertMode : 0;
 }
 
-void Stop(UINT id) { kr::edit::ShowMessage(id, MB_ICONSTOP); }
+using kr::edit::Stop;
 
 bool IsEndInstruction(const CContact* cell)
 {

@@ -25,6 +25,10 @@ int ElementStart(const CContactMemZone* row, int x);
 
 // Shows a message of the editor's string table; the box's answer.
 int ShowMessage(UINT id, UINT type);
+// An edit the position refuses: its message, with the stop sign.
+void Stop(UINT id);
+// The editor object of the view's program; null without one.
+CTCoupler* CouplerOf(CKRMXView* view);
 
 // The first and last rows of the ladder blocks around rows first..last; a
 // row whose block is not found stands for itself.

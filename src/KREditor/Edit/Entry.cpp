@@ -39,6 +39,14 @@ int ElementStart(const CContactMemZone* row, int x)
     return x;
 }
 
+void Stop(UINT id) { ShowMessage(id, MB_ICONSTOP); }
+
+CTCoupler* CouplerOf(CKRMXView* view)
+{
+    CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
+    return doc ? doc->GetCoupler() : nullptr;
+}
+
 int ShowMessage(UINT id, UINT type)
 {
     kr::CResourceModuleGuard resources(kr::kEditorModule);

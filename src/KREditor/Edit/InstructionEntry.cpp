@@ -67,9 +67,10 @@ UINT InstructionMessage(int code)
 }
 
 // The message that names what is wrong with an operand.
-UINT FaultMessage(CTCoupler::OperandFault fault)
+using Fault = CTCoupler::OperandFault;
+
+UINT FaultMessage(Fault fault)
 {
-    using Fault = CTCoupler::OperandFault;
     switch (fault) {
     case Fault::None: break;
     case Fault::OutOfRange: return kDeviceOutOfRange;

@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kTag = "EDR_OperandReplace";
 
-int KindOf(const tagOPERAND_INFO& info) { return info.TableItem ? info.TableItem->Kind : -1; }
-
 // The device and number an operand names: no index register, no digit
 // group, no bit of a word. D100.5 and K4D100 name D100 as D100 does, so
 // that a renumbered word takes its bits and groups along.

@@ -30,7 +30,7 @@ constexpr int kMinAlignColumns = 5;
 
 using kr::edit::ElementStart;
 
-void Stop(UINT id) { kr::edit::ShowMessage(id, MB_ICONSTOP); }
+using kr::edit::Stop;
 
 // The unwrapped copy of the block under the cursor, with the position of the
 // cursor in it; its rows are freed with it unless written back.

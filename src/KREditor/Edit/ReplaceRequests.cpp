@@ -36,8 +36,6 @@ bool Parse(CCustomDLL& binding, const CString& text, tagOPERAND_INFO& info)
     return !text.IsEmpty() && binding.AnalyseOperand(text, &info, CString()) == 0 && info.TableItem;
 }
 
-int KindOf(const tagOPERAND_INFO& info) { return info.TableItem ? info.TableItem->Kind : -1; }
-
 // A plain device: no index register, no digit group, no bit of a word.
 bool PlainDevice(CCustomDLL& binding, const CString& text, tagOPERAND_INFO& info)
 {

@@ -18,11 +18,7 @@ namespace {
 
 constexpr const char* kTag = "EDR_SearchSessions";
 
-CTCoupler* CouplerOf(CKRMXView* view)
-{
-    CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
-    return doc ? doc->GetCoupler() : nullptr;
-}
+using kr::edit::CouplerOf;
 
 bool AllDigits(const CString& text)
 {

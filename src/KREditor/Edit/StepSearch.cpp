@@ -17,11 +17,7 @@ namespace {
 
 constexpr const char* kTag = "EDR_StepSearch";
 
-CTCoupler* CouplerOf(CKRMXView* view)
-{
-    CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
-    return doc ? doc->GetCoupler() : nullptr;
-}
+using kr::edit::CouplerOf;
 
 } // namespace
 

@@ -36,7 +36,7 @@ CContactMemZone* CTCoupler::GetContactMemZoneAtCursor(CKRMXView* view)
 
 int CTCoupler::SetBreakPoint(CKRMXView* view)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CDllResourceGuard guard;
     CContactMemZone* statement = GetContactMemZoneAtCursor(view);
     if (!statement)
@@ -50,7 +50,7 @@ int CTCoupler::SetBreakPoint(CKRMXView* view)
 
 int CTCoupler::ChangeStepBreak(CKRMXView* view, long step)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CCustomDLL& binding = Binding();
     bool opened = false;
     if (!binding.IsValid(this)) {
@@ -140,7 +140,7 @@ int CTCoupler::GetBreakStep(CView* cview)
 
 int CTCoupler::StepRun(CKRMXView*)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     const int result = Binding().GoOneStep(this, Settings());
     if (result != 0)
         ShowMessage(kCommFailed, MB_ICONSTOP, true);
@@ -188,13 +188,13 @@ int EdgeTrigger(CTCoupler* coupler, CCustomDLL& binding, CKRMXView* view, int ki
 
 int CTCoupler::RisingTrigger(CKRMXView* view)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     return EdgeTrigger(this, Binding(), view, 1);
 }
 
 int CTCoupler::FallingTrigger(CKRMXView* view)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     return EdgeTrigger(this, Binding(), view, 2);
 }
 

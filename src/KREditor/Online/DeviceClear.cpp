@@ -67,7 +67,7 @@ UINT Exchange(CTCoupler* coupler, CCustomDLL& binding, DWORD command, int mode, 
 
 void CTCoupler::OmAllClear(int mode)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CCustomDLL& binding = Binding();
     const bool wasOpen = binding.IsValid(this) != 0;
     const auto closeUnlessOpen = [&] {
@@ -108,7 +108,7 @@ void CTCoupler::OmAllClear(int mode)
 
 void CTCoupler::DataAllClear()
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CCustomDLL& binding = Binding();
     const int state = GetPlcStatus();
     if (state == -1 || state == 1) {

@@ -26,14 +26,14 @@ template <typename Write> int Run(Write& write, const WriteRefusal& refused)
 
 int CTCoupler::SetReset(CString operand, int value)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CSetResetWrite write(this);
     return Run(write, write.Check(operand, 1, value == 1));
 }
 
 int CTCoupler::ChangeValue(CString operand, CString value, int kind)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CValueWrite write(this);
     return Run(write, write.Check(operand, value, kind));
 }

@@ -26,8 +26,6 @@ CCustomDLL& BindingOf(CTCoupler* coupler)
     return coupler && coupler->GetCustomDLL() ? *coupler->GetCustomDLL() : unbound;
 }
 
-int KindOf(const tagOPERAND_INFO& info) { return info.TableItem ? info.TableItem->Kind : -1; }
-
 bool IsBitOperand(const tagOPERAND_INFO& info)
 {
     const int kind = KindOf(info);
@@ -87,7 +85,7 @@ WriteRefusal CSetResetWrite::Check(const CString& operand, int count, bool set)
 
 int CSetResetWrite::Write()
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     DownloadInfo* settings = Settings();
     // Every device written is named from the parsed operand, never from the
     // typed text: a variable name or stray blanks must not change the device.
@@ -194,7 +192,7 @@ WriteRefusal CValueWrite::Check(const CString& operand, const CString& value, in
 
 int CValueWrite::Write()
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     return m_binding.OperandWrite(m_coupler, Settings(), m_device, m_words.GetSize(), &m_words);
 }
 
@@ -231,7 +229,7 @@ int CStringWrite::Length(const CString& text) const
 
 UINT CStringWrite::Read(CString& text)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (!Parse())
         return kBadOperand;
     int n = kMaxWords;
@@ -269,7 +267,7 @@ UINT CStringWrite::Read(CString& text)
 
 UINT CStringWrite::Write(const CString& text)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (!Parse())
         return kBadOperand;
     DownloadInfo* settings = Settings();

@@ -69,7 +69,7 @@ static bool Monitorable(CCustomDLL& binding, const CString& operand, tagOPERAND_
 
 int CTCoupler::AddMonEntry(CKRMXView* view)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (!view)
         return -3;
     view->ShowMonEntry(1);
@@ -87,7 +87,7 @@ int CTCoupler::AddMonEntry(CKRMXView* view)
 
 int CTCoupler::AddMonEntry(CKRMXView* view, CString operand)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     tagOPERAND_INFO info;
     if (!Monitorable(Binding(), operand, info))
         return -2;
@@ -116,7 +116,7 @@ void CTCoupler::EnterMonitorOperands(CKRMXView* view, CContact* element)
 
 int CTCoupler::RemoveMonEntry(CKRMXView* view, int index)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (index < 0 || index >= m_Online.m_MonitorEntries.GetSize())
         return -1;
     CContact* entry = m_Online.m_MonitorEntries[index];
@@ -136,7 +136,7 @@ int CTCoupler::RemoveMonEntry(CKRMXView* view, int index)
 
 void CTCoupler::RemoveAllMonEntry(CKRMXView* view)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (m_Online.m_MonitorEntries.GetSize() == 0)
         return;
     if (ShowMessage(kClearMonitorList, MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -153,7 +153,7 @@ void CTCoupler::RemoveAllMonEntry(CKRMXView* view)
 
 int CTCoupler::UpdateMonEntry(CView* cview, CString operand, int index, int dflag)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     auto* view = static_cast<CKRMXView*>(cview);
     tagOPERAND_INFO info;
     if (!Monitorable(Binding(), operand, info))
@@ -181,7 +181,7 @@ int CTCoupler::UpdateMonEntry(CView* cview, CString operand, int index, int dfla
 
 int CTCoupler::RemoteMonEntry()
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     for (CContact* entry : m_Online.m_MonitorEntries) {
         if (app)
@@ -194,7 +194,7 @@ int CTCoupler::RemoteMonEntry()
 
 int CTCoupler::LoadMonEntry(CKRMXView* view)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (CKRMXApp* app = GetKRMXApp())
         app->m_MultiMonitor.SetMonitorEntryOmGrid(m_Online.m_MonitorEntries);
     if (view)
@@ -204,7 +204,7 @@ int CTCoupler::LoadMonEntry(CKRMXView* view)
 
 int CTCoupler::SaveMonEntry(CKRMXView* view)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
     if (!doc)
         return 0;
@@ -243,7 +243,7 @@ int CTCoupler::SaveMonEntry(CKRMXView* view)
 
 int CTCoupler::LoadMonFile()
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (!app)
         return 0;

@@ -41,7 +41,7 @@ DWORD BitOf(DWORD w, const tagOPERAND_INFO& info)
 
 int CTCoupler::RunMonitor(CView* cview)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kOnlineTag);
     auto* view = static_cast<CKRMXView*>(cview);
     if (!view)
         return 0;
@@ -106,7 +106,7 @@ int CTCoupler::RunMonitor(CView* cview)
 
 int CTCoupler::MonitorDataTransmit()
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (!app)
         return 0;
@@ -181,7 +181,7 @@ int CTCoupler::MonitorDataTransmit()
 
 int CTCoupler::MonitorDataTransmitItem(CStringArray& list, int frame)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kOnlineTag);
     CByteArray block;
     for (const CString& entry : list) {
         const DWORD address = Binding().GetOperandAddress(entry);
@@ -210,7 +210,7 @@ int CTCoupler::MonitorDataTransmitItem(CStringArray& list, int frame)
 
 int CTCoupler::RequestMonitorData()
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     const int frames = app ? app->m_MultiMonitor.GetMultiMonitorFrameNum() : 0;
     if (frames < 1)
@@ -228,7 +228,7 @@ int CTCoupler::RequestMonitorData()
 
 int CTCoupler::RequestMonitorDataItem(int frame)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kOnlineTag);
     DownloadInfo* settings = Settings();
     CKRMXApp* app = GetKRMXApp();
     if (!settings || !app)
@@ -394,7 +394,7 @@ int CTCoupler::RequestMonitorDataItem(int frame)
 
 void CTCoupler::UpdateBatchMonitor(CKRMXView* view, int k)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kOnlineTag);
     if (!view || k < 0 || k >= view->m_BatchMonitors.GetSize())
         return;
     tagBATCH_MONITOR_OM* record = view->m_BatchMonitors[k];

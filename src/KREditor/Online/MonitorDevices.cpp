@@ -26,7 +26,7 @@ bool OtherLadderView(CMultiMonitorManage& manager, HWND at, HWND own)
 
 void CTCoupler::SetMonitorDevices(CScrollView* scrollView)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     auto* view = static_cast<CKRMXView*>(scrollView);
     if (!view || view->GetViewMode() == 0)
         return;
@@ -109,7 +109,7 @@ void CTCoupler::SetMonitorDevices(CScrollView* scrollView)
 
 int CTCoupler::AddMonitorOperand(CStringArray* list, CString text)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kOnlineTag);
     tagOPERAND_INFO info;
     if (!list || Binding().AnalyseOperand(text, &info, CString()) != 0 || !info.TableItem)
         return -1;
@@ -146,7 +146,7 @@ int CTCoupler::AddMonitorOperand(CStringArray* list, CString text)
 
 int CTCoupler::AddMonitorOperand2(CStringArray* list, CString operand, CContact* element)
 {
-    KR_TRACE_DETAIL(kTag);
+    KR_TRACE_DETAIL(kOnlineTag);
     tagOPERAND_INFO info;
     if (!list || !element || Binding().AnalyseOperand(operand, &info, CString()) != 0 || !info.TableItem)
         return -1;
@@ -233,7 +233,7 @@ int CTCoupler::GetMonitorType(const tagINSTRUCTION_TABLE* row, DWORD operandBit)
 
 int CTCoupler::AddMonitor(CView* view, CString operand)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (!view)
         return -1;
     return AddMonEntry(static_cast<CKRMXView*>(view), operand);
@@ -241,14 +241,14 @@ int CTCoupler::AddMonitor(CView* view, CString operand)
 
 void CTCoupler::DeleteMonitor(CView* view, int index)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (view)
         RemoveMonEntry(static_cast<CKRMXView*>(view), index);
 }
 
 int CTCoupler::DblClickList(CView* view, int index)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (index < 0 || index >= m_Online.m_MonitorEntries.GetSize())
         return 0;
     const CString operand = m_Online.m_MonitorEntries[index]->GetOperand();
@@ -269,7 +269,7 @@ int CTCoupler::DblClickList(CView* view, int index)
 
 void CTCoupler::SetMonEntry(CKRMXView*)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (CKRMXApp* app = GetKRMXApp())
         app->m_MultiMonitor.SetMonitorEntryOmGrid(m_Online.m_MonitorEntries);
 }

@@ -12,7 +12,7 @@ using namespace kr::online;
 
 int CTCoupler::QueryMonitor(CKRMXView* view)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CCustomDLL& binding = Binding();
     const int opened = binding.DeviceOpen(this);
     if (opened != 0) {
@@ -50,7 +50,7 @@ int CTCoupler::QueryMonitor(CKRMXView* view)
 
 void CTCoupler::MonitorOn(CKRMXView* view, int reload)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (!view || !app)
         return;
@@ -86,7 +86,7 @@ void CTCoupler::MonitorOn(CKRMXView* view, int reload)
 
 void CTCoupler::MonitorOff(CKRMXView* view, int)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (!view || !app)
         return;
@@ -143,7 +143,7 @@ void CTCoupler::MonitorOff(CKRMXView* view, int)
 
 void CTCoupler::MonitorAllOff(CKRMXView*)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (!app)
         return;
@@ -163,7 +163,7 @@ void CTCoupler::MonitorAllOff(CKRMXView*)
 
 int CTCoupler::StartMonitor(CKRMXView* view, int checked)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (!view || !app)
         return 1;

@@ -72,7 +72,7 @@ int CheckEntry(CCustomDLL& binding, const ModbusMatchRow& row, int badDevice, in
 
 int KrOnlineSetting(CLdrRoot* coupler)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CCustomDLL* binding = coupler ? static_cast<CTCoupler*>(coupler)->GetCustomDLL() : nullptr;
     if (!binding)
         return 0;
@@ -82,7 +82,7 @@ int KrOnlineSetting(CLdrRoot* coupler)
 
 int KrRemoteReset()
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (ShowMessage(kResetQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return -1;
@@ -105,7 +105,7 @@ int KrRemoteReset()
 
 int KrTimeUpdate(CLdrRoot* root)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     auto* coupler = static_cast<CTCoupler*>(root);
     CCustomDLL* binding = coupler ? coupler->GetCustomDLL() : nullptr;
     if (!binding || binding->DeviceOpen(coupler) != 0) {
@@ -143,14 +143,14 @@ int KrFirmwareCheck() { return 1; }
 
 int OnAppAbout(CTCoupler* coupler)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CCustomDLL* binding = coupler ? coupler->GetCustomDLL() : nullptr;
     return binding ? binding->OnAppAbout(coupler) : 0;
 }
 
 int OnCheckForModbusSet(CCustomDLL* binding)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (!binding || !app)
         return ModbusCheckPassed;

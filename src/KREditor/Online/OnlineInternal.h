@@ -12,7 +12,7 @@
 
 namespace kr::online {
 
-constexpr const char* kTag = "EDR_Online";
+constexpr const char* kOnlineTag = "EDR_Online";
 
 DownloadInfo* Settings();
 // Shows an editor message by its id, its text formatted with the product

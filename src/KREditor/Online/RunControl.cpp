@@ -34,7 +34,7 @@ void ShowProductMessage(CKRMXApp* app, UINT id, UINT type) { AfxMessageBox(kr::F
 
 int CCustomDLL::SetPlcToStop(CKRMXApp* app, CCustomDLL* binding, CLdrRoot* coupler)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (!binding)
         return -1;
     if (!binding->IsValid(coupler)) {
@@ -71,7 +71,7 @@ int CCustomDLL::SetPlcToStop(CKRMXApp* app, CCustomDLL* binding, CLdrRoot* coupl
 
 int CTCoupler::GetPlcStatus()
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CCustomDLL& binding = Binding();
     bool opened = false;
     if (OpenLink(this, binding, opened) != 0)
@@ -84,7 +84,7 @@ int CTCoupler::GetPlcStatus()
 
 int CTCoupler::ChangePlcStatus(int state)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     CCustomDLL& binding = Binding();
     bool opened = false;
     if (const int failed = OpenLink(this, binding, opened))
@@ -102,35 +102,35 @@ int CTCoupler::ChangePlcStatus(int state)
 
 void CTCoupler::UpdataMemTable()
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (m_pCustomDLL)
         m_pCustomDLL->UpdataMemTable(Settings());
 }
 
 void CTCoupler::RemoteOperation(CKRMXView* view)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (view)
         kr::GetEditorUi().RunRemote(this, view);
 }
 
 void CTCoupler::SetReset(CKRMXView* view, CString operand)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (view)
         kr::GetEditorUi().RunSetReset(this, view, operand);
 }
 
 void CTCoupler::ChangeValue(CKRMXView* view, CString operand)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (view)
         kr::GetEditorUi().RunChangeValue(this, view, operand);
 }
 
 void CTCoupler::DirectDeviceTest(CKRMXView* view, CString operand)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (!view)
         return;
     if (!Binding().IsValid(this)) {
@@ -149,7 +149,7 @@ void CTCoupler::DirectDeviceTest(CKRMXView* view, CString operand)
 
 void CTCoupler::CreateBatchMonitorDialog(CKRMXView* view)
 {
-    KR_TRACE(kTag);
+    KR_TRACE(kOnlineTag);
     if (!view)
         return;
     if (view->m_BatchMonitors.GetSize() >= kBatchMonitorsPerView) {

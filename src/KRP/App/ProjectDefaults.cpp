@@ -19,8 +19,6 @@ constexpr const char* kTag = "KRP_ProjectDefaults";
 constexpr int kImageFrameSize = 1024;
 
 // The settings key of the application's own values.
-CString SettingsKey() { return LoadResString(IDS_REGISTRY_KEY) + LoadResString(IDS_REGISTRY_SUBKEY); }
-
 } // namespace
 
 void CKRMXMainApp::ResetSerialDefaults(bool downloadRole)
@@ -111,7 +109,7 @@ int CKRMXMainApp::ProjDataInit()
     m_PasswordPass.clear();
 
     // The new project's controller address and gateway are the user's settings.
-    CString key = SettingsKey();
+    CString key = ModuleSettingsKey();
     m_PlcDev.Ethernet = EthernetBasicInfo();
     InitRegString(HKEY_CURRENT_USER, key, "DefaultIpAddr", kDefaultControllerIp);
     InitRegString(HKEY_CURRENT_USER, key, "DefaultGateway", kDefaultGateway);

@@ -30,13 +30,6 @@ constexpr const char* kTaskFile = kr::parts::FileName(kr::parts::Task);
 // empty texts.
 constexpr long long kSmallestCommentItem = 4 + 4 + 1 + 1;
 
-CString Decimal(int n)
-{
-    CString text;
-    text.Format("%d", n);
-    return text;
-}
-
 // One uploaded statement comment file; false for a file that is not one.
 bool ReadUploadLineComment(const CString& path, tagUploadProgram& program)
 {
@@ -255,7 +248,7 @@ int CKRMXMainApp::AnalysisUploadTaskInfo()
     m_UploadData.Tasks = m_UploadTaskList;
     m_UploadPrograms.clear();
     for (const TaskInfo& task : m_UploadTaskList) {
-        const CString comments = Decimal(task.ProgID) + ".lcmt";
+        const CString comments = DecimalText(task.ProgID) + ".lcmt";
         for (const UploadFileInfo& file : m_UploadData.Files) {
             if (file.Name != comments)
                 continue;

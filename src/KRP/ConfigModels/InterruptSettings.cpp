@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Common.h"
 #include "ConfigHost.h"
 #include "ConfigResource.h"
 #include "KRP/Project/ProjectContainer.h"
@@ -12,15 +13,8 @@ namespace {
 
 constexpr const char* kTag = "KRP_InterruptSettings";
 
-CString Number(int n)
-{
-    CString text;
-    text.Format("%d", n);
-    return text;
-}
-
 // The number a priority text begins with; 0 when it begins with none.
-int LeadingNumber(const CString& text)
+int LeadingInt(const CString& text)
 {
     long long n = 0;
     for (int i = 0; i < text.GetLength() && text[i] >= '0' && text[i] <= '9'; ++i)
@@ -52,15 +46,15 @@ void CInterruptSettings::OnInitDialog()
     CCellEditor levels;
     levels.kind = CellEditorKind::List;
     for (int level = 1; level <= kLevels; ++level)
-        levels.entries.Add(Number(level));
+        levels.entries.Add(DecimalText(level));
     g.SetColEditor(ColPriority, levels);
     g.SetTextMatrix(0, ColNumber, ConfigText(IDS_INTERRUPT_COL_NUMBER));
     g.SetTextMatrix(0, ColName, ConfigText(IDS_INTERRUPT_COL_NAME));
     g.SetTextMatrix(0, ColPriority, ConfigText(IDS_INTERRUPT_COL_PRIORITY));
     for (int i = 0; i < kInterruptCount; ++i) {
-        m_Shown[i] = Number(Stored().Priority[i]);
-        g.SetTextMatrix(RowOf(i), ColNumber, Number(i));
-        g.SetTextMatrix(RowOf(i), ColName, "I" + Number(i));
+        m_Shown[i] = DecimalText(Stored().Priority[i]);
+        g.SetTextMatrix(RowOf(i), ColNumber, DecimalText(i));
+        g.SetTextMatrix(RowOf(i), ColName, "I" + DecimalText(i));
         g.SetTextMatrix(RowOf(i), ColPriority, m_Shown[i]);
     }
     g.SetRedraw(true);
@@ -80,7 +74,7 @@ bool CInterruptSettings::Commit()
     for (int i = 0; i < kInterruptCount; ++i) {
         const CString text = m_Grid.GetTextMatrix(RowOf(i), ColPriority);
         if (text != m_Shown[i])
-            next.Priority[i] = LeadingNumber(text);
+            next.Priority[i] = LeadingInt(text);
     }
     Stored() = next;
     return true;

@@ -21,8 +21,6 @@ constexpr const char* kTag = "KRP_NewWindow";
 constexpr const char* kLastFolderValue = "NewProjectFolder";
 constexpr const char* kDefaultFolder = "KRP";
 
-CString SettingsKey() { return LoadResString(IDS_REGISTRY_KEY) + LoadResString(IDS_REGISTRY_SUBKEY); }
-
 bool IsForbiddenProjectCharacter(char c)
 {
     for (char forbidden : {' ', '"', '&', '\'', '*', '/', ':', '<', '>', '?', '\\', '|'})
@@ -72,7 +70,7 @@ void CNewProjectForm::OnCreate()
     // Where the last project was made; at first a folder of the user's
     // documents, which the create button makes. The folder the program was
     // started in is no place of the user's.
-    const CString last = ReadRegString(HKEY_CURRENT_USER, SettingsKey(), kLastFolderValue);
+    const CString last = ReadRegString(HKEY_CURRENT_USER, ModuleSettingsKey(), kLastFolderValue);
     m_Folder = !last.IsEmpty() ? last : kr::JoinPath(kr::GetDocumentsFolder(), kDefaultFolder);
 }
 
@@ -164,7 +162,7 @@ bool CNewProjectForm::Commit(const std::function<void()>& hide)
     }
     m_pHost->ShowProjectCaption(project.m_CaptionText);
     m_pHost->AddToRecentFileList(project.GetArchivePath());
-    WriteRegString(HKEY_CURRENT_USER, SettingsKey(), kLastFolderValue, location);
+    WriteRegString(HKEY_CURRENT_USER, ModuleSettingsKey(), kLastFolderValue, location);
     m_pHost->InitProjectPanes();
     m_pHost->AppendProjectLine(m_ProjName + LoadResString(IDS_NEWPROJ_CREATED));
     // The first programs are made at once, in the program list.

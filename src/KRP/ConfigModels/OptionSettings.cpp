@@ -17,8 +17,6 @@ namespace {
 constexpr const char* kTag = "KRP_OptionSettings";
 constexpr UINT kDefaultFontNameText = 4070;
 
-CString SettingsKey() { return LoadResString(IDS_REGISTRY_KEY) + LoadResString(IDS_REGISTRY_SUBKEY); }
-
 // A whole number as typed, blanks around it allowed; false for anything
 // else, including numbers too large for an int.
 bool ParseInt(const CString& text, int& value)
@@ -46,13 +44,6 @@ bool ParseInt(const CString& text, int& value)
     return true;
 }
 
-CString Number(int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return text;
-}
-
 // A stored value: 0 or less (missing, or written by something else) gives
 // the default, anything else is moved into the range.
 int StoredInRange(DWORD stored, int fallback, int low, int high)
@@ -75,8 +66,8 @@ COptionSettings::COptionSettings(IConfigHost* host) : m_pHost(host)
     m_Values.FontName = app.m_FontName;
     m_Values.FontSize = app.m_FontSize;
     m_Values.VariLineNum = m_pHost->GetVariLineNum();
-    m_FontSizeText = Number(m_Values.FontSize);
-    m_RowsText = Number(m_Values.VariLineNum);
+    m_FontSizeText = DecimalText(m_Values.FontSize);
+    m_RowsText = DecimalText(m_Values.VariLineNum);
 }
 
 CString COptionSettings::DefaultFontName()
@@ -91,7 +82,7 @@ void COptionSettings::SetViewDefaults()
     m_Values.LineHeight = 45;
     m_Values.FontName = DefaultFontName();
     m_Values.FontSize = 9;
-    m_FontSizeText = Number(9);
+    m_FontSizeText = DecimalText(9);
 }
 
 void COptionSettings::SetColumnWidth(int width)
@@ -149,7 +140,7 @@ bool COptionSettings::Commit(Field* field)
 
     // A failed write is not reported: the running editor takes the settings
     // all the same, and the next start-up falls back on what was stored.
-    const CString key = SettingsKey();
+    const CString key = ModuleSettingsKey();
     WriteRegDword(HKEY_CURRENT_USER, key, "QueryBlockOperation", static_cast<DWORD>(m_Values.QueryBlockOperation));
     WriteRegDword(HKEY_CURRENT_USER, key, "QueryNewInstDlg", static_cast<DWORD>(m_Values.QueryNewInstDlg));
     WriteRegDword(HKEY_CURRENT_USER, key, "ColumnWidth", static_cast<DWORD>(m_Values.ColumnWidth));

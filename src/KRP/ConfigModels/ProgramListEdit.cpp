@@ -22,13 +22,6 @@ namespace {
 
 constexpr const char* kTag = "KRP_CreateProgDialog";
 
-CString Decimal(int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return text;
-}
-
 CString ProgramFile(const CString& folder, const CString& name)
 {
     return kr::JoinPath(folder, name + CKRMXMainDoc::kProgramExtension);
@@ -48,10 +41,10 @@ CProgramListEdit::CProgramListEdit(IConfigHost* host) : m_pHost(host) { }
 void CProgramListEdit::SetRow(int row, const Entry& entry, bool insert)
 {
     if (insert)
-        m_List.InsertItem(row, Decimal(row));
+        m_List.InsertItem(row, DecimalText(row));
     else
-        m_List.SetItemText(row, 0, Decimal(row));
-    m_List.SetItemText(row, 1, Decimal(entry.task.ProgID));
+        m_List.SetItemText(row, 0, DecimalText(row));
+    m_List.SetItemText(row, 1, DecimalText(entry.task.ProgID));
     m_List.SetItemText(row, 2, entry.task.ProgName);
     m_List.SetItemText(row, 3, CTaskEdit::TypeName(entry.task.ProgType));
 }
@@ -155,7 +148,7 @@ void CProgramListEdit::OnProgViewDel()
     m_Entries.erase(entry);
     // The rows after it move up one place.
     for (int r = row; r < m_List.GetItemCount(); ++r)
-        m_List.SetItemText(r, 0, Decimal(r));
+        m_List.SetItemText(r, 0, DecimalText(r));
 }
 
 void CProgramListEdit::OnProgViewModi()

@@ -15,13 +15,6 @@ namespace {
 
 constexpr const char* kTag = "KRP_TaskPages";
 
-CString Decimal(int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return text;
-}
-
 bool ParseInt(const CString& text, int& value)
 {
     CString trimmed = text;
@@ -51,8 +44,9 @@ std::vector<CString> Interrupts(int first, int count)
 } // namespace
 
 CTaskPages::CTaskPages(int inputCount, const tagMEMORY_TABLE* table, int tableRows)
-        : m_InitPre(Decimal(kDefaultDelay)), m_InitAft(Decimal(kDefaultDelay)), m_ScanPre(Decimal(kDefaultDelay)),
-          m_ScanAft(Decimal(kDefaultDelay)), m_CntCycle(Decimal(kDefaultCycle)), m_EvtCycle(Decimal(0)),
+        : m_InitPre(DecimalText(kDefaultDelay)), m_InitAft(DecimalText(kDefaultDelay)),
+          m_ScanPre(DecimalText(kDefaultDelay)), m_ScanAft(DecimalText(kDefaultDelay)),
+          m_CntCycle(DecimalText(kDefaultCycle)), m_EvtCycle(DecimalText(0)),
           m_InputCount(inputCount > 0 ? inputCount : 0), m_pTable(table), m_TableRows(table ? tableRows : 0)
 {
     // A model without high-speed inputs offers no input to choose.
@@ -75,16 +69,16 @@ void CTaskPages::Load(const TaskInfo& task)
     };
     switch (task.ProgType) {
     case 0:
-        m_InitPre = Decimal(task.PreDelayTime);
-        m_InitAft = Decimal(task.AftDelayTime);
+        m_InitPre = DecimalText(task.PreDelayTime);
+        m_InitAft = DecimalText(task.AftDelayTime);
         break;
     case 1:
-        m_ScanPre = Decimal(task.PreDelayTime);
-        m_ScanAft = Decimal(task.AftDelayTime);
+        m_ScanPre = DecimalText(task.PreDelayTime);
+        m_ScanAft = DecimalText(task.AftDelayTime);
         break;
     case 2:
         m_CntMode = index(task.ExecuteMode, 0, kCntModes);
-        m_CntCycle = Decimal(task.CycTime);
+        m_CntCycle = DecimalText(task.CycTime);
         m_CntInterrupt = index(task.InterNum, kFirstCycleInterrupt, kCycleInterrupts);
         break;
     case 3:
@@ -93,7 +87,7 @@ void CTaskPages::Load(const TaskInfo& task)
             m_EvtInput = index(task.InterNum, 0, m_InputCount);
         else if (task.InterNum >= kFirstEventInterrupt && task.InterNum < kFirstEventInterrupt + kEventInterrupts)
             m_EvtInterrupt = task.InterNum - kFirstEventInterrupt;
-        m_EvtCycle = Decimal(task.CycTime);
+        m_EvtCycle = DecimalText(task.CycTime);
         m_EvtBitName = task.EvnBitName;
         break;
     default: break;

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "Common.h"
+#include "DialogText.h"
 #include "KRP/ConfigModels/CanAxisEdit.h"
 #include "KRP/ConfigModels/CanNetList.h"
 #include "KRP/ConfigModels/ConfigResource.h"
@@ -24,8 +25,6 @@ namespace {
 
 // Every column of every kind: the list scrolls sideways.
 constexpr int kColumnWidth = 100;
-
-QString Text(UINT id) { return kr::ToQString(LoadResString(id)); }
 
 QComboBox* MakeBox(int id, const std::vector<CString>& entries, QWidget* parent)
 {
@@ -70,7 +69,7 @@ QWidget* InputField(QLineEdit* edit, QWidget* parent)
 // the values.
 void FrameRecordWindow(QDialog* dialog, UINT title, QGridLayout* grid, const std::function<void()>& onOk)
 {
-    dialog->setWindowTitle(Text(title));
+    dialog->setWindowTitle(ResText(title));
     dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -136,20 +135,20 @@ CCanNetAxis::CCanNetAxis(CCanAxisEdit& edit, QWidget* parent) : QDialog(parent),
 {
     using E = CCanAxisEdit;
     auto* grid = new QGridLayout;
-    Put(grid, 0, 0, Text(IDS_CAN_COL_AXIS), MakeBox(E::IDC_AXIS_NO, {m_Edit.AxisNumber()}, this));
-    Put(grid, 0, 1, Text(IDS_CAN_ENABLED), MakeBox(E::IDC_ENABLE, E::Entries(E::IDC_ENABLE), this));
-    Put(grid, 1, 0, Text(IDS_CAN_COL_UNIT), MakeBox(E::IDC_UNIT, E::Entries(E::IDC_UNIT), this));
-    Put(grid, 1, 1, Text(IDS_CAN_COL_CURVE), MakeBox(E::IDC_CURVE, E::Entries(E::IDC_CURVE), this));
-    Put(grid, 2, 0, Text(IDS_CAN_COL_DEN), MakeEdit(E::IDC_DEN, E::kNumberLimit, this));
-    Put(grid, 2, 1, Text(IDS_CAN_COL_NUM), MakeEdit(E::IDC_NUM, E::kNumberLimit, this));
-    Put(grid, 3, 1, Text(IDS_CAN_JERK_LABEL), MakeEdit(E::IDC_JERK, E::kNumberLimit, this));
-    Put(grid, 4, 0, Text(IDS_CAN_COL_HOME_DIR), MakeBox(E::IDC_HOME_DIR, E::Entries(E::IDC_HOME_DIR), this));
-    Put(grid, 4, 1, Text(IDS_CAN_COL_STOP_MODE), MakeBox(E::IDC_STOP_MODE, E::Entries(E::IDC_STOP_MODE), this));
-    Put(grid, 5, 0, Text(IDS_CAN_COL_SPEED_H), MakeEdit(E::IDC_SPEED_H, E::kNumberLimit, this));
-    Put(grid, 5, 1, Text(IDS_CAN_COL_SPEED_L), MakeEdit(E::IDC_SPEED_L, E::kNumberLimit, this));
-    Put(grid, 6, 0, Text(IDS_CAN_COL_DOG), InputField(MakeEdit(E::IDC_DOG, E::kInputLimit, this), this));
-    Put(grid, 7, 0, Text(IDS_CAN_COL_FOR_LIMIT), InputField(MakeEdit(E::IDC_FOR_LIMIT, E::kInputLimit, this), this));
-    Put(grid, 7, 1, Text(IDS_CAN_COL_REV_LIMIT), InputField(MakeEdit(E::IDC_REV_LIMIT, E::kInputLimit, this), this));
+    Put(grid, 0, 0, ResText(IDS_CAN_COL_AXIS), MakeBox(E::IDC_AXIS_NO, {m_Edit.AxisNumber()}, this));
+    Put(grid, 0, 1, ResText(IDS_CAN_ENABLED), MakeBox(E::IDC_ENABLE, E::Entries(E::IDC_ENABLE), this));
+    Put(grid, 1, 0, ResText(IDS_CAN_COL_UNIT), MakeBox(E::IDC_UNIT, E::Entries(E::IDC_UNIT), this));
+    Put(grid, 1, 1, ResText(IDS_CAN_COL_CURVE), MakeBox(E::IDC_CURVE, E::Entries(E::IDC_CURVE), this));
+    Put(grid, 2, 0, ResText(IDS_CAN_COL_DEN), MakeEdit(E::IDC_DEN, E::kNumberLimit, this));
+    Put(grid, 2, 1, ResText(IDS_CAN_COL_NUM), MakeEdit(E::IDC_NUM, E::kNumberLimit, this));
+    Put(grid, 3, 1, ResText(IDS_CAN_JERK_LABEL), MakeEdit(E::IDC_JERK, E::kNumberLimit, this));
+    Put(grid, 4, 0, ResText(IDS_CAN_COL_HOME_DIR), MakeBox(E::IDC_HOME_DIR, E::Entries(E::IDC_HOME_DIR), this));
+    Put(grid, 4, 1, ResText(IDS_CAN_COL_STOP_MODE), MakeBox(E::IDC_STOP_MODE, E::Entries(E::IDC_STOP_MODE), this));
+    Put(grid, 5, 0, ResText(IDS_CAN_COL_SPEED_H), MakeEdit(E::IDC_SPEED_H, E::kNumberLimit, this));
+    Put(grid, 5, 1, ResText(IDS_CAN_COL_SPEED_L), MakeEdit(E::IDC_SPEED_L, E::kNumberLimit, this));
+    Put(grid, 6, 0, ResText(IDS_CAN_COL_DOG), InputField(MakeEdit(E::IDC_DOG, E::kInputLimit, this), this));
+    Put(grid, 7, 0, ResText(IDS_CAN_COL_FOR_LIMIT), InputField(MakeEdit(E::IDC_FOR_LIMIT, E::kInputLimit, this), this));
+    Put(grid, 7, 1, ResText(IDS_CAN_COL_REV_LIMIT), InputField(MakeEdit(E::IDC_REV_LIMIT, E::kInputLimit, this), this));
     FrameRecordWindow(this, IDS_CAN_AXIS_TITLE, grid, [this] { OnOK(); });
     for (int id : {E::IDC_UNIT, E::IDC_CURVE})
         connect(Box(id), &QComboBox::currentIndexChanged, this, [this] { EnableFields(); });
@@ -233,11 +232,11 @@ CCanNetAxisGrop::CCanNetAxisGrop(CCanGroupEdit& edit, QWidget* parent) : QDialog
 {
     using E = CCanGroupEdit;
     auto* grid = new QGridLayout;
-    Put(grid, 0, 0, Text(IDS_CAN_COL_GROUP), MakeBox(E::IDC_GROUP_NO, {m_Edit.GroupNumber()}, this));
-    Put(grid, 0, 1, Text(IDS_CAN_ENABLED), MakeBox(E::IDC_IN_USE, E::InUseEntries(), this));
-    Put(grid, 1, 0, Text(IDS_CAN_COL_AXIS_X), MakeBox(E::IDC_AXIS_X, E::AxisEntries(), this));
-    Put(grid, 1, 1, Text(IDS_CAN_COL_AXIS_Y), MakeBox(E::IDC_AXIS_Y, E::AxisEntries(), this));
-    Put(grid, 2, 0, Text(IDS_CAN_COL_INTERP_MODE), MakeBox(E::IDC_MODE, E::ModeEntries(), this));
+    Put(grid, 0, 0, ResText(IDS_CAN_COL_GROUP), MakeBox(E::IDC_GROUP_NO, {m_Edit.GroupNumber()}, this));
+    Put(grid, 0, 1, ResText(IDS_CAN_ENABLED), MakeBox(E::IDC_IN_USE, E::InUseEntries(), this));
+    Put(grid, 1, 0, ResText(IDS_CAN_COL_AXIS_X), MakeBox(E::IDC_AXIS_X, E::AxisEntries(), this));
+    Put(grid, 1, 1, ResText(IDS_CAN_COL_AXIS_Y), MakeBox(E::IDC_AXIS_Y, E::AxisEntries(), this));
+    Put(grid, 2, 0, ResText(IDS_CAN_COL_INTERP_MODE), MakeBox(E::IDC_MODE, E::ModeEntries(), this));
     FrameRecordWindow(this, IDS_CAN_GROUP_TITLE, grid, [this] { OnOK(); });
     OnInitDialog();
 }

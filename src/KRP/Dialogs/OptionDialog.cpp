@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "Common.h"
+#include "DialogText.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/ConfigModels/OptionSettings.h"
 #include "qt/QtModal.h"
@@ -21,8 +22,6 @@
 #include "Resources.h"
 
 namespace {
-
-QString Text(UINT id) { return kr::ToQString(LoadResString(id)); }
 
 QSlider* Slider(QWidget* parent, int low, int high)
 {
@@ -36,17 +35,17 @@ QSlider* Slider(QWidget* parent, int low, int high)
 
 COptionDialog::COptionDialog(COptionSettings& model, QWidget* parent) : QDialog(parent), m_model(model)
 {
-    setWindowTitle(Text(IDS_OPTIONS_TITLE));
+    setWindowTitle(ResText(IDS_OPTIONS_TITLE));
     m_tabs = new QTabWidget(this);
 
     auto* general = new QWidget(m_tabs);
-    m_blockQuestion = new QCheckBox(Text(IDS_OPTIONS_NO_BLOCK_QUESTION), general);
-    m_noEntryDialog = new QCheckBox(Text(IDS_OPTIONS_NO_ENTRY_DIALOG), general);
+    m_blockQuestion = new QCheckBox(ResText(IDS_OPTIONS_NO_BLOCK_QUESTION), general);
+    m_noEntryDialog = new QCheckBox(ResText(IDS_OPTIONS_NO_ENTRY_DIALOG), general);
     auto* generalLayout = new QVBoxLayout(general);
     generalLayout->addWidget(m_blockQuestion);
     generalLayout->addWidget(m_noEntryDialog);
     generalLayout->addStretch();
-    m_tabs->addTab(general, Text(IDS_OPTIONS_TAB_GENERAL));
+    m_tabs->addTab(general, ResText(IDS_OPTIONS_TAB_GENERAL));
 
     auto* view = new QWidget(m_tabs);
     m_width = Slider(view, COptionSettings::kMinColumnWidth, COptionSettings::kMaxColumnWidth);
@@ -60,7 +59,7 @@ COptionDialog::COptionDialog(COptionSettings& model, QWidget* parent) : QDialog(
     m_fontSize->setEditable(true);
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 24})
         m_fontSize->addItem(QString::number(size));
-    auto* defaults = new QPushButton(Text(IDS_OPTIONS_DEFAULTS), view);
+    auto* defaults = new QPushButton(ResText(IDS_OPTIONS_DEFAULTS), view);
     defaults->setObjectName("defaults");
     auto row = [view](QWidget* a, QWidget* b) {
         auto* box = new QWidget(view);
@@ -71,22 +70,22 @@ COptionDialog::COptionDialog(COptionSettings& model, QWidget* parent) : QDialog(
         return box;
     };
     auto* viewLayout = new QFormLayout(view);
-    viewLayout->addRow(Text(IDS_OPTIONS_COLUMN_WIDTH), row(m_width, m_widthText));
-    viewLayout->addRow(Text(IDS_OPTIONS_LINE_HEIGHT), row(m_height, m_heightText));
-    viewLayout->addRow(Text(IDS_OPTIONS_FONT_NAME), m_fontName);
-    viewLayout->addRow(Text(IDS_OPTIONS_FONT_SIZE), m_fontSize);
+    viewLayout->addRow(ResText(IDS_OPTIONS_COLUMN_WIDTH), row(m_width, m_widthText));
+    viewLayout->addRow(ResText(IDS_OPTIONS_LINE_HEIGHT), row(m_height, m_heightText));
+    viewLayout->addRow(ResText(IDS_OPTIONS_FONT_NAME), m_fontName);
+    viewLayout->addRow(ResText(IDS_OPTIONS_FONT_SIZE), m_fontSize);
     viewLayout->addRow(QString(), defaults);
-    m_tabs->addTab(view, Text(IDS_OPTIONS_TAB_VIEW));
+    m_tabs->addTab(view, ResText(IDS_OPTIONS_TAB_VIEW));
 
     auto* variables = new QWidget(m_tabs);
     m_rows = new QLineEdit(variables);
     m_rows->setMaxLength(6);
     auto* variablesLayout = new QFormLayout(variables);
-    variablesLayout->addRow(Text(IDS_OPTIONS_ROWS), m_rows);
-    m_tabs->addTab(variables, Text(IDS_OPTIONS_TAB_VARIABLES));
+    variablesLayout->addRow(ResText(IDS_OPTIONS_ROWS), m_rows);
+    m_tabs->addTab(variables, ResText(IDS_OPTIONS_TAB_VARIABLES));
 
     QDialogButtonBox* buttons = kr::CreateDialogButtons(this);
-    QPushButton* apply = buttons->addButton(Text(IDS_OPTIONS_APPLY), QDialogButtonBox::ApplyRole);
+    QPushButton* apply = buttons->addButton(ResText(IDS_OPTIONS_APPLY), QDialogButtonBox::ApplyRole);
     apply->setObjectName("apply");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);

@@ -12,19 +12,18 @@
 #include <QVBoxLayout>
 
 #include "Common.h"
+#include "DialogText.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "qt/QtText.h"
 
 namespace {
-
-QString Text(UINT id) { return kr::ToQString(LoadResString(id)); }
 
 // A page is one titled group; the group's layout is the caller's.
 QGroupBox* PageGroup(QWidget* page, UINT title)
 {
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* group = new QGroupBox(Text(title), page);
+    auto* group = new QGroupBox(ResText(title), page);
     outer->addWidget(group);
     outer->addStretch(1);
     return group;
@@ -64,8 +63,8 @@ CTaskDelayPage::CTaskDelayPage(CTaskPages& pages, UINT title, CString CTaskPages
     m_wndPre->setObjectName("preDelay");
     m_wndAft = new QLineEdit(this);
     m_wndAft->setObjectName("aftDelay");
-    form->addRow(Text(IDS_TASK_PRE_DELAY), m_wndPre);
-    form->addRow(Text(IDS_TASK_AFT_DELAY), m_wndAft);
+    form->addRow(ResText(IDS_TASK_PRE_DELAY), m_wndPre);
+    form->addRow(ResText(IDS_TASK_AFT_DELAY), m_wndAft);
     UpdateData(false);
 }
 
@@ -103,18 +102,18 @@ CPageTaskCnt::CPageTaskCnt(CTaskPages& pages, QWidget* parent) : CTaskPage(pages
     m_Modes = new QButtonGroup(this);
     int mode = 0;
     for (UINT id : {IDS_TASK_CNT_MODE_INTERRUPT, IDS_TASK_CNT_MODE_SCAN}) {
-        auto* radio = new QRadioButton(Text(id), this);
+        auto* radio = new QRadioButton(ResText(id), this);
         radio->setObjectName(QString("mode%1").arg(mode));
         m_Modes->addButton(radio, mode++);
         form->addRow(radio);
     }
     m_wndCycle = new QLineEdit(this);
     m_wndCycle->setObjectName("cycle");
-    form->addRow(Text(IDS_TASK_CNT_CYCLE), m_wndCycle);
+    form->addRow(ResText(IDS_TASK_CNT_CYCLE), m_wndCycle);
     m_wndInterrupt = new QComboBox(this);
     m_wndInterrupt->setObjectName("interrupt");
     FillList(m_wndInterrupt, CTaskPages::CycleInterruptNames());
-    form->addRow(Text(IDS_TASK_INTERRUPT_LABEL), m_wndInterrupt);
+    form->addRow(ResText(IDS_TASK_INTERRUPT_LABEL), m_wndInterrupt);
     UpdateData(false);
 }
 
@@ -167,13 +166,13 @@ CPageTaskEvt::CPageTaskEvt(CTaskPages& pages, QWidget* parent) : CTaskPage(pages
         {IDS_TASK_EVT_INTERRUPT, m_wndInterrupt},
     };
     for (int kind = 0; kind < CTaskPages::kEventKinds; ++kind) {
-        auto* radio = new QRadioButton(Text(kinds[kind].caption), this);
+        auto* radio = new QRadioButton(ResText(kinds[kind].caption), this);
         radio->setObjectName(QString("kind%1").arg(kind));
         m_Kinds->addButton(radio, kind);
         grid->addWidget(radio, kind, 0);
         grid->addWidget(kinds[kind].control, kind, 1);
     }
-    grid->addWidget(new QLabel(Text(IDS_TASK_EVT_CYCLE_UNIT), this), CTaskPages::EventCycle, 2);
+    grid->addWidget(new QLabel(ResText(IDS_TASK_EVT_CYCLE_UNIT), this), CTaskPages::EventCycle, 2);
     grid->setColumnStretch(1, 1);
     connect(m_Kinds, &QButtonGroup::idClicked, this, [this] { UpdateControls(); });
     OnInitDialog();

@@ -10,17 +10,14 @@
 #include <QVBoxLayout>
 
 #include "Common.h"
+#include "DialogText.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/ConfigModels/TaskEdit.h"
 #include "PageTask.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
 
-namespace {
-
-QString Text(UINT id) { return kr::ToQString(LoadResString(id)); }
-
-} // namespace
+namespace { } // namespace
 
 CTaskNewDialog::CTaskNewDialog(CTaskEdit& edit, QWidget* parent) : QDialog(parent), m_Edit(edit)
 {
@@ -36,9 +33,9 @@ CTaskNewDialog::CTaskNewDialog(CTaskEdit& edit, QWidget* parent) : QDialog(paren
     m_wndType->setObjectName("type");
     for (const CString& type : CTaskEdit::TypeNames())
         m_wndType->addItem(kr::ToQString(type));
-    form->addRow(Text(IDS_TASK_NAME_LABEL), m_wndName);
-    form->addRow(Text(IDS_TASK_NUMBER_LABEL), m_wndNumber);
-    form->addRow(Text(IDS_TASK_TYPE_LABEL), m_wndType);
+    form->addRow(ResText(IDS_TASK_NAME_LABEL), m_wndName);
+    form->addRow(ResText(IDS_TASK_NUMBER_LABEL), m_wndNumber);
+    form->addRow(ResText(IDS_TASK_TYPE_LABEL), m_wndType);
 
     // Every page lives while the dialog does, so that what was typed on one
     // survives a look at another type.
@@ -48,7 +45,7 @@ CTaskNewDialog::CTaskNewDialog(CTaskEdit& edit, QWidget* parent) : QDialog(paren
     m_pScan = new CPageTaskScan(pages, m_wndPages);
     m_pCnt = new CPageTaskCnt(pages, m_wndPages);
     m_pEvt = new CPageTaskEvt(pages, m_wndPages);
-    auto* other = new QLabel(Text(IDS_TASK_OTHER_PAGE), m_wndPages);
+    auto* other = new QLabel(ResText(IDS_TASK_OTHER_PAGE), m_wndPages);
     other->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_pOther = other;
     m_pNone = new QWidget(m_wndPages);
@@ -68,7 +65,7 @@ void CTaskNewDialog::OnInitDialog()
 {
     m_Edit.OnInitDialog();
     const bool modify = m_Edit.GetMode() == CTaskEdit::Modify;
-    setWindowTitle(Text(modify ? IDS_TASK_MODIFY_TITLE : IDS_TASK_NEW_TITLE));
+    setWindowTitle(ResText(modify ? IDS_TASK_MODIFY_TITLE : IDS_TASK_NEW_TITLE));
     const TaskInfo& task = m_Edit.GetTask();
     m_wndName->setText(kr::ToQString(task.ProgName));
     m_wndNumber->setText(QString::number(task.ProgID));

@@ -8,12 +8,11 @@
 #include "Common.h"
 #include "KRP/Resources/AppResource.h"
 #include "Logger.h"
+#include "qt/QtText.h"
 
 namespace {
 
 constexpr const char* kTag = "KRP_HotkeysWnd";
-
-QString Q(const CString& gbk) { return QString::fromStdString(gbk.ToUtf8()); }
 
 // Key text and description of every row, in the order the list shows them.
 // Each says what the key does in this program: the ribbon's keys, then the
@@ -135,11 +134,12 @@ BOOL CHotkeysWnd::OnInitDialog()
     KR_TRACE(kTag);
     m_wndList->clear();
     m_wndList->setColumnCount(2);
-    m_wndList->setHeaderLabels({Q(LoadResString(IDS_HOTKEY_KEY)), Q(LoadResString(IDS_HOTKEY_FUNCTION))});
+    m_wndList->setHeaderLabels(
+        {kr::ToQString(LoadResString(IDS_HOTKEY_KEY)), kr::ToQString(LoadResString(IDS_HOTKEY_FUNCTION))});
     m_wndList->header()->setDefaultAlignment(Qt::AlignLeft);
     m_wndList->setColumnWidth(0, 200);
     m_wndList->setColumnWidth(1, 650);
     for (const HotKeyRow& row : GetHotKeyTable())
-        m_wndList->addTopLevelItem(new QTreeWidgetItem({Q(row.key), Q(row.description)}));
+        m_wndList->addTopLevelItem(new QTreeWidgetItem({kr::ToQString(row.key), kr::ToQString(row.description)}));
     return TRUE;
 }

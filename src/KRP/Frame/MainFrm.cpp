@@ -45,6 +45,7 @@
 #include "OutputWnd.h"
 #include "PageSetupDlg.h"
 #include "qt/QtModal.h"
+#include "qt/QtText.h"
 #include "Registry.h"
 #include "RibbonBar.h"
 
@@ -57,8 +58,6 @@ constexpr int kIdleUpdateMs = 250;
 constexpr int kMonitorPaneHeight = 220;
 // The editor's command that ends the monitoring of every view.
 constexpr UINT kMonitorAllOffCommand = 2909;
-
-QString Q(const CString& gbk) { return QString::fromStdString(gbk.ToUtf8()); }
 
 // Room kept around a fitted frame for the window's own frame (title bar and
 // borders), which the placement's rectangle does not include.
@@ -130,7 +129,7 @@ CString CMainFrame::CommandString(UINT id) { return LoadResString(id); }
 BOOL CMainFrame::LoadFrame(UINT resourceId)
 {
     KR_TRACE(kTag);
-    setWindowTitle(Q(LoadResString(IDS_APP_NAME) + " " + LoadResString(IDS_APP_SUBNAME)));
+    setWindowTitle(kr::ToQString(LoadResString(IDS_APP_NAME) + " " + LoadResString(IDS_APP_SUBNAME)));
     setProperty("resourceId", resourceId);
     if (OnCreate() != 0)
         return FALSE;
@@ -378,7 +377,7 @@ void CMainFrame::SetStatusBar(int indicator, CString text)
 {
     int pane = PaneOfIndicator(indicator);
     if (pane >= 0 && m_statusPanes[pane])
-        m_statusPanes[pane]->setText(Q(text));
+        m_statusPanes[pane]->setText(kr::ToQString(text));
 }
 
 void CMainFrame::EnterMenuMode()
@@ -508,7 +507,7 @@ void CMainFrame::ShowPrompt(UINT id)
 {
     CString prompt;
     if (GetMessageString(id, prompt))
-        m_wndStatusBar->showMessage(Q(prompt));
+        m_wndStatusBar->showMessage(kr::ToQString(prompt));
     else
         m_wndStatusBar->clearMessage();
 }
@@ -531,7 +530,7 @@ void CMainFrame::OnViewCustomize()
     KR_TRACE(kTag);
     // The ribbon's categories, each shown or hidden.
     QDialog dialog(this);
-    dialog.setWindowTitle(Q(LoadResString(IDS_CUSTOMIZE)));
+    dialog.setWindowTitle(kr::ToQString(LoadResString(IDS_CUSTOMIZE)));
     auto* layout = new QVBoxLayout(&dialog);
     std::vector<QCheckBox*> boxes;
     for (int i = 0; i < m_wndRibbonBar->count(); ++i) {

@@ -17,12 +17,11 @@
 #include "Common.h"
 #include "KRP/Resources/AppResource.h"
 #include "Logger.h"
+#include "qt/QtText.h"
 
 namespace {
 
 constexpr const char* kTag = "KRP_OutputWnd";
-
-QString Q(const CString& gbk) { return QString::fromStdString(gbk.ToUtf8()); }
 
 // The C library writes dates in the user's language and form once the
 // start-up took its time locale from the environment. Without one of the
@@ -128,7 +127,7 @@ int COutputWnd::OnCreate()
     for (int i = 0; i < 4; ++i) {
         m_lists[i] = new COutputList(m_wndTabs);
         m_lists[i]->setObjectName(QString("outputList%1").arg(i));
-        m_wndTabs->addTab(m_lists[i], Q(LoadResString(captions[i])));
+        m_wndTabs->addTab(m_lists[i], kr::ToQString(LoadResString(captions[i])));
     }
     // The help tab is refilled by the program; its lines are not the user's to delete.
     m_lists[3]->m_nKind = COutputList::kReadOnlyKind;
@@ -155,7 +154,7 @@ void COutputWnd::changeEvent(QEvent* event)
 void COutputWnd::AppendStampedLine(int tab, const CString& text)
 {
     m_wndTabs->setCurrentIndex(tab);
-    m_lists[tab]->addItem(" " + LocalTimeText() + ">>" + Q(text));
+    m_lists[tab]->addItem(" " + LocalTimeText() + ">>" + kr::ToQString(text));
     m_lists[tab]->scrollToBottom();
 }
 
@@ -177,10 +176,10 @@ void COutputWnd::AppendTab3Line(CString name)
     m_wndTabs->setCurrentIndex(3);
     COutputList* list = m_lists[3];
     list->clear();
-    list->addItem(Q(LoadResString(IDS_COMMAND_HELP_HEAD) + name));
+    list->addItem(kr::ToQString(LoadResString(IDS_COMMAND_HELP_HEAD) + name));
     if (m_helpSource)
         for (const CString& line : m_helpSource(name))
-            list->addItem(Q(line));
+            list->addItem(kr::ToQString(line));
 }
 
 void COutputWnd::ClearTabs()

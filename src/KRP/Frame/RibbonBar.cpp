@@ -10,13 +10,12 @@
 #include <QToolTip>
 
 #include "Logger.h"
+#include "qt/QtText.h"
 
 namespace {
 
 constexpr const char* kTag = "KRP_RibbonBar";
 constexpr int kButtonsPerColumn = 3;
-
-QString Q(const CString& gbk) { return QString::fromStdString(gbk.ToUtf8()); }
 
 } // namespace
 
@@ -83,7 +82,7 @@ void CKrRibbonBar::UpdateCommands(const std::function<void(CCmdUI&)>& updater)
         action->setEnabled(cmdUI.IsEnabled());
         action->setChecked(cmdUI.GetCheck() != 0);
         if (cmdUI.HasText())
-            action->setText(Q(cmdUI.GetText()));
+            action->setText(kr::ToQString(cmdUI.GetText()));
     }
 }
 
@@ -112,7 +111,7 @@ bool CKrRibbonBar::eventFilter(QObject* watched, QEvent* event)
             if (tip.IsEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(help->globalPos(), Q(tip), button);
+                QToolTip::showText(help->globalPos(), kr::ToQString(tip), button);
             return true;
         }
     }

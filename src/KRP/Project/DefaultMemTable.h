@@ -10,7 +10,7 @@
 
 namespace kr::devtable {
 
-constexpr const char* kTag = "KRP_DefaultMemTable";
+constexpr const char* kDevTableTag = "KRP_DefaultMemTable";
 
 struct DefaultRow {
     const char* name;
@@ -146,7 +146,7 @@ struct CDeviceAreas {
     // left alone: their rows follow LC's count.
     void SetDefaultParamOm()
     {
-        KR_TRACE(kr::devtable::kTag);
+        KR_TRACE(kr::devtable::kDevTableTag);
         static constexpr DWORD kNum[32] = {256, 256, 7680, 256,   512,  128,  4096, 7680, 12288, 512, 32,
                                            256, 64,  8000, 12288, 2048, 2048, 2048, 12,   2,     512, 512,
                                            512, 512, 32,   32,    32,   32,   256,  256,  256,   256};
@@ -166,7 +166,7 @@ struct CDeviceAreas {
     // counts and addresses come from UpdateDefaultMemTable.
     static int RestDefaultMemTable(tagMEMORY_TABLE (&table)[kMemTableRows])
     {
-        KR_TRACE(kr::devtable::kTag);
+        KR_TRACE(kr::devtable::kDevTableTag);
         for (tagMEMORY_TABLE& row : table)
             row = tagMEMORY_TABLE{};
         for (int i = 0; i < kr::devtable::kDefaultRowCount; ++i) {
@@ -195,7 +195,7 @@ struct CDeviceAreas {
     // no devices or Y's area would start at word 0.
     int UpdateDefaultMemTable(tagMEMORY_TABLE (&table)[kMemTableRows]) const
     {
-        KR_TRACE(kr::devtable::kTag);
+        KR_TRACE(kr::devtable::kDevTableTag);
         if (OmNum.Num[OmX] == 0 || OmTop.Top[OmY] == 0)
             return -1;
         for (tagMEMORY_TABLE& row : table) {
@@ -222,7 +222,7 @@ struct CDeviceAreas {
     // LCV, LCP and LZ two words per device.
     int CalcOmTopInfo(tagMEMORY_TABLE (&table)[kMemTableRows])
     {
-        KR_TRACE(kr::devtable::kTag);
+        KR_TRACE(kr::devtable::kDevTableTag);
         const DWORD* n = OmNum.Num;
         DWORD* a = OmTop.Top;
         // X, Y, M, B, SB, F, S and L, one after the other.
@@ -267,7 +267,7 @@ struct CDeviceAreas {
 
     static DWORD AlignmentOm(DWORD value)
     {
-        KR_TRACE(kr::devtable::kTag);
+        KR_TRACE(kr::devtable::kDevTableTag);
         return (value + 15) / 16 * 16;
     }
 
@@ -284,7 +284,7 @@ struct CDeviceAreas {
     // directory, then the areas and the rows derived from them.
     void InitDefaultDeviceTable(DownloadInfo& info, ProjectParamTable& params)
     {
-        KR_TRACE(kr::devtable::kTag);
+        KR_TRACE(kr::devtable::kDevTableTag);
         SetDefaultParamOm();
         RestDefaultMemTable(info.MemTable);
         Attach(params);

@@ -34,7 +34,7 @@ CString ModuleText(UINT id)
     return text;
 }
 
-QString Text(UINT id) { return kr::ToQString(ModuleText(id)); }
+QString DebugText(UINT id) { return kr::ToQString(ModuleText(id)); }
 
 int Show(UINT id, UINT type)
 {
@@ -50,46 +50,46 @@ int Show(UINT id, UINT type)
 
 CDebugDialog::CDebugDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(Text(IDS_DEBUG_CAPTION));
+    setWindowTitle(DebugText(IDS_DEBUG_CAPTION));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(Text(IDS_STOP_CONDITION), this);
+    auto* group = new QGroupBox(DebugText(IDS_STOP_CONDITION), this);
     auto* grid = new QGridLayout(group);
-    m_pBitOn = new QCheckBox(Text(IDS_BIT_TRIGGER), group);
+    m_pBitOn = new QCheckBox(DebugText(IDS_BIT_TRIGGER), group);
     m_pBitDevice = new QLineEdit(group);
     m_pBitCondition = new QComboBox(group);
-    m_pBitCondition->addItems({Text(IDS_OFF_TO_ON), Text(IDS_ON_TO_OFF), Text(IDS_TOGGLE)});
+    m_pBitCondition->addItems({DebugText(IDS_OFF_TO_ON), DebugText(IDS_ON_TO_OFF), DebugText(IDS_TOGGLE)});
     grid->addWidget(m_pBitOn, 0, 0, 1, 4);
-    grid->addWidget(new QLabel(Text(IDS_DEVICE_NAME), group), 1, 0);
+    grid->addWidget(new QLabel(DebugText(IDS_DEVICE_NAME), group), 1, 0);
     grid->addWidget(m_pBitDevice, 1, 1);
-    grid->addWidget(new QLabel(Text(IDS_CONDITION), group), 1, 2);
+    grid->addWidget(new QLabel(DebugText(IDS_CONDITION), group), 1, 2);
     grid->addWidget(m_pBitCondition, 1, 3);
-    m_pWordOn = new QCheckBox(Text(IDS_WORD_TRIGGER), group);
+    m_pWordOn = new QCheckBox(DebugText(IDS_WORD_TRIGGER), group);
     m_pWordDevice = new QLineEdit(group);
     m_pWordCondition = new QComboBox(group);
     m_pWordCondition->addItems({"=", "<>", ">", ">=", "<", "<="});
     m_pCompare = new QLineEdit(group);
     grid->addWidget(m_pWordOn, 2, 0, 1, 4);
-    grid->addWidget(new QLabel(Text(IDS_DEVICE_NAME), group), 3, 0);
+    grid->addWidget(new QLabel(DebugText(IDS_DEVICE_NAME), group), 3, 0);
     grid->addWidget(m_pWordDevice, 3, 1);
-    grid->addWidget(new QLabel(Text(IDS_CONDITION), group), 3, 2);
+    grid->addWidget(new QLabel(DebugText(IDS_CONDITION), group), 3, 2);
     grid->addWidget(m_pWordCondition, 3, 3);
-    grid->addWidget(new QLabel(Text(IDS_COMPARE_VALUE), group), 4, 0);
+    grid->addWidget(new QLabel(DebugText(IDS_COMPARE_VALUE), group), 4, 0);
     grid->addWidget(m_pCompare, 4, 1);
-    m_pStepsOn = new QCheckBox(Text(IDS_STOP_AT_STEPS), group);
+    m_pStepsOn = new QCheckBox(DebugText(IDS_STOP_AT_STEPS), group);
     grid->addWidget(m_pStepsOn, 5, 0, 1, 4);
-    grid->addWidget(new QLabel(Text(IDS_STEP_LIST), group), 6, 0);
+    grid->addWidget(new QLabel(DebugText(IDS_STEP_LIST), group), 6, 0);
     m_pSteps = new QListWidget(group);
     grid->addWidget(m_pSteps, 6, 1, 3, 1);
     m_pCount = new QLabel(group);
-    m_pDelete = new QPushButton(Text(IDS_DELETE), group);
+    m_pDelete = new QPushButton(DebugText(IDS_DELETE), group);
     grid->addWidget(m_pCount, 6, 2, 1, 2);
     grid->addWidget(m_pDelete, 7, 2, 1, 2);
     layout->addWidget(group);
     auto* row = new QHBoxLayout;
-    m_pEnter = new QPushButton(Text(IDS_ENTER), this);
-    auto* close = new QPushButton(Text(IDS_CLOSE), this);
-    m_pClear = new QPushButton(Text(IDS_CLEAR_ALL), this);
+    m_pEnter = new QPushButton(DebugText(IDS_ENTER), this);
+    auto* close = new QPushButton(DebugText(IDS_CLOSE), this);
+    m_pClear = new QPushButton(DebugText(IDS_CLEAR_ALL), this);
     row->addWidget(m_pEnter);
     row->addWidget(close);
     row->addWidget(m_pClear);
@@ -179,7 +179,7 @@ CDebugForm CDebugDialog::Form() const
 
 void CDebugDialog::ShowCount()
 {
-    m_pCount->setText(Text(IDS_STEP_COUNT) + QString::number(m_pSteps->count()));
+    m_pCount->setText(DebugText(IDS_STEP_COUNT) + QString::number(m_pSteps->count()));
     m_pDelete->setEnabled(m_pSteps->count() > 0);
 }
 
@@ -199,7 +199,7 @@ int CDebugDialog::OnCmdEnter()
         return refused;
     }
     const int result = krWriteDebugInfo(m_pRoot, m_pDoc ? m_pDoc->GetDownloadInfo() : nullptr, &table);
-    const UINT message = result == 0 ? IDS_DONE : result == -2 ? IDS_RUNNING : IDS_NO_COMMUNICATION;
+    const UINT message = result == 0 ? IDS_DONE : result == -2 ? IDS_RUNNING : kr::dialogs::IDS_NO_COMMUNICATION;
     Show(message, result == 0 ? MB_ICONINFORMATION : MB_ICONERROR);
     return result == 0 ? 0 : static_cast<int>(message);
 }

@@ -13,7 +13,7 @@ const bool g_registered = [] {
         {IDS_CLEAR_ALL_QUESTION, "是否全部清空？"},
         {IDS_NO_DATA, "不存在数据。"},
         {IDS_RUNNING, "设备正在运行，无法写入。"},
-        {IDS_NO_COMMUNICATION, "无法与设备通讯。"},
+        {kr::dialogs::IDS_NO_COMMUNICATION, "无法与设备通讯。"},
         {IDS_DONE, "已完成。"},
         {IDS_DEBUG_CAPTION, "调试条件设置"},
         {IDS_STOP_CONDITION, "执行停止条件"},

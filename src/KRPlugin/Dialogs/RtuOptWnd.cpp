@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kTag = "PLI_RtuOptWnd";
 
-QString T(UINT id) { return kr::ToQString(Text(id)); }
+QString RtuText(UINT id) { return kr::ToQString(Text(id)); }
 
 QLineEdit* NumberEdit(QWidget* parent, const char* name)
 {
@@ -58,7 +58,7 @@ QGridLayout* FixedGroup(QWidget* page)
 {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* group = new QGroupBox(T(IDS_FIXED_SETTINGS), page);
+    auto* group = new QGroupBox(RtuText(IDS_FIXED_SETTINGS), page);
     layout->addWidget(group);
     layout->addStretch(1);
     return new QGridLayout(group);
@@ -66,10 +66,10 @@ QGridLayout* FixedGroup(QWidget* page)
 
 void Row(QGridLayout* grid, int row, UINT label, QWidget* field, UINT unit = 0)
 {
-    grid->addWidget(new QLabel(T(label), field->parentWidget()), row, 0);
+    grid->addWidget(new QLabel(RtuText(label), field->parentWidget()), row, 0);
     grid->addWidget(field, row, 1);
     if (unit)
-        grid->addWidget(new QLabel(T(unit), field->parentWidget()), row, 2);
+        grid->addWidget(new QLabel(RtuText(unit), field->parentWidget()), row, 2);
 }
 
 } // namespace
@@ -101,10 +101,10 @@ RtuPageLibertySet::RtuPageLibertySet(QWidget* parent) : CSettingsPage(parent)
     QWidget* group = grid->parentWidget();
     m_pCommTimeOut = NumberEdit(group, "freeTimeOut");
     m_pFrameTimeOut = NumberEdit(group, "frameTimeOut");
-    m_pStartOn = new QCheckBox(T(IDS_START_CHAR), group);
+    m_pStartOn = new QCheckBox(RtuText(IDS_START_CHAR), group);
     m_pStartOn->setObjectName("startOn");
     m_pStartText = NumberEdit(group, "startText");
-    m_pEndOn = new QCheckBox(T(IDS_END_CHAR), group);
+    m_pEndOn = new QCheckBox(RtuText(IDS_END_CHAR), group);
     m_pEndOn->setObjectName("endOn");
     m_pEndText = NumberEdit(group, "endText");
     m_pRetries = NumberEdit(group, "freeRetries");
@@ -131,13 +131,13 @@ RtuPageComSet::RtuPageComSet(QWidget* parent) : CSettingsPage(parent)
         combo->setObjectName(name);
         return combo;
     };
-    auto* protocol = new QGroupBox(T(IDS_SERIAL_PROTOCOL), this);
+    auto* protocol = new QGroupBox(RtuText(IDS_SERIAL_PROTOCOL), this);
     m_pRole = list("role");
     (new QVBoxLayout(protocol))->addWidget(m_pRole);
-    auto* hardware = new QGroupBox(T(IDS_SERIAL_HARDWARE), this);
+    auto* hardware = new QGroupBox(RtuText(IDS_SERIAL_HARDWARE), this);
     m_pHardware = list("hardware");
     (new QVBoxLayout(hardware))->addWidget(m_pHardware);
-    auto* line = new QGroupBox(T(IDS_SERIAL_LINE), this);
+    auto* line = new QGroupBox(RtuText(IDS_SERIAL_LINE), this);
     auto* grid = new QGridLayout(line);
     m_pBaudRate = list("baudRate");
     m_pDataBit = list("dataBit");
@@ -150,7 +150,7 @@ RtuPageComSet::RtuPageComSet(QWidget* parent) : CSettingsPage(parent)
                                              CSerialPortSettings::ParityEntries()};
     for (int i = 0; i < 4; ++i) {
         Fill(lists[i], entries[i], -1);
-        grid->addWidget(new QLabel(T(labels[i]), line), i, 0);
+        grid->addWidget(new QLabel(RtuText(labels[i]), line), i, 0);
         grid->addWidget(lists[i], i, 1);
     }
     left->addWidget(protocol);
@@ -173,15 +173,15 @@ RtuPageComSet::RtuPageComSet(QWidget* parent) : CSettingsPage(parent)
 CRtuOptWnd::CRtuOptWnd(QWidget* parent, ProjectNodeData* nodes, int port)
         : QDialog(parent), m_Records(nodes), m_Settings(&m_Records, port)
 {
-    setWindowTitle(T(IDS_SERIAL_CAPTION));
+    setWindowTitle(RtuText(IDS_SERIAL_CAPTION));
     auto* layout = new QVBoxLayout(this);
     m_pTabs = new QTabWidget(this);
     layout->addWidget(m_pTabs);
     m_pCom = new RtuPageComSet(m_pTabs);
     m_pModbus = new CPageModbusTcp(m_Settings.Map(), m_pTabs);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(T(IDS_OK), QDialogButtonBox::AcceptRole);
-    buttons->addButton(T(IDS_CANCEL), QDialogButtonBox::RejectRole);
+    buttons->addButton(RtuText(IDS_OK), QDialogButtonBox::AcceptRole);
+    buttons->addButton(RtuText(IDS_CANCEL), QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });

@@ -19,7 +19,7 @@ using namespace kr::settings;
 
 namespace {
 
-QString T(UINT id) { return kr::ToQString(Text(id)); }
+QString PageText(UINT id) { return kr::ToQString(Text(id)); }
 
 } // namespace
 
@@ -75,7 +75,7 @@ CPageLinkObject::CPageLinkObject(CLinkObjectGrid& links, QWidget* parent) : CSet
 CPageGeneralSetting::CPageGeneralSetting(QWidget* parent) : CSettingsPage(parent)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* group = new QGroupBox(T(IDS_IP_GROUP), this);
+    auto* group = new QGroupBox(PageText(IDS_IP_GROUP), this);
     auto* grid = new QGridLayout(group);
     const UINT labels[3] = {IDS_IP_ADDRESS, IDS_SUBNET_MASK, IDS_GATEWAY};
     const char* names[3] = {"address", "mask", "gateway"};
@@ -92,14 +92,14 @@ CPageGeneralSetting::CPageGeneralSetting(QWidget* parent) : CSettingsPage(parent
             if (n < 3)
                 parts->addWidget(new QLabel(".", group));
         }
-        grid->addWidget(new QLabel(T(labels[field]), group), field, 0);
+        grid->addWidget(new QLabel(PageText(labels[field]), group), field, 0);
         grid->addLayout(parts, field, 1);
     }
     m_pDataCode = new QComboBox(group);
     m_pDataCode->setObjectName("dataCode");
     for (UINT id : {IDS_DATA_CODE_BINARY, IDS_DATA_CODE_OCTAL, IDS_DATA_CODE_HEX})
-        m_pDataCode->addItem(T(id));
-    grid->addWidget(new QLabel(T(IDS_DATA_CODE), group), 3, 0);
+        m_pDataCode->addItem(PageText(id));
+    grid->addWidget(new QLabel(PageText(IDS_DATA_CODE), group), 3, 0);
     grid->addWidget(m_pDataCode, 3, 1);
     layout->addWidget(group);
     layout->addStretch(1);

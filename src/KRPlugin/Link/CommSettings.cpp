@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Common.h"
 #include "FileSystem.h"
 #include "Interface/EthernetInfo.h"
 #include "Interface/KRMXApp.h"
@@ -106,14 +107,7 @@ UINT CommFailedMessage()
 
 namespace {
 
-CString Number(int n)
-{
-    CString text;
-    text.Format("%d", n);
-    return text;
-}
-
-CString PortName(int n) { return "COM" + Number(n); }
+CString PortName(int n) { return "COM" + DecimalText(n); }
 
 // 12 for "COM12"; 0 for anything else.
 int PortNumber(const CString& name)
@@ -125,7 +119,7 @@ int PortNumber(const CString& name)
     return std::atoi(text.c_str() + 3);
 }
 
-CString StandardDevice(const CString& devFolder, int n) { return kr::JoinPath(devFolder, "ttyS" + Number(n - 1)); }
+CString StandardDevice(const CString& devFolder, int n) { return kr::JoinPath(devFolder, "ttyS" + DecimalText(n - 1)); }
 
 // The adapters' kinds, in the order they are numbered.
 constexpr const char* kAdapterPrefixes[] = {"ttyUSB", "ttyACM"};
@@ -151,7 +145,7 @@ int FreePortNumber(const std::vector<CString>& names, const CString& devFolder)
     for (int n = 1; n <= kMaxPorts; ++n) {
         if (std::find(names.begin(), names.end(), PortName(n)) != names.end())
             continue;
-        if (!ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, Number(n)).IsEmpty())
+        if (!ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, DecimalText(n)).IsEmpty())
             continue;
         if (kr::PathExists(StandardDevice(devFolder, n)))
             continue;
@@ -176,7 +170,7 @@ CSerialPortList MachineSerialPorts(const CString& devFolder)
     CSerialPortList list;
     std::vector<CString> mappedDevices;
     for (int n = 1; n <= kMaxPorts; ++n) {
-        const CString mapped = ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, Number(n));
+        const CString mapped = ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, DecimalText(n));
         if (!mapped.IsEmpty())
             mappedDevices.push_back(mapped);
         if (!mapped.IsEmpty() || kr::PathExists(StandardDevice(devFolder, n)))
@@ -250,10 +244,10 @@ CString CComSettings::MapChosenDevice()
     const int n = PortNumber(name);
     if (unmapped == m_Unmapped.end() || n == 0)
         return CString();
-    if (ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, Number(n)) == unmapped->second)
+    if (ReadRegString(HKEY_CURRENT_USER, kSerialDevicesKey, DecimalText(n)) == unmapped->second)
         return CString();
-    WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, Number(n), unmapped->second);
-    return Number(n);
+    WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, DecimalText(n), unmapped->second);
+    return DecimalText(n);
 }
 
 void CComSettings::SelectStoredPort()

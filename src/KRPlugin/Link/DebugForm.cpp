@@ -17,7 +17,6 @@ CString Trimmed(CString text) { return text.Trim(); }
 
 constexpr UINT kNoData = 4001;
 constexpr UINT kBadData = 4002;
-constexpr int kMaxSteps = 16;
 
 constexpr const char* kNames[] = {"X",  "Y",  "M",  "D",   "TS",  "TC",  "TP",  "TV",  "CS",  "CC",  "CP",
                                   "CV", "L",  "SB", "SW",  "B",   "W",   "R",   "S",   "P",   "SM",  "SD",

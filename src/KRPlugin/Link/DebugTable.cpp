@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char* kTag = "PLI_DebugTable";
-constexpr int kMaxSteps = 16;
 
 // The ten signed fields before the float value, in the table's order.
 constexpr const char* kFields[10] = {

@@ -10,6 +10,9 @@
 class CLdrRoot;
 enum OmKind : int;
 
+// The most steps a break condition counts.
+constexpr int kMaxSteps = 16;
+
 // Memory types of the table's conditions.
 enum MemoryType : int {
     MemX = 0,

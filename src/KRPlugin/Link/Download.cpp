@@ -7,6 +7,7 @@
 #include "File.h"
 #include "FileSystem.h"
 #include "Interface/FuncInfo.h"
+#include "Interface/Progress.h"
 #include "Interface/ProjectConfig.h"
 #include "KREditor/LinkMessage/DocAccess.h"
 #include "KREditor/Xml/XmlReader.h"
@@ -62,12 +63,6 @@ CString ShownName(const FILE_INFO& file, const DownloadInfo* settings)
 }
 
 const ProjectConfigInfo* Config(DownloadInfo* settings) { return settings ? settings->ProjectConfig : nullptr; }
-
-void Report(CProgressSink* progress, int percent)
-{
-    if (progress)
-        progress->SetProgress(percent);
-}
 
 // One finishing step: DL_FINISH with its type, one reply frame.
 int FinishStep(CLdrRoot* root, DownloadInfo* settings, DWORD type, DWORD* size)
@@ -415,7 +410,7 @@ int krDownloadFile(CLdrRoot* root, DownloadInfo* settings, CProgressSink* progre
         return -1;
     if (int r = krDownloadStart(root, settings))
         return r;
-    Report(progress, 0);
+    ReportProgress(progress, 0);
     const int step = 100 / static_cast<int>(list.size());
     int percent = 0;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -432,9 +427,9 @@ int krDownloadFile(CLdrRoot* root, DownloadInfo* settings, CProgressSink* progre
             return kDownloadFailureShown;
         }
         percent += step;
-        Report(progress, percent);
+        ReportProgress(progress, percent);
     }
-    Report(progress, 100);
+    ReportProgress(progress, 100);
     return krDownloadFileFinish(root, settings, static_cast<int>(list.size())) == 0 ? 0 : kDownloadFailureShown;
 }
 

@@ -7,6 +7,7 @@
 #include "File.h"
 #include "FileSystem.h"
 #include "Interface/LoadInfo.h"
+#include "Interface/Progress.h"
 #include "KREditor/LinkMessage/DocAccess.h"
 #include "KRPlugin/Custom/Custom.h"
 #include "Link.h"
@@ -26,12 +27,6 @@ constexpr DWORD kFixedFpgaVersion = 0x1128AA00;
 constexpr int kFixedFpgaHeader = 30;
 
 CString g_imageFolder; // empty: the program folder
-
-void Report(CProgressSink* progress, int percent)
-{
-    if (progress)
-        progress->SetProgress(percent);
-}
 
 // The long-operation waits last while the images go; every way out of the
 // sending steps ends them.
@@ -55,7 +50,7 @@ struct CImageProgress {
         sent += bytes;
         int percent = total ? 10 + static_cast<int>(sent * 80 / total) : 90;
         last = std::max(last, std::min(percent, 90));
-        Report(sink, last);
+        ReportProgress(sink, last);
     }
 };
 
@@ -224,7 +219,7 @@ int downloadFirmwareFormServer(CLdrRoot* root, DownloadInfo* settings, CProgress
     const CString runtimeFolder = CString(develop ? "ZORM_DL/develop/firmware/" : "ZORM_DL/firmware/") + version;
     const CString fpgaFolder = runtimeFolder + "/fpga/" + FpgaVersionFolder(record);
     IFirmwareServer& server = GetFirmwareServer();
-    Report(progress, 3);
+    ReportProgress(progress, 3);
     CString detail;
     switch (server.Fetch(runtimeFolder, kRuntimeImageName, folder + kRuntimeImageName, detail)) {
     case IFirmwareServer::Done: break;
@@ -232,13 +227,13 @@ int downloadFirmwareFormServer(CLdrRoot* root, DownloadInfo* settings, CProgress
     case IFirmwareServer::NoFile: return serverError("ERR:2");
     default: return serverError(detail);
     }
-    Report(progress, 6);
+    ReportProgress(progress, 6);
     switch (server.Fetch(fpgaFolder, kFpgaImageName, folder + kFpgaImageName, detail)) {
     case IFirmwareServer::Done: break;
     case IFirmwareServer::Failed: return serverError(detail);
     default: return serverError("ERR:3");
     }
-    Report(progress, 10);
+    ReportProgress(progress, 10);
     return 1;
 }
 
@@ -286,7 +281,7 @@ KRPLUGIN_API int krDownloadFirmware(CLdrRoot* root, DownloadInfo* settings, CPro
     const bool runtime = mode & 1;
     const bool fpga = mode & 2;
     const CString program = GetModuleFilePath();
-    Report(progress, 0);
+    ReportProgress(progress, 0);
 
     CString localRuntime, localFpga;
     if (kr::IsFile(program + kRuntimeImageName) && kr::IsFile(program + kFpgaImageName)) {
@@ -302,7 +297,7 @@ KRPLUGIN_API int krDownloadFirmware(CLdrRoot* root, DownloadInfo* settings, CPro
             return -10;
         settings->FirmwarePath = localRuntime;
         settings->FpgaPath = localFpga;
-        Report(progress, 6);
+        ReportProgress(progress, 6);
     } else {
         CString error;
         if (!fetched.Create()) {
@@ -324,7 +319,7 @@ KRPLUGIN_API int krDownloadFirmware(CLdrRoot* root, DownloadInfo* settings, CPro
     case -3: ShowLinkMessage(IDS_FPGA_NOT_AN_IMAGE, MB_OK | MB_ICONERROR); return -1;
     default: ShowLinkMessage(IDS_MODEL_MISMATCH, MB_OK | MB_ICONERROR); return -1;
     }
-    Report(progress, 10);
+    ReportProgress(progress, 10);
     if (downloadFirmwareBootStateToPlc(root, settings) != 0) {
         ShowLinkMessage(CommFailedMessage(), MB_OK | MB_ICONEXCLAMATION);
         return -1;
@@ -356,12 +351,12 @@ KRPLUGIN_API int krDownloadFirmware(CLdrRoot* root, DownloadInfo* settings, CPro
                 return -1;
             }
         }
-        Report(progress, 90);
+        ReportProgress(progress, 90);
         if (runtime && krDownloadFirmwareUpgrade(root, progress) != 0) {
             ShowLinkMessage(IDS_RUNTIME_UPGRADE_FAILED, MB_OK | MB_ICONEXCLAMATION);
             return -1;
         }
     }
-    Report(progress, 100);
+    ReportProgress(progress, 100);
     return 0;
 }

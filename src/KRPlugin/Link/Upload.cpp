@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "FileSystem.h"
+#include "Interface/Progress.h"
 #include "KREditor/LinkMessage/DocAccess.h"
 #include "Link.h"
 #include "Logger.h"
@@ -15,12 +16,6 @@ namespace {
 
 constexpr const char* kTag = "PLI_Upload";
 constexpr DWORD kBlock = 1024;
-
-void Report(CProgressSink* progress, int percent)
-{
-    if (progress)
-        progress->SetProgress(percent);
-}
 
 // One upload request and its one reply frame: the reply document, or none
 // when the exchange failed or the controller did not accept.
@@ -168,7 +163,7 @@ int krUploadFile(CLdrRoot* root, UploadData* data, CProgressSink* progress)
     CLinkLock lock;
     if (!lock.Held())
         return 20;
-    Report(progress, 0);
+    ReportProgress(progress, 0);
     if (CheakUploadReq(root, data) != 0)
         return 20;
     if (GetdUploadReq(root, data) != 0)
@@ -181,10 +176,10 @@ int krUploadFile(CLdrRoot* root, UploadData* data, CProgressSink* progress)
         if (GetUploadFile(root, data, i) != 0)
             return 40;
         percent += step;
-        Report(progress, percent);
+        ReportProgress(progress, percent);
     }
-    Report(progress, 95);
-    Report(progress, 100);
+    ReportProgress(progress, 95);
+    ReportProgress(progress, 100);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "Common.h"
 #include "Interface/KRMXDoc.h"
+#include "Interface/Progress.h"
 #include "KREditor/LinkMessage/DocAccess.h"
 #include "KREditor/Model/EditorObject.h"
 #include "KRPlugin/Instructions/Instruction.h"
@@ -26,12 +27,6 @@ constexpr DWORD kRunSettleMs = 6000;
 constexpr DWORD kMaxUploadWords = 0x1000000;
 // A function-library line holds at most this many characters with its CR.
 constexpr size_t kMaxRecordLine = 256;
-
-void Report(CProgressSink* progress, int percent)
-{
-    if (progress)
-        progress->SetProgress(percent);
-}
 
 // Sends the words and waits for a positive reply: 0, the send's -1, or the
 // wait's -2 or -3. The reply stays in words.
@@ -303,7 +298,7 @@ int UploadOneFile(CLdrRoot* root, CByteArray& out, CProgressSink* progress)
     AddWordsAsBytes(out, words, 4, static_cast<int>(n));
     DWORD remaining = total - n;
     while (remaining >= 1) {
-        Report(progress, 0);
+        ReportProgress(progress, 0);
         words = Words({WF_UPLOAD_NEXT, 46});
         if (SendPacket(root, &words) != 0)
             return -3;
@@ -368,7 +363,7 @@ int DownloadOneFile(CLdrRoot* root, DWORD start, const CByteArray& data, WORD ki
             return -2;
         offset += chunk;
         ++number;
-        Report(progress, static_cast<int>(static_cast<unsigned long long>(offset) * 100 / size));
+        ReportProgress(progress, static_cast<int>(static_cast<unsigned long long>(offset) * 100 / size));
     }
     return 0;
 }
@@ -402,7 +397,7 @@ int krDownloadOneFile(CLdrRoot* root, DWORD dataId, document* block, DWORD start
         int percent = settings->TransferTotal > 0 ? static_cast<int>(static_cast<long long>(settings->TransferDone) *
                                                                      settings->ProgressSpan / settings->TransferTotal)
                                                   : settings->ProgressSpan;
-        Report(progress, percent);
+        ReportProgress(progress, percent);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Common.h"
 #include "CommRecords.h"
 #include "Logger.h"
 #include "MessageBox.h"
@@ -33,13 +34,6 @@ CString Hex(int value)
 {
     CString text;
     text.Format("0x%x", static_cast<unsigned>(value));
-    return text;
-}
-
-CString Decimal(int value)
-{
-    CString text;
-    text.Format("%d", value);
     return text;
 }
 
@@ -173,13 +167,13 @@ void CSerialPortSettings::HardwareTypeSelChangeSlot(int entry)
 void CSerialPortSettings::LoadLiberty()
 {
     const ProtocolPortRecord& n = StoredInnate();
-    m_Liberty.CommTimeOut = Decimal(n.CommunicationTimeOut);
-    m_Liberty.FrameTimeOut = Decimal(n.FrameTimeout);
+    m_Liberty.CommTimeOut = DecimalText(n.CommunicationTimeOut);
+    m_Liberty.FrameTimeOut = DecimalText(n.FrameTimeout);
     m_Liberty.StartOn = n.StartSymbolFlg != 0;
     m_Liberty.EndOn = n.EndSymbolFlg != 0;
     m_Liberty.StartText = Hex(n.StartSymbol);
     m_Liberty.EndText = Hex(n.EndSymbol);
-    m_Liberty.Retries = Decimal(n.RetryTimes);
+    m_Liberty.Retries = DecimalText(n.RetryTimes);
     m_Liberty.BufferDigits = ValidIndex(n.BufferDigits, BufferEntries().size()) ? n.BufferDigits : 0;
     CheckStartCharacter(m_Liberty.StartOn);
     CheckEndCharacter(m_Liberty.EndOn);
@@ -212,17 +206,17 @@ void CSerialPortSettings::CommunicationProtocolSelChangeSlot(int entry)
             SelectStoredLines();
         else
             m_BaudRate = m_DataBit = m_StopBit = m_OECheck = 0;
-        m_Slave.Station = Decimal(innate.LocNo);
+        m_Slave.Station = DecimalText(innate.LocNo);
         m_Flags[RepeatSlave] = 1;
         break;
     case RoleRtuMaster:
         m_LineEnabled = true;
         m_Page = kMasterPage;
         SelectStoredLines();
-        m_Master.CommTimeOut = Decimal(innate.CommunicationTimeOut);
-        m_Master.BroadcastTimeOut = Decimal(innate.BrDelay);
-        m_Master.RequestDelay = Decimal(innate.ReqDelay);
-        m_Master.Retries = Decimal(innate.RetryTimes);
+        m_Master.CommTimeOut = DecimalText(innate.CommunicationTimeOut);
+        m_Master.BroadcastTimeOut = DecimalText(innate.BrDelay);
+        m_Master.RequestDelay = DecimalText(innate.ReqDelay);
+        m_Master.Retries = DecimalText(innate.RetryTimes);
         m_Flags[RepeatMaster] = 1;
         break;
     case RoleFreeProtocol:
