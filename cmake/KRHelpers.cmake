@@ -72,7 +72,7 @@ endfunction()
 # file included into a batch for a header).
 function(kr_batch_options target)
   target_compile_options(${target} PRIVATE -iquote ${CMAKE_SOURCE_DIR})
-  if(KR_BATCH GREATER 1)
+  if(KR_BATCH GREATER 1 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
