@@ -545,10 +545,19 @@ TEST_F(MainWindowOnline, AFailedDownloadSaysOnceWhichFileOfTheProjectFailed)
     // The controller refuses the first frame: the project file's.
     sim.InjectFault({krsim::FaultKind::Refuse, 7, 85});
     m_box.Clear();
+    // The link finds the refusal on the download's own thread; its message
+    // is shown on the user-interface thread, the only one that may make a
+    // window.
+    std::vector<std::thread::id> threads;
+    m_box.onShow = [&](const kr::MessageBoxRequest&) { threads.push_back(std::this_thread::get_id()); };
+    kr::SetUiThread();
     DownloadThroughTheWindow(frame);
+    kr::ClearUiThread();
+    m_box.onShow = nullptr;
     ASSERT_EQ(m_box.Count(), 1u);
     EXPECT_EQ(m_box.Last().text, "[Demo.KRProj] 数据下载失败。");
     EXPECT_EQ(m_box.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_EQ(threads, std::vector<std::thread::id>{std::this_thread::get_id()});
     app.ExitInstance();
 }
 

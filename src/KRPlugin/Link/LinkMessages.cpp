@@ -13,7 +13,9 @@ int Show(UINT id, const CString& text, UINT type)
     request.text = text;
     request.caption = "QVD";
     request.type = type;
-    return kr::GetMessageBoxService()->Show(request);
+    // The transfers run the link on threads of their own; a window is made
+    // only on the user-interface thread, which shows the box and answers.
+    return kr::ShowMessageBoxOnUiThread(request);
 }
 
 // The texts are our own, but the argument may come from the controller or a
