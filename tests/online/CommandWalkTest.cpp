@@ -130,6 +130,15 @@ protected:
         return Archive();
     }
 
+    // The main window of the started program, shown at a size a user has.
+    static CMainFrame* ShownFrame(CKRMXMainApp& app)
+    {
+        CMainFrame* frame = app.GetMainFrame();
+        frame->resize(1280, 800);
+        frame->show();
+        return frame;
+    }
+
     // Brings the program into the state asked; false when it cannot.
     bool Enter(CKRMXMainApp& app, State state, const CString& archive)
     {
@@ -242,9 +251,7 @@ TEST_F(CommandWalk, EveryRibbonCommandIsTakenInSomeStateOrNamedAsDisabled)
     const CString archive = MakeProject();
     CKRMXMainApp app(KR_BIN_DIR);
     ASSERT_TRUE(app.InitInstance({}));
-    CMainFrame* frame = app.GetMainFrame();
-    frame->resize(1280, 800);
-    frame->show();
+    CMainFrame* frame = ShownFrame(app);
     // Four recent projects, so that every entry of the list is offered.
     for (int n = 4; n >= 1; --n) {
         const CString copy = m_tmp.File(("Recent" + std::to_string(n) + ".qvdf2").c_str());
@@ -315,9 +322,7 @@ TEST_F(CommandWalk, EveryKeyOfTheLadderViewIsTakenInBothModes)
     const CString archive = MakeProject();
     CKRMXMainApp app(KR_BIN_DIR);
     ASSERT_TRUE(app.InitInstance({archive}));
-    CMainFrame* frame = app.GetMainFrame();
-    frame->resize(1280, 800);
-    frame->show();
+    CMainFrame* frame = ShownFrame(app);
 
     std::vector<int> keys;
     for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k)
@@ -408,9 +413,7 @@ TEST_F(CommandWalk, EveryKeyTheContextMenusShowRunsItsCommand)
     const CString archive = MakeProject();
     CKRMXMainApp app(KR_BIN_DIR);
     ASSERT_TRUE(app.InitInstance({archive}));
-    CMainFrame* frame = app.GetMainFrame();
-    frame->resize(1280, 800);
-    frame->show();
+    CMainFrame* frame = ShownFrame(app);
     // A window's state shows in what it met: the entry window's element kind.
     kr::ModalRunner walkRunner = kr::SetModalRunner([this](QDialog& dialog) {
         std::string line = std::string("dialog ") + dialog.metaObject()->className();
@@ -547,9 +550,7 @@ TEST_F(CommandWalk, AKeyWhoseCommandIsDisabledChangesNothing)
     const CString archive = MakeProject();
     CKRMXMainApp app(KR_BIN_DIR);
     ASSERT_TRUE(app.InitInstance({archive}));
-    CMainFrame* frame = app.GetMainFrame();
-    frame->resize(1280, 800);
-    frame->show();
+    CMainFrame* frame = ShownFrame(app);
     ASSERT_TRUE(Enter(app, State::Edited, archive));
     CKRMXMainDoc* doc = Document(app, "Main");
     CKRMXMainView* view = ProgramView(app);

@@ -59,15 +59,21 @@ protected:
         EXPECT_EQ(m_window->GetView()->GetMainDocument()->IsModified(), 0);
     }
     Lines Program() { return krtest::BlockText(m_window->GetView()->GetDocument()->m_pContactMemZoneArray); }
+    // The project "Demo" with one row typed into MAIN and saved.
+    void SavedDemo()
+    {
+        NewProjectWithMain("Demo");
+        ASSERT_FALSE(HasFatalFailure());
+        Type("ld x7");
+        Type("out y7");
+        Save();
+    }
 };
 
 TEST_F(SaveAsSession, TheOriginalArchiveKeepsWhatTheLastSaveWrote)
 {
-    NewProjectWithMain("Demo");
+    SavedDemo();
     ASSERT_FALSE(HasFatalFailure());
-    Type("ld x7");
-    Type("out y7");
-    Save();
     const Lines saved = Program();
     const std::string savedBytes = krtest::ReadFileBytes(Archive("Demo"));
     ASSERT_FALSE(savedBytes.empty());
@@ -138,11 +144,8 @@ class FailedSaveAs : public SaveAsSession, public testing::WithParamInterface<Af
 
 TEST_P(FailedSaveAs, LeavesTheChangesUnsavedAndTheOriginalArchiveAsTheLastSaveWroteIt)
 {
-    NewProjectWithMain("Demo");
+    SavedDemo();
     ASSERT_FALSE(HasFatalFailure());
-    Type("ld x7");
-    Type("out y7");
-    Save();
     const Lines saved = Program();
     const auto savedContents = Contents(Archive("Demo"));
     ASSERT_FALSE(savedContents.empty());
