@@ -338,21 +338,35 @@ int RemoteReset(CommandContext&)
 
 const std::vector<CommandRow>& OnlineCommandRows()
 {
+    // clang-format off
     static const std::vector<CommandRow> rows = {
-        {2053, 2053, Download},       {2051, 2051, StartMonitor},
-        {2093, 2093, StartMonitor},   {2901, 2901, StopMonitor},
-        {3072, 3072, StopMonitor},    {2909, 2909, StopAllMonitor},
-        {2068, 2068, Remote},         {2172, 2172, RemoteReset},
-        {2069, 2069, SetResetDevice}, {2070, 2070, ChangeDeviceValue},
-        {2071, 2072, ClearDevices},   {2171, 2171, ClearDevices},
-        {2170, 2170, ClearData},      {2054, 2054, AddEntry},
-        {2056, 2056, RemoveEntries},  {2094, 2094, BatchMonitor},
-        {2998, 2998, Alarms},         {2062, 2064, NotAvailable},
-        {2066, 2067, NotAvailable},   {2994, 2994, FirmwareUpdate},
-        {2997, 2997, TimeUpdate},     {2073, 2073, Trigger},
-        {2075, 2075, Trigger},        {2090, 2090, ProjectConversion},
+        {2053, 2053, Download},
+        {2051, 2051, StartMonitor},
+        {2093, 2093, StartMonitor},
+        {2901, 2901, StopMonitor},
+        {3072, 3072, StopMonitor},
+        {2909, 2909, StopAllMonitor},
+        {2068, 2068, Remote},
+        {2172, 2172, RemoteReset},
+        {2069, 2069, SetResetDevice},
+        {2070, 2070, ChangeDeviceValue},
+        {2071, 2072, ClearDevices},
+        {2171, 2171, ClearDevices},
+        {2170, 2170, ClearData},
+        {2054, 2054, AddEntry},
+        {2056, 2056, RemoveEntries},
+        {2094, 2094, BatchMonitor},
+        {2998, 2998, Alarms},
+        {2062, 2064, NotAvailable},
+        {2066, 2067, NotAvailable},
+        {2994, 2994, FirmwareUpdate},
+        {2997, 2997, TimeUpdate},
+        {2073, 2073, Trigger},
+        {2075, 2075, Trigger},
+        {2090, 2090, ProjectConversion},
         {2996, 2996, UpdateProgram},
     };
+    // clang-format on
     return rows;
 }
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "Common.h"
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Ui/EditorUi.h"
 #include "MessageBox.h"
@@ -24,13 +25,6 @@ constexpr Keyword kKeywords[] = {
     {"MCLIN", kLinear},   {"DMCLIN", kLinear},   {"MCCRT", kByRadius}, {"DMCCRT", kByRadius},
     {"MCCCA", kByCentre}, {"DMCCCA", kByCentre}, {"MCCMT", kByMiddle}, {"DMCCMT", kByMiddle},
 };
-
-CString Number(long long n)
-{
-    CString text;
-    text.Format("%lld", n);
-    return text;
-}
 
 CString DeviceText(const char* const* devices, int count, int type, const CString& number)
 {
@@ -97,9 +91,9 @@ int KindOfLine(const CString& line, CString* keyword)
 
 CString PositionText(const AxisPosStatus_t& pos) { return DeviceText(kPositionDevices, 4, pos.Type, pos.No); }
 
-CString FlagText(const AxisRunStatus_t& flag) { return DeviceText(kFlagDevices, 2, flag.Type, Number(flag.No)); }
+CString FlagText(const AxisRunStatus_t& flag) { return DeviceText(kFlagDevices, 2, flag.Type, DecimalText(flag.No)); }
 
-CString ErrorText(const AxisRunStatus_t& code) { return DeviceText(kErrorDevices, 2, code.Type, Number(code.No)); }
+CString ErrorText(const AxisRunStatus_t& code) { return DeviceText(kErrorDevices, 2, code.Type, DecimalText(code.No)); }
 
 MccAxis_t* CircularPart(CanNetConfig& config, int kind)
 {
@@ -154,20 +148,27 @@ std::vector<CString> CMcInstructionList::Row(int row) const
         return {};
     if (m_Kind == kLinear) {
         const AxisGroupMclin_t& it = m_pConfig->Mclin.Items[static_cast<size_t>(row)];
-        return {
-            Number(it.No),          Number(it.GrpNo),         PositionText(it.GrpSetPosX), PositionText(it.GrpSetPosY),
-            Number(it.GrpVelocity), Number(it.GrpSetACCTime), Number(it.GrpSetDCCTime),    Number(it.GrpSetJerkTime),
-            FlagText(it.Complete),  FlagText(it.Busy),        ErrorText(it.ErrCode)};
+        return {DecimalText(it.No),
+                DecimalText(it.GrpNo),
+                PositionText(it.GrpSetPosX),
+                PositionText(it.GrpSetPosY),
+                DecimalText(it.GrpVelocity),
+                DecimalText(it.GrpSetACCTime),
+                DecimalText(it.GrpSetDCCTime),
+                DecimalText(it.GrpSetJerkTime),
+                FlagText(it.Complete),
+                FlagText(it.Busy),
+                ErrorText(it.ErrCode)};
     }
     const AxisGroupMcc_t& it = CircularPart(*m_pConfig, m_Kind)->Items[static_cast<size_t>(row)];
     static const char* const kModes[] = {"MCCRT", "MCCCA", "MCCMT"};
-    return {Number(it.No),
+    return {DecimalText(it.No),
             it.CircMode < 3 ? CString(kModes[it.CircMode]) : CString(),
-            Number(it.GrpNo),
-            Number(it.GrpVelocity),
-            Number(it.GrpSetACCTime),
-            Number(it.GrpSetDCCTime),
-            Number(it.GrpSetJerkTime),
+            DecimalText(it.GrpNo),
+            DecimalText(it.GrpVelocity),
+            DecimalText(it.GrpSetACCTime),
+            DecimalText(it.GrpSetDCCTime),
+            DecimalText(it.GrpSetJerkTime),
             PositionText(it.GrpSetPosX),
             PositionText(it.GrpSetPosY),
             PositionText(it.CirCenterX),
@@ -207,14 +208,14 @@ CString CMcInstructionList::MakeInstruction(int row) const
     if (m_Kind == kLinear) {
         for (const AxisGroupMclin_t& it : m_pConfig->Mclin.Items)
             if (it.No == no)
-                return operands({"K" + Number(it.No), "K" + Number(it.GrpNo), PositionText(it.GrpSetPosX),
+                return operands({"K" + DecimalText(it.No), "K" + DecimalText(it.GrpNo), PositionText(it.GrpSetPosX),
                                  PositionText(it.GrpSetPosY), FlagText(it.Complete), ErrorText(it.ErrCode)});
         return CString();
     }
     for (const AxisGroupMcc_t& it : CircularPart(*m_pConfig, m_Kind)->Items) {
         if (it.No != no)
             continue;
-        const CString head = operands({"K" + Number(it.No), "K" + Number(it.GrpNo)});
+        const CString head = operands({"K" + DecimalText(it.No), "K" + DecimalText(it.GrpNo)});
         const CString tail = operands({FlagText(it.Complete), ErrorText(it.ErrCode)});
         switch (m_Kind) {
         case kByRadius:

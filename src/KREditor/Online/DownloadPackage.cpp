@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Archive.h"
+#include "Common.h"
 #include "FileSystem.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
@@ -51,13 +52,6 @@ bool MakeFolder(const CString& folder)
     return false;
 }
 
-CString Decimal(int n)
-{
-    CString text;
-    text.Format("%d", n);
-    return text;
-}
-
 bool WriteBytes(const CString& path, const CByteArray& bytes)
 {
     try {
@@ -88,7 +82,7 @@ std::vector<CDownloadPackage::Row> CDownloadPackage::Rows() const
     for (const TaskInfo& task : TasksOf(m_pApp)) {
         Row row;
         row.Order.Format("%03d", task.ExecuteOrder);
-        row.Id = Decimal(task.ProgID);
+        row.Id = DecimalText(task.ProgID);
         row.Name = task.ProgName;
         row.Type = ProgramTypeName(task.ProgType);
         rows.push_back(row);
@@ -170,7 +164,7 @@ bool CDownloadPackage::SaveDlProg(int packed, const std::vector<int>& rows)
     // document's comments take its place.
     for (int row : rows)
         if (row >= 0 && row < static_cast<int>(tasks.size()))
-            kr::RemoveFile(folder + Decimal(tasks[static_cast<size_t>(row)].ProgID) + ".lcmt");
+            kr::RemoveFile(folder + DecimalText(tasks[static_cast<size_t>(row)].ProgID) + ".lcmt");
     CopyMatchingFiles(data, "*.lcmt", folder);
 
     CArray<CKRMXDoc*, CKRMXDoc*> documents;
@@ -192,7 +186,7 @@ bool CDownloadPackage::SaveDlProg(int packed, const std::vector<int>& rows)
             ReportWriteFailure(taskFile);
             return false;
         }
-        const CString id = Decimal(task.ProgID);
+        const CString id = DecimalText(task.ProgID);
         auto code = m_pApp->m_ProgramObjects.find(task.ProgName);
         // A program without object code is no program: it is never sent as an empty file.
         if (code == m_pApp->m_ProgramObjects.end() || code->second.GetSize() == 0 ||

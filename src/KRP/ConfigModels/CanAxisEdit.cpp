@@ -1,5 +1,6 @@
 #include "CanAxisEdit.h"
 
+#include "Common.h"
 #include "ConfigHost.h"
 #include "ConfigResource.h"
 #include "KRP/Project/ProjectContainer.h"
@@ -11,13 +12,6 @@ namespace {
 
 constexpr const char* kTag = "KRP_CanAxis";
 constexpr DWORD kHighestSigned = 2147483647;
-
-CString Number(long long n)
-{
-    CString text;
-    text.Format("%lld", n);
-    return text;
-}
 
 void Show(UINT id, const CString& text, UINT type)
 {
@@ -140,7 +134,7 @@ int AxisEntry(int entry) { return entry > 0 && entry <= kCanAxes ? entry : 0; }
 
 CCanAxisEdit::CCanAxisEdit(IConfigHost& host, int axis) : m_Host(host), m_Axis(axis) { }
 
-CString CCanAxisEdit::AxisNumber() const { return Number(101 + m_Axis); }
+CString CCanAxisEdit::AxisNumber() const { return DecimalText(101 + m_Axis); }
 
 std::vector<CString> CCanAxisEdit::Entries(int box)
 {
@@ -163,11 +157,11 @@ void CCanAxisEdit::OnInitDialog()
     m_CurveType = EntryOf(a.CurveType, Entries(IDC_CURVE).size());
     m_HomeDir = EntryOf(a.HomeDir, Entries(IDC_HOME_DIR).size());
     m_HomeStopMode = EntryOf(a.HomeStopMode, Entries(IDC_STOP_MODE).size());
-    m_Den = Number(a.Den);
-    m_Num = Number(a.Num);
-    m_JerkTime = Number(a.SetJerkTime);
-    m_HomeSpeedH = Number(a.HomeSpeedH);
-    m_HomeSpeedL = Number(a.HomeSpeedL);
+    m_Den = DecimalText(a.Den);
+    m_Num = DecimalText(a.Num);
+    m_JerkTime = DecimalText(a.SetJerkTime);
+    m_HomeSpeedH = DecimalText(a.HomeSpeedH);
+    m_HomeSpeedL = DecimalText(a.HomeSpeedL);
     m_Dog = a.DOGPot.Name;
     m_ForLimit = a.ForLimit.Name;
     m_RevLimit = a.RevLimit.Name;
@@ -271,13 +265,13 @@ bool CCanAxisEdit::Commit(int& focus)
 
 CCanGroupEdit::CCanGroupEdit(IConfigHost& host, int group) : m_Host(host), m_Group(group) { }
 
-CString CCanGroupEdit::GroupNumber() const { return Number(701 + m_Group); }
+CString CCanGroupEdit::GroupNumber() const { return DecimalText(701 + m_Group); }
 
 std::vector<CString> CCanGroupEdit::AxisEntries()
 {
     std::vector<CString> entries{"-"};
     for (int axis = 0; axis < kCanAxes; ++axis)
-        entries.push_back(Number(101 + axis));
+        entries.push_back(DecimalText(101 + axis));
     return entries;
 }
 

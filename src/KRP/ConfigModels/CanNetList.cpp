@@ -1,6 +1,7 @@
 #include "CanNetList.h"
 
 #include "CanAxisEdit.h"
+#include "Common.h"
 #include "ConfigHost.h"
 #include "ConfigResource.h"
 #include "KREditor/Edit/MotionItems.h"
@@ -11,13 +12,6 @@
 namespace {
 
 constexpr const char* kTag = "KRP_CanNetList";
-
-CString Signed(long long n)
-{
-    CString text;
-    text.Format("%lld", n);
-    return text;
-}
 
 // "X" and the input's number as written.
 CString Input(const XPoint_t& point) { return "X" + point.Name; }
@@ -101,43 +95,51 @@ std::vector<CString> CCanNetList::Row(int row) const
     switch (m_Kind) {
     case Axes: {
         const AxisInfo& a = cfg.Axis[row];
-        return {Signed(a.AxisNo),
+        return {DecimalText(a.AxisNo),
                 ConfigText(a.AxisEnable == 1 ? IDS_CAN_ENABLED : IDS_CAN_DISABLED),
                 Choice(a.UnitType, IDS_CAN_UNIT_PULSE, IDS_CAN_UNIT_GEAR),
-                Signed(a.Den),
-                Signed(a.Num),
+                DecimalText(a.Den),
+                DecimalText(a.Num),
                 Choice(a.CurveType, IDS_CAN_CURVE_TRAPEZOID, IDS_CAN_CURVE_S),
-                Signed(a.SetJerkTime),
+                DecimalText(a.SetJerkTime),
                 Choice(a.HomeDir, IDS_CAN_HOME_FORWARD, IDS_CAN_HOME_REVERSE),
                 Choice(a.HomeStopMode, IDS_CAN_STOP_DOG, IDS_CAN_STOP_ZERO),
                 Input(a.DOGPot),
                 Input(a.ForLimit),
                 Input(a.RevLimit),
-                Signed(a.HomeSpeedH),
-                Signed(a.HomeSpeedL)};
+                DecimalText(a.HomeSpeedH),
+                DecimalText(a.HomeSpeedL)};
     }
     case Groups: {
         const AxisGroupInfo& g = cfg.Group[row];
-        return {Signed(g.GrpNo), Literal(g.AxisGropEnable == 1 ? "使用" : "不使用"), Signed(g.AxisX), Signed(g.AxisY),
-                Literal(g.InterpMode == 0 ? "绝对定位" : "相对定位")};
+        return {DecimalText(g.GrpNo), Literal(g.AxisGropEnable == 1 ? "使用" : "不使用"), DecimalText(g.AxisX),
+                DecimalText(g.AxisY), Literal(g.InterpMode == 0 ? "绝对定位" : "相对定位")};
     }
     case LinearItems: {
         const AxisGroupMclin_t& i = cfg.Mclin.Items[static_cast<size_t>(row)];
-        return {Signed(i.No),          Signed(i.GrpNo),         PositionText(i.GrpSetPosX), PositionText(i.GrpSetPosY),
-                Signed(i.GrpVelocity), Signed(i.GrpSetACCTime), Signed(i.GrpSetDCCTime),    Signed(i.GrpSetJerkTime),
-                FlagText(i.Complete),  FlagText(i.Busy),        ErrorText(i.ErrCode)};
+        return {DecimalText(i.No),
+                DecimalText(i.GrpNo),
+                PositionText(i.GrpSetPosX),
+                PositionText(i.GrpSetPosY),
+                DecimalText(i.GrpVelocity),
+                DecimalText(i.GrpSetACCTime),
+                DecimalText(i.GrpSetDCCTime),
+                DecimalText(i.GrpSetJerkTime),
+                FlagText(i.Complete),
+                FlagText(i.Busy),
+                ErrorText(i.ErrCode)};
     }
     case CircularItems: {
         const AxisGroupMcc_t& i = *CircularRows(cfg)[static_cast<size_t>(row)];
         static const char* const kModes[] = {"MCCRT", "MCCCA", "MCCMT"};
         static const char* const kArcs[] = {"劣弧", "优弧"};
-        return {Signed(i.No),
+        return {DecimalText(i.No),
                 i.CircMode < 3 ? CString(kModes[i.CircMode]) : CString(),
-                Signed(i.GrpNo),
-                Signed(i.GrpVelocity),
-                Signed(i.GrpSetACCTime),
-                Signed(i.GrpSetDCCTime),
-                Signed(i.GrpSetJerkTime),
+                DecimalText(i.GrpNo),
+                DecimalText(i.GrpVelocity),
+                DecimalText(i.GrpSetACCTime),
+                DecimalText(i.GrpSetDCCTime),
+                DecimalText(i.GrpSetJerkTime),
                 PositionText(i.GrpSetPosX),
                 PositionText(i.GrpSetPosY),
                 PositionText(i.CirCenterX),

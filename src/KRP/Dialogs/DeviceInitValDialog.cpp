@@ -10,35 +10,30 @@
 
 #include "ColumnLayout.h"
 #include "Common.h"
+#include "DialogText.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/ConfigModels/DeviceInitValEdit.h"
 #include "qt/QtCellGrid.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
 
-namespace {
-
-QString Res(UINT id) { return kr::ToQString(LoadResString(id)); }
-
-} // namespace
-
 CDeviceInitValDialog::CDeviceInitValDialog(CDeviceInitValEdit& edit, QWidget* parent) : QDialog(parent), m_Edit(edit)
 {
-    setWindowTitle(Res(IDS_INITVAL_TITLE));
+    setWindowTitle(ResText(IDS_INITVAL_TITLE));
     auto* layout = new QVBoxLayout(this);
     m_Edit.OnInitDialog();
     LayOutGrid(m_Edit.Grid(), {500, 1000, 1000, 1000, 4000}, 255);
 
     auto* head = new QGridLayout;
-    head->addWidget(new QLabel(Res(IDS_INITVAL_SET), this), 0, 0);
+    head->addWidget(new QLabel(ResText(IDS_INITVAL_SET), this), 0, 0);
     auto* setName = new QLabel(kr::ToQString(m_Edit.GetSetName()), this);
     setName->setObjectName("setName");
     head->addWidget(setName, 0, 1);
-    head->addWidget(new QLabel(Res(IDS_INITVAL_APPLIED), this), 0, 2);
+    head->addWidget(new QLabel(ResText(IDS_INITVAL_APPLIED), this), 0, 2);
     m_pApplied = new QLabel(this);
     m_pApplied->setObjectName("appliedName");
     head->addWidget(m_pApplied, 0, 3);
-    auto* memoryLabel = new QLabel(Res(IDS_INITVAL_MEMORY), this);
+    auto* memoryLabel = new QLabel(ResText(IDS_INITVAL_MEMORY), this);
     head->addWidget(memoryLabel, 1, 0);
     m_pMemory = new QComboBox(this);
     m_pMemory->setObjectName("memory");
@@ -53,8 +48,8 @@ CDeviceInitValDialog::CDeviceInitValDialog(CDeviceInitValEdit& edit, QWidget* pa
     layout->addWidget(m_pGrid, 1);
 
     auto* buttons = kr::CreateDialogButtons(this);
-    m_pApply = buttons->addButton(Res(IDS_INITVAL_APPLY), QDialogButtonBox::ActionRole);
-    m_pReset = buttons->addButton(Res(IDS_INITVAL_RESET), QDialogButtonBox::ActionRole);
+    m_pApply = buttons->addButton(ResText(IDS_INITVAL_APPLY), QDialogButtonBox::ActionRole);
+    m_pReset = buttons->addButton(ResText(IDS_INITVAL_RESET), QDialogButtonBox::ActionRole);
     m_pApply->setAutoDefault(false);
     m_pReset->setAutoDefault(false);
     layout->addWidget(buttons);

@@ -78,18 +78,11 @@ CString Binary(uint32_t value, int digits)
     return text;
 }
 
-CString Decimal(int64_t value)
-{
-    CString text;
-    text.Format("%lld", static_cast<long long>(value));
-    return text;
-}
-
 // The decimal text the controller write takes: the low bits as a signed number of the width.
 CString SignedOfWidth(uint64_t value, bool wide)
 {
-    return wide ? Decimal(static_cast<int32_t>(static_cast<uint32_t>(value)))
-                : Decimal(static_cast<int16_t>(static_cast<uint16_t>(value)));
+    return wide ? DecimalText(static_cast<int32_t>(static_cast<uint32_t>(value)))
+                : DecimalText(static_cast<int16_t>(static_cast<uint16_t>(value)));
 }
 
 CString FloatText(int32_t bits, const FloatRounding& round)
@@ -255,12 +248,12 @@ CString FormatMonitorValue(const CString& value, UINT type, UINT format, const F
     }
     case IDS_MONITOR_FORMAT_DEC:
         if (type == IDS_MONITOR_TYPE_U16 && bits > 32767)
-            return Decimal(bits);
+            return DecimalText(bits);
         if (type == IDS_MONITOR_TYPE_U32 && v < 0)
-            return Decimal(bits);
+            return DecimalText(bits);
         // A text in another radix is shown as the number it stands for.
         if (IsRadixText(value))
-            return type == IDS_MONITOR_TYPE_U16 || type == IDS_MONITOR_TYPE_U32 ? Decimal(bits)
+            return type == IDS_MONITOR_TYPE_U16 || type == IDS_MONITOR_TYPE_U32 ? DecimalText(bits)
                                                                                 : SignedOfWidth(bits, wide);
         return value;
     default: return value;
@@ -291,7 +284,7 @@ bool ParseMonitorEntry(const CString& typed, UINT type, UINT format, MonitorWrit
         int32_t ms = 0;
         if (!ParseTimeText(typed, ms))
             return false;
-        write.Value = Decimal(ms);
+        write.Value = DecimalText(ms);
         write.Width = 1;
         write.CellText = write.Value;
         return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Common.h"
 #include "Interface/DownloadInfo.h"
 #include "Interface/KRMXDoc.h"
 #include "KREditor/Comment/DaoDatabase.h"
@@ -283,6 +284,6 @@ int CCommentListEdit::Paste(const CString& text)
         m_Grid.SetModified(true);
     if (cut > 0)
         kr::plugin::SettingsBox(IDS_PASTE_CUT, MB_OK | MB_ICONWARNING,
-                                {kr::plugin::Decimal(cut), m_Grid.GetTextMatrix(firstCut, kOperandCol)});
+                                {DecimalText(cut), m_Grid.GetTextMatrix(firstCut, kOperandCol)});
     return pasted;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "Common.h"
 #include "Interface/PlcTypeData.h"
 #include "Logger.h"
 #include "Resources.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr const char* kTag = "PLI_IoModule";
 
-using kr::plugin::Decimal;
 using kr::plugin::SettingsBox;
 using kr::plugin::TerminalLabel;
 
@@ -45,7 +45,7 @@ CString TextOf(const CIoChoices& full, int value)
     for (const CIoChoice& c : full)
         if (c.value == value)
             return c.text;
-    return Decimal(value);
+    return DecimalText(value);
 }
 
 const CIoChoices& InterruptTypes()
@@ -184,13 +184,13 @@ CIoInputForm::CIoInputForm(const IOBasicInfo& record, const CIoLimits& limits) :
 bool CIoInputForm::InitUiData()
 {
     for (int k = 0; k < kInputs; ++k) {
-        m_FilterText[k] = Decimal(m_Record.Smoothing[k]);
+        m_FilterText[k] = DecimalText(m_Record.Smoothing[k]);
         m_InterruptType[k] = m_Record.InterTypeI[k];
     }
     for (int k = 0; k < kCounters; ++k) {
         m_Mode[k] = m_Record.NewCounter[k].Mode;
-        m_MinText[k] = Decimal(m_Record.NewCounter[k].MinValue);
-        m_MaxText[k] = Decimal(m_Record.NewCounter[k].MaxValue);
+        m_MinText[k] = DecimalText(m_Record.NewCounter[k].MinValue);
+        m_MaxText[k] = DecimalText(m_Record.NewCounter[k].MaxValue);
     }
     return true;
 }
@@ -204,8 +204,8 @@ bool CIoInputForm::RestoreDefaulUiData()
     }
     for (int k = 0; k < m_Limits.counters; ++k) {
         m_Mode[k] = 0;
-        m_MinText[k] = Decimal(-2147483648LL);
-        m_MaxText[k] = Decimal(2147483647LL);
+        m_MinText[k] = DecimalText(-2147483648LL);
+        m_MaxText[k] = DecimalText(2147483647LL);
     }
     return true;
 }
@@ -214,7 +214,7 @@ CIoChoices CIoInputForm::InterruptChoices(int k) const
 {
     CIoChoices choices = InterruptTypes();
     if (k >= 0 && k < kInputs)
-        KeepValue(choices, m_Record.InterTypeI[k], Decimal(m_Record.InterTypeI[k]));
+        KeepValue(choices, m_Record.InterTypeI[k], DecimalText(m_Record.InterTypeI[k]));
     return choices;
 }
 
@@ -222,7 +222,7 @@ CIoChoices CIoInputForm::ModeChoices(int k) const
 {
     CIoChoices choices = CounterModes();
     if (k >= 0 && k < kCounters)
-        KeepValue(choices, m_Record.NewCounter[k].Mode, Decimal(m_Record.NewCounter[k].Mode));
+        KeepValue(choices, m_Record.NewCounter[k].Mode, DecimalText(m_Record.NewCounter[k].Mode));
     return choices;
 }
 
@@ -331,7 +331,7 @@ CIoChoices CIoOutputForm::ListChoices(AxisList list) const
         choices.push_back({0, CString::FromUtf8("不使用")});
         for (int n = 1; n <= m_Limits.outputPoints; ++n)
             choices.push_back({n, TerminalLabel('Y', n - 1)});
-        keep([](int v) { return v >= 1 ? TerminalLabel('Y', v - 1) : Decimal(v); });
+        keep([](int v) { return v >= 1 ? TerminalLabel('Y', v - 1) : DecimalText(v); });
         return choices;
     case StopSignalSoftComponentsNum:
     case IntFixedLengthSoftComponentsNum:
@@ -339,7 +339,7 @@ CIoChoices CIoOutputForm::ListChoices(AxisList list) const
     case PgSignSoftComponentsNum:
         for (int i = 0; i < m_Limits.inputs; ++i)
             choices.push_back({i, TerminalLabel('X', i)});
-        keep([](int v) { return v >= 0 ? TerminalLabel('X', v) : Decimal(v); });
+        keep([](int v) { return v >= 0 ? TerminalLabel('X', v) : DecimalText(v); });
         return choices;
     case SignalLogic: choices = Numbered({"正逻辑", "负逻辑"}); break;
     case StopSignalStartOrForbid:
@@ -350,7 +350,7 @@ CIoChoices CIoOutputForm::ListChoices(AxisList list) const
     case OriginReturnDirection: choices = Numbered({"正方向", "负方向"}); break;
     default: choices = Numbered({"常开", "常闭"}); break;
     }
-    keep([](int v) { return Decimal(v); });
+    keep([](int v) { return DecimalText(v); });
     return choices;
 }
 
@@ -376,7 +376,7 @@ void CIoOutputForm::showCurSelectAxle(int k)
     for (int l = 0; l < kAxisLists; ++l)
         m_List[l] = axis.*kListMembers[l];
     for (int f = 0; f < kAxisFields; ++f)
-        m_Field[f] = Decimal(FieldValue(axis, f));
+        m_Field[f] = DecimalText(FieldValue(axis, f));
 }
 
 bool CIoOutputForm::saveAxleParameterData(int k, CIoFocus& focus)
@@ -400,7 +400,7 @@ bool CIoOutputForm::saveAxleParameterData(int k, CIoFocus& focus)
         axis.*kListMembers[l] = m_List[l];
     for (int f = 0; f < kAxisFields; ++f) {
         SetFieldValue(axis, f, values[f]);
-        m_Field[f] = Decimal(values[f]);
+        m_Field[f] = DecimalText(values[f]);
     }
     return true;
 }
@@ -425,7 +425,7 @@ void CIoOutputForm::RestoreDefaulAxleParameterUi()
     for (int l = 0; l < kAxisLists; ++l)
         m_List[l] = defaults.*kListMembers[l];
     for (int f = 0; f < kAxisFields; ++f)
-        m_Field[f] = Decimal(FieldValue(defaults, f));
+        m_Field[f] = DecimalText(FieldValue(defaults, f));
 }
 
 void CIoOutputForm::SaveDefaulAxleParameter()
@@ -520,7 +520,8 @@ bool CIoModuleSettings::setSoftParameterAndCheck(CIoFocus& focus)
     }
     if (conflict < 0)
         return true;
-    SettingsBox(IDS_TERMINAL_CONFLICT, MB_OK | MB_ICONEXCLAMATION, {Decimal(kr::plugin::OctalLabelNumber(conflict))});
+    SettingsBox(IDS_TERMINAL_CONFLICT, MB_OK | MB_ICONEXCLAMATION,
+                {DecimalText(kr::plugin::OctalLabelNumber(conflict))});
     return false;
 }
 
@@ -528,7 +529,7 @@ bool CIoModuleSettings::CheckCounters(CIoFocus& focus)
 {
     for (int k = 0; k < m_Limits.counters; ++k) {
         if (m_Input.m_Min[k] > m_Input.m_Max[k]) {
-            SettingsBox(IDS_COUNTER_RANGE, MB_OK | MB_ICONEXCLAMATION, {Decimal(k + 1)});
+            SettingsBox(IDS_COUNTER_RANGE, MB_OK | MB_ICONEXCLAMATION, {DecimalText(k + 1)});
             focus = {0, CIoInputForm::kMinIds[k], -1};
             return false;
         }
@@ -548,11 +549,11 @@ bool CIoModuleSettings::CheckDirections(CIoFocus& focus)
             focus = {1, CIoOutputForm::kListIds[CIoOutputForm::DirectionTerminal], i};
             if ((kinds[j] == OutputAxis || kinds[j] == OutputPwm) && d - 1 == j) {
                 SettingsBox(IDS_DIRECTION_ON_PULSE, MB_OK | MB_ICONEXCLAMATION,
-                            {Decimal(kr::plugin::OctalLabelNumber(j)), Decimal(label)});
+                            {DecimalText(kr::plugin::OctalLabelNumber(j)), DecimalText(label)});
                 return false;
             }
             if (kinds[j] == OutputAxis && i != j && m_Output.m_Axis[j].DirectionTerminal == d) {
-                SettingsBox(IDS_DIRECTION_SHARED, MB_OK | MB_ICONEXCLAMATION, {Decimal(label), Decimal(label)});
+                SettingsBox(IDS_DIRECTION_SHARED, MB_OK | MB_ICONEXCLAMATION, {DecimalText(label), DecimalText(label)});
                 return false;
             }
         }
@@ -572,13 +573,13 @@ bool CIoModuleSettings::CheckSpeeds(CIoFocus& focus)
             const long long value = FieldValue(axis, f);
             if (value < kFieldRanges[f].low || value > kFieldRanges[f].high) {
                 SettingsBox(kr::settings::IDS_FIELD_OUT_OF_RANGE, MB_OK | MB_ICONEXCLAMATION,
-                            {Decimal(kFieldRanges[f].low), Decimal(kFieldRanges[f].high)});
+                            {DecimalText(kFieldRanges[f].low), DecimalText(kFieldRanges[f].high)});
                 focus = {1, CIoOutputForm::kFieldIds[f], a};
                 return false;
             }
         }
         if (axis.BaseSpeed > axis.MaxSpeed) {
-            SettingsBox(IDS_BASE_ABOVE_MAX, MB_OK | MB_ICONEXCLAMATION, {Decimal(a + 1)});
+            SettingsBox(IDS_BASE_ABOVE_MAX, MB_OK | MB_ICONEXCLAMATION, {DecimalText(a + 1)});
             focus = {1, CIoOutputForm::kFieldIds[CIoOutputForm::BaseSpeed], a};
             return false;
         }

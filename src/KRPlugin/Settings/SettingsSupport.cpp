@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "Common.h"
 #include "Gbk.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
@@ -48,13 +49,6 @@ int SettingsBox(UINT id, UINT type, std::initializer_list<CString> arguments)
     return kr::ShowMessageBoxOnUiThread(request);
 }
 
-CString Decimal(long long value)
-{
-    CString text;
-    text.Format("%lld", value);
-    return text;
-}
-
 bool ParseInteger(const CString& text, long long& value)
 {
     CString t = text;
@@ -81,7 +75,7 @@ bool TakeInteger(const CString& field, const CString& text, long long low, long 
     const bool integer = ParseInteger(text, parsed);
     if (!integer || parsed < low || parsed > high) {
         SettingsBox(integer ? IDS_FIELD_OUT_OF_RANGE : IDS_FIELD_NOT_INTEGER, MB_OK | MB_ICONEXCLAMATION,
-                    {field, Decimal(low), Decimal(high)});
+                    {field, DecimalText(low), DecimalText(high)});
         return false;
     }
     value = parsed;

@@ -18,7 +18,6 @@ namespace kr::plugin {
 
 KRPLUGIN_CPP_API CString SettingsText(UINT id, std::initializer_list<CString> arguments = {});
 KRPLUGIN_CPP_API int SettingsBox(UINT id, UINT type, std::initializer_list<CString> arguments = {});
-KRPLUGIN_CPP_API CString Decimal(long long value);
 
 // What the fields of the settings windows accept: an integer, blanks around
 // it allowed. The two framework messages a field refuses with.
