@@ -30,50 +30,42 @@ constexpr UINT kOptionsCommand = 2074;
 
 using krtest::Settle;
 
+// Pixels of the area whose colour the test takes.
+template <class Test> int CountPixels(const QImage& picture, const QRect& area, Test test)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += test(picture.pixelColor(x, y)) ? 1 : 0;
+    return count;
+}
+
 // Pixels other than the window's white in the area.
 int Ink(const QImage& picture, const QRect& area)
 {
-    int ink = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ink += picture.pixelColor(x, y) != QColor(Qt::white);
-    return ink;
+    return CountPixels(picture, area, [](const QColor& c) { return c != QColor(Qt::white); });
 }
 
 // Pixels of the area that are neither white nor black: letters drawn
 // over a line.
 int Grey(const QImage& picture, const QRect& area)
 {
-    int grey = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = picture.pixelColor(x, y);
-            grey += c != QColor(Qt::white) && c != QColor(Qt::black);
-        }
-    return grey;
+    return CountPixels(picture, area, [](const QColor& c) { return c != QColor(Qt::white) && c != QColor(Qt::black); });
 }
 
 // Pixels of the area other than the colour.
 int Other(const QImage& picture, const QRect& area, const QColor& colour)
 {
-    int other = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            other += picture.pixelColor(x, y) != colour;
-    return other;
+    return CountPixels(picture, area, [&](const QColor& c) { return c != colour; });
 }
 
 // Pixels of the area in a strong colour, as the monitored values are
 // written: not white, black or a grey between them.
 int Coloured(const QImage& picture, const QRect& area)
 {
-    int coloured = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = picture.pixelColor(x, y);
-            coloured += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
-        }
-    return coloured;
+    return CountPixels(picture, area, [](const QColor& c) {
+        return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
+    });
 }
 
 QColor FromColorRef(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }

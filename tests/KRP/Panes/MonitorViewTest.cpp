@@ -36,6 +36,16 @@ void LoseFocus(QWidget* editor)
     QApplication::sendEvent(editor, &out);
 }
 
+// A device name typed into the new-row cell below the last row.
+void AddRow(CMonitorGridCtrl& grid, const char* name)
+{
+    CGridEdit edit;
+    edit.Item = -1;
+    edit.HasText = true;
+    edit.Text = name;
+    grid.OnEndlabeledit(edit);
+}
+
 struct MonitorPane : ::testing::Test {
     MonitorPane()
     {
@@ -55,14 +65,7 @@ struct MonitorPane : ::testing::Test {
         // Editors delete themselves later; let them go before the grid does.
         QApplication::processEvents();
     }
-    void Type(const char* name)
-    {
-        CGridEdit edit;
-        edit.Item = -1;
-        edit.HasText = true;
-        edit.Text = name;
-        grid->OnEndlabeledit(edit);
-    }
+    void Type(const char* name) { AddRow(*grid, name); }
     // Opens the cell's editor the way Return on the selected row does.
     QWidget* OpenAt(int row, int column)
     {
@@ -244,14 +247,7 @@ struct MonitorPaneKeys : ::testing::Test {
         frame.reset();
         kr::SetSettingsStore(m_saved);
     }
-    void Add(const char* name)
-    {
-        CGridEdit edit;
-        edit.Item = -1;
-        edit.HasText = true;
-        edit.Text = name;
-        grid->OnEndlabeledit(edit);
-    }
+    void Add(const char* name) { AddRow(*grid, name); }
     static QWidget* Focus() { return QApplication::focusWidget(); }
     static void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
