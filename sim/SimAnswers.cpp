@@ -12,10 +12,6 @@ namespace krsim {
 
 namespace {
 
-using kr::DocGetU32;
-using kr::DocPtr;
-using kr::DocSetU32;
-
 // The commands each request type may carry.
 const std::map<DWORD, std::set<DWORD>> kCommands = {
     {19, {1}},  {12, {2}},  {13, {3}},  {43, {8}},      {14, {6}},      {16, {14}}, {50, {17}},
@@ -39,15 +35,15 @@ constexpr DWORD kMaxBitRun = 4096;
 document* Accepted(DWORD type = 2)
 {
     document* reply = docCreate(type);
-    DocSetU32(reply, "COMM_COMMAND", 2);
+    kr::DocSetU32(reply, "COMM_COMMAND", 2);
     return reply;
 }
 
 document* Refused(DWORD code)
 {
     document* reply = docCreate(47);
-    DocSetU32(reply, "COMM_COMMAND", 5);
-    DocSetU32(reply, "RESPONSE_INFO", code);
+    kr::DocSetU32(reply, "COMM_COMMAND", 5);
+    kr::DocSetU32(reply, "RESPONSE_INFO", code);
     return reply;
 }
 
@@ -55,7 +51,7 @@ document* Refused(DWORD code)
 document* Running()
 {
     document* reply = docCreate(2);
-    DocSetU32(reply, "COMM_COMMAND", 3);
+    kr::DocSetU32(reply, "COMM_COMMAND", 3);
     return reply;
 }
 
@@ -81,7 +77,7 @@ std::vector<BYTE> Bytes(const document* doc, const char* name)
     return p && count > 0 ? std::vector<BYTE>(p, p + count) : std::vector<BYTE>();
 }
 
-std::string Text(const document* doc, const char* name)
+std::string AnswerField(const document* doc, const char* name)
 {
     const char* p = static_cast<const char*>(docGetField(doc, name));
     return p ? p : "";
@@ -131,7 +127,7 @@ document* CControllerSim::Answer(const document* request)
 {
     DWORD type = docTypeGetId(docGetType(request));
     DWORD command = 0;
-    DocGetU32(request, "COMM_COMMAND", command);
+    kr::DocGetU32(request, "COMM_COMMAND", command);
     auto expected = kCommands.find(type);
     if (expected == kCommands.end())
         return Refused(kRefuseUnknownRequest);
@@ -146,8 +142,8 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
     switch (type) {
     case 19: { // MEM_READ
         DWORD offset = 0, points = 0;
-        DocGetU32(request, "R_MR_DW_OFFSET", offset);
-        DocGetU32(request, "R_MR_POINTS", points);
+        kr::DocGetU32(request, "R_MR_DW_OFFSET", offset);
+        kr::DocGetU32(request, "R_MR_POINTS", points);
         if (points > DOC_MAX_ITEMS)
             return Refused(kRefuseBadField);
         std::vector<DWORD> data;
@@ -159,8 +155,8 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
     }
     case 12: { // MEM_WRITE
         DWORD offset = 0, length = 0;
-        DocGetU32(request, "R_MW_OFFSET", offset);
-        DocGetU32(request, "R_MW_LEN", length);
+        kr::DocGetU32(request, "R_MW_OFFSET", offset);
+        kr::DocGetU32(request, "R_MW_LEN", length);
         std::vector<DWORD> data = kr::DocGetU32Array(request, "R_MW_DATA", length);
         return WriteWords(offset, data) ? Accepted() : Refused(kRefuseBadField);
     }
@@ -171,7 +167,7 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
             DWORD Address;
         };
         DWORD count = 1;
-        DocGetU32(request, "R_MBW_NUM", count);
+        kr::DocGetU32(request, "R_MBW_NUM", count);
         if (count > kMaxBitRun)
             return Refused(kRefuseBadField);
         for (const BitWrite& r : Records<BitWrite>(request, "R_MBW_DATA", 8))
@@ -194,23 +190,23 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
     }
     case 14: { // CHECK_STAT
         document* reply = Accepted(15);
-        DocSetU32(reply, "R_SS_MODE", m_runMode);
+        kr::DocSetU32(reply, "R_SS_MODE", m_runMode);
         return reply;
     }
     case 16: { // SET_STAT
         DWORD mode = 0;
-        if (!DocGetU32(request, "R_SS_MODE", mode))
+        if (!kr::DocGetU32(request, "R_SS_MODE", mode))
             return Refused(kRefuseBadField);
         if (mode != m_runMode)
             ResetDebug();
         m_runMode = mode;
-        DocGetU32(request, "COMM_DLDATA_ID", m_runProgramId);
+        kr::DocGetU32(request, "COMM_DLDATA_ID", m_runProgramId);
         return Accepted();
     }
     case 50: { // DEL_ALARM_INFO
         DWORD all = 0, code = 0;
-        DocGetU32(request, "R_ALM_ALL_FLAG", all);
-        DocGetU32(request, "R_ALM_INFO_CODE", code);
+        kr::DocGetU32(request, "R_ALM_ALL_FLAG", all);
+        kr::DocGetU32(request, "R_ALM_INFO_CODE", code);
         m_alarms.erase(std::remove_if(m_alarms.begin(), m_alarms.end(),
                                       [&](const SimAlarm& a) { return all != 0 || a.Code == code; }),
                        m_alarms.end());
@@ -224,7 +220,7 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
         DebugStep();
         return Accepted();
     case 24: // BREAK_STEP
-        DocGetU32(request, "R_BS_NSTEP", m_breakStep);
+        kr::DocGetU32(request, "R_BS_NSTEP", m_breakStep);
         DebugRunTo(m_breakStep);
         return Accepted();
     case 70: { // CHECK_VERSION
@@ -241,8 +237,8 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
     }
     case 5: { // VERIFY: every item must match what the download left
         DWORD id = 0, checksum = 0;
-        DocGetU32(request, "COMM_DLDATA_ID", id);
-        DocGetU32(request, "R_V_CHECKSUML", checksum);
+        kr::DocGetU32(request, "COMM_DLDATA_ID", id);
+        kr::DocGetU32(request, "R_V_CHECKSUML", checksum);
         const char* project = static_cast<const char*>(docGetField(request, "COMM_PROJECT_ID"));
         const char* bitName = static_cast<const char*>(docGetField(request, "R_DP_EVNBITNAME"));
         const BYTE* omTop = static_cast<const BYTE*>(docGetField(request, "R_DP_SYS_OM_TOP"));
@@ -256,15 +252,15 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
                 std::memcmp(omTop, tops.data(), sizeof tops) == 0;
             for (int i = 0; i < 10 && same; ++i) {
                 DWORD v = 0;
-                same = DocGetU32(request, kTaskFields[i], v) && v == p.Task[static_cast<size_t>(i)];
+                same = kr::DocGetU32(request, kTaskFields[i], v) && v == p.Task[static_cast<size_t>(i)];
             }
         }
         return same ? Accepted() : Running();
     }
     case 6: { // MON_FRAME_ENT
         DWORD frame = 0, count = 0;
-        DocGetU32(request, "R_MFE_FRAMNO", frame);
-        DocGetU32(request, "R_MFE_NUM", count);
+        kr::DocGetU32(request, "R_MFE_FRAMNO", frame);
+        kr::DocGetU32(request, "R_MFE_NUM", count);
         const BYTE* data = static_cast<const BYTE*>(docGetField(request, "R_MFE_DATA"));
         int bytes = docGetFieldCount(request, "R_MFE_DATA");
         if (frame >= kMonitorFrames || static_cast<DWORD>(bytes / 4) < count)
@@ -277,7 +273,7 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
     }
     case 7: { // MON_FRAME_REQ
         DWORD frame = 0;
-        DocGetU32(request, "R_MFE_FRAMNO", frame);
+        kr::DocGetU32(request, "R_MFE_FRAMNO", frame);
         if (frame >= kMonitorFrames)
             return Refused(kRefuseBadField);
         std::vector<DWORD> values;
@@ -298,11 +294,11 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
                 errors[1 + f * 16 + k] = fields[f];
         }
         document* reply = Accepted(8);
-        DocSetU32(reply, "COMM_STATUS", m_runMode);
-        DocSetU32(reply, "R_MFE_NOW_SCAN", m_scan);
+        kr::DocSetU32(reply, "COMM_STATUS", m_runMode);
+        kr::DocSetU32(reply, "R_MFE_NOW_SCAN", m_scan);
         kr::DocSetU32Array(reply, "R_MFE_ERR_INFO", errors);
         kr::DocSetU32Array(reply, "R_MFE_OM", values);
-        DocSetU32(reply, "COMM_DLDATA_ID", 0);
+        kr::DocSetU32(reply, "COMM_DLDATA_ID", 0);
         return reply;
     }
     case 9: { // READ_DEBUGINFO
@@ -336,7 +332,7 @@ document* CControllerSim::AnswerLocked(const document* request, DWORD type, DWOR
             return Refused(kRefuseRunning);
         if (command == 10) {
             DWORD mode = 0;
-            if (!DocGetU32(request, "R_REQ_MODE", mode) || mode > 1)
+            if (!kr::DocGetU32(request, "R_REQ_MODE", mode) || mode > 1)
                 return Refused(kRefuseBadField);
             ClearDevices(mode == 1);
         } else {
@@ -360,12 +356,12 @@ document* CControllerSim::AnswerTransfer(const document* request, DWORD type, DW
     case 85: { // DL_FILE
         if (!m_downloading)
             return Refused(kRefuseNoDownload);
-        const std::string name = Text(request, "FL_FULL_NAME");
+        const std::string name = AnswerField(request, "FL_FULL_NAME");
         if (!PlainName(name))
             return Refused(kRefuseFileName);
         DWORD size = 0, number = 0, sum = 0, end = 0;
-        if (!DocGetU32(request, "FL_READ_SIZE", size) || !DocGetU32(request, "FL_FRMNO", number) ||
-            !DocGetU32(request, "FL_CHECKSUM", sum) || !DocGetU32(request, "FL_END", end))
+        if (!kr::DocGetU32(request, "FL_READ_SIZE", size) || !kr::DocGetU32(request, "FL_FRMNO", number) ||
+            !kr::DocGetU32(request, "FL_CHECKSUM", sum) || !kr::DocGetU32(request, "FL_END", end))
             return Refused(kRefuseBadField);
         const int order = static_cast<int>(m_staged.size());
         Staged& staged = m_staged[name];
@@ -378,7 +374,7 @@ document* CControllerSim::AnswerTransfer(const document* request, DWORD type, DW
         if (!m_downloading)
             return Refused(kRefuseNoDownload);
         DWORD step = 0;
-        if (!DocGetU32(request, "UPDATA_TYPE", step))
+        if (!kr::DocGetU32(request, "UPDATA_TYPE", step))
             return Refused(kRefuseBadField);
         std::vector<std::string> complete;
         bool incomplete = false;
@@ -392,7 +388,7 @@ document* CControllerSim::AnswerTransfer(const document* request, DWORD type, DW
         switch (step) {
         case 3:
         case 5: m_normalUpdate = step; break;
-        case 0: DocSetU32(reply, "UPREAD_SIZE", static_cast<DWORD>(complete.size())); break;
+        case 0: kr::DocSetU32(reply, "UPREAD_SIZE", static_cast<DWORD>(complete.size())); break;
         case 1: { // one file renamed into place
             auto next = std::find_if(complete.begin(), complete.end(), [&](const std::string& n) {
                 return std::find(m_renamed.begin(), m_renamed.end(), n) == m_renamed.end();
@@ -402,7 +398,7 @@ document* CControllerSim::AnswerTransfer(const document* request, DWORD type, DW
                 return Refused(kRefuseIncomplete);
             }
             m_renamed.push_back(*next);
-            DocSetU32(reply, "UPREAD_SIZE", static_cast<DWORD>(complete.size() - m_renamed.size()));
+            kr::DocSetU32(reply, "UPREAD_SIZE", static_cast<DWORD>(complete.size() - m_renamed.size()));
             break;
         }
         case 2: // the renamed set becomes the controller's project
@@ -423,7 +419,7 @@ document* CControllerSim::AnswerTransfer(const document* request, DWORD type, DW
     }
     case 25: { // UPLOAD_REQ: 10 check, 20 file list
         DWORD step = 0;
-        DocGetU32(request, "UPDATA_TYPE", step);
+        kr::DocGetU32(request, "UPDATA_TYPE", step);
         if (m_files.empty())
             return Refused(kRefuseNoProject);
         if (step == 10)
@@ -437,17 +433,18 @@ document* CControllerSim::AnswerTransfer(const document* request, DWORD type, DW
             sizes.push_back(static_cast<DWORD>(bytes.size()));
         }
         document* reply = Accepted(86);
-        DocSetU32(reply, "UPDATA_SUM", static_cast<DWORD>(sizes.size()));
+        kr::DocSetU32(reply, "UPDATA_SUM", static_cast<DWORD>(sizes.size()));
         kr::DocSetU32Array(reply, "UPDATA_ARR_SIZE", sizes);
         docSetField(reply, "FL_FULL_NAME", names.c_str(), 0);
         return reply;
     }
     case 87: { // REQ_UPLOAD_FILE: one block of a file
-        const std::string name = Text(request, "FL_FULL_NAME");
+        const std::string name = AnswerField(request, "FL_FULL_NAME");
         DWORD start = 0, size = 0, number = 0;
-        if (!DocGetU32(request, "FL_DATA_START", start) || !DocGetU32(request, "FL_READ_SIZE", size) || size > kFrame)
+        if (!kr::DocGetU32(request, "FL_DATA_START", start) || !kr::DocGetU32(request, "FL_READ_SIZE", size) ||
+            size > kFrame)
             return Refused(kRefuseBadField);
-        DocGetU32(request, "FL_FRMNO", number);
+        kr::DocGetU32(request, "FL_FRMNO", number);
         auto file = m_files.find(name);
         if (file == m_files.end())
             return Refused(kRefuseNoFile);
@@ -457,18 +454,18 @@ document* CControllerSim::AnswerTransfer(const document* request, DWORD type, DW
         const size_t count = std::min<size_t>(size, bytes.size() - start);
         document* reply = Accepted(61); // RES_FILE_DATA
         docSetField(reply, "FL_DATA", bytes.data() + start, static_cast<uint32_t>(count));
-        DocSetU32(reply, "FL_READ_SIZE", static_cast<DWORD>(count));
-        DocSetU32(reply, "FL_FRMNO", number);
+        kr::DocSetU32(reply, "FL_READ_SIZE", static_cast<DWORD>(count));
+        kr::DocSetU32(reply, "FL_FRMNO", number);
         return reply;
     }
     case 80: // DOWNLOAD_FW_BOOT_INFO
-        if (!DocGetU32(request, "FW_BOOT_INFO", m_bootState))
+        if (!kr::DocGetU32(request, "FW_BOOT_INFO", m_bootState))
             return Refused(kRefuseBadField);
         return Accepted();
     case 39: { // DOWNLOAD_FW: 62 runtime frame, 66 FPGA frame
         DWORD size = 0, number = 0, sum = 0;
-        if (!DocGetU32(request, "FW_READ_SIZE", size) || !DocGetU32(request, "FW_FRMNO", number) ||
-            !DocGetU32(request, "FW_CHECKSUM", sum))
+        if (!kr::DocGetU32(request, "FW_READ_SIZE", size) || !kr::DocGetU32(request, "FW_FRMNO", number) ||
+            !kr::DocGetU32(request, "FW_CHECKSUM", sum))
             return Refused(kRefuseBadField);
         std::vector<BYTE> data = Bytes(request, "FW_DATA");
         if (data.empty())
@@ -497,10 +494,10 @@ document* CControllerSim::AnswerTransfer(const document* request, DWORD type, DW
     }
     case 3: { // SENDDATA: a block of set values
         DWORD kind = 0, size = 0, number = 0, chunk = 0;
-        DocGetU32(request, "R_DD_TYP", kind);
-        DocGetU32(request, "R_DD_DLSIZE", size);
-        DocGetU32(request, "R_DD_FRMNO", number);
-        DocGetU32(request, "R_DD_WRITESIZE", chunk);
+        kr::DocGetU32(request, "R_DD_TYP", kind);
+        kr::DocGetU32(request, "R_DD_DLSIZE", size);
+        kr::DocGetU32(request, "R_DD_FRMNO", number);
+        kr::DocGetU32(request, "R_DD_WRITESIZE", chunk);
         std::vector<BYTE> data = Bytes(request, "R_DD_DLDATA");
         if (data.size() != chunk || kind > 0xFFFF)
             return Refused(kRefuseFrameSize);

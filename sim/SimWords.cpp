@@ -12,7 +12,7 @@ namespace {
 
 constexpr WORD kAccepted = 2;
 constexpr WORD kBusy = 3;
-constexpr WORD kRefused = 5;
+constexpr WORD kRefusedAnswer = 5;
 constexpr size_t kOlderChunk = 106;
 constexpr size_t kUploadWordsPerReply = 60;
 
@@ -35,13 +35,13 @@ std::vector<WORD> CControllerSim::AnswerWords(const std::vector<WORD>& w)
     switch (w[0]) {
     case 43: { // verify: the plain word sum of the program
         if (n != 3)
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         const DWORD checksum = w[1] | static_cast<DWORD>(w[2]) << 16;
         return Reply(WordSum(m_wordProgram) == checksum ? kAccepted : kBusy);
     }
     case 38: { // online change: where, how many steps, and how the length changes
         if (n != 6)
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         const DWORD first = static_cast<DWORD>(w[1]) << 16 | w[2];
         const DWORD steps = w[3];
         const WORD mark = w[4];
@@ -55,7 +55,7 @@ std::vector<WORD> CControllerSim::AnswerWords(const std::vector<WORD>& w)
             old = static_cast<long long>(steps) + difference;
         const long long held = static_cast<long long>(m_wordProgram.size() / 4);
         if (old < 0 || static_cast<long long>(first) + old > held)
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         m_change = {};
         m_change.open = true;
         m_change.first = first;
@@ -66,11 +66,11 @@ std::vector<WORD> CControllerSim::AnswerWords(const std::vector<WORD>& w)
     }
     case 39: { // the new steps, in chunks
         if (!m_change.open || n < 4 || w[1] != 0)
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         const size_t offset = w[2];
         const size_t count = w[3];
         if (n != 4 + 2 * count || offset + count > m_change.received.size())
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         for (size_t i = 0; i < 2 * count; ++i) {
             m_change.code[4 * offset + 2 * i] = LOBYTE(w[4 + i]);
             m_change.code[4 * offset + 2 * i + 1] = HIBYTE(w[4 + i]);
@@ -82,7 +82,7 @@ std::vector<WORD> CControllerSim::AnswerWords(const std::vector<WORD>& w)
     case 40: { // finish: the steps take the place of the old ones
         if (!m_change.open ||
             std::find(m_change.received.begin(), m_change.received.end(), false) != m_change.received.end())
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         auto from = m_wordProgram.begin() + static_cast<std::ptrdiff_t>(4 * m_change.first);
         m_wordProgram.erase(from, from + static_cast<std::ptrdiff_t>(4 * m_change.oldSteps));
         m_wordProgram.insert(m_wordProgram.begin() + static_cast<std::ptrdiff_t>(4 * m_change.first),
@@ -92,13 +92,13 @@ std::vector<WORD> CControllerSim::AnswerWords(const std::vector<WORD>& w)
     }
     case 41: // flash write
         if (m_flashBehaviour == FlashBehaviour::Refuse)
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         m_flashPollsLeft = m_flashPollsSet;
         return Reply(kAccepted);
     case 42: // how far the flash write is
         ++m_flashPolls;
         if (m_flashPollsLeft < 0)
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         if (m_flashBehaviour == FlashBehaviour::NeverDone)
             return Reply(kBusy);
         if (m_flashPollsLeft > 0) {
@@ -125,7 +125,7 @@ std::vector<WORD> CControllerSim::AnswerWords(const std::vector<WORD>& w)
     }
     case 16: { // the debug table written, not while the program runs
         if (n != 57)
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         if (m_runMode == 1)
             return Reply(kBusy);
         auto get = [&](size_t i) { return static_cast<DWORD>(w[1 + 2 * i]) | static_cast<DWORD>(w[2 + 2 * i]) << 16; };
@@ -142,29 +142,29 @@ std::vector<WORD> CControllerSim::AnswerWords(const std::vector<WORD>& w)
     }
     case 2: // random write: one word at the operand's word address
         if (n != 5 || w[2] != 0 || w[3] != 1)
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         m_words[w[1]] = w[4];
         return Reply(kAccepted);
     case 30: // older download: start
         if (n != 2 || w[1] != 1)
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         m_olderStaged.clear();
         return Reply(kAccepted);
     case 31: { // older download: a block of up to 106 bytes
         if (n < 8)
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         const int kind = w[1];
         const size_t size = 2 * (static_cast<size_t>(w[2]) | static_cast<size_t>(w[3]) << 16);
         const WORD number = w[4];
         const size_t chunk = w[7];
         if (chunk > kOlderChunk || n != 8 + (chunk + 1) / 2)
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         Staged& staged = m_olderStaged[kind];
         // A block starts at frame 0, or is one last frame on its own.
         if (number == 0 || (number == 0xFFFF && (staged.Frames == 0 || staged.Complete)))
             staged = {};
         else if (staged.Complete || (number != 0xFFFF && number != staged.Next))
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         for (size_t i = 0; i < chunk; ++i)
             staged.Bytes.push_back(i % 2 ? HIBYTE(w[8 + i / 2]) : LOBYTE(w[8 + i / 2]));
         ++staged.Frames;
@@ -172,7 +172,7 @@ std::vector<WORD> CControllerSim::AnswerWords(const std::vector<WORD>& w)
         if (number == 0xFFFF) {
             // The size counts words: an odd byte count is rounded down.
             if (staged.Bytes.size() / 2 * 2 != size)
-                return Reply(kRefused);
+                return Reply(kRefusedAnswer);
             staged.Complete = true;
             m_olderBlocks[kind] = staged.Bytes;
         }
@@ -180,7 +180,7 @@ std::vector<WORD> CControllerSim::AnswerWords(const std::vector<WORD>& w)
     }
     case 36: { // older upload: one block, the first words of it
         if (n != 3 || w[2] != 46 || w[1] > 2)
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         m_upload = AsWords(m_olderBlocks[w[1]]);
         m_uploadAt = std::min(m_upload.size(), kUploadWordsPerReply);
         std::vector<WORD> reply = {kAccepted, static_cast<WORD>(m_upload.size() >> 16),
@@ -190,7 +190,7 @@ std::vector<WORD> CControllerSim::AnswerWords(const std::vector<WORD>& w)
     }
     case 37: { // older upload: the next words
         if (n != 2 || w[1] != 46 || m_uploadAt >= m_upload.size())
-            return Reply(kRefused);
+            return Reply(kRefusedAnswer);
         const size_t count = std::min(m_upload.size() - m_uploadAt, kUploadWordsPerReply);
         std::vector<WORD> reply = {kAccepted, static_cast<WORD>(count)};
         auto from = m_upload.begin() + static_cast<std::ptrdiff_t>(m_uploadAt);
@@ -198,7 +198,7 @@ std::vector<WORD> CControllerSim::AnswerWords(const std::vector<WORD>& w)
         m_uploadAt += count;
         return reply;
     }
-    default: return Reply(kRefused);
+    default: return Reply(kRefusedAnswer);
     }
 }
 

@@ -105,7 +105,7 @@ bool ReadRequestFrame(int fd, int wake, CByteArray& payload)
     return true;
 }
 
-void WriteAll(int fd, const std::vector<BYTE>& bytes, bool socket)
+void SendAll(int fd, const std::vector<BYTE>& bytes, bool socket)
 {
     size_t sent = 0;
     while (sent < bytes.size()) {
@@ -410,7 +410,7 @@ bool CControllerSim::SendReply(int connection, const document* reply, FaultKind 
         kr::DocPtr refusal(RefusalOf(kRefuseAnswerTooLarge));
         kr::DocEncode(refusal.get(), payload);
     }
-    WriteAll(connection, ByteFrame(payload, corruption), true);
+    SendAll(connection, ByteFrame(payload, corruption), true);
     return true;
 }
 
@@ -538,7 +538,7 @@ void CControllerSim::ServeSerial()
                 kr::DocPtr refusal(RefusalOf(kRefuseAnswerTooLarge));
                 kr::DocEncode(refusal.get(), answer);
             }
-            WriteAll(fd, ByteFrame(answer, fault.Kind), false);
+            SendAll(fd, ByteFrame(answer, fault.Kind), false);
             NoteHandled();
             continue;
         }
@@ -566,7 +566,7 @@ void CControllerSim::ServeSerial()
         std::vector<WORD> reply = fault.Kind == FaultKind::Refuse ? std::vector<WORD>{5} : AnswerWords(words);
         if (fault.Kind == FaultKind::Delay && !WaitDelay(wake, wake, fault.Param))
             return;
-        WriteAll(fd, WordFrame(reply, fault.Kind), false);
+        SendAll(fd, WordFrame(reply, fault.Kind), false);
         NoteHandled();
     }
 }

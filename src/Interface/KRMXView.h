@@ -137,3 +137,6 @@ public:
     CArray<tagBATCH_MONITOR_OM*, tagBATCH_MONITOR_OM*> m_ClosedBatchMonitors;
     int m_ErrorStepDrawn = 0;
 };
+
+// The ladder view behind a view pointer of the frame.
+inline CKRMXView* AsKRMXView(CView* view) { return static_cast<CKRMXView*>(view); }

@@ -21,6 +21,8 @@ CString MakeTempFileName(CString path);
 CString LoadResString(unsigned id);
 // A whole number written in decimal.
 CString DecimalText(long long value);
+// The text without the blanks at its ends.
+inline CString Trimmed(CString text) { return text.Trim(); }
 int PutString(char* text, CArchive& ar);
 char* GetString(char* buffer, int size, CArchive& ar);
 int ReadCsvRecord(CStringArray& fields, CArchive& ar);

@@ -13,6 +13,8 @@
 #include "TempDir.h"
 #include "Window.h"
 
+namespace common_test {
+
 namespace {
 
 TEST(Common, Htol)
@@ -199,3 +201,5 @@ TEST(Common, LoadResStringFollowsTheResourceModule)
 }
 
 } // namespace
+
+} // namespace common_test

@@ -10,6 +10,8 @@
 #include "Settings.h"
 #include "TempDir.h"
 
+namespace registry_and_logger_test {
+
 namespace {
 
 class RegistryTest : public ::testing::Test {
@@ -133,3 +135,5 @@ TEST(Logger, FallsBackToTheUserDataFolder)
 }
 
 } // namespace
+
+} // namespace registry_and_logger_test

@@ -9,6 +9,8 @@
 
 #include "TestPaths.h"
 
+namespace include_pairs_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -73,3 +75,5 @@ TEST(SourceTree, NoTwoSourcesIncludeEachOthersHeader)
 }
 
 } // namespace
+
+} // namespace include_pairs_test

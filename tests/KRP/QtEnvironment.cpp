@@ -5,6 +5,8 @@
 #include "qt/QtGbkInput.h"
 #include "qt/QtPlatform.h"
 
+namespace qt_environment_file {
+
 namespace {
 
 // Widgets need the process's one application object before any is made.
@@ -26,3 +28,5 @@ public:
 const auto* g_environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 } // namespace
+
+} // namespace qt_environment_file

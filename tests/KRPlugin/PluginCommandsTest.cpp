@@ -11,6 +11,8 @@
 #include "Menu.h"
 #include "ScriptedMessageBox.h"
 
+namespace plugin_commands_test {
+
 KRPLUGIN_API int InvokeMenuCommand(int id, CDocument* doc, CView* view, CMenu* menu, ProjectNodeData* nodes);
 KRPLUGIN_API int InvokeMenuUpdate(CCmdUI* ui, CView* view);
 KRPLUGIN_API int InvokeProjectTreeNodeCommand(CDocument* doc, CView* view, CTreeCtrl* tree, ProjectNodeData* nodes,
@@ -105,3 +107,5 @@ TEST(PluginCommands, ProjectTreeNodesNeedTheirRecords)
 }
 
 } // namespace
+
+} // namespace plugin_commands_test

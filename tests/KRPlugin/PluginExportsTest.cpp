@@ -6,6 +6,8 @@
 #include "PluginDeviceTable.h"
 #include "Resources.h"
 
+namespace plugin_exports_test {
+
 namespace {
 
 // The editor binds the plug-in's exports by name from the file beside the
@@ -91,3 +93,5 @@ TEST(PluginExports, FoundByNameInThePlugInFile)
 } // namespace
 
 TEST(PluginStrings, EveryIdHasOneText) { EXPECT_EQ(kr::ConflictingStringIds(), std::vector<std::string>{}); }
+
+} // namespace plugin_exports_test

@@ -6,6 +6,8 @@
 #include "ElfSymbols.h"
 #include "Library.h"
 
+namespace load_deliverables_test {
+
 namespace {
 
 // The deliverables are bound by name at run time: each must load by path
@@ -35,3 +37,5 @@ TEST(Deliverables, LoadByPathAndFindExportsByName)
 }
 
 } // namespace
+
+} // namespace load_deliverables_test

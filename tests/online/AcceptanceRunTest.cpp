@@ -19,7 +19,7 @@
 #include "ProjectDialogs.h"
 #include "qt/QtModal.h"
 
-namespace krtest {
+namespace krtest::acceptance_run_test {
 namespace {
 
 // A ladder view of a window's size, which draws each cell where the grid puts it.
@@ -239,4 +239,4 @@ TEST_F(AcceptanceRun, FromAnEmptyProjectToAVerifiedUpload)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::acceptance_run_test

@@ -42,7 +42,7 @@
 #include "ScriptedMessageBox.h"
 #include "Simulator.h"
 
-namespace krtest {
+namespace krtest::command_walk_test {
 namespace {
 
 // How a careful user answers a message box: Cancel where it is offered,
@@ -597,4 +597,4 @@ TEST_F(CommandWalk, AKeyWhoseCommandIsDisabledChangesNothing)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::command_walk_test

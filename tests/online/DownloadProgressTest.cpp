@@ -10,7 +10,7 @@
 #include "KREditor/Online/OnlineTransfers.h"
 #include "OnlineFixture.h"
 
-namespace krtest {
+namespace krtest::download_progress_test {
 namespace {
 
 class DownloadProgress : public OnlineTest { };
@@ -61,4 +61,4 @@ TEST_F(DownloadProgress, AFailedDownloadEndsWithoutTheRestartQuestion)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::download_progress_test

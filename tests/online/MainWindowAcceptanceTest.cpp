@@ -85,7 +85,7 @@
 #include "ScriptedMessageBox.h"
 #include "Simulator.h"
 
-namespace krtest {
+namespace krtest::main_window_acceptance_test {
 namespace {
 
 // ---- what the controller received
@@ -1236,4 +1236,4 @@ TEST_F(MainWindowAcceptance, EveryConfigurationWindowFromTheMainWindowToTheContr
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::main_window_acceptance_test

@@ -58,7 +58,7 @@
 #include "SimulatorLink.h"
 #include "UiThread.h"
 
-namespace krtest {
+namespace krtest::main_window_online_test {
 namespace {
 
 class MainWindowOnline : public AppTest {
@@ -818,4 +818,4 @@ TEST_F(MainWindowOnline, TheWindowShowsTheWaitCursorWhileItWaitsForTheController
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::main_window_online_test

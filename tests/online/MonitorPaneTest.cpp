@@ -9,7 +9,7 @@
 #include "KRP/Panes/MonitorView.h"
 #include "OnlineFixture.h"
 
-namespace krtest {
+namespace krtest::monitor_pane_test {
 namespace {
 
 // The application whose main window holds the monitor pane and whose
@@ -138,4 +138,4 @@ TEST_F(MonitorPaneOnline, ThePaneShowsTheValuesOfTheRunningProgram)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::monitor_pane_test

@@ -31,7 +31,7 @@
 #include "Simulator.h"
 #include "SimulatorLink.h"
 
-namespace krtest {
+namespace krtest::monitor_windows_test {
 namespace {
 
 constexpr UINT kDownload = 2053;
@@ -311,4 +311,4 @@ TEST_F(MonitorWindows, AnEnteredPasswordIsNotAskedForAgainToDeleteIt)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::monitor_windows_test

@@ -31,7 +31,7 @@
 #include "qt/QtModal.h"
 #include "ScriptedMessageBox.h"
 
-namespace krtest {
+namespace krtest::online_commands_test {
 namespace {
 
 // The dialogs of the device writes: notes the operand each was opened with.
@@ -716,4 +716,4 @@ TEST_F(OnlineCommands, TheControllerReceivesTheCanPartTheAxisWindowSaved)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::online_commands_test

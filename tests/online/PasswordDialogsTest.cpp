@@ -7,7 +7,7 @@
 #include "KREditor/Password/ProgramPassword.h"
 #include "OnlineFixture.h"
 
-namespace krtest {
+namespace krtest::password_dialogs_test {
 namespace {
 
 class PasswordDialogs : public ::testing::Test {
@@ -75,4 +75,4 @@ TEST_F(PasswordDialogs, ChangeRefusesAShortFieldBeforeAWrongPassword)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::password_dialogs_test

@@ -15,7 +15,7 @@
 #include "KRP/Resources/AppResource.h"
 #include "OnlineFixture.h"
 
-namespace krtest {
+namespace krtest::online_round_trip_test {
 namespace {
 
 // What a program is made of, for comparing the program with its upload.
@@ -208,4 +208,4 @@ TEST_F(RoundTrip, TwoOfThreeProgramsGoDownAndComeBackIntoANewProject)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::online_round_trip_test

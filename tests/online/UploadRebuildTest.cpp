@@ -6,7 +6,7 @@
 #include "KRP/Resources/AppResource.h"
 #include "OnlineFixture.h"
 
-namespace krtest {
+namespace krtest::upload_rebuild_test {
 namespace {
 
 class UploadRebuild : public OnlineTest {
@@ -160,4 +160,4 @@ TEST_F(UploadRebuild, TheUploadFolderIsPrivateAndEmptiedFirst)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::upload_rebuild_test

@@ -3,6 +3,8 @@
 #include "Archive.h"
 #include "TempDir.h"
 
+namespace archive_test {
+
 namespace {
 
 std::vector<BYTE> Store(const CString& s)
@@ -176,3 +178,5 @@ TEST(Archive, FileRoundTripAndOpenFailure)
 }
 
 } // namespace
+
+} // namespace archive_test

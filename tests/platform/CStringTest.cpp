@@ -3,6 +3,8 @@
 #include "CString.h"
 #include "Gbk.h"
 
+namespace c_string_test {
+
 namespace {
 
 const CString kMixed = CString::FromUtf8("中文Ab");
@@ -111,3 +113,5 @@ TEST(Gbk, RoundTripsQuotedTexts)
 }
 
 } // namespace
+
+} // namespace c_string_test

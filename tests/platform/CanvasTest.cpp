@@ -5,6 +5,8 @@
 #include "Canvas.h"
 #include "RecordingDC.h"
 
+namespace canvas_test {
+
 namespace {
 
 TEST(RecordingCanvas, WritesEachCallWithTheStateItDrawsWith)
@@ -182,3 +184,5 @@ TEST(Canvas, MulDivRoundsAsTheSystemDid)
 }
 
 } // namespace
+
+} // namespace canvas_test

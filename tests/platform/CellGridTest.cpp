@@ -8,6 +8,8 @@
 
 #include "CellGrid.h"
 
+namespace cell_grid_test {
+
 namespace {
 
 // Stands in for the screen: the text of an edit box laid over the current
@@ -557,3 +559,5 @@ TEST(CellGridKeys, EscapeAsTheHostChooses)
 }
 
 } // namespace
+
+} // namespace cell_grid_test

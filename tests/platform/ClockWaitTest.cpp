@@ -7,6 +7,8 @@
 #include "Clock.h"
 #include "FakeClock.h"
 
+namespace clock_wait_test {
+
 TEST(ClockWait, ReadyDescriptorAnswersAtOnceAndAQuietOnePassesTheWholeWaitOnTheClock)
 {
     int p[2];
@@ -24,3 +26,5 @@ TEST(ClockWait, ReadyDescriptorAnswersAtOnceAndAQuietOnePassesTheWholeWaitOnTheC
     ::close(p[0]);
     ::close(p[1]);
 }
+
+} // namespace clock_wait_test

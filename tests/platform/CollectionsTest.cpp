@@ -4,6 +4,8 @@
 
 #include "Collections.h"
 
+namespace collections_test {
+
 namespace {
 
 std::string Walk(const CMapStringToString& map)
@@ -44,3 +46,5 @@ TEST(MapStringToString, SetLookupRemoveInFirstSetOrder)
 }
 
 } // namespace
+
+} // namespace collections_test

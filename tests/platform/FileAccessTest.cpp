@@ -5,6 +5,8 @@
 #include "FileSystem.h"
 #include "TempDir.h"
 
+namespace file_access_test {
+
 namespace {
 
 TEST(FileAccess, ReadWritableFiles)
@@ -39,3 +41,5 @@ TEST(FileAccess, CopyKeepsEveryByteAndFailsOnAMissingSource)
     }
     EXPECT_FALSE(kr::CopyFileTo(dir.File("none.bin"), dir.File("copy.bin")));
 }
+
+} // namespace file_access_test

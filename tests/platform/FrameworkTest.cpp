@@ -5,6 +5,8 @@
 #include "Resources.h"
 #include "Window.h"
 
+namespace framework_test {
+
 namespace {
 
 TEST(Framework, TheApplicationObjectIsFoundWhileItLives)
@@ -115,3 +117,5 @@ TEST(Window, WithoutATreeNoWindowIsKnown)
 }
 
 } // namespace
+
+} // namespace framework_test

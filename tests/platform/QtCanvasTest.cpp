@@ -13,6 +13,8 @@
 #include "QtTestApp.h"
 #include "TempDir.h"
 
+namespace qt_canvas_test {
+
 namespace {
 
 class QtCanvasTest : public ::testing::Test {
@@ -278,3 +280,5 @@ TEST_F(QtCanvasTest, PrintersGetPaperMetricsAndAVisibleInversion)
 }
 
 } // namespace
+
+} // namespace qt_canvas_test

@@ -23,6 +23,8 @@
 #include "qt/QtText.h"
 #include "QtTestApp.h"
 
+namespace qt_cell_grid_test {
+
 namespace {
 
 CString Gbk(const char* utf8) { return CString::FromUtf8(utf8); }
@@ -377,3 +379,5 @@ TEST(QtCellGridDialog, EscapeWithNothingTypedIsTheDialogs)
 }
 
 } // namespace
+
+} // namespace qt_cell_grid_test

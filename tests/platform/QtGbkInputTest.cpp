@@ -28,6 +28,8 @@
 #include "QtTestApp.h"
 #include "ScriptedMessageBox.h"
 
+namespace qt_gbk_input_test {
+
 namespace {
 
 class QtGbkInputTest : public ::testing::Test {
@@ -233,3 +235,5 @@ TEST(CharactersOutsideGbk, AreJudgedWholeAndNamedOnceInTheirOrder)
 }
 
 } // namespace
+
+} // namespace qt_gbk_input_test

@@ -37,6 +37,8 @@
 #include "WhenShown.h"
 #include "Window.h"
 
+namespace qt_platform_test {
+
 namespace {
 
 std::string U8(const QString& text) { return text.toStdString(); }
@@ -320,3 +322,5 @@ TEST_F(QtPlatformTest, TheInputMethodIsSwitchedForAWidgetAndItsTextFields)
     EXPECT_TRUE(kr::IsInputMethodOpen(field));
     EXPECT_EQ(control->isOpen(&window), 1);
 }
+
+} // namespace qt_platform_test

@@ -11,6 +11,8 @@
 #include "QtTestApp.h"
 #include "TreeCtrl.h"
 
+namespace qt_tree_ctrl_test {
+
 namespace {
 
 using krtest::DoubleClick;
@@ -56,3 +58,5 @@ TEST(QtTreeCtrl, DoubleClickAndReturnOpenOrCloseAGroupAndRunALeafsAction)
 }
 
 } // namespace
+
+} // namespace qt_tree_ctrl_test

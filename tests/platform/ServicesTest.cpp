@@ -11,6 +11,8 @@
 #include "TempDir.h"
 #include "UiThread.h"
 
+namespace services_test {
+
 namespace {
 
 TEST(MessageBoxService, ScriptedAnswersAndStringIds)
@@ -140,3 +142,5 @@ TEST(PlainFileName, OnlyASingleOrdinaryName)
     EXPECT_FALSE(kr::IsPlainFileName(CString('n', 256)));
     EXPECT_TRUE(kr::IsPlainFileName(CString('n', 255)));
 }
+
+} // namespace services_test

@@ -5,6 +5,8 @@
 
 #include "TreeCtrl.h"
 
+namespace tree_ctrl_test {
+
 namespace {
 
 std::vector<std::string> Texts(CTreeCtrl& tree, HTREEITEM parent)
@@ -77,3 +79,5 @@ TEST(TreeCtrl, DeletingAnItemForgetsItsWholeBranchAndTheCaretInIt)
 }
 
 } // namespace
+
+} // namespace tree_ctrl_test

@@ -27,6 +27,8 @@
 #include "Simulator.h"
 #include "TempDir.h"
 
+namespace com_dialog_test {
+
 namespace {
 
 // Where the dialog points the network link.
@@ -301,3 +303,5 @@ TEST_F(ComDialogTest, APortTypedByItsDevicePathReachesTheSimulatedController)
 }
 
 } // namespace
+
+} // namespace com_dialog_test

@@ -11,6 +11,8 @@
 #include "KRPlugin/Link/WordFrames.h"
 #include "SimProjectFixture.h"
 
+namespace krsim_program_test {
+
 namespace {
 
 // Starts krsim and reads where it listens.
@@ -205,3 +207,5 @@ TEST_F(ProgramProject, RunsTheDownloadedProgramOnItsScanTimer)
 }
 
 } // namespace
+
+} // namespace krsim_program_test

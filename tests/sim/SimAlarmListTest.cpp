@@ -8,7 +8,7 @@
 #include "qt/QtText.h"
 #include "QtTestApp.h"
 
-namespace krtest {
+namespace krtest::sim_alarm_list_test {
 namespace {
 
 class AlarmList : public MonitorTest {
@@ -96,4 +96,4 @@ TEST_F(AlarmList, TheEndOfMonitoringClosesTheOpenList)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::sim_alarm_list_test

@@ -14,7 +14,7 @@
 #include "QtTestApp.h"
 #include "Resources.h"
 
-namespace krtest {
+namespace krtest::sim_batch_monitor_test {
 namespace {
 
 CString EditorText(UINT id)
@@ -238,4 +238,4 @@ TEST_F(BatchMonitor, ADeviceWithAnIndexOrADigitGroupIsRefused)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::sim_batch_monitor_test

@@ -5,7 +5,7 @@
 #include "Interface/KeyCodes.h"
 #include "MonitorFixture.h"
 
-namespace krtest {
+namespace krtest::sim_breakpoints_test {
 namespace {
 
 using krsim::Fault;
@@ -230,4 +230,4 @@ TEST_F(Breakpoints, MonitorKeysAndTheDoubleClickSetTriggerAndBreakPoints)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::sim_breakpoints_test

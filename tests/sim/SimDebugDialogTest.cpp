@@ -12,7 +12,7 @@
 #include "MonitorFixture.h"
 #include "QtTestApp.h"
 
-namespace krtest {
+namespace krtest::sim_debug_dialog_test {
 namespace {
 
 class SettingsDoc : public TestDoc {
@@ -82,4 +82,4 @@ TEST_F(DebugDialog, ShowsTheTableAndClearingWritesAnEmptyOne)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::sim_debug_dialog_test

@@ -6,6 +6,8 @@
 #include "KRPlugin/Link/Transfers.h"
 #include "SimProjectFixture.h"
 
+namespace sim_debug_run_test {
+
 namespace {
 
 class SimDebugRun : public ProjectTest {
@@ -168,3 +170,5 @@ TEST_F(SimDebugRun, TheBitEdgeAndTheWordComparisonStopWhereTheyBecameTrue)
 }
 
 } // namespace
+
+} // namespace sim_debug_run_test

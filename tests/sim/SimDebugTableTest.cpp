@@ -3,6 +3,8 @@
 #include "KRPlugin/Link/DebugTable.h"
 #include "SimFixture.h"
 
+namespace sim_debug_table_test {
+
 namespace {
 
 using krsim::Fault;
@@ -81,3 +83,5 @@ TEST_F(DebugTable, AFailedReadLeavesTheTableAsItWas)
 }
 
 } // namespace
+
+} // namespace sim_debug_table_test

@@ -17,7 +17,7 @@
 #include "ScriptedMessageBox.h"
 #include "SimWrites.h"
 
-namespace krtest {
+namespace krtest::sim_device_writes_test {
 namespace {
 
 using krsim::SimWrite;
@@ -594,4 +594,4 @@ TEST_F(DeviceClear, TheDataClearEndsMonitoringWaitsForTheControllerAndClosesTheL
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::sim_device_writes_test

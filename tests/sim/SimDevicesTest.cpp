@@ -6,6 +6,8 @@
 #include "KRPlugin/Link/Transfers.h"
 #include "SimProjectFixture.h"
 
+namespace sim_devices_test {
+
 namespace {
 
 class Devices : public ProjectTest {
@@ -167,3 +169,5 @@ TEST_F(Devices, TheLatchedRangesAreTheDownloadedOnes)
 }
 
 } // namespace
+
+} // namespace sim_devices_test

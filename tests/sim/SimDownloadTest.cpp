@@ -11,6 +11,8 @@
 #include "ScriptedMessageBox.h"
 #include "SimProjectFixture.h"
 
+namespace sim_download_test {
+
 namespace {
 
 using krsim::Fault;
@@ -339,3 +341,5 @@ TEST_F(Download, OverTheSerialLine)
 }
 
 } // namespace
+
+} // namespace sim_download_test

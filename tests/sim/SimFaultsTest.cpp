@@ -3,6 +3,8 @@
 #include "FakeClock.h"
 #include "SimFixture.h"
 
+namespace sim_faults_test {
+
 namespace {
 
 using krsim::Fault;
@@ -114,3 +116,5 @@ TEST_F(Faults, AControllerThatIsNotThereIsASendFailure)
 }
 
 } // namespace
+
+} // namespace sim_faults_test

@@ -8,6 +8,8 @@
 #include "ScriptedMessageBox.h"
 #include "SimProjectFixture.h"
 
+namespace sim_firmware_test {
+
 namespace {
 
 using krsim::Fault;
@@ -360,3 +362,5 @@ TEST(FirmwareUrl, OnlyAHostAndPlainFolderPiecesMakeAnAddress)
 }
 
 } // namespace
+
+} // namespace sim_firmware_test

@@ -7,6 +7,8 @@
 #include "Ports.h"
 #include "SimFixture.h"
 
+namespace sim_link_lock_test {
+
 namespace {
 
 using LinkLock = SimTest;
@@ -55,3 +57,5 @@ TEST_F(LinkLock, ARequestThatFailsAfterItsSendBeganFreesTheLink)
 }
 
 } // namespace
+
+} // namespace sim_link_lock_test

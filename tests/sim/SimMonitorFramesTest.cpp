@@ -5,7 +5,7 @@
 
 #include "MonitorFixture.h"
 
-namespace krtest {
+namespace krtest::sim_monitor_frames_test {
 namespace {
 
 class MonitorFrames : public MonitorTest {
@@ -118,4 +118,4 @@ TEST_F(MonitorFrames, DigitGroupsAndDoubleWordsAreAssembledFromTheirWords)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::sim_monitor_frames_test

@@ -7,7 +7,7 @@
 #include "MonitorFixture.h"
 #include "QtTestApp.h"
 
-namespace krtest {
+namespace krtest::sim_monitor_test {
 namespace {
 
 class Monitoring : public MonitorTest {
@@ -207,12 +207,6 @@ TEST_F(Monitoring, RunControlSaysWhenTheLinkDoesNotOpen)
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
-} // namespace
-} // namespace krtest
-
-namespace krtest {
-namespace {
-
 // A view of its own document, to fill the multi-monitor manager.
 struct OtherView {
     OtherView() : doc(nullptr), view(&doc) { }
@@ -264,4 +258,4 @@ TEST_F(MonitorTest, StartingChecksTheLimitBeforeTheViewThenTheProgram)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::sim_monitor_test

@@ -4,6 +4,8 @@
 #include "KRPlugin/Link/Transfers.h"
 #include "SimProjectFixture.h"
 
+namespace sim_program_test {
+
 namespace {
 
 class SimProgram : public ProjectTest {
@@ -450,3 +452,5 @@ TEST_F(SimProgram, ARemoteResetRestartsTheProgramInRun)
 }
 
 } // namespace
+
+} // namespace sim_program_test

@@ -9,7 +9,7 @@
 #include "MonitorFixture.h"
 #include "QtTestApp.h"
 
-namespace krtest {
+namespace krtest::sim_remote_dialog_test {
 namespace {
 
 class RemoteDialog : public MonitorTest {
@@ -137,4 +137,4 @@ TEST_F(RemoteDialog, AControllerThatStopsAnsweringEndsTheDialogAtTheNextRefresh)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::sim_remote_dialog_test

@@ -4,6 +4,8 @@
 #include "FakeClock.h"
 #include "SimFixture.h"
 
+namespace sim_requests_test {
+
 namespace {
 
 using Requests = SimTest;
@@ -373,3 +375,5 @@ TEST_F(Simulator, RefusesWhatItDoesNotUnderstand)
 }
 
 } // namespace
+
+} // namespace sim_requests_test

@@ -10,6 +10,8 @@
 #include "ScriptedMessageBox.h"
 #include "SimProjectFixture.h"
 
+namespace sim_run_download_test {
+
 namespace {
 
 class RunDownload : public ProjectTest {
@@ -190,3 +192,5 @@ TEST_F(RunDownload, TheFlashWriteCommandGoesOverTheSerialPortAndNamesOneThatDoes
 }
 
 } // namespace
+
+} // namespace sim_run_download_test

@@ -10,6 +10,8 @@
 #include "FakeClock.h"
 #include "SimFixture.h"
 
+namespace sim_server_test {
+
 namespace {
 
 using krsim::Fault;
@@ -158,3 +160,5 @@ TEST_F(Server, AFaultCanAimAtOneRequestOfAType)
 }
 
 } // namespace
+
+} // namespace sim_server_test

@@ -4,6 +4,8 @@
 #include "KRPlugin/Link/Transfers.h"
 #include "SimProjectFixture.h"
 
+namespace sim_upload_test {
+
 namespace {
 
 using krsim::Fault;
@@ -102,3 +104,5 @@ TEST_F(Upload, AControllerWithoutAProjectRefusesTheCheck)
 }
 
 } // namespace
+
+} // namespace sim_upload_test

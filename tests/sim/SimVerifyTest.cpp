@@ -5,6 +5,8 @@
 #include "ScriptedMessageBox.h"
 #include "SimProjectFixture.h"
 
+namespace sim_verify_test {
+
 namespace {
 
 class Verify : public ProjectTest {
@@ -128,3 +130,5 @@ TEST(OmTop, DeviceAreasInTheControllersOrder)
 }
 
 } // namespace
+
+} // namespace sim_verify_test

@@ -8,6 +8,8 @@
 #include "ScriptedMessageBox.h"
 #include "SimProjectFixture.h"
 
+namespace sim_word_frames_test {
+
 namespace {
 
 using krsim::Fault;
@@ -307,3 +309,5 @@ TEST_F(WordFrames, SetValueBlocksAreAcknowledged)
 }
 
 } // namespace
+
+} // namespace sim_word_frames_test

@@ -519,3 +519,6 @@ int CCustomDLL::krNotifyWorkingContent(CLdrRoot* coupler, DownloadInfo* settings
 {
     KR_FORWARD(krNotifyWorkingContent, -1, coupler, settings, content);
 }
+
+#undef KR_FORWARD
+#undef KR_FORWARD_VOID

@@ -8,6 +8,7 @@
 #include "Interface/KRMXApp.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "NameLists.h"
 #include "ProjectVariables.h"
 
 namespace {
@@ -25,11 +26,6 @@ constexpr std::array<std::string_view, 48> kFloatByName = {
     "SIN",  "SINP",  "DSIN",  "DSINP",  "COS",   "COSP",   "DCOS",   "DCOSP",   "TAN",  "TANP",  "DTAN",  "DTANP",
     "ASIN", "ASINP", "DASIN", "DASINP", "ACOS",  "ACOSP",  "DACOS",  "DACOSP",  "ATAN", "ATANP", "DATAN", "DATANP",
     "RAD",  "RADP",  "DRAD",  "DRADP",  "DEG",   "DEGP",   "DDEG",   "DDEGP",   "FLT",  "FLTP",  "DFLT",  "DFLTP"};
-
-template <size_t N> bool IsOneOf(const CString& text, const std::array<std::string_view, N>& list)
-{
-    return std::find(list.begin(), list.end(), std::string_view(text.Std())) != list.end();
-}
 
 // The same question of a long list, asked for every line a conversion
 // checks: a sorted copy searched by halves.
@@ -79,11 +75,11 @@ int CCustomDLL::AnalyseOperand(CString operand, tagOPERAND_INFO* info, CString)
 
 BOOL CCustomDLL::IsFloatInstruction(CString mnemonic)
 {
-    if (CharAt(mnemonic, 0) == 'D' && CharAt(mnemonic, 1) == 'E' && !IsOneOf(mnemonic, kDeNotFloat))
+    if (CharAt(mnemonic, 0) == 'D' && CharAt(mnemonic, 1) == 'E' && !kr::IsOneOf(mnemonic, kDeNotFloat))
         return TRUE;
     char first = CharAt(mnemonic, 0);
     if (first == 'E' || first == 'e')
-        return IsOneOf(mnemonic, kENotFloat) ? FALSE : TRUE;
+        return kr::IsOneOf(mnemonic, kENotFloat) ? FALSE : TRUE;
     return IsInSorted(mnemonic, kFloatByNameSorted) ? TRUE : FALSE;
 }
 
@@ -91,10 +87,10 @@ BOOL CCustomDLL::IsDoubleWordInstruction(CString mnemonic)
 {
     char first = CharAt(mnemonic, 0);
     if (first == 'D' || first == 'd')
-        return IsOneOf(mnemonic, kDNotDouble) ? FALSE : TRUE;
+        return kr::IsOneOf(mnemonic, kDNotDouble) ? FALSE : TRUE;
     if (IsInSorted(mnemonic, kDoubleByNameSorted))
         return TRUE;
-    if (IsOneOf(mnemonic, kSingleFloat))
+    if (kr::IsOneOf(mnemonic, kSingleFloat))
         return FALSE;
     if (IsFloatInstruction(mnemonic))
         return TRUE;

@@ -47,14 +47,14 @@ void PasteRow(UpdateContext& u)
     Enable(u, InEdit(u) && u.app && u.app->GetLineBuffer() && PlainView(u) && Writable(u));
 }
 // A replacement works on converted code only.
-void Replace(UpdateContext& u) { Enable(u, u.coupler->IsNotConverted(u.view) == 0 && Writable(u)); }
+void ReplaceState(UpdateContext& u) { Enable(u, u.coupler->IsNotConverted(u.view) == 0 && Writable(u)); }
 void InEditOnly(UpdateContext& u) { Enable(u, InEdit(u)); }
 void InMonitorOnly(UpdateContext& u) { Enable(u, !InEdit(u)); }
 void Disabled(UpdateContext& u) { u.ui->Enable(FALSE); }
 void Always(UpdateContext& u) { Enable(u, true); }
 void Untouched(UpdateContext&) { }
 
-void DeviceComment(UpdateContext& u)
+void DeviceCommentState(UpdateContext& u)
 {
     if (!InEdit(u) || !Writable(u)) {
         u.ui->Enable(FALSE);
@@ -75,7 +75,7 @@ void DeviceComment(UpdateContext& u)
     Enable(u, device);
 }
 
-void LabelComment(UpdateContext& u)
+void LabelCommentState(UpdateContext& u)
 {
     CContactMemZone* statement = CursorStatement(u);
     Enable(u, statement && !statement->GetKeyString().IsEmpty() && Writable(u));
@@ -95,15 +95,15 @@ void CommentAreaText(UpdateContext& u)
     u.ui->SetText(u.coupler->LoadStr(u.view->m_CommentBytes == 16 ? kWideCommentText : kNarrowCommentText));
 }
 
-void FunctionToolBar(UpdateContext& u) { u.coupler->OnUpdateViewFuncToolBar(u.ui); }
+void FunctionToolBarState(UpdateContext& u) { u.coupler->OnUpdateViewFuncToolBar(u.ui); }
 void WholeProgram(UpdateContext& u) { Enable(u, !PlainView(u)); }
-void SearchOrder(UpdateContext& u)
+void SearchOrderState(UpdateContext& u)
 {
     CContactMemZoneArray* own = u.view->GetLadderViewZoneArray();
     Enable(u, own && !own->IsEmpty() && PlainView(u));
 }
 
-void EditProtection(UpdateContext& u)
+void EditProtectionState(UpdateContext& u)
 {
     Enable(u, u.doc->m_Monitoring == 0 && InEdit(u));
     u.ui->SetCheck(u.doc->m_EditProtect ? 1 : 0);
@@ -137,10 +137,10 @@ const std::vector<UpdateRow>& CommandUpdateRows()
         {2001, 2002, EditPlainWritable},
         {2027, 2027, EditPlainWritable},
         {2021, 2021, PasteRow},
-        {2032, 2033, Replace},
-        {2049, 2049, Replace},
-        {2035, 2035, DeviceComment},
-        {2038, 2038, LabelComment},
+        {2032, 2033, ReplaceState},
+        {2049, 2049, ReplaceState},
+        {2035, 2035, DeviceCommentState},
+        {2038, 2038, LabelCommentState},
         {2053, 2053, InEditOnly},
         {2090, 2090, InEditOnly},
         {2054, 2054, InMonitorOnly},
@@ -158,12 +158,12 @@ const std::vector<UpdateRow>& CommandUpdateRows()
         {2170, 2172, Always},
         {2041, 2043, DisplayCheck},
         {2044, 2044, CommentAreaText},
-        {2040, 2040, FunctionToolBar},
+        {2040, 2040, FunctionToolBarState},
         {2045, 2045, WholeProgram},
-        {2046, 2046, SearchOrder},
+        {2046, 2046, SearchOrderState},
         {2068, 2068, Untouched},
         {2074, 2074, Untouched},
-        {2078, 2078, EditProtection},
+        {2078, 2078, EditProtectionState},
         {32819, 32819, ProtectionCheck},
         {2993, 2994, NoMonitoredView},
         {3050, 3050, NoMonitoredView},

@@ -5,6 +5,7 @@
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/EditInternal.h"
+#include "KREditor/Edit/EditTextIds.h"
 #include "KREditor/Edit/RemarkEdit.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "KREditor/Ui/EditorUi.h"
@@ -15,7 +16,6 @@ namespace kr::edit {
 
 namespace {
 
-constexpr UINT kBadPosition = 1100;
 constexpr UINT kVerticalLineAtRail = 1109;
 // The same question as the online command row's.
 constexpr UINT kDeletePasswordQuestion = 1600;
@@ -32,7 +32,7 @@ int EnterElement(CommandContext& c)
 int ApplicationInstruction(CommandContext& c)
 {
     if (c.view->m_CursorColumn == 0) {
-        ShowMessage(kBadPosition, MB_ICONSTOP);
+        ShowMessage(kr::edit::ids::kBadPosition, MB_ICONSTOP);
         return 1;
     }
     return EnterElement(c);
@@ -95,7 +95,7 @@ int DeleteVerticalLine(CommandContext& c)
 {
     const int column = c.view->m_CursorColumn;
     if (column == 1)
-        ShowMessage(kBadPosition, MB_ICONSTOP);
+        ShowMessage(kr::edit::ids::kBadPosition, MB_ICONSTOP);
     else if (column == 0)
         ShowMessage(kVerticalLineAtRail, MB_ICONSTOP);
     else
@@ -305,7 +305,7 @@ int Options(CommandContext& c)
     return 1;
 }
 
-CKRMXDoc* ActiveDocument()
+CKRMXDoc* ActiveProgram()
 {
     CKRMXApp* app = GetKRMXApp();
     return app ? dynamic_cast<CKRMXDoc*>(app->GetActiveDocument()) : nullptr;
@@ -313,13 +313,13 @@ CKRMXDoc* ActiveDocument()
 
 int ProgramPassword(CommandContext&)
 {
-    CKRMXDoc* doc = ActiveDocument();
+    CKRMXDoc* doc = ActiveProgram();
     return doc ? GetEditorUi().RunProgramPassword(doc) : 0;
 }
 
 int DeleteProgramPassword(CommandContext&)
 {
-    CKRMXDoc* doc = ActiveDocument();
+    CKRMXDoc* doc = ActiveProgram();
     if (!doc)
         return 0;
     if (doc->GetPwdMd5().IsEmpty())

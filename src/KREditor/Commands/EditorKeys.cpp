@@ -17,6 +17,7 @@
 #include "KREditor/Commands/CommandTable.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Edit/EditInternal.h"
+#include "KREditor/Edit/EditTextIds.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "Logger.h"
 #include "MessageBox.h"
@@ -24,8 +25,6 @@
 namespace {
 
 const char* const kTag = "TCoupler";
-
-constexpr UINT kBadPosition = 1100;
 
 struct KeyContext {
     CTCoupler* coupler;
@@ -89,7 +88,7 @@ int Command(KeyContext& k, UINT id)
     return 1;
 }
 
-int Run(KeyContext& k, UINT key, const KeyAction& a)
+int RunAction(KeyContext& k, UINT key, const KeyAction& a)
 {
     if (a.fn)
         return a.fn(k, key, a.effect.id);
@@ -137,7 +136,7 @@ int MenuKey(KeyContext&, UINT, UINT)
 int F8Edit(KeyContext& k, UINT, UINT kind)
 {
     if (k.view->m_CursorColumn == 0)
-        kr::edit::ShowMessage(kBadPosition, MB_ICONERROR);
+        kr::edit::ShowMessage(kr::edit::ids::kBadPosition, MB_ICONERROR);
     else
         k.coupler->InputLadder(static_cast<int>(kind), k.doc, k.view, 0);
     return 1;
@@ -326,7 +325,7 @@ int PlaceHorizontalLine(KeyContext& k)
     auto* app = GetKRMXApp();
     const int chosen = app ? app->m_InsertMode : 0;
     if (k.view->m_CursorColumn >= k.doc->GetColumns() && chosen == 0) {
-        kr::edit::ShowMessage(kBadPosition, MB_ICONERROR);
+        kr::edit::ShowMessage(kr::edit::ids::kBadPosition, MB_ICONERROR);
         return 1;
     }
     if (app)
@@ -578,7 +577,7 @@ int ClearRowKey(KeyContext& k, UINT, UINT)
     if (Locked(k) || v->GetLadderViewKind() == 1)
         return 1;
     if (v->m_CursorRow >= v->GetContactMemZoneSize() - 1) {
-        kr::edit::ShowMessage(kBadPosition, MB_ICONERROR);
+        kr::edit::ShowMessage(kr::edit::ids::kBadPosition, MB_ICONERROR);
         return 1;
     }
     v->m_CursorColumn = 1;
@@ -699,7 +698,7 @@ int CTCoupler::OnKeyDown(CView* v, UINT key, UINT, UINT)
         return 0;
     if (bound.action->atOnce)
         return 1;
-    const int handled = Run(k, key, *bound.action);
+    const int handled = RunAction(k, key, *bound.action);
     if (!handled)
         return 0;
     if (k.extendRows != 0) {
@@ -723,7 +722,7 @@ void CTCoupler::OnChar(CView* v, UINT ch, UINT, UINT)
     KeyContext k{this, view, doc, view->m_KeyState};
     const bool editing = Editing(k);
     if (const KeyAction* action = FindCharacter(ch, k.state, !editing)) {
-        Run(k, ch, *action);
+        RunAction(k, ch, *action);
         return;
     }
     if (IsLetter(ch) && doc->IsEditLocked() && (k.state & KEY_SHIFT))

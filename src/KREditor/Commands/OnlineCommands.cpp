@@ -49,15 +49,8 @@ enum : UINT {
 constexpr const char* kUpdaterValue = "UpdaterProgram";
 constexpr const char* kUpdaterProgram = "QVD Updater.exe";
 
-// The controller's answers when it will not take a download now.
-enum : int {
-    kRefusedBusy = 50,
-    kRefusedState = 51
-};
 // What the controller is told before a program download.
 constexpr BYTE kProgramDownloadStarts = 0;
-
-int Show(UINT id, UINT type) { return kr::online::ShowMessage(id, type); }
 
 // Converts and saves every program before a download: the controller gets
 // what the files hold. False when the walk stopped; declined tells whether
@@ -102,7 +95,7 @@ int Download(CommandContext& c)
     if (!app || !c.coupler)
         return 1;
     if (app->m_MultiMonitor.GetSizeMultiMonitorView() > 0) {
-        Show(kDownloadWhileMonitoring, MB_ICONSTOP);
+        kr::online::ShowMessage(kDownloadWhileMonitoring, MB_ICONSTOP);
         return 1;
     }
     bool declined = false;
@@ -112,7 +105,7 @@ int Download(CommandContext& c)
                                                kModbusSerialRange};
     const int check = OnCheckForModbusSet(c.coupler->GetCustomDLL());
     if (check < 0 && check >= ModbusSerialOutOfRange) {
-        Show(kModbusMessages[-check - 1], MB_ICONSTOP);
+        kr::online::ShowMessage(kModbusMessages[-check - 1], MB_ICONSTOP);
         return 1;
     }
     if (declined || !GetEditorUi().RunDownloadSelection())
@@ -123,8 +116,8 @@ int Download(CommandContext& c)
         if (c.doc)
             c.doc->m_Downloaded = 1;
         break;
-    case kRefusedBusy: Show(kDownloadBusy, MB_ICONEXCLAMATION); break;
-    case kRefusedState: Show(kDownloadRefused, MB_ICONEXCLAMATION); break;
+    case kr::online::kRefusedBusy: kr::online::ShowMessage(kDownloadBusy, MB_ICONEXCLAMATION); break;
+    case kr::online::kRefusedState: kr::online::ShowMessage(kDownloadRefused, MB_ICONEXCLAMATION); break;
     default: break;
     }
     if (app->m_pMainWnd)
@@ -279,7 +272,7 @@ int UpdateProgram(CommandContext&)
 {
     KR_TRACE(kTag);
     CKRMXApp* app = GetKRMXApp();
-    if (!app || Show(kUpdateQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!app || kr::online::ShowMessage(kUpdateQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
     if (!app->SaveAllModified())
         return 1;
@@ -312,7 +305,7 @@ int Alarms(CommandContext& c)
 
 int NotAvailable(CommandContext&)
 {
-    Show(kNotAvailable, MB_ICONSTOP);
+    kr::online::ShowMessage(kNotAvailable, MB_ICONSTOP);
     return 0;
 }
 

@@ -17,18 +17,11 @@
 #include "LadderConverter.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "NameLists.h"
 
 namespace {
 
 constexpr const char* kTag = "EDR_Convert";
-
-bool IsOneOf(const CString& text, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (text == n)
-            return true;
-    return false;
-}
 
 // Marks operand k (from 1) of the box that starts at cell i, when the box has it.
 void Mark(CContactMemZone* row, int i, int k, bool floating)
@@ -64,13 +57,13 @@ int CLadderConverter::SetDESInstructions(CKRMXDoc* doc, int first, int last)
             const bool isDouble = IsDoubleWord(name);
             const bool isFloat = CCustomDLL::IsFloatInstruction(name) != 0;
             if (!isDouble) {
-                if (IsOneOf(name, {"WSUM", "WSUMP"}))
+                if (kr::IsOneOf(name, {"WSUM", "WSUMP"}))
                     Mark(row, i, 2, false);
-                else if (IsOneOf(name, {"INT", "INTP"}))
+                else if (kr::IsOneOf(name, {"INT", "INTP"}))
                     Mark(row, i, 1, true);
-                else if (IsOneOf(name, {"FLT", "FLTP"}))
+                else if (kr::IsOneOf(name, {"FLT", "FLTP"}))
                     Mark(row, i, 2, true);
-                else if (IsOneOf(name, {"MUL", "MULP"}))
+                else if (kr::IsOneOf(name, {"MUL", "MULP"}))
                     Mark(row, i, 3, false);
                 continue;
             }
@@ -80,8 +73,8 @@ int CLadderConverter::SetDESInstructions(CKRMXDoc* doc, int first, int last)
             const int n = static_cast<int>(table.OperandCount & 0xFFFF);
             if (i + n >= row->GetSize())
                 return -1;
-            const bool moveVel = IsOneOf(name, {"MOVEVEL", "MOVEVELP", "DMOVEVEL", "DMOVEVELP"});
-            const bool setHsc = IsOneOf(name, {"SETHSC", "SETHSCP", "DSETHSC", "DSETHSCP"});
+            const bool moveVel = kr::IsOneOf(name, {"MOVEVEL", "MOVEVELP", "DMOVEVEL", "DMOVEVELP"});
+            const bool setHsc = kr::IsOneOf(name, {"SETHSC", "SETHSCP", "DSETHSC", "DSETHSCP"});
             for (int k = 0; k < n && k < kMaxOperands; ++k) {
                 CContact* cell = row->GetAt(i + 1 + k);
                 if (isFloat) {

@@ -11,15 +11,13 @@
 #include "LadderConverter.h"
 #include "Logger.h"
 
-using namespace kr::convert;
-
 namespace {
 
 constexpr const char* kTag = "EDR_Convert";
 
 class CCompactor {
 public:
-    CCompactor(CContactMemZoneArray* rows, CBlockLog* log) : m_rows(*rows), m_log(log) { }
+    CCompactor(CContactMemZoneArray* rows, kr::convert::CBlockLog* log) : m_rows(*rows), m_log(log) { }
 
     int Rows() const { return m_rows.GetSize(); }
     int Width() const { return m_width; }
@@ -287,7 +285,7 @@ private:
     }
 
     CContactMemZoneArray& m_rows;
-    CBlockLog* m_log;
+    kr::convert::CBlockLog* m_log;
     int m_width = 0;
 };
 

@@ -24,8 +24,6 @@
 #include "Mnemonic.h"
 #include "ParseTree.h"
 
-using namespace kr::convert;
-
 namespace {
 
 constexpr const char* kTag = "EDR_Convert";
@@ -59,8 +57,10 @@ void GatherInlineComments(CContactMemZoneArray* rows, int first, int last)
 
 // Operands typed as variables take the devices that automatic allocation
 // gave them, before code is made from them.
-void ApplyAllocation(CContactMemZoneArray* block, const CString& program, CBlockLog* log)
+void ApplyAllocation(CContactMemZoneArray* block, const CString& program, kr::convert::CBlockLog* log)
 {
+    using namespace kr::convert;
+
     CKRMXApp* app = GetKRMXApp();
     if (!app)
         return;
@@ -217,6 +217,8 @@ bool CLadderConverter::FitsTheRows(CKRMXDoc* doc, CContactMemZoneArray& rows)
 
 int CLadderConverter::ConvertLadderBlock(CKRMXView* view, int& first, int& last, tagLadderError* error)
 {
+    using namespace kr::convert;
+
     KR_TRACE_DETAIL(kTag);
     if (!view)
         return kNoDocument;
@@ -407,6 +409,8 @@ bool CLadderConverter::FindJumpWithoutLabel(CKRMXDoc* doc, int& column, int& row
 
 int CLadderConverter::ConvertLadder(CView* v)
 {
+    using namespace kr::convert;
+
     KR_TRACE(kTag);
     auto* view = static_cast<CKRMXView*>(v);
     if (!view || !view->GetDocument())

@@ -12,6 +12,7 @@
 #include "KREditor/Model/LdrRoot.h"
 #include "LadderConverter.h"
 #include "Logger.h"
+#include "NameLists.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ constexpr int kContactRows = 18;
 constexpr WORD kAttrWord = 2;
 constexpr WORD kAttrFloat = 3;
 constexpr WORD kAttrFuncName = 15;
-
-template <typename List> bool IsOneOf(const CString& text, const List& list)
-{
-    return std::find(std::begin(list), std::end(list), std::string_view(text.Std())) != std::end(list);
-}
 
 // Where an operand marked 32-bit by the parser may stand in an instruction
 // without a 32-bit form: operand k (1-based) of the mnemonic, 0 for any.
@@ -57,15 +53,15 @@ bool StaysSingleWord(const CString& mnemonic, int operand, bool withPositioning)
     static constexpr std::array<std::string_view, 4> kEval = {"EVAL", "EVALP", "DEVAL", "DEVALP"};
     static constexpr std::array<std::string_view, 4> kMoveVel = {"MOVEVEL", "MOVEVELP", "DMOVEVEL", "DMOVEVELP"};
     static constexpr std::array<std::string_view, 4> kSetHsc = {"SETHSC", "SETHSCP", "DSETHSC", "DSETHSCP"};
-    if ((operand == 2 || operand == 3) && IsOneOf(mnemonic, kEstr))
+    if ((operand == 2 || operand == 3) && kr::IsOneOf(mnemonic, kEstr))
         return true;
-    if (operand == 1 && IsOneOf(mnemonic, kEval))
+    if (operand == 1 && kr::IsOneOf(mnemonic, kEval))
         return true;
     if (!withPositioning)
         return false;
-    if (operand >= 1 && operand <= 3 && IsOneOf(mnemonic, kMoveVel))
+    if (operand >= 1 && operand <= 3 && kr::IsOneOf(mnemonic, kMoveVel))
         return true;
-    return operand == 1 && IsOneOf(mnemonic, kSetHsc);
+    return operand == 1 && kr::IsOneOf(mnemonic, kSetHsc);
 }
 
 bool IsWordLikeKind(int kind)
@@ -114,7 +110,7 @@ int MessageOfParse(int result)
 }
 
 // Deletes the records and empties the list.
-void DeleteOperands(std::vector<tagOPERAND_INFO*>& operands)
+void DeleteOperandInfos(std::vector<tagOPERAND_INFO*>& operands)
 {
     for (tagOPERAND_INFO* info : operands)
         delete info;
@@ -328,7 +324,7 @@ int CLadderConverter::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* r
     parsed.reserve(static_cast<size_t>(count));
     const bool dwordInstruction = IsDoubleWord(typed);
     auto refuse = [&](int id) {
-        DeleteOperands(parsed);
+        DeleteOperandInfos(parsed);
         msg = MessageOfParse(id);
         return 0;
     };
@@ -353,9 +349,9 @@ int CLadderConverter::IsInstruction(CStringArray* words, tagINSTRUCTION_TABLE* r
             return refuse(result);
         const DWORD bit = 1u << (k - 1);
         if (dwordInstruction) {
-            if (k == 3 && IsOneOf(typed, kDmulDdiv) && info->Device == "LZ")
+            if (k == 3 && kr::IsOneOf(typed, kDmulDdiv) && info->Device == "LZ")
                 return refuse(1103);
-            if (k == 2 && IsOneOf(typed, kDwsum) &&
+            if (k == 2 && kr::IsOneOf(typed, kDwsum) &&
                 ((DeviceKind(info.get()) == MemKindBit && info->Bits > 1) || info->Device == "Z" ||
                  info->Device == "LZ" || info->Device == "LC" || info->Device == "LCV"))
                 return refuse(1103);

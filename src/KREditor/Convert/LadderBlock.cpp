@@ -10,8 +10,6 @@
 #include "LadderConverter.h"
 #include "Logger.h"
 
-using namespace kr::convert;
-
 namespace {
 
 constexpr const char* kTag = "EDR_Convert";
@@ -19,6 +17,8 @@ constexpr const char* kTag = "EDR_Convert";
 // Fills the error with a position of the block and the message of the id.
 int Fail(tagLadderError* error, int id, int column, int row)
 {
+    using namespace kr::convert;
+
     if (error) {
         error->Column = column;
         error->Row = row;
@@ -37,6 +37,8 @@ bool CanEndRow(LadderSymbol s)
 
 int CLadderConverter::IsContinueToUpper(CKRMXDoc* doc, int row)
 {
+    using namespace kr::convert;
+
     if (!doc || row <= 0)
         return 0;
     const CContactMemZone* here = m_Editor.GetContactMemZone(doc, row);
@@ -74,6 +76,8 @@ int CLadderConverter::IsEmptyLine(CKRMXDoc* doc, int row)
 
 int CLadderConverter::AnalyzeLadderBlock(CKRMXDoc* doc, int& first, int& last, int skipEmpty)
 {
+    using namespace kr::convert;
+
     if (!doc)
         return kNoDocument;
     const int n = m_Editor.GetContactMemZoneSize(doc);
@@ -147,6 +151,8 @@ int CLadderConverter::GetLabelPosition(CKRMXDoc* doc, int first, int last)
 
 int CLadderConverter::CheckLabelPosition(CKRMXDoc* doc, int first, int last, tagLadderError* error)
 {
+    using namespace kr::convert;
+
     const int p = GetLabelPosition(doc, first, last);
     bool wrong = p > 0;
     if (p == 0) {
@@ -166,6 +172,8 @@ int CLadderConverter::CheckLabelPosition(CKRMXDoc* doc, int first, int last, tag
 
 int CLadderConverter::CheckConnection(CContactMemZoneArray* block, tagLadderError* error)
 {
+    using namespace kr::convert;
+
     if (!block || block->GetSize() == 0)
         return 0;
     const int rows = block->GetSize();

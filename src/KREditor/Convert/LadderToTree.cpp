@@ -9,13 +9,13 @@
 #include "Mnemonic.h"
 #include "ParseTree.h"
 
-using namespace kr::convert;
-
 namespace {
 
 // Ends the parse of the whole block: the recursion unwinds with null.
 void Abandon(int& flag, tagLadderError* error, int column, int row)
 {
+    using namespace kr::convert;
+
     flag = 1;
     if (error) {
         error->MessageId = kNoCondition;
@@ -74,6 +74,8 @@ CParseTree* CLadderConverter::ConvertDocumentToParseTree(CContactMemZoneArray* b
 int CLadderConverter::FindBranchToBelow(CContactMemZoneArray* block, CPoint* to, CPoint* from, int* junction,
                                         tagLadderError* error)
 {
+    using namespace kr::convert;
+
     if (!block || !to || !from || !junction)
         return 0;
     const int x0 = from->x, y0 = from->y, x1 = to->x, y1 = to->y;
@@ -101,6 +103,8 @@ int CLadderConverter::FindBranchToBelow(CContactMemZoneArray* block, CPoint* to,
 CParseTree* CLadderConverter::ConvertOr(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
                                         tagLadderError* error, int mustSplit)
 {
+    using namespace kr::convert;
+
     CParseDepth depth(m_ParseDepth, m_ParseAbandoned);
     const int x0 = from.x, y0 = from.y, x1 = to.x;
     int y = to.y;
@@ -141,6 +145,8 @@ CParseTree* CLadderConverter::ConvertOr(CContactMemZoneArray* block, CPoint& fro
 CParseTree* CLadderConverter::ConvertAnd(CContactMemZoneArray* block, CPoint& from, CPoint& to, int* result,
                                          tagLadderError* error)
 {
+    using namespace kr::convert;
+
     CParseDepth depth(m_ParseDepth, m_ParseAbandoned);
     const int y = from.y;
     const int x1 = to.x;

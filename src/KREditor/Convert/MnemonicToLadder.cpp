@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* kTag = "EDR_Convert";
 
-using kr::convert::kNotALine;
 // The same text as the forward conversion's 1140: the list does not hang together.
 constexpr UINT kUnbalanced = kr::convert::kBadOperand;
 constexpr int kPointerKind = 6;
@@ -222,7 +221,7 @@ CContactArray* CLadderConverter::MakeContactsFromInstruction(CStringArray* words
         row->Symbol = SymbolNone;
         return elements.release();
     }
-    ShowStop(kNotALine);
+    ShowStop(kr::convert::kNotALine);
     return nullptr;
 }
 

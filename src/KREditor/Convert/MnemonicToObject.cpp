@@ -14,8 +14,6 @@
 #include "LadderConverter.h"
 #include "Mnemonic.h"
 
-using namespace kr::convert;
-
 namespace {
 
 constexpr DWORD kDoubleBit = 1u << 18;
@@ -68,7 +66,7 @@ void PutNumber(CWordArray* values, int number)
 
 // A string constant: its word count, its bytes in pairs, then padding to
 // whole words.
-void PutString(CWordArray* values, const CString& text)
+void PutStringWords(CWordArray* values, const CString& text)
 {
     const int length = text.GetLength();
     const int words = (length + 2) / 4 + 1;
@@ -131,6 +129,8 @@ int CLadderConverter::GetFuncNo(CString name)
 
 WORD CLadderConverter::ConvertOperand(tagOPERAND_INFO* op, WORD attr, CWordArray* values, int& error)
 {
+    using namespace kr::convert;
+
     error = 0;
     if (!op || !values) {
         error = kBadOperand;
@@ -182,7 +182,7 @@ WORD CLadderConverter::ConvertOperand(tagOPERAND_INFO* op, WORD attr, CWordArray
         }
         if (kind == MemKindConstant) {
             if (op->TableItem->Radix == RadixString) {
-                PutString(values, op->StringText);
+                PutStringWords(values, op->StringText);
                 return 15;
             }
             return PutConstant(op, values);
@@ -238,6 +238,8 @@ WORD CLadderConverter::ConvertOperand(tagOPERAND_INFO* op, WORD attr, CWordArray
 int CLadderConverter::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABLE* row,
                                         CArray<tagOPERAND_INFO*>* operands, CByteArray* code, CString* text)
 {
+    using namespace kr::convert;
+
     auto fail = [&](int id) {
         if (text)
             *text = id > 0 ? Message(static_cast<UINT>(id)) : CString();
@@ -320,6 +322,8 @@ int CLadderConverter::EncodeInstruction(CStringArray* words, tagINSTRUCTION_TABL
 
 int CLadderConverter::ConvertInstruction(CKRMXDoc*, CStringArray* words, CByteArray* code, CString* text)
 {
+    using namespace kr::convert;
+
     if (!words || !code || words->GetSize() == 0)
         return kNoInstruction;
     tagINSTRUCTION_TABLE row{};
@@ -334,6 +338,8 @@ int CLadderConverter::ConvertInstruction(CKRMXDoc*, CStringArray* words, CByteAr
 
 int CLadderConverter::ConvertLabel(CString text, CByteArray* code)
 {
+    using namespace kr::convert;
+
     tagOPERAND_INFO info;
     if (!code || Binding().AnalyseOperand(text, &info, CString()) != 0 || !info.TableItem)
         return kBadMnemonic;
@@ -371,6 +377,8 @@ int CLadderConverter::ConvertLabel(CString text, CByteArray* code)
 
 int CLadderConverter::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lines, CByteArray* code, CString* text)
 {
+    using namespace kr::convert;
+
     if (!lines || !code)
         return kNoInstruction;
     auto fail = [&](int failure, int id) {
@@ -433,6 +441,8 @@ int CLadderConverter::ConvertMnemonicToObject(CKRMXDoc* doc, CMnemonicArray* lin
 
 int CLadderConverter::EncodeLine(CKRMXDoc*, const CString& t, CByteArray* code, CString* text)
 {
+    using namespace kr::convert;
+
     auto fail = [&](int failure, int id) {
         if (text)
             *text = id > 0 ? Message(static_cast<UINT>(id)) : CString();

@@ -25,19 +25,11 @@ namespace {
 
 constexpr const char* kTag = "EDR_Convert";
 
-using kr::convert::kBadStringLength;
-using kr::convert::kDamagedCode;
-using kr::convert::kNoExtensionWord;
-using kr::convert::kNoOperandWord;
-using kr::convert::kPartialWord;
-using kr::convert::kUnknownCode;
-using kr::convert::kWrongWordCount;
-
 constexpr int kStringKind = 15;
 constexpr int kFirstExtendedOperand = 3;
 constexpr int kExtendedOperands = 5;
 
-DWORD WordAt(const CByteArray& code, int at)
+DWORD CodeWordAt(const CByteArray& code, int at)
 {
     return static_cast<DWORD>(code[at]) | static_cast<DWORD>(code[at + 1]) << 8 |
         static_cast<DWORD>(code[at + 2]) << 16 | static_cast<DWORD>(code[at + 3]) << 24;
@@ -57,7 +49,7 @@ WORD OperandKind(DWORD instruction, DWORD extension, int k)
 CString FormatDamage(int step, UINT reason)
 {
     CString text;
-    text.Format(kr::EditorString(kDamagedCode), step, kr::EditorString(reason).GetString());
+    text.Format(kr::EditorString(kr::convert::kDamagedCode), step, kr::EditorString(reason).GetString());
     return text;
 }
 
@@ -96,7 +88,7 @@ CMnemonicArray* CLadderConverter::ConvertObjectToMnemonic(const CByteArray& code
         const bool func = line == "FUNC";
         for (int k = 0; k < count; ++k) {
             const WORD kind = OperandKind(instruction, extension, k);
-            DWORD v = WordAt(code, at);
+            DWORD v = CodeWordAt(code, at);
             words.RemoveAll();
             if (kind == kStringKind) {
                 // The first half counts the operand's words, itself included.
@@ -104,7 +96,7 @@ CMnemonicArray* CLadderConverter::ConvertObjectToMnemonic(const CByteArray& code
                 words.Add(HIWORD(v));
                 for (int j = 1; j < n; ++j) {
                     at += 4;
-                    v = WordAt(code, at);
+                    v = CodeWordAt(code, at);
                     words.Add(LOWORD(v));
                     words.Add(HIWORD(v));
                 }
@@ -136,37 +128,37 @@ CMnemonicArray* CLadderConverter::ConvertObjectToMnemonic(const CByteArray& code
     while (i < size) {
         const int start = i;
         if (!has(i))
-            return fail(start, kPartialWord);
-        const DWORD instruction = WordAt(code, i);
+            return fail(start, kr::convert::kPartialWord);
+        const DWORD instruction = CodeWordAt(code, i);
         const tagINSTRUCTION_TABLE* row = RowOfCode(instruction);
         if (!row)
-            return fail(start, kUnknownCode);
+            return fail(start, kr::convert::kUnknownCode);
         i += 4;
 
         const int count = static_cast<int>(row->OperandCount & 0xFFFF);
         DWORD extension = 0;
         if (count > kFirstExtendedOperand) {
             if (!has(i))
-                return fail(start, kNoExtensionWord);
-            extension = WordAt(code, i);
+                return fail(start, kr::convert::kNoExtensionWord);
+            extension = CodeWordAt(code, i);
             i += 4;
         }
         const int operands = i;
         for (int k = 0; k < count; ++k) {
             if (!has(i))
-                return fail(start, kNoOperandWord);
+                return fail(start, kr::convert::kNoOperandWord);
             int n = 1;
             if (OperandKind(instruction, extension, k) == kStringKind) {
-                n = LOWORD(WordAt(code, i));
+                n = LOWORD(CodeWordAt(code, i));
                 if (n < 1 || n > (size - i) / 4)
-                    return fail(start, kBadStringLength);
+                    return fail(start, kr::convert::kBadStringLength);
             }
             i += 4 * n;
         }
         // The word count of the instruction word must describe exactly what
         // was read; anything else is code that does not hang together.
         if (i - start != 4 + 4 * static_cast<int>((instruction >> 12) & 0xF))
-            return fail(start, kWrongWordCount);
+            return fail(start, kr::convert::kWrongWordCount);
 
         auto [line, added] =
             known.try_emplace(std::string_view(reinterpret_cast<const char*>(bytes + start), i - start));

@@ -22,7 +22,7 @@ void DeleteBlock(CContactMemZoneArray* block)
 
 int RowWidth(const CContactMemZoneArray* block) { return block->GetSize() > 0 ? block->GetAt(0)->GetSize() : 0; }
 
-CContact* CellAt(CContactMemZoneArray* rows, int row, int column)
+CContact* BlockCellAt(CContactMemZoneArray* rows, int row, int column)
 {
     if (row < 0 || row >= rows->GetSize() || column < 0)
         return nullptr;
@@ -317,7 +317,7 @@ void CParseTree::AddContactSetBranch(int column, int firstRows, int secondRows, 
         return;
     int n = 0;
     for (int r = secondRows - 1; r >= 0; --r) {
-        CContact* c = CellAt(rows, r, column);
+        CContact* c = BlockCellAt(rows, r, column);
         if (c && c->GetLadderSymbol() != SymbolNone) {
             n = r + 1;
             break;
@@ -327,9 +327,9 @@ void CParseTree::AddContactSetBranch(int column, int firstRows, int secondRows, 
         return;
     bool started = false;
     for (int r = firstRows - 1; r >= n - 1; --r) {
-        CContact* at = CellAt(rows, r, column);
+        CContact* at = BlockCellAt(rows, r, column);
         if (!started) {
-            CContact* before = CellAt(rows, r, column - 1);
+            CContact* before = BlockCellAt(rows, r, column - 1);
             if (r > n - 1 && before && before->GetLadderSymbol() != SymbolNone) {
                 started = true;
                 if (at)

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kTag = "EDR_Convert";
 
-DWORD WordAt(const BYTE* bytes)
+DWORD LittleEndianWord(const BYTE* bytes)
 {
     return static_cast<DWORD>(bytes[0]) | (static_cast<DWORD>(bytes[1]) << 8) | (static_cast<DWORD>(bytes[2]) << 16) |
         (static_cast<DWORD>(bytes[3]) << 24);
@@ -25,15 +25,11 @@ DWORD kr::convert::WordSum(const CByteArray& bytes)
     const BYTE* data = bytes.GetData();
     DWORD sum = 0;
     for (int i = 0; i + 4 <= bytes.GetSize(); i += 4)
-        sum += WordAt(data + i);
+        sum += LittleEndianWord(data + i);
     return sum;
 }
 
-namespace {
-
-CKRMXView* AsView(CView* view) { return static_cast<CKRMXView*>(view); }
-
-} // namespace
+namespace { } // namespace
 
 int CLadderConverter::GetCurrentCapacity(CKRMXView* view)
 {
@@ -58,25 +54,25 @@ int CLadderConverter::GetCurrentCapacity(CKRMXView* view)
 
 void CLadderConverter::RenumSteps(CView* view)
 {
-    if (!view || !AsView(view)->GetDocument())
+    if (!view || !AsKRMXView(view)->GetDocument())
         return;
-    AsView(view)->GetDocument()->m_StepCount = GetCurrentCapacity(AsView(view));
-    AsView(view)->m_StatusRefresh = 1;
+    AsKRMXView(view)->GetDocument()->m_StepCount = GetCurrentCapacity(AsKRMXView(view));
+    AsKRMXView(view)->m_StatusRefresh = 1;
 }
 
 int CLadderConverter::GetSteps(CView* view)
 {
-    if (!view || !AsView(view)->GetDocument())
+    if (!view || !AsKRMXView(view)->GetDocument())
         return -1;
-    return AsView(view)->GetDocument()->m_StepCount;
+    return AsKRMXView(view)->GetDocument()->m_StepCount;
 }
 
 void CLadderConverter::UndoSteps(CView* view, int steps)
 {
-    if (!view || !AsView(view)->GetDocument())
+    if (!view || !AsKRMXView(view)->GetDocument())
         return;
-    AsView(view)->GetDocument()->m_StepCount = steps;
-    AsView(view)->m_StatusRefresh = 1;
+    AsKRMXView(view)->GetDocument()->m_StepCount = steps;
+    AsKRMXView(view)->m_StatusRefresh = 1;
 }
 
 int CLadderConverter::GetAllViewCapacity(CView* view)
@@ -86,7 +82,7 @@ int CLadderConverter::GetAllViewCapacity(CView* view)
     CArray<CKRMXDoc*, CKRMXDoc*> documents;
     if (app)
         app->GetProgramDocuments(documents);
-    CKRMXDoc* own = view ? AsView(view)->GetDocument() : nullptr;
+    CKRMXDoc* own = view ? AsKRMXView(view)->GetDocument() : nullptr;
     bool ownCounted = false;
     int sum = 0;
     for (CKRMXDoc* doc : documents) {

@@ -14,8 +14,6 @@
 #include "Mnemonic.h"
 #include "ParseTree.h"
 
-using namespace kr::convert;
-
 namespace {
 
 constexpr const char* kTag = "EDR_Convert";
@@ -110,6 +108,8 @@ CString CLadderConverter::GetMnemonic(int mode, CArray<CContact*, CContact*>* ce
 bool CLadderConverter::ListOfTree(LadderOperation mode, CParseTree* node, CMnemonicArray& lines, int& open, int& peak,
                                   int* result, CString* text)
 {
+    using namespace kr::convert;
+
     open = 0;
     peak = 0;
     // The subtrees write straight into the one list of the block: each
@@ -329,6 +329,8 @@ CString CLadderConverter::GetInstructionString(const DWORD* word)
 
 int CLadderConverter::OutputLadderBlock(CKRMXView* view, int& first, int& last, std::vector<CString>& lines)
 {
+    using namespace kr::convert;
+
     KR_TRACE_DETAIL(kTag);
     if (!view)
         return kNoDocument;

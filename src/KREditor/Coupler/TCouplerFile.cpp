@@ -18,7 +18,7 @@ constexpr const char* kFileTag = "TLD";
 constexpr int kMinColumns = 3;
 constexpr int kMaxColumns = 1024;
 
-[[noreturn]] void Refuse(CArchive& ar)
+[[noreturn]] void RefuseArchive(CArchive& ar)
 {
     CString file = ar.GetFile() ? ar.GetFile()->GetFilePath() : CString();
     throw CArchiveException(CArchiveException::badSchema, file);
@@ -74,15 +74,15 @@ int CTCoupler::LoadLadderProgram(CKRMXDoc* doc, CArchive& ar)
     CString tag, programName;
     ar >> tag;
     if (tag != kFileTag)
-        Refuse(ar);
+        RefuseArchive(ar);
     ar >> programName;
     ar >> h.columns >> h.continuationCount >> h.nextContinuation >> h.stepCount;
     if (h.columns < kMinColumns || h.columns > kMaxColumns)
-        Refuse(ar);
+        RefuseArchive(ar);
     int count;
     ar >> count;
     if (count < 0 || static_cast<ULONGLONG>(count) > ar.Remaining() / CContactMemZone::MinRecordSize(h.version))
-        Refuse(ar);
+        RefuseArchive(ar);
 
     std::vector<std::unique_ptr<CContactMemZone>> read;
     read.reserve(static_cast<size_t>(count));

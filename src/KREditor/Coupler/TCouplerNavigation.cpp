@@ -33,8 +33,6 @@ const bool g_registered = [] {
     return true;
 }();
 
-CKRMXView* AsView(CView* view) { return static_cast<CKRMXView*>(view); }
-
 // The step of statement i of the document; -1 outside the statements.
 int StepOf(CKRMXDoc* doc, int i)
 {
@@ -47,7 +45,7 @@ int StepOf(CKRMXDoc* doc, int i)
 
 int CTCoupler::GetStepFromRow(int row, CView* view)
 {
-    CKRMXDoc* doc = view ? AsView(view)->GetDocument() : nullptr;
+    CKRMXDoc* doc = view ? AsKRMXView(view)->GetDocument() : nullptr;
     if (!doc || row < 0)
         return 0;
     // A row at or beyond the end has no step: searches end there.
@@ -63,7 +61,7 @@ int CTCoupler::GetStepFromRow(int row, CView* view)
 
 int CTCoupler::GetRowFromStep(int step, CView* view)
 {
-    CKRMXDoc* doc = view ? AsView(view)->GetDocument() : nullptr;
+    CKRMXDoc* doc = view ? AsKRMXView(view)->GetDocument() : nullptr;
     const int count = doc ? doc->GetContactMemZoneSize() : 0;
     for (int i = 0; i < count; ++i) {
         const int here = StepOf(doc, i);
@@ -94,7 +92,7 @@ unsigned long CTCoupler::SearchStepNo(CKRMXDoc* doc, unsigned long step)
 
 int CTCoupler::GetNextBlockRow(int row, CView* view)
 {
-    CKRMXDoc* doc = view ? AsView(view)->GetDocument() : nullptr;
+    CKRMXDoc* doc = view ? AsKRMXView(view)->GetDocument() : nullptr;
     const int count = doc ? doc->GetContactMemZoneSize() : 0;
     if (row >= count - 1)
         return -1;
@@ -237,7 +235,7 @@ int CTCoupler::IsDistination(CKRMXDoc* doc, int column, int row)
 
 void CTCoupler::DrawSearchOrder(CView* v, int mode)
 {
-    auto* view = AsView(v);
+    auto* view = AsKRMXView(v);
     if (!view || view->GetLadderViewKind() == mode)
         return;
     CContactMemZoneArray* list = view->GetLadderViewZoneArray();
@@ -356,7 +354,7 @@ void CTCoupler::SetSearchDisplayPosition(CKRMXView* view, int row)
 
 void CTCoupler::RenewalStatus(CKRMXDoc*, CView* v)
 {
-    auto* view = AsView(v);
+    auto* view = AsKRMXView(v);
     auto* app = GetKRMXApp();
     if (!view || !app)
         return;

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "DialogSupport.h"
 #include "Interface/KRMXApp.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
@@ -14,6 +15,7 @@
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Online/MonitorStatus.h"
+#include "KREditor/Online/OnlineInternal.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
 
@@ -27,24 +29,16 @@ constexpr UINT kAlarmJumpButton = 1470;
 constexpr UINT kAlarmFirstColumnTitle = 4113;
 constexpr int kAlarmColumnWidths[8] = {40, 40, 60, 200, 80, 60, 80, 80};
 
-DownloadInfo* Settings()
-{
-    auto* app = GetKRMXApp();
-    return app ? &app->m_DownloadInfo : nullptr;
-}
-
-QString Text(UINT id) { return kr::ToQString(kr::EditorString(id)); }
-
 } // namespace
 
 CAlarmInfoList::CAlarmInfoList(QWidget* parent)
         : QDialog(parent), m_list(new QTableWidget(this)), m_timer(new QTimer(this))
 {
-    setWindowTitle(Text(kAlarmTitle));
+    setWindowTitle(kr::EditorText(kAlarmTitle));
     m_list->setObjectName("AlarmList"); // control 1419
-    auto* remove = new QPushButton(Text(kAlarmDeleteButton), this);
-    auto* removeAll = new QPushButton(Text(kAlarmDeleteAllButton), this);
-    auto* jump = new QPushButton(Text(kAlarmJumpButton), this);
+    auto* remove = new QPushButton(kr::EditorText(kAlarmDeleteButton), this);
+    auto* removeAll = new QPushButton(kr::EditorText(kAlarmDeleteAllButton), this);
+    auto* jump = new QPushButton(kr::EditorText(kAlarmJumpButton), this);
     remove->setObjectName("Delete");
     removeAll->setObjectName("DeleteAll");
     jump->setObjectName("Jump");
@@ -92,7 +86,7 @@ BOOL CAlarmInfoList::OnInitDialog()
     m_list->setColumnCount(8);
     QStringList titles;
     for (UINT i = 0; i < 8; ++i)
-        titles << Text(kAlarmFirstColumnTitle + i);
+        titles << kr::EditorText(kAlarmFirstColumnTitle + i);
     m_list->setHorizontalHeaderLabels(titles);
     for (int i = 0; i < 8; ++i)
         m_list->setColumnWidth(i, kAlarmColumnWidths[i]);
@@ -109,7 +103,7 @@ BOOL CAlarmInfoList::OnInitDialog()
 void CAlarmInfoList::AlarmInfoUpdata()
 {
     m_list->setRowCount(0);
-    const std::vector<CAlarmRow> rows = AlarmRows(m_pCoupler, Settings());
+    const std::vector<CAlarmRow> rows = AlarmRows(m_pCoupler, kr::online::Settings());
     m_list->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         for (int c = 0; c < 8; ++c) {
@@ -151,14 +145,14 @@ void CAlarmInfoList::OnAlmDel()
     const int row = SelectedRow();
     if (row >= 0 && m_pCustomDLL && m_pCoupler)
         if (const tagALARM_INFO* alarm = m_pCoupler->GetAlarmInfo(row))
-            m_pCustomDLL->DelAlarmInfo(m_pCoupler, Settings(), static_cast<short>(alarm->Words[0]), 0);
+            m_pCustomDLL->DelAlarmInfo(m_pCoupler, kr::online::Settings(), static_cast<short>(alarm->Words[0]), 0);
     AlarmInfoUpdata();
 }
 
 void CAlarmInfoList::OnAlmAllDel()
 {
     if (m_pCustomDLL && m_pCoupler)
-        m_pCustomDLL->DelAlarmInfo(m_pCoupler, Settings(), 0, 1);
+        m_pCustomDLL->DelAlarmInfo(m_pCoupler, kr::online::Settings(), 0, 1);
     AlarmInfoUpdata();
 }
 

@@ -22,6 +22,7 @@
 #include "KREditor/Binding/EntryPoints.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Online/OnlineInternal.h"
+#include "KREditor/Online/OnlineTextIds.h"
 #include "Logger.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
@@ -30,11 +31,7 @@
 
 namespace {
 
-using namespace kr::dialogs::ids;
-
 constexpr const char* kTag = "EDR_BatchMonitor";
-constexpr UINT kBadDevice = 1024;
-constexpr UINT kCommFailed = 1210;
 // Twips of the layout to pixels of a 96 dpi screen.
 int Pixels(int twips) { return twips * 96 / 1440; }
 
@@ -53,6 +50,8 @@ QColor ToColour(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16)
 
 CBatchMonitorDialog::CBatchMonitorDialog(QWidget* parent) : QDialog(parent), m_Page(nullptr)
 {
+    using namespace kr::dialogs::ids;
+
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setModal(false);
     auto* layout = new QVBoxLayout(this);
@@ -192,7 +191,7 @@ void CBatchMonitorDialog::OnCmdSelect()
     }
     CBatchMonitorPage page = m_Page;
     if (page.SetStart(device) != 0) {
-        kr::online::ShowMessage(kBadDevice, MB_ICONSTOP);
+        kr::online::ShowMessage(kr::online::ids::kBadDevice, MB_ICONSTOP);
         return;
     }
     m_Page = page;
@@ -213,7 +212,7 @@ void CBatchMonitorDialog::OnCmdJump()
     // The number is read as the device writes it (octal X, hexadecimal B).
     CBatchMonitorPage page = m_Page;
     if (page.SetStart(m_Page.Start().Device + entered) != 0) {
-        kr::online::ShowMessage(kBadDevice, MB_ICONSTOP);
+        kr::online::ShowMessage(kr::online::ids::kBadDevice, MB_ICONSTOP);
         return;
     }
     m_Page.JumpTo(page.Start().Number);
@@ -436,7 +435,7 @@ void CBatchMonitorDialog::SetReset(int value)
         return;
     // One bit of the value.
     if (m_pCoupler->GetCustomDLL()->OperandBitWrite(m_pCoupler, kr::online::Settings(), text, value, 1) != 0)
-        kr::online::ShowMessage(kCommFailed, MB_ICONSTOP, true);
+        kr::online::ShowMessage(kr::online::kCommFailed, MB_ICONSTOP, true);
 }
 
 QPushButton* CBatchMonitorDialog::Button(int id) const

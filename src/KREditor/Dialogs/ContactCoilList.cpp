@@ -23,14 +23,14 @@
 
 namespace {
 
-using namespace kr::dialogs::ids;
-
 constexpr int kDeviceBytes = 10;
 
 } // namespace
 
 CContactCoilList::CContactCoilList(QWidget* parent) : QDialog(parent)
 {
+    using namespace kr::dialogs::ids;
+
     setWindowTitle(kr::EditorText(contact_coil::kCaption));
     m_device = new QLineEdit(this);
     kr::LimitGbkBytes(m_device, kDeviceBytes);
@@ -103,6 +103,8 @@ void CContactCoilList::InvokeContactCoilList(CKRMXView* view)
 
 void CContactCoilList::OnCmdSearch()
 {
+    using namespace kr::dialogs::ids;
+
     CString device = kr::FromQString(m_device->text());
     if (const UINT refused = kr::lists::CheckSingleDevice(*m_pCoupler->GetCustomDLL(), device)) {
         kr::lists::ShowListMessage(refused, MB_ICONSTOP);

@@ -6,9 +6,9 @@
 
 namespace {
 
-using namespace kr::dialogs::ids;
-
 const bool g_registered = [] {
+    using namespace kr::dialogs::ids;
+
     // clang-format off
     kr::RegisterStringTable(kr::kEditorModule, {
         {kSearchButton, "查找(&S)"},

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kTag = "EDR_DownloadSelProg";
-constexpr UINT IDS_CAPTION = 4333;
+constexpr UINT IDS_SELECT_CAPTION = 4333;
 constexpr UINT IDS_FINISH_OPTION = 4334;
 constexpr UINT IDS_SELECT_ALL = 4335;
 
@@ -25,7 +25,7 @@ constexpr UINT IDS_SELECT_ALL = 4335;
 CDownloadSelProgDlg::CDownloadSelProgDlg(QWidget* parent, CKRMXApp* app)
         : QDialog(parent), m_pApp(app ? app : GetKRMXApp()), m_Package(m_pApp)
 {
-    setWindowTitle(kr::EditorText(IDS_CAPTION));
+    setWindowTitle(kr::EditorText(IDS_SELECT_CAPTION));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
     m_pList = new QTableWidget(0, 5, this);

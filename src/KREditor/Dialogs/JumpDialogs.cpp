@@ -26,8 +26,6 @@
 
 namespace {
 
-using namespace kr::dialogs::ids;
-
 constexpr int kNumberChars = 5;
 
 } // namespace
@@ -36,6 +34,8 @@ constexpr int kNumberChars = 5;
 
 CJumpDlg::CJumpDlg(QWidget* parent) : QDialog(parent)
 {
+    using namespace kr::dialogs::ids;
+
     setWindowTitle(kr::EditorText(jump::kJumpCaption));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     m_list.InsertColumn(0, kr::EditorString(jump::kLabelColumn), LVCFMT_CENTER, 60);
@@ -120,6 +120,8 @@ void CJumpDlg::OnDblclkList()
 
 CBatchJumpDialog::CBatchJumpDialog(QWidget* parent) : QDialog(parent)
 {
+    using namespace kr::dialogs::ids;
+
     setWindowTitle(kr::EditorText(jump::kBatchJumpCaption));
     m_device = new QLabel(this);
     m_number = new QLineEdit(this);
@@ -168,6 +170,8 @@ void CBatchJumpDialog::accept()
 
 CSelectOmDialog::CSelectOmDialog(QWidget* parent) : QDialog(parent)
 {
+    using namespace kr::dialogs::ids;
+
     setWindowTitle(kr::EditorText(jump::kSelectCaption));
     m_devices = new QComboBox(this);
     m_devices->setEditable(true);

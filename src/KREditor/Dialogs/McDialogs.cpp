@@ -21,8 +21,6 @@
 #include "qt/QtText.h"
 #include "Resources.h"
 
-using namespace kr::motion;
-
 namespace {
 
 // Device box and text of each position, in the order of Position. Kept out
@@ -59,6 +57,8 @@ QLineEdit* NumberEdit(int id, QWidget* parent)
 CMcInstructionDialog::CMcInstructionDialog(int kind, CanNetConfig* config, QWidget* parent)
         : QDialog(parent), m_List(kind, config), m_pList(new QTableWidget(this)), m_pNew(new QPushButton(this))
 {
+    using namespace kr::motion;
+
     const int titleIndex = kind == kLinear ? 0 : kind - kByRadius + 1;
     setWindowTitle(kr::EditorText(kListTitle + static_cast<UINT>(std::clamp(titleIndex, 0, 3))));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -142,6 +142,8 @@ CMotionItemDialog::CMotionItemDialog(int kind, CanNetConfig& config, QWidget* pa
           m_pVelocity(NumberEdit(IDC_VELOCITY, this)), m_pAcc(NumberEdit(IDC_ACC, this)),
           m_pDec(NumberEdit(IDC_DEC, this)), m_pJerk(NumberEdit(IDC_JERK, this))
 {
+    using namespace kr::motion;
+
     setWindowTitle(kr::EditorText(m_Rule.IsLinear() ? kLinearTitle : kCircularTitle));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // New items are always numbered by the rule, never typed.
@@ -245,6 +247,8 @@ BOOL CMotionItemDialog::OnInitDialog()
 
 void CMotionItemDialog::ShowForm()
 {
+    using namespace kr::motion;
+
     m_pNumber->setText(QString::number(m_Form.Number));
     m_pGroup->setCurrentIndex(m_Form.Group);
     m_pVelocity->setText(kr::ToQString(m_Form.Velocity));
@@ -268,6 +272,8 @@ void CMotionItemDialog::ShowForm()
 
 void CMotionItemDialog::ReadForm()
 {
+    using namespace kr::motion;
+
     m_Form.Group = std::max(m_pGroup->currentIndex(), 0);
     m_Form.Velocity = kr::FromQString(m_pVelocity->text());
     m_Form.AccTime = kr::FromQString(m_pAcc->text());
@@ -288,6 +294,8 @@ void CMotionItemDialog::ReadForm()
 
 void CMotionItemDialog::OnOK()
 {
+    using namespace kr::motion;
+
     ReadForm();
     const bool saved = m_Rule.Save(m_Form);
     // The checks trim the position texts; the fields show what was checked.

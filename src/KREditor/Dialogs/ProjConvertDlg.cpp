@@ -14,15 +14,13 @@
 #include "qt/QtText.h"
 #include "Resources.h"
 
-namespace {
-
-using namespace kr::dialogs::ids;
-
-} // namespace
+namespace { } // namespace
 
 CProjConvertDlg::CProjConvertDlg(int model, QWidget* parent)
         : QDialog(parent), m_Rule(model), m_Model(model), m_pModels(new QComboBox(this))
 {
+    using namespace kr::dialogs::ids;
+
     setWindowTitle(kr::EditorText(model_convert::kTitle));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_pModels->setObjectName(QString::number(IDC_MODEL));

@@ -13,14 +13,12 @@
 #include "qt/QtText.h"
 #include "Resources.h"
 
-namespace {
-
-using namespace kr::dialogs::ids;
-
-} // namespace
+namespace { } // namespace
 
 CRemarkDlg::CRemarkDlg(CRemarkEdit& model, QWidget* parent) : QDialog(parent), m_model(model)
 {
+    using namespace kr::dialogs::ids;
+
     setWindowTitle(kr::EditorText(remark::kTitle));
     m_output = new QLineEdit(kr::ToQString(model.m_strOutput), this);
     m_output->setReadOnly(true);

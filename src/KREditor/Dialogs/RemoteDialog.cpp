@@ -18,22 +18,16 @@
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Online/OnlineInternal.h"
+#include "KREditor/Online/OnlineTextIds.h"
 #include "Logger.h"
 #include "qt/QtModal.h"
 #include "Resources.h"
 
 namespace {
 
-using namespace kr::dialogs::ids;
-
 constexpr const char* kTag = "EDR_RemoteDialog";
 // Messages of the editor object's tables.
 constexpr UINT kNotSupported = 1682;
-constexpr UINT kCommFailed = 1210;
-
-DownloadInfo* Settings() { return kr::online::Settings(); }
-
-int Show(UINT id, UINT type, bool withNames) { return kr::online::ShowMessage(id, type, withNames); }
 
 constexpr int kChoices[4] = {CRemoteDialog::IDC_RUN, CRemoteDialog::IDC_STOP, CRemoteDialog::IDC_PAUSE,
                              CRemoteDialog::IDC_RESET};
@@ -42,6 +36,8 @@ constexpr int kChoices[4] = {CRemoteDialog::IDC_RUN, CRemoteDialog::IDC_STOP, CR
 
 CRemoteDialog::CRemoteDialog(CKRMXView* view, QWidget* parent) : QDialog(parent), m_pView(view)
 {
+    using namespace kr::dialogs::ids;
+
     setWindowTitle(kr::EditorText(remote::IDS_CAPTION));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
@@ -111,7 +107,7 @@ BOOL CRemoteDialog::OnInitDialog()
     if (!m_pCustomDLL->IsValid(m_pCoupler)) {
         const int result = m_pCustomDLL->DeviceOpen(m_pCoupler);
         if (result != 0) {
-            Show(static_cast<UINT>(m_pCoupler->GetCommOpenError(result)), MB_ICONSTOP, true);
+            kr::online::ShowMessage(static_cast<UINT>(m_pCoupler->GetCommOpenError(result)), MB_ICONSTOP, true);
             End();
             return FALSE;
         }
@@ -127,8 +123,10 @@ BOOL CRemoteDialog::OnInitDialog()
 
 int CRemoteDialog::UpdatePlcStatus()
 {
+    using namespace kr::dialogs::ids;
+
     short mode = 0;
-    if (m_pCustomDLL->GetStatus(m_pCoupler, Settings(), &mode) != 0) {
+    if (m_pCustomDLL->GetStatus(m_pCoupler, kr::online::Settings(), &mode) != 0) {
         m_pTimer->stop();
         m_pExecute->setEnabled(false);
         return 0;
@@ -141,13 +139,15 @@ int CRemoteDialog::UpdatePlcStatus()
 void CRemoteDialog::OnTimer(UINT)
 {
     if (!UpdatePlcStatus())
-        ShowFailure(kCommFailed);
+        ShowFailure(kr::online::kCommFailed);
 }
 
 void CRemoteDialog::OnCmdExecute()
 {
+    using namespace kr::dialogs::ids;
+
     KR_TRACE(kTag);
-    if (Show(remote::kAskExecute, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, false) == IDNO)
+    if (kr::online::ShowMessage(remote::kAskExecute, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, false) == IDNO)
         return;
     int result = 0;
     switch (CheckedChoice()) {
@@ -156,8 +156,8 @@ void CRemoteDialog::OnCmdExecute()
         result = m_pCoupler->ChangePlcStatus(1);
         break;
     case IDC_STOP: result = m_pCoupler->ChangePlcStatus(0); break;
-    case IDC_RESET: result = m_pCustomDLL->Reset(m_pCoupler, Settings()); break;
-    case IDC_PAUSE: Show(kNotSupported, MB_ICONSTOP, false); return;
+    case IDC_RESET: result = m_pCustomDLL->Reset(m_pCoupler, kr::online::Settings()); break;
+    case IDC_PAUSE: kr::online::ShowMessage(kNotSupported, MB_ICONSTOP, false); return;
     default:
         // Nothing chosen: nothing is sent.
         return;
@@ -165,9 +165,9 @@ void CRemoteDialog::OnCmdExecute()
     if (result == 0)
         UpdatePlcStatus();
     else if (result == -3)
-        Show(remote::kRefused, MB_ICONSTOP, false);
+        kr::online::ShowMessage(remote::kRefused, MB_ICONSTOP, false);
     else
-        Show(kCommFailed, MB_ICONSTOP, true);
+        kr::online::ShowMessage(kr::online::kCommFailed, MB_ICONSTOP, true);
 }
 
 void CRemoteDialog::CloseDialog()
@@ -184,7 +184,7 @@ void CRemoteDialog::End()
 
 void CRemoteDialog::ShowFailure(int id)
 {
-    Show(static_cast<UINT>(id), MB_ICONSTOP, true);
+    kr::online::ShowMessage(static_cast<UINT>(id), MB_ICONSTOP, true);
     m_pTimer->stop();
     End();
 }

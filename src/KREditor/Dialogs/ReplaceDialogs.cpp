@@ -21,13 +21,11 @@
 
 namespace {
 
-using namespace kr::dialogs::ids;
-
 constexpr int kOperandBytes = 10;
 constexpr int kStepChars = 6;
-constexpr int kValueChars = 5;
+constexpr int kReplaceValueChars = 5;
 
-QPushButton* Button(QWidget* parent, UINT id, const char* name)
+QPushButton* NewReplaceButton(QWidget* parent, UINT id, const char* name)
 {
     auto* button = new QPushButton(kr::EditorText(id), parent);
     button->setObjectName(name);
@@ -55,6 +53,8 @@ QLineEdit* StepEdit(QWidget* parent, const char* name)
 // The scope of a run: every step, or the steps between two numbers.
 QGroupBox* ScopeGroup(QWidget* parent, QRadioButton*& all, QRadioButton*& range, QLineEdit*& first, QLineEdit*& last)
 {
+    using namespace kr::dialogs::ids;
+
     auto* group = new QGroupBox(kr::EditorText(replace_windows::kScopeGroup), parent);
     all = new QRadioButton(kr::EditorText(replace_windows::kAllSteps), group);
     all->setObjectName("all");
@@ -92,15 +92,17 @@ void CReplaceConfirm::MoveBeside(CKRMXView* view, const kr::replace::CellPlace& 
 
 CContactAllReplace::CContactAllReplace(QWidget* parent) : QDialog(parent)
 {
+    using namespace kr::dialogs::ids;
+
     setObjectName("ContactReplace");
     setWindowTitle(kr::EditorText(replace_windows::kContactCaption));
     m_device = OperandEdit(this, "device");
     m_confirm = new QCheckBox(kr::EditorText(replace_windows::kConfirmEach), this);
     m_confirm->setObjectName("confirm");
     m_confirm->setChecked(true);
-    m_replace = Button(this, replace_windows::kReplaceButton, "replace");
+    m_replace = NewReplaceButton(this, replace_windows::kReplaceButton, "replace");
     m_replace->setDefault(true);
-    QPushButton* close = Button(this, replace_windows::kCloseButton, "close");
+    QPushButton* close = NewReplaceButton(this, replace_windows::kCloseButton, "close");
 
     auto* fields = new QHBoxLayout;
     fields->addWidget(new QLabel(kr::EditorText(replace_windows::kDeviceLabel), this));
@@ -143,6 +145,8 @@ void CContactAllReplace::OnCmdReplace()
 
 COmReplaceDlg::COmReplaceDlg(QWidget* parent) : QDialog(parent)
 {
+    using namespace kr::dialogs::ids;
+
     setObjectName("OperandReplace");
     setWindowTitle(kr::EditorText(replace_windows::kOperandCaption));
     m_sourceStart = OperandEdit(this, "sourceStart");
@@ -155,9 +159,9 @@ COmReplaceDlg::COmReplaceDlg(QWidget* parent) : QDialog(parent)
     m_moveComments->setObjectName("moveComments");
     m_moveComments->setChecked(true);
     QGroupBox* scope = ScopeGroup(this, m_all, m_range, m_first, m_last);
-    m_replace = Button(this, replace_windows::kReplaceButton, "replace");
+    m_replace = NewReplaceButton(this, replace_windows::kReplaceButton, "replace");
     m_replace->setDefault(true);
-    QPushButton* close = Button(this, replace_windows::kCloseButton, "close");
+    QPushButton* close = NewReplaceButton(this, replace_windows::kCloseButton, "close");
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(kr::EditorText(replace_windows::kSourceStartLabel), this), 0, 0);
@@ -208,6 +212,8 @@ void COmReplaceDlg::OnCmdReplace()
 
 CIX_ReplaceDlg::CIX_ReplaceDlg(QWidget* parent) : QDialog(parent)
 {
+    using namespace kr::dialogs::ids;
+
     setObjectName("IndexReplace");
     setWindowTitle(kr::EditorText(replace_windows::kIndexCaption));
     auto* values = new QGroupBox(kr::EditorText(replace_windows::kValuesGroup), this);
@@ -217,14 +223,14 @@ CIX_ReplaceDlg::CIX_ReplaceDlg(QWidget* parent) : QDialog(parent)
         m_labels[i]->setMinimumWidth(40);
         m_values[i] = new QLineEdit(values);
         m_values[i]->setObjectName(QString("value%1").arg(i));
-        m_values[i]->setMaxLength(kValueChars);
+        m_values[i]->setMaxLength(kReplaceValueChars);
         m_values[i]->installEventFilter(this);
         // Two columns of four, read top to bottom, then the next column.
         grid->addWidget(m_labels[i], i % 4, (i / 4) * 2);
         grid->addWidget(m_values[i], i % 4, (i / 4) * 2 + 1);
     }
-    m_up = Button(values, replace_windows::kPageUp, "up");
-    m_down = Button(values, replace_windows::kPageDown, "down");
+    m_up = NewReplaceButton(values, replace_windows::kPageUp, "up");
+    m_down = NewReplaceButton(values, replace_windows::kPageDown, "down");
     auto* paging = new QHBoxLayout;
     paging->addStretch();
     paging->addWidget(m_up);
@@ -233,9 +239,9 @@ CIX_ReplaceDlg::CIX_ReplaceDlg(QWidget* parent) : QDialog(parent)
     QGroupBox* scope = ScopeGroup(this, m_all, m_range, m_first, m_last);
     m_confirm = new QCheckBox(kr::EditorText(replace_windows::kConfirmEach), this);
     m_confirm->setObjectName("confirm");
-    m_ok = Button(this, replace_windows::kReplaceButton, "ok");
+    m_ok = NewReplaceButton(this, replace_windows::kReplaceButton, "ok");
     m_ok->setDefault(true);
-    QPushButton* cancel = Button(this, replace_windows::kCancelButton, "cancel");
+    QPushButton* cancel = NewReplaceButton(this, replace_windows::kCancelButton, "cancel");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

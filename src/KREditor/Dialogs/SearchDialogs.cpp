@@ -18,10 +18,10 @@
 
 namespace {
 
-using namespace kr::dialogs::ids;
-
-QPushButton* Button(QWidget* parent, UINT id)
+QPushButton* NewSearchButton(QWidget* parent, UINT id)
 {
+    using namespace kr::dialogs::ids;
+
     auto* button = new QPushButton(kr::EditorText(id), parent);
     button->setObjectName(id == search::kSearch ? "search" : "close");
     button->setAutoDefault(false);
@@ -34,6 +34,8 @@ QPushButton* Button(QWidget* parent, UINT id)
 
 COperandSearchJumpDlg::COperandSearchJumpDlg(QWidget* parent) : QDialog(parent)
 {
+    using namespace kr::dialogs::ids;
+
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("OperandSearch");
     m_text = new QLineEdit(this);
@@ -50,9 +52,9 @@ COperandSearchJumpDlg::COperandSearchJumpDlg(QWidget* parent) : QDialog(parent)
     m_current->setChecked(true);
     m_exact = new QCheckBox(kr::EditorText(search::kExact), this);
     m_exact->setObjectName("exact");
-    m_search = Button(this, search::kSearch);
+    m_search = NewSearchButton(this, search::kSearch);
     m_search->setDefault(true);
-    QPushButton* close = Button(this, search::kClose);
+    QPushButton* close = NewSearchButton(this, search::kClose);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(kr::EditorText(search::kTextLabel), this), 0, 0);
@@ -137,6 +139,8 @@ void COperandSearchJumpDlg::showEvent(QShowEvent* event)
 
 CSearchCmdJumpDlg::CSearchCmdJumpDlg(QWidget* parent) : QDialog(parent)
 {
+    using namespace kr::dialogs::ids;
+
     setWindowTitle(kr::EditorText(CInstructionSearch::kCaption));
     setObjectName("InstructionSearch");
     m_text = new QLineEdit(this);
@@ -147,9 +151,9 @@ CSearchCmdJumpDlg::CSearchCmdJumpDlg(QWidget* parent) : QDialog(parent)
     m_step->setMaxLength(CInstructionSearch::kStepLimit);
     m_step->setText("0");
     m_step->setEnabled(false);
-    m_search = Button(this, search::kSearch);
+    m_search = NewSearchButton(this, search::kSearch);
     m_search->setDefault(true);
-    QPushButton* close = Button(this, search::kClose);
+    QPushButton* close = NewSearchButton(this, search::kClose);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(kr::EditorText(search::kTextLabel), this), 0, 0);

@@ -15,14 +15,12 @@
 #include "qt/QtText.h"
 #include "Resources.h"
 
-namespace {
-
-using namespace kr::dialogs::ids;
-
-} // namespace
+namespace { } // namespace
 
 CSearchStepNumDlg::CSearchStepNumDlg(QWidget* parent) : QDialog(parent)
 {
+    using namespace kr::dialogs::ids;
+
     setWindowTitle(kr::EditorText(step_search::kCaption));
     m_edit = new QLineEdit(this);
     m_edit->setMaxLength(CStepSearch::kFieldLimit);

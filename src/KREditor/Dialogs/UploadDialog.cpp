@@ -21,7 +21,7 @@
 namespace {
 
 constexpr const char* kTag = "EDR_UploadDialog";
-constexpr UINT IDS_CAPTION = 4339;
+constexpr UINT IDS_UPLOAD_CAPTION = 4339;
 constexpr UINT IDS_NAME = 4340;
 constexpr UINT IDS_FOLDER = 4341;
 constexpr UINT IDS_BROWSE = 4342;
@@ -31,7 +31,7 @@ constexpr UINT IDS_PICK_FOLDER = 4343;
 
 CUploadDialog::CUploadDialog(CUploadRun& run, QWidget* parent) : QDialog(parent), m_run(run)
 {
-    setWindowTitle(kr::EditorText(IDS_CAPTION));
+    setWindowTitle(kr::EditorText(IDS_UPLOAD_CAPTION));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;

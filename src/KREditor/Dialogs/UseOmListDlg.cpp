@@ -26,18 +26,18 @@
 
 namespace {
 
-using namespace kr::dialogs::ids;
-
-constexpr int kDeviceBytes = 10;
+constexpr int kOperandDeviceBytes = 10;
 constexpr int kDefaultCount = 16;
 
 } // namespace
 
 CUseOmListDlg::CUseOmListDlg(QWidget* parent) : QDialog(parent)
 {
+    using namespace kr::dialogs::ids;
+
     setWindowTitle(kr::EditorText(operand_use::kCaption));
     m_device = new QLineEdit(this);
-    kr::LimitGbkBytes(m_device, kDeviceBytes);
+    kr::LimitGbkBytes(m_device, kOperandDeviceBytes);
     m_count = new QLineEdit(QString::number(kDefaultCount), this);
     m_count->setMaxLength(6);
     m_count->setValidator(new QIntValidator(0, kr::lists::kMaxRun, m_count));
@@ -110,6 +110,8 @@ void CUseOmListDlg::OnChkAll() { m_count->setEnabled(!m_all->isChecked()); }
 
 void CUseOmListDlg::OnCmdSearch()
 {
+    using namespace kr::dialogs::ids;
+
     kr::lists::UseListRequest request;
     request.device = kr::FromQString(m_device->text());
     bool isNumber = false;

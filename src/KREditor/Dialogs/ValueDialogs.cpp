@@ -26,22 +26,20 @@
 #include "qt/QtText.h"
 #include "Resources.h"
 
-using namespace kr::online;
-
 namespace {
-
-using namespace kr::dialogs::ids;
 
 constexpr int kOperandChars = 10;
 constexpr int kCountChars = 5;
 constexpr int kValueChars = 20;
 constexpr int kStringChars = 256;
 
-QString Text(UINT id) { return kr::ToQString(kr::EditorString(id)); }
-
 CString Field(QLineEdit* edit) { return kr::FromQString(edit->text()).Trim(); }
 
-void Show(UINT id, bool withAppNames = false) { ShowMessage(id, MB_ICONERROR, withAppNames); }
+void ShowError(UINT id, bool withAppNames = false)
+{
+    using namespace kr::online;
+    ShowMessage(id, MB_ICONERROR, withAppNames);
+}
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, int bytes)
 {
@@ -83,7 +81,9 @@ CSetResetDialog::CSetResetDialog(QWidget* parent)
           m_count(NewEdit(this, "Count", kCountChars)), m_set(new QRadioButton("SET", this)),
           m_reset(new QRadioButton("RESET", this)), m_result(new QLabel(this))
 {
-    setWindowTitle(Text(value::kSetResetTitle));
+    using namespace kr::dialogs::ids;
+
+    setWindowTitle(kr::EditorText(value::kSetResetTitle));
     m_set->setObjectName("Set");
     m_reset->setObjectName("Reset");
     m_result->setObjectName("Result");
@@ -91,12 +91,12 @@ CSetResetDialog::CSetResetDialog(QWidget* parent)
     auto* group = new QButtonGroup(this);
     group->addButton(m_set);
     group->addButton(m_reset);
-    auto* execute = new QPushButton(Text(value::kExecuteButton), this);
+    auto* execute = new QPushButton(kr::EditorText(value::kExecuteButton), this);
     execute->setObjectName("Execute");
     execute->setDefault(true);
     auto* form = new QFormLayout;
-    form->addRow(Text(value::kOperandLabel), m_operand);
-    form->addRow(Text(value::kCountLabel), m_count);
+    form->addRow(kr::EditorText(value::kOperandLabel), m_operand);
+    form->addRow(kr::EditorText(value::kCountLabel), m_count);
     auto* radios = new QHBoxLayout;
     radios->addWidget(m_set);
     radios->addWidget(m_reset);
@@ -192,23 +192,25 @@ int CSetResetDialog::getCurVal()
 
 void CSetResetDialog::OnCmdExecute()
 {
+    using namespace kr::online;
+
     bool numeric = false;
     const int count = m_count->text().trimmed().toInt(&numeric);
     if (!numeric) {
-        Show(kBadOperand);
+        ShowError(kBadOperand);
         m_count->setFocus();
         return;
     }
     CSetResetWrite write(m_pCoupler);
     const WriteRefusal refused = write.Check(Field(m_operand), count, m_set->isChecked());
     if (refused.Message) {
-        Show(refused.Message);
+        ShowError(refused.Message);
         (refused.Field == WriteField::Count ? m_count : m_operand)->setFocus();
         return;
     }
-    m_result->setText(Text(kWriteStarted));
+    m_result->setText(kr::EditorText(kWriteStarted));
     if (write.Write() != 0) {
-        Show(kCommFailed, true);
+        ShowError(kCommFailed, true);
         m_result->clear();
         return;
     }
@@ -238,20 +240,23 @@ void CSetResetDialog::CloseDialog() { done(QDialog::Rejected); }
 
 CChangeValueDialog::CChangeValueDialog(QWidget* parent)
         : QDialog(parent), m_operand(NewEdit(this, "Operand", kOperandChars)),
-          m_value(NewEdit(this, "Value", kValueChars)), m_wide(new QCheckBox(Text(value::kWideLabel), this)),
-          m_float(new QCheckBox(Text(value::kFloatLabel), this)), m_result(new QLabel(this))
+          m_value(NewEdit(this, "Value", kValueChars)),
+          m_wide(new QCheckBox(kr::EditorText(kr::dialogs::ids::value::kWideLabel), this)),
+          m_float(new QCheckBox(kr::EditorText(kr::dialogs::ids::value::kFloatLabel), this)), m_result(new QLabel(this))
 {
-    setWindowTitle(Text(value::kChangeValueTitle));
+    using namespace kr::dialogs::ids;
+
+    setWindowTitle(kr::EditorText(value::kChangeValueTitle));
     m_wide->setObjectName("Wide");
     m_float->setObjectName("Float");
     m_result->setObjectName("Result");
     m_result->setMinimumWidth(200);
-    auto* change = new QPushButton(Text(value::kChangeButton), this);
+    auto* change = new QPushButton(kr::EditorText(value::kChangeButton), this);
     change->setObjectName("Change");
     change->setDefault(true);
     auto* form = new QFormLayout;
-    form->addRow(Text(value::kOperandLabel), m_operand);
-    form->addRow(Text(value::kValueLabel), m_value);
+    form->addRow(kr::EditorText(value::kOperandLabel), m_operand);
+    form->addRow(kr::EditorText(value::kValueLabel), m_value);
     auto* options = new QHBoxLayout;
     options->addWidget(m_wide);
     options->addWidget(m_float);
@@ -301,21 +306,23 @@ void CChangeValueDialog::OnChkFloatChange() { m_wide->setEnabled(!m_float->isChe
 
 void CChangeValueDialog::OnCmdChange()
 {
+    using namespace kr::online;
+
     CValueWrite write(m_pCoupler);
     const int width = m_float->isChecked() ? 2 : m_wide->isChecked() ? 1 : 0;
     const WriteRefusal refused = write.Check(Field(m_operand), Field(m_value), width);
     if (refused.Message) {
-        Show(refused.Message);
+        ShowError(refused.Message);
         (refused.Field == WriteField::Value ? m_value : m_operand)->setFocus();
         return;
     }
-    m_result->setText(Text(kWriteStarted));
+    m_result->setText(kr::EditorText(kWriteStarted));
     if (write.Write() != 0) {
         m_result->clear();
-        Show(kCommFailed, true);
+        ShowError(kCommFailed, true);
         return;
     }
-    m_result->setText(Text(kValueWritten));
+    m_result->setText(kr::EditorText(kValueWritten));
     m_operand->setFocus();
 }
 
@@ -325,12 +332,15 @@ void CChangeValueDialog::CloseDialog() { done(QDialog::Rejected); }
 
 CBatchStringDialog::CBatchStringDialog(QWidget* parent)
         : QDialog(parent), m_text(new QLineEdit(this)), m_length(new QLabel(this)),
-          m_noZero(new QCheckBox(Text(value::kNoZeroLabel), this)), m_odd(new QCheckBox(Text(value::kOddLabel), this)),
-          m_mbcs(new QRadioButton(Text(value::kMbcsLabel), this)),
-          m_unicode(new QRadioButton(Text(value::kUnicodeLabel), this)),
-          m_write(new QPushButton(Text(value::kExecuteButton), this))
+          m_noZero(new QCheckBox(kr::EditorText(kr::dialogs::ids::value::kNoZeroLabel), this)),
+          m_odd(new QCheckBox(kr::EditorText(kr::dialogs::ids::value::kOddLabel), this)),
+          m_mbcs(new QRadioButton(kr::EditorText(kr::dialogs::ids::value::kMbcsLabel), this)),
+          m_unicode(new QRadioButton(kr::EditorText(kr::dialogs::ids::value::kUnicodeLabel), this)),
+          m_write(new QPushButton(kr::EditorText(kr::dialogs::ids::value::kExecuteButton), this))
 {
-    setWindowTitle(Text(value::kStringTitle));
+    using namespace kr::dialogs::ids;
+
+    setWindowTitle(kr::EditorText(value::kStringTitle));
     m_text->setObjectName("Text");
     m_text->setMaxLength(kStringChars);
     m_length->setObjectName("Length");
@@ -339,7 +349,7 @@ CBatchStringDialog::CBatchStringDialog(QWidget* parent)
     m_mbcs->setObjectName("Multibyte");
     m_unicode->setObjectName("Unicode");
     m_write->setObjectName("Write");
-    auto* read = new QPushButton(Text(value::kReadButton), this);
+    auto* read = new QPushButton(kr::EditorText(value::kReadButton), this);
     read->setObjectName("Read");
     auto* forms = new QButtonGroup(this);
     forms->addButton(m_mbcs);
@@ -390,6 +400,8 @@ BOOL CBatchStringDialog::OnInitDialog()
 
 int CBatchStringDialog::GetStringLength()
 {
+    using namespace kr::online;
+
     CStringWrite form(m_pCoupler, m_operand);
     form.Unicode = m_unicode->isChecked();
     form.NoTerminator = m_noZero->isChecked();
@@ -400,6 +412,8 @@ int CBatchStringDialog::GetStringLength()
 
 void CBatchStringDialog::DisplayLength()
 {
+    using namespace kr::online;
+
     CString text;
     text.Format(kr::EditorString(kStringLength).GetString(), GetStringLength());
     m_length->setText(kr::ToQString(text));
@@ -420,12 +434,14 @@ void CBatchStringDialog::OnRdoUnicode()
 
 void CBatchStringDialog::OnCmdRead()
 {
+    using namespace kr::online;
+
     CStringWrite transfer(m_pCoupler, m_operand);
     transfer.Unicode = m_unicode->isChecked();
     transfer.OddStart = m_odd->isChecked() && !transfer.Unicode;
     CString text;
     if (const UINT failed = transfer.Read(text)) {
-        Show(failed, failed == kCommFailed);
+        ShowError(failed, failed == kCommFailed);
         return;
     }
     m_text->setText(kr::ToQString(text));
@@ -435,12 +451,14 @@ void CBatchStringDialog::OnCmdRead()
 
 void CBatchStringDialog::OnCmdExecute()
 {
+    using namespace kr::online;
+
     CStringWrite transfer(m_pCoupler, m_operand);
     transfer.Unicode = m_unicode->isChecked();
     transfer.NoTerminator = m_noZero->isChecked();
     transfer.OddStart = m_odd->isChecked() && !transfer.Unicode;
     if (const UINT failed = transfer.Write(kr::FromQString(m_text->text()))) {
-        Show(failed, failed == kCommFailed);
+        ShowError(failed, failed == kCommFailed);
         return;
     }
     accept();

@@ -7,22 +7,28 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
-using namespace kr::draw;
-
 namespace {
 
 // The outline stroked again one pixel outside the box's right and bottom edges.
 void RightAndBottomShadow(CDC* dc, const CRect& box)
 {
+    using namespace kr::draw;
+
     Line(dc, box.right, box.bottom, box.right, box.top);
     Line(dc, box.right, box.bottom, box.left, box.bottom);
 }
 
-void BottomShadow(CDC* dc, const CRect& box) { Line(dc, box.right, box.bottom, box.left, box.bottom); }
+void BottomShadow(CDC* dc, const CRect& box)
+{
+    using namespace kr::draw;
+    Line(dc, box.right, box.bottom, box.left, box.bottom);
+}
 
 // The middle parts of a wide box on paper: top and bottom edges only.
 void OpenEdges(CDC* dc, const CRect& box)
 {
+    using namespace kr::draw;
+
     Line(dc, box.left, box.top, box.right, box.top);
     Line(dc, box.left, box.bottom - 1, box.right, box.bottom - 1);
     Line(dc, box.left, box.bottom, box.right, box.bottom);
@@ -31,6 +37,8 @@ void OpenEdges(CDC* dc, const CRect& box)
 // White pixels turn into the colour, and the colour back into white.
 void Invert(CDC* dc, const CRect& box, COLORREF color)
 {
+    using namespace kr::draw;
+
     CSelectedBrush brush(dc, color ^ 0xFFFFFF);
     dc->PatBlt(box.left, box.top, box.Width(), box.Height(), PATINVERT);
 }
@@ -39,6 +47,8 @@ void Invert(CDC* dc, const CRect& box, COLORREF color)
 
 void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CContact* element)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     if (!dc || !view || !element)
         return;
@@ -49,7 +59,7 @@ void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CCon
     const CDisplaySettings display = Display();
     const int k = display.DisplayComment ? 6 : 1;
     const int symbol = element->GetLadderSymbol();
-    const int printing = AsView(view)->m_PrintLayout;
+    const int printing = AsKRMXView(view)->m_PrintLayout;
     const CString text = ElementText(element);
 
     switch (symbol) {
@@ -157,7 +167,7 @@ void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CCon
     };
     writeText();
 
-    if (AsView(view)->GetViewMode() != 0) {
+    if (AsKRMXView(view)->GetViewMode() != 0) {
         if (symbol == SymbolCompare && element->GetCmpVal() == 1) {
             CKeptTextState kept(dc);
             {
@@ -205,6 +215,8 @@ void CTCoupler::DrawDataInstruction(CDC* dc, CView* view, CRect rect, int&, CCon
 
 void CTCoupler::DrawDataMCRInstruction(CDC* dc, CView*, CRect rect, unsigned long color)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     CPen pen(PS_SOLID, 1, static_cast<COLORREF>(color));
     CPen* old = dc->SelectObject(&pen);

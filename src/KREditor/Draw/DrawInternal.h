@@ -38,8 +38,6 @@ inline CDisplaySettings Display()
     return d;
 }
 
-inline CKRMXView* AsView(CView* view) { return static_cast<CKRMXView*>(view); }
-
 // Bit b of a 32-bit value; a bit number outside the value is never set.
 inline bool BitSet(DWORD value, int bit) { return bit >= 0 && bit < 32 && ((value >> bit) & 1) != 0; }
 

@@ -8,8 +8,6 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
-using namespace kr::draw;
-
 namespace {
 
 bool IsTimer(const tagOPERAND_INFO& info) { return info.Device == "T" || info.Device == "ST"; }
@@ -48,6 +46,8 @@ bool ContactOn(int symbol, DWORD value, DWORD previous)
 
 void CTCoupler::DrawElement(CDC* dc, CView* view, CRect rect, int& column, CContact* element)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     if (!dc || !view || !element)
         return;
@@ -56,8 +56,8 @@ void CTCoupler::DrawElement(CDC* dc, CView* view, CRect rect, int& column, CCont
     int commentHeight = 0;
     int upperExtension = 0;
     if (display.DisplayComment) {
-        commentHeight = AsView(view)->m_CommentBytes == 16 ? H / 2 : H;
-        upperExtension = AsView(view)->m_CharHeight * display.UpperTextLines + 2;
+        commentHeight = AsKRMXView(view)->m_CommentBytes == 16 ? H / 2 : H;
+        upperExtension = AsKRMXView(view)->m_CharHeight * display.UpperTextLines + 2;
     }
     DrawBranch(dc, rect, element, commentHeight, upperExtension);
 
@@ -73,12 +73,14 @@ void CTCoupler::DrawElement(CDC* dc, CView* view, CRect rect, int& column, CCont
         DrawHorizontalLine(dc, rect, element);
     else if (symbol == SymbolContinue || symbol == SymbolContinueFirst)
         DrawContinuationLine(dc, rect, element);
-    else if ((symbol == SymbolOutBoxClosing || symbol == SymbolOutBoxLast) && AsView(view)->m_PrintLayout == 1)
+    else if ((symbol == SymbolOutBoxClosing || symbol == SymbolOutBoxLast) && AsKRMXView(view)->m_PrintLayout == 1)
         DrawDataInstruction(dc, view, rect, column, element);
 }
 
 void CTCoupler::DrawBranch(CDC* dc, CRect rect, CContact* element, int commentHeight, int upperExtension)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     const int cy = (rect.top + rect.bottom) / 2;
     const UINT branch = element->GetBranch();
@@ -90,15 +92,23 @@ void CTCoupler::DrawBranch(CDC* dc, CRect rect, CContact* element, int commentHe
 
 void CTCoupler::DrawHorizontalLine(CDC* dc, CRect rect, CContact*)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     const int cy = (rect.top + rect.bottom) / 2;
     Line(dc, rect.left, cy, rect.right, cy);
 }
 
-void CTCoupler::DrawVerticalLine(CDC*, CRect, CContact*) { KR_TRACE_DETAIL(kDrawTag); }
+void CTCoupler::DrawVerticalLine(CDC*, CRect, CContact*)
+{
+    using namespace kr::draw;
+    KR_TRACE_DETAIL(kDrawTag);
+}
 
 void CTCoupler::DrawContinuationLine(CDC* dc, CRect rect, CContact* element)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     const int L = rect.left, R = rect.right;
     const int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
@@ -123,6 +133,8 @@ void CTCoupler::DrawContinuationLine(CDC* dc, CRect rect, CContact* element)
 
 void CTCoupler::DrawContact(CDC* dc, CView* view, CRect rect, CContact* element)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     const int L = rect.left, T = rect.top, R = rect.right;
     const int W = rect.Width(), H = rect.Height();
@@ -131,7 +143,7 @@ void CTCoupler::DrawContact(CDC* dc, CView* view, CRect rect, CContact* element)
     const int symbol = element->GetLadderSymbol();
     const CDisplaySettings display = Display();
 
-    if (AsView(view)->GetViewMode() != 0) {
+    if (AsKRMXView(view)->GetViewMode() != 0) {
         const bool on = ContactOn(symbol, element->GetMonitorValue(), element->GetMonitorOldValue());
         CBrush fill(on ? display.MonitorOnColor : WindowColor());
         dc->FillRect(CRect(cx - dx + 1, cy - dy, cx + dx, cy + dy + 1), &fill);
@@ -166,6 +178,8 @@ void CTCoupler::DrawContact(CDC* dc, CView* view, CRect rect, CContact* element)
 
 void CTCoupler::DrawCoil(CDC* dc, CView* view, CRect rect, CContact* element)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     const int L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
     const int W = rect.Width(), H = rect.Height();
@@ -191,7 +205,7 @@ void CTCoupler::DrawCoil(CDC* dc, CView* view, CRect rect, CContact* element)
     if (parsed && IsTimer(info))
         Binding().GetTimerInfo(&resolution, &unit, symbol);
 
-    const bool monitoring = AsView(view)->GetViewMode() != 0;
+    const bool monitoring = AsKRMXView(view)->GetViewMode() != 0;
     COLORREF oldText = dc->GetTextColor();
     if (monitoring) {
         const bool on = element->GetMonitorValue() != 0;

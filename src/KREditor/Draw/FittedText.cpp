@@ -10,8 +10,6 @@
 #include "Logger.h"
 #include "Registry.h"
 
-using namespace kr::draw;
-
 namespace {
 
 constexpr int kCommentLineBytes = 8;
@@ -73,6 +71,8 @@ void TextOutAtSize(CTCoupler* coupler, CDC* dc, int x, int y, const CString& tex
 void WriteText(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, int width, int size, int selected,
                int bkMode)
 {
+    using namespace kr::draw;
+
     dc->SetBkMode(bkMode);
     if (bkMode == OPAQUE) {
         dc->SetBkColor(WindowColor());
@@ -87,6 +87,8 @@ void WriteText(CTCoupler* coupler, CDC* dc, int x, int y, const CString& text, i
 
 int CTCoupler::GetAdjustedFont(CDC* dc, CString text, int width)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     int selected = 0;
     return FitText(this, dc, text, width, selected);
@@ -94,6 +96,8 @@ int CTCoupler::GetAdjustedFont(CDC* dc, CString text, int width)
 
 void CTCoupler::DrawTextByAdjustedFont(CDC* dc, int x, int y, CString text, int width, int size, int bkMode)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     int selected = 0;
     if (size <= 0)
@@ -238,19 +242,23 @@ kr::draw::CFittedFont::~CFittedFont()
 
 int CTCoupler::IsLeadByte(CString text, int index)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     return LeadByteAt(text, index) ? 1 : 0;
 }
 
 void CTCoupler::DrawComment(CDC* dc, CView* view, CRect rect, CString key)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     if (!dc || !view)
         return;
     const CString comment = GetComment(key, 1);
     if (comment.IsEmpty())
         return;
-    const int shownBytes = AsView(view)->m_CommentBytes;
+    const int shownBytes = AsKRMXView(view)->m_CommentBytes;
     const int length = comment.GetLength();
 
     // Lines of 8 bytes, 7 where the eighth byte would start a double-byte
@@ -282,6 +290,8 @@ void CTCoupler::DrawComment(CDC* dc, CView* view, CRect rect, CString key)
 
 void CTCoupler::DrawComment(CDC* dc, CView* view, CRect rect, CContact* element)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     if (!element || element->GetOperand().IsEmpty())
         return;

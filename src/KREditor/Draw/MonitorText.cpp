@@ -8,8 +8,6 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 
-using namespace kr::draw;
-
 namespace {
 
 CString Binary(DWORD value, int bits)
@@ -55,6 +53,8 @@ CString OnOff(bool on) { return on ? "ON" : "OFF"; }
 
 CString CTCoupler::GetMonitorValueString(CView* view, CContact* element)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     if (!view || !element)
         return CString();
@@ -62,7 +62,7 @@ CString CTCoupler::GetMonitorValueString(CView* view, CContact* element)
     if (GetMonitorDevice(element->GetOperand(), &info).IsEmpty())
         return CString();
     const DWORD value = element->GetMonitorValue();
-    const int radix = AsView(view)->m_MonitorRadix;
+    const int radix = AsKRMXView(view)->m_MonitorRadix;
 
     if (element->GetFvalflag() == 1) {
         float f;
@@ -113,6 +113,8 @@ CString CTCoupler::GetMonitorValueString(CView* view, CContact* element)
 
 CString CTCoupler::GetMonitorValueString(CView* view, int index)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     if (index < 0 || index >= m_Online.m_MonitorEntries.GetSize())
         return CString();

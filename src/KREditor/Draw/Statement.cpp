@@ -12,8 +12,6 @@
 #include "KREditor/Model/ContactMemZone.h"
 #include "Logger.h"
 
-using namespace kr::draw;
-
 namespace {
 
 CTCoupler* Coupler(CKRMXView* view)
@@ -22,7 +20,7 @@ CTCoupler* Coupler(CKRMXView* view)
     return doc ? doc->GetCoupler() : nullptr;
 }
 
-CString LabelComment(CTCoupler* coupler, const CString& key)
+CString LabelCommentOf(CTCoupler* coupler, const CString& key)
 {
     return key.IsEmpty() || !coupler ? CString() : coupler->GetComment(key, 0);
 }
@@ -41,6 +39,8 @@ void BlockLines(CStringArray* lines, const CString& inlineComment, const CString
 // A grey box with a one-pixel shadow right and below, and its lines of text.
 void DrawTextBox(CDC* dc, const CRect& box, COLORREF color, const CStringArray& lines, int lineHeight)
 {
+    using namespace kr::draw;
+
     {
         CSelectedBrush brush(dc, color);
         dc->Rectangle(box);
@@ -56,6 +56,8 @@ void DrawTextBox(CDC* dc, const CRect& box, COLORREF color, const CStringArray& 
 // and mode are put back afterwards.
 void TextOutOpaque(CDC* dc, int x, int y, const CString& text, COLORREF back, COLORREF fore)
 {
+    using namespace kr::draw;
+
     CKeptTextState kept(dc);
     dc->SetBkMode(OPAQUE);
     dc->SetBkColor(back);
@@ -117,6 +119,8 @@ struct CStatementForm {
 void DrawStatement(CContactMemZone* statement, CDC* dc, CKRMXView* view, unsigned long y, int first, int last,
                    CStatementForm form)
 {
+    using namespace kr::draw;
+
     CTCoupler* coupler = Coupler(view);
     const CDisplaySettings display = Display();
     const int columns = view->GetDocument()->GetColumns();
@@ -125,7 +129,7 @@ void DrawStatement(CContactMemZone* statement, CDC* dc, CKRMXView* view, unsigne
     const int P = view->GetLineHeight(0);
     const bool leftPage = first == 0;
     const CString key = statement->GetKeyString();
-    const CString labelComment = LabelComment(coupler, key);
+    const CString labelComment = LabelCommentOf(coupler, key);
     const CString inlineComment = statement->GetInlineComment();
 
     if (!inlineComment.IsEmpty() || !labelComment.IsEmpty()) {
@@ -241,6 +245,8 @@ private:
 
 void CContactMemZone::DrawContactMemZone2(CDC* dc, CKRMXView* view, unsigned long y, int firstColumn, int lastColumn)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     if (!dc || !view || !view->GetDocument())
         return;
@@ -250,6 +256,8 @@ void CContactMemZone::DrawContactMemZone2(CDC* dc, CKRMXView* view, unsigned lon
 
 void CContactMemZone::DrawContactMemZone(CDC* dc, CKRMXView* view, unsigned long y)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     if (!dc || !view || !view->GetDocument())
         return;
@@ -260,6 +268,8 @@ void CContactMemZone::DrawContactMemZone(CDC* dc, CKRMXView* view, unsigned long
 void CContactMemZone::DrawInlineComment(CDC* dc, CString inlineComment, CString labelComment, int columnWidth,
                                         unsigned long& y, CKRMXView* view, int lastColumn)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     if (!dc || !view || !view->GetDocument())
         return;
@@ -280,10 +290,12 @@ void CContactMemZone::DrawInlineComment(CDC* dc, CString inlineComment, CString 
 
 int CContactMemZone::GetStatementHeight(CKRMXView* view)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     if (!view || !Display().LineComment)
         return 0;
-    const CString labelComment = LabelComment(Coupler(view), m_KeyString);
+    const CString labelComment = LabelCommentOf(Coupler(view), m_KeyString);
     if (m_InlineComment.IsEmpty() && labelComment.IsEmpty())
         return 0;
     CStringArray lines;
@@ -293,20 +305,22 @@ int CContactMemZone::GetStatementHeight(CKRMXView* view)
 
 void CLdrRoot::RecalcTopPosition(CView* view)
 {
+    using namespace kr::draw;
+
     KR_TRACE(kDrawTag);
-    CKRMXDoc* doc = view ? AsView(view)->GetDocument() : nullptr;
+    CKRMXDoc* doc = view ? AsKRMXView(view)->GetDocument() : nullptr;
     if (!doc)
         return;
     const int count = doc->GetContactMemZoneSize();
     if (count < 2)
         return;
-    const int pitch = AsView(view)->GetLineHeight(0);
+    const int pitch = AsKRMXView(view)->GetLineHeight(0);
     const bool blocks = Display().LineComment != 0;
     DWORD total = 0;
     for (int i = 0; i < count; ++i) {
         CContactMemZone* statement = doc->GetContactMemZone(i);
         if (blocks)
-            total += statement->GetStatementHeight(AsView(view));
+            total += statement->GetStatementHeight(AsKRMXView(view));
         statement->SetTopPosition(blocks ? total : static_cast<DWORD>(i) * pitch);
         total += pitch;
     }
@@ -314,6 +328,8 @@ void CLdrRoot::RecalcTopPosition(CView* view)
 
 void CContact::DrawContact(CDC* dc, CKRMXView* view, CRect rect, int& column)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     SetMyRect(rect);
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
@@ -323,6 +339,8 @@ void CContact::DrawContact(CDC* dc, CKRMXView* view, CRect rect, int& column)
 
 void CContact::DrawRemark(CDC* dc, int columnWidth, int lineHeight, unsigned long& y, CKRMXView* view, int columnOffset)
 {
+    using namespace kr::draw;
+
     KR_TRACE_DETAIL(kDrawTag);
     if (!dc || !view || !view->GetDocument())
         return;
@@ -355,6 +373,8 @@ void SepalateByLineFeed(CStringArray* lines, CString text)
 
 void SepalateByTwoLineFeed(CStringArray* segments, CString text)
 {
+    using namespace kr::draw;
+
     if (!segments)
         return;
     segments->RemoveAll();

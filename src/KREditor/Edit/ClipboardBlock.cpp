@@ -68,7 +68,7 @@ private:
     const std::vector<BYTE>& m_block;
 };
 
-bool Fits(const CString& text, std::size_t field) { return static_cast<std::size_t>(text.GetLength()) < field; }
+bool FitsField(const CString& text, std::size_t field) { return static_cast<std::size_t>(text.GetLength()) < field; }
 
 std::size_t ElementAt(int i) { return kElementOffset + kElementSize * static_cast<std::size_t>(i); }
 std::size_t StatementAt(int i) { return kStatementOffset + kStatementSize * static_cast<std::size_t>(i); }
@@ -172,15 +172,15 @@ UINT CheckClipboardBlock(const CCutBuffer& buffer)
         buffer.m_Statements.GetSize() > kStatementSlots)
         return kBlockTooLarge;
     for (int i = 0; i < buffer.GetCommentCount(); ++i)
-        if (!Fits(buffer.GetCommentDevice(i), kDeviceSize) || !Fits(buffer.GetCommentText(i), kTextSize))
+        if (!FitsField(buffer.GetCommentDevice(i), kDeviceSize) || !FitsField(buffer.GetCommentText(i), kTextSize))
             return kBlockTooLarge;
     for (const CContact* e : buffer.m_Elements)
         if (e &&
-            (!Fits(e->GetOperand(), kOperandSize) || !Fits(e->GetOperandVL(), kWordTextSize) ||
-             !Fits(e->GetSubString(), kWordTextSize) || !Fits(e->GetNote(), kWordTextSize)))
+            (!FitsField(e->GetOperand(), kOperandSize) || !FitsField(e->GetOperandVL(), kWordTextSize) ||
+             !FitsField(e->GetSubString(), kWordTextSize) || !FitsField(e->GetNote(), kWordTextSize)))
             return kBlockTooLarge;
     for (const CContactMemZone* s : buffer.m_Statements)
-        if (s && !Fits(s->GetInlineComment(), kCommentSize))
+        if (s && !FitsField(s->GetInlineComment(), kCommentSize))
             return kBlockTooLarge;
     return 0;
 }

@@ -16,12 +16,13 @@
 namespace {
 
 constexpr const char* kTag = "EDR_CommentEntry";
-using namespace kr::edit::ids;
 
 } // namespace
 
 bool CCommentEntry::Prepare(CKRMXView* view, const CString& operand)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     m_pDoc = view ? view->GetDocument() : nullptr;
     m_pCoupler = m_pDoc ? m_pDoc->GetCoupler() : nullptr;
@@ -53,6 +54,8 @@ CString CCommentEntry::Caption() const
 
 bool CCommentEntry::OnOK(const CString& text)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     if (!m_pCoupler || !m_pDoc)
         return false;

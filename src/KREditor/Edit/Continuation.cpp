@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* kTag = "EDR_Continuation";
-constexpr int kNoDocument = 1030;
+constexpr int kNoContinuationDocument = 1030;
 constexpr int kUnpairedMark = 1114;
 constexpr int kNoIncomingMark = 1144;
 
@@ -65,7 +65,7 @@ CString TakeNumber(CStringArray& numbers, int& counter)
     return number;
 }
 
-void DeleteRows(CContactMemZoneArray* rows, int first, int count)
+void DeleteRowsFrom(CContactMemZoneArray* rows, int first, int count)
 {
     for (int i = 0; i < count && first < rows->GetSize(); ++i) {
         delete rows->GetAt(first);
@@ -260,17 +260,17 @@ int CTCoupler::RemoveContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactM
 {
     KR_TRACE_DETAIL(kTag);
     if (!rows)
-        return kNoDocument;
+        return kNoContinuationDocument;
     if (first < 0 || last < 0) {
         if (!view)
-            return kNoDocument;
+            return kNoContinuationDocument;
         BlockRowsAtCursor(view, rowAbove, first, last);
     }
     if (int result = AnalyzeLadderBlock(doc, first, last, 0))
         return result;
     CContactMemZoneArray* document = doc ? GetContactMemZoneArray(doc) : nullptr;
     if (!document || first < 0 || last >= document->GetSize() || first > last)
-        return kNoDocument;
+        return kNoContinuationDocument;
     CopyLadderBlock(rows, rows->GetSize(), document, first, last - first + 1);
     point.y -= first;
     if (!HasContinuationLines(document, first, last))
@@ -301,13 +301,13 @@ int CTCoupler::AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZ
     KR_TRACE_DETAIL(kTag);
     CContactMemZoneArray* document = doc ? GetContactMemZoneArray(doc) : nullptr;
     if (!document || !rows)
-        return kNoDocument;
+        return kNoContinuationDocument;
     if (view) {
         BlockRowsAtCursor(view, rowAbove, first, last);
         if (int result = AnalyzeLadderBlock(doc, first, last, 0))
             return result;
         if (first < 0 || last >= document->GetSize() || first > last)
-            return kNoDocument;
+            return kNoContinuationDocument;
     } else {
         first = 0;
     }
@@ -400,9 +400,9 @@ int CTCoupler::AddContinuationLines(CKRMXView* view, CKRMXDoc* doc, CContactMemZ
             firstPass = false;
         }
     }
-    DeleteRows(rows, 0, sources);
+    DeleteRowsFrom(rows, 0, sources);
     while (rows->GetSize() > 1 && IsBlankLine(rows->GetAt(rows->GetSize() - 1)))
-        DeleteRows(rows, rows->GetSize() - 1, 1);
+        DeleteRowsFrom(rows, rows->GetSize() - 1, 1);
     ReplaceRows(document, first, replaced, rows);
     return 0;
 }

@@ -25,9 +25,7 @@ namespace {
 
 constexpr const char* kTag = "EDR_CutCopy";
 
-using namespace kr::edit::ids;
-
-void Refuse(UINT id) { kr::edit::ShowMessage(id, MB_ICONERROR); }
+void RefuseCut(UINT id) { kr::edit::ShowMessage(id, MB_ICONERROR); }
 
 // Cells whose copy must end on the right rail when pasted.
 bool MarksOutput(int s)
@@ -57,6 +55,8 @@ void MarkModified(CKRMXDoc* doc, int first, int last)
 
 bool AskDownloadAfterConversion(CTCoupler* editor, CKRMXDoc* doc, CKRMXView* view)
 {
+    using namespace kr::edit::ids;
+
     if (!editor->QueryDownloadingAfterConversion(doc))
         return true;
     if (ShowMessage(kDownloadAfterConversion, MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -119,10 +119,6 @@ void EdgeRows(CTCoupler* editor, CKRMXDoc* doc, int r1, int r2, int& first, int&
 
 } // namespace kr::edit
 
-using kr::edit::BlockRows;
-using kr::edit::MarkModified;
-using kr::edit::ReleaseCalcNumber;
-
 void CTCoupler::CutBuffer(CView* v, int kind)
 {
     KR_TRACE(kTag);
@@ -139,6 +135,8 @@ void CTCoupler::CutBuffer(CView* v, int kind)
 
 void CTCoupler::CutCopy(CKRMXView* view, int kind)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     CKRMXApp* app = GetKRMXApp();
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
@@ -206,7 +204,7 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
         return;
     if (view->GetLadderViewKind() == 0 && r2 >= rowCount - 1) {
         view->m_SelectActive = 0;
-        Refuse(kEndStatement);
+        RefuseCut(kEndStatement);
         return;
     }
 
@@ -229,7 +227,7 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
         buffer.m_WholeStatements = wholeLines ? 1 : 0;
         buffer.m_Width = c2 - c1 + 1;
         buffer.m_Height = r2 - r1 + 1;
-        BlockRows(this, doc, r1, r2, blockFirst, blockLast);
+        kr::edit::BlockRows(this, doc, r1, r2, blockFirst, blockLast);
         if (!wholeLines) {
             for (int r = r1; r <= r2; ++r) {
                 CContact* left = GetContact(doc, r, c1);
@@ -239,7 +237,7 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
                 if (ls == SymbolBoxMiddle || ls == SymbolBoxLast || rs == SymbolBox || rs == SymbolBoxMiddle ||
                     rs == SymbolRowContinue) {
                     buffer.RemoveAll();
-                    Refuse(kBoxCut);
+                    RefuseCut(kBoxCut);
                     return;
                 }
             }
@@ -275,7 +273,7 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
         buffer.m_WholeStatements = 0;
         buffer.m_Width = 0;
         buffer.m_Height = 1;
-        BlockRows(this, doc, r1, r1, blockFirst, blockLast);
+        kr::edit::BlockRows(this, doc, r1, r1, blockFirst, blockLast);
         for (int c = c1; c <= columns; ++c) {
             CContact* cell = GetContact(doc, r1, c);
             if (!cell)
@@ -306,7 +304,7 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
         if (wholeLines) {
             undo->SetLineDelete(nullptr, view, r1, r2, -1);
             for (CContact* cell : taken)
-                ReleaseCalcNumber(doc, cell);
+                kr::edit::ReleaseCalcNumber(doc, cell);
             for (CContact* cell : taken)
                 cell->Clear();
             view->m_CursorRow = r1;
@@ -325,7 +323,7 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
             }
             int c = c1;
             for (CContact* cell : taken) {
-                ReleaseCalcNumber(doc, cell);
+                kr::edit::ReleaseCalcNumber(doc, cell);
                 cell->Clear();
                 cell->SetLadderSymbol(SymbolNone);
                 // A cleared block leaves the rail in the first column and no
@@ -337,7 +335,7 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
             }
             if (selection)
                 kr::edit::CutLinesAcrossEdges(this, doc, r1, r2, c1, c2);
-            MarkModified(doc, blockFirst, blockLast);
+            kr::edit::MarkModified(doc, blockFirst, blockLast);
         }
         doc->SetModifiedFlag(1);
         undo.Commit();
@@ -351,6 +349,8 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
 
 void CTCoupler::Paste(CKRMXView* view)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     CKRMXApp* app = GetKRMXApp();
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
@@ -380,12 +380,12 @@ void CTCoupler::Paste(CKRMXView* view)
         for (int i = 0; i < height; ++i)
             steps += buffer.m_Statements[i]->GetOccupation();
         if (steps > GetProgramCapacity()) {
-            Refuse(kCapacityExceeded);
+            RefuseCut(kCapacityExceeded);
             return;
         }
         // Rows of a wider program would lose their right-hand cells.
         if (width > columns) {
-            Refuse(kTooWide);
+            RefuseCut(kTooWide);
             return;
         }
         if (!kr::edit::AskDownloadAfterConversion(this, doc, view))
@@ -396,30 +396,30 @@ void CTCoupler::Paste(CKRMXView* view)
         const int cells = target ? static_cast<int>(target->GetSize()) : 0;
         const CContact* first = buffer.m_Elements[0];
         if (x == 0) {
-            Refuse(kBoxPosition);
+            RefuseCut(kBoxPosition);
             return;
         }
         if (x + width > cells + 1) {
-            Refuse(kTooWide);
+            RefuseCut(kTooWide);
             return;
         }
         if (x + width - 1 != cells) {
             if (buffer.m_HasOutput) {
-                Refuse(kOutputNotAtEnd);
+                RefuseCut(kOutputNotAtEnd);
                 return;
             }
             if (buffer.m_HasContinuation) {
-                Refuse(kContinuationNotAtEnd);
+                RefuseCut(kContinuationNotAtEnd);
                 return;
             }
         } else if (!buffer.m_HasOutput && !buffer.m_HasContinuation) {
-            Refuse(kBoxPosition);
+            RefuseCut(kBoxPosition);
             return;
         }
         if (!first)
             return;
         if (first->GetLadderSymbol() == SymbolContinueFirst && x != 1) {
-            Refuse(kBoxPosition);
+            RefuseCut(kBoxPosition);
             return;
         }
     }
@@ -430,12 +430,12 @@ void CTCoupler::Paste(CKRMXView* view)
         return;
     int blockFirst = row0;
     int blockLast = row0;
-    BlockRows(this, doc, row0, row0, blockFirst, blockLast);
+    kr::edit::BlockRows(this, doc, row0, row0, blockFirst, blockLast);
     const bool insert = (whole || app->m_InsertMode == 1) && buffer.m_Statements.GetSize() > 0;
     if (insert) {
         undo->SetLineInsert(nullptr, view, blockFirst, blockLast);
         if (row0 > blockFirst)
-            MarkModified(doc, blockFirst, blockLast);
+            kr::edit::MarkModified(doc, blockFirst, blockLast);
         InsertLineAt(GetContactMemZoneArray(doc), row0, height);
         RecalcTopPosition(view);
     } else {
@@ -443,8 +443,8 @@ void CTCoupler::Paste(CKRMXView* view)
         const int extra = std::max(0, row0 + height - n + 1);
         int lastFirst = 0;
         int lastBlock = 0;
-        BlockRows(this, doc, std::max(0, row0 + height - extra - 1), std::max(0, row0 + height - extra - 1), lastFirst,
-                  lastBlock);
+        kr::edit::BlockRows(this, doc, std::max(0, row0 + height - extra - 1), std::max(0, row0 + height - extra - 1),
+                            lastFirst, lastBlock);
         // Pasted lines can join the blocks on either side, which are then
         // marked for conversion: they are kept with the rows, and so is END
         // when the rows reach it.
@@ -452,13 +452,13 @@ void CTCoupler::Paste(CKRMXView* view)
         int keptLast = extra > 0 ? n - 1 : lastBlock;
         int unused = 0;
         if (blockFirst > 0)
-            BlockRows(this, doc, blockFirst - 1, blockFirst - 1, keptFirst, unused);
+            kr::edit::BlockRows(this, doc, blockFirst - 1, blockFirst - 1, keptFirst, unused);
         if (keptLast + 1 < n)
-            BlockRows(this, doc, keptLast + 1, keptLast + 1, unused, keptLast);
+            kr::edit::BlockRows(this, doc, keptLast + 1, keptLast + 1, unused, keptLast);
         undo->SetElementChange(nullptr, view, view->m_CursorColumn, keptFirst, view->m_CursorColumn + width - 1,
                                keptLast);
         if (row0 > blockFirst)
-            MarkModified(doc, blockFirst, blockLast);
+            kr::edit::MarkModified(doc, blockFirst, blockLast);
         if (extra > 0) {
             view->m_CursorRow = n - 1;
             view->InsertStatements(extra);
@@ -540,7 +540,7 @@ void CTCoupler::Paste(CKRMXView* view)
             if (!source || !cell)
                 continue;
             const UINT kept = cell->GetBranch();
-            ReleaseCalcNumber(doc, cell);
+            kr::edit::ReleaseCalcNumber(doc, cell);
             cell->Clear();
             cell->SetLadderSymbol(source->GetLadderSymbol());
             UINT bits = source->GetBranch() | (k == 0 ? kept : 0);
@@ -589,7 +589,7 @@ void CTCoupler::Paste(CKRMXView* view)
             // A row left empty is passed over by the block search: the block
             // found after it was not pasted into.
             if (AnalyzeLadderBlock(doc, a, b, 1) == 0 && a <= row)
-                MarkModified(doc, a, b);
+                kr::edit::MarkModified(doc, a, b);
             else
                 target->SetModified(1);
         }
@@ -601,13 +601,15 @@ void CTCoupler::Paste(CKRMXView* view)
 
 void CTCoupler::CopyLine(CKRMXView* view, CKRMXDoc* doc)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     CKRMXApp* app = GetKRMXApp();
     if (!app || !view || !doc || doc->IsEditLocked())
         return;
     const int row = view->m_CursorRow;
     if (view->GetLadderViewKind() == 0 && row >= GetContactMemZoneSize(doc) - 1) {
-        Refuse(kEndStatement);
+        RefuseCut(kEndStatement);
         return;
     }
     CContact* first = GetContact(doc, row, 1);
@@ -624,6 +626,8 @@ void CTCoupler::CopyLine(CKRMXView* view, CKRMXDoc* doc)
 
 void CTCoupler::PasteLine(CKRMXView* view, CKRMXDoc* doc)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     CKRMXApp* app = GetKRMXApp();
     if (!app || !view || !doc || doc->IsEditLocked() || view->GetLadderViewKind() == 1)
@@ -632,14 +636,14 @@ void CTCoupler::PasteLine(CKRMXView* view, CKRMXDoc* doc)
     const int row = view->m_CursorRow;
     const int n = GetContactMemZoneSize(doc);
     if (!insert && row >= n - 1) {
-        Refuse(kBadPosition);
+        RefuseCut(kBadPosition);
         return;
     }
     CContact* first = GetContact(doc, row, 1);
     if (!first)
         return;
     if (first->GetLadderSymbol() == SymbolRowContinue && !insert) {
-        Refuse(kBadPosition);
+        RefuseCut(kBadPosition);
         return;
     }
     CContactMemZone* line = app->GetLineBuffer();
@@ -654,9 +658,9 @@ void CTCoupler::PasteLine(CKRMXView* view, CKRMXDoc* doc)
     AddLadderBlockToUndoBuffer(view, 0);
     int blockFirst = row;
     int blockLast = row;
-    BlockRows(this, doc, row, row, blockFirst, blockLast);
+    kr::edit::BlockRows(this, doc, row, row, blockFirst, blockLast);
     if ((!insert && row < n) || (insert && row != blockFirst))
-        MarkModified(doc, blockFirst, blockLast);
+        kr::edit::MarkModified(doc, blockFirst, blockLast);
 
     CContactMemZone* copy = line->DupContactMemZone(-1);
     copy->SetModified(1);
@@ -702,12 +706,14 @@ void CTCoupler::PasteLine(CKRMXView* view, CKRMXDoc* doc)
 
 void CTCoupler::CopyLadderBlock(CKRMXView* view, CKRMXDoc* doc)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     if (!view || !doc || doc->IsEditLocked())
         return;
     const int row = view->m_CursorRow;
     if (view->GetLadderViewKind() == 0 && row >= GetContactMemZoneSize(doc) - 1) {
-        Refuse(kBadPosition);
+        RefuseCut(kBadPosition);
         view->Invalidate(TRUE);
         return;
     }
@@ -771,6 +777,8 @@ void CTCoupler::AddComment2CutBuffer(CKRMXDoc* doc, CContactMemZone* statement)
 
 void CTCoupler::PasteCommentFromCutBuffer(CKRMXDoc* doc)
 {
+    using namespace kr::edit::ids;
+
     CKRMXApp* app = GetKRMXApp();
     if (!app || !doc)
         return;

@@ -22,15 +22,11 @@ namespace {
 
 constexpr const char* kTag = "EDR_Delete";
 
-using namespace kr::edit::ids;
-
 int InputMode()
 {
     CKRMXApp* app = GetKRMXApp();
     return app ? app->m_InsertMode : 0;
 }
-
-using kr::edit::Stop;
 
 bool IsEndInstruction(const CContact* cell)
 {
@@ -65,13 +61,12 @@ bool HoldsContinuationMark(const CContactMemZone* row)
 
 } // namespace
 
-using kr::edit::BlockRows;
-using kr::edit::MarkModified;
-
 // ---- inside the rows ----------------------------------------------------------------
 
 void CTCoupler::DeleteElement(CKRMXView* view, int key)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
     if (!doc || doc->IsEditLocked())
@@ -85,7 +80,7 @@ void CTCoupler::DeleteElement(CKRMXView* view, int key)
         return;
     int a = row;
     int b = row;
-    BlockRows(this, doc, row, row, a, b);
+    kr::edit::BlockRows(this, doc, row, row, a, b);
 
     if (t == 0) {
         CContactMemZone* statement = GetContactMemZone(doc, row);
@@ -96,7 +91,7 @@ void CTCoupler::DeleteElement(CKRMXView* view, int key)
         if (!undo)
             return;
         undo->SetElementDelete(nullptr, view, 0, a, 0, b);
-        MarkModified(doc, a, b);
+        kr::edit::MarkModified(doc, a, b);
         doc->SetModifiedFlag(1);
         statement->SetKeyString(CString());
         undo.Commit();
@@ -104,14 +99,14 @@ void CTCoupler::DeleteElement(CKRMXView* view, int key)
     }
 
     if (view->GetLadderViewKind() == 0 && row >= n - 1) {
-        Stop(kEndStatement);
+        kr::edit::Stop(kEndStatement);
         return;
     }
     CContact* target = GetContact(doc, row, t);
     if (!target)
         return;
     if (IsEndInstruction(target)) {
-        Stop(kEndInstruction);
+        kr::edit::Stop(kEndInstruction);
         return;
     }
     if (CContact* first = GetContact(doc, row, 1); first && first->GetLadderSymbol() == SymbolRowContinue)
@@ -145,7 +140,7 @@ void CTCoupler::DeleteElement(CKRMXView* view, int key)
             cell->Clear();
             cell->SetLadderSymbol(left);
         }
-        MarkModified(doc, a, b);
+        kr::edit::MarkModified(doc, a, b);
         doc->SetModifiedFlag(1);
         undo.Commit();
     }
@@ -177,8 +172,8 @@ void CTCoupler::DeleteVerticalLines(CView* v, int count)
     int first = R;
     int last = R + count;
     int unused = 0;
-    BlockRows(this, doc, R, R, first, unused);
-    BlockRows(this, doc, R + count, R + count, unused, last);
+    kr::edit::BlockRows(this, doc, R, R, first, unused);
+    kr::edit::BlockRows(this, doc, R + count, R + count, unused, last);
     CUndoScope undo(doc, this);
     if (!undo)
         return;
@@ -189,8 +184,8 @@ void CTCoupler::DeleteVerticalLines(CView* v, int count)
         if (r > covered) {
             int a = r;
             int b = r;
-            BlockRows(this, doc, r, r, a, b);
-            MarkModified(doc, a, b);
+            kr::edit::BlockRows(this, doc, r, r, a, b);
+            kr::edit::MarkModified(doc, a, b);
             covered = b;
         }
         CContact* upper = GetContact(doc, r, x);
@@ -204,6 +199,8 @@ void CTCoupler::DeleteVerticalLines(CView* v, int count)
 
 int CTCoupler::DeleteHorizontalLines(CView* v, int count)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     auto* view = dynamic_cast<CKRMXView*>(v);
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
@@ -213,14 +210,14 @@ int CTCoupler::DeleteHorizontalLines(CView* v, int count)
     const int x = view->m_CursorColumn;
     const int n = GetContactMemZoneSize(doc);
     if (view->GetLadderViewKind() == 0 && R >= n - 1) {
-        Stop(kEndStatement);
+        kr::edit::Stop(kEndStatement);
         return 0;
     }
     if (R < 0 || R >= n || x < 1)
         return 0;
     int a = R;
     int b = R;
-    BlockRows(this, doc, R, R, a, b);
+    kr::edit::BlockRows(this, doc, R, R, a, b);
     CUndoScope undo(doc, this);
     if (!undo)
         return 0;
@@ -251,7 +248,7 @@ int CTCoupler::DeleteHorizontalLines(CView* v, int count)
     }
     if (!deleted)
         return 0;
-    MarkModified(doc, a, b);
+    kr::edit::MarkModified(doc, a, b);
     doc->SetModifiedFlag(1);
     undo.Commit();
     return 1;
@@ -259,6 +256,8 @@ int CTCoupler::DeleteHorizontalLines(CView* v, int count)
 
 void CTCoupler::DeleteBlock(CKRMXView* view)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
     if (!doc || doc->IsEditLocked())
@@ -271,24 +270,24 @@ void CTCoupler::DeleteBlock(CKRMXView* view)
     const int c2 = std::max(view->m_SelectStartColumn, view->m_SelectEndColumn);
     const int n = GetContactMemZoneSize(doc);
     if (r1 < 0 || r2 >= n - 1) {
-        Stop(kEndInstruction);
+        kr::edit::Stop(kEndInstruction);
         view->Invalidate(TRUE);
         return;
     }
     for (int r = r1; r <= r2; ++r) {
         if (CContact* first = GetContact(doc, r, 1); first && first->GetLadderSymbol() == SymbolRowContinue) {
-            Stop(kBoxPosition);
+            kr::edit::Stop(kBoxPosition);
             return;
         }
         for (int c = std::max(c1, 1); c <= c2; ++c)
             if (IsEndInstruction(GetContact(doc, r, c))) {
-                Stop(kEndInstruction);
+                kr::edit::Stop(kEndInstruction);
                 return;
             }
     }
     int first = r1;
     int last = r2;
-    BlockRows(this, doc, r1, r2, first, last);
+    kr::edit::BlockRows(this, doc, r1, r2, first, last);
     int keptFirst = first;
     int keptLast = last;
     kr::edit::EdgeRows(this, doc, r1, r2, keptFirst, keptLast);
@@ -296,7 +295,7 @@ void CTCoupler::DeleteBlock(CKRMXView* view)
     if (!undo)
         return;
     undo->SetElementDelete(nullptr, view, c1, keptFirst, c2, keptLast);
-    MarkModified(doc, first, last);
+    kr::edit::MarkModified(doc, first, last);
     const bool insert = InputMode() == 1;
     for (int r = r1; r <= r2; ++r) {
         for (int c = c1; c <= c2; ++c) {
@@ -363,6 +362,8 @@ namespace {
 // when the controller did not take the change (the rows then stay).
 bool SendDeletion(CTCoupler* editor, CKRMXView* view, int first, int end)
 {
+    using namespace kr::edit::ids;
+
     bool written = false;
     editor->DownloadDuringRun(view, first, end, first, &written);
     if (!written)
@@ -374,6 +375,8 @@ bool SendDeletion(CTCoupler* editor, CKRMXView* view, int first, int end)
 
 void CTCoupler::DeleteLine(CKRMXView* view, CKRMXDoc* doc, int)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     CKRMXApp* app = GetKRMXApp();
     if (!app || !view || !doc || doc->IsEditLocked() || !IsQueryBlockOperation(2))
@@ -381,7 +384,7 @@ void CTCoupler::DeleteLine(CKRMXView* view, CKRMXDoc* doc, int)
     const int R = view->m_CursorRow;
     const int n = GetContactMemZoneSize(doc);
     if (view->GetLadderViewKind() == 0 && R >= n - 1) {
-        Stop(kEndStatement);
+        kr::edit::Stop(kEndStatement);
         return;
     }
     CContact* firstCell = GetContact(doc, R, 1);
@@ -389,7 +392,7 @@ void CTCoupler::DeleteLine(CKRMXView* view, CKRMXDoc* doc, int)
         return;
     CContactMemZone* statement = GetContactMemZone(doc, R);
     if (HoldsContinuationMark(statement)) {
-        Stop(kBadPosition);
+        kr::edit::Stop(kBadPosition);
         return;
     }
     int a = R;
@@ -422,7 +425,7 @@ void CTCoupler::DeleteLine(CKRMXView* view, CKRMXDoc* doc, int)
         return;
     undo->SetLineDelete(doc, view, keptFirst, keptLast, 1);
     if (found)
-        MarkModified(doc, a, b);
+        kr::edit::MarkModified(doc, a, b);
     app->SetLineBuffer(statement->DupContactMemZone(-1));
     AddComment2CutBuffer(doc, statement);
     // Lines that end or start in the row go with it; lines through it stay.
@@ -452,6 +455,8 @@ void CTCoupler::DeleteLine(CKRMXView* view, CKRMXDoc* doc, int)
 
 void CTCoupler::DeleteLines(CKRMXView* view, CKRMXDoc* doc)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     if (!view || !doc || doc->IsEditLocked())
         return;
@@ -459,7 +464,7 @@ void CTCoupler::DeleteLines(CKRMXView* view, CKRMXDoc* doc)
     const int s2 = std::max(view->m_SelectStartRow, view->m_SelectEndRow);
     const int n = GetContactMemZoneSize(doc);
     if (s1 < 0 || s2 >= n - 1) {
-        Stop(kEndStatement);
+        kr::edit::Stop(kEndStatement);
         view->Invalidate(TRUE);
         return;
     }
@@ -489,6 +494,8 @@ void CTCoupler::DeleteLines(CKRMXView* view, CKRMXDoc* doc)
 
 void CTCoupler::DeleteLadderBlock(CKRMXView* view, CKRMXDoc* doc)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     if (!view || !doc || doc->IsEditLocked())
         return;
@@ -497,7 +504,7 @@ void CTCoupler::DeleteLadderBlock(CKRMXView* view, CKRMXDoc* doc)
     const int R = view->m_CursorRow;
     const int n = GetContactMemZoneSize(doc);
     if (R < 0 || R >= n - 1) {
-        Stop(kBadPosition);
+        kr::edit::Stop(kBadPosition);
         return;
     }
     if (kr::edit::ShowMessage(kDeleteQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -508,7 +515,7 @@ void CTCoupler::DeleteLadderBlock(CKRMXView* view, CKRMXDoc* doc)
         return;
     int a = R;
     int b = R;
-    BlockRows(this, doc, R, R, a, b);
+    kr::edit::BlockRows(this, doc, R, R, a, b);
     const int count = b - a + 1;
     view->m_SelectStartRow = a;
     view->m_SelectEndRow = b;
@@ -554,6 +561,8 @@ bool ClearCells(CTCoupler* editor, CKRMXView* view, CKRMXDoc* doc, int from, int
 
 static void DeleteOnSide(CTCoupler* editor, CKRMXView* view, CKRMXDoc* doc, bool fromCursor)
 {
+    using namespace kr::edit::ids;
+
     if (!view || !doc || doc->IsEditLocked() || view->GetLadderViewKind() == 1)
         return;
     const int R = view->m_CursorRow;
@@ -561,7 +570,7 @@ static void DeleteOnSide(CTCoupler* editor, CKRMXView* view, CKRMXDoc* doc, bool
     const int n = editor->GetContactMemZoneSize(doc);
     CContact* firstCell = editor->GetContact(doc, R, 1);
     if (R < 0 || R >= n - 1 || x == 0 || !firstCell || firstCell->GetLadderSymbol() == SymbolRowContinue) {
-        Stop(kBadPosition);
+        kr::edit::Stop(kBadPosition);
         return;
     }
     CUndoScope undo(doc, editor);
@@ -573,8 +582,8 @@ static void DeleteOnSide(CTCoupler* editor, CKRMXView* view, CKRMXDoc* doc, bool
         return;
     int a = R;
     int b = R;
-    BlockRows(editor, doc, R, R, a, b);
-    MarkModified(doc, a, b);
+    kr::edit::BlockRows(editor, doc, R, R, a, b);
+    kr::edit::MarkModified(doc, a, b);
     doc->SetModifiedFlag(1);
     undo.Commit();
 }
@@ -593,6 +602,8 @@ void CTCoupler::DeleteUntilCursor(CKRMXView* view, CKRMXDoc* doc)
 
 void CTCoupler::DeleteVerticalLineInBlock(CKRMXView* view, CKRMXDoc* doc)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     if (!view || !doc || doc->IsEditLocked() || view->GetLadderViewKind() == 1)
         return;
@@ -600,7 +611,7 @@ void CTCoupler::DeleteVerticalLineInBlock(CKRMXView* view, CKRMXDoc* doc)
     const int x = view->m_CursorColumn;
     const int n = GetContactMemZoneSize(doc);
     if (R < 0 || R >= n - 1 || x <= 1) {
-        Stop(kBadPosition);
+        kr::edit::Stop(kBadPosition);
         return;
     }
     int a = R;
@@ -625,7 +636,7 @@ void CTCoupler::DeleteVerticalLineInBlock(CKRMXView* view, CKRMXDoc* doc)
         if (CContact* below = GetContact(doc, r + 1, x))
             below->SetBranch(below->GetBranch() & ~kLineUp);
     }
-    MarkModified(doc, a, b);
+    kr::edit::MarkModified(doc, a, b);
     doc->SetModifiedFlag(1);
     undo.Commit();
 }

@@ -23,8 +23,6 @@ namespace {
 
 constexpr const char* kTag = "EDR_TCoupler";
 
-using namespace kr::edit::ids;
-
 // Device kinds of the device table that the stepping treats apart.
 constexpr int kBitDevice = 0;
 constexpr int kWordDevice = 1;
@@ -103,6 +101,8 @@ void CTCoupler::InitLadder(CKRMXDoc* doc, int)
 
 int CTCoupler::QuerySaveDocument(CKRMXDoc* doc)
 {
+    using namespace kr::edit::ids;
+
     CDllResourceGuard guard;
     KR_TRACE(kTag);
     if (!doc)
@@ -128,6 +128,8 @@ int CTCoupler::QuerySaveDocument(CKRMXDoc* doc)
 
 void CTCoupler::IncrementAndDecrementOM(CKRMXView* view, int up)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     if (!view)
         return;

@@ -15,11 +15,6 @@ class CTCoupler;
 // Helpers shared by the editing sources of the editor object.
 namespace kr::edit {
 
-template <typename List> bool IsOneOf(const CString& text, const List& list)
-{
-    return std::find(std::begin(list), std::end(list), std::string_view(text.Std())) != std::end(list);
-}
-
 // The first cell of the element that the cell at x belongs to.
 int ElementStart(const CContactMemZone* row, int x);
 

@@ -12,9 +12,9 @@
 
 namespace {
 
-using namespace kr::edit::ids;
-
 const bool g_registered = [] {
+    using namespace kr::edit::ids;
+
     // clang-format off
     kr::RegisterStringTable(kr::kEditorModule, {
         {1023, "无法打开注释数据库。"},

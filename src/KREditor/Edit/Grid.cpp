@@ -10,8 +10,6 @@
 
 namespace {
 
-using kr::edit::ElementStart;
-
 constexpr const char* kTag = "EDR_Grid";
 
 // Wrapping needs room for a compare contact (three cells) between the two
@@ -112,7 +110,7 @@ void CTCoupler::InsertColumnAt(CContactMemZoneArray* rows, CPoint point)
             row->Add(NewCell(SymbolNone, 0));
             continue;
         }
-        const int at = x == 0 ? 0 : ElementStart(row, x);
+        const int at = x == 0 ? 0 : kr::edit::ElementStart(row, x);
         CContact* old = row->GetAt(at);
         // An element moved away from its left neighbour stays connected
         // through the new line; vertical lines stay in their column.
@@ -135,7 +133,7 @@ void CTCoupler::InsertColumnSecurely(CContactMemZoneArray* rows, CPoint point, i
         int cut = 0;
         if (!FindSplitCompare(rows, columns, r, cut))
             return;
-        CPoint at(ElementStart(rows->GetAt(r), cut - 1), 0);
+        CPoint at(kr::edit::ElementStart(rows->GetAt(r), cut - 1), 0);
         InsertColumnAt(rows, at);
     }
 }
@@ -294,7 +292,7 @@ void CTCoupler::ClearContact(CContactMemZoneArray* rows, CPoint point)
     CContactMemZone* row = rows->GetAt(point.y);
     if (point.x < 0 || point.x >= row->GetSize())
         return;
-    int x = ElementStart(row, point.x);
+    int x = kr::edit::ElementStart(row, point.x);
     row->GetAt(x)->Clear();
     for (++x; x < row->GetSize() && row->GetAt(x)->IsContinueToLeft(); ++x)
         row->GetAt(x)->Clear();

@@ -11,6 +11,7 @@
 #include "KREditor/Convert/ConvertHost.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
+#include "NameLists.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ Fault CheckOperandPlace(const CString& mnemonic, const tagINSTRUCTION_TABLE& row
     }
     if (info.IsDouble && !(row.DoubleMask & bit))
         return Fault::TooWide;
-    if ((mask & kWordKinds) && bitDevice && info.Bits == 1 && !kr::edit::IsOneOf(mnemonic, kBitInWordPlace) &&
+    if ((mask & kWordKinds) && bitDevice && info.Bits == 1 && !kr::IsOneOf(mnemonic, kBitInWordPlace) &&
         std::none_of(kBitInWordPlaceParts.begin(), kBitInWordPlaceParts.end(),
                      [&](const char* part) { return mnemonic.Find(part) >= 0; }))
         return Fault::SingleBit;

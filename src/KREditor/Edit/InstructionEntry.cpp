@@ -23,13 +23,12 @@
 #include "KREditor/Ui/EditorUi.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "NameLists.h"
 #include "Resources.h"
 
 namespace {
 
 constexpr const char* kTag = "EDR_InstructionEntry";
-
-using namespace kr::edit::ids;
 
 struct CKindRow {
     int command;
@@ -60,6 +59,8 @@ constexpr std::array<std::string_view, 7> kNotCells = {"AND-BLK", "OR-BLK", "NOP
 // model-limit codes; every other code is a message id of its own.
 UINT InstructionMessage(int code)
 {
+    using namespace kr::edit::ids;
+
     if (code >= 0)
         return kr::EditorString(static_cast<UINT>(code)).IsEmpty() ? kBadFormat : static_cast<UINT>(code);
     const int id = kr::convert::CheckMessage(code);
@@ -67,20 +68,20 @@ UINT InstructionMessage(int code)
 }
 
 // The message that names what is wrong with an operand.
-using Fault = CTCoupler::OperandFault;
-
-UINT FaultMessage(Fault fault)
+UINT FaultMessage(CTCoupler::OperandFault fault)
 {
+    using namespace kr::edit::ids;
+
     switch (fault) {
-    case Fault::None: break;
-    case Fault::OutOfRange: return kDeviceOutOfRange;
-    case Fault::ConstantWritten: return kConstantWritten;
-    case Fault::InputWritten: return kInputWritten;
-    case Fault::SingleBit: return kSingleBit;
-    case Fault::DigitGroup: return kDigitGroup;
-    case Fault::BitOfWord: return kBitOfWord;
-    case Fault::TooWide: return kOperandTooWide;
-    case Fault::KindNotTaken: return kKindNotTaken;
+    case CTCoupler::OperandFault::None: break;
+    case CTCoupler::OperandFault::OutOfRange: return kDeviceOutOfRange;
+    case CTCoupler::OperandFault::ConstantWritten: return kConstantWritten;
+    case CTCoupler::OperandFault::InputWritten: return kInputWritten;
+    case CTCoupler::OperandFault::SingleBit: return kSingleBit;
+    case CTCoupler::OperandFault::DigitGroup: return kDigitGroup;
+    case CTCoupler::OperandFault::BitOfWord: return kBitOfWord;
+    case CTCoupler::OperandFault::TooWide: return kOperandTooWide;
+    case CTCoupler::OperandFault::KindNotTaken: return kKindNotTaken;
     }
     return 0;
 }
@@ -166,6 +167,8 @@ BOOL CInstructionEntry::IsDigitString(const CString& text)
 
 int CInstructionEntry::AnalyzeParameter(int& kind, CString& text)
 {
+    using namespace kr::edit::ids;
+
     CTCoupler* coupler = m_pCoupler ? m_pCoupler : (m_pDoc ? m_pDoc->GetCoupler() : nullptr);
     if (!coupler)
         return -1;
@@ -252,6 +255,8 @@ CString CInstructionEntry::UnknownDevice(const CString& line)
 
 CInstructionEntry::Outcome CInstructionEntry::RefuseLine(UINT id, const CString& line)
 {
+    using namespace kr::edit::ids;
+
     // "Instruction unknown or wrong operand count" would send the user
     // looking at the instruction when it is the device that is wrong, and
     // "kind or width does not fit" leaves the user to find which operand
@@ -273,6 +278,8 @@ CInstructionEntry::Outcome CInstructionEntry::RefuseLine(UINT id, const CString&
 
 CInstructionEntry::Outcome CInstructionEntry::OnOK(int kind, bool keepOpen)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     CKRMXDoc* doc = m_pView ? m_pView->GetDocument() : nullptr;
     if (!doc)
@@ -377,6 +384,8 @@ CInstructionEntry::Outcome CInstructionEntry::OnOK(int kind, bool keepOpen)
 
 CInstructionEntry::Outcome CInstructionEntry::DeleteLines(const CString& text, int statements, bool keepOpen)
 {
+    using namespace kr::edit::ids;
+
     // A count is digits only: "2x" is a typing error, not a request for two.
     if (!text.IsEmpty() && !IsDigitString(text))
         return Refuse(kBadCount);
@@ -421,6 +430,8 @@ CInstructionEntry::Outcome CInstructionEntry::DeleteLines(const CString& text, i
 
 int CInstructionEntry::CheckContact(int kind, const CString& text, int& parallel)
 {
+    using namespace kr::edit::ids;
+
     const int column = m_pView->m_CursorColumn;
     const int row = m_pView->m_CursorRow;
     if (column == 0)
@@ -447,6 +458,8 @@ int CInstructionEntry::CheckContact(int kind, const CString& text, int& parallel
 
 int CInstructionEntry::CheckCoil(const CString& text)
 {
+    using namespace kr::edit::ids;
+
     if (m_pView->m_CursorColumn == 0)
         return kBadPosition;
     if (text.IsEmpty())
@@ -460,6 +473,8 @@ int CInstructionEntry::CheckCoil(const CString& text)
 
 void CInstructionEntry::WarnDoubleCoil(const CString& text)
 {
+    using namespace kr::edit::ids;
+
     const int space = text.Find(' ');
     const CString device = space >= 0 ? text.Left(space) : text;
     const int columns = m_pDoc->GetColumns();
@@ -490,6 +505,8 @@ void CInstructionEntry::WarnDoubleCoil(const CString& text)
 
 int CInstructionEntry::CheckLabel(const CString& text)
 {
+    using namespace kr::edit::ids;
+
     if (text.IsEmpty())
         return kWrongKind;
     const CString label = m_pCoupler->GetCustomDLL()->MakeUpperExceptStrParam(text);
@@ -518,6 +535,8 @@ int CInstructionEntry::CheckLabel(const CString& text)
 
 int CInstructionEntry::CheckInstruction(int autoKind, const CString& text)
 {
+    using namespace kr::edit::ids;
+
     const int column = m_pView->m_CursorColumn;
     if (column == 0)
         return kBoxPosition;
@@ -536,7 +555,7 @@ int CInstructionEntry::CheckInstruction(int autoKind, const CString& text)
     }
     if (const int result = m_pCoupler->CheckInstruction(check); result != 0)
         return static_cast<int>(InstructionMessage(result));
-    if (kr::edit::IsOneOf(text, kNotCells))
+    if (kr::IsOneOf(text, kNotCells))
         return kNotStored;
     if (autoKind != kInstruction)
         return kWrongKind;
@@ -546,6 +565,8 @@ int CInstructionEntry::CheckInstruction(int autoKind, const CString& text)
 
 int CInstructionEntry::CheckContinuation(const CString& text)
 {
+    using namespace kr::edit::ids;
+
     if (text.IsEmpty() || !IsDigitString(text))
         return kBadFormat;
     const int column = m_pView->m_CursorColumn;
@@ -560,6 +581,8 @@ int CInstructionEntry::CheckContinuation(const CString& text)
 
 int CInstructionEntry::CheckCompare(CString& text, int& parallel)
 {
+    using namespace kr::edit::ids;
+
     const int at = text.FindOneOf("=<>");
     if (at < 0 || text.Find("BKCMP") >= 0)
         return 0;

@@ -30,7 +30,7 @@ bool IsOutCoilText(const CString& text, int symbol)
 }
 
 // The words of an instruction line: the mnemonic first.
-CStringArray Words(const CString& line)
+CStringArray LineWords(const CString& line)
 {
     CStringArray words;
     CString rest = line;
@@ -182,14 +182,12 @@ CContact* CLadderSearch::SearchReal(CTCoupler* coupler, CKRMXView* view, int ste
 
 // ---- the step-wise search of the operand at the cursor ------------------------------------------
 
-namespace {
-
-using namespace kr::edit::ids;
-
-} // namespace
+namespace { } // namespace
 
 void CTCoupler::UpperAndUnderSearch(CKRMXView* view, int type)
 {
+    using namespace kr::edit::ids;
+
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
     if (!doc || (type != 1 && type != 2) || IsNotConverted(view))
         return;
@@ -274,7 +272,7 @@ void CTCoupler::UpperAndUnderSearch(CKRMXView* view, int type)
 bool CInstructionListSearch::Matches(CTCoupler& coupler, const CString& line, const CString& mnemonic,
                                      const CString& operand)
 {
-    const CStringArray words = Words(line);
+    const CStringArray words = LineWords(line);
     if (words.IsEmpty())
         return false;
     CString head = words[0];
@@ -294,7 +292,7 @@ bool CInstructionListSearch::Matches(CTCoupler& coupler, const CString& line, co
 bool CInstructionListSearch::MatchesLine(CTCoupler& coupler, const CString& line, const CStringArray& words)
 {
     // The mnemonic first: most lines are passed over without parsing an operand.
-    const CStringArray listed = Words(line);
+    const CStringArray listed = LineWords(line);
     if (listed.IsEmpty() || words.IsEmpty() || listed[0].CompareNoCase(words[0]) != 0)
         return false;
     CStringArray operands;

@@ -32,7 +32,7 @@ struct CLineBlock {
     CStringArray numbers;
 };
 
-int Refuse(int id)
+int RefuseLines(int id)
 {
     kr::edit::ShowMessage(static_cast<UINT>(id), MB_ICONSTOP);
     return 0;
@@ -48,14 +48,14 @@ int CTCoupler::SetHorizontalLine(CKRMXView* view, int count)
     CLineBlock block;
     block.position = CPoint(view->m_CursorColumn - 1, cursorRow);
     if (int id = RemoveContinuationLines(view, doc, &block.rows, block.position, &block.numbers, 0, 0, -1, -1))
-        return Refuse(id);
+        return RefuseLines(id);
     DrawSearchOrder(view, 0);
     AddLadderBlockToUndoBuffer(view, 0);
 
     CPoint& p = block.position;
     CContactMemZone* row = block.Row(p.y);
     if (!row || p.x < 0)
-        return Refuse(1100);
+        return RefuseLines(1100);
     count = std::max(count, 1);
     if (m_InputMode == 1) {
         p.x = kr::edit::ElementStart(row, p.x);
@@ -77,7 +77,7 @@ int CTCoupler::SetHorizontalLine(CKRMXView* view, int count)
     block.MarkModified();
     doc->SetModifiedFlag(1);
     if (int id = AddContinuationLines(view, doc, &block.rows, p, &block.numbers, 0, -1, -1))
-        return Refuse(id);
+        return RefuseLines(id);
     return 1;
 }
 
@@ -97,7 +97,7 @@ int CTCoupler::SetVerticalLine(CKRMXView* view, int count, int)
     const int joinLast = addRows ? -1 : cursorRow + count;
     if (int id =
             RemoveContinuationLines(view, doc, &block.rows, block.position, &block.numbers, 0, 0, joinFirst, joinLast))
-        return Refuse(id);
+        return RefuseLines(id);
     CPoint& p = block.position;
     if (addRows)
         InsertLineAt(&block.rows, p.y + 1, count);
@@ -109,7 +109,7 @@ int CTCoupler::SetVerticalLine(CKRMXView* view, int count, int)
     m_pUndoBuffer->SetElementChange(doc, view, 1, first,
                                     GetContactMemZone(static_cast<CView*>(view), cursorRow)->GetSize(), last);
     if (p.x < 0 || !block.Row(p.y))
-        return Refuse(1100);
+        return RefuseLines(1100);
     for (int i = 0; i < count; ++i) {
         CContactMemZone* upper = block.Row(p.y + i);
         upper->GrowAt(p.x + 1);
@@ -125,7 +125,7 @@ int CTCoupler::SetVerticalLine(CKRMXView* view, int count, int)
     doc->SetModifiedFlag(1);
     if (int id = AddContinuationLines(view, doc, &block.rows, p, &block.numbers, 0, addRows ? -1 : cursorRow,
                                       addRows ? -1 : cursorRow + count))
-        return Refuse(id);
+        return RefuseLines(id);
     return 1;
 }
 
@@ -151,7 +151,7 @@ int CTCoupler::SetContinuationLine(CKRMXView* view, CString label)
     ClearContact(GetContactMemZoneArray(doc), CPoint(view->m_CursorColumn - 1, row));
     CContact* cell = GetContact(doc, row, view->m_CursorColumn);
     if (!cell)
-        return Refuse(1100);
+        return RefuseLines(1100);
     cell->SetLadderSymbol(view->m_CursorColumn == 1 ? SymbolContinueFirst : SymbolContinue);
     const CString device = PreAllocationOM(label);
     cell->SetOperand(device.IsEmpty() ? label : device);

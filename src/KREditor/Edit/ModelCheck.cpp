@@ -15,13 +15,13 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "NameLists.h"
 #include "Resources.h"
 
 namespace {
 
 constexpr const char* kTag = "EDR_ModelCheck";
 constexpr int kModelWithFewerCompareTargets = 104;
-using namespace kr::edit::ids;
 
 // The limits of the current model. Without a catalogue record every count
 // is 0, so instructions naming hardware are refused rather than let through
@@ -84,12 +84,12 @@ ParsedOperands Borrowed(const CArray<tagOPERAND_INFO*>& operands)
     return out;
 }
 
-bool IsConstant(const tagOPERAND_INFO* info) { return info && (info->Device == "K" || info->Device == "H"); }
+bool IsConstantOperand(const tagOPERAND_INFO* info) { return info && (info->Device == "K" || info->Device == "H"); }
 
 // Only a constant operand is limited; a device holding the number passes.
 bool ConstantOutside(const tagOPERAND_INFO* info, long long low, long long high)
 {
-    return IsConstant(info) && (info->Number < low || info->Number > high);
+    return IsConstantOperand(info) && (info->Number < low || info->Number > high);
 }
 
 // Numbers of the special data registers that configure the positioning and
@@ -110,9 +110,9 @@ bool IsPositioningInstruction(const CString& mnemonic)
     CString base = mnemonic;
     if (base.Left(1) == "D")
         base = base.Mid(1);
-    if (kr::edit::IsOneOf(base, kBase))
+    if (kr::IsOneOf(base, kBase))
         return true;
-    return base.Right(1) == "P" && kr::edit::IsOneOf(base.Left(base.GetLength() - 1), kBase);
+    return base.Right(1) == "P" && kr::IsOneOf(base.Left(base.GetLength() - 1), kBase);
 }
 
 } // namespace
@@ -133,12 +133,14 @@ template <size_t N> bool Names(const CString& mnemonic, const std::array<std::st
 
 int FpgaRules(const CString& mnemonic, const ParsedOperands& op)
 {
+    using namespace kr::edit::ids;
+
     // Every rule below names one of these; the model's limits are looked up
     // only for such an instruction.
     if (!Names(mnemonic, kFpgaNames))
         return 0;
     const ModelLimits limits = CurrentLimits();
-    using kr::edit::IsOneOf;
+    using kr::IsOneOf;
 
     static constexpr std::array<std::string_view, 4> kSendRec = {"SEND", "SENDP", "REC", "RECP"};
     static constexpr std::array<std::string_view, 2> kRls = {"RLS", "RLSP"};
@@ -167,7 +169,7 @@ int FpgaRules(const CString& mnemonic, const ParsedOperands& op)
         if (ConstantOutside(op(2), 1, limits.counters))
             return -110;
         const int targets = limits.model == kModelWithFewerCompareTargets ? 16 : 32;
-        if (IsConstant(op(3)) && op(3)->Number >= targets)
+        if (IsConstantOperand(op(3)) && op(3)->Number >= targets)
             return -111;
     }
     if (IsOneOf(mnemonic, kSpd) && ConstantOutside(op(1), 1, limits.counters))

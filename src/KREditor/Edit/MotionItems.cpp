@@ -26,7 +26,7 @@ constexpr Keyword kKeywords[] = {
     {"MCCCA", kByCentre}, {"DMCCCA", kByCentre}, {"MCCMT", kByMiddle}, {"DMCCMT", kByMiddle},
 };
 
-CString DeviceText(const char* const* devices, int count, int type, const CString& number)
+CString MotionDeviceText(const char* const* devices, int count, int type, const CString& number)
 {
     if (type < 0 || type >= count)
         return CString();
@@ -89,11 +89,17 @@ int KindOfLine(const CString& line, CString* keyword)
     return 0;
 }
 
-CString PositionText(const AxisPosStatus_t& pos) { return DeviceText(kPositionDevices, 4, pos.Type, pos.No); }
+CString PositionText(const AxisPosStatus_t& pos) { return MotionDeviceText(kPositionDevices, 4, pos.Type, pos.No); }
 
-CString FlagText(const AxisRunStatus_t& flag) { return DeviceText(kFlagDevices, 2, flag.Type, DecimalText(flag.No)); }
+CString FlagText(const AxisRunStatus_t& flag)
+{
+    return MotionDeviceText(kFlagDevices, 2, flag.Type, DecimalText(flag.No));
+}
 
-CString ErrorText(const AxisRunStatus_t& code) { return DeviceText(kErrorDevices, 2, code.Type, DecimalText(code.No)); }
+CString ErrorText(const AxisRunStatus_t& code)
+{
+    return MotionDeviceText(kErrorDevices, 2, code.Type, DecimalText(code.No));
+}
 
 MccAxis_t* CircularPart(CanNetConfig& config, int kind)
 {

@@ -23,7 +23,7 @@ constexpr const char* kTag = "EDR_OperandReplace";
 // The device and number an operand names: no index register, no digit
 // group, no bit of a word. D100.5 and K4D100 name D100 as D100 does, so
 // that a renumbered word takes its bits and groups along.
-CString DeviceText(CCustomDLL& binding, tagOPERAND_INFO info)
+CString WordDeviceText(CCustomDLL& binding, tagOPERAND_INFO info)
 {
     info.Index = -1;
     info.Bits = 1;
@@ -37,7 +37,7 @@ CString DeviceText(CCustomDLL& binding, tagOPERAND_INFO info)
 bool IndexFor(CCustomDLL& binding, const tagOPERAND_INFO& element, const CString& registerText, int& index)
 {
     tagOPERAND_INFO probe;
-    if (binding.AnalyseOperand(DeviceText(binding, element) + registerText, &probe, CString()) != 0 ||
+    if (binding.AnalyseOperand(WordDeviceText(binding, element) + registerText, &probe, CString()) != 0 ||
         probe.Index == -1)
         return false;
     index = probe.Index;
@@ -126,7 +126,7 @@ private:
     CString Numbered(tagOPERAND_INFO info, int number)
     {
         info.Number = number;
-        return DeviceText(m_binding, info);
+        return WordDeviceText(m_binding, info);
     }
 
     // The source number an element uses, -1 for none: its own device's
@@ -191,12 +191,12 @@ private:
         const CString old = Numbered(m_plan.source, m_plan.source.Number + i);
         tagOPERAND_INFO n = m_plan.destination;
         n.Number = m_plan.destination.Number + i;
-        const CString newText = DeviceText(m_binding, n);
+        const CString newText = WordDeviceText(m_binding, n);
         for (size_t k = first; k < last && !m_run.Cancelled(); ++k) {
             const Hit& hit = m_hits[k];
             if (m_registers && hit.byRegister)
                 ReplaceRegister(hit.element, hit.operand, newText, i, hit.column, hit.row);
-            else if (DeviceText(m_binding, hit.operand) == old)
+            else if (WordDeviceText(m_binding, hit.operand) == old)
                 ReplaceDevice(hit.element, hit.operand, n, i, hit.column, hit.row);
         }
     }

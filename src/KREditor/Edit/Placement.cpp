@@ -17,20 +17,16 @@
 #include "KREditor/Coupler/TCoupler.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "NameLists.h"
 #include "UndoScope.h"
 
 namespace {
 
 constexpr const char* kTag = "EDR_Placement";
-using namespace kr::edit::ids;
 
 // Compare contacts are kept off the wrap cuts only in grids wide enough for
 // one between two cuts.
 constexpr int kMinAlignColumns = 5;
-
-using kr::edit::ElementStart;
-
-using kr::edit::Stop;
 
 // The unwrapped copy of the block under the cursor, with the position of the
 // cursor in it; its rows are freed with it unless written back.
@@ -62,7 +58,7 @@ struct CWorkBlock {
     CStringArray numbers;
 };
 
-bool IsEmptyCell(const CContact* cell) { return !cell || cell->GetLadderSymbol() == SymbolNone; }
+bool IsVacantCell(const CContact* cell) { return !cell || cell->GetLadderSymbol() == SymbolNone; }
 
 void AddBranch(CContact* cell, UINT bits)
 {
@@ -83,7 +79,7 @@ void MakeLine(CTCoupler* editor, CWorkBlock& block, int x, int y)
 void BranchOutputBelow(CTCoupler* editor, CWorkBlock& block)
 {
     CPoint& p = block.position;
-    p.x = ElementStart(block.Here(), p.x);
+    p.x = kr::edit::ElementStart(block.Here(), p.x);
     editor->InsertLineAt(&block.rows, p.y + 1, 1);
     AddBranch(block.Cell(p.x, p.y), kLineDown);
     AddBranch(block.Cell(p.x, p.y + 1), kLineUp);
@@ -107,11 +103,10 @@ void SetOperandDisplay(CContact* cell, const tagINSTRUCTION_TABLE& row, int k, b
         cell->SetFvalflag(1);
     bool isDoubleOperand = isDouble;
     if (!isFloat) {
-        if (kr::edit::IsOneOf(mnemonic,
-                              std::array<std::string_view, 4>{"MOVEVEL", "MOVEVELP", "DMOVEVEL", "DMOVEVELP"}) &&
+        if (kr::IsOneOf(mnemonic, std::array<std::string_view, 4>{"MOVEVEL", "MOVEVELP", "DMOVEVEL", "DMOVEVELP"}) &&
             k <= 3)
             isDoubleOperand = false;
-        if (kr::edit::IsOneOf(mnemonic, std::array<std::string_view, 4>{"SETHSC", "SETHSCP", "DSETHSC", "DSETHSCP"}) &&
+        if (kr::IsOneOf(mnemonic, std::array<std::string_view, 4>{"SETHSC", "SETHSCP", "DSETHSC", "DSETHSCP"}) &&
             k == 1)
             isDoubleOperand = false;
     }
@@ -123,15 +118,17 @@ void SetOperandDisplay(CContact* cell, const tagINSTRUCTION_TABLE& row, int k, b
 // after the message that refuses it.
 bool JoinForElement(CTCoupler* editor, CKRMXView* view, CWorkBlock& block, int orFlag, int& first, int& last)
 {
+    using namespace kr::edit::ids;
+
     CKRMXDoc* doc = view->GetDocument();
     const int cursorRow = view->m_CursorRow;
     if (int id = editor->RemoveContinuationLines(view, doc, &block.rows, block.position, &block.numbers, orFlag, 1, -1,
                                                  -1)) {
-        Stop(static_cast<UINT>(id));
+        kr::edit::Stop(static_cast<UINT>(id));
         return false;
     }
     if (orFlag && block.position.y <= 0) {
-        Stop(kBadPosition);
+        kr::edit::Stop(kBadPosition);
         return false;
     }
     const bool insert = editor->m_InputMode == 1;
@@ -139,7 +136,7 @@ bool JoinForElement(CTCoupler* editor, CKRMXView* view, CWorkBlock& block, int o
     last = orFlag && insert ? cursorRow - 1 : cursorRow;
     editor->AnalyzeLadderBlock(doc, first, last, 0);
     if (!insert && cursorRow > 0 && orFlag && editor->IsConnect(doc, cursorRow - 1)) {
-        Stop(kContinuationConnected);
+        kr::edit::Stop(kContinuationConnected);
         return false;
     }
     return true;
@@ -173,6 +170,8 @@ void CTCoupler::StoreOperand(CContact* cell, const CString& typed)
 
 int CTCoupler::SetToContactMemZone(CKRMXView* view, LadderSymbol symbol, CString text, int orFlag)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
     if (!doc)
@@ -185,7 +184,7 @@ int CTCoupler::SetToContactMemZone(CKRMXView* view, LadderSymbol symbol, CString
 
     if (symbol == SymbolReserved19) {
         if (row >= lastRow) {
-            Stop(kEndStatement);
+            kr::edit::Stop(kEndStatement);
             return 0;
         }
         auto isBoxTail = [&](int r) {
@@ -194,18 +193,18 @@ int CTCoupler::SetToContactMemZone(CKRMXView* view, LadderSymbol symbol, CString
             return s == SymbolBoxMiddle || s == SymbolBoxLast || s == SymbolCompareMiddle || s == SymbolCompareLast;
         };
         if (isBoxTail(row) || (m_InputMode == 0 && isBoxTail(row + 1))) {
-            Stop(kBoxPosition);
+            kr::edit::Stop(kBoxPosition);
             return 0;
         }
         if (m_InputMode == 0 && (IsConnect(doc, row) || IsConnect(doc, row + 1))) {
-            Stop(kContinuationConnected);
+            kr::edit::Stop(kContinuationConnected);
             return 0;
         }
     }
 
     bool appended = false;
     if (row >= lastRow && IsContactSymbol(symbol) && column == GetColumns(doc)) {
-        Stop(kBadPosition);
+        kr::edit::Stop(kBadPosition);
         return 0;
     }
     const int statementsBefore = GetContactMemZoneSize(doc);
@@ -286,6 +285,8 @@ int CTCoupler::SetToContactMemZone(CKRMXView* view, LadderSymbol symbol, CString
 
 int CTCoupler::SetContact(CKRMXView* view, LadderSymbol symbol, CString operand, int orFlag)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     CKRMXDoc* doc = view->GetDocument();
     CWorkBlock block(view);
@@ -299,7 +300,7 @@ int CTCoupler::SetContact(CKRMXView* view, LadderSymbol symbol, CString operand,
     if (orFlag) {
         const CContactMemZone* above = block.Row(p.y - 1);
         if (!above || p.x < 0 || p.x + 1 >= above->GetSize()) {
-            Stop(kBadPosition);
+            kr::edit::Stop(kBadPosition);
             return 0;
         }
     }
@@ -309,12 +310,12 @@ int CTCoupler::SetContact(CKRMXView* view, LadderSymbol symbol, CString operand,
         InsertLineAt(&block.rows, block.rows.GetSize(), p.y - block.rows.GetSize() + 1);
     if (CContactMemZone* here = block.Here()) {
         if (m_InputMode == 1 && !orFlag)
-            p.x = ElementStart(here, p.x);
+            p.x = kr::edit::ElementStart(here, p.x);
         else if (m_InputMode == 0)
             ClearContact(&block.rows, p);
     }
     const bool below = p.y >= block.rows.GetSize();
-    const bool occupied = !below && m_InputMode == 1 && !IsEmptyCell(block.Cell(p.x, p.y));
+    const bool occupied = !below && m_InputMode == 1 && !IsVacantCell(block.Cell(p.x, p.y));
     const bool railEnd = p.y == 0 && p.x == block.rows.GetAt(0)->GetSize() - 1;
     if (below || occupied || railEnd) {
         if (orFlag)
@@ -327,7 +328,7 @@ int CTCoupler::SetContact(CKRMXView* view, LadderSymbol symbol, CString operand,
     ClearContact(&block.rows, p);
     CContact* cell = block.Cell(p.x, p.y);
     if (!cell) {
-        Stop(kBadPosition);
+        kr::edit::Stop(kBadPosition);
         return 0;
     }
     cell->SetLadderSymbol(symbol);
@@ -341,7 +342,7 @@ int CTCoupler::SetContact(CKRMXView* view, LadderSymbol symbol, CString operand,
 
     block.MarkModified();
     if (int id = AddContinuationLines(view, doc, &block.rows, p, &block.numbers, orFlag, -1, -1)) {
-        Stop(static_cast<UINT>(id));
+        kr::edit::Stop(static_cast<UINT>(id));
         return 0;
     }
     return 1;
@@ -349,11 +350,13 @@ int CTCoupler::SetContact(CKRMXView* view, LadderSymbol symbol, CString operand,
 
 int CTCoupler::SetCoil(CKRMXView* view, CString text, LadderSymbol symbol)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     CKRMXDoc* doc = view->GetDocument();
     CWorkBlock block(view);
     if (int id = RemoveContinuationLines(view, doc, &block.rows, block.position, &block.numbers, 0, 1, -1, -1)) {
-        Stop(static_cast<UINT>(id));
+        kr::edit::Stop(static_cast<UINT>(id));
         return 0;
     }
     int first = view->m_CursorRow;
@@ -363,7 +366,7 @@ int CTCoupler::SetCoil(CKRMXView* view, CString text, LadderSymbol symbol)
 
     CPoint& p = block.position;
     if (!block.Here()) {
-        Stop(kBadPosition);
+        kr::edit::Stop(kBadPosition);
         return 0;
     }
     if (m_InputMode == 1 && !IsNextOfCursorBlank(block.Here(), p.x))
@@ -372,7 +375,7 @@ int CTCoupler::SetCoil(CKRMXView* view, CString text, LadderSymbol symbol)
     AnalyzeInstruction(words, text);
 
     CContactMemZone* row = block.Here();
-    p.x = ElementStart(row, p.x);
+    p.x = kr::edit::ElementStart(row, p.x);
     const int coil = row->GetSize() - 1;
     for (int x = p.x; x < coil; ++x)
         MakeLine(this, block, x, p.y);
@@ -392,7 +395,7 @@ int CTCoupler::SetCoil(CKRMXView* view, CString text, LadderSymbol symbol)
 
     block.MarkModified();
     if (int id = AddContinuationLines(view, doc, &block.rows, p, &block.numbers, 0, -1, -1)) {
-        Stop(static_cast<UINT>(id));
+        kr::edit::Stop(static_cast<UINT>(id));
         return 0;
     }
     return 1;
@@ -400,6 +403,8 @@ int CTCoupler::SetCoil(CKRMXView* view, CString text, LadderSymbol symbol)
 
 int CTCoupler::SetLabel(CKRMXView* view, CString label)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     CKRMXDoc* doc = view->GetDocument();
     const int cursorRow = view->m_CursorRow;
@@ -418,7 +423,7 @@ int CTCoupler::SetLabel(CKRMXView* view, CString label)
             continue;
         const CString key = GetContactMemZone(doc, r)->GetKeyString();
         if (!key.IsEmpty() && keyOf(key) == canonical) {
-            Stop(kDuplicateLabel);
+            kr::edit::Stop(kDuplicateLabel);
             return 0;
         }
     }
@@ -435,6 +440,8 @@ int CTCoupler::SetLabel(CKRMXView* view, CString label)
 
 int CTCoupler::SetDataInstruction(CKRMXView* view, LadderSymbol, CString line, int orFlag)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     CKRMXDoc* doc = view->GetDocument();
     CWorkBlock block(view);
@@ -449,7 +456,7 @@ int CTCoupler::SetDataInstruction(CKRMXView* view, LadderSymbol, CString line, i
     AnalyzeInstruction(words, line);
     const int n = GetInstructionColumns(words);
     if (n == 0) {
-        Stop(kBoxPosition);
+        kr::edit::Stop(kBoxPosition);
         return 0;
     }
     const bool isFloat = CCustomDLL::IsFloatInstruction(words[0]) != 0;
@@ -463,12 +470,12 @@ int CTCoupler::SetDataInstruction(CKRMXView* view, LadderSymbol, CString line, i
     if (!compare) {
         if (m_InputMode == 1 && !IsNextOfCursorBlank(block.Here(), p.x))
             BranchOutputBelow(this, block);
-        p.x = ElementStart(block.Here(), p.x);
+        p.x = kr::edit::ElementStart(block.Here(), p.x);
         const int width = block.Here()->GetSize();
         // An output ends at the right rail: one wider than the room left of
         // it would run past the row.
         if (p.x + n > width) {
-            Stop(kBoxPosition);
+            kr::edit::Stop(kBoxPosition);
             return 0;
         }
         while (p.x < width - n) {
@@ -477,7 +484,7 @@ int CTCoupler::SetDataInstruction(CKRMXView* view, LadderSymbol, CString line, i
         }
     } else {
         if (m_InputMode == 1 && !orFlag)
-            p.x = ElementStart(block.Here(), p.x);
+            p.x = kr::edit::ElementStart(block.Here(), p.x);
         if (cells >= kMinAlignColumns) {
             while (p.x % (cells - 2) >= cells - 3) {
                 InsertColumnSecurely(&block.rows, p, cells);
@@ -513,7 +520,7 @@ int CTCoupler::SetDataInstruction(CKRMXView* view, LadderSymbol, CString line, i
         const int tail = p.x + n - 1;
         const CContactMemZone* above = block.Row(p.y - 1);
         if (!above || tail + 1 >= above->GetSize() || tail + 1 >= block.Here()->GetSize() || tail - 2 < 0) {
-            Stop(kBadPosition);
+            kr::edit::Stop(kBadPosition);
             return 0;
         }
     }
@@ -571,7 +578,7 @@ int CTCoupler::SetDataInstruction(CKRMXView* view, LadderSymbol, CString line, i
 
     block.MarkModified();
     if (int id = AddContinuationLines(view, doc, &block.rows, p, &block.numbers, orFlag, -1, -1)) {
-        Stop(static_cast<UINT>(id));
+        kr::edit::Stop(static_cast<UINT>(id));
         return 0;
     }
     if (!compare) {

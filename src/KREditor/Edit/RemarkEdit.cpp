@@ -19,7 +19,6 @@
 namespace {
 
 constexpr const char* kTag = "EDR_Remark";
-using namespace kr::edit::ids;
 
 } // namespace
 
@@ -42,7 +41,7 @@ namespace {
 
 // Cell index of a statement, counted from 0 (the document's own accessor
 // counts from 1).
-CContact* CellAt(CKRMXDoc* doc, int row, int index)
+CContact* StatementCellAt(CKRMXDoc* doc, int row, int index)
 {
     if (!doc || row < 0 || row >= doc->GetContactMemZoneSize() || index < 0)
         return nullptr;
@@ -54,7 +53,7 @@ CContact* CellAt(CKRMXDoc* doc, int row, int index)
 
 CContact* CRemarkEdit::RemarkCell() const
 {
-    return m_pDoc ? CellAt(m_pDoc, m_nRow, m_pDoc->GetColumns() - 1) : nullptr;
+    return m_pDoc ? StatementCellAt(m_pDoc, m_nRow, m_pDoc->GetColumns() - 1) : nullptr;
 }
 
 bool CRemarkEdit::Prepare(CKRMXView* view)
@@ -78,7 +77,7 @@ bool CRemarkEdit::Prepare(CKRMXView* view)
 
     m_strOutput.Empty();
     for (int column = columns - 1; column >= 1; --column) {
-        const CContact* cell = CellAt(m_pDoc, row, column);
+        const CContact* cell = StatementCellAt(m_pDoc, row, column);
         if (cell && cell->IsContinueToLeft())
             continue;
         if (cell) {
@@ -106,6 +105,8 @@ int CRemarkEdit::Limit() const
 
 bool CRemarkEdit::Check(const CString& text)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     CContact* cell = RemarkCell();
     if (!cell)
@@ -125,7 +126,8 @@ bool CRemarkEdit::Check(const CString& text)
             int remarks = 0;
             const int columns = m_pDoc->GetColumns();
             for (int row = 0; row < m_pDoc->GetContactMemZoneSize(); ++row)
-                if (const CContact* last = CellAt(m_pDoc, row, columns - 1); last && !last->GetNote().IsEmpty())
+                if (const CContact* last = StatementCellAt(m_pDoc, row, columns - 1);
+                    last && !last->GetNote().IsEmpty())
                     ++remarks;
             if (remarks >= remarkLimit) {
                 kr::edit::ShowMessage(kTooManyRemarks, MB_OK | MB_ICONEXCLAMATION);
@@ -150,11 +152,15 @@ bool CRemarkEdit::Check(const CString& text)
 
 bool CRemarkEdit::ConfirmDelete()
 {
+    using namespace kr::edit::ids;
+
     return kr::edit::ShowMessage(kDeleteQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool CRemarkEdit::ConfirmDiscard()
 {
+    using namespace kr::edit::ids;
+
     return kr::edit::ShowMessage(kDiscardQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 

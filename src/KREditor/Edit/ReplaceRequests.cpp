@@ -18,7 +18,7 @@ namespace {
 constexpr int kLongestNumber = 9;
 constexpr int kLongestValue = 5;
 
-bool AllDigits(const CString& text)
+bool IsDecimalNumber(const CString& text)
 {
     for (int i = 0; i < text.GetLength(); ++i)
         if (text[i] < '0' || text[i] > '9')
@@ -31,15 +31,15 @@ long long StepNumber(const CString& text)
     return text.GetLength() > kLongestNumber ? (1LL << 40) : std::strtoll(text.GetString(), nullptr, 10);
 }
 
-bool Parse(CCustomDLL& binding, const CString& text, tagOPERAND_INFO& info)
+bool ParseDevice(CCustomDLL& binding, const CString& text, tagOPERAND_INFO& info)
 {
     return !text.IsEmpty() && binding.AnalyseOperand(text, &info, CString()) == 0 && info.TableItem;
 }
 
 // A plain device: no index register, no digit group, no bit of a word.
-bool PlainDevice(CCustomDLL& binding, const CString& text, tagOPERAND_INFO& info)
+bool IsPlainDevice(CCustomDLL& binding, const CString& text, tagOPERAND_INFO& info)
 {
-    return Parse(binding, text, info) && info.Index == -1 && info.Bits == 1 && info.BitNo == -1;
+    return ParseDevice(binding, text, info) && info.Index == -1 && info.Bits == 1 && info.BitNo == -1;
 }
 
 bool IsLabelOrConstant(int kind)
@@ -74,7 +74,7 @@ UINT CheckStepRange(CKRMXView* view, bool allSteps, const CString& firstStep, co
         rows = {0, count - 1};
         return 0;
     }
-    if (!AllDigits(firstStep) || !AllDigits(lastStep))
+    if (!IsDecimalNumber(firstStep) || !IsDecimalNumber(lastStep))
         return kBadStep;
     const long long first = StepNumber(firstStep);
     const long long last = StepNumber(lastStep);
@@ -109,7 +109,7 @@ UINT CheckOmReplace(CKRMXView* view, const OmReplaceFields& fields, OmReplacePla
     tagOPERAND_INFO e;
     tagOPERAND_INFO d;
     // A bit of a word names a bit, not a device of a run.
-    if (!PlainDevice(binding, start, s) || !PlainDevice(binding, end, e) || !PlainDevice(binding, destination, d))
+    if (!IsPlainDevice(binding, start, s) || !IsPlainDevice(binding, end, e) || !IsPlainDevice(binding, destination, d))
         return kDeviceRefused;
     if (s.TableItem != e.TableItem)
         return kDeviceRefused;
@@ -141,7 +141,7 @@ std::vector<IndexRegisterValue> IndexRegisters(CCustomDLL& binding)
 {
     std::vector<IndexRegisterValue> table;
     tagOPERAND_INFO info;
-    if (Parse(binding, "IX0", info)) {
+    if (ParseDevice(binding, "IX0", info)) {
         for (int n = info.TableItem->Low; n >= 0 && static_cast<DWORD>(n) <= info.MaxNumber; ++n) {
             CString name;
             name.Format("IX%d", n);
@@ -152,7 +152,7 @@ std::vector<IndexRegisterValue> IndexRegisters(CCustomDLL& binding)
     // An indexed operand numbers the Z registers from 0 and gives LZ
     // register k the number (count of Z registers) + 2k.
     int zCount = 0;
-    if (Parse(binding, "Z0", info)) {
+    if (ParseDevice(binding, "Z0", info)) {
         zCount = info.TableItem->Count;
         for (int n = 0; n < zCount; ++n) {
             CString name;
@@ -160,7 +160,7 @@ std::vector<IndexRegisterValue> IndexRegisters(CCustomDLL& binding)
             table.push_back({n, name, CString(), 16});
         }
     }
-    if (Parse(binding, "LZ0", info))
+    if (ParseDevice(binding, "LZ0", info))
         for (int k = 0; k < info.TableItem->Count; ++k) {
             CString name;
             name.Format("LZ%d", k);
@@ -186,7 +186,7 @@ UINT CheckIndexValues(const std::vector<IndexRegisterValue>& table, const IndexR
         const CString& v = entry.value;
         const CString digits = v[0] == '-' ? v.Mid(1) : v;
         // "-" alone or a sign inside the number would read as another value.
-        if (!AllDigits(digits) || digits.GetLength() > kLongestValue)
+        if (!IsDecimalNumber(digits) || digits.GetLength() > kLongestValue)
             return kBadValue;
         any = true;
     }
@@ -213,7 +213,7 @@ UINT CheckContactDevice(CCustomDLL& binding, CString& device)
         return kNoEntry;
     device = Canonical(binding, device);
     tagOPERAND_INFO info;
-    if (!Parse(binding, device, info) || info.Index != -1 || info.Bits != 1 || info.BitNo != -1)
+    if (!ParseDevice(binding, device, info) || info.Index != -1 || info.Bits != 1 || info.BitNo != -1)
         return kDeviceRefused;
     // The contacts and coils of the timer and counter areas are not the
     // timer or counter whose contacts the user means.

@@ -21,12 +21,13 @@ namespace {
 constexpr const char* kTag = "EDR_Reuse";
 
 constexpr int kInputModePane = 0xE704;
-using namespace kr::edit::ids;
 
 } // namespace
 
 void CTCoupler::Ryuyou(CKRMXView* view, CKRMXDoc* doc)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     auto* app = GetKRMXApp();
     if (!app || !view || !doc || doc->IsEditLocked())

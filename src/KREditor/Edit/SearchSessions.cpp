@@ -18,9 +18,7 @@ namespace {
 
 constexpr const char* kTag = "EDR_SearchSessions";
 
-using kr::edit::CouplerOf;
-
-bool AllDigits(const CString& text)
+bool OnlyDigits(const CString& text)
 {
     for (int i = 0; i < text.GetLength(); ++i)
         if (text[i] < '0' || text[i] > '9')
@@ -31,7 +29,7 @@ bool AllDigits(const CString& text)
 // A decimal number of at most the step field's width; -1 when there is none.
 int StepValue(const CString& text)
 {
-    if (text.IsEmpty() || text.GetLength() > COperandSearch::kStepLimit || !AllDigits(text))
+    if (text.IsEmpty() || text.GetLength() > COperandSearch::kStepLimit || !OnlyDigits(text))
         return -1;
     const long value = std::strtol(text.GetString(), nullptr, 10);
     return value > COperandSearch::kHighestStep ? -1 : static_cast<int>(value);
@@ -60,7 +58,7 @@ void COperandSearch::SearchMain(CKRMXView* view, int mode)
     m_Restart = 1;
     m_SweepStart = 1;
     m_Found = 0;
-    CTCoupler* coupler = CouplerOf(view);
+    CTCoupler* coupler = kr::edit::CouplerOf(view);
     if (!coupler || view->m_CursorColumn <= 0)
         return;
     CContact* element = view->GetContactForView(view->m_CursorColumn, view->m_CursorRow);
@@ -131,7 +129,7 @@ int COperandSearch::GetSearchType(CString& text, const Fields& fields)
 
 UINT COperandSearch::Begin(CKRMXView* view, CString& text, const Fields& fields)
 {
-    CTCoupler* coupler = CouplerOf(view);
+    CTCoupler* coupler = kr::edit::CouplerOf(view);
     const int type = GetSearchType(text, fields);
     if (type == 0)
         return Stop(kEmpty, MB_ICONSTOP);
@@ -173,7 +171,7 @@ bool COperandSearch::Accepts(CKRMXView* view, CContact* element, int column, int
             symbol == SymbolCompareLast;
     }
     if (m_Mode == kDestination)
-        return CouplerOf(view)->IsDistination(view->GetDocument(), column, row) == 1;
+        return kr::edit::CouplerOf(view)->IsDistination(view->GetDocument(), column, row) == 1;
     return true;
 }
 
@@ -188,12 +186,12 @@ void COperandSearch::ShowHit(CKRMXView* view, bool activate)
 UINT COperandSearch::OnCmdSearch(const Fields& fields)
 {
     KR_TRACE(kTag);
-    if (!AllDigits(fields.stepText))
+    if (!OnlyDigits(fields.stepText))
         return Stop(kStepNotDigits, MB_ICONEXCLAMATION);
     const UINT result =
         fields.allPrograms ? AllViewCmdSearch(fields.text, fields) : CurViewCmdSearch(fields.text, fields);
     if (CKRMXView* view = LiveView(m_pView); view && view->m_ViewMode != 0)
-        CouplerOf(view)->SetMonitorDevices(view);
+        kr::edit::CouplerOf(view)->SetMonitorDevices(view);
     return result;
 }
 
@@ -217,7 +215,7 @@ UINT COperandSearch::CurViewCmdSearch(CString text, const Fields& fields)
         }
         return id;
     }
-    CTCoupler* coupler = CouplerOf(view);
+    CTCoupler* coupler = kr::edit::CouplerOf(view);
     for (;;) {
         ++m_Column;
         CContact* element = CLadderSearch::Search(coupler, view, m_StartStep, text, m_Exact, &m_Column, &m_Row);
@@ -295,7 +293,7 @@ UINT COperandSearch::AllViewCmdSearch(CString text, const Fields& fields)
             m_Restart = 1;
             continue;
         }
-        CTCoupler* coupler = CouplerOf(view);
+        CTCoupler* coupler = kr::edit::CouplerOf(view);
         for (;;) {
             ++m_Column;
             CContact* element = CLadderSearch::Search(coupler, view, m_StartStep, searched, m_Exact, &m_Column, &m_Row);
@@ -330,7 +328,7 @@ void CInstructionSearch::SearchMain(CKRMXView* view)
     m_strOperand.Empty();
     m_strText.Empty();
     m_Place.Restart(0);
-    CTCoupler* coupler = CouplerOf(view);
+    CTCoupler* coupler = kr::edit::CouplerOf(view);
     CContact* element = coupler ? view->GetContactForView(view->m_CursorColumn, view->m_CursorRow) : nullptr;
     if (!element)
         return;
@@ -358,7 +356,7 @@ int CInstructionSearch::GetOptionSetting(CString& text, bool fromStep, int step)
         m_StartStep = 0;
         m_Place.Restart(0);
     }
-    CTCoupler* coupler = CouplerOf(m_pView);
+    CTCoupler* coupler = kr::edit::CouplerOf(m_pView);
     CCustomDLL* binding = coupler->GetCustomDLL();
     text.Trim();
     // An instruction with all its operands, as the program holds it, is
@@ -419,9 +417,9 @@ int CInstructionSearch::GetOptionSetting(CString& text, bool fromStep, int step)
 UINT CInstructionSearch::OnCmdSearch(CString text, bool fromStep, const CString& stepText)
 {
     KR_TRACE(kTag);
-    if (!AllDigits(stepText))
+    if (!OnlyDigits(stepText))
         return Stop(kStepNotDigits, MB_ICONEXCLAMATION);
-    CTCoupler* coupler = CouplerOf(m_pView);
+    CTCoupler* coupler = kr::edit::CouplerOf(m_pView);
     if (!coupler || text.IsEmpty())
         return Stop(kBadText, MB_ICONSTOP);
     const bool wasChanged = m_Changed != 0;

@@ -14,26 +14,26 @@ namespace {
 // Where Tab stops: the cells an element starts in.
 bool IsTabStop(int s) { return (s >= SymbolContact && s <= SymbolBox) || s == SymbolCompare || s == SymbolOutBox; }
 
-enum class Stop {
+enum class WalkStop {
     None,
     Here,
     Rest
 };
 
 // Whether the cursor stops at its column of its row.
-Stop Examine(CTCoupler* editor, CKRMXView* view)
+WalkStop Examine(CTCoupler* editor, CKRMXView* view)
 {
     const int row = view->m_CursorRow;
     if (row < 0 || row >= editor->GetContactMemZoneSize(static_cast<CView*>(view)))
-        return Stop::Rest;
+        return WalkStop::Rest;
     if (view->m_CursorColumn == 0) {
         CContactMemZone* statement = editor->GetContactMemZone(static_cast<CView*>(view), row);
-        return statement && !statement->GetKeyString().IsEmpty() ? Stop::Here : Stop::None;
+        return statement && !statement->GetKeyString().IsEmpty() ? WalkStop::Here : WalkStop::None;
     }
     CContact* cell = editor->GetContact(static_cast<CView*>(view), row, view->m_CursorColumn);
     if (!cell)
-        return Stop::Rest;
-    return IsTabStop(cell->GetLadderSymbol()) ? Stop::Here : Stop::None;
+        return WalkStop::Rest;
+    return IsTabStop(cell->GetLadderSymbol()) ? WalkStop::Here : WalkStop::None;
 }
 
 } // namespace
@@ -55,9 +55,9 @@ void CTCoupler::MoveCursorToNextSymbol(CKRMXView* view)
             view->m_CursorColumn = 0;
         }
         switch (Examine(this, view)) {
-        case Stop::Here: view->Invalidate(TRUE); return;
-        case Stop::Rest: return;
-        case Stop::None: break;
+        case WalkStop::Here: view->Invalidate(TRUE); return;
+        case WalkStop::Rest: return;
+        case WalkStop::None: break;
         }
     }
 }
@@ -79,9 +79,9 @@ void CTCoupler::MoveCursorToPrevSymbol(CKRMXView* view)
             view->m_CursorColumn = columns;
         }
         switch (Examine(this, view)) {
-        case Stop::Here: view->Invalidate(TRUE); return;
-        case Stop::Rest: return;
-        case Stop::None: break;
+        case WalkStop::Here: view->Invalidate(TRUE); return;
+        case WalkStop::Rest: return;
+        case WalkStop::None: break;
         }
     }
 }

@@ -18,7 +18,6 @@ namespace {
 
 constexpr const char* kTag = "EDR_StatementComment";
 constexpr int kLabelKind = 0;
-using namespace kr::edit::ids;
 
 CTCoupler* EditorOf(CKRMXView* view, CKRMXDoc*& doc)
 {
@@ -78,6 +77,8 @@ bool CLabelCommentEntry::Prepare(CKRMXView* view)
 
 bool CLabelCommentEntry::OnOK(const CString& text)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     if (!m_pCoupler)
         return false;
@@ -139,6 +140,8 @@ bool CInlineCommentEntry::Prepare(CKRMXView* view)
 
 bool CInlineCommentEntry::Check(const CString& text)
 {
+    using namespace kr::edit::ids;
+
     KR_TRACE(kTag);
     if (!m_pCoupler || m_nStatement < 0)
         return false;
@@ -186,6 +189,8 @@ bool CInlineCommentEntry::Check(const CString& text)
 
 bool CInlineCommentEntry::ConfirmDelete()
 {
+    using namespace kr::edit::ids;
+
     return kr::edit::ShowMessage(kDeleteQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 

@@ -17,14 +17,12 @@ namespace {
 
 constexpr const char* kTag = "EDR_StepSearch";
 
-using kr::edit::CouplerOf;
-
 } // namespace
 
 bool CStepSearch::Prepare(CKRMXView* view)
 {
     KR_TRACE(kTag);
-    CTCoupler* coupler = CouplerOf(view);
+    CTCoupler* coupler = kr::edit::CouplerOf(view);
     if (!coupler)
         return false;
     m_pView = view;
@@ -45,7 +43,7 @@ CString CStepSearch::InitialText() const
 bool CStepSearch::OnCmdSearch(const CString& typed)
 {
     KR_TRACE(kTag);
-    CTCoupler* coupler = CouplerOf(m_pView);
+    CTCoupler* coupler = kr::edit::CouplerOf(m_pView);
     if (!coupler)
         return false;
     CString text = typed;
@@ -89,7 +87,7 @@ bool CStepSearch::OnCmdSearch(const CString& typed)
 void CStepSearch::MoveView()
 {
     KR_TRACE(kTag);
-    CTCoupler* coupler = CouplerOf(m_pView);
+    CTCoupler* coupler = kr::edit::CouplerOf(m_pView);
     if (!coupler)
         return;
     m_pView->m_FirstLine = m_nResultRow;

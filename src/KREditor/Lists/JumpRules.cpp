@@ -13,19 +13,12 @@
 #include "KREditor/Comment/DaoDatabase.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Model/ContactMemZone.h"
+#include "NameLists.h"
 #include "Resources.h"
 
 namespace kr::lists {
 
 namespace {
-
-bool IsOneOf(const char* name, std::initializer_list<const char*> names)
-{
-    for (const char* n : names)
-        if (std::strcmp(name, n) == 0)
-            return true;
-    return false;
-}
 
 bool ParsePointer(CCustomDLL& binding, int number, tagOPERAND_INFO& info)
 {

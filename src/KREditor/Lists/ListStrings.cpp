@@ -6,9 +6,9 @@
 
 namespace {
 
-using namespace kr::lists;
-
 const bool g_registered = [] {
+    using namespace kr::lists;
+
     // clang-format off
     kr::RegisterStringTable(kr::kEditorModule, {
         // The device use lists.

@@ -24,11 +24,11 @@ namespace kr::lists {
 
 namespace {
 
-bool IsConstant(const tagOPERAND_INFO& info) { return !info.TableItem || info.TableItem->Kind == MemKindConstant; }
+bool IsConstantRow(const tagOPERAND_INFO& info) { return !info.TableItem || info.TableItem->Kind == MemKindConstant; }
 
 // Parses an operand; false for text that is no operand of a device row.
-bool Parse(CCustomDLL& binding, const CString& text, tagOPERAND_INFO& info, bool acceptRange = false,
-           bool* exact = nullptr)
+bool ParseOperand(CCustomDLL& binding, const CString& text, tagOPERAND_INFO& info, bool acceptRange = false,
+                  bool* exact = nullptr)
 {
     if (text.IsEmpty())
         return false;
@@ -39,7 +39,7 @@ bool Parse(CCustomDLL& binding, const CString& text, tagOPERAND_INFO& info, bool
     // A number past the range or a device the model lacks still names the
     // device the engineer wrote.
     const bool parsed = result == 0 || (acceptRange && (result == -2 || result == -3));
-    return parsed && !info.Device.IsEmpty() && info.TableItem && !IsConstant(info);
+    return parsed && !info.Device.IsEmpty() && info.TableItem && !IsConstantRow(info);
 }
 
 // The step shown for a row: that of the nearest numbered statement at or
@@ -135,13 +135,13 @@ bool IndexRegister(CCustomDLL& binding, const tagOPERAND_INFO& info, tagOPERAND_
     const CString full = binding.GetOperandString(&indexed);
     if (base.IsEmpty() || full.GetLength() <= base.GetLength() || full.Left(base.GetLength()) != base)
         return false;
-    return Parse(binding, full.Mid(base.GetLength()), reg);
+    return ParseOperand(binding, full.Mid(base.GetLength()), reg);
 }
 
 CString PresetDevice(CCustomDLL& binding, const CContact* element)
 {
     tagOPERAND_INFO info;
-    if (!element || !Parse(binding, element->GetOperand(), info))
+    if (!element || !ParseOperand(binding, element->GetOperand(), info))
         return CString();
     return PlainDevice(binding, info, info.Number);
 }
@@ -193,7 +193,7 @@ UINT CheckSingleDevice(CCustomDLL& binding, CString& device)
         return kNoDevice;
     device = binding.GetCanonicalForm(device);
     tagOPERAND_INFO info;
-    if (!Parse(binding, device, info) || info.Index != -1 || info.Bits != 1)
+    if (!ParseOperand(binding, device, info) || info.Index != -1 || info.Bits != 1)
         return kDeviceRefused;
     return 0;
 }
@@ -210,7 +210,7 @@ void ForEachOperand(CCustomDLL& binding, const std::vector<CKRMXDoc*>& programs,
                 const CContact* element = doc->GetContact(column, row);
                 tagOPERAND_INFO info;
                 bool exact = false;
-                if (element && Parse(binding, element->GetOperand(), info, true, &exact))
+                if (element && ParseOperand(binding, element->GetOperand(), info, true, &exact))
                     visit(doc, row, column, *element, info, exact);
             }
         }
@@ -274,7 +274,7 @@ UseListResult ListOperandUses(CTCoupler& coupler, const std::vector<CKRMXDoc*>& 
         return result;
     }
     tagOPERAND_INFO start;
-    if (!binding || binding->IsSpecifiedTcArea(device) || !Parse(*binding, device, start) || start.Index != -1 ||
+    if (!binding || binding->IsSpecifiedTcArea(device) || !ParseOperand(*binding, device, start) || start.Index != -1 ||
         start.Bits != 1) {
         result.message = kDeviceRefused;
         return result;
@@ -308,7 +308,7 @@ UseListResult ListOperandUses(CTCoupler& coupler, const std::vector<CKRMXDoc*>& 
             for (int column = 1; column <= columns; ++column) {
                 const CContact* element = doc->GetContact(column, row);
                 tagOPERAND_INFO info;
-                if (!element || !Parse(*binding, element->GetOperand(), info))
+                if (!element || !ParseOperand(*binding, element->GetOperand(), info))
                     continue;
                 mark(info, info.Number, info.Bits);
                 tagOPERAND_INFO reg;
@@ -321,7 +321,7 @@ UseListResult ListOperandUses(CTCoupler& coupler, const std::vector<CKRMXDoc*>& 
     coupler.GetAllComment(start.Device, &comments);
     for (int i = 0; i < comments.GetSize(); ++i) {
         tagOPERAND_INFO info;
-        if (!Parse(*binding, comments[i].DevOM, info) || info.Device != start.Device || info.Index != -1)
+        if (!ParseOperand(*binding, comments[i].DevOM, info) || info.Device != start.Device || info.Index != -1)
             continue;
         const long long at = static_cast<long long>(info.Number) - start.Number;
         if (at >= 0 && at < result.count)

@@ -19,14 +19,14 @@ constexpr const char* kTag = "EDR_XmlLzw";
 constexpr unsigned kFailed = static_cast<unsigned>(-1);
 
 constexpr unsigned kClear = 256;
-constexpr unsigned kEnd = 257;
+constexpr unsigned kEndCode = 257;
 constexpr unsigned kFirstFree = 258;
 constexpr unsigned kCodeLimit = 4096;
 // Additions per dictionary: 258 + 3838 = 4096 codes.
 constexpr unsigned kBudget = 3838;
 
 // Files are read in blocks of this size.
-constexpr size_t kBlockSize = 128000;
+constexpr size_t kReadBlockSize = 128000;
 // A packed source larger than this is not read into memory.
 constexpr size_t kMaxPackedFile = 256u << 20;
 // What a file unpacking keeps of one dictionary's output. A well-formed
@@ -102,7 +102,7 @@ class CFileSink : public CLzwSink {
 public:
     explicit CFileSink(CFile& file, size_t limit = std::numeric_limits<size_t>::max()) : m_file(file), m_limit(limit)
     {
-        m_buffer.resize(kBlockSize);
+        m_buffer.resize(kReadBlockSize);
         m_data = m_buffer.data();
         m_capacity = m_buffer.size();
     }
@@ -209,7 +209,7 @@ public:
     {
         if (m_started && !Put(m_cur))
             return false;
-        if (!Put(kEnd))
+        if (!Put(kEndCode))
             return false;
         // A file stream with an odd count closes the last pair; a memory
         // stream repeats the first high nibble only after a full pair.
@@ -274,7 +274,7 @@ public:
         if (!m_odd) {
             if (m_n - m_pos < 2) {
                 if (m_n - m_pos == 1 && m_p[m_pos] == 0x01) {
-                    code = kEnd;
+                    code = kEndCode;
                     m_pos = m_n;
                     return true;
                 }
@@ -349,7 +349,7 @@ kr::LzwResult Unpack(const BYTE* input, size_t length, CLzwSink& out)
 
         if (!reader.Next(code))
             return result(kr::LzwResult::Truncated);
-        if (code == kEnd)
+        if (code == kEndCode)
             return result(kr::LzwResult::Done);
         if (code == kClear)
             continue;
@@ -365,7 +365,7 @@ kr::LzwResult Unpack(const BYTE* input, size_t length, CLzwSink& out)
             if (!reader.Next(code))
                 return result(kr::LzwResult::Truncated);
             if (code >= kClear) {
-                if (code == kEnd)
+                if (code == kEndCode)
                     return result(kr::LzwResult::Done);
                 if (code == kClear)
                     break;
@@ -526,7 +526,7 @@ unsigned XmlFiletoLzwFile(CString source, CString destination)
         CFileSink sink(file);
         CLzwPacker packer(sink);
         packer.Begin();
-        std::vector<BYTE> block(kBlockSize);
+        std::vector<BYTE> block(kReadBlockSize);
         while (UINT n = in.Read(block.data(), static_cast<UINT>(block.size())))
             packer.Feed(block.data(), n);
         packer.Finish(kr::LzwEnding::File);

@@ -11,11 +11,7 @@
 #include "OnlineTextIds.h"
 #include "Resources.h"
 
-using namespace kr::online;
-
 namespace {
-
-using namespace kr::online::ids;
 
 constexpr int kDeviceWidth = 705;
 constexpr int kValueWidth = 1920;
@@ -40,6 +36,8 @@ CString CBatchMonitorPage::StartText() const
 
 int CBatchMonitorPage::SetStart(const CString& operand)
 {
+    using namespace kr::online::ids;
+
     if (!m_pCoupler || !m_pCoupler->GetCustomDLL())
         return kBadDevice;
     tagOPERAND_INFO info;
@@ -210,6 +208,8 @@ COLORREF CBatchMonitorPage::CellColour(int row, int column) const
 
 void CBatchMonitorPage::DisplayOM()
 {
+    using namespace kr::online::ids;
+
     CCustomDLL& binding = *m_pCoupler->GetCustomDLL();
     m_Cells.assign(static_cast<size_t>(m_Rows) * m_ColumnWidths.size(), CString());
     m_Slots.clear();

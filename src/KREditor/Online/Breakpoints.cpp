@@ -10,16 +10,16 @@
 #include "OnlineTextIds.h"
 #include "Resources.h"
 
-using namespace kr::online;
-
 namespace {
 
 constexpr int kMaxBreakSteps = 16;
 
-using namespace kr::online::ids;
-
 // Messages whose texts name the product.
-bool NamesTheProduct(int id) { return id == 1210 || id == 1218 || id == 1219 || id == kBreakWhileRunning; }
+bool NamesTheProduct(int id)
+{
+    using namespace kr::online::ids;
+    return id == 1210 || id == 1218 || id == 1219 || id == kBreakWhileRunning;
+}
 
 } // namespace
 
@@ -36,6 +36,8 @@ CContactMemZone* CTCoupler::GetContactMemZoneAtCursor(CKRMXView* view)
 
 int CTCoupler::SetBreakPoint(CKRMXView* view)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CDllResourceGuard guard;
     CContactMemZone* statement = GetContactMemZoneAtCursor(view);
@@ -50,6 +52,9 @@ int CTCoupler::SetBreakPoint(CKRMXView* view)
 
 int CTCoupler::ChangeStepBreak(CKRMXView* view, long step)
 {
+    using namespace kr::online;
+    using namespace kr::online::ids;
+
     KR_TRACE(kOnlineTag);
     CCustomDLL& binding = Binding();
     bool opened = false;
@@ -140,6 +145,8 @@ int CTCoupler::GetBreakStep(CView* cview)
 
 int CTCoupler::StepRun(CKRMXView*)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     const int result = Binding().GoOneStep(this, Settings());
     if (result != 0)
@@ -165,6 +172,9 @@ namespace {
 
 int EdgeTrigger(CTCoupler* coupler, CCustomDLL& binding, CKRMXView* view, int kind)
 {
+    using namespace kr::online;
+    using namespace kr::online::ids;
+
     if (!view)
         return kBadPosition;
     const CPoint point(view->m_CursorColumn * view->GetColumnWidth(), view->m_CursorRow * view->GetLineHeight(0));
@@ -188,12 +198,16 @@ int EdgeTrigger(CTCoupler* coupler, CCustomDLL& binding, CKRMXView* view, int ki
 
 int CTCoupler::RisingTrigger(CKRMXView* view)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     return EdgeTrigger(this, Binding(), view, 1);
 }
 
 int CTCoupler::FallingTrigger(CKRMXView* view)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     return EdgeTrigger(this, Binding(), view, 2);
 }

@@ -10,8 +10,6 @@
 #include "OnlineTransfers.h"
 #include "Resources.h"
 
-using namespace kr::online;
-
 namespace {
 
 constexpr int kDocRequest = 1;
@@ -19,8 +17,6 @@ constexpr DWORD kClearDevices = 10;
 constexpr DWORD kClearData = 18;
 constexpr DWORD kAccepted = 2;
 constexpr DWORD kDataClearWaitMs = 5000;
-
-using namespace kr::online::ids;
 
 int Ask(UINT id, const CString& text)
 {
@@ -36,6 +32,9 @@ int Ask(UINT id, const CString& text)
 // reply's command, else the message id of the failure.
 UINT Exchange(CTCoupler* coupler, CCustomDLL& binding, DWORD command, int mode, DWORD& answer, bool waitForData = false)
 {
+    using namespace kr::online;
+    using namespace kr::online::ids;
+
     DownloadInfo* settings = Settings();
     if (!settings)
         return kCommFailed;
@@ -67,6 +66,9 @@ UINT Exchange(CTCoupler* coupler, CCustomDLL& binding, DWORD command, int mode, 
 
 void CTCoupler::OmAllClear(int mode)
 {
+    using namespace kr::online;
+    using namespace kr::online::ids;
+
     KR_TRACE(kOnlineTag);
     CCustomDLL& binding = Binding();
     const bool wasOpen = binding.IsValid(this) != 0;
@@ -108,6 +110,9 @@ void CTCoupler::OmAllClear(int mode)
 
 void CTCoupler::DataAllClear()
 {
+    using namespace kr::online;
+    using namespace kr::online::ids;
+
     KR_TRACE(kOnlineTag);
     CCustomDLL& binding = Binding();
     const int state = GetPlcStatus();

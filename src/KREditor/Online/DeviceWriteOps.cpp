@@ -4,13 +4,13 @@
 #include "Logger.h"
 #include "OnlineInternal.h"
 
-using namespace kr::online;
-
 namespace {
 
 // 1 when written; 0 after the message of the refusal or of the failed write.
-template <typename Write> int Run(Write& write, const WriteRefusal& refused)
+template <typename Write> int Run(Write& write, const kr::online::WriteRefusal& refused)
 {
+    using namespace kr::online;
+
     if (refused.Message) {
         ShowMessage(refused.Message, MB_ICONSTOP);
         return 0;
@@ -26,6 +26,8 @@ template <typename Write> int Run(Write& write, const WriteRefusal& refused)
 
 int CTCoupler::SetReset(CString operand, int value)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CSetResetWrite write(this);
     return Run(write, write.Check(operand, 1, value == 1));
@@ -33,6 +35,8 @@ int CTCoupler::SetReset(CString operand, int value)
 
 int CTCoupler::ChangeValue(CString operand, CString value, int kind)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CValueWrite write(this);
     return Run(write, write.Check(operand, value, kind));

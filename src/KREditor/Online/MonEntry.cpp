@@ -13,8 +13,6 @@
 #include "MessageBox.h"
 #include "OnlineInternal.h"
 
-using namespace kr::online;
-
 namespace {
 
 constexpr int kMaxEntries = 128;
@@ -52,6 +50,8 @@ CString CTCoupler::GetCurrentMonitorOperand(CKRMXView* view, CPoint point)
 // fills the parsed operand otherwise.
 static bool Monitorable(CCustomDLL& binding, const CString& operand, tagOPERAND_INFO& info)
 {
+    using namespace kr::online;
+
     bool parsed;
     {
         CDllResourceGuard guard;
@@ -69,6 +69,8 @@ static bool Monitorable(CCustomDLL& binding, const CString& operand, tagOPERAND_
 
 int CTCoupler::AddMonEntry(CKRMXView* view)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (!view)
         return -3;
@@ -87,6 +89,8 @@ int CTCoupler::AddMonEntry(CKRMXView* view)
 
 int CTCoupler::AddMonEntry(CKRMXView* view, CString operand)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     tagOPERAND_INFO info;
     if (!Monitorable(Binding(), operand, info))
@@ -116,6 +120,8 @@ void CTCoupler::EnterMonitorOperands(CKRMXView* view, CContact* element)
 
 int CTCoupler::RemoveMonEntry(CKRMXView* view, int index)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (index < 0 || index >= m_Online.m_MonitorEntries.GetSize())
         return -1;
@@ -136,6 +142,8 @@ int CTCoupler::RemoveMonEntry(CKRMXView* view, int index)
 
 void CTCoupler::RemoveAllMonEntry(CKRMXView* view)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (m_Online.m_MonitorEntries.GetSize() == 0)
         return;
@@ -153,6 +161,8 @@ void CTCoupler::RemoveAllMonEntry(CKRMXView* view)
 
 int CTCoupler::UpdateMonEntry(CView* cview, CString operand, int index, int dflag)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     auto* view = static_cast<CKRMXView*>(cview);
     tagOPERAND_INFO info;
@@ -181,6 +191,8 @@ int CTCoupler::UpdateMonEntry(CView* cview, CString operand, int index, int dfla
 
 int CTCoupler::RemoteMonEntry()
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     for (CContact* entry : m_Online.m_MonitorEntries) {
@@ -194,6 +206,8 @@ int CTCoupler::RemoteMonEntry()
 
 int CTCoupler::LoadMonEntry(CKRMXView* view)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (CKRMXApp* app = GetKRMXApp())
         app->m_MultiMonitor.SetMonitorEntryOmGrid(m_Online.m_MonitorEntries);
@@ -204,6 +218,8 @@ int CTCoupler::LoadMonEntry(CKRMXView* view)
 
 int CTCoupler::SaveMonEntry(CKRMXView* view)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;
     if (!doc)
@@ -243,6 +259,8 @@ int CTCoupler::SaveMonEntry(CKRMXView* view)
 
 int CTCoupler::LoadMonFile()
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (!app)

@@ -13,8 +13,6 @@
 #include "MessageBox.h"
 #include "OnlineInternal.h"
 
-using namespace kr::online;
-
 namespace {
 
 constexpr UINT kStatusIndicator = 59145;
@@ -41,6 +39,8 @@ DWORD BitOf(DWORD w, const tagOPERAND_INFO& info)
 
 int CTCoupler::RunMonitor(CView* cview)
 {
+    using namespace kr::online;
+
     KR_TRACE_DETAIL(kOnlineTag);
     auto* view = static_cast<CKRMXView*>(cview);
     if (!view)
@@ -106,6 +106,8 @@ int CTCoupler::RunMonitor(CView* cview)
 
 int CTCoupler::MonitorDataTransmit()
 {
+    using namespace kr::online;
+
     KR_TRACE_DETAIL(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (!app)
@@ -181,6 +183,8 @@ int CTCoupler::MonitorDataTransmit()
 
 int CTCoupler::MonitorDataTransmitItem(CStringArray& list, int frame)
 {
+    using namespace kr::online;
+
     KR_TRACE_DETAIL(kOnlineTag);
     CByteArray block;
     for (const CString& entry : list) {
@@ -210,6 +214,8 @@ int CTCoupler::MonitorDataTransmitItem(CStringArray& list, int frame)
 
 int CTCoupler::RequestMonitorData()
 {
+    using namespace kr::online;
+
     KR_TRACE_DETAIL(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     const int frames = app ? app->m_MultiMonitor.GetMultiMonitorFrameNum() : 0;
@@ -228,6 +234,8 @@ int CTCoupler::RequestMonitorData()
 
 int CTCoupler::RequestMonitorDataItem(int frame)
 {
+    using namespace kr::online;
+
     KR_TRACE_DETAIL(kOnlineTag);
     DownloadInfo* settings = Settings();
     CKRMXApp* app = GetKRMXApp();
@@ -394,6 +402,8 @@ int CTCoupler::RequestMonitorDataItem(int frame)
 
 void CTCoupler::UpdateBatchMonitor(CKRMXView* view, int k)
 {
+    using namespace kr::online;
+
     KR_TRACE_DETAIL(kOnlineTag);
     if (!view || k < 0 || k >= view->m_BatchMonitors.GetSize())
         return;

@@ -7,8 +7,6 @@
 #include "OnlineInternal.h"
 #include "Window.h"
 
-using namespace kr::online;
-
 namespace {
 
 bool IsWordKind(int kind)
@@ -26,6 +24,8 @@ bool OtherLadderView(CMultiMonitorManage& manager, HWND at, HWND own)
 
 void CTCoupler::SetMonitorDevices(CScrollView* scrollView)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     auto* view = static_cast<CKRMXView*>(scrollView);
     if (!view || view->GetViewMode() == 0)
@@ -109,6 +109,8 @@ void CTCoupler::SetMonitorDevices(CScrollView* scrollView)
 
 int CTCoupler::AddMonitorOperand(CStringArray* list, CString text)
 {
+    using namespace kr::online;
+
     KR_TRACE_DETAIL(kOnlineTag);
     tagOPERAND_INFO info;
     if (!list || Binding().AnalyseOperand(text, &info, CString()) != 0 || !info.TableItem)
@@ -146,6 +148,8 @@ int CTCoupler::AddMonitorOperand(CStringArray* list, CString text)
 
 int CTCoupler::AddMonitorOperand2(CStringArray* list, CString operand, CContact* element)
 {
+    using namespace kr::online;
+
     KR_TRACE_DETAIL(kOnlineTag);
     tagOPERAND_INFO info;
     if (!list || !element || Binding().AnalyseOperand(operand, &info, CString()) != 0 || !info.TableItem)
@@ -233,6 +237,8 @@ int CTCoupler::GetMonitorType(const tagINSTRUCTION_TABLE* row, DWORD operandBit)
 
 int CTCoupler::AddMonitor(CView* view, CString operand)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (!view)
         return -1;
@@ -241,6 +247,8 @@ int CTCoupler::AddMonitor(CView* view, CString operand)
 
 void CTCoupler::DeleteMonitor(CView* view, int index)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (view)
         RemoveMonEntry(static_cast<CKRMXView*>(view), index);
@@ -248,6 +256,8 @@ void CTCoupler::DeleteMonitor(CView* view, int index)
 
 int CTCoupler::DblClickList(CView* view, int index)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (index < 0 || index >= m_Online.m_MonitorEntries.GetSize())
         return 0;
@@ -269,6 +279,8 @@ int CTCoupler::DblClickList(CView* view, int index)
 
 void CTCoupler::SetMonEntry(CKRMXView*)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (CKRMXApp* app = GetKRMXApp())
         app->m_MultiMonitor.SetMonitorEntryOmGrid(m_Online.m_MonitorEntries);

@@ -8,10 +8,10 @@
 #include "OnlineInternal.h"
 #include "OpenDialog.h"
 
-using namespace kr::online;
-
 int CTCoupler::QueryMonitor(CKRMXView* view)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CCustomDLL& binding = Binding();
     const int opened = binding.DeviceOpen(this);
@@ -50,6 +50,8 @@ int CTCoupler::QueryMonitor(CKRMXView* view)
 
 void CTCoupler::MonitorOn(CKRMXView* view, int reload)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (!view || !app)
@@ -86,6 +88,8 @@ void CTCoupler::MonitorOn(CKRMXView* view, int reload)
 
 void CTCoupler::MonitorOff(CKRMXView* view, int)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (!view || !app)
@@ -143,6 +147,8 @@ void CTCoupler::MonitorOff(CKRMXView* view, int)
 
 void CTCoupler::MonitorAllOff(CKRMXView*)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (!app)
@@ -163,6 +169,8 @@ void CTCoupler::MonitorAllOff(CKRMXView*)
 
 int CTCoupler::StartMonitor(CKRMXView* view, int checked)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (!view || !app)

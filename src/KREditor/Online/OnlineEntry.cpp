@@ -14,17 +14,7 @@
 #include "OnlineTransfers.h"
 #include "Resources.h"
 
-using namespace kr::online;
-
 namespace {
-
-using namespace kr::online::ids;
-
-// The controller's answers when it will not take a transfer now.
-enum : int {
-    kRefusedBusy = 50,
-    kRefusedState = 51
-};
 
 CTCoupler* AppCoupler()
 {
@@ -72,6 +62,8 @@ int CheckEntry(CCustomDLL& binding, const ModbusMatchRow& row, int badDevice, in
 
 int KrOnlineSetting(CLdrRoot* coupler)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CCustomDLL* binding = coupler ? static_cast<CTCoupler*>(coupler)->GetCustomDLL() : nullptr;
     if (!binding)
@@ -82,6 +74,9 @@ int KrOnlineSetting(CLdrRoot* coupler)
 
 int KrRemoteReset()
 {
+    using namespace kr::online;
+    using namespace kr::online::ids;
+
     KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (ShowMessage(kResetQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
@@ -105,6 +100,9 @@ int KrRemoteReset()
 
 int KrTimeUpdate(CLdrRoot* root)
 {
+    using namespace kr::online;
+    using namespace kr::online::ids;
+
     KR_TRACE(kOnlineTag);
     auto* coupler = static_cast<CTCoupler*>(root);
     CCustomDLL* binding = coupler ? coupler->GetCustomDLL() : nullptr;
@@ -120,6 +118,9 @@ int KrTimeUpdate(CLdrRoot* root)
 
 int KrFirmwareUpdate()
 {
+    using namespace kr::online;
+    using namespace kr::online::ids;
+
     CDllResourceGuard resources;
     if (ShowMessage(kFirmwareQuestion, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return 7;
@@ -131,8 +132,8 @@ int KrFirmwareUpdate()
     switch (coupler->NotifyWorkingContent(2)) {
     case 0: kr::RunFirmwareDownload(); break;
     case -1: ShowMessage(kFirmwareNoAnswer, MB_ICONEXCLAMATION); break;
-    case kRefusedBusy: ShowMessage(kFirmwareBusy, MB_ICONEXCLAMATION); break;
-    case kRefusedState: ShowMessage(kFirmwareRefused, MB_ICONEXCLAMATION); break;
+    case kr::online::kRefusedBusy: ShowMessage(kFirmwareBusy, MB_ICONEXCLAMATION); break;
+    case kr::online::kRefusedState: ShowMessage(kFirmwareRefused, MB_ICONEXCLAMATION); break;
     default: break;
     }
     UpdateMainWindow();
@@ -143,6 +144,8 @@ int KrFirmwareCheck() { return 1; }
 
 int OnAppAbout(CTCoupler* coupler)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CCustomDLL* binding = coupler ? coupler->GetCustomDLL() : nullptr;
     return binding ? binding->OnAppAbout(coupler) : 0;
@@ -150,6 +153,8 @@ int OnAppAbout(CTCoupler* coupler)
 
 int OnCheckForModbusSet(CCustomDLL* binding)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CKRMXApp* app = GetKRMXApp();
     if (!binding || !app)

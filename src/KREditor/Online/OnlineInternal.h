@@ -14,6 +14,12 @@ namespace kr::online {
 
 constexpr const char* kOnlineTag = "EDR_Online";
 
+// The controller's answers when it will not take a transfer now.
+enum : int {
+    kRefusedBusy = 50,
+    kRefusedState = 51
+};
+
 DownloadInfo* Settings();
 // Shows an editor message by its id, its text formatted with the product
 // name and the second product text when asked; the answer.

@@ -8,9 +8,9 @@
 
 namespace {
 
-using namespace kr::online::ids;
-
 const bool g_registered = [] {
+    using namespace kr::online::ids;
+
     // clang-format off
     kr::RegisterStringTable(kr::kEditorModule, {
         {132, "DefaultProgram"},

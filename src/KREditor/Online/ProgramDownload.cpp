@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kTag = "EDR_Download";
 // Editor message boxes carry the product's short name.
-constexpr const char* kCaption = "QVD";
+constexpr const char* kFirmwareCaption = "QVD";
 
 // The plug-in's answers that the editor tells apart.
 constexpr int kDeviceLost = -10;
@@ -272,7 +272,7 @@ int RunFirmwareDownload()
     GetEditorUi().ShowFirmwareProgress(transfer);
     const int failed = transfer.Finish();
     if (failed == 0)
-        MessageBox(nullptr, EditorString(IDS_FIRMWARE_DONE), kCaption, MB_ICONWARNING);
+        MessageBox(nullptr, EditorString(IDS_FIRMWARE_DONE), kFirmwareCaption, MB_ICONWARNING);
     return failed;
 }
 
@@ -283,7 +283,7 @@ void ShowTimedNote(const CString& text, DWORD totalMs)
     // One note: one brought back each time it is closed asks for OK after OK
     // while the controller restarts. Closed early, the controller still gets
     // the rest of its time before anything else is said or sent.
-    if (MessageBoxTimeout(nullptr, text, kCaption, MB_ICONINFORMATION, totalMs) == IDTIMEOUT)
+    if (MessageBoxTimeout(nullptr, text, kFirmwareCaption, MB_ICONINFORMATION, totalMs) == IDTIMEOUT)
         return;
     const std::uint64_t elapsed = clock.TickCount() - start;
     if (elapsed < totalMs)
@@ -298,18 +298,18 @@ int RestartAfterDownload(CTCoupler* coupler, CKRMXApp* app)
     CDllResourceGuard resources;
     if (!coupler)
         return -1;
-    if (MessageBox(nullptr, EditorString(IDS_RESTART_QUESTION), kCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (MessageBox(nullptr, EditorString(IDS_RESTART_QUESTION), kFirmwareCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 1;
     if (const int reset = coupler->RemoteReset()) {
         // A link that did not open has said so already.
         const bool told = reset == coupler->GetCommOpenError(-1) || reset == coupler->GetCommOpenError(-3) ||
             reset == coupler->GetCommOpenError(-4);
         if (!told)
-            MessageBox(nullptr, FormatEditorMessage(IDS_COMM_FAILED, app), kCaption, MB_ICONSTOP);
+            MessageBox(nullptr, FormatEditorMessage(IDS_COMM_FAILED, app), kFirmwareCaption, MB_ICONSTOP);
         return -1;
     }
     ShowResetNote(app);
-    MessageBox(nullptr, EditorString(IDS_RESET_DONE), kCaption, MB_ICONINFORMATION);
+    MessageBox(nullptr, EditorString(IDS_RESET_DONE), kFirmwareCaption, MB_ICONINFORMATION);
     return 0;
 }
 

@@ -6,8 +6,6 @@
 #include "Logger.h"
 #include "OnlineInternal.h"
 
-using namespace kr::online;
-
 namespace {
 
 constexpr int kBatchMonitorsPerView = 4;
@@ -16,6 +14,8 @@ constexpr int kBatchMonitorsPerView = 4;
 // message was shown.
 int OpenLink(CTCoupler* coupler, CCustomDLL& binding, bool& opened)
 {
+    using namespace kr::online;
+
     opened = false;
     if (binding.IsValid(coupler))
         return 0;
@@ -34,6 +34,8 @@ void ShowProductMessage(CKRMXApp* app, UINT id, UINT type) { AfxMessageBox(kr::F
 
 int CCustomDLL::SetPlcToStop(CKRMXApp* app, CCustomDLL* binding, CLdrRoot* coupler)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (!binding)
         return -1;
@@ -71,6 +73,8 @@ int CCustomDLL::SetPlcToStop(CKRMXApp* app, CCustomDLL* binding, CLdrRoot* coupl
 
 int CTCoupler::GetPlcStatus()
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CCustomDLL& binding = Binding();
     bool opened = false;
@@ -84,6 +88,8 @@ int CTCoupler::GetPlcStatus()
 
 int CTCoupler::ChangePlcStatus(int state)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     CCustomDLL& binding = Binding();
     bool opened = false;
@@ -102,6 +108,8 @@ int CTCoupler::ChangePlcStatus(int state)
 
 void CTCoupler::UpdataMemTable()
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (m_pCustomDLL)
         m_pCustomDLL->UpdataMemTable(Settings());
@@ -109,6 +117,8 @@ void CTCoupler::UpdataMemTable()
 
 void CTCoupler::RemoteOperation(CKRMXView* view)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (view)
         kr::GetEditorUi().RunRemote(this, view);
@@ -116,6 +126,8 @@ void CTCoupler::RemoteOperation(CKRMXView* view)
 
 void CTCoupler::SetReset(CKRMXView* view, CString operand)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (view)
         kr::GetEditorUi().RunSetReset(this, view, operand);
@@ -123,6 +135,8 @@ void CTCoupler::SetReset(CKRMXView* view, CString operand)
 
 void CTCoupler::ChangeValue(CKRMXView* view, CString operand)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (view)
         kr::GetEditorUi().RunChangeValue(this, view, operand);
@@ -130,6 +144,8 @@ void CTCoupler::ChangeValue(CKRMXView* view, CString operand)
 
 void CTCoupler::DirectDeviceTest(CKRMXView* view, CString operand)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (!view)
         return;
@@ -149,6 +165,8 @@ void CTCoupler::DirectDeviceTest(CKRMXView* view, CString operand)
 
 void CTCoupler::CreateBatchMonitorDialog(CKRMXView* view)
 {
+    using namespace kr::online;
+
     KR_TRACE(kOnlineTag);
     if (!view)
         return;

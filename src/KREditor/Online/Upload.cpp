@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kTag = "EDR_Upload";
 // Characters a project name may not hold.
-constexpr const char* kRefused = " \"&'*/:<>?\\|";
+constexpr const char* kRefusedNameChars = " \"&'*/:<>?\\|";
 // Ends of an upload besides the transfer's result.
 constexpr int kCancelled = 10;
 constexpr int kOtherEnd = -1;
@@ -35,7 +35,7 @@ int UploadPathCheck(CString folder, CString name)
     bool bad = name.IsEmpty() || name == "." || name == ".." || !IsPlainFileName(name + ".KRProj");
     for (int i = 0; !bad && i < name.GetLength(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        bad = c < 0x20 || c == 0x7F || std::strchr(kRefused, c) != nullptr;
+        bad = c < 0x20 || c == 0x7F || std::strchr(kRefusedNameChars, c) != nullptr;
     }
     if (bad) {
         AfxMessageBox(IDS_UPLOAD_BAD_NAME, MB_ICONSTOP);

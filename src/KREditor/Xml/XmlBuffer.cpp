@@ -25,7 +25,7 @@ constexpr size_t kMaxHeld = 32u << 20;
 constexpr size_t kMaxHeldPacked = 128u << 20;
 // LZW codes take 12 bits, so no packed form of a text within kMaxHeldPacked
 // comes near this.
-constexpr size_t kMaxPackedFile = kMaxHeldPacked / 2 * 3 + 4096;
+constexpr size_t kMaxPackedText = kMaxHeldPacked / 2 * 3 + 4096;
 // The longest text a project's part can come to: the motion-control part
 // with each of its four item lists at 65535 items whose every field is at
 // its longest stays below half of it. A packed file that would unpack to
@@ -59,7 +59,7 @@ bool CReadBuffer::OpenAndFill(const CString& path, bool packed)
             ULONGLONG length = m_file.GetLength();
             if (length == 0)
                 return false;
-            if (length > kMaxPackedFile)
+            if (length > kMaxPackedText)
                 return OpenUnpackedCopy(path);
             std::vector<BYTE> input(static_cast<size_t>(length));
             if (m_file.Read(input.data(), static_cast<UINT>(input.size())) != input.size())

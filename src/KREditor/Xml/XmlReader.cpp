@@ -39,7 +39,7 @@ void SetText(CString& to, const char* text, size_t length)
     s.append(text, length);
 }
 
-std::string_view Trimmed(std::string_view s, size_t from)
+std::string_view TrimmedFrom(std::string_view s, size_t from)
 {
     size_t b = from, e = s.size();
     while (b < e && IsSpace(s[b]))
@@ -294,12 +294,12 @@ inline CXmlReader::LabelType CXmlReader::_TypeLabel(std::string_view label, std:
     if (n == 0 || label[n - 1] == '/')
         return LabelError;
     switch (label[0]) {
-    case '/': endName = Trimmed(label, 1); return endName.size() >= 2 ? LabelEnd : LabelError;
+    case '/': endName = TrimmedFrom(label, 1); return endName.size() >= 2 ? LabelEnd : LabelError;
     case '!':
         return n >= 5 && label[1] == '-' && label[2] == '-' && label[n - 2] == '-' && label[n - 1] == '-' ? LabelComment
                                                                                                           : LabelError;
     case '?': return n >= 3 && label[n - 1] == '?' ? LabelInstruction : LabelError;
-    default: return Trimmed(label, 0).size() >= 2 ? LabelStart : LabelError;
+    default: return TrimmedFrom(label, 0).size() >= 2 ? LabelStart : LabelError;
     }
 }
 

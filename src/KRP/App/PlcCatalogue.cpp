@@ -6,28 +6,25 @@
 #include "KRP/Project/PlcTypeSections.h"
 #include "Logger.h"
 
-using kr::part::ForEachChild;
-using kr::part::Int;
-
 namespace {
 
 constexpr const char* kTag = "KRP_PlcCatalogue";
 
 void ReadHighSpeedIO(CXmlReader& xml, PlcTypeData& data)
 {
-    ForEachChild(xml, [&] {
+    kr::part::ForEachChild(xml, [&] {
         if (xml.TagEuqal("HInputNum"))
-            data.HInputNum = Int(xml);
+            data.HInputNum = kr::part::Int(xml);
         else if (xml.TagEuqal("HOutputNum"))
-            data.HOutputNum = Int(xml);
+            data.HOutputNum = kr::part::Int(xml);
     });
 }
 
 void ReadSdCard(CXmlReader& xml, PlcTypeData& data)
 {
-    ForEachChild(xml, [&] {
+    kr::part::ForEachChild(xml, [&] {
         if (xml.TagEuqal("InstallationMode"))
-            data.SdCardInstallationMode = Int(xml);
+            data.SdCardInstallationMode = kr::part::Int(xml);
     });
 }
 
@@ -50,11 +47,11 @@ void ReadDataVersion(CXmlReader& xml, PlcType& type, PlcTypeData& data)
         {"HighSpeedCounterNum", &PlcTypeData::HighSpeedCounterNum},
         {"PwmNum", &PlcTypeData::PwmNum},
     };
-    ForEachChild(xml, [&] {
+    kr::part::ForEachChild(xml, [&] {
         for (const Field& f : kFields) {
             if (xml.TagEuqal(f.tag)) {
                 if (store)
-                    data.*f.field = Int(xml);
+                    data.*f.field = kr::part::Int(xml);
                 return;
             }
         }
@@ -89,11 +86,11 @@ void ReadModel(CXmlReader& xml, std::vector<PlcType>& models)
         type.Model = 0;
     const bool store = type.Model != 0;
     bool first = true;
-    ForEachChild(xml, [&] {
+    kr::part::ForEachChild(xml, [&] {
         if (first) {
             first = false;
             if (store && xml.TagEuqal("LatestVer"))
-                type.LatestVer = Int(xml);
+                type.LatestVer = kr::part::Int(xml);
             return;
         }
         PlcTypeData data;
@@ -130,11 +127,11 @@ int CPlcCatalogue::LoadPlcTypeXml(const CString& path)
     }
     int fileVer = m_FileVer;
     std::vector<PlcType> models;
-    ForEachChild(xml, [&] {
+    kr::part::ForEachChild(xml, [&] {
         if (xml.TagEuqal("FileVer")) {
-            fileVer = Int(xml);
+            fileVer = kr::part::Int(xml);
         } else if (xml.TagEuqal("PlcType")) {
-            ForEachChild(xml, [&] { ReadModel(xml, models); });
+            kr::part::ForEachChild(xml, [&] { ReadModel(xml, models); });
         }
     });
     const bool damaged = kr::part::ReadFailed(xml);

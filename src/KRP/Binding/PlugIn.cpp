@@ -107,3 +107,5 @@ int CPlugIn::KrRemoteReset() { KR_CALL(KrRemoteReset, -1); }
 int CPlugIn::KrOnlineSetting(CLdrRoot* coupler) { KR_CALL(KrOnlineSetting, -1, coupler); }
 
 int CPlugIn::KrFirmwareCheck() { KR_CALL(KrFirmwareCheck, -1); }
+
+#undef KR_CALL

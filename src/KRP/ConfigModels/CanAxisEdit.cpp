@@ -59,12 +59,6 @@ UINT ReadNumber(const CString& typed, DWORD low, DWORD high, DWORD& value)
     return 0;
 }
 
-CString Trimmed(CString text)
-{
-    text.Trim();
-    return text;
-}
-
 // An input number is written in octal digits; leading zeros name the same
 // input ("010" is X10).
 bool IsOctal(const CString& text)
@@ -93,22 +87,22 @@ void SaveCanNetPart(CProjectRecords& records)
     }
 }
 
-struct InputField {
+struct AxisInputField {
     int id;
     CString text;
 };
 
 // The DOG and the two limit inputs of an axis in use: 0, or the reason
 // that refuses them.
-UINT CheckInputs(const InputField (&inputs)[3], int& focus)
+UINT CheckInputs(const AxisInputField (&inputs)[3], int& focus)
 {
-    for (const InputField& f : inputs) {
+    for (const AxisInputField& f : inputs) {
         if (f.text.IsEmpty()) {
             focus = f.id;
             return IDS_CAN_REASON_EMPTY;
         }
     }
-    for (const InputField& f : inputs) {
+    for (const AxisInputField& f : inputs) {
         const int n = IsOctal(f.text) ? InputNumber(f.text) : -1;
         if (n < CCanAxisEdit::kLowestInput || n > CCanAxisEdit::kHighestInput) {
             focus = f.id;
@@ -210,7 +204,7 @@ UINT CCanAxisEdit::Check(int* focus) const
     // The three inputs: there, octal, within X10..X317, and three different
     // ones. An axis not in use reads none of them, so they may stay as they
     // are, even empty, until it is taken into use.
-    const InputField inputs[] = {
+    const AxisInputField inputs[] = {
         {IDC_DOG, Trimmed(m_Dog)}, {IDC_FOR_LIMIT, Trimmed(m_ForLimit)}, {IDC_REV_LIMIT, Trimmed(m_RevLimit)}};
     const int enable = ChosenOr(m_Enable, m_Host.GetProject().m_CanNet.Axis[m_Axis].AxisEnable);
     if (refusal == 0 && enable != 0)

@@ -11,8 +11,6 @@
 #include "MessageBox.h"
 #include "Resources.h"
 
-using namespace kr::initval;
-
 namespace {
 
 constexpr const char* kTag = "KRP_DeviceInitVal";
@@ -113,6 +111,8 @@ bool CDeviceInitValEdit::IsModified() const { return m_Grid.IsModified() || m_Me
 
 void CDeviceInitValEdit::OnAutoCalc(int row, int col)
 {
+    using namespace kr::initval;
+
     const auto cell = [&](int c) {
         CString text = m_Grid.GetTextMatrix(row, c);
         text.Trim();
@@ -157,6 +157,8 @@ void CDeviceInitValEdit::OnAutoCalc(int row, int col)
 
 CDeviceInitValEdit::Refusal CDeviceInitValEdit::Check() const
 {
+    using namespace kr::initval;
+
     const DeviceParser parser = [this](const CString& text, tagOPERAND_INFO& info) {
         return m_Host.GetProject().AnalyseDevice(text, info);
     };
@@ -241,6 +243,8 @@ void CDeviceInitValEdit::ShowRefusal(const Refusal& refusal)
 
 bool CDeviceInitValEdit::OnApply()
 {
+    using namespace kr::initval;
+
     KR_TRACE(kTag);
     m_Grid.Commit();
     if (m_MemoryText.IsEmpty()) {

@@ -21,7 +21,7 @@ constexpr const char* kFirstDevice = "D0";
 constexpr int kRowsAboveJump = 16;
 
 // The value a cell text stands for, 0 for none; never overflowing.
-long long ValueOf(const CString& text)
+long long CellValueOf(const CString& text)
 {
     long long value = 0;
     int i = 0;
@@ -102,7 +102,7 @@ bool CDeviceMemoryEdit::IsValidValue(const CString& text)
     for (int i = first; i < text.GetLength(); ++i)
         if (text[i] < '0' || text[i] > '9')
             return false;
-    const long long value = ValueOf(text);
+    const long long value = CellValueOf(text);
     return value >= -32768 && value <= 32767;
 }
 
@@ -256,7 +256,7 @@ void CDeviceMemoryEdit::OnGrdToMemory(DeviceMemoryInfo& block) const
     item->DataCount = 0;
     // Runs of non-zero values; a zero or an empty cell ends one.
     const auto value = [&](int number) {
-        return static_cast<WORD>(ValueOf(m_Grid.GetTextMatrix(RowOf(number), ColOf(number))) & 0xFFFF);
+        return static_cast<WORD>(CellValueOf(m_Grid.GetTextMatrix(RowOf(number), ColOf(number))) & 0xFFFF);
     };
     for (int number = 0; number < m_DeviceCount; ++number) {
         if (value(number) == 0)

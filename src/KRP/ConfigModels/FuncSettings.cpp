@@ -1,5 +1,6 @@
 #include "FuncSettings.h"
 
+#include "Common.h"
 #include "ConfigHost.h"
 #include "ConfigResource.h"
 #include "FileSystem.h"
@@ -16,12 +17,6 @@ namespace {
 constexpr const char* kTag = "KRP_FuncSettings";
 
 // Blanks and tabs at either end are no part of a name or a comment.
-CString Trimmed(CString text)
-{
-    text.Trim(" \t");
-    return text;
-}
-
 } // namespace
 
 CFuncSettings::CFuncSettings(IConfigHost& host, CKRMXDoc* doc) : m_Host(host), m_pDoc(doc) { }

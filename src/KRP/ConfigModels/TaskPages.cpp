@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kTag = "KRP_TaskPages";
 
-bool ParseInt(const CString& text, int& value)
+bool ParseTaskInt(const CString& text, int& value)
 {
     CString trimmed = text;
     trimmed.Trim();
@@ -184,7 +184,7 @@ bool CTaskPages::RefuseRange(Field field, int low, int high)
 bool CTaskPages::TakeInt(Field field, const CString& text, int low, int high, int& value)
 {
     int parsed = 0;
-    if (!ParseInt(text, parsed))
+    if (!ParseTaskInt(text, parsed))
         return Refuse(field, IDS_TASK_NOT_INTEGER);
     if (parsed < low || parsed > high)
         return RefuseRange(field, low, high);

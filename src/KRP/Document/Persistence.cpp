@@ -37,7 +37,7 @@ struct PathParts {
     CString title;  // file name without its extension
 };
 
-PathParts Split(const CString& path)
+PathParts SplitDocPath(const CString& path)
 {
     PathParts p;
     const int slash = path.ReverseFind('/');
@@ -48,7 +48,7 @@ PathParts Split(const CString& path)
     return p;
 }
 
-CString Formatted(UINT id, const CString& text)
+CString FormattedPath(UINT id, const CString& text)
 {
     CString out;
     out.Format(LoadResString(id).GetString(), text.GetString());
@@ -86,7 +86,7 @@ CString CKRMXMainDoc::NextTitle(const CString& title)
 void CKRMXMainDoc::SetProgramPaths(const CString& path)
 {
     m_ProgramPath = path;
-    const PathParts p = Split(path);
+    const PathParts p = SplitDocPath(path);
     const CString folder = p.folder.IsEmpty() ? CString() : p.folder + "/";
     m_ProgramFilePath = folder + p.title + kProgramExtension;
     m_CommentDbPath = folder + kr::parts::FileName(kr::parts::Comment);
@@ -136,7 +136,7 @@ int CKRMXMainDoc::SerializeBinary(CArchive& ar)
     DeleteAllStatements();
     // Without the uploaded code of this program there is nothing to rebuild
     // it from: the load fails rather than open a program without END.
-    const CByteArray* code = m_pHost->FindUploadedCode(Split(path).title);
+    const CByteArray* code = m_pHost->FindUploadedCode(SplitDocPath(path).title);
     if (!code)
         return -1;
     CByteArray bytes;
@@ -176,7 +176,7 @@ BOOL CKRMXMainDoc::OnSaveDocument(const CString& path)
     m_NewProgram = 0;
     // Written beside the program file and renamed over it: a failed write
     // leaves the file as it was.
-    const PathParts p = Split(path);
+    const PathParts p = SplitDocPath(path);
     const CString temp = p.folder.IsEmpty()
         ? CString()
         : kr::CreateUniqueFile(p.folder, "." + path.Mid(path.ReverseFind('/') + 1) + ".");
@@ -209,7 +209,7 @@ BOOL CKRMXMainDoc::DoFileSave()
 {
     KR_TRACE(kTag);
     if (m_strPathName.IsEmpty()) {
-        AfxMessageBox(Formatted(IDS_PROGRAM_NOT_IN_PROJECT, GetTitle()), MB_ICONERROR);
+        AfxMessageBox(FormattedPath(IDS_PROGRAM_NOT_IN_PROJECT, GetTitle()), MB_ICONERROR);
         return FALSE;
     }
     return OnSaveDocument(m_strPathName);
@@ -221,7 +221,7 @@ void CKRMXMainDoc::ReportSaveLoadException(const CString& path, const CException
     // The registered settings files stay after a failed save: the next
     // save, or closing without one, decides about them.
     kr::CResourceModuleGuard guard(m_pHost && m_pHost->GetResourceHandle() ? m_pHost->GetResourceHandle() : "KRP");
-    AfxMessageBox(Formatted(saving ? IDS_PROGRAM_SAVE_FAILED : IDS_PROGRAM_OPEN_FAILED, path), MB_ICONERROR);
+    AfxMessageBox(FormattedPath(saving ? IDS_PROGRAM_SAVE_FAILED : IDS_PROGRAM_OPEN_FAILED, path), MB_ICONERROR);
 }
 
 // ---- new programs --------------------------------------------------------------------
@@ -234,7 +234,7 @@ void CKRMXMainDoc::MakeTitleUnique()
     for (int tries = 0; tries < kMaxTitleTries; ++tries) {
         bool taken = false;
         for (CKRMXMainDoc* other : m_pTemplate->GetDocuments())
-            if (other != this && Split(other->m_ProgramPath).title == title)
+            if (other != this && SplitDocPath(other->m_ProgramPath).title == title)
                 taken = true;
         if (!taken)
             break;
@@ -277,7 +277,7 @@ int CKRMXMainDoc::SaveNewProgram()
     // the program dialogs save new programs.
     const CString title = GetTitle();
     if (!m_pHost || Project().m_ProjTitle.IsEmpty() || !kr::IsPlainFileName(title)) {
-        AfxMessageBox(Formatted(IDS_PROGRAM_NOT_IN_PROJECT, title), MB_ICONERROR);
+        AfxMessageBox(FormattedPath(IDS_PROGRAM_NOT_IN_PROJECT, title), MB_ICONERROR);
         return 0;
     }
     return NewSaveFunc(kr::JoinPath(App().GetProjectDataPath(), title + kProgramExtension));
@@ -296,7 +296,7 @@ BOOL CKRMXMainDoc::SaveModified()
     int answer = 0;
     {
         kr::CResourceModuleGuard guard(m_pHost && m_pHost->GetResourceHandle() ? m_pHost->GetResourceHandle() : "KRP");
-        answer = AfxMessageBox(Formatted(IDS_SAVE_QUESTION, GetTitle()), MB_YESNOCANCEL | MB_ICONQUESTION,
+        answer = AfxMessageBox(FormattedPath(IDS_SAVE_QUESTION, GetTitle()), MB_YESNOCANCEL | MB_ICONQUESTION,
                                IDS_SAVE_QUESTION);
     }
     if (answer == IDCANCEL)
@@ -365,7 +365,7 @@ int CKRMXMainDoc::FlushTempFiles()
     // A target that cannot be replaced stops the flush before any file moved.
     for (const CString& path : m_TempFiles) {
         if (kr::PathExists(path) && !kr::IsReadWritable(path)) {
-            AfxMessageBox(Formatted(IDS_PROGRAM_SAVE_FAILED, path), MB_ICONERROR);
+            AfxMessageBox(FormattedPath(IDS_PROGRAM_SAVE_FAILED, path), MB_ICONERROR);
             return 0;
         }
     }
@@ -382,7 +382,7 @@ int CKRMXMainDoc::FlushTempFiles()
             continue;
         }
         failed.Add(path);
-        AfxMessageBox(Formatted(IDS_PROGRAM_SAVE_FAILED, path), MB_ICONERROR);
+        AfxMessageBox(FormattedPath(IDS_PROGRAM_SAVE_FAILED, path), MB_ICONERROR);
     }
     m_TempFiles.RemoveAll();
     m_TempFiles.Append(failed);

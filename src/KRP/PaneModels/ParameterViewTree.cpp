@@ -17,9 +17,7 @@ constexpr const char* kTag = "KRP_ParameterView";
 constexpr int kMemoryImage = 7;
 constexpr int kVariImage = 11;
 
-CString Text(UINT id) { return LoadResString(id); }
-
-CString Formatted(UINT id, int number)
+CString FormattedNumber(UINT id, int number)
 {
     CString text;
     text.Format(LoadResString(id).GetString(), number);
@@ -27,11 +25,11 @@ CString Formatted(UINT id, int number)
 }
 
 // A message whose text is formatted keeps its id, as one shown by id does.
-void ShowFormatted(UINT id, int number, UINT type)
+void ShowNumberMessage(UINT id, int number, UINT type)
 {
     kr::MessageBoxRequest request;
     request.stringId = id;
-    request.text = Formatted(id, number);
+    request.text = FormattedNumber(id, number);
     request.type = type;
     kr::GetMessageBoxService()->Show(request);
 }
@@ -55,7 +53,7 @@ CParameterViewTree::CParameterViewTree(IPaneHost* host) : m_pHost(host)
 
 HTREEITEM CParameterViewTree::Add(UINT textId, int image, HTREEITEM parent)
 {
-    return InsertItem(Text(textId), image, image, parent, TVI_LAST);
+    return InsertItem(LoadResString(textId), image, image, parent, TVI_LAST);
 }
 
 void CParameterViewTree::InitParameterView()
@@ -124,7 +122,7 @@ void CParameterViewTree::SetTreeNode(unsigned n)
     if (!list)
         return;
     for (unsigned i = 1; i <= n; ++i)
-        InsertItem(Formatted(IDS_PARA_VARI_TABLE, static_cast<int>(i)), kVariImage, kVariImage, list, TVI_LAST);
+        InsertItem(FormattedNumber(IDS_PARA_VARI_TABLE, static_cast<int>(i)), kVariImage, kVariImage, list, TVI_LAST);
     Expand(list, TVE_EXPAND);
 }
 
@@ -152,39 +150,39 @@ int CParameterViewTree::GetParaNodeType(HTREEITEM item)
         return PARA_NODE_NONE;
     const CString parent = GetItemText(GetParentItem(item));
     const CString text = GetItemText(item);
-    if (parent == Text(IDS_PARA_MEMORY_LIST))
+    if (parent == LoadResString(IDS_PARA_MEMORY_LIST))
         return PARA_NODE_MEMORY;
-    if (parent == Text(IDS_PARA_INITVAL_LIST))
+    if (parent == LoadResString(IDS_PARA_INITVAL_LIST))
         return PARA_NODE_INITVAL;
-    if (parent == Text(IDS_PARA_INTERRUPT_GROUP))
-        return text == Text(IDS_PARA_INTERRUPT) ? PARA_NODE_INTERRUPT : PARA_NODE_INTERRUPT_OTHER;
-    if (parent == Text(IDS_PARA_VARI_LIST))
+    if (parent == LoadResString(IDS_PARA_INTERRUPT_GROUP))
+        return text == LoadResString(IDS_PARA_INTERRUPT) ? PARA_NODE_INTERRUPT : PARA_NODE_INTERRUPT_OTHER;
+    if (parent == LoadResString(IDS_PARA_VARI_LIST))
         return PARA_NODE_VARI_TABLE;
-    if (parent == Text(IDS_PARA_PLC) && text == Text(IDS_PARA_FUNC_REGISTRATION))
+    if (parent == LoadResString(IDS_PARA_PLC) && text == LoadResString(IDS_PARA_FUNC_REGISTRATION))
         return PARA_NODE_FUNC_REGISTRATION;
-    if (parent == Text(IDS_PARA_COMM)) {
-        if (text == Text(IDS_PARA_ETHERNET))
+    if (parent == LoadResString(IDS_PARA_COMM)) {
+        if (text == LoadResString(IDS_PARA_ETHERNET))
             return PARA_NODE_ETHERNET;
-        if (text == Text(IDS_PARA_SERIAL))
+        if (text == LoadResString(IDS_PARA_SERIAL))
             return PARA_NODE_SERIAL_GROUP;
-        if (text == Text(IDS_PARA_IO_MODULE))
+        if (text == LoadResString(IDS_PARA_IO_MODULE))
             return PARA_NODE_IO_MODULE;
         return PARA_NODE_COMM_OTHER;
     }
-    if (parent == Text(IDS_PARA_SERIAL)) {
+    if (parent == LoadResString(IDS_PARA_SERIAL)) {
         for (int port = 0; port < 5; ++port)
-            if (text == Text(IDS_PARA_SERIAL_1 + static_cast<UINT>(port)))
+            if (text == LoadResString(IDS_PARA_SERIAL_1 + static_cast<UINT>(port)))
                 return PARA_NODE_SERIAL_1 + port;
         return PARA_NODE_NONE;
     }
-    if (parent == Text(IDS_PARA_CAN_AXES_GROUP) && text == Text(IDS_PARA_CAN_AXES))
+    if (parent == LoadResString(IDS_PARA_CAN_AXES_GROUP) && text == LoadResString(IDS_PARA_CAN_AXES))
         return PARA_NODE_CAN_AXES;
-    if (parent == Text(IDS_PARA_CAN_GROUPS_GROUP) && text == Text(IDS_PARA_CAN_AXIS_GROUPS))
+    if (parent == LoadResString(IDS_PARA_CAN_GROUPS_GROUP) && text == LoadResString(IDS_PARA_CAN_AXIS_GROUPS))
         return PARA_NODE_CAN_AXES + 1;
-    if (parent == Text(IDS_PARA_CAN_INTERPOLATION)) {
-        if (text == Text(IDS_PARA_CAN_LINEAR))
+    if (parent == LoadResString(IDS_PARA_CAN_INTERPOLATION)) {
+        if (text == LoadResString(IDS_PARA_CAN_LINEAR))
             return PARA_NODE_CAN_AXES + 2;
-        if (text == Text(IDS_PARA_CAN_CIRCULAR))
+        if (text == LoadResString(IDS_PARA_CAN_CIRCULAR))
             return PARA_NODE_CAN_CIRCULAR;
     }
     return PARA_NODE_NONE;
@@ -217,13 +215,13 @@ void CParameterViewTree::OnNewParaDeviceMemoryTree()
             m_pHost->GetProject().m_DeviceMemory[i].MemoryName.IsEmpty())
             index = i;
     if (index < 0) {
-        ShowFormatted(IDS_PARA_NO_FREE_MEMORY, kDeviceMemoryBlocks, MB_ICONERROR);
+        ShowNumberMessage(IDS_PARA_NO_FREE_MEMORY, kDeviceMemoryBlocks, MB_ICONERROR);
         return;
     }
     DeviceMemoryInfo& memory = m_pHost->GetProject().m_DeviceMemory[index];
     const DeviceMemoryInfo previous = memory;
     memory.MemoryNo = index + 1;
-    memory.MemoryName = Formatted(IDS_PARA_MEMORY_NAME, index + 1);
+    memory.MemoryName = FormattedNumber(IDS_PARA_MEMORY_NAME, index + 1);
     memory.ItemCount = 0;
     // The blocks live in their file: one that could not be written is not made.
     if (m_pHost->GetProject().SaveMemoryToFile() != 0) {
@@ -274,11 +272,11 @@ void CParameterViewTree::OnNewParaDeviceInitValTree()
         return;
     DeviceInitValInfo& initVal = m_pHost->GetProject().m_DeviceInitVal;
     if (initVal.InitValNo != 0 || !initVal.InitValName.IsEmpty()) {
-        ShowFormatted(IDS_PARA_NO_FREE_INITVAL, 1, MB_ICONERROR);
+        ShowNumberMessage(IDS_PARA_NO_FREE_INITVAL, 1, MB_ICONERROR);
         return;
     }
     initVal.InitValNo = 1;
-    initVal.InitValName = Formatted(IDS_PARA_INITVAL_NAME, 1);
+    initVal.InitValName = FormattedNumber(IDS_PARA_INITVAL_NAME, 1);
     initVal.RangeDataNum = 0;
     initVal.CurSelMemoryNo = 0;
     InsertItem(initVal.InitValName, kMemoryImage, kMemoryImage, selected, TVI_LAST);
@@ -307,7 +305,7 @@ void CParameterViewTree::OnNewParaVarTree()
     const VariInfoMap& tables = m_pHost->GetAppRecord().m_VariInfo;
     CString name;
     for (int n = 1;; ++n) {
-        name = Formatted(IDS_PARA_VARI_TABLE, n);
+        name = FormattedNumber(IDS_PARA_VARI_TABLE, n);
         bool taken = tables.count(name) != 0;
         for (HTREEITEM child = GetChildItem(list); child && !taken; child = GetNextSiblingItem(child))
             taken = GetItemText(child) == name;
@@ -402,17 +400,17 @@ CParameterViewTree::Popup CParameterViewTree::OnContextMenu(HTREEITEM hit, bool 
     const CString parent = GetItemText(GetParentItem(hit));
     if (!hit)
         return {};
-    if (text == Text(IDS_PARA_VARI_LIST))
+    if (text == LoadResString(IDS_PARA_VARI_LIST))
         return {IDR_PARA_VARI_MENU, 0};
-    if (parent == Text(IDS_PARA_VARI_LIST))
+    if (parent == LoadResString(IDS_PARA_VARI_LIST))
         return {IDR_PARA_VARI_MENU, 1};
-    if (text == Text(IDS_PARA_MEMORY_LIST))
+    if (text == LoadResString(IDS_PARA_MEMORY_LIST))
         return {IDR_PARA_MEMORY_MENU, 0};
-    if (parent == Text(IDS_PARA_MEMORY_LIST))
+    if (parent == LoadResString(IDS_PARA_MEMORY_LIST))
         return {IDR_PARA_MEMORY_MENU, 1};
-    if (text == Text(IDS_PARA_INITVAL_LIST))
+    if (text == LoadResString(IDS_PARA_INITVAL_LIST))
         return {IDR_PARA_INITVAL_MENU, 0};
-    if (parent == Text(IDS_PARA_INITVAL_LIST))
+    if (parent == LoadResString(IDS_PARA_INITVAL_LIST))
         return {IDR_PARA_INITVAL_MENU, 1};
     return {};
 }

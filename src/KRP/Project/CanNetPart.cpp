@@ -8,8 +8,6 @@
 #include "PartXml.h"
 #include "ProjectRecords.h"
 
-using namespace kr::part;
-
 namespace {
 
 constexpr const char* kTag = "KRP_CanNet";
@@ -21,6 +19,8 @@ constexpr size_t kMaxItems = 65535;
 
 void UpdateTransmitXPoint(CXmlReader& xml, XPoint_t& point)
 {
+    using namespace kr::part;
+
     ForEachChild(xml, [&] {
         if (xml.TagEuqal("Name"))
             point.Name = Text(xml);
@@ -32,6 +32,8 @@ void UpdateTransmitXPoint(CXmlReader& xml, XPoint_t& point)
 // "Instruction" carries the type as well; whichever comes later counts.
 void UpdateTransmitPosStatus(CXmlReader& xml, AxisPosStatus_t& pos)
 {
+    using namespace kr::part;
+
     ForEachChild(xml, [&] {
         if (xml.TagEuqal("Type") || xml.TagEuqal("Instruction"))
             pos.Type = static_cast<WORD>(Int(xml));
@@ -42,6 +44,8 @@ void UpdateTransmitPosStatus(CXmlReader& xml, AxisPosStatus_t& pos)
 
 void UpdateTransmitRunStatus(CXmlReader& xml, AxisRunStatus_t& run)
 {
+    using namespace kr::part;
+
     ForEachChild(xml, [&] {
         if (xml.TagEuqal("Type") || xml.TagEuqal("Instruction"))
             run.Type = static_cast<WORD>(Int(xml));
@@ -52,6 +56,8 @@ void UpdateTransmitRunStatus(CXmlReader& xml, AxisRunStatus_t& run)
 
 void UpdateTransmitAxisInfo(CXmlReader& xml, CanNetConfig& cfg)
 {
+    using namespace kr::part;
+
     int n = 0;
     ForEachChild(xml, [&] {
         if (n >= kCanAxes)
@@ -92,6 +98,8 @@ void UpdateTransmitAxisInfo(CXmlReader& xml, CanNetConfig& cfg)
 
 void UpdateTransmitAxisGropInfo(CXmlReader& xml, CanNetConfig& cfg)
 {
+    using namespace kr::part;
+
     int n = 0;
     ForEachChild(xml, [&] {
         if (n >= kCanAxisGroups)
@@ -115,6 +123,8 @@ void UpdateTransmitAxisGropInfo(CXmlReader& xml, CanNetConfig& cfg)
 // The fields an interpolation item of either kind shares.
 template <typename Item> bool UpdateTransmitCommon(CXmlReader& xml, Item& item)
 {
+    using namespace kr::part;
+
     if (xml.TagEuqal("No"))
         item.No = static_cast<WORD>(Int(xml));
     else if (xml.TagEuqal("GrpNo"))
@@ -144,6 +154,8 @@ template <typename Item> bool UpdateTransmitCommon(CXmlReader& xml, Item& item)
 
 void UpdateTransmitMcLinInfo(CXmlReader& xml, McLinAxis_t& lin)
 {
+    using namespace kr::part;
+
     ForEachChild(xml, [&] {
         if (lin.Items.size() >= kMaxItems)
             return;
@@ -155,6 +167,8 @@ void UpdateTransmitMcLinInfo(CXmlReader& xml, McLinAxis_t& lin)
 
 void UpdateTransmitMccItem(CXmlReader& xml, MccAxis_t& mcc)
 {
+    using namespace kr::part;
+
     ForEachChild(xml, [&] {
         if (mcc.Items.size() >= kMaxItems)
             return;
@@ -187,23 +201,31 @@ void UpdateTransmitMccItem(CXmlReader& xml, MccAxis_t& mcc)
 
 bool SaveConfigXPoint(CXmlWriter& xml, const char* name, const XPoint_t& point)
 {
+    using namespace kr::part;
+
     return Open(xml, name) && Add(xml, "Name", point.Name) && Add(xml, "Value", point.Value) && Close(xml);
 }
 
 bool SaveConfigPos(CXmlWriter& xml, const char* name, const AxisPosStatus_t& pos)
 {
+    using namespace kr::part;
+
     return Open(xml, name) && Add(xml, "Type", pos.Type) && Add(xml, "No", pos.No) &&
         Add(xml, "Instruction", pos.Type) && Close(xml);
 }
 
 bool SaveConfigOm(CXmlWriter& xml, const char* name, const AxisRunStatus_t& run)
 {
+    using namespace kr::part;
+
     return Open(xml, name) && Add(xml, "Type", run.Type) && Add(xml, "No", run.No) &&
         Add(xml, "Instruction", run.Type) && Close(xml);
 }
 
 bool SaveAxis(CXmlWriter& xml, const AxisInfo& a)
 {
+    using namespace kr::part;
+
     return Open(xml, "AXIS") && Add(xml, "AxisNo", a.AxisNo) && Add(xml, "AxisEnable", a.AxisEnable) &&
         Add(xml, "Den", static_cast<int>(a.Den)) && Add(xml, "Num", static_cast<int>(a.Num)) &&
         Add(xml, "UnitType", a.UnitType) && Add(xml, "CurveType", a.CurveType) &&
@@ -216,12 +238,16 @@ bool SaveAxis(CXmlWriter& xml, const AxisInfo& a)
 
 bool SaveGroup(CXmlWriter& xml, const AxisGroupInfo& g)
 {
+    using namespace kr::part;
+
     return Open(xml, "AXISGROP") && Add(xml, "GrpNo", g.GrpNo) && Add(xml, "AxisGropEnable", g.AxisGropEnable) &&
         Add(xml, "AxisX", g.AxisX) && Add(xml, "AxisY", g.AxisY) && Add(xml, "InterpMode", g.InterpMode) && Close(xml);
 }
 
 bool SaveMcLin(CXmlWriter& xml, const AxisGroupMclin_t& i)
 {
+    using namespace kr::part;
+
     return Open(xml, "MCLINE") && Add(xml, "No", i.No) && Add(xml, "GrpNo", i.GrpNo) &&
         SaveConfigPos(xml, "GrpSetPosX", i.GrpSetPosX) && SaveConfigPos(xml, "GrpSetPosY", i.GrpSetPosY) &&
         Add(xml, "GrpVelocity", static_cast<int>(i.GrpVelocity)) && Add(xml, "GrpSetACCTime", i.GrpSetACCTime) &&
@@ -232,6 +258,8 @@ bool SaveMcLin(CXmlWriter& xml, const AxisGroupMclin_t& i)
 
 bool SaveConfigMcMccItem(CXmlWriter& xml, const AxisGroupMcc_t& i)
 {
+    using namespace kr::part;
+
     return Open(xml, "MCC") && Add(xml, "No", i.No) && Add(xml, "GrpNo", i.GrpNo) &&
         SaveConfigPos(xml, "GrpSetPosX", i.GrpSetPosX) && SaveConfigPos(xml, "GrpSetPosY", i.GrpSetPosY) &&
         Add(xml, "CircMode", i.CircMode) && Add(xml, "CirDir", i.CirDir) &&
@@ -246,6 +274,8 @@ bool SaveConfigMcMccItem(CXmlWriter& xml, const AxisGroupMcc_t& i)
 
 bool SaveMccList(CXmlWriter& xml, const char* name, const MccAxis_t& list)
 {
+    using namespace kr::part;
+
     bool ok = Open(xml, name);
     for (size_t k = 0; ok && k < list.Items.size(); ++k)
         ok = SaveConfigMcMccItem(xml, list.Items[k]);
@@ -260,6 +290,8 @@ size_t ItemCount(const CanNetConfig& cfg)
 // The whole part, saved to path (packed or plain): 1 saved, 0 not.
 int WriteCanNet(const CString& path, int packed, const CanNetConfig& cfg)
 {
+    using namespace kr::part;
+
     CXmlWriter xml(packed);
     bool ok = xml.Open(path) && Open(xml, "CONFIG") && Open(xml, "CAN") && Open(xml, "CANNET") && Open(xml, "AXISINFO");
     for (int i = 0; ok && i < kCanAxes; ++i)
@@ -289,6 +321,8 @@ CString CProjectRecords::GetConfigFilePath()
 
 int CProjectRecords::InitConfigXmlFile(int mode)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     if (mode == 1) {
         m_CanNet = CanNetConfig();

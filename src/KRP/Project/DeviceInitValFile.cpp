@@ -19,7 +19,7 @@ namespace {
 bool IsHexRow(const tagOPERAND_INFO& info) { return info.TableItem && info.TableItem->Radix == RadixHex; }
 
 // A count as typed: decimal digits only, read without overflowing.
-bool ReadCount(const CString& text, long long& count)
+bool ReadTypedCount(const CString& text, long long& count)
 {
     if (text.IsEmpty())
         return false;
@@ -100,7 +100,7 @@ RangeFault ResolveRange(const DeviceParser& parser, const CString& first, const 
         if (kind >= MemKindPointer)
             return RangeFault::NotWord;
     long long n = 0;
-    if (!ReadCount(count, n))
+    if (!ReadTypedCount(count, n))
         return RangeFault::CountNotDigits;
     if (static_cast<long long>(to.Number) - from.Number + 1 != n)
         return RangeFault::CountDiffers;

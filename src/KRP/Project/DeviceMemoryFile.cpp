@@ -7,7 +7,7 @@
 namespace {
 
 constexpr const char* kTag = "KRP_DeviceMemory";
-constexpr int kFileMark = 1000;
+constexpr int kMemoryFileMark = 1000;
 
 CString DeviceMemoryPath(const CString& dataFolder) { return kr::JoinPath(dataFolder, "DeviceMemory.dm"); }
 
@@ -20,7 +20,7 @@ void WriteBlocks(CArchive& ar, const DeviceMemoryInfo (&blocks)[kDeviceMemoryBlo
     int used = 0;
     for (const DeviceMemoryInfo& b : blocks)
         used += InUse(b) ? 1 : 0;
-    ar << kFileMark << used;
+    ar << kMemoryFileMark << used;
     for (const DeviceMemoryInfo& b : blocks) {
         if (!InUse(b))
             continue;
@@ -38,7 +38,7 @@ void WriteBlocks(CArchive& ar, const DeviceMemoryInfo (&blocks)[kDeviceMemoryBlo
 
 // A count read from the file: never negative, and never more records than
 // the rest of the file can hold at minRecordBytes each.
-int ReadCount(CArchive& ar, ULONGLONG minRecordBytes)
+int ReadRecordCount(CArchive& ar, ULONGLONG minRecordBytes)
 {
     int count = 0;
     ar >> count;
@@ -65,15 +65,15 @@ void ReadBlocks(CArchive& ar, DeviceMemoryInfo (&blocks)[kDeviceMemoryBlocks])
         DeviceMemoryInfo& b = blocks[kind - 1];
         b.MemoryNo = kind;
         ar >> b.MemoryName;
-        b.ItemCount = ReadCount(ar, 9); // item: number, empty text, count
+        b.ItemCount = ReadRecordCount(ar, 9); // item: number, empty text, count
         for (int i = 0; i < b.ItemCount; ++i) {
             DeviceMemoryItem item;
             ar >> item.ItemNo >> item.Device;
-            item.DataCount = ReadCount(ar, 8); // run: start and count
+            item.DataCount = ReadRecordCount(ar, 8); // run: start and count
             for (int r = 0; r < item.DataCount; ++r) {
                 DeviceMemoryData run;
                 ar >> run.Start;
-                run.Count = ReadCount(ar, 2);
+                run.Count = ReadRecordCount(ar, 2);
                 run.Values.resize(static_cast<size_t>(run.Count));
                 for (WORD& w : run.Values)
                     ar >> w;

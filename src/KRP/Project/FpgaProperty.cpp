@@ -4,8 +4,6 @@
 #include "PlcDevCodes.h"
 #include "ProjectRecords.h"
 
-using namespace kr::part;
-
 namespace {
 
 constexpr const char* kTag = "KRP_FpgaProperty";
@@ -95,6 +93,8 @@ int PointTag(const CString& tag, const char* prefix, int count)
 
 void ReadNewProperty(CXmlReader& xml, IOBasicInfo& io, const CString& section)
 {
+    using namespace kr::part;
+
     if (section == "BasicInfo") {
         ForEachChild(xml, [&] {
             const CString tag = xml.GetTagName();
@@ -124,6 +124,8 @@ void ReadNewProperty(CXmlReader& xml, IOBasicInfo& io, const CString& section)
 
 bool ReadNewAxisRun(CXmlReader& xml, IOBasicInfo& io)
 {
+    using namespace kr::part;
+
     for (int a = 0; a < kNewAxes; ++a) {
         if (a > 0 && !xml.NextElem())
             return false;
@@ -147,6 +149,8 @@ bool ReadNewAxisRun(CXmlReader& xml, IOBasicInfo& io)
 
 bool WriteNewProperty(CXmlWriter& xml, const IOBasicInfo& io, const CString& section)
 {
+    using namespace kr::part;
+
     bool ok = true;
     if (section == "BasicInfo") {
         ok = Open(xml, "NewProperty");

@@ -2,8 +2,6 @@
 #include "PartXml.h"
 #include "ProjectRecords.h"
 
-using namespace kr::part;
-
 namespace {
 
 constexpr const char* kTag = "KRP_ModbusPart";
@@ -11,6 +9,8 @@ constexpr const char* kTableTags[kModbusTables] = {"Coils", "DiscInput", "RegiIn
 
 bool WriteSet(CXmlWriter& xml, const char* name, const ModbusTcpMatchOM& set)
 {
+    using namespace kr::part;
+
     bool ok = Open(xml, name);
     for (int t = 0; ok && t < kModbusTables; ++t) {
         ok = Open(xml, kTableTags[t]);
@@ -26,6 +26,8 @@ bool WriteSet(CXmlWriter& xml, const char* name, const ModbusTcpMatchOM& set)
 
 void ReadSet(CXmlReader& xml, ModbusTcpMatchOM& set)
 {
+    using namespace kr::part;
+
     ForEachChild(xml, [&] {
         int table = -1;
         for (int t = 0; t < kModbusTables; ++t)
@@ -82,6 +84,8 @@ void SetFactoryMap(ModbusTcpMatchOM& set)
 
 int CProjectRecords::SaveMdb(CString path, int packed)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     CXmlWriter xml(packed);
     bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", CString("0001")) && Open(xml, "ModbusMap") &&
@@ -91,6 +95,8 @@ int CProjectRecords::SaveMdb(CString path, int packed)
 
 int CProjectRecords::InitMdbMapInfo(CString path)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     ModbusTcpMatchOM ethernet = m_EthernetMap;
     ModbusTcpMatchOM serial = m_SerialMap;

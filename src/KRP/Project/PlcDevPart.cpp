@@ -4,9 +4,6 @@
 #include "PlcDevCodes.h"
 #include "ProjectRecords.h"
 
-using namespace kr::part;
-using namespace kr::plcdev;
-
 namespace {
 
 constexpr const char* kTag = "KRP_PlcDev";
@@ -110,6 +107,9 @@ void SetRoleFlag(PlcDevRecords& r, const SerialPortRecord& port)
 
 bool CProjectRecords::WriteEthernet(CXmlWriter& xml)
 {
+    using namespace kr::part;
+    using namespace kr::plcdev;
+
     const PlcDevRecords& r = m_PlcDev;
     // The data code comes last: readers that do not know it pass over it.
     bool ok = Open(xml, "Ethernet") && Open(xml, "BasicInfo") && Add(xml, "IpAddr", r.Ethernet.IpAddr) &&
@@ -150,6 +150,9 @@ void CProjectRecords::DeriveOldSerialLayout()
 
 bool CProjectRecords::WriteSerial(CXmlWriter& xml)
 {
+    using namespace kr::part;
+    using namespace kr::plcdev;
+
     const ModbusRtuBasicInfo& b = m_PlcDev.RtuBasic;
     bool ok = Open(xml, "Serial");
     struct Old {
@@ -178,6 +181,8 @@ bool CProjectRecords::WriteSerial(CXmlWriter& xml)
 
 bool CProjectRecords::WriteMdbUse(CXmlWriter& xml)
 {
+    using namespace kr::part;
+
     ModbusRtuInnateInfo& n = m_PlcDev.RtuInnate;
     bool ok = Open(xml, "MdbUse");
     for (int i = 0; ok && i < 5; ++i)
@@ -194,6 +199,8 @@ bool CProjectRecords::WriteMdbUse(CXmlWriter& xml)
 
 bool CProjectRecords::WriteSio(CXmlWriter& xml)
 {
+    using namespace kr::part;
+
     const IOBasicInfo& io = m_PlcDev.IO;
     CString tag;
     bool ok = Open(xml, "SIO") && Open(xml, "BasicInfo");
@@ -243,6 +250,8 @@ bool CProjectRecords::WriteSio(CXmlWriter& xml)
 
 int CProjectRecords::SavePlcDev(CString path, int packed)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     CXmlWriter xml(packed);
     m_PlcDevVer = kPlcDevVersion;
@@ -257,6 +266,9 @@ int CProjectRecords::SavePlcDev(CString path, int packed)
 
 void CProjectRecords::ReadEthernet(CXmlReader& xml)
 {
+    using namespace kr::part;
+    using namespace kr::plcdev;
+
     PlcDevRecords& r = m_PlcDev;
     ForEachChild(xml, [&] {
         if (xml.TagEuqal("BasicInfo")) {
@@ -302,6 +314,9 @@ void CProjectRecords::ReadEthernet(CXmlReader& xml)
 
 void CProjectRecords::ReadSerial(CXmlReader& xml)
 {
+    using namespace kr::part;
+    using namespace kr::plcdev;
+
     ModbusRtuBasicInfo& b = m_PlcDev.RtuBasic;
     int n = 0;
     ForEachChild(xml, [&] {
@@ -365,6 +380,8 @@ void CProjectRecords::ReadSerial(CXmlReader& xml)
 
 void CProjectRecords::ReadMdbUse(CXmlReader& xml)
 {
+    using namespace kr::part;
+
     ModbusRtuInnateInfo& r = m_PlcDev.RtuInnate;
     int n = 0;
     ForEachChild(xml, [&] {
@@ -394,6 +411,8 @@ void CProjectRecords::ReadMdbUse(CXmlReader& xml)
 
 void CProjectRecords::ReadSio(CXmlReader& xml)
 {
+    using namespace kr::part;
+
     IOBasicInfo& io = m_PlcDev.IO;
     const bool old = m_PlcDevVer < 3;
     ForEachChild(xml, [&] {
@@ -486,6 +505,8 @@ void CProjectRecords::ReadSio(CXmlReader& xml)
 
 int CProjectRecords::InitPlcDevInfo(CString path)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     // The sections are read into the records themselves, the conversions
     // working on them as they go; a damaged file puts them back.

@@ -4,8 +4,6 @@
 #include "Logger.h"
 #include "PartXml.h"
 
-using namespace kr::part;
-
 namespace {
 
 constexpr const char* kTag = "KRP_PlcTypeSections";
@@ -21,6 +19,8 @@ CString Numbered(const char* prefix, int n)
 // section without it is passed over whole. Answers whether the count was there.
 template <typename F> bool ForEachCountedChild(CXmlReader& xml, const char* countTag, int& count, bool store, F&& fn)
 {
+    using namespace kr::part;
+
     bool first = true;
     bool counted = false;
     ForEachChild(xml, [&] {
@@ -41,6 +41,8 @@ template <typename F> bool ForEachCountedChild(CXmlReader& xml, const char* coun
 // elements are taken in ascending order only: one out of turn is passed over.
 bool ReadPort(CXmlReader& xml, PortProtocolType& port)
 {
+    using namespace kr::part;
+
     bool hasChildren = false;
     int next = 1;
     ForEachChild(xml, [&] {
@@ -73,6 +75,8 @@ void ReadPortSection(CXmlReader* xml, PlcType* type, const char* countTag, int& 
 
 void ReadInterface(CXmlReader& xml, SerialInterfaceType& rs)
 {
+    using namespace kr::part;
+
     ForEachChild(xml, [&] {
         if (xml.TagEuqal("RsType")) {
             rs.RsType = Int(xml);
@@ -94,6 +98,8 @@ void ReadInterface(CXmlReader& xml, SerialInterfaceType& rs)
 
 bool ReadSerialPort(CXmlReader& xml, SerialPortType& port)
 {
+    using namespace kr::part;
+
     bool hasChildren = false;
     int next = 1;
     ForEachChild(xml, [&] {
@@ -116,6 +122,8 @@ bool ReadSerialPort(CXmlReader& xml, SerialPortType& port)
 
 void ReadAnalog(CXmlReader& xml, const char* countTag, int& count, std::vector<int>& modules, bool store)
 {
+    using namespace kr::part;
+
     ForEachCountedChild(xml, countTag, count, store, [&] {
         bool hasChildren = false;
         int mode = 0;
@@ -135,6 +143,8 @@ CString GetExePath() { return kr::GetProgramFolder() + "/"; }
 
 void LoadPlcTypeAnalogIOXml(CXmlReader* xml, PlcType* type, PlcTypeData* data)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     if (!xml || !type || !data)
         return;

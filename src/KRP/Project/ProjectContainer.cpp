@@ -42,7 +42,7 @@ struct SplitName {
     CString extension; // from the last "." of the file name
 };
 
-SplitName Split(const CString& path)
+SplitName SplitProjectPath(const CString& path)
 {
     SplitName s;
     int slash = path.ReverseFind('/');
@@ -60,7 +60,7 @@ public:
     int Show(const kr::MessageBoxRequest& request) override { return kr::DefaultAnswer(request.type); }
 };
 
-CString Formatted(UINT id, const CString& a, const CString& b = CString(), const CString& c = CString())
+CString FormattedText(UINT id, const CString& a, const CString& b = CString(), const CString& c = CString())
 {
     CString text;
     text.Format(LoadResString(id).GetString(), a.GetString(), b.GetString(), c.GetString());
@@ -69,11 +69,11 @@ CString Formatted(UINT id, const CString& a, const CString& b = CString(), const
 
 // A message of the string table with its placeholders filled; it keeps its
 // id, as a message shown by id does.
-void ShowFormatted(UINT id, const CString& a)
+void ShowProjectError(UINT id, const CString& a)
 {
     kr::MessageBoxRequest request;
     request.stringId = id;
-    request.text = Formatted(id, a);
+    request.text = FormattedText(id, a);
     request.caption = kr::GetAppName();
     request.type = MB_OK | MB_ICONERROR;
     kr::GetMessageBoxService()->Show(request);
@@ -226,7 +226,7 @@ bool CProjectContainer::WriteParts(const CString& dataFolder, const CString& pro
     CString stage = kr::CreateUniqueFolder(GetWorkRootPath(), ".save");
     if (stage.IsEmpty())
         return false;
-    CString stagedProject = kr::JoinPath(stage, Split(projectFile).title + kProjectExtension);
+    CString stagedProject = kr::JoinPath(stage, SplitProjectPath(projectFile).title + kProjectExtension);
     auto staged = [&](const char* name) { return kr::JoinPath(stage, name); };
     const CString previousDigest = m_DigestText;
     const int previousApply = m_InitValApply;
@@ -381,7 +381,7 @@ CString CProjectContainer::KeepWorkProject()
     KR_LOG_INFO(kTag, "work project not copied: " << work.GetString());
     if (!copy.IsEmpty())
         DeleteFolder(copy);
-    ShowFormatted(IDS_WORK_COPY_FAILED, work);
+    ShowProjectError(IDS_WORK_COPY_FAILED, work);
     return CString();
 }
 
@@ -394,7 +394,7 @@ bool CProjectContainer::RestoreWorkProject(const CString& copy)
     }
     // What could not be put back stays where the user can find it.
     KR_LOG_INFO(kTag, "work project not put back from " << copy.GetString());
-    ShowFormatted(IDS_WORK_RESTORE_FAILED, copy);
+    ShowProjectError(IDS_WORK_RESTORE_FAILED, copy);
     return false;
 }
 
@@ -441,7 +441,7 @@ CProjectContainer::WorkRootState CProjectContainer::TakeWorkRoot(const CString& 
     // Left behind by an instance that ended without closing the project; it
     // may hold work that was never saved, so only the user deletes it.
     int answer =
-        AfxMessageBox(Formatted(IDS_LEFTOVER_WORK_FOLDER, workRoot), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        AfxMessageBox(FormattedText(IDS_LEFTOVER_WORK_FOLDER, workRoot), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     if (answer != IDYES) {
         lock.Release();
         return WorkRootState::Kept;
@@ -479,7 +479,7 @@ bool CProjectContainer::PackLooseProject(const CString& path, const CString& fol
     CString archive = kr::JoinPath(archiveFolder, title + kArchiveExtension);
     // An uploaded project's place was agreed to before the upload.
     if (kr::PathExists(archive) && m_UploadedProject != 1 &&
-        AfxMessageBox(Formatted(IDS_ARCHIVE_EXISTS, title, title, title), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+        AfxMessageBox(FormattedText(IDS_ARCHIVE_EXISTS, title, title, title), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
         lock.DeleteFolder();
         return false;
     }
@@ -491,7 +491,7 @@ bool CProjectContainer::PackLooseProject(const CString& path, const CString& fol
     if (!MakeFolderPath(copy) || CopyFolder(looseData, copy) != TRUE) {
         KR_LOG_INFO(kTag, "loose project not copied: " << looseData.GetString());
         FailOpen(lock, 0);
-        ShowFormatted(IDS_PROJECT_COPY_FAILED, looseData);
+        ShowProjectError(IDS_PROJECT_COPY_FAILED, looseData);
         return false;
     }
     // The archive is replaced only by a whole copy of the loose project.
@@ -526,7 +526,7 @@ int CProjectContainer::OpenPrograms()
         CString path = kr::JoinPath(data, task.ProgName + ".tld");
         CKRMXDoc* doc = OpenProgramDocument(path);
         if (!doc) {
-            ShowFormatted(IDS_PROGRAM_FILE_BAD, path);
+            ShowProjectError(IDS_PROGRAM_FILE_BAD, path);
             return 0;
         }
         // The program's code as it was opened goes into the block map, where
@@ -569,7 +569,7 @@ bool CProjectContainer::CheckProgramFile(const CString& path)
         kr::SetMessageBoxService(shown);
     }
     if (!ok)
-        ShowFormatted(IDS_PROGRAM_FILE_BAD, path);
+        ShowProjectError(IDS_PROGRAM_FILE_BAD, path);
     return ok;
 }
 
@@ -584,7 +584,7 @@ bool CProjectContainer::CheckProjectParts(const CString& projectFile)
     struct Probe : ProbeHolder, CProjectRecords {
         Probe() : CProjectRecords(block, funcs) { }
     } probe;
-    SplitName name = Split(projectFile);
+    SplitName name = SplitProjectPath(projectFile);
     CString parts = kr::JoinPath(name.folder, name.title);
     if (kr::PathExists(kr::JoinPath(parts, kPlcDev))) {
         if (probe.CalcAuthString(projectFile, parts) != probe.GetAuthString(kr::JoinPath(parts, kSecurity))) {
@@ -621,7 +621,7 @@ bool CProjectContainer::CheckProjectParts(const CString& projectFile)
 int CProjectContainer::OnFileOpenProject(CString path)
 {
     KR_TRACE(kTag);
-    return OpenProjectIn(path, Split(path).folder);
+    return OpenProjectIn(path, SplitProjectPath(path).folder);
 }
 
 int CProjectContainer::OpenUploadedProject(CString projectFile, CString location)
@@ -638,7 +638,7 @@ int CProjectContainer::OpenProjectIn(CString path, const CString& location)
     if (path.IsEmpty())
         return 0;
     m_CaptionText = kCaption;
-    SplitName name = Split(path);
+    SplitName name = SplitProjectPath(path);
     if (location == m_ProjLocation && name.title == m_ProjTitle) {
         AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR);
         return 0;
@@ -650,7 +650,7 @@ int CProjectContainer::OpenProjectIn(CString path, const CString& location)
         return 0;
     }
     if (!LooksLikeProject(path, name.extension == kArchiveExtension, kr::JoinPath(name.folder, name.title))) {
-        ShowFormatted(IDS_NOT_A_PROJECT, path);
+        ShowProjectError(IDS_NOT_A_PROJECT, path);
         return 0;
     }
     CString workRoot = kr::JoinPath(location, "~$" + name.title);
@@ -757,14 +757,14 @@ int CProjectContainer::CreateNewProject(const CString& location, const CString& 
     CWorkFolderLock lock;
     switch (TakeWorkRoot(workRoot, lock)) {
     case WorkRootState::InUse: AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR); return 0;
-    case WorkRootState::Failed: ShowFormatted(IDS_CREATE_FOLDERS_FAILED, workRoot); return 0;
+    case WorkRootState::Failed: ShowProjectError(IDS_CREATE_FOLDERS_FAILED, workRoot); return 0;
     case WorkRootState::Kept: return 0;
     case WorkRootState::Ready: break;
     }
     CWorkFolderLock* held = &lock;
     auto fail = [&](UINT message, const CString& what) {
         if (message)
-            ShowFormatted(message, what);
+            ShowProjectError(message, what);
         CloseDaoDatabase();
         held->DeleteFolder();
         m_ProjLocation.Empty();
@@ -839,7 +839,7 @@ int CProjectContainer::IniProjInfo(CString projectFile)
     KR_TRACE(kTag);
     if (projectFile.IsEmpty())
         return 0;
-    SplitName name = Split(projectFile);
+    SplitName name = SplitProjectPath(projectFile);
     CString parts = kr::JoinPath(name.folder, name.title);
     if (kr::PathExists(kr::JoinPath(parts, kPlcDev))) {
         if (CalcAuthString(projectFile, parts) != GetAuthString(kr::JoinPath(parts, kSecurity))) {

@@ -5,8 +5,6 @@
 #include "PartXml.h"
 #include "ProjectRecords.h"
 
-using namespace kr::part;
-
 namespace {
 constexpr const char* kTag = "KRP_ProjectPart";
 constexpr int kProjectFileVersion = 1002;
@@ -14,6 +12,8 @@ constexpr int kProjectFileVersion = 1002;
 
 int CProjectRecords::SaveKRProj(CString path, int packed)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     CXmlWriter xml(packed);
     bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", kProjectFileVersion) && Open(xml, "Project");
@@ -46,6 +46,8 @@ int CProjectRecords::SaveKRProj(CString path, int packed)
 
 int CProjectRecords::InitKrprojInfo(CString path)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     // Read into copies; the records change only when the whole file was read.
     int fileVer = m_ProjFileVer;
@@ -167,6 +169,8 @@ int CProjectRecords::InitKrprojInfo(CString path)
 
 void CProjectRecords::UpdateParameterInfo(CXmlReader& xml)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     if (!xml.TagEuqal("Parameter"))
         return;
@@ -178,6 +182,8 @@ void CProjectRecords::UpdateParameterInfo(CXmlReader& xml)
 
 void CProjectRecords::UpdateScanParameterInfo(CXmlReader& xml)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     if (!xml.TagEuqal("ScanParameter"))
         return;
@@ -191,6 +197,8 @@ void CProjectRecords::UpdateScanParameterInfo(CXmlReader& xml)
 
 void CProjectRecords::UpdateFuncInfo(CXmlReader& xml)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     if (xml.TagEuqal("FuncInfo")) {
         int n = 0;
@@ -217,6 +225,8 @@ void CProjectRecords::UpdateFuncInfo(CXmlReader& xml)
 
 int CProjectRecords::ReadLegacyProject(CString path)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     // The legacy readers write into the records directly; what they touch is
     // kept aside and put back when the file turns out damaged.

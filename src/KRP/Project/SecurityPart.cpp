@@ -7,8 +7,6 @@
 #include "PartXml.h"
 #include "ProjectRecords.h"
 
-using namespace kr::part;
-
 namespace {
 
 constexpr const char* kTag = "KRP_Security";
@@ -26,6 +24,8 @@ CString CProjectRecords::CalcAuthString(const CString& projectFile, const CStrin
 
 int CProjectRecords::SaveSecur(CString path, int packed)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     CXmlWriter xml(packed);
     bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", CString("0001")) && Open(xml, "Security") &&
@@ -35,6 +35,8 @@ int CProjectRecords::SaveSecur(CString path, int packed)
 
 CString CProjectRecords::GetAuthString(CString path)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     CString result;
     int pullNot = m_ProjPullNot;

@@ -6,8 +6,6 @@
 #include "PartXml.h"
 #include "ProjectRecords.h"
 
-using namespace kr::part;
-
 namespace {
 
 constexpr const char* kTag = "KRP_TaskPart";
@@ -31,6 +29,8 @@ constexpr IntField kIntFields[] = {
 // One task element: its children by tag into a fresh entry.
 TaskInfo ReadTask(CXmlReader& xml, int& maxProgId)
 {
+    using namespace kr::part;
+
     TaskInfo task;
     ForEachChild(xml, [&] {
         if (xml.TagEuqal("ProgID")) {
@@ -63,6 +63,8 @@ TaskInfo ReadTask(CXmlReader& xml, int& maxProgId)
 
 int CProjectRecords::SaveProg(CString path, int packed)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     CXmlWriter xml(packed);
     bool ok = xml.Open(path) && Open(xml, "KRP") && Add(xml, "FileVer", CString("0002")) && Open(xml, "Program");
@@ -77,6 +79,8 @@ int CProjectRecords::SaveProg(CString path, int packed)
 
 int CProjectRecords::InitTaskInfo(CString path, int upload)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     std::vector<TaskInfo>& target = upload ? m_UploadTaskList : m_TaskList;
     std::vector<TaskInfo> tasks;
@@ -111,6 +115,8 @@ int CProjectRecords::InitTaskInfo(CString path, int upload)
 
 void CProjectRecords::UpdateTaskInfo(CXmlReader& xml)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     if (!xml.TagEuqal("Program"))
         return;

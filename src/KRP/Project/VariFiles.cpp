@@ -10,8 +10,6 @@
 #include "Resources.h"
 #include "VariableRows.h"
 
-using namespace kr::part;
-
 namespace {
 
 constexpr const char* kTag = "KRP_VariFiles";
@@ -48,6 +46,8 @@ bool IsSafeTitle(const CString& title)
 // variable file.
 bool ReadVariFile(const CString& path, std::map<int, tagVariInfo>& variables)
 {
+    using namespace kr::part;
+
     CXmlReader xml;
     if (!xml.Load(path, nullptr, 0))
         return false;
@@ -79,6 +79,8 @@ bool ReadVariFile(const CString& path, std::map<int, tagVariInfo>& variables)
 
 bool WriteVariFile(const CString& path, const std::map<int, tagVariInfo>& variables)
 {
+    using namespace kr::part;
+
     CXmlWriter xml(0);
     if (!xml.Open(path))
         return false;
@@ -102,6 +104,8 @@ bool WriteVariFile(const CString& path, const std::map<int, tagVariInfo>& variab
 
 unsigned CKRMXApp::IniVariInfo(CString folder)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     // The files are looked up in the folder itself, whether or not its name
     // ends with a separator.

@@ -7,8 +7,6 @@
 #include "ProjectRecords.h"
 #include "ProjectResource.h"
 
-using namespace kr::part;
-
 namespace {
 
 constexpr const char* kTag = "KRP_VariMem";
@@ -34,10 +32,16 @@ constexpr TopTag kTopTags[] = {
     {"om_top_SM", OmSM},   {"om_top_SD", OmSD},   {"om_top_I", TopI},
 };
 
-void RefuseOverMemory() { AfxMessageBox(IDS_OM_OVER_MEMORY, MB_OK | MB_ICONWARNING); }
+void RefuseOverMemory()
+{
+    using namespace kr::part;
+    AfxMessageBox(IDS_OM_OVER_MEMORY, MB_OK | MB_ICONWARNING);
+}
 
 DeviceData ReadRange(CXmlReader& xml)
 {
+    using namespace kr::part;
+
     DeviceData range;
     ForEachChild(xml, [&] {
         if (xml.TagEuqal("RangeNo"))
@@ -58,6 +62,8 @@ DeviceData ReadRange(CXmlReader& xml)
 
 int CProjectRecords::SaveVariMem(CString path, int packed)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     const DeviceInitValInfo& init = m_DeviceInitVal;
     CXmlWriter xml(packed);
@@ -109,6 +115,8 @@ int CProjectRecords::IsCheckParamLockOmInfo()
 // records being read.
 void CProjectRecords::UpdateParamOmRangeInfo(CXmlReader& xml, CDeviceAreas& read, bool variMem)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     if (!xml.TagEuqal("ParamOmRange"))
         return;
@@ -142,6 +150,8 @@ void CProjectRecords::UpdateParamOmRangeInfo(CXmlReader& xml, CDeviceAreas& read
 // the records being read.
 void CProjectRecords::UpdateParamLockOmInfo(CXmlReader& xml, CDeviceAreas& read)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     if (!xml.TagEuqal("ParamLockOm"))
         return;
@@ -179,6 +189,8 @@ bool CProjectRecords::ApplyDeviceAreas(const CDeviceAreas& read)
 
 void CProjectRecords::UpdateDeviceInitVal(CXmlReader& xml)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     if (!xml.TagEuqal("DeviceInitVal") || !xml.IntoElem())
         return;
@@ -210,6 +222,8 @@ void CProjectRecords::UpdateDeviceInitVal(CXmlReader& xml)
 
 int CProjectRecords::InitVariMemInfo(CString path)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     const int initValApply = m_InitValApply;
     const DeviceInitValInfo initVal = m_DeviceInitVal;

@@ -2,14 +2,14 @@
 #include "PartXml.h"
 #include "ProjectRecords.h"
 
-using namespace kr::part;
-
 namespace {
 constexpr const char* kTag = "KRP_VersionRecord";
 } // namespace
 
 int CProjectRecords::IniLoadInfo(CString path)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     const LoadInfo info = m_LoadInfo;
     const std::vector<CmdFuncItem> funcs = m_CmdFuncList;
@@ -37,6 +37,8 @@ int CProjectRecords::IniLoadInfo(CString path)
 
 int CProjectRecords::IniVersionInfo(CString, CXmlReader& xml)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     if (!xml.TagEuqal("VersionInfo"))
         return 1;
@@ -53,6 +55,8 @@ int CProjectRecords::IniVersionInfo(CString, CXmlReader& xml)
 
 int CProjectRecords::IniBootInfo(CString, CXmlReader& xml)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     if (!xml.TagEuqal("BootStateInfo"))
         return 1;
@@ -65,6 +69,8 @@ int CProjectRecords::IniBootInfo(CString, CXmlReader& xml)
 
 int CProjectRecords::IniFirmwareUpgradeInfo(CString, CXmlReader& xml)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     if (!xml.TagEuqal("FirmwareUpgradeInfo"))
         return 1;
@@ -77,6 +83,8 @@ int CProjectRecords::IniFirmwareUpgradeInfo(CString, CXmlReader& xml)
 
 int CProjectRecords::IniCmdHelpInfo(CString, CXmlReader& xml)
 {
+    using namespace kr::part;
+
     KR_TRACE(kTag);
     if (!xml.TagEuqal("HelpInfo"))
         return 1;

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kTag = "KRP_VariableView";
 constexpr const char* kGlobalClass = "VAR_GLOBAL";
 
-CString Formatted(UINT id, const CString& a, const CString& b = CString())
+CString FormattedVariable(UINT id, const CString& a, const CString& b = CString())
 {
     CString text;
     text.Format(LoadResString(id).GetString(), a.GetString(), b.GetString());
@@ -206,7 +206,7 @@ CVariableView::Refusal CVariableView::CheckCell(int row, int col, const CString&
         return refusal;
     auto refuse = [&](UINT id, const CString& a, const CString& b = CString()) {
         refusal.message = id;
-        refusal.text = Formatted(id, a, b);
+        refusal.text = FormattedVariable(id, a, b);
         return refusal;
     };
     IDocumentHost* host = m_pDocument->GetHost();

@@ -5,9 +5,9 @@
 
 namespace {
 
-using namespace kr::commands;
-
 const bool g_registered = [] {
+    using namespace kr::commands;
+
     // clang-format off
     kr::RegisterStringTable("KRPlugin", {
         {ID_COMMENT_LIST, "编辑OM注释列表 \n编辑OM注释列表"},

@@ -15,14 +15,13 @@
 #include "KRPlugin/Settings/FuncBlockForm.h"
 #include "KRPlugin/Settings/IoModuleSettings.h"
 #include "KRPlugin/Settings/SettingsSupport.h"
+#include "KRPlugin/Settings/SettingsTexts.h"
 #include "Logger.h"
 #include "Menu.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"
 #include "Registry.h"
 #include "Resources.h"
-
-using namespace kr::commands;
 
 namespace {
 
@@ -36,27 +35,23 @@ enum : int {
     kNodeSerialLast = 520
 };
 
-int Message(UINT id, UINT type)
+void RunFlashWrite(CKRMXDoc* doc)
 {
-    kr::CResourceModuleGuard guard(kr::ModuleName());
-    return AfxMessageBox(id, type);
-}
+    using namespace kr::commands;
 
-void FlashWrite(CKRMXDoc* doc)
-{
-    if (Message(IDS_FLASH_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (kr::settings::Message(IDS_FLASH_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     bool portFailed = false;
     const int result = FlashWriteOverSerial(AsLdrRoot(doc->GetCoupler()), portFailed);
     if (result == 0) {
-        Message(IDS_FLASH_WRITTEN, MB_ICONINFORMATION);
+        kr::settings::Message(IDS_FLASH_WRITTEN, MB_ICONINFORMATION);
     } else if (portFailed) {
         // Whatever link the settings choose, this goes over their serial
         // port: the user is told which one would not open, or that none is
         // chosen.
         const CString port = CommSerialPortName();
         if (port.IsEmpty()) {
-            Message(IDS_FLASH_NO_PORT, MB_ICONERROR);
+            kr::settings::Message(IDS_FLASH_NO_PORT, MB_ICONERROR);
         } else {
             kr::CResourceModuleGuard guard(kr::ModuleName());
             CString text;
@@ -64,7 +59,7 @@ void FlashWrite(CKRMXDoc* doc)
             AfxMessageBox(text, MB_ICONERROR);
         }
     } else {
-        Message(IDS_NO_COMMUNICATION, MB_ICONERROR);
+        kr::settings::Message(IDS_NO_COMMUNICATION, MB_ICONERROR);
     }
 }
 
@@ -72,6 +67,8 @@ void FlashWrite(CKRMXDoc* doc)
 
 KRPLUGIN_API int InvokeMenuCommand(int id, CDocument* document, CView* v, CMenu*, ProjectNodeData* nodes)
 {
+    using namespace kr::commands;
+
     KR_TRACE(kTag);
     if (!document || !v)
         return 0;
@@ -91,13 +88,15 @@ KRPLUGIN_API int InvokeMenuCommand(int id, CDocument* document, CView* v, CMenu*
     case ID_COMM_SETTINGS: ui.RunCommSettings(nodes); return 1;
     case ID_SCAN_TIME: ui.RunScanTime(view); return 1;
     case ID_DEVICE_RANGES: ui.RunDeviceRanges(view); return 1;
-    case ID_FLASH_WRITE: FlashWrite(doc); return 1;
+    case ID_FLASH_WRITE: RunFlashWrite(doc); return 1;
     default: return 0;
     }
 }
 
 KRPLUGIN_API int InvokeMenuUpdate(CCmdUI* ui, CView* v)
 {
+    using namespace kr::commands;
+
     if (!ui || !v)
         return 0;
     kr::CResourceModuleGuard guard(kr::ModuleName());

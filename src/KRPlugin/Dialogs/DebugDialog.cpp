@@ -14,33 +14,23 @@
 #include "DialogTextIds.h"
 #include "Interface/KRMXDoc.h"
 #include "KRPlugin/Link/DebugTable.h"
+#include "KRPlugin/Settings/SettingsTexts.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
 #include "Resources.h"
 
-using namespace kr::dialogs;
-
 namespace {
 
 constexpr const char* kTag = "PLI_DebugDialog";
-constexpr const char* kModule = "KRPlugin";
+QString DebugText(UINT id) { return kr::ToQString(kr::settings::Text(id)); }
 
-CString ModuleText(UINT id)
-{
-    CString text;
-    kr::LoadModuleString(kModule, id, text);
-    return text;
-}
-
-QString DebugText(UINT id) { return kr::ToQString(ModuleText(id)); }
-
-int Show(UINT id, UINT type)
+int ShowDebugMessage(UINT id, UINT type)
 {
     kr::MessageBoxRequest request;
     request.stringId = id;
-    request.text = ModuleText(id);
+    request.text = kr::settings::Text(id);
     request.caption = "QVD";
     request.type = type;
     return kr::GetMessageBoxService()->Show(request);
@@ -50,6 +40,8 @@ int Show(UINT id, UINT type)
 
 CDebugDialog::CDebugDialog(QWidget* parent) : QDialog(parent)
 {
+    using namespace kr::dialogs;
+
     setWindowTitle(DebugText(IDS_DEBUG_CAPTION));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
@@ -179,6 +171,8 @@ CDebugForm CDebugDialog::Form() const
 
 void CDebugDialog::ShowCount()
 {
+    using namespace kr::dialogs;
+
     m_pCount->setText(DebugText(IDS_STEP_COUNT) + QString::number(m_pSteps->count()));
     m_pDelete->setEnabled(m_pSteps->count() > 0);
 }
@@ -187,12 +181,14 @@ QWidget* CDebugDialog::Control(int id) const { return findChild<QWidget*>(QStrin
 
 int CDebugDialog::OnCmdEnter()
 {
+    using namespace kr::dialogs;
+
     KR_TRACE(kTag);
     debug_information table;
     int focus = 0;
     m_Focused = 0;
     if (const int refused = CDebugForm(Form()).ToTable(table, focus)) {
-        Show(static_cast<UINT>(refused), MB_ICONERROR);
+        ShowDebugMessage(static_cast<UINT>(refused), MB_ICONERROR);
         m_Focused = focus;
         if (QWidget* field = Control(focus))
             field->setFocus();
@@ -200,13 +196,15 @@ int CDebugDialog::OnCmdEnter()
     }
     const int result = krWriteDebugInfo(m_pRoot, m_pDoc ? m_pDoc->GetDownloadInfo() : nullptr, &table);
     const UINT message = result == 0 ? IDS_DONE : result == -2 ? IDS_RUNNING : kr::dialogs::IDS_NO_COMMUNICATION;
-    Show(message, result == 0 ? MB_ICONINFORMATION : MB_ICONERROR);
+    ShowDebugMessage(message, result == 0 ? MB_ICONINFORMATION : MB_ICONERROR);
     return result == 0 ? 0 : static_cast<int>(message);
 }
 
 void CDebugDialog::OnCmdClear()
 {
-    if (Show(IDS_CLEAR_ALL_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    using namespace kr::dialogs;
+
+    if (ShowDebugMessage(IDS_CLEAR_ALL_QUESTION, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     // Cleared, but each list keeps a condition chosen for the next entry.
     CDebugForm empty;

@@ -5,9 +5,9 @@
 
 namespace {
 
-using namespace kr::dialogs;
-
 const bool g_registered = [] {
+    using namespace kr::dialogs;
+
     // clang-format off
     kr::RegisterStringTable("KRPlugin", {
         {IDS_CLEAR_ALL_QUESTION, "是否全部清空？"},

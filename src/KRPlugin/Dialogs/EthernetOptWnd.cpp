@@ -15,8 +15,6 @@
 #include "qt/QtText.h"
 #include "SettingsPages.h"
 
-using namespace kr::settings;
-
 namespace {
 constexpr const char* kTag = "PLI_EthernetOptWnd";
 } // namespace
@@ -24,6 +22,8 @@ constexpr const char* kTag = "PLI_EthernetOptWnd";
 CEthernetOptWnd::CEthernetOptWnd(QWidget* parent, ProjectNodeData* nodes, PlcTypeData*)
         : QDialog(parent), m_Records(nodes), m_Settings(&m_Records)
 {
+    using namespace kr::settings;
+
     setWindowTitle(kr::ToQString(Text(IDS_ETHERNET_CAPTION)));
     auto* layout = new QVBoxLayout(this);
     m_pTabs = new QTabWidget(this);
@@ -42,6 +42,8 @@ CEthernetOptWnd::CEthernetOptWnd(QWidget* parent, ProjectNodeData* nodes, PlcTyp
 
 void CEthernetOptWnd::AddTab(UINT id, QWidget* page)
 {
+    using namespace kr::settings;
+
     const CString label = Text(id);
     if (label.IsEmpty()) {
         page->hide();
@@ -52,6 +54,8 @@ void CEthernetOptWnd::AddTab(UINT id, QWidget* page)
 
 BOOL CEthernetOptWnd::OnInitDialog()
 {
+    using namespace kr::settings;
+
     KR_TRACE(kTag);
     m_Settings.OnInitDialog();
     m_pLinks->SetColumnWidths();

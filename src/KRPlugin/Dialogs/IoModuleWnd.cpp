@@ -30,7 +30,7 @@ constexpr const char* kTag = "PLI_IoModuleWnd";
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QString Q(const CString& gbk) { return kr::ToQString(gbk); }
 
-QLineEdit* NumberEdit(QWidget* parent, int id)
+QLineEdit* ModuleNumberEdit(QWidget* parent, int id)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::number(id));
@@ -81,7 +81,7 @@ CIoInputSetting::CIoInputSetting(CIoInputForm& form, QWidget* parent) : QWidget(
         grid->addWidget(new QLabel(U("中断类型"), group), 0, 2, 1, 2);
         for (int i = 0; i < 8; ++i) {
             const int k = g * 8 + i;
-            m_pFilter[k] = NumberEdit(group, CIoInputForm::kFilterIds[k]);
+            m_pFilter[k] = ModuleNumberEdit(group, CIoInputForm::kFilterIds[k]);
             m_pFilter[k]->setMaximumWidth(70);
             m_pInterrupt[k] = ListBox(group, CIoInputForm::kInterruptIds[k]);
             grid->addWidget(new QLabel(Q(kr::plugin::TerminalLabel('X', k)), group), i + 1, 0);
@@ -103,8 +103,8 @@ CIoInputSetting::CIoInputSetting(CIoInputForm& form, QWidget* parent) : QWidget(
         auto* group = new QGroupBox(title, this);
         auto* grid = new QGridLayout(group);
         m_pMode[k] = ListBox(group, CIoInputForm::kModeIds[k]);
-        m_pMin[k] = NumberEdit(group, CIoInputForm::kMinIds[k]);
-        m_pMax[k] = NumberEdit(group, CIoInputForm::kMaxIds[k]);
+        m_pMin[k] = ModuleNumberEdit(group, CIoInputForm::kMinIds[k]);
+        m_pMax[k] = ModuleNumberEdit(group, CIoInputForm::kMaxIds[k]);
         grid->addWidget(new QLabel(U("模式:"), group), 0, 0);
         grid->addWidget(m_pMode[k], 0, 1);
         grid->addWidget(new QLabel(U("最小值:"), group), 1, 0);
@@ -187,7 +187,7 @@ CIoOutputSetting::CIoOutputSetting(CIoOutputForm& form, QWidget* parent) : QWidg
     for (int l = 0; l < F::kAxisLists; ++l)
         m_pList[l] = ListBox(this, F::kListIds[l]);
     for (int f = 0; f < F::kAxisFields; ++f)
-        m_pField[f] = NumberEdit(this, F::kFieldIds[f]);
+        m_pField[f] = ModuleNumberEdit(this, F::kFieldIds[f]);
 
     auto* axis = new QGroupBox(U("轴参数设置"), this);
     auto* axisGrid = new QGridLayout(axis);

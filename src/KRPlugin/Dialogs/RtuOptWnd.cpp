@@ -20,13 +20,15 @@
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
 
-using namespace kr::settings;
-
 namespace {
 
 constexpr const char* kTag = "PLI_RtuOptWnd";
 
-QString RtuText(UINT id) { return kr::ToQString(Text(id)); }
+QString RtuText(UINT id)
+{
+    using namespace kr::settings;
+    return kr::ToQString(Text(id));
+}
 
 QLineEdit* NumberEdit(QWidget* parent, const char* name)
 {
@@ -56,6 +58,8 @@ CString Got(const QLineEdit* edit) { return kr::FromQString(edit->text()); }
 // A group box titled "fixed settings" with the page's rows of label, field and unit.
 QGridLayout* FixedGroup(QWidget* page)
 {
+    using namespace kr::settings;
+
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* group = new QGroupBox(RtuText(IDS_FIXED_SETTINGS), page);
@@ -76,6 +80,8 @@ void Row(QGridLayout* grid, int row, UINT label, QWidget* field, UINT unit = 0)
 
 RtuPageMasterSet::RtuPageMasterSet(QWidget* parent) : CSettingsPage(parent)
 {
+    using namespace kr::settings;
+
     QGridLayout* grid = FixedGroup(this);
     QWidget* group = grid->parentWidget();
     m_pCommTimeOut = NumberEdit(group, "masterTimeOut");
@@ -90,6 +96,8 @@ RtuPageMasterSet::RtuPageMasterSet(QWidget* parent) : CSettingsPage(parent)
 
 RtuPageSlaveSet::RtuPageSlaveSet(QWidget* parent) : CSettingsPage(parent)
 {
+    using namespace kr::settings;
+
     QGridLayout* grid = FixedGroup(this);
     m_pStation = NumberEdit(grid->parentWidget(), "station");
     Row(grid, 0, IDS_STATION, m_pStation, IDS_STATION_RANGE);
@@ -97,6 +105,8 @@ RtuPageSlaveSet::RtuPageSlaveSet(QWidget* parent) : CSettingsPage(parent)
 
 RtuPageLibertySet::RtuPageLibertySet(QWidget* parent) : CSettingsPage(parent)
 {
+    using namespace kr::settings;
+
     QGridLayout* grid = FixedGroup(this);
     QWidget* group = grid->parentWidget();
     m_pCommTimeOut = NumberEdit(group, "freeTimeOut");
@@ -124,6 +134,8 @@ RtuPageLibertySet::RtuPageLibertySet(QWidget* parent) : CSettingsPage(parent)
 
 RtuPageComSet::RtuPageComSet(QWidget* parent) : CSettingsPage(parent)
 {
+    using namespace kr::settings;
+
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto list = [this](const char* name) {
@@ -173,6 +185,8 @@ RtuPageComSet::RtuPageComSet(QWidget* parent) : CSettingsPage(parent)
 CRtuOptWnd::CRtuOptWnd(QWidget* parent, ProjectNodeData* nodes, int port)
         : QDialog(parent), m_Records(nodes), m_Settings(&m_Records, port)
 {
+    using namespace kr::settings;
+
     setWindowTitle(RtuText(IDS_SERIAL_CAPTION));
     auto* layout = new QVBoxLayout(this);
     m_pTabs = new QTabWidget(this);
@@ -196,6 +210,8 @@ CRtuOptWnd::CRtuOptWnd(QWidget* parent, ProjectNodeData* nodes, int port)
 
 void CRtuOptWnd::AddTab(UINT id, QWidget* page)
 {
+    using namespace kr::settings;
+
     const CString label = Text(id);
     if (label.IsEmpty()) {
         page->hide();
@@ -206,6 +222,8 @@ void CRtuOptWnd::AddTab(UINT id, QWidget* page)
 
 BOOL CRtuOptWnd::OnInitDialog()
 {
+    using namespace kr::settings;
+
     KR_TRACE(kTag);
     m_Settings.OnInitDialog();
     m_pModbus->SetColumnWidths();

@@ -23,8 +23,6 @@
 #include "qt/QtText.h"
 #include "Resources.h"
 
-using namespace kr::devcap;
-
 namespace {
 
 constexpr const char* kTag = "PLI_SetParamOmRangeDlg";
@@ -62,6 +60,8 @@ void SetText(QLineEdit* box, const CString& text)
 
 CSetParamOmRangeDlg::CSetParamOmRangeDlg(IProjectParams* params, QWidget* parent) : QDialog(parent), m_Model(params)
 {
+    using namespace kr::devcap;
+
     setWindowTitle(QString::fromUtf8("软元件配置"));
     auto* layout = new QVBoxLayout(this);
 

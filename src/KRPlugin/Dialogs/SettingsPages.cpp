@@ -15,11 +15,13 @@
 #include "qt/QtCellGrid.h"
 #include "qt/QtText.h"
 
-using namespace kr::settings;
-
 namespace {
 
-QString PageText(UINT id) { return kr::ToQString(Text(id)); }
+QString PageText(UINT id)
+{
+    using namespace kr::settings;
+    return kr::ToQString(Text(id));
+}
 
 } // namespace
 
@@ -74,6 +76,8 @@ CPageLinkObject::CPageLinkObject(CLinkObjectGrid& links, QWidget* parent) : CSet
 
 CPageGeneralSetting::CPageGeneralSetting(QWidget* parent) : CSettingsPage(parent)
 {
+    using namespace kr::settings;
+
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(PageText(IDS_IP_GROUP), this);
     auto* grid = new QGridLayout(group);

@@ -10,9 +10,6 @@
 #include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
 
-using kr::plugin::IsOneOf;
-using kr::plugin::kInstructionTag;
-
 namespace {
 
 // Lines without quotes keep their mnemonic and first four operands.
@@ -53,8 +50,8 @@ bool IsSubDevice(const CString& device)
     const char last = device[n - 1];
     if (last != 'S' && last != 'C' && last != 'P' && last != 'V')
         return false;
-    return IsOneOf(device, {"TS",  "TC",  "TP",  "TV",  "CS",  "CC",  "CP",  "CV",  "STS", "STC",
-                            "STP", "STV", "LCS", "LCC", "LCP", "LCV", "HCS", "HCC", "HCP", "HCV"});
+    return kr::plugin::IsOneOf(device, {"TS",  "TC",  "TP",  "TV",  "CS",  "CC",  "CP",  "CV",  "STS", "STC",
+                                        "STP", "STV", "LCS", "LCC", "LCP", "LCV", "HCS", "HCC", "HCP", "HCV"});
 }
 
 // Every mnemonic some rule below names, with and without its pulse P: a
@@ -133,11 +130,11 @@ int CheckRules(const CString& mnemonic, const LineOperands& ops)
     const tagOPERAND_INFO* op3 = ops.Get(3);
     const tagOPERAND_INFO* op4 = ops.Get(4);
 
-    if (IsOneOf(mnemonic, {"WSUM", "DWSUM", "WSUMP", "DWSUMP", "WTOB", "BTOW", "WTOBP", "BTOWP"}) &&
+    if (kr::plugin::IsOneOf(mnemonic, {"WSUM", "DWSUM", "WSUMP", "DWSUMP", "WTOB", "BTOW", "WTOBP", "BTOWP"}) &&
         !(op3 && op3->Number >= 0))
         return -1;
-    if (mnemonic == "OUT" && op1 && IsOneOf(op1->Device, {"T", "C", "LC", "ST"}) &&
-        !(op2 && IsOneOf(op2->Device, {"K", "R", "D", "SD", "W", "SW"}) && op2->Number >= 0))
+    if (mnemonic == "OUT" && op1 && kr::plugin::IsOneOf(op1->Device, {"T", "C", "LC", "ST"}) &&
+        !(op2 && kr::plugin::IsOneOf(op2->Device, {"K", "R", "D", "SD", "W", "SW"}) && op2->Number >= 0))
         return -1;
     if (mnemonic == "RST" && !(op1 && !IsDigitGroup(*op1)))
         return -1;
@@ -148,13 +145,13 @@ int CheckRules(const CString& mnemonic, const LineOperands& ops)
     if (m.GetLength() > 0 && m[m.GetLength() - 1] == 'P')
         m = m.Left(m.GetLength() - 1);
 
-    if (m == "FOR" && op1 && IsOneOf(op1->Device, {"K", "H"}) && !InRange(op1, 1, 32767))
+    if (m == "FOR" && op1 && kr::plugin::IsOneOf(op1->Device, {"K", "H"}) && !InRange(op1, 1, 32767))
         return -1;
-    if (IsOneOf(m, {"BSHR", "BSHL"}) && !(op1 && op1->Bits == 1 && InRange(op2, 1, 32767)))
+    if (kr::plugin::IsOneOf(m, {"BSHR", "BSHL"}) && !(op1 && op1->Bits == 1 && InRange(op2, 1, 32767)))
         return -1;
-    if (IsOneOf(m, {"WSHR", "WSHL"}) && !InRange(op2, 1, 32767))
+    if (kr::plugin::IsOneOf(m, {"WSHR", "WSHL"}) && !InRange(op2, 1, 32767))
         return -1;
-    if (IsOneOf(m, {"SHR", "SHL"}) && !InRange(op2, 1, 16))
+    if (kr::plugin::IsOneOf(m, {"SHR", "SHL"}) && !InRange(op2, 1, 16))
         return -1;
     if (m == "DECO") {
         if (!op1 || !op2 || !op3 || IsDigitGroup(*op1) || IsDigitGroup(*op2) || !InRange(op3, 0, 8))
@@ -173,17 +170,17 @@ int CheckRules(const CString& mnemonic, const LineOperands& ops)
     }
     // A jump's target is written as a pointer number alone; an index on it
     // would be dropped without a word.
-    if (IsOneOf(m, {"JM", "JE", "CJ", "CALL", "SJE", "SFT", "BSHL", "BSHR"}) && !(op1 && op1->Index == -1))
+    if (kr::plugin::IsOneOf(m, {"JM", "JE", "CJ", "CALL", "SJE", "SFT", "BSHL", "BSHR"}) && !(op1 && op1->Index == -1))
         return -1;
-    if (m == "RST" && op1 && IsOneOf(op1->Device, {"T", "C", "ST", "LC"}) && op1->Index != -1)
+    if (m == "RST" && op1 && kr::plugin::IsOneOf(op1->Device, {"T", "C", "ST", "LC"}) && op1->Index != -1)
         return -1;
-    if (IsOneOf(m, {"BSET", "BRST"}) && !InRange(op2, 0, 15))
+    if (kr::plugin::IsOneOf(m, {"BSET", "BRST"}) && !InRange(op2, 0, 15))
         return -1;
     if (m == "DDV" && !(op3 && FitsDevices(op2, static_cast<DWORD>(op3->Number))))
         return -1;
-    if (IsOneOf(m, {"DDV", "DCV"}) && !InRange(op3, 1, 4))
+    if (kr::plugin::IsOneOf(m, {"DDV", "DCV"}) && !InRange(op3, 1, 4))
         return -1;
-    if (IsOneOf(m, {"MCPY", "MSET"})) {
+    if (kr::plugin::IsOneOf(m, {"MCPY", "MSET"})) {
         if (!op3 || !FitsDevices(op2, static_cast<DWORD>(op3->Number)))
             return -1;
         if (m == "MCPY" && !FitsDevices(op1, static_cast<DWORD>(op3->Number)))
@@ -193,7 +190,7 @@ int CheckRules(const CString& mnemonic, const LineOperands& ops)
     }
     if (m == "SER" && !InRange(op4, 1, 32767))
         return -1;
-    if (IsOneOf(m, {"*", "/", "B*", "B/", "MUL", "DIV"})) {
+    if (kr::plugin::IsOneOf(m, {"*", "/", "B*", "B/", "MUL", "DIV"})) {
         if (!op1 || !op2)
             return -1;
         if (op1->IsDouble == 1 || op2->IsDouble == 1)
@@ -206,7 +203,7 @@ int CheckRules(const CString& mnemonic, const LineOperands& ops)
 
 int DevideString(CStringArray& words, CString line)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     if (line.IsEmpty()) {
         words.Add(CString());
         return 0;
@@ -249,7 +246,7 @@ int DevideString(CStringArray& words, CString line)
 
 KRPLUGIN_API int CheckInstructionString(CString line)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     CStringArray words;
     if (DevideString(words, line) != 0)
         return -1;
@@ -278,7 +275,7 @@ KRPLUGIN_API int CheckInstructionString(CString line)
 KRPLUGIN_API void MakeUpperExceptStrParam(CString* text)
 {
     // Called for every cell of every ladder repaint.
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     if (!text)
         return;
     // Only the letters a to z change: a text without any, as nearly every
@@ -315,7 +312,7 @@ KRPLUGIN_API void MakeUpperExceptStrParam(CString* text)
 // valid operand is short, and one that would not fit leaves the text as it is.
 KRPLUGIN_API void GetCanonicalForm(char* text)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     if (!text || !*text)
         return;
     tagOPERAND_INFO info;
@@ -330,6 +327,6 @@ KRPLUGIN_API void GetCanonicalForm(char* text)
 
 KRPLUGIN_API int CheckOperandString(CString)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     return 0;
 }

@@ -4,8 +4,6 @@
 #include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
 
-using kr::plugin::kInstructionTag;
-
 namespace {
 
 // The controller model's instruction set. Rows that share a mnemonic differ in
@@ -217,7 +215,7 @@ const tagINSTRUCTION_TABLE g_InstructionTable[] = {
 
 int SearchInsTable(const CString& mnemonic)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     for (int i = 0; g_InstructionTable[i].MnemonicText; ++i)
         if (mnemonic == g_InstructionTable[i].MnemonicText)
             return i;
@@ -226,7 +224,7 @@ int SearchInsTable(const CString& mnemonic)
 
 const tagINSTRUCTION_TABLE* SearchInstructionTable(WORD code)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     for (const tagINSTRUCTION_TABLE* row = g_InstructionTable; row->MnemonicText; ++row)
         if (static_cast<WORD>(row->InsCode) == code)
             return row;
@@ -235,7 +233,7 @@ const tagINSTRUCTION_TABLE* SearchInstructionTable(WORD code)
 
 KRPLUGIN_API const tagINSTRUCTION_TABLE* GetInstructionTable(void*)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE(kr::plugin::kInstructionTag);
     return g_InstructionTable;
 }
 
@@ -244,7 +242,7 @@ KRPLUGIN_API const tagINSTRUCTION_TABLE* GetInstructionTable(void*)
 // the value 15 there. No row of this model has one.
 KRPLUGIN_API BOOL IsStringOperand(CString mnemonic, int operandIndex)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     int i = SearchInsTable(mnemonic);
     if (i < 0 || operandIndex < 0 || operandIndex > kMaxOperands)
         return 0;

@@ -9,12 +9,6 @@
 #include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
 
-using kr::plugin::IsDecChar;
-using kr::plugin::IsHexChar;
-using kr::plugin::IsOctChar;
-using kr::plugin::IsOneOf;
-using kr::plugin::kInstructionTag;
-
 namespace {
 
 // Rows of the host's settings block; never copied, never written.
@@ -54,9 +48,9 @@ int LookupDevice(const std::string& s, size_t start, const tagMEMORY_TABLE** fou
         if (start + len == s.size())
             return -1;
         char next = s[start + len];
-        if (row.Radix == RadixDecimal && !IsDecChar(next))
+        if (row.Radix == RadixDecimal && !kr::plugin::IsDecChar(next))
             continue;
-        if (row.Radix == RadixHex && !IsHexChar(next))
+        if (row.Radix == RadixHex && !kr::plugin::IsHexChar(next))
             continue;
         *found = &row;
         return i;
@@ -73,14 +67,14 @@ int ScanFloat(const std::string& t, bool constant)
     size_t n = t.size();
     if (constant && i < n && (t[i] == '+' || t[i] == '-')) {
         ++i;
-        if (i >= n || !IsDecChar(t[i]))
+        if (i >= n || !kr::plugin::IsDecChar(t[i]))
             return -1;
     }
     bool point = false;
     bool exponent = false;
     while (i < n) {
         char c = t[i];
-        if (IsDecChar(c)) {
+        if (kr::plugin::IsDecChar(c)) {
             ++i;
         } else if (c == '.' && constant && i > 0) {
             if (point || exponent)
@@ -92,7 +86,7 @@ int ScanFloat(const std::string& t, bool constant)
             ++i;
             if (i < n && (t[i] == '+' || t[i] == '-'))
                 ++i;
-            if (i >= n || !IsDecChar(t[i]))
+            if (i >= n || !kr::plugin::IsDecChar(t[i]))
                 return -1;
         } else {
             return -1;
@@ -105,7 +99,7 @@ int ScanFloat(const std::string& t, bool constant)
 bool ReadIndexDigits(const std::string& t, size_t from, long long& value)
 {
     size_t i = from;
-    while (i < t.size() && IsDecChar(t[i]))
+    while (i < t.size() && kr::plugin::IsDecChar(t[i]))
         ++i;
     if (i == from || i != t.size() || i - from > kMaxIndexDigits)
         return false;
@@ -191,7 +185,7 @@ int ParseNumber(const std::string& text, tagOPERAND_INFO* info, const tagMEMORY_
 
 int SetOperandTable(tagMEMORY_TABLE* table)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE(kr::plugin::kInstructionTag);
     g_OperandTable = table;
     return 0;
 }
@@ -200,7 +194,7 @@ tagMEMORY_TABLE* GetCurrentOperandTable() { return g_OperandTable; }
 
 tagMEMORY_TABLE* GetTableItem(const CString& name)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     if (!g_OperandTable)
         return nullptr;
     for (int i = 0; i < kMemTableRows && g_OperandTable[i].OmName; ++i)
@@ -211,7 +205,7 @@ tagMEMORY_TABLE* GetTableItem(const CString& name)
 
 int GetOmNo(const CString& name)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     if (!g_OperandTable)
         return 0;
     for (int i = 0; i < kMemTableRows && g_OperandTable[i].OmName; ++i)
@@ -222,7 +216,7 @@ int GetOmNo(const CString& name)
 
 int GetOmNum(const CString& name)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     const tagMEMORY_TABLE* row = GetTableItem(name);
     return row ? row->Count : 0;
 }
@@ -247,7 +241,7 @@ const tagMEMORY_TABLE* GetConstantRow(char name)
 
 int SearchMemoryTable(WORD address)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     if (!g_OperandTable)
         return -1;
     const long long x = address;
@@ -285,7 +279,7 @@ int SearchMemoryTable(WORD address)
 
 int htoi(const char* text)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     unsigned value = 0;
     if (!text || !*text || std::sscanf(text, "%X", &value) != 1)
         return 0;
@@ -294,7 +288,7 @@ int htoi(const char* text)
 
 int chkFloatVal(const float* value)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     if (!value)
         return -1;
     DWORD bits = 0;
@@ -313,7 +307,7 @@ int chkFloatVal(const float* value)
 KRPLUGIN_API int AnalyseOperand(CString operand, tagOPERAND_INFO* info)
 {
     // Called for every cell of every ladder repaint.
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     if (!info || operand.IsEmpty())
         return -1;
     MakeUpperExceptStrParam(&operand);
@@ -330,14 +324,14 @@ KRPLUGIN_API int AnalyseOperand(CString operand, tagOPERAND_INFO* info)
         size_t j = 1;
         if (j < s.size() && s[j] == '-')
             ++j;
-        while (j < s.size() && IsDecChar(s[j]))
+        while (j < s.size() && kr::plugin::IsDecChar(s[j]))
             ++j;
         if (j == s.size() || s.compare(j, 2, "LZ") == 0) {
             row = GetConstantRow('K');
             numberStart = 1;
             break;
         }
-        if (s.size() < 2 || !IsDecChar(s[1]))
+        if (s.size() < 2 || !kr::plugin::IsDecChar(s[1]))
             return -1;
         int digits = s[1] - '0';
         if (digits < 1 || digits > 8)
@@ -391,17 +385,17 @@ KRPLUGIN_API int AnalyseOperand(CString operand, tagOPERAND_INFO* info)
     if (rest.empty())
         return -1;
     info->Index = -1;
-    info->IsDouble = (IsOneOf(info->Device, {"LZ", "LCV", "LC"}) || info->Bits > 16) ? 1 : 0;
+    info->IsDouble = (kr::plugin::IsOneOf(info->Device, {"LZ", "LCV", "LC"}) || info->Bits > 16) ? 1 : 0;
 
     // The number.
     size_t length = 0;
     switch (row->Radix) {
     case RadixHex:
-        while (length < rest.size() && IsHexChar(rest[length]))
+        while (length < rest.size() && kr::plugin::IsHexChar(rest[length]))
             ++length;
         break;
     case RadixOctal:
-        while (length < rest.size() && IsOctChar(rest[length]))
+        while (length < rest.size() && kr::plugin::IsOctChar(rest[length]))
             ++length;
         break;
     case RadixDecimal: {
@@ -409,7 +403,7 @@ KRPLUGIN_API int AnalyseOperand(CString operand, tagOPERAND_INFO* info)
         if (constant && (rest[0] == '+' || rest[0] == '-'))
             digitsFrom = 1;
         length = digitsFrom;
-        while (length < rest.size() && IsDecChar(rest[length]))
+        while (length < rest.size() && kr::plugin::IsDecChar(rest[length]))
             ++length;
         if (length == digitsFrom)
             return -1;
@@ -435,7 +429,8 @@ KRPLUGIN_API int AnalyseOperand(CString operand, tagOPERAND_INFO* info)
         if (suffix.compare(0, 2, "LZ") == 0) {
             if (suffix.size() < 3 || !ReadIndexDigits(suffix, 2, n))
                 return -1;
-            if (row->Kind == MemKindIndex || row->Kind == MemKindNesting || IsOneOf(info->Device, {"Z", "LZ"}))
+            if (row->Kind == MemKindIndex || row->Kind == MemKindNesting ||
+                kr::plugin::IsOneOf(info->Device, {"Z", "LZ"}))
                 return -1;
             long long zCount = GetOmNum("Z");
             long long index = zCount + 2 * n;
@@ -446,16 +441,16 @@ KRPLUGIN_API int AnalyseOperand(CString operand, tagOPERAND_INFO* info)
             if (suffix.size() < 2 || !ReadIndexDigits(suffix, 1, n))
                 return -1;
             if (row->Kind == MemKindIndex || row->Kind == MemKindNesting || constant ||
-                IsOneOf(info->Device, {"S", "Z", "LZ"}))
+                kr::plugin::IsOneOf(info->Device, {"S", "Z", "LZ"}))
                 return -1;
             if (n > GetOmNum("Z") - 1LL)
                 return -1;
             info->Index = static_cast<int>(n);
         } else if (suffix[0] == '.') {
-            if (suffix.size() != 2 || !IsHexChar(suffix[1]))
+            if (suffix.size() != 2 || !kr::plugin::IsHexChar(suffix[1]))
                 return -1;
             if (info->Bits != 1 || row->Kind != MemKindWord ||
-                IsOneOf(info->Device, {"TV", "TP", "CV", "CP", "STV", "STP", "LCV", "LCP"}))
+                kr::plugin::IsOneOf(info->Device, {"TV", "TP", "CV", "CP", "STV", "STP", "LCV", "LCP"}))
                 return -1;
             info->BitNo = HexDigitValue(suffix[1]);
         } else {

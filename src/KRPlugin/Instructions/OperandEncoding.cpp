@@ -6,8 +6,6 @@
 #include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
 
-using kr::plugin::kInstructionTag;
-
 namespace {
 
 // Instruction codes whose device operands address single bits.
@@ -247,7 +245,7 @@ bool DecodeWordBit(tagOPERAND_INFO& info, DWORD v, const tagINSTRUCTION_TABLE* r
 
 KRPLUGIN_API void ObjectToOperand(CString* out, WORD kind, CWordArray* values, WORD code, int operandIndex)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     if (!out)
         return;
     out->Empty();
@@ -289,7 +287,7 @@ KRPLUGIN_API void ObjectToOperand(CString* out, WORD kind, CWordArray* values, W
 
 int ConvertOperand(tagOPERAND_INFO* info, WORD mode, CWordArray* out)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     if (!info || !out || !info->TableItem)
         return -1;
     const tagMEMORY_TABLE* row = info->TableItem;
@@ -348,7 +346,7 @@ int ConvertOperand(tagOPERAND_INFO* info, WORD mode, CWordArray* out)
 
 KRPLUGIN_API DWORD GetOperandAddress(CString operand)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     constexpr DWORD kNoAddress = 0xFFFFFFFF;
     bool wide = false;
     int colon = operand.Find(':');

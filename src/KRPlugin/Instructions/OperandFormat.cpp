@@ -5,9 +5,6 @@
 #include "KRPlugin/KRPluginApi.h"
 #include "Logger.h"
 
-using kr::plugin::IsDecChar;
-using kr::plugin::kInstructionTag;
-
 namespace {
 
 // Significant digits kept in a floating-point text.
@@ -16,7 +13,7 @@ constexpr size_t kFloatDigits = 7;
 bool AllDigits(const std::string& s)
 {
     for (char c : s)
-        if (!IsDecChar(c))
+        if (!kr::plugin::IsDecChar(c))
             return false;
     return true;
 }
@@ -127,7 +124,7 @@ template <typename Allowed> void StepOperand(CString* operand, long long delta, 
 KRPLUGIN_API void GetOperandString(CString* out, tagOPERAND_INFO* info)
 {
     // Called for every cell of every ladder repaint.
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     if (!out)
         return;
     if (!info || !info->TableItem) {
@@ -163,7 +160,7 @@ KRPLUGIN_API void GetOperandString(CString* out, tagOPERAND_INFO* info)
 
 KRPLUGIN_API int MakeOperandString(CString* out, CString device, LONG number)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     if (!out)
         return -1;
     tagOPERAND_INFO info;
@@ -193,20 +190,20 @@ KRPLUGIN_API int MakeOperandString(CString* out, CString device, LONG number)
 
 KRPLUGIN_API void IncreaseOperand(CString* operand)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE(kr::plugin::kInstructionTag);
     StepOperand(operand, 1, [](const tagOPERAND_INFO&, long long) { return true; });
 }
 
 KRPLUGIN_API void DecreaseOperand(CString* operand)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE(kr::plugin::kInstructionTag);
     StepOperand(operand, -1,
                 [](const tagOPERAND_INFO& info, long long) { return IsConstantRow(info) || info.Number > 0; });
 }
 
 KRPLUGIN_API void AddOperNum(CString* operand, int delta)
 {
-    KR_TRACE(kInstructionTag);
+    KR_TRACE(kr::plugin::kInstructionTag);
     StepOperand(operand, delta,
                 [](const tagOPERAND_INFO& info, long long next) { return IsConstantRow(info) || next >= 0; });
 }
@@ -214,7 +211,7 @@ KRPLUGIN_API void AddOperNum(CString* operand, int delta)
 KRPLUGIN_API void GetOperandFloatRoundingString(CString* text)
 {
     // Called for every cell of every ladder repaint.
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     if (!text)
         return;
     std::string s = text->Std();
@@ -263,7 +260,7 @@ KRPLUGIN_API void GetOperandFloatRoundingString(CString* text)
 KRPLUGIN_API void GetTimerInfo(float* resolution, CString* unit, LadderSymbol symbol)
 {
     // Called for every cell of every ladder repaint.
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     if (unit)
         *unit = "ms";
     if (resolution)
@@ -273,7 +270,7 @@ KRPLUGIN_API void GetTimerInfo(float* resolution, CString* unit, LadderSymbol sy
 // Timer and counter sub-device areas: rows 20 to 35 of the device table.
 KRPLUGIN_API BOOL IsSpecifiedTcArea(CString operand)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     tagOPERAND_INFO info;
     if (AnalyseOperand(operand, &info) != 0)
         return 0;
@@ -287,7 +284,7 @@ KRPLUGIN_API BOOL IsSpecifiedTcArea(CString operand)
 
 KRPLUGIN_API BOOL IsTimerIndirectOM(CString operand)
 {
-    KR_TRACE_DETAIL(kInstructionTag);
+    KR_TRACE_DETAIL(kr::plugin::kInstructionTag);
     tagOPERAND_INFO info;
     return AnalyseOperand(operand, &info) == 0 && info.Device == "D" ? 1 : 0;
 }

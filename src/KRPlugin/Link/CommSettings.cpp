@@ -12,6 +12,7 @@
 #include "Interface/KRMXApp.h"
 #include "KRPlugin/Custom/Custom.h"
 #include "KRPlugin/Link/Requests.h"
+#include "KRPlugin/Settings/SettingsTexts.h"
 #include "Link.h"
 #include "LinkMessages.h"
 #include "Logger.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr const char* kTag = "PLI_ComSettings";
-constexpr const char* kModule = "KRPlugin";
 // Where the controller listens on the network.
 constexpr const char* kControllerPort = "8080";
 // A project without an address of its own shows this one.
@@ -72,14 +72,7 @@ bool ParseAddress(const CString& text, BYTE out[4])
     return true;
 }
 
-CString Text(UINT id)
-{
-    CString text;
-    kr::LoadModuleString(kModule, id, text);
-    return text;
-}
-
-void Show(const CString& text, UINT icon)
+void ShowSettingsText(const CString& text, UINT icon)
 {
     kr::MessageBoxRequest request;
     request.text = text;
@@ -404,22 +397,22 @@ void CComSettings::OnBnClickedComnTest()
     CLdrRoot* editor = kr::plugin::EditorObject();
     DownloadInfo settings = kr::plugin::SettingsCopy();
     if (!editor || DeviceOpen(editor) != 0) {
-        Show(failed, MB_ICONERROR);
+        ShowSettingsText(failed, MB_ICONERROR);
         CommParaRegSave(0, 1);
         return;
     }
     short mode = 0;
     if (GetStatus(editor, &settings, &mode) == -1) {
-        Show(failed, MB_ICONERROR);
+        ShowSettingsText(failed, MB_ICONERROR);
     } else {
         unsigned record[8] = {};
         GetPlcVersion(editor, &settings, record);
-        CString text = Text(IDS_COMM_PASSED);
+        CString text = kr::settings::Text(IDS_COMM_PASSED);
         const CString model = settings.App ? CKRMXApp::GetPlcModelName(static_cast<int>(record[4])) : CString();
         if (!model.IsEmpty())
             text = model + " " + text;
         // Good news is information, not a warning.
-        Show(text, MB_ICONINFORMATION);
+        ShowSettingsText(text, MB_ICONINFORMATION);
     }
     DeviceClose(editor);
     CommParaRegSave(0, 1);

@@ -6,14 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Common.h"
 #include "DebugTable.h"
 #include "Interface/DownloadInfo.h"
 #include "KRPlugin/KRPluginApi.h"
 #include "LinkMessages.h"
 
 namespace {
-
-CString Trimmed(CString text) { return text.Trim(); }
 
 constexpr UINT kNoData = 4001;
 constexpr UINT kBadData = 4002;
@@ -25,7 +24,7 @@ constexpr const char* kNames[] = {"X",  "Y",  "M",  "D",   "TS",  "TC",  "TP",  
 bool OneOf(int v, std::initializer_list<int> list) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
 // A whole decimal number within the range; false for anything else.
-bool ParseNumber(const CString& text, long low, long high, long& value)
+bool ParseDebugNumber(const CString& text, long low, long high, long& value)
 {
     if (!IsNumericString(text))
         return false;
@@ -167,7 +166,7 @@ int CDebugForm::ToTable(debug_information& out, int& focus) const
             return kBadData;
         long value = 0;
         focus = kCompareField;
-        if (!ParseNumber(Trimmed(Compare), -32768, 32767, value))
+        if (!ParseDebugNumber(Trimmed(Compare), -32768, 32767, value))
             return kBadData;
         t.WordMemType = type;
         t.WordNo = static_cast<int32_t>(number);
@@ -181,7 +180,7 @@ int CDebugForm::ToTable(debug_information& out, int& focus) const
             return kBadData;
         for (const CString& s : Steps) {
             long step = 0;
-            if (!ParseNumber(Trimmed(s), 0, 0x7FFFFFFF, step))
+            if (!ParseDebugNumber(Trimmed(s), 0, 0x7FFFFFFF, step))
                 return kBadData;
             t.Steps[t.StepCount++] = static_cast<int32_t>(step);
         }

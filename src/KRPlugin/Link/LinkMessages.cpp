@@ -6,7 +6,7 @@
 
 namespace {
 
-int Show(UINT id, const CString& text, UINT type)
+int ShowOnUiThread(UINT id, const CString& text, UINT type)
 {
     kr::MessageBoxRequest request;
     request.stringId = id;
@@ -37,18 +37,18 @@ CString LinkMessageText(UINT id)
     return text;
 }
 
-int ShowLinkMessage(UINT id, UINT type) { return Show(id, LinkMessageText(id), type); }
+int ShowLinkMessage(UINT id, UINT type) { return ShowOnUiThread(id, LinkMessageText(id), type); }
 
 int ShowLinkMessage(UINT id, UINT type, const CString& argument)
 {
-    return Show(id, Insert(LinkMessageText(id), "%s", argument), type);
+    return ShowOnUiThread(id, Insert(LinkMessageText(id), "%s", argument), type);
 }
 
 int ShowLinkMessage(UINT id, UINT type, int argument)
 {
     CString number;
     number.Format("%d", argument);
-    return Show(id, Insert(LinkMessageText(id), "%d", number), type);
+    return ShowOnUiThread(id, Insert(LinkMessageText(id), "%d", number), type);
 }
 
-int ShowLinkText(const CString& text, UINT type) { return Show(0, text, type); }
+int ShowLinkText(const CString& text, UINT type) { return ShowOnUiThread(0, text, type); }

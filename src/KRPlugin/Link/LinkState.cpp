@@ -30,6 +30,7 @@ thread_local bool t_exchangeOpen KR_STATIC_TLS = false;
 thread_local CLdrRoot* t_exchangeRoot KR_STATIC_TLS = nullptr;
 // The service that shows the open exchange's wait, so that its end goes there.
 thread_local kr::IWaitCursorService* t_exchangeWait KR_STATIC_TLS = nullptr;
+#undef KR_STATIC_TLS
 
 } // namespace
 

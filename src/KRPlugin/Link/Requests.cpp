@@ -12,10 +12,6 @@
 
 namespace {
 
-using kr::DocGetU32;
-using kr::DocPtr;
-using kr::DocSetU32;
-
 constexpr short kAckTries = 5;
 constexpr short kAckPauseMs = 20;
 
@@ -26,8 +22,8 @@ kr::DocPtr NewRequest(DownloadInfo* settings, DWORD type, DWORD command)
     if (!settings)
         return nullptr;
     docRegistrySet(static_cast<doc_registry*>(settings->DocRegistry));
-    DocPtr request(docCreate(type));
-    if (request && !DocSetU32(request.get(), "COMM_COMMAND", command))
+    kr::DocPtr request(docCreate(type));
+    if (request && !kr::DocSetU32(request.get(), "COMM_COMMAND", command))
         request.reset();
     return request;
 }
@@ -98,10 +94,10 @@ KRPLUGIN_API int OperandRead(CLdrRoot* root, DownloadInfo* settings, CString ope
     CWordArray words;
     if (!values || count <= 0 || count > static_cast<int>(DOC_MAX_ITEMS) || !OperandWords(operand, 0, words))
         return -1;
-    DocPtr request = NewRequest(settings, 19, 1); // DOCTYPE_MEM_READ
-    if (!request || !DocSetU32(request.get(), "R_MR_DW_OFFSET", words[0]) ||
-        !DocSetU32(request.get(), "R_MR_TMP_KEYNAME", 0) ||
-        !DocSetU32(request.get(), "R_MR_POINTS", static_cast<DWORD>(count)))
+    kr::DocPtr request = NewRequest(settings, 19, 1); // DOCTYPE_MEM_READ
+    if (!request || !kr::DocSetU32(request.get(), "R_MR_DW_OFFSET", words[0]) ||
+        !kr::DocSetU32(request.get(), "R_MR_TMP_KEYNAME", 0) ||
+        !kr::DocSetU32(request.get(), "R_MR_POINTS", static_cast<DWORD>(count)))
         return -1;
     CByteArray payload;
     if (int r = Run(root, request.get(), {-1, -2}, payload))
@@ -135,9 +131,9 @@ KRPLUGIN_API int OperandWrite(CLdrRoot* root, DownloadInfo* settings, CString op
     std::vector<DWORD> data;
     for (WORD v : *values)
         data.push_back(Widen(static_cast<short>(v)));
-    DocPtr request = NewRequest(settings, 12, 2); // DOCTYPE_MEM_WRITE
-    if (!request || !DocSetU32(request.get(), "R_MW_OFFSET", MAKELONG(words[0], words[1])) ||
-        !DocSetU32(request.get(), "R_MW_LEN", static_cast<DWORD>(count)) ||
+    kr::DocPtr request = NewRequest(settings, 12, 2); // DOCTYPE_MEM_WRITE
+    if (!request || !kr::DocSetU32(request.get(), "R_MW_OFFSET", MAKELONG(words[0], words[1])) ||
+        !kr::DocSetU32(request.get(), "R_MW_LEN", static_cast<DWORD>(count)) ||
         !kr::DocSetU32Array(request.get(), "R_MW_DATA", data))
         return -1;
     CByteArray payload;
@@ -159,8 +155,8 @@ KRPLUGIN_API int OperandBitWrite(CLdrRoot* root, DownloadInfo* settings, CString
     const BYTE record[8] = {
         LOBYTE(v), HIBYTE(v), LOBYTE(words[1]), HIBYTE(words[1]), LOBYTE(LOWORD(address)), HIBYTE(LOWORD(address)),
         0,         0};
-    DocPtr request = NewRequest(settings, 13, 3); // DOCTYPE_MEM_BITWRITE
-    if (!request || !DocSetU32(request.get(), "R_MBW_NUM", number) ||
+    kr::DocPtr request = NewRequest(settings, 13, 3); // DOCTYPE_MEM_BITWRITE
+    if (!request || !kr::DocSetU32(request.get(), "R_MBW_NUM", number) ||
         docSetField(request.get(), "R_MBW_DATA", record, sizeof record) != 1)
         return -1;
     CByteArray payload;
@@ -195,14 +191,14 @@ KRPLUGIN_API int OperandRandomRead(CLdrRoot* root, DownloadInfo* settings, CStri
                 records.push_back(static_cast<BYTE>(f >> (8 * b)));
         asked += counts->GetAt(i);
     }
-    DocPtr request = NewRequest(settings, 43, 8); // DOCTYPE_MEM_READX
-    if (!request || !DocSetU32(request.get(), "R_MR_TCV_DATA_NUM", static_cast<DWORD>(n)) ||
+    kr::DocPtr request = NewRequest(settings, 43, 8); // DOCTYPE_MEM_READX
+    if (!request || !kr::DocSetU32(request.get(), "R_MR_TCV_DATA_NUM", static_cast<DWORD>(n)) ||
         docSetField(request.get(), "R_MR_TCV_DATA", records.data(), static_cast<uint32_t>(records.size())) != 1)
         return -1;
     CByteArray payload;
     if (int r = Run(root, request.get(), {-1, -2}, payload))
         return r;
-    DocPtr reply = kr::DocDecode(payload);
+    kr::DocPtr reply = kr::DocDecode(payload);
     if (!reply || !docGetField(reply.get(), "R_MR_TCV_VAL"))
         return -2;
     std::vector<DWORD> items = kr::DocGetU32Array(reply.get(), "R_MR_TCV_VAL", asked);
@@ -220,13 +216,13 @@ KRPLUGIN_API int GetStatus(CLdrRoot* root, DownloadInfo* settings, short* mode)
     CLinkLock lock;
     if (!lock.Held() || !mode)
         return -1;
-    DocPtr request = NewRequest(settings, 14, 6); // DOCTYPE_CHECK_STAT
+    kr::DocPtr request = NewRequest(settings, 14, 6); // DOCTYPE_CHECK_STAT
     if (!request)
         return -1;
     CByteArray payload;
     DWORD value = 0;
     if (Run(root, request.get(), {-1, -1}, payload) != 0 ||
-        !DocGetU32(kr::DocDecode(payload).get(), "R_SS_MODE", value))
+        !kr::DocGetU32(kr::DocDecode(payload).get(), "R_SS_MODE", value))
         return -1;
     *mode = static_cast<short>(LOWORD(value));
     return 0;
@@ -244,10 +240,10 @@ KRPLUGIN_API int SetStatus(CLdrRoot* root, DownloadInfo* settings, short mode)
         return -1;
     if (current == mode)
         return 0;
-    DocPtr request = NewRequest(settings, 16, 14); // DOCTYPE_SET_STAT
-    if (!request || !DocSetU32(request.get(), "R_SS_MODE", Widen(mode)))
+    kr::DocPtr request = NewRequest(settings, 16, 14); // DOCTYPE_SET_STAT
+    if (!request || !kr::DocSetU32(request.get(), "R_SS_MODE", Widen(mode)))
         return -1;
-    if (mode == 3 && !DocSetU32(request.get(), "COMM_DLDATA_ID", static_cast<DWORD>(settings->RunProgramId)))
+    if (mode == 3 && !kr::DocSetU32(request.get(), "COMM_DLDATA_ID", static_cast<DWORD>(settings->RunProgramId)))
         return -1;
     CByteArray payload;
     return Run(root, request.get(), {-2, -3}, payload);
@@ -259,9 +255,9 @@ KRPLUGIN_API int DelAlarmInfo(CLdrRoot* root, DownloadInfo* settings, short code
     CLinkLock lock;
     if (!lock.Held())
         return -2;
-    DocPtr request = NewRequest(settings, 50, 17); // DOCTYPE_DEL_ALARM_INFO
-    if (!request || !DocSetU32(request.get(), "R_ALM_ALL_FLAG", static_cast<DWORD>(all)) ||
-        !DocSetU32(request.get(), "R_ALM_INFO_CODE", Widen(code)))
+    kr::DocPtr request = NewRequest(settings, 50, 17); // DOCTYPE_DEL_ALARM_INFO
+    if (!request || !kr::DocSetU32(request.get(), "R_ALM_ALL_FLAG", static_cast<DWORD>(all)) ||
+        !kr::DocSetU32(request.get(), "R_ALM_INFO_CODE", Widen(code)))
         return -1;
     CByteArray payload;
     return Run(root, request.get(), {-2, -3}, payload);
@@ -273,7 +269,7 @@ KRPLUGIN_API int Reset(CLdrRoot* root, DownloadInfo* settings)
     CLinkLock lock;
     if (!lock.Held())
         return -1;
-    DocPtr request = NewRequest(settings, 17, 34); // DOCTYPE_RESET
+    kr::DocPtr request = NewRequest(settings, 17, 34); // DOCTYPE_RESET
     if (!request)
         return -1;
     CByteArray payload;
@@ -284,7 +280,7 @@ namespace {
 
 // Step requests pass the send's and the acknowledgement's codes on, the
 // controller's own error code included.
-int StepRequest(CLdrRoot* root, DocPtr request)
+int StepRequest(CLdrRoot* root, kr::DocPtr request)
 {
     if (!request)
         return -1;
@@ -309,8 +305,8 @@ KRPLUGIN_API int GoStepTo(CLdrRoot* root, int step, DownloadInfo* settings)
     CLinkLock lock;
     if (!lock.Held())
         return -1;
-    DocPtr request = NewRequest(settings, 24, 49); // DOCTYPE_BREAK_STEP
-    if (request && !DocSetU32(request.get(), "R_BS_NSTEP", static_cast<DWORD>(step)))
+    kr::DocPtr request = NewRequest(settings, 24, 49); // DOCTYPE_BREAK_STEP
+    if (request && !kr::DocSetU32(request.get(), "R_BS_NSTEP", static_cast<DWORD>(step)))
         return -1;
     return StepRequest(root, std::move(request));
 }
@@ -321,7 +317,7 @@ KRPLUGIN_API int GetPlcVersion(CLdrRoot* root, DownloadInfo* settings, unsigned*
     CLinkLock lock;
     if (!lock.Held() || !record)
         return -1;
-    DocPtr request = NewRequest(settings, 70, 4); // DOCTYPE_CHECK_VERSION
+    kr::DocPtr request = NewRequest(settings, 70, 4); // DOCTYPE_CHECK_VERSION
     if (!request)
         return -1;
     CByteArray payload;
@@ -356,7 +352,7 @@ KRPLUGIN_API int krDownloadTimeData(CLdrRoot* root, DownloadInfo* settings)
     localtime_r(&now, &local);
     const int32_t clock[7] = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,    local.tm_hour,
                               local.tm_min,         local.tm_sec,     local.tm_wday + 1};
-    DocPtr request = NewRequest(settings, 45, 68); // DOCTYPE_DOWNLOAD_RTC
+    kr::DocPtr request = NewRequest(settings, 45, 68); // DOCTYPE_DOWNLOAD_RTC
     if (!request || docSetField(request.get(), "R_DP_RTC_TIME", clock, sizeof clock) != 1)
         return -1;
     CByteArray payload;
@@ -375,7 +371,7 @@ KRPLUGIN_API int SendMonitorEntry(CLdrRoot* root, CByteArray* encoded)
     int received = krRecvPacket(root, encoded);
     ClearRecvBuff(root);
     DWORD command = 0;
-    if (received != 0 || !DocGetU32(kr::DocDecode(*encoded).get(), "COMM_COMMAND", command) || command != 2)
+    if (received != 0 || !kr::DocGetU32(kr::DocDecode(*encoded).get(), "COMM_COMMAND", command) || command != 2)
         return -1;
     return 0;
 }
@@ -402,11 +398,11 @@ KRPLUGIN_API int SendMonitorRequest(CLdrRoot* root, CByteArray* request, CByteAr
         return kMonitorReplyDamaged;
     if (received != 0)
         return -1;
-    DocPtr decoded = kr::DocDecode(payload);
+    kr::DocPtr decoded = kr::DocDecode(payload);
     if (!decoded)
         return kMonitorReplyDamaged;
     DWORD command = 0;
-    bool accepted = DocGetU32(decoded.get(), "COMM_COMMAND", command) && (command & 0x7FFF) == 2;
+    bool accepted = kr::DocGetU32(decoded.get(), "COMM_COMMAND", command) && (command & 0x7FFF) == 2;
     if (reply)
         *reply = decoded.release();
     return accepted ? 0 : -1;

@@ -37,7 +37,7 @@ int Request(CLdrRoot* root, CWordArray& words)
     return RecvAck(root, 5, 20, words);
 }
 
-CWordArray Words(std::initializer_list<WORD> list)
+CWordArray WordList(std::initializer_list<WORD> list)
 {
     CWordArray words;
     for (WORD w : list)
@@ -62,7 +62,7 @@ void AddWordsAsBytes(CByteArray& out, const CWordArray& words, int from, int cou
 
 // The bytes of a GBK text cut to at most n bytes, never inside a
 // double-byte character.
-CString CutToBytes(const CString& text, int n)
+CString CutGbkBytes(const CString& text, int n)
 {
     if (text.GetLength() <= n)
         return text;
@@ -79,7 +79,7 @@ CString CutToBytes(const CString& text, int n)
 // The start of an older download: 0; -1 not sent; -2 not acknowledged.
 int StartOlderDownload(CLdrRoot* root)
 {
-    CWordArray words = Words({WF_DOWNLOAD_START, 1});
+    CWordArray words = WordList({WF_DOWNLOAD_START, 1});
     int r = Request(root, words);
     return r == 0 || r == -1 ? r : -2;
 }
@@ -93,7 +93,7 @@ KRPLUGIN_API int Verify(CLdrRoot* root, unsigned long checksum)
     if (!lock.Held())
         return -1;
     CWordArray words =
-        Words({WF_VERIFY, static_cast<WORD>(checksum & 0xFFFF), static_cast<WORD>((checksum >> 16) & 0xFFFF)});
+        WordList({WF_VERIFY, static_cast<WORD>(checksum & 0xFFFF), static_cast<WORD>((checksum >> 16) & 0xFFFF)});
     if (int sent = SendPacket(root, &words))
         return sent;
     int ack = RecvAck(root, 5, 20, words);
@@ -116,8 +116,8 @@ int RunwQuery(CLdrRoot* root, const CByteArray& code, int firstStep, int endStep
         mark = 1;
         difference = static_cast<WORD>(d - n);
     }
-    CWordArray words = Words({WF_RUN_QUERY, static_cast<WORD>(static_cast<DWORD>(firstStep) >> 16),
-                              static_cast<WORD>(firstStep & 0xFFFF), static_cast<WORD>(n), mark, difference});
+    CWordArray words = WordList({WF_RUN_QUERY, static_cast<WORD>(static_cast<DWORD>(firstStep) >> 16),
+                                 static_cast<WORD>(firstStep & 0xFFFF), static_cast<WORD>(n), mark, difference});
     return Request(root, words) == 0 ? 0 : -1;
 }
 
@@ -127,7 +127,7 @@ int RunwProg(CLdrRoot* root, const CByteArray& code)
     const int n = code.GetSize() / 4;
     for (int i = 0; i < n; i += kRunChunkSteps) {
         const int c = std::min(kRunChunkSteps, n - i);
-        CWordArray words = Words({WF_RUN_PROGRAM, 0, static_cast<WORD>(i), static_cast<WORD>(c)});
+        CWordArray words = WordList({WF_RUN_PROGRAM, 0, static_cast<WORD>(i), static_cast<WORD>(c)});
         AddBytes(words, code.GetData() + 4 * i, static_cast<size_t>(4 * c));
         if (Request(root, words) != 0)
             return -1;
@@ -138,7 +138,7 @@ int RunwProg(CLdrRoot* root, const CByteArray& code)
 int RunwFinish(CLdrRoot* root)
 {
     KR_TRACE(kTag);
-    CWordArray words = Words({WF_RUN_FINISH});
+    CWordArray words = WordList({WF_RUN_FINISH});
     return Request(root, words) == 0 ? 0 : -1;
 }
 
@@ -162,7 +162,7 @@ KRPLUGIN_API int DownloadDuringRun(CLdrRoot* root, CByteArray* code, int firstSt
 int FlashWrite(CLdrRoot* root)
 {
     KR_TRACE(kTag);
-    CWordArray words = Words({WF_FLASH_WRITE});
+    CWordArray words = WordList({WF_FLASH_WRITE});
     if (int sent = SendPacket(root, &words))
         return sent;
     return RecvAck(root, 5, 20, words);
@@ -172,7 +172,7 @@ int QueryFlashWrite(CLdrRoot* root)
 {
     KR_TRACE(kTag);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        CWordArray words = Words({WF_FLASH_QUERY});
+        CWordArray words = WordList({WF_FLASH_QUERY});
         if (SendPacket(root, &words) != 0)
             return -1;
         for (int receive = 0; receive < 2; ++receive) {
@@ -299,7 +299,7 @@ int UploadOneFile(CLdrRoot* root, CByteArray& out, CProgressSink* progress)
     DWORD remaining = total - n;
     while (remaining >= 1) {
         ReportProgress(progress, 0);
-        words = Words({WF_UPLOAD_NEXT, 46});
+        words = WordList({WF_UPLOAD_NEXT, 46});
         if (SendPacket(root, &words) != 0)
             return -3;
         if (RecvAck(root, 5, 20, words) != 0)
@@ -325,7 +325,7 @@ KRPLUGIN_CPP_API int Upload(CLdrRoot* root, CByteArray* program, CByteArray* par
     if (!lock.Held())
         return -1;
     for (WORD block = 0; block < 3; ++block) {
-        CWordArray words = Words({WF_UPLOAD_START, block, 46});
+        CWordArray words = WordList({WF_UPLOAD_START, block, 46});
         if (SendPacket(root, &words) != 0)
             return -1;
         CByteArray received;
@@ -353,9 +353,9 @@ int DownloadOneFile(CLdrRoot* root, DWORD start, const CByteArray& data, WORD ki
         const DWORD chunk = last ? size - offset : kWordChunk;
         const DWORD address = start + offset;
         CWordArray words =
-            Words({WF_DOWNLOAD_BLOCK, kind, static_cast<WORD>((size / 2) & 0xFFFF), static_cast<WORD>((size / 2) >> 16),
-                   last ? WORD{0xFFFF} : number, static_cast<WORD>(address & 0xFFFF), static_cast<WORD>(address >> 16),
-                   static_cast<WORD>(chunk)});
+            WordList({WF_DOWNLOAD_BLOCK, kind, static_cast<WORD>((size / 2) & 0xFFFF),
+                      static_cast<WORD>((size / 2) >> 16), last ? WORD{0xFFFF} : number,
+                      static_cast<WORD>(address & 0xFFFF), static_cast<WORD>(address >> 16), static_cast<WORD>(chunk)});
         AddBytes(words, data.GetData() + offset, chunk);
         if (SendPacket(root, &words) != 0)
             return -1;
@@ -425,7 +425,7 @@ KRPLUGIN_API int OperandRandomWrite(CLdrRoot* root, CStringArray* operands, CWor
         if (AnalyseOperand(operands->GetAt(i), &info) != 0 ||
             ConvertOperand(&info, IsBitOperand(info.Device) ? 1 : 2, &converted) != 0 || converted.GetSize() != 2)
             return -1;
-        CWordArray words = Words({WF_RANDOM_WRITE, converted[0], 0, 1, values->GetAt(i)});
+        CWordArray words = WordList({WF_RANDOM_WRITE, converted[0], 0, 1, values->GetAt(i)});
         if (SendPacket(root, &words) != 0)
             return -2;
         if (RecvAck(root, 5, 20, words) != 0)
@@ -501,7 +501,7 @@ void SetFuncSettingsToParameter(CEditorObject* editor, CByteArray& block)
         return;
     const CArray<tagFuncInfo>& list = editor->GetFuncInfoList();
     for (int i = 0; i < kFuncNameSlots && i < list.GetSize(); ++i) {
-        const CString name = CutToBytes(list[i].Name, kFuncNameSlot);
+        const CString name = CutGbkBytes(list[i].Name, kFuncNameSlot);
         for (int k = 0; k < name.GetLength(); ++k)
             block[i * kFuncNameSlot + k] = static_cast<BYTE>(name[k]);
     }

@@ -7,10 +7,6 @@
 #include "Logger.h"
 #include "Resources.h"
 
-using namespace kr::param;
-
-using namespace kr::devcap;
-
 namespace {
 
 constexpr const char* kTag = "PLI_ParamOmRange";
@@ -68,6 +64,8 @@ UINT LockStartId(int lock) { return LockEndId(lock) + 1; }
 
 UINT CParamOmRange::MultipleMessage(DWORD multiple)
 {
+    using namespace kr::param;
+
     switch (multiple) {
     case 2: return IDS_MULTIPLE_2;
     case 4: return IDS_MULTIPLE_4;
@@ -80,6 +78,9 @@ UINT CParamOmRange::MultipleMessage(DWORD multiple)
 
 bool CParamOmRange::OnInitDialog(UINT& message)
 {
+    using namespace kr::devcap;
+    using namespace kr::param;
+
     KR_TRACE(kTag);
     message = IDS_INPUT_INVALID;
     const DownloadInfo* info = m_pHost ? m_pHost->GetDownloadInfo() : nullptr;
@@ -141,6 +142,8 @@ bool CParamOmRange::OnInitDialog(UINT& message)
 
 void CParamOmRange::RestSliderInfo()
 {
+    using namespace kr::devcap;
+
     for (int kind = 0; kind < kKindCount; ++kind) {
         const tagMEMORY_TABLE& row = *m_pRows[kind];
         SliderItem& s = m_Slider[kind];
@@ -159,6 +162,8 @@ void CParamOmRange::BackupOmInfo()
 
 int CParamOmRange::OnCalcUsedSize()
 {
+    using namespace kr::devcap;
+
     DWORD num[kOmNumCount] = {};
     DWORD lockNum[::kLockCount] = {};
     for (int kind = 0; kind < kKindCount; ++kind)
@@ -226,6 +231,8 @@ void CParamOmRange::MoveSlider(int kind, DWORD value)
 
 UINT CParamOmRange::OnEnKillfocusOmEdit(int kind)
 {
+    using namespace kr::param;
+
     KR_TRACE(kTag);
     if (kind < 0 || kind >= kKindCount || IsFixed(kind) || m_Om[kind].blank) {
         OnCalcUsedSize();
@@ -247,6 +254,9 @@ UINT CParamOmRange::OnEnKillfocusOmEdit(int kind)
 
 CString CParamOmRange::RestoredText(int kind)
 {
+    using namespace kr::devcap;
+    using namespace kr::param;
+
     CString text;
     CString format;
     kr::LoadModuleString("KRPlugin", IDS_DATA_RESTORED, text);
@@ -311,6 +321,8 @@ void CParamOmRange::LbuttonMoveProcessing(int kind, int position)
 void CParamOmRange::GetParamOmNumInfo(ParamOmNumInfo& num, ParamLockOmNumInfo& lockNum,
                                       ParamLockOmStartInfo& lockStart) const
 {
+    using namespace kr::devcap;
+
     num = *m_pHost->GetOmNum();
     for (int kind = 0; kind < kKindCount; ++kind)
         SetAllocation(num, kind, m_Om[kind].num);
@@ -323,6 +335,9 @@ void CParamOmRange::GetParamOmNumInfo(ParamOmNumInfo& num, ParamLockOmNumInfo& l
 
 UINT CParamOmRange::Check(UINT* focus)
 {
+    using namespace kr::devcap;
+    using namespace kr::param;
+
     KR_TRACE(kTag);
     const auto refuse = [focus](UINT message, UINT id) {
         if (focus)

@@ -9,6 +9,7 @@
 #include "Gbk.h"
 #include "Interface/KRMXDoc.h"
 #include "KREditor/Model/EditorObject.h"
+#include "KRPlugin/Settings/SettingsSupport.h"
 #include "Logger.h"
 #include "MessageBox.h"
 #include "ModuleInfo.h"
@@ -75,26 +76,13 @@ BOOL OptionBit(const char* value)
     return (ReadRegDword(HKEY_CURRENT_USER, key, value) & kOptionBit) ? TRUE : FALSE;
 }
 
-// Cuts a text to at most the given bytes without splitting a character.
-CString CutToBytes(const CString& text, int bytes)
-{
-    int end = 0;
-    while (end < text.GetLength()) {
-        int width = kr::IsGbkLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.GetLength() ? 2 : 1;
-        if (end + width > bytes)
-            break;
-        end += width;
-    }
-    return text.Left(end);
-}
-
 CString FuncLine(const tagFuncInfo& entry)
 {
     // The comma, the two quotes and CR LF take five bytes of the line; name
     // and comment share the rest, the name first.
     constexpr int room = kMaxFuncLine - 5;
-    CString name = CutToBytes(entry.Name, room);
-    CString comment = CutToBytes(entry.Comment, room - name.GetLength());
+    CString name = kr::plugin::LimitGbkBytes(entry.Name, room);
+    CString comment = kr::plugin::LimitGbkBytes(entry.Comment, room - name.GetLength());
     CString line;
     line.Format("%s,\"%s\"\r\n", name.GetString(), comment.GetString());
     return line;
@@ -143,7 +131,7 @@ int LoadFuncSettings(CKRMXDoc* doc, CString path)
     for (int i = 0; i < static_cast<int>(lines.size()) && i < list->GetSize(); ++i) {
         // Each line is read as one record, however long it is.
         CMemFile record;
-        CString text = CutToBytes(lines[static_cast<size_t>(i)], kMaxFuncLine - 1) + "\n";
+        CString text = kr::plugin::LimitGbkBytes(lines[static_cast<size_t>(i)], kMaxFuncLine - 1) + "\n";
         record.Write(text.GetString(), static_cast<UINT>(text.GetLength()));
         record.SeekToBegin();
         CArchive ar(&record, CArchive::load);

@@ -5,9 +5,9 @@
 
 namespace {
 
-using namespace kr::param;
-
 const bool g_registered = [] {
+    using namespace kr::param;
+
     // clang-format off
     kr::RegisterStringTable("KRPlugin", {
         {IDS_REGISTRY_KEY, "Software\\KR\\KRPLC\\"},

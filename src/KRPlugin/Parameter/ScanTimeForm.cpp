@@ -4,8 +4,6 @@
 #include "Logger.h"
 #include "Resources.h"
 
-using namespace kr::param;
-
 namespace {
 
 constexpr const char* kTag = "PLI_ScanTime";
@@ -30,6 +28,8 @@ CString CScanTimeForm::FormatTime(DWORD microseconds)
 
 UINT CScanTimeForm::ParseTime(const CString& text, DWORD& microseconds)
 {
+    using namespace kr::param;
+
     const int length = text.GetLength();
     int point = -1;
     int digits = 0;

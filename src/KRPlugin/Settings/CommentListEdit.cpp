@@ -13,8 +13,6 @@
 #include "Resources.h"
 #include "SettingsSupport.h"
 
-using namespace kr::settings;
-
 namespace {
 
 constexpr const char* kTag = "PLI_CommentList";
@@ -113,6 +111,8 @@ void CCommentListEdit::OnInitDialog()
 
 bool CCommentListEdit::OmInput()
 {
+    using namespace kr::settings;
+
     KR_TRACE(kTag);
     CString operand = m_Operand.Left(kOperandChars);
     operand.Trim();
@@ -136,6 +136,8 @@ bool CCommentListEdit::OmInput()
 
 int CCommentListEdit::CreateOmList(const CString& device, int number)
 {
+    using namespace kr::settings;
+
     tagOPERAND_INFO info;
     const int result = AnalyseOperand(Canonical(device + "0"), &info);
     if (result == -3) {
@@ -221,6 +223,8 @@ UINT CCommentListEdit::Check(Field* field) const
 
 bool CCommentListEdit::Commit(Field* field)
 {
+    using namespace kr::settings;
+
     KR_TRACE(kTag);
     TakeGrid();
     if (const UINT refused = Check(field)) {
@@ -246,6 +250,8 @@ bool CCommentListEdit::Commit(Field* field)
 
 bool CCommentListEdit::OnCancel()
 {
+    using namespace kr::settings;
+
     m_Grid.Commit();
     if (!HasPendingEdits())
         return true;
@@ -254,6 +260,8 @@ bool CCommentListEdit::OnCancel()
 
 int CCommentListEdit::Paste(const CString& text)
 {
+    using namespace kr::settings;
+
     if (m_Shown.IsEmpty() || m_Grid.GetRows() < 2)
         return 0;
     m_Grid.Commit();

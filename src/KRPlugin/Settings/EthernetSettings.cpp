@@ -12,8 +12,6 @@
 #include "Settings.h"
 #include "SettingsTexts.h"
 
-using namespace kr::settings;
-
 namespace {
 
 constexpr const char* kTag = "PLI_EthernetSettings";
@@ -100,6 +98,8 @@ bool CEthernetSettings::IsChanged() const
 
 bool CEthernetSettings::OnCancel()
 {
+    using namespace kr::settings;
+
     return !IsChanged() || Message(IDS_DISCARD_SETTINGS, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -113,6 +113,8 @@ void CEthernetSettings::OnSelchangeTabOption(int tab)
 
 bool CEthernetSettings::Refuse(Field field, UINT id)
 {
+    using namespace kr::settings;
+
     Message(id, MB_ICONERROR);
     m_Focus = field;
     return false;
@@ -120,6 +122,8 @@ bool CEthernetSettings::Refuse(Field field, UINT id)
 
 bool CEthernetSettings::CheckAddresses()
 {
+    using namespace kr::settings;
+
     const DWORD mask = ToWord(m_SubnetMask);
     const DWORD hosts = ~mask;
     // Ones then zeros, and room for at least two hosts.
@@ -141,6 +145,8 @@ bool CEthernetSettings::CheckAddresses()
 
 bool CEthernetSettings::Check()
 {
+    using namespace kr::settings;
+
     KR_TRACE(kTag);
     m_Focus = kNoField;
     if (!CheckAddresses())

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Common.h"
 #include "Gbk.h"
 #include "Interface/KRMXDoc.h"
 #include "KREditor/Ui/EditorUi.h"
 #include "Logger.h"
 #include "Resources.h"
 #include "SettingsSupport.h"
-
-using namespace kr::settings;
 
 namespace {
 
@@ -37,12 +36,6 @@ void PutField(BYTE* bytes, int width, const CString& text)
     std::memcpy(bytes, fitted.GetString(), static_cast<size_t>(fitted.GetLength()));
 }
 
-CString Trimmed(CString text)
-{
-    text.Trim();
-    return text;
-}
-
 } // namespace
 
 short CFuncBlockForm::CheckAsc(const char* text, short length)
@@ -58,6 +51,8 @@ short CFuncBlockForm::CheckAsc(const char* text, short length)
 
 bool CFuncBlockForm::Load(CByteArray* block)
 {
+    using namespace kr::settings;
+
     KR_TRACE(kTag);
     if (!block || block->GetSize() < kBlockBytes) {
         KR_LOG_INFO(kTag, "FUNC block of " << (block ? block->GetSize() : 0) << " bytes refused");
@@ -94,6 +89,8 @@ void CFuncBlockForm::Stored(CString names[kFuncs], CString comments[kFuncs]) con
 
 bool CFuncBlockForm::Check(int& focusControl) const
 {
+    using namespace kr::settings;
+
     KR_TRACE(kTag);
     if (!m_pBlock || m_pBlock->GetSize() < kBlockBytes)
         return false;
@@ -149,6 +146,8 @@ bool CFuncBlockForm::Commit(int& focusControl)
 
 bool CFuncBlockForm::OnFuncCansel()
 {
+    using namespace kr::settings;
+
     if (!IsChanged())
         return true;
     return kr::plugin::SettingsBox(IDS_DISCARD_CHANGES, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;

@@ -9,14 +9,9 @@
 #include "Resources.h"
 #include "SettingsSupport.h"
 
-using namespace kr::settings;
-
 namespace {
 
 constexpr const char* kTag = "PLI_IoModule";
-
-using kr::plugin::SettingsBox;
-using kr::plugin::TerminalLabel;
 
 int Clamp(int value, int high) { return std::clamp(value, 0, high); }
 
@@ -230,8 +225,8 @@ bool CIoInputForm::Validate(CIoFocus& focus)
 {
     for (int k = 0; k < m_Limits.inputs; ++k) {
         long long value = 0;
-        if (!kr::plugin::TakeInteger(TerminalLabel('X', k) + CString::FromUtf8("滤波(us)"), m_FilterText[k], 0, 65535,
-                                     value)) {
+        if (!kr::plugin::TakeInteger(kr::plugin::TerminalLabel('X', k) + CString::FromUtf8("滤波(us)"), m_FilterText[k],
+                                     0, 65535, value)) {
             focus = {0, kFilterIds[k], -1};
             return false;
         }
@@ -330,16 +325,16 @@ CIoChoices CIoOutputForm::ListChoices(AxisList list) const
     case DirectionTerminal:
         choices.push_back({0, CString::FromUtf8("不使用")});
         for (int n = 1; n <= m_Limits.outputPoints; ++n)
-            choices.push_back({n, TerminalLabel('Y', n - 1)});
-        keep([](int v) { return v >= 1 ? TerminalLabel('Y', v - 1) : DecimalText(v); });
+            choices.push_back({n, kr::plugin::TerminalLabel('Y', n - 1)});
+        keep([](int v) { return v >= 1 ? kr::plugin::TerminalLabel('Y', v - 1) : DecimalText(v); });
         return choices;
     case StopSignalSoftComponentsNum:
     case IntFixedLengthSoftComponentsNum:
     case DogSignSoftComponentsNum:
     case PgSignSoftComponentsNum:
         for (int i = 0; i < m_Limits.inputs; ++i)
-            choices.push_back({i, TerminalLabel('X', i)});
-        keep([](int v) { return v >= 0 ? TerminalLabel('X', v) : DecimalText(v); });
+            choices.push_back({i, kr::plugin::TerminalLabel('X', i)});
+        keep([](int v) { return v >= 0 ? kr::plugin::TerminalLabel('X', v) : DecimalText(v); });
         return choices;
     case SignalLogic: choices = Numbered({"正逻辑", "负逻辑"}); break;
     case StopSignalStartOrForbid:
@@ -477,6 +472,8 @@ bool CIoModuleSettings::AxisOutput(int k) const
 
 bool CIoModuleSettings::setSoftParameterAndCheck(CIoFocus& focus)
 {
+    using namespace kr::settings;
+
     m_StopSet.clear();
     m_UsedSet.clear();
     struct Signal {
@@ -520,16 +517,18 @@ bool CIoModuleSettings::setSoftParameterAndCheck(CIoFocus& focus)
     }
     if (conflict < 0)
         return true;
-    SettingsBox(IDS_TERMINAL_CONFLICT, MB_OK | MB_ICONEXCLAMATION,
-                {DecimalText(kr::plugin::OctalLabelNumber(conflict))});
+    kr::plugin::SettingsBox(IDS_TERMINAL_CONFLICT, MB_OK | MB_ICONEXCLAMATION,
+                            {DecimalText(kr::plugin::OctalLabelNumber(conflict))});
     return false;
 }
 
 bool CIoModuleSettings::CheckCounters(CIoFocus& focus)
 {
+    using namespace kr::settings;
+
     for (int k = 0; k < m_Limits.counters; ++k) {
         if (m_Input.m_Min[k] > m_Input.m_Max[k]) {
-            SettingsBox(IDS_COUNTER_RANGE, MB_OK | MB_ICONEXCLAMATION, {DecimalText(k + 1)});
+            kr::plugin::SettingsBox(IDS_COUNTER_RANGE, MB_OK | MB_ICONEXCLAMATION, {DecimalText(k + 1)});
             focus = {0, CIoInputForm::kMinIds[k], -1};
             return false;
         }
@@ -539,6 +538,8 @@ bool CIoModuleSettings::CheckCounters(CIoFocus& focus)
 
 bool CIoModuleSettings::CheckDirections(CIoFocus& focus)
 {
+    using namespace kr::settings;
+
     const int* kinds = m_Output.m_OutputKind;
     for (int j = 0; j < m_Limits.axes; ++j) {
         for (int i = 0; i < m_Limits.axes; ++i) {
@@ -548,12 +549,13 @@ bool CIoModuleSettings::CheckDirections(CIoFocus& focus)
             const int label = kr::plugin::OctalLabelNumber(d - 1);
             focus = {1, CIoOutputForm::kListIds[CIoOutputForm::DirectionTerminal], i};
             if ((kinds[j] == OutputAxis || kinds[j] == OutputPwm) && d - 1 == j) {
-                SettingsBox(IDS_DIRECTION_ON_PULSE, MB_OK | MB_ICONEXCLAMATION,
-                            {DecimalText(kr::plugin::OctalLabelNumber(j)), DecimalText(label)});
+                kr::plugin::SettingsBox(IDS_DIRECTION_ON_PULSE, MB_OK | MB_ICONEXCLAMATION,
+                                        {DecimalText(kr::plugin::OctalLabelNumber(j)), DecimalText(label)});
                 return false;
             }
             if (kinds[j] == OutputAxis && i != j && m_Output.m_Axis[j].DirectionTerminal == d) {
-                SettingsBox(IDS_DIRECTION_SHARED, MB_OK | MB_ICONEXCLAMATION, {DecimalText(label), DecimalText(label)});
+                kr::plugin::SettingsBox(IDS_DIRECTION_SHARED, MB_OK | MB_ICONEXCLAMATION,
+                                        {DecimalText(label), DecimalText(label)});
                 return false;
             }
         }
@@ -563,6 +565,8 @@ bool CIoModuleSettings::CheckDirections(CIoFocus& focus)
 
 bool CIoModuleSettings::CheckSpeeds(CIoFocus& focus)
 {
+    using namespace kr::settings;
+
     // Every axis in use, not only the one shown: a stored record the user
     // never opened must not reach the controller with settings it cannot run.
     for (int a = 0; a < m_Limits.axes; ++a) {
@@ -572,14 +576,14 @@ bool CIoModuleSettings::CheckSpeeds(CIoFocus& focus)
         for (int f = 0; f < CIoOutputForm::kAxisFields; ++f) {
             const long long value = FieldValue(axis, f);
             if (value < kFieldRanges[f].low || value > kFieldRanges[f].high) {
-                SettingsBox(kr::settings::IDS_FIELD_OUT_OF_RANGE, MB_OK | MB_ICONEXCLAMATION,
-                            {DecimalText(kFieldRanges[f].low), DecimalText(kFieldRanges[f].high)});
+                kr::plugin::SettingsBox(kr::settings::IDS_FIELD_OUT_OF_RANGE, MB_OK | MB_ICONEXCLAMATION,
+                                        {DecimalText(kFieldRanges[f].low), DecimalText(kFieldRanges[f].high)});
                 focus = {1, CIoOutputForm::kFieldIds[f], a};
                 return false;
             }
         }
         if (axis.BaseSpeed > axis.MaxSpeed) {
-            SettingsBox(IDS_BASE_ABOVE_MAX, MB_OK | MB_ICONEXCLAMATION, {DecimalText(a + 1)});
+            kr::plugin::SettingsBox(IDS_BASE_ABOVE_MAX, MB_OK | MB_ICONEXCLAMATION, {DecimalText(a + 1)});
             focus = {1, CIoOutputForm::kFieldIds[CIoOutputForm::BaseSpeed], a};
             return false;
         }
@@ -609,7 +613,9 @@ bool CIoModuleSettings::ParameterCheckBtnSlot(CIoFocus& focus)
 
 void CIoModuleSettings::RestoreDefaultValueBtnSlot()
 {
-    if (SettingsBox(IDS_RESTORE_DEFAULTS, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    using namespace kr::settings;
+
+    if (kr::plugin::SettingsBox(IDS_RESTORE_DEFAULTS, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     if (m_Tab == 0)
         m_Input.RestoreDefaulUiData();

@@ -6,8 +6,6 @@
 #include "MessageBox.h"
 #include "SettingsTexts.h"
 
-using namespace kr::settings;
-
 namespace {
 
 constexpr const char* kTag = "PLI_LinkObjects";
@@ -53,6 +51,8 @@ bool IsPortNumber(const CString& text)
 
 void CLinkObjectGrid::OnInitDialog(const LinkObjInfo& links, const CString& ownAddress)
 {
+    using namespace kr::settings;
+
     KR_TRACE(kTag);
     m_OwnAddress = ownAddress;
     CCellGrid& g = m_Grid;
@@ -158,6 +158,8 @@ void CLinkObjectGrid::FormatRow(int row)
 
 bool CLinkObjectGrid::Refuse(int row, int col, UINT id, UINT icon)
 {
+    using namespace kr::settings;
+
     Message(id, icon);
     m_Grid.SetCurrentCell(row, col, true);
     return false;
@@ -165,6 +167,8 @@ bool CLinkObjectGrid::Refuse(int row, int col, UINT id, UINT icon)
 
 bool CLinkObjectGrid::Check()
 {
+    using namespace kr::settings;
+
     KR_TRACE(kTag);
     int serverPort = 0;
     for (int row = 1; row < kRows; ++row) {

@@ -11,8 +11,6 @@
 #include "MessageBox.h"
 #include "SettingsTexts.h"
 
-using namespace kr::settings;
-
 namespace {
 
 constexpr const char* kTag = "PLI_ModbusMap";
@@ -31,13 +29,13 @@ CString& ColumnOf(ModbusMatchRow& row, int field)
     return field == 0 ? row.OM : field == 1 ? row.ModbusOM : row.Points;
 }
 
-bool AllDigits(const CString& text) { return text.Std().find_first_not_of("0123456789") == std::string::npos; }
+bool IsDigitText(const CString& text) { return text.Std().find_first_not_of("0123456789") == std::string::npos; }
 
 // The decimal value of a text of digits, capped just above cap so that a
 // long text does not overflow; -1 for an empty or non-digit text.
-long long DigitsValue(const CString& text, long long cap)
+long long CappedDigitsValue(const CString& text, long long cap)
 {
-    if (text.IsEmpty() || !AllDigits(text))
+    if (text.IsEmpty() || !IsDigitText(text))
         return -1;
     long long value = 0;
     for (char c : text.Std()) {
@@ -116,6 +114,8 @@ CModbusMapForm::CModbusMapForm(OperandCheck operandCheck) : m_OperandCheck(std::
 
 void CModbusMapForm::OnInitDialog()
 {
+    using namespace kr::settings;
+
     KR_TRACE(kTag);
     CCellGrid& g = m_Grid;
     g.SetRedraw(false);
@@ -172,6 +172,8 @@ bool CModbusMapForm::Check() { return m_Grid.Commit() && ModbusOMCheck() && MdbA
 
 bool CModbusMapForm::Refuse(int row, int col, UINT id)
 {
+    using namespace kr::settings;
+
     Message(id, MB_ICONERROR);
     m_Grid.SetCurrentCell(row, col, true);
     return false;
@@ -179,6 +181,8 @@ bool CModbusMapForm::Refuse(int row, int col, UINT id)
 
 bool CModbusMapForm::RefuseText(int row, int col, const CString& reason)
 {
+    using namespace kr::settings;
+
     MessageText(Text(IDS_MAP_ALIGN_PREFIX) + reason, MB_ICONEXCLAMATION);
     m_Grid.SetCurrentCell(row, col, true);
     return false;
@@ -186,13 +190,15 @@ bool CModbusMapForm::RefuseText(int row, int col, const CString& reason)
 
 bool CModbusMapForm::CheckEntry(int col, int e)
 {
+    using namespace kr::settings;
+
     const int dRow = RowOf(e, 0), aRow = RowOf(e, 1), nRow = RowOf(e, 2);
     CString device = m_Grid.GetTextMatrix(dRow, col);
     const CString address = m_Grid.GetTextMatrix(aRow, col);
     const CString count = m_Grid.GetTextMatrix(nRow, col);
-    if (!AllDigits(address))
+    if (!IsDigitText(address))
         return Refuse(aRow, col, IDS_MAP_BAD_ENTRY);
-    if (!AllDigits(count))
+    if (!IsDigitText(count))
         return Refuse(nRow, col, IDS_MAP_BAD_ENTRY);
     if (device.IsEmpty() && address.IsEmpty() && count.IsEmpty())
         return true;
@@ -203,8 +209,8 @@ bool CModbusMapForm::CheckEntry(int col, int e)
         return Refuse(aRow, col, IDS_MAP_INCOMPLETE);
     if (count.IsEmpty())
         return Refuse(nRow, col, IDS_MAP_INCOMPLETE);
-    const long long start = DigitsValue(address, kLastAddress);
-    const long long points = DigitsValue(count, kCountCap);
+    const long long start = CappedDigitsValue(address, kLastAddress);
+    const long long points = CappedDigitsValue(count, kCountCap);
     if (start > kLastAddress)
         return Refuse(aRow, col, IDS_MAP_OUT_OF_RANGE);
     if (points < 1 || points > kCountCap)
@@ -259,12 +265,14 @@ int CModbusMapForm::ModbusOMCheck()
 
 int CModbusMapForm::MdbAddrOlCheck()
 {
+    using namespace kr::settings;
+
     KR_TRACE(kTag);
     for (int col = kFirstArea; col < kCols; ++col) {
         std::vector<Block> blocks;
         for (int e = 0; e < kModbusRows; ++e) {
-            const long long start = DigitsValue(m_Grid.GetTextMatrix(RowOf(e, 1), col), kLastAddress);
-            const long long points = DigitsValue(m_Grid.GetTextMatrix(RowOf(e, 2), col), kCountCap);
+            const long long start = CappedDigitsValue(m_Grid.GetTextMatrix(RowOf(e, 1), col), kLastAddress);
+            const long long points = CappedDigitsValue(m_Grid.GetTextMatrix(RowOf(e, 2), col), kCountCap);
             if (start < 0 || points < 0)
                 continue;
             tagOPERAND_INFO info;

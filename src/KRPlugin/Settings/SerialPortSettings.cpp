@@ -8,8 +8,6 @@
 #include "MessageBox.h"
 #include "SettingsTexts.h"
 
-using namespace kr::settings;
-
 namespace {
 
 constexpr const char* kTag = "PLI_SerialSettings";
@@ -77,6 +75,8 @@ std::vector<CString> CSerialPortSettings::DataBitEntries() { return {"7 bit", "8
 std::vector<CString> CSerialPortSettings::StopBitEntries() { return {"1 bit", "2 bit"}; }
 std::vector<CString> CSerialPortSettings::ParityEntries()
 {
+    using namespace kr::settings;
+
     return {Text(IDS_PARITY_NONE), Text(IDS_PARITY_ODD), Text(IDS_PARITY_EVEN)};
 }
 std::vector<CString> CSerialPortSettings::BufferEntries() { return {"8 bit", "16 bit"}; }
@@ -102,6 +102,8 @@ int CSerialPortSettings::SelectedRole() const
 
 void CSerialPortSettings::FillRoleList()
 {
+    using namespace kr::settings;
+
     m_RoleList.clear();
     m_RoleCodes.clear();
     if (IsGroupA()) {
@@ -265,6 +267,8 @@ int CSerialPortSettings::hexFormatToDec(const CString& text)
 
 bool CSerialPortSettings::Refuse(Field field, UINT id)
 {
+    using namespace kr::settings;
+
     Message(id, MB_ICONERROR);
     m_Focus = field;
     return false;
@@ -272,6 +276,8 @@ bool CSerialPortSettings::Refuse(Field field, UINT id)
 
 bool CSerialPortSettings::RefuseRange(Field field, int low, int high)
 {
+    using namespace kr::settings;
+
     CString text;
     text.Format(Text(IDS_RANGE).GetString(), low, high);
     MessageText(text, MB_ICONERROR);
@@ -288,6 +294,8 @@ bool CSerialPortSettings::CheckRange(const CString& text, int low, int high, Fie
 
 bool CSerialPortSettings::CheckRoleClash()
 {
+    using namespace kr::settings;
+
     const int role = SelectedRole();
     const bool groupA = IsGroupA();
     UINT message = 0;
@@ -325,6 +333,8 @@ bool CSerialPortSettings::Check()
 
 bool CSerialPortSettings::Check(ProtocolPortRecord& innate)
 {
+    using namespace kr::settings;
+
     KR_TRACE(kTag);
     m_Focus = kNoField;
     const int role = SelectedRole();

@@ -10,8 +10,6 @@
 #include "ModuleInfo.h"
 #include "Resources.h"
 
-using namespace kr::settings;
-
 namespace { } // namespace
 
 namespace kr::plugin {
@@ -71,6 +69,8 @@ bool ParseInteger(const CString& text, long long& value)
 
 bool TakeInteger(const CString& field, const CString& text, long long low, long long high, long long& value)
 {
+    using namespace kr::settings;
+
     long long parsed = 0;
     const bool integer = ParseInteger(text, parsed);
     if (!integer || parsed < low || parsed > high) {

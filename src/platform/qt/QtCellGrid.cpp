@@ -22,7 +22,7 @@ namespace kr {
 
 namespace {
 
-QColor ToQColor(COLORREF color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
+QColor GridColor(COLORREF color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
 
 // What a drop-down over the column needs to show its widest entry beside
 // its button; 0 for a column without one. A cut entry cannot be told from a
@@ -148,12 +148,12 @@ public:
         case Qt::EditRole: return ToQString(grid.GetTextMatrix(row, col));
         case Qt::BackgroundRole: {
             const COLORREF back = grid.GetCellBackColor(row, col);
-            return back == kCellDefaultColor ? QVariant() : QVariant(QBrush(ToQColor(back)));
+            return back == kCellDefaultColor ? QVariant() : QVariant(QBrush(GridColor(back)));
         }
         case Qt::ForegroundRole:
             if (col < grid.GetFixedCols() || grid.GetForeColor() == kCellDefaultColor)
                 return {};
-            return QBrush(ToQColor(grid.GetForeColor()));
+            return QBrush(GridColor(grid.GetForeColor()));
         case Qt::TextAlignmentRole:
             if (col < grid.GetFixedCols())
                 return static_cast<int>(Qt::AlignCenter);

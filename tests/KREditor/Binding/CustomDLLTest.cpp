@@ -10,6 +10,8 @@
 #include "Library.h"
 #include "MiniPlugin.h"
 
+namespace custom_dll_test {
+
 namespace {
 
 using krtest::TestApp;
@@ -298,3 +300,5 @@ TEST(CustomDLL, OnlineSettingMarksTheSettingsBeforeTheDialog)
 }
 
 } // namespace
+
+} // namespace custom_dll_test

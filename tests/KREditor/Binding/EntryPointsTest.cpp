@@ -10,6 +10,8 @@
 #include "ScriptedMessageBox.h"
 #include "Settings.h"
 
+namespace entry_points_test {
+
 namespace {
 
 using krtest::TestApp;
@@ -187,3 +189,5 @@ TEST(ResourceGuard, SwitchesToTheEditorAndBack)
 }
 
 } // namespace
+
+} // namespace entry_points_test

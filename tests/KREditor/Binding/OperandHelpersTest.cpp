@@ -5,6 +5,8 @@
 #include "MiniPlugin.h"
 #include "ScriptedMessageBox.h"
 
+namespace operand_helpers_test {
+
 namespace {
 
 using krtest::TestApp;
@@ -154,3 +156,5 @@ TEST_F(StopBeforeTransfer, FailuresAreToldWithTheirMessage)
 }
 
 } // namespace
+
+} // namespace operand_helpers_test

@@ -6,6 +6,8 @@
 #include "KREditor/Comment/DaoDatabase.h"
 #include "TempDir.h"
 
+namespace dao_database_test {
+
 using krtest::TempDir;
 
 namespace {
@@ -137,3 +139,5 @@ TEST_F(DaoDatabaseTest, ClosedDatabaseAndNestedQueries)
 }
 
 } // namespace
+
+} // namespace dao_database_test

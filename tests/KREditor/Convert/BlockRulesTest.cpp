@@ -3,6 +3,8 @@
 #include "ConvertFixture.h"
 #include "KREditor/Coupler/TCoupler.h"
 
+namespace block_rules_test {
+
 namespace {
 
 using krtest::BlockText;
@@ -158,3 +160,5 @@ TEST_F(BlockRules, InlineCommentsGatherOnTheFirstStatement)
 }
 
 } // namespace
+
+} // namespace block_rules_test

@@ -5,6 +5,8 @@
 #include "Registry.h"
 #include "Settings.h"
 
+namespace driver_test {
+
 namespace {
 
 using namespace krtest;
@@ -499,3 +501,5 @@ TEST_F(Driver, AnOversizedRungIsRefusedNotRead)
 }
 
 } // namespace
+
+} // namespace driver_test

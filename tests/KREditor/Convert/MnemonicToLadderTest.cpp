@@ -5,6 +5,8 @@
 #include "ConvertFixture.h"
 #include "KREditor/Coupler/TCoupler.h"
 
+namespace mnemonic_to_ladder_test {
+
 namespace {
 
 using krtest::ConvertTest;
@@ -273,3 +275,5 @@ TEST_F(MnemonicToLadder, RowsForAJumpAreLaidOutAtTheDocumentsWidth)
 }
 
 } // namespace
+
+} // namespace mnemonic_to_ladder_test

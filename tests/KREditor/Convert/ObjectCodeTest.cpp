@@ -6,6 +6,8 @@
 #include "KREditor/Convert/ConvertInternal.h"
 #include "KREditor/Coupler/TCoupler.h"
 
+namespace object_code_test {
+
 namespace {
 
 using krtest::Ins;
@@ -292,3 +294,5 @@ TEST(CheckMessages, EachRefusalOfTheCheckHasItsMessage)
 }
 
 } // namespace
+
+} // namespace object_code_test

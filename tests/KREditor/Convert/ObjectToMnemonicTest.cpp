@@ -4,6 +4,8 @@
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Coupler/TCoupler.h"
 
+namespace object_to_mnemonic_test {
+
 namespace {
 
 using krtest::ConvertTest;
@@ -213,3 +215,5 @@ TEST_F(ObjectToMnemonic, UploadedRemarksReturnToTheirStatements)
 }
 
 } // namespace
+
+} // namespace object_to_mnemonic_test

@@ -2,6 +2,8 @@
 
 #include "ConvertFixture.h"
 
+namespace parse_tree_test {
+
 namespace {
 
 using krtest::BlockText;
@@ -172,3 +174,5 @@ TEST(ParseTree, StacksAndLists)
 }
 
 } // namespace
+
+} // namespace parse_tree_test

@@ -18,6 +18,8 @@
 #include "ReplaceAnswers.h"
 #include "ScriptedMessageBox.h"
 
+namespace quiet_loops_test {
+
 namespace {
 
 using namespace kr::replace;
@@ -124,3 +126,5 @@ TEST_F(QuietLoopsTest, TheLogDoesNotGrowWithTheProgram)
 }
 
 } // namespace
+
+} // namespace quiet_loops_test

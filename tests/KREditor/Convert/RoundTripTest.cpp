@@ -9,6 +9,8 @@
 #include "ConvertFixture.h"
 #include "KREditor/Coupler/TCoupler.h"
 
+namespace round_trip_test {
+
 namespace {
 
 using krtest::ConvertTest;
@@ -520,3 +522,5 @@ TEST_F(RoundTrip, FullConversionsMakeWhatTheyMadeBefore)
 }
 
 } // namespace
+
+} // namespace round_trip_test

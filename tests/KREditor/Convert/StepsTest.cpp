@@ -7,6 +7,8 @@
 #include "Settings.h"
 #include "TempDir.h"
 
+namespace steps_test {
+
 namespace {
 
 void SetCode(CContactMemZone* s, std::initializer_list<DWORD> words)
@@ -153,3 +155,5 @@ TEST_F(Steps, ExportsTheInstructionList)
 }
 
 } // namespace
+
+} // namespace steps_test

@@ -4,6 +4,8 @@
 #include "KREditor/Convert/LadderConverter.h"
 #include "KREditor/Coupler/TCoupler.h"
 
+namespace tree_and_list_test {
+
 namespace {
 
 using krtest::MakeBlock;
@@ -188,3 +190,5 @@ TEST_F(TreeAndList, NamesInstructionWords)
 }
 
 } // namespace
+
+} // namespace tree_and_list_test

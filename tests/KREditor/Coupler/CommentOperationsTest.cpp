@@ -6,6 +6,8 @@
 #include "KREditor/Lzw/XmlLzw.h"
 #include "TempDir.h"
 
+namespace comment_operations_test {
+
 namespace {
 
 // The bound editor object with an open comment database.
@@ -159,3 +161,5 @@ TEST_F(CommentOperations, NewCommentFileIsAPackedEmptyDatabase)
 }
 
 } // namespace
+
+} // namespace comment_operations_test

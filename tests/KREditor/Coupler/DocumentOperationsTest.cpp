@@ -6,6 +6,8 @@
 #include "MiniPlugin.h"
 #include "ScriptedMessageBox.h"
 
+namespace document_operations_test {
+
 namespace {
 
 using krtest::MakeRow;
@@ -343,3 +345,5 @@ TEST(IsDevice, UpperCasesInPlace)
 }
 
 } // namespace
+
+} // namespace document_operations_test

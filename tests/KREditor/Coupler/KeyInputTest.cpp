@@ -13,6 +13,8 @@
 #include "KREditor/Commands/CommandTable.h"
 #include "TestPaths.h"
 
+namespace key_input_test {
+
 namespace {
 
 using krtest::EntryTest;
@@ -558,3 +560,5 @@ TEST(KeyTables, EveryFunctionKeyCommandHasAHandlerOrIsNamedAsWithoutEffect)
 }
 
 } // namespace
+
+} // namespace key_input_test

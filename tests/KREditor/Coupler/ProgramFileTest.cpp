@@ -4,6 +4,8 @@
 #include "HostDoubles.h"
 #include "TempDir.h"
 
+namespace program_file_test {
+
 namespace {
 
 using krtest::ByteBuilder;
@@ -220,3 +222,5 @@ TEST(ContinuationNumbers, PairsAreNumberedInOrderAndAnUnmatchedMarkStops)
 }
 
 } // namespace
+
+} // namespace program_file_test

@@ -3,6 +3,8 @@
 #include "HostDoubles.h"
 #include "KREditor/Binding/CustomDLL.h"
 
+namespace t_coupler_test {
+
 namespace {
 
 using krtest::TestApp;
@@ -85,3 +87,5 @@ TEST(TCoupler, LinkOpenErrorsChooseTheirMessage)
 }
 
 } // namespace
+
+} // namespace t_coupler_test

@@ -14,6 +14,8 @@
 #include "RecordingDC.h"
 #include "TempDir.h"
 
+namespace comment_dialog_test {
+
 namespace {
 
 using krtest::EntryTest;
@@ -203,3 +205,5 @@ TEST_F(CommentEntry, ElementEntryOpensTheInstructionDialog)
 }
 
 } // namespace
+
+} // namespace comment_dialog_test

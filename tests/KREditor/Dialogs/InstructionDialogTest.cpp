@@ -13,6 +13,8 @@
 #include "qt/QtText.h"
 #include "QtTestApp.h"
 
+namespace instruction_dialog_test {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -287,3 +289,5 @@ TEST_F(InstructionDialog, OpensOnTheCommandsKindAndTheFunctionKeysChooseOthers)
 }
 
 } // namespace
+
+} // namespace instruction_dialog_test

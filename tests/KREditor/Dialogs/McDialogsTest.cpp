@@ -17,6 +17,8 @@
 #include "QtTestApp.h"
 #include "ScriptedMessageBox.h"
 
+namespace mc_dialogs_test {
+
 using namespace kr::motion;
 
 namespace {
@@ -132,3 +134,5 @@ TEST(McDialogs, LinearItemRefusedThenAppended)
 }
 
 } // namespace
+
+} // namespace mc_dialogs_test

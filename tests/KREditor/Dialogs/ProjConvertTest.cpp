@@ -9,6 +9,8 @@
 #include "qt/QtText.h"
 #include "QtTestApp.h"
 
+namespace proj_convert_test {
+
 namespace {
 
 TEST(ProjConvert, OpensOnTheModelAndRaisesTheFlagOnlyForAnother)
@@ -47,3 +49,5 @@ TEST(ProjConvert, OpensOnTheModelAndRaisesTheFlagOnlyForAnother)
 }
 
 } // namespace
+
+} // namespace proj_convert_test

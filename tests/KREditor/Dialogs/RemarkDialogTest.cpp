@@ -13,6 +13,8 @@
 #include "qt/QtGbkInput.h"
 #include "QtTestApp.h"
 
+namespace remark_dialog_test {
+
 namespace {
 
 using krtest::EntryTest;
@@ -98,3 +100,5 @@ TEST_F(RemarkDialog, TheRemarkRefusesWhatGbkCannotHold)
 }
 
 } // namespace
+
+} // namespace remark_dialog_test

@@ -10,6 +10,8 @@
 #include "KREditor/Edit/WordValueFilter.h"
 #include "QtTestApp.h"
 
+namespace word_value_edit_test {
+
 namespace {
 
 // Types the keys one by one: '^' is Home, '\b' Backspace, '|' Ctrl+V.
@@ -85,3 +87,5 @@ TEST(WordValueEdit, TheFilterDecidesByCaretAndText)
 }
 
 } // namespace
+
+} // namespace word_value_edit_test

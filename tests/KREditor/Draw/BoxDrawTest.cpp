@@ -3,6 +3,8 @@
 // 65, 130, 195 and 260, centre line y 122, boxes from y 112 to 132.
 #include "DrawFixture.h"
 
+namespace box_draw_test {
+
 namespace {
 
 using krtest::DrawTest;
@@ -242,3 +244,5 @@ TEST_F(BoxDrawTest, AOneCellBoxWithTwoTexts)
 }
 
 } // namespace
+
+} // namespace box_draw_test

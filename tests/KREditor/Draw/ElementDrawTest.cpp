@@ -2,6 +2,8 @@
 // 65 .. 130, y 100 .. 145: W 65, H 45, centre (97, 122).
 #include "DrawFixture.h"
 
+namespace element_draw_test {
+
 namespace {
 
 using krtest::DrawTest;
@@ -302,3 +304,5 @@ TEST_F(DrawTest, DeviceCommentsGoUnderTheCell)
 }
 
 } // namespace
+
+} // namespace element_draw_test

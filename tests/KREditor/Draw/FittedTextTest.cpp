@@ -5,6 +5,8 @@
 #include "Registry.h"
 #include "Settings.h"
 
+namespace fitted_text_test {
+
 namespace {
 
 using krtest::DrawTest;
@@ -219,3 +221,5 @@ TEST(TextCutting, RemarksAreThreeSegmentsOfSixteenBytes)
 }
 
 } // namespace
+
+} // namespace fitted_text_test

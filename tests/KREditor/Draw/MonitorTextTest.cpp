@@ -4,6 +4,8 @@
 #include "DrawFixture.h"
 #include "KREditor/Draw/DrawInternal.h"
 
+namespace monitor_text_test {
+
 namespace {
 
 using krtest::DrawTest;
@@ -115,3 +117,5 @@ TEST_F(MonitorTextTest, TheMonitorListAsksByEntry)
 }
 
 } // namespace
+
+} // namespace monitor_text_test

@@ -16,6 +16,8 @@
 #include "Registry.h"
 #include "Settings.h"
 
+namespace screen_test {
+
 namespace {
 
 using krtest::DrawTest;
@@ -163,3 +165,5 @@ TEST_F(ScreenTest, AMonitoredRepaintWritesNoInfoLines)
 }
 
 } // namespace
+
+} // namespace screen_test

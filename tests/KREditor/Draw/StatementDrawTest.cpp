@@ -3,6 +3,8 @@
 // the top positions. Four columns of 65, rows 45 high, text 16 high.
 #include "DrawFixture.h"
 
+namespace statement_draw_test {
+
 namespace {
 
 using krtest::DrawTest;
@@ -369,3 +371,5 @@ TEST_F(StatementDrawTest, DrawingLeavesAnOpenCommentTransactionToItsOwner)
 }
 
 } // namespace
+
+} // namespace statement_draw_test

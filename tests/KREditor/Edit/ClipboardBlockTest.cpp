@@ -13,6 +13,8 @@
 #include "KREditor/Model/ContactMemZone.h"
 #include "ScriptedMessageBox.h"
 
+namespace clipboard_block_test {
+
 namespace {
 
 using namespace kr::edit;
@@ -312,3 +314,5 @@ TEST(ClipboardBlock, TheClipboardIsTakenOnlyWhenItHoldsAGoodBlock)
 }
 
 } // namespace
+
+} // namespace clipboard_block_test

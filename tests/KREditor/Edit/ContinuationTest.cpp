@@ -5,6 +5,8 @@
 #include "HostDoubles.h"
 #include "LadderText.h"
 
+namespace continuation_test {
+
 namespace {
 
 using krtest::BlockText;
@@ -310,3 +312,5 @@ TEST_F(Continuation, DamagedGridsDoNotCrash)
 }
 
 } // namespace
+
+} // namespace continuation_test

@@ -5,6 +5,8 @@
 #include "HostDoubles.h"
 #include "LadderText.h"
 
+namespace grid_test {
+
 namespace {
 
 using krtest::BlockText;
@@ -162,3 +164,5 @@ TEST_F(Grid, BlankRowsClearingAndCopying)
 }
 
 } // namespace
+
+} // namespace grid_test

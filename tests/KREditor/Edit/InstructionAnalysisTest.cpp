@@ -1,5 +1,7 @@
 #include "EditFixture.h"
 
+namespace instruction_analysis_test {
+
 namespace {
 
 using WordList = std::vector<std::string>;
@@ -243,3 +245,5 @@ TEST_F(InstructionAnalysis, OperandParseFailuresBecomeMessages)
 }
 
 } // namespace
+
+} // namespace instruction_analysis_test

@@ -1,6 +1,8 @@
 #include "EditFixture.h"
 #include "MiniPlugin.h"
 
+namespace instruction_check_test {
+
 namespace {
 
 class InstructionCheck : public PluginEditorTest {
@@ -231,3 +233,5 @@ TEST_F(ScriptedPlugInCheck, SyntaxCheckAndParseResultsBecomeCodes)
 }
 
 } // namespace
+
+} // namespace instruction_check_test

@@ -11,6 +11,8 @@
 #include "KREditor/Edit/MotionItems.h"
 #include "ScriptedMessageBox.h"
 
+namespace motion_items_test {
+
 using namespace kr::motion;
 
 namespace {
@@ -473,3 +475,5 @@ TEST_F(MotionEntryTest, TheLineBecomesTheKeywordAndTheListsTextOrStaysAsTyped)
 }
 
 } // namespace
+
+} // namespace motion_items_test

@@ -4,6 +4,8 @@
 
 #include "EntryFixture.h"
 
+namespace placement_test {
+
 namespace {
 
 using krtest::EntryTest;
@@ -488,3 +490,5 @@ TEST_F(Placement, VerticalLines)
 }
 
 } // namespace
+
+} // namespace placement_test

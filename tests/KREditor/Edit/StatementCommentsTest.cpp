@@ -8,6 +8,8 @@
 #include "KREditor/Edit/StatementComments.h"
 #include "TempDir.h"
 
+namespace statement_comments_test {
+
 namespace {
 
 using krtest::EntryTest;
@@ -160,3 +162,5 @@ TEST_F(StatementComments, InlineCommentStoresDeletesAndRecordsTheBlock)
 }
 
 } // namespace
+
+} // namespace statement_comments_test

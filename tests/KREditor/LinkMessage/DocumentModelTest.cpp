@@ -1,6 +1,8 @@
 // Setting and reading fields of a document.
 #include "DocumentFixture.h"
 
+namespace document_model_test {
+
 TEST_F(DocumentTest, UnknownFieldNameIsRefusedAndChangesNothing)
 {
     document* doc = docCreate(1);
@@ -164,3 +166,5 @@ TEST_F(DocumentTest, TypesDefinedByHandFollowTheSameRules)
     docFree(back);
     docFree(doc);
 }
+
+} // namespace document_model_test

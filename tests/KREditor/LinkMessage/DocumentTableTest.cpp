@@ -6,6 +6,8 @@
 
 #include "DocumentFixture.h"
 
+namespace document_table_test {
+
 namespace {
 
 // Field id, name, value type.
@@ -342,3 +344,5 @@ TEST_F(DocumentTest, SharedFieldsAndOddNamesReadTheSameInEveryType)
     EXPECT_EQ(GetU32(doc, "WORING_CONTENT"), 3u);
     docFree(doc);
 }
+
+} // namespace document_table_test

@@ -5,6 +5,8 @@
 
 #include "DocumentFixture.h"
 
+namespace document_wire_test {
+
 namespace {
 
 struct Setting {
@@ -364,3 +366,5 @@ TEST_F(DocumentTest, RandomBytesNeverCrashTheDecoder)
         docFree(doc);
     }
 }
+
+} // namespace document_wire_test

@@ -9,6 +9,8 @@
 #include "KREditor/Binding/EditorStrings.h"
 #include "KREditor/Lists/JumpRules.h"
 
+namespace jump_rules_test {
+
 namespace {
 
 using namespace kr::lists;
@@ -118,3 +120,5 @@ TEST_F(JumpRules, ThePointerListRunsUpToTheHighestPointer)
 }
 
 } // namespace
+
+} // namespace jump_rules_test

@@ -16,6 +16,8 @@
 #include "ListCtrl.h"
 #include "TempDir.h"
 
+namespace operand_uses_test {
+
 namespace {
 
 using namespace kr::lists;
@@ -294,3 +296,5 @@ TEST(ListHelpers, CopyPutsTabbedLinesOnTheClipboard)
 }
 
 } // namespace
+
+} // namespace operand_uses_test

@@ -9,6 +9,8 @@
 #include "LzwStreams.h"
 #include "TempDir.h"
 
+namespace xml_lzw_test {
+
 namespace {
 
 using Bytes = std::vector<BYTE>;
@@ -344,3 +346,5 @@ TEST(Lzw, FilesRoundTripAndFailuresAreReported)
 }
 
 } // namespace
+
+} // namespace xml_lzw_test

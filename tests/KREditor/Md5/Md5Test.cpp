@@ -6,6 +6,8 @@
 #include "KREditor/Md5/Md5.h"
 #include "TempDir.h"
 
+namespace md5_test {
+
 namespace {
 
 std::string Hex(const unsigned char digest[16])
@@ -125,3 +127,5 @@ TEST(Md5, MissingFileLeavesTheContextUnchanged)
 }
 
 } // namespace
+
+} // namespace md5_test

@@ -3,6 +3,8 @@
 #include "ByteBuilder.h"
 #include "HostDoubles.h"
 
+namespace contact_mem_zone_test {
+
 namespace {
 
 using krtest::ByteBuilder;
@@ -229,3 +231,5 @@ TEST(ContactMemZone, InlineCommentExists)
 }
 
 } // namespace
+
+} // namespace contact_mem_zone_test

@@ -3,6 +3,8 @@
 #include "ByteBuilder.h"
 #include "KREditor/Model/Contact.h"
 
+namespace contact_test {
+
 namespace {
 
 using krtest::ByteBuilder;
@@ -202,3 +204,5 @@ TEST(Contact, CopiesAndDuplicatesTreatMonitoringApart)
 }
 
 } // namespace
+
+} // namespace contact_test

@@ -5,6 +5,8 @@
 #include "KREditor/Model/ContactMemZone.h"
 #include "Library.h"
 
+namespace ladder_objects_test {
+
 namespace {
 
 // A second copy of the library (the one a plug-in brings along) takes the
@@ -28,3 +30,5 @@ TEST(LadderObjects, ACopyOfTheLibraryHandsTheInterfaceBackWhenItGoes)
 }
 
 } // namespace
+
+} // namespace ladder_objects_test

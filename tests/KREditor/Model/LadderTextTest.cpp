@@ -7,6 +7,8 @@
 #include "HostDoubles.h"
 #include "LadderText.h"
 
+namespace ladder_text_test {
+
 namespace {
 
 using krtest::MakeRow;
@@ -68,3 +70,5 @@ TEST(LadderText, BadTextIsRefused)
 }
 
 } // namespace
+
+} // namespace ladder_text_test

@@ -2,6 +2,8 @@
 
 #include "HostDoubles.h"
 
+namespace ldr_root_test {
+
 namespace {
 
 using krtest::TestDoc;
@@ -63,3 +65,5 @@ TEST(ConversionErrors, CarryTheirPlaceAndText)
 }
 
 } // namespace
+
+} // namespace ldr_root_test

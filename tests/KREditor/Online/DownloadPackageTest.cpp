@@ -14,6 +14,8 @@
 #include "ScriptedMessageBox.h"
 #include "TempDir.h"
 
+namespace download_package_test {
+
 namespace {
 
 using krtest::ByteBuilder;
@@ -213,3 +215,5 @@ TEST_F(DownloadPackage, OkRefusesBeforeTheControllerIsTouched)
 }
 
 } // namespace
+
+} // namespace download_package_test

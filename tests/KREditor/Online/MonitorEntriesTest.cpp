@@ -7,7 +7,7 @@
 #include "ScriptedMessageBox.h"
 #include "TempDir.h"
 
-namespace krtest {
+namespace krtest::monitor_entries_test {
 namespace {
 
 class EntriesApp : public TestApp {
@@ -172,4 +172,4 @@ TEST_F(MonitorEntries, OperandKindsGiveTheRowsValueWidth)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::monitor_entries_test

@@ -11,7 +11,7 @@
 #include "qt/QtText.h"
 #include "QtTestApp.h"
 
-namespace krtest {
+namespace krtest::monitor_status_test {
 namespace {
 
 // An editor object whose controller state a test sets as a cycle would.
@@ -142,4 +142,4 @@ TEST(AlarmRowsTest, RowsOfTheAlarmsReadAtMostSixteen)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::monitor_status_test

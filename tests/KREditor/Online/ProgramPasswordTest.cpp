@@ -3,6 +3,8 @@
 #include "KREditor/Md5/Md5.h"
 #include "KREditor/Password/ProgramPassword.h"
 
+namespace program_password_test {
+
 namespace {
 
 using kr::PasswordRefusal;
@@ -77,3 +79,5 @@ TEST(ProgramPassword, ChangeChecksTheThreeLengthsBeforeTheCurrentPassword)
 }
 
 } // namespace
+
+} // namespace program_password_test

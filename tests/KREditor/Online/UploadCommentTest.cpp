@@ -9,6 +9,8 @@
 #include "KREditor/Online/Upload.h"
 #include "TempDir.h"
 
+namespace upload_comment_test {
+
 namespace {
 
 using kr::CommentLayout;
@@ -172,3 +174,5 @@ TEST_F(UploadComment, DevicesAreToldApartByTheirWholeName)
 }
 
 } // namespace
+
+} // namespace upload_comment_test

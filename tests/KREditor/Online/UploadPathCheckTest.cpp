@@ -5,6 +5,8 @@
 #include "ScriptedMessageBox.h"
 #include "TempDir.h"
 
+namespace upload_path_check_test {
+
 namespace {
 
 TEST(UploadPathCheck, TheNameMustNameOneFileInsideAnExistingFolder)
@@ -70,3 +72,5 @@ TEST(UploadPathCheck, AnExistingProjectIsReplacedOnlyWhenTheUserSaysSo)
 }
 
 } // namespace
+
+} // namespace upload_path_check_test

@@ -10,6 +10,8 @@
 
 #include "EditorUiDouble.h"
 
+namespace editor_ui_test {
+
 namespace {
 
 std::vector<std::string> g_heard;
@@ -80,3 +82,5 @@ TEST(EditorUi, StandInsHideThePartsAndPassOnToEachOther)
 }
 
 } // namespace
+
+} // namespace editor_ui_test

@@ -1,6 +1,8 @@
 #include "FileLimit.h"
 #include "XmlFixture.h"
 
+namespace xml_reader_error_test {
+
 namespace {
 
 class XmlReaderErrorTest : public XmlFixture { };
@@ -90,3 +92,5 @@ TEST_F(XmlReaderErrorTest, LoadClearsTheFlag)
 }
 
 } // namespace
+
+} // namespace xml_reader_error_test

@@ -9,6 +9,8 @@
 #include "LzwStreams.h"
 #include "XmlFixture.h"
 
+namespace xml_reader_test {
+
 namespace {
 
 class XmlReaderTest : public XmlFixture { };
@@ -267,3 +269,5 @@ TEST_F(XmlReaderTest, DamagedPackedFilesAreRefused)
 }
 
 } // namespace
+
+} // namespace xml_reader_test

@@ -7,6 +7,8 @@
 #include "KREditor/Lzw/XmlLzw.h"
 #include "XmlFixture.h"
 
+namespace xml_writer_test {
+
 namespace {
 
 class XmlWriterTest : public XmlFixture { };
@@ -291,3 +293,5 @@ TEST_F(XmlWriterTest, LargeDocumentsAreWrittenAndReadWhole)
 }
 
 } // namespace
+
+} // namespace xml_writer_test

@@ -2,6 +2,8 @@
 #include "KRP/Resources/AppResource.h"
 #include "ProjectFixture.h"
 
+namespace app_commands_test {
+
 namespace {
 
 class AppCommandsTest : public krtest::ProjectTest {
@@ -155,3 +157,5 @@ TEST_F(AppCommandsTest, ASecondInstanceLeavesTheOnlineCommandsToTheFirst)
 }
 
 } // namespace
+
+} // namespace app_commands_test

@@ -4,6 +4,8 @@
 
 #include "DefaultSettings.h"
 
+namespace default_mem_table_test {
+
 namespace {
 
 using Block = krtest::DefaultSettingsBlock;
@@ -195,3 +197,5 @@ TEST(DefaultMemTable, FreshTableRowsAndAlignment)
 }
 
 } // namespace
+
+} // namespace default_mem_table_test

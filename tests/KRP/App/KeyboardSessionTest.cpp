@@ -30,6 +30,8 @@
 #include "qt/QtModal.h"
 #include "Screenshot.h"
 
+namespace keyboard_session_test {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -332,3 +334,5 @@ TEST_F(KeyboardSession, CtrlF4ClosesTheProgramWindowAndTheWindowButtonsArrangeTh
 }
 
 } // namespace
+
+} // namespace keyboard_session_test

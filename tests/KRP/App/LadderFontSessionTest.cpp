@@ -21,6 +21,8 @@
 #include "PumpEvents.h"
 #include "Screenshot.h"
 
+namespace ladder_font_session_test {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -262,3 +264,5 @@ TEST_F(LadderFontSession, EveryOfferedSizeKeepsTheTextsOffTheSymbols)
 }
 
 } // namespace
+
+} // namespace ladder_font_session_test

@@ -4,6 +4,8 @@
 #include "FileSystem.h"
 #include "ScriptedMessageBox.h"
 
+namespace model_checks_test {
+
 namespace {
 
 // The application with the shipped catalogue, choosing the model's data the
@@ -110,3 +112,5 @@ TEST_F(ModelChecks, MovesIntoHardwareSetupRegistersWarnButPass)
 }
 
 } // namespace
+
+} // namespace model_checks_test

@@ -4,6 +4,8 @@
 
 #include "HostDoubles.h"
 
+namespace multi_monitor_manage_test {
+
 namespace {
 
 class MultiMonitor : public ::testing::Test {
@@ -141,3 +143,5 @@ TEST_F(MultiMonitor, ALadderViewIsTheFirstViewOfAnOpenProgram)
 }
 
 } // namespace
+
+} // namespace multi_monitor_manage_test

@@ -4,6 +4,8 @@
 #include "KRP/Resources/AppResource.h"
 #include "LadderText.h"
 
+namespace operand_allocation_test {
+
 namespace {
 
 using krtest::MakeRow;
@@ -163,3 +165,5 @@ TEST_F(OperandAllocationTest, TheConversionUsesTheAllocatedDevices)
 }
 
 } // namespace
+
+} // namespace operand_allocation_test

@@ -9,6 +9,8 @@
 #include "KREditor/Lzw/XmlLzw.h"
 #include "TempDir.h"
 
+namespace plc_catalogue_test {
+
 namespace {
 
 constexpr const char* kBom = "\xEF\xBB\xBF";
@@ -220,3 +222,5 @@ TEST_F(PlcCatalogueTest, FindPlcDataLooksOnAndKeepsTheCurrentRecord)
 }
 
 } // namespace
+
+} // namespace plc_catalogue_test

@@ -2,6 +2,8 @@
 
 #include "ProgramProcess.h"
 
+namespace program_process_test {
+
 namespace {
 
 using krtest::ProgramProcess;
@@ -25,3 +27,5 @@ TEST(ProgramProcess, StartsOffscreenAndEndsInOrderOnARequestToStop)
 }
 
 } // namespace
+
+} // namespace program_process_test

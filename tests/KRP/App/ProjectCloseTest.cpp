@@ -11,6 +11,8 @@
 #include "KRP/Zip/ZipImplement.h"
 #include "ProjectFixture.h"
 
+namespace project_close_test {
+
 namespace {
 
 using krtest::RaisedCount;
@@ -228,3 +230,5 @@ TEST_F(ProjectCloseTest, ARefusedOpenKeepsUnsavedChangesMarked)
 }
 
 } // namespace
+
+} // namespace project_close_test

@@ -10,6 +10,8 @@
 #include "SettingsKey.h"
 #include "TempDir.h"
 
+namespace project_defaults_test {
+
 namespace {
 
 using krtest::kSettingsKey;
@@ -248,3 +250,5 @@ TEST_F(ProjectDefaultsTest, SmallOperationsOfTheApplication)
 }
 
 } // namespace
+
+} // namespace project_defaults_test

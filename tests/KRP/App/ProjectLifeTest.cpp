@@ -19,6 +19,8 @@
 #include "Settings.h"
 #include "TempDir.h"
 
+namespace project_life_test {
+
 namespace {
 
 // The program's life with a project: started with the project on its
@@ -175,3 +177,5 @@ TEST_F(ProjectLifeTest, AFatalFaultBacksTheProjectUpBesideAndNotOverIt)
 }
 
 } // namespace
+
+} // namespace project_life_test

@@ -3,6 +3,8 @@
 #include "KRP/App/MainApp.h"
 #include "Settings.h"
 
+namespace project_params_test {
+
 namespace {
 
 // The plug-in's parameter windows reach the project's device ranges and
@@ -62,3 +64,5 @@ TEST(ProjectParams, TheApplicationCommitsIntoTheProjectsRecords)
 }
 
 } // namespace
+
+} // namespace project_params_test

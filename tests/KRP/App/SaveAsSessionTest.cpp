@@ -14,6 +14,8 @@
 #include "KRP/Project/WorkFolderLock.h"
 #include "LadderText.h"
 
+namespace save_as_session_test {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -232,3 +234,5 @@ INSTANTIATE_TEST_SUITE_P(Next, FailedSaveAs,
                                          AfterFailure::SaveAsAgain, AfterFailure::NewArchiveDoesNotOpen));
 
 } // namespace
+
+} // namespace save_as_session_test

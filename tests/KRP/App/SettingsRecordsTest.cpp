@@ -6,6 +6,8 @@
 #include "Interface/SerialInfo.h"
 #include "KRP/Project/ProjectFiles.h"
 
+namespace settings_records_test {
+
 namespace {
 
 TEST(SettingsRecords, SerialDefaultsOfANewProject)
@@ -78,3 +80,5 @@ TEST(SettingsRecords, ProjectAndMotionDefaults)
 }
 
 } // namespace
+
+} // namespace settings_records_test

@@ -22,6 +22,8 @@
 #include "SettingsKey.h"
 #include "TempDir.h"
 
+namespace start_up_test {
+
 namespace {
 
 using krtest::kSettingsKey;
@@ -180,3 +182,5 @@ TEST_F(StartUpTest, DisplaySettingsThatWouldBreakDrawingKeepTheirDefaults)
 }
 
 } // namespace
+
+} // namespace start_up_test

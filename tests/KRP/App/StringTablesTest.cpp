@@ -13,6 +13,8 @@
 #include "Resources.h"
 #include "TestPaths.h"
 
+namespace string_tables_test {
+
 namespace {
 
 // The plug-in's tables are registered when it is loaded, as in the program.
@@ -165,3 +167,5 @@ TEST(StringIdHeaders, TextIdsAreDeclaredOnlyInTheFoldersIdHeader)
     for (const auto& [folder, names] : idHeaders)
         EXPECT_EQ(names.size(), 1u) << folder;
 }
+
+} // namespace string_tables_test

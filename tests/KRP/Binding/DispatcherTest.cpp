@@ -17,6 +17,8 @@
 #include "ScriptedMessageBox.h"
 #include "UiThread.h"
 
+namespace dispatcher_test {
+
 namespace {
 
 using krtest::EditorPath;
@@ -479,3 +481,5 @@ TEST_F(Dispatcher, PaletteElements)
 }
 
 } // namespace
+
+} // namespace dispatcher_test

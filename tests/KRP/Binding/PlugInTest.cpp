@@ -8,6 +8,8 @@
 #include "Library.h"
 #include "MiniPlugin.h"
 
+namespace plug_in_test {
+
 namespace {
 
 using krtest::TestApp;
@@ -150,3 +152,5 @@ TEST(PlugInRecord, ALibraryWithoutTheEntryPointsAnswersTheDefaults)
 }
 
 } // namespace
+
+} // namespace plug_in_test

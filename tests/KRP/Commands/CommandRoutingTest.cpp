@@ -2,6 +2,8 @@
 
 #include "KRP/Commands/CommandTarget.h"
 
+namespace command_routing_test {
+
 namespace {
 
 TEST(CommandRouting, FirstTargetWithAHandlerRunsTheCommand)
@@ -46,3 +48,5 @@ TEST(CommandRouting, UpdatesDecideStateAndUnhandledCommandsAreDisabled)
 }
 
 } // namespace
+
+} // namespace command_routing_test

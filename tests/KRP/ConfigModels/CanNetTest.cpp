@@ -14,7 +14,7 @@
 #include "ScriptedMessageBox.h"
 #include "TempDir.h"
 
-namespace krtest {
+namespace krtest::can_net_test {
 namespace {
 
 std::vector<std::string> Utf8(const std::vector<CString>& texts)
@@ -449,4 +449,4 @@ TEST_F(CanNetTest, AFailedSaveIsReportedAndTheChangeStaysForTheProjectSave)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::can_net_test

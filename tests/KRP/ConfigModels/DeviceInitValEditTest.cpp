@@ -12,6 +12,8 @@
 #include "PackedParts.h"
 #include "ProjectHost.h"
 
+namespace device_init_val_edit_test {
+
 namespace {
 
 std::string Le32(int v)
@@ -434,3 +436,5 @@ TEST_F(DeviceInitValEditTest, DeletingTheSetTakesItsFileAway)
 }
 
 } // namespace
+
+} // namespace device_init_val_edit_test

@@ -8,6 +8,8 @@
 #include "KRP/Project/DeviceInitValFile.h"
 #include "ProjectHost.h"
 
+namespace device_memory_edit_test {
+
 namespace {
 
 class DeviceMemoryEditTest : public krtest::ProjectHostTest {
@@ -304,3 +306,5 @@ TEST_F(DeviceMemoryEditTest, CancelLeavesTheBlockAndAsksOnlyAfterChanges)
 }
 
 } // namespace
+
+} // namespace device_memory_edit_test

@@ -16,6 +16,8 @@
 #include "KRP/Project/DeviceInitValFile.h"
 #include "ProjectFixture.h"
 
+namespace device_set_limits_test {
+
 namespace {
 
 using kr::initval::DeviceParser;
@@ -369,3 +371,5 @@ TEST_F(DeviceSetLimitsTest, OnePastALimitIsRefusedAndNothingIsSavedOfIt)
 }
 
 } // namespace
+
+} // namespace device_set_limits_test

@@ -11,6 +11,8 @@
 #include "ScriptedMessageBox.h"
 #include "TempDir.h"
 
+namespace func_settings_test {
+
 namespace {
 
 // Two functions named, one with a comment.
@@ -51,7 +53,7 @@ protected:
     void SetUp() override { Seed(host.app.m_FuncSettings); }
 
     tagFuncInfo& Func(int i) { return host.app.m_FuncSettings[i]; }
-    Snapshot Take() { return ::Take(host.app, host.project); }
+    Snapshot Take() { return func_settings_test::Take(host.app, host.project); }
 
     krtest::TempDir m_tmp;
     CString m_location = m_tmp.Path();
@@ -74,7 +76,7 @@ protected:
 
     tagFuncInfo& Func(int i) { return app.m_FuncSettings[i]; }
     CString Archive() const { return kr::JoinPath(m_location, "Demo.qvdf2"); }
-    Snapshot Take() { return ::Take(app, app); }
+    Snapshot Take() { return func_settings_test::Take(app, app); }
 };
 
 TEST_F(FuncSettingsTest, OpensOnTheNameOfFunctionZero)
@@ -273,3 +275,5 @@ TEST_F(FuncSettingsProjectTest, TheTableAndPathComeBackWithTheProject)
 }
 
 } // namespace
+
+} // namespace func_settings_test

@@ -3,6 +3,8 @@
 #include "HostFakes.h"
 #include "KRP/ConfigModels/InterruptSettings.h"
 
+namespace interrupt_settings_test {
+
 namespace {
 
 class InterruptSettingsTest : public ::testing::Test {
@@ -113,3 +115,5 @@ TEST_F(InterruptSettingsTest, AStoredLevelOutsideTheListSurvives)
 }
 
 } // namespace
+
+} // namespace interrupt_settings_test

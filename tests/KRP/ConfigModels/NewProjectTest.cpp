@@ -6,6 +6,8 @@
 #include "KRP/Resources/AppResource.h"
 #include "ProjectFixture.h"
 
+namespace new_project_test {
+
 namespace {
 
 class NewProjectTest : public krtest::ProjectTest {
@@ -274,3 +276,5 @@ TEST(NewProjectForm, TheProjectIdIsTheLocalTimeWithTheYearInFull)
 }
 
 } // namespace
+
+} // namespace new_project_test

@@ -23,6 +23,8 @@
 #include "Settings.h"
 #include "SettingsKey.h"
 
+namespace option_settings_test {
+
 namespace {
 
 using krtest::kSettingsKey;
@@ -289,3 +291,5 @@ TEST_F(OptionSettingsTest, TheWindowAppliesCancelsAndRefusesThroughItsModel)
 }
 
 } // namespace
+
+} // namespace option_settings_test

@@ -4,6 +4,8 @@
 #include "KRP/PaneModels/ProgramViewTree.h"
 #include "ProjectHost.h"
 
+namespace program_list_test {
+
 namespace {
 
 class ProgramListTest : public krtest::ProjectHostTest {
@@ -354,3 +356,5 @@ TEST_F(ProgramListTest, AnEmptyListEmptiesTheProjectsPrograms)
 }
 
 } // namespace
+
+} // namespace program_list_test

@@ -5,6 +5,8 @@
 #include "KRP/PaneModels/ProgramViewTree.h"
 #include "ProjectHost.h"
 
+namespace task_edit_test {
+
 namespace {
 
 using Pages = std::function<void(CTaskPages&)>;
@@ -229,3 +231,5 @@ TEST_F(TaskEditTest, AModifiedProgramShowsItsStoredValuesAndAnInterruptOutsideTh
 }
 
 } // namespace
+
+} // namespace task_edit_test

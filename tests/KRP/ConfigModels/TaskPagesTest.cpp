@@ -9,6 +9,8 @@
 #include "KRP/ConfigModels/TaskPages.h"
 #include "ScriptedMessageBox.h"
 
+namespace task_pages_test {
+
 namespace {
 
 // A model with eight high-speed inputs and sixteen inputs and outputs
@@ -265,3 +267,5 @@ TEST_F(TaskPagesTest, TheListsOfferTheModelsInputsAndTheirInterrupts)
 }
 
 } // namespace
+
+} // namespace task_pages_test

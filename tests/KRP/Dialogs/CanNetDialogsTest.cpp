@@ -21,6 +21,8 @@
 #include "qt/QtTreeCtrl.h"
 #include "Screenshot.h"
 
+namespace can_net_dialogs_test {
+
 namespace {
 
 CString T(UINT id) { return LoadResString(id); }
@@ -254,3 +256,5 @@ TEST_F(CanNetDialogsTest, TheInterpolationItemsAreOnlyShown)
 }
 
 } // namespace
+
+} // namespace can_net_dialogs_test

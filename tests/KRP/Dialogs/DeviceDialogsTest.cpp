@@ -22,6 +22,8 @@
 #include "qt/QtModal.h"
 #include "Screenshot.h"
 
+namespace device_dialogs_test {
+
 namespace {
 
 using krtest::Press;
@@ -237,3 +239,5 @@ TEST_F(DeviceDialogsTest, InitialValuesFromTheParameterTree)
 }
 
 } // namespace
+
+} // namespace device_dialogs_test

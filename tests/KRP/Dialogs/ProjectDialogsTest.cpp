@@ -19,6 +19,8 @@
 #include "qt/QtTreeCtrl.h"
 #include "Screenshot.h"
 
+namespace project_dialogs_test {
+
 namespace {
 
 // The dialogs' windows hand what the user typed to their logic and close
@@ -187,3 +189,5 @@ TEST_F(ProjectDialogsTest, ThePasswordWindowLetsOnlyTheRightPasswordThrough)
 }
 
 } // namespace
+
+} // namespace project_dialogs_test

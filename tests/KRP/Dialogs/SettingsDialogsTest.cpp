@@ -22,6 +22,8 @@
 #include "qt/QtCellGrid.h"
 #include "qt/QtModal.h"
 
+namespace settings_dialogs_test {
+
 namespace {
 
 using krtest::Press;
@@ -245,3 +247,5 @@ TEST_F(SettingsDialogsTest, ScanTimeAndDeviceRangesFromTheProgramsView)
 }
 
 } // namespace
+
+} // namespace settings_dialogs_test

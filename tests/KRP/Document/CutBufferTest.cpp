@@ -3,6 +3,8 @@
 #include "Interface/CutBuffer.h"
 #include "KREditor/Model/ContactMemZone.h"
 
+namespace cut_buffer_test {
+
 namespace {
 
 int g_deleted = 0;
@@ -55,3 +57,5 @@ TEST(CutBuffer, EmptyingDeletesWhatItHoldsAndKeepsTheBlockHeader)
 }
 
 } // namespace
+
+} // namespace cut_buffer_test

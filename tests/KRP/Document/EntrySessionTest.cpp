@@ -6,6 +6,8 @@
 #include "FileSystem.h"
 #include "KREditor/Edit/InstructionEntry.h"
 
+namespace entry_session_test {
+
 namespace {
 
 using krtest::Grid;
@@ -98,3 +100,5 @@ TEST_F(EntrySession, ATypedProgramConvertsSavesAndOpensAgain)
 }
 
 } // namespace
+
+} // namespace entry_session_test

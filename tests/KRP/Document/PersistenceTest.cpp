@@ -10,6 +10,8 @@
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Resources/AppResource.h"
 
+namespace persistence_test {
+
 namespace {
 
 using krtest::Grid;
@@ -408,3 +410,5 @@ TEST_F(PersistenceTest, ResettingTheProjectClosesThePrograms)
 }
 
 } // namespace
+
+} // namespace persistence_test

@@ -1,6 +1,8 @@
 #include "DocumentFixture.h"
 #include "KRP/Resources/AppResource.h"
 
+namespace program_document_test {
+
 namespace {
 
 using krtest::TestView;
@@ -152,3 +154,5 @@ TEST_F(ProgramDocumentTest, CloseOnlyHidesTheActiveWindow)
 }
 
 } // namespace
+
+} // namespace program_document_test

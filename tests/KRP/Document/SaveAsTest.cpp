@@ -6,6 +6,8 @@
 #include "KRP/Resources/AppResource.h"
 #include "ScriptedDialogs.h"
 
+namespace save_as_test {
+
 namespace {
 
 using krtest::ReadFileBytes;
@@ -168,3 +170,5 @@ TEST_F(SaveAsTest, TheSameFileSavesAndMonitoringStopsIt)
 }
 
 } // namespace
+
+} // namespace save_as_test

@@ -5,6 +5,8 @@
 #include "KREditor/Edit/UndoScope.h"
 #include "KRP/Project/ProjectContainer.h"
 
+namespace undo_record_test {
+
 namespace {
 
 using krtest::Grid;
@@ -278,3 +280,5 @@ TEST_F(UndoRecordTest, AConversionThatChangesNothingLeavesTheHistoryAlone)
 }
 
 } // namespace
+
+} // namespace undo_record_test

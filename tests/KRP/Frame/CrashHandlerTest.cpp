@@ -7,6 +7,8 @@
 #include "KRP/Frame/CrashHandler.h"
 #include "TempDir.h"
 
+namespace crash_handler_test {
+
 namespace {
 
 using namespace kr::crash;
@@ -98,3 +100,5 @@ TEST(CrashHandlerDeathTest, FailedBackupReportsItsErrorCode)
 }
 
 } // namespace
+
+} // namespace crash_handler_test

@@ -49,6 +49,8 @@
 #include "ScopedModalRunner.h"
 #include "Screenshot.h"
 
+namespace first_session_test {
+
 namespace {
 
 using krtest::ScriptedApp;
@@ -543,3 +545,5 @@ TEST_F(MainWindowSession, AProgramPrintsAndPreviewsWithoutAPrinter)
 }
 
 } // namespace
+
+} // namespace first_session_test

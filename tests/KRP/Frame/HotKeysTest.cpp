@@ -16,6 +16,8 @@
 #include "KRP/Resources/AppResource.h"
 #include "KRP/View/LadderView.h"
 
+namespace hot_keys_test {
+
 namespace {
 
 using Op = KeyOperation;
@@ -401,3 +403,5 @@ TEST(HotKeyList, KeyTextsAreTheListsOwn)
 }
 
 } // namespace
+
+} // namespace hot_keys_test

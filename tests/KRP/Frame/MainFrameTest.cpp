@@ -26,6 +26,8 @@
 #include "SettingsKey.h"
 #include "TempDir.h"
 
+namespace main_frame_test {
+
 namespace {
 
 using krtest::kSettingsKey;
@@ -464,3 +466,5 @@ TEST_F(MainFrameTest, CommandsGoToTheViewThenTheFrameThenTheApplication)
 }
 
 } // namespace
+
+} // namespace main_frame_test

@@ -16,6 +16,8 @@
 #include "qt/QtPlatform.h"
 #include "UserLocale.h"
 
+namespace output_wnd_test {
+
 namespace {
 
 class OutputWndTest : public ::testing::Test {
@@ -171,3 +173,5 @@ TEST_F(OutputWndTest, ListCommandsFollowSelectionAndKind)
 }
 
 } // namespace
+
+} // namespace output_wnd_test

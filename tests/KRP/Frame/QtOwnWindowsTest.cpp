@@ -37,6 +37,8 @@
 #include "Screenshot.h"
 #include "WhenShown.h"
 
+namespace qt_own_windows_test {
+
 namespace {
 
 // Whether a text of a window is written in Chinese: nothing of it in Latin
@@ -246,3 +248,5 @@ TEST_F(QtOwnWindows, TheProgramsIconIsOnItsWindowsAndTheOutputPaneDatesInChinese
 }
 
 } // namespace
+
+} // namespace qt_own_windows_test

@@ -6,6 +6,8 @@
 #include "KRP/Frame/RibbonBar.h"
 #include "KRP/Resources/AppResource.h"
 
+namespace ribbon_bar_test {
+
 namespace {
 
 TEST(RibbonBar, EveryCommandAppearsOnceWithALabel)
@@ -51,3 +53,5 @@ TEST(RibbonBar, ButtonsCarryTheirIdsAndShowTheUpdatedState)
 }
 
 } // namespace
+
+} // namespace ribbon_bar_test

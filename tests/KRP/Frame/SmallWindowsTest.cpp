@@ -6,6 +6,8 @@
 #include "KRP/Frame/SplushWindow.h"
 #include "Screenshot.h"
 
+namespace small_windows_test {
+
 namespace {
 
 TEST(HotkeysWnd, ListsTheWholeTableWithItsHeaders)
@@ -47,3 +49,5 @@ TEST(SplushWindow, SitsTopLeftWithThePictureSize)
 }
 
 } // namespace
+
+} // namespace small_windows_test

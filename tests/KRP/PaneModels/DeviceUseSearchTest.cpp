@@ -5,6 +5,8 @@
 #include "LadderText.h"
 #include "ProjectFixture.h"
 
+namespace device_use_search_test {
+
 namespace {
 
 using Kind = CDeviceUseSearch::Kind;
@@ -198,3 +200,5 @@ TEST_F(DeviceUseSearchTest, TheCrossReferenceListsEachUseAndJumpsToIt)
 }
 
 } // namespace
+
+} // namespace device_use_search_test

@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+namespace parameter_view_tree_test {
+
 namespace {
 
 CString T(UINT id) { return LoadResString(id); }
@@ -225,3 +227,5 @@ TEST_F(ParameterTreeTest, ListMenusFollowTheNodeClicked)
 }
 
 } // namespace
+
+} // namespace parameter_view_tree_test

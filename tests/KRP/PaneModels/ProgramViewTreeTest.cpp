@@ -8,6 +8,8 @@
 #include "KRP/PaneModels/PaneResource.h"
 #include "ProjectFixture.h"
 
+namespace program_view_tree_test {
+
 namespace {
 
 std::vector<std::string> Children(CTreeCtrl& tree, HTREEITEM parent)
@@ -192,3 +194,5 @@ TEST_F(ProgramTreeTest, OpeningAProjectFillsTheTreeByTask)
 }
 
 } // namespace
+
+} // namespace program_view_tree_test

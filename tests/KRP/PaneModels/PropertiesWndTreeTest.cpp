@@ -6,6 +6,8 @@
 #include "KRP/PaneModels/PaneResource.h"
 #include "ProjectFixture.h"
 
+namespace properties_wnd_tree_test {
+
 namespace {
 
 TEST(PropertiesWndTree, TheHelpNameIsTheTextInsideTheFirstBrackets)
@@ -108,3 +110,5 @@ TEST_F(PaletteTest, AClickShowsHelpAndADoubleClickEntersAtTheActiveView)
 }
 
 } // namespace
+
+} // namespace properties_wnd_tree_test

@@ -9,6 +9,8 @@
 #include "qt/QtCellGrid.h"
 #include "Screenshot.h"
 
+namespace device_search_pane_test {
+
 namespace {
 
 // The two device panes as the main window has them: hidden at first,
@@ -90,3 +92,5 @@ TEST_F(DeviceSearchPaneTest, TheViewMenuShowsThePanesAndEnterSearches)
 }
 
 } // namespace
+
+} // namespace device_search_pane_test

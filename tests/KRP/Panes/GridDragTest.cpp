@@ -9,6 +9,8 @@
 #include "KRP/Panes/MonitorGridWnd.h"
 #include "QtTestApp.h"
 
+namespace grid_drag_test {
+
 namespace {
 
 using Node = CBaseGridCtrl::CTreeItem;
@@ -134,3 +136,5 @@ TEST_F(GridDrag, ASignBoxClickStartsNoDrag)
 }
 
 } // namespace
+
+} // namespace grid_drag_test

@@ -22,6 +22,8 @@
 #include "Settings.h"
 #include "View/FakeMonitorEditor.h"
 
+namespace monitor_view_test {
+
 namespace {
 
 void Key(QWidget* to, int key)
@@ -444,3 +446,5 @@ TEST_F(MonitorPaneKeys, TabCommitsWhatWasTypedOnceAndOnlyThen)
 }
 
 } // namespace
+
+} // namespace monitor_view_test

@@ -16,6 +16,8 @@
 #include "ProjectFixture.h"
 #include "Screenshot.h"
 
+namespace pane_tool_bars_test {
+
 namespace {
 
 class PaneToolBarsTest : public krtest::ProjectTest {
@@ -135,3 +137,5 @@ TEST_F(PaneToolBarsTest, TheParameterAndPaletteToolBarsWorkOnTheirTrees)
 }
 
 } // namespace
+
+} // namespace pane_tool_bars_test

@@ -22,6 +22,8 @@
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
 
+namespace plug_in_settings_test {
+
 namespace {
 
 CString T(UINT id) { return LoadResString(id); }
@@ -170,3 +172,5 @@ TEST_F(PlugInSettingsTest, TheParameterTreeOpensTheWindowsAndTheProjectKeepsWhat
 }
 
 } // namespace
+
+} // namespace plug_in_settings_test

@@ -28,6 +28,8 @@
 #include "qt/QtModal.h"
 #include "Screenshot.h"
 
+namespace plugin_windows_test {
+
 namespace {
 
 template <class W> W* Child(QWidget& window, const char* name)
@@ -207,3 +209,5 @@ TEST_F(PluginWindowsTest, TheParameterWindowsCommitIntoTheProjectsRecords)
 }
 
 } // namespace
+
+} // namespace plugin_windows_test

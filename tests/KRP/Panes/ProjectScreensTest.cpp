@@ -13,6 +13,8 @@
 #include "qt/QtTreeCtrl.h"
 #include "Screenshot.h"
 
+namespace project_screens_test {
+
 namespace {
 
 // Pictures of the panes and dialogs as a user sees them, kept under
@@ -64,3 +66,5 @@ TEST_F(ProjectScreensTest, TheProjectDialogs)
 }
 
 } // namespace
+
+} // namespace project_screens_test

@@ -1,6 +1,6 @@
 #include "PartTestSupport.h"
 
-namespace krtest {
+namespace krtest::can_net_part_test {
 namespace {
 
 class CanNetPartTest : public PartTest {
@@ -275,4 +275,4 @@ TEST_F(CanNetPartTest, MissingOrDamagedPartChangesNothing)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::can_net_part_test

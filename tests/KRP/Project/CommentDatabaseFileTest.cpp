@@ -3,6 +3,8 @@
 #include "KRP/Project/ProjectResource.h"
 #include "LzwStreams.h"
 
+namespace comment_database_file_test {
+
 namespace {
 
 using krtest::ContainerTest;
@@ -181,3 +183,5 @@ TEST_F(CommentDatabaseFile, RowCountOfAQuery)
 }
 
 } // namespace
+
+} // namespace comment_database_file_test

@@ -1,7 +1,7 @@
 #include "FileLimit.h"
 #include "PartTestSupport.h"
 
-namespace krtest {
+namespace krtest::device_memory_file_test {
 namespace {
 
 class DeviceMemoryFileTest : public PartTest {
@@ -130,4 +130,4 @@ TEST_F(DeviceMemoryFileTest, ProjectResetFreesTheBlocksAndInitialValues)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::device_memory_file_test

@@ -1,6 +1,6 @@
 #include "PartTestSupport.h"
 
-namespace krtest {
+namespace krtest::modbus_part_test {
 namespace {
 
 class ModbusPartTest : public PartTest { };
@@ -86,4 +86,4 @@ TEST_F(ModbusPartTest, DamagedFileChangesNothing)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::modbus_part_test

@@ -3,7 +3,7 @@
 #include "KREditor/Edit/MotionItems.h"
 #include "PartTestSupport.h"
 
-namespace krtest {
+namespace krtest::motion_items_part_test {
 namespace {
 
 using namespace kr::motion;
@@ -56,4 +56,4 @@ TEST_F(MotionItemsPartTest, ItemsSurviveSaveAndReopen)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::motion_items_part_test

@@ -1,7 +1,7 @@
 #include "KRP/Project/PlcDevCodes.h"
 #include "PartTestSupport.h"
 
-namespace krtest {
+namespace krtest::plc_dev_part_test {
 namespace {
 
 using namespace kr::plcdev;
@@ -354,4 +354,4 @@ TEST_F(PlcDevPartTest, DamagedFileChangesNothing)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::plc_dev_part_test

@@ -2,7 +2,7 @@
 #include "KREditor/Xml/XmlReader.h"
 #include "PartTestSupport.h"
 
-namespace krtest {
+namespace krtest::plc_type_sections_test {
 namespace {
 
 // Runs each section child of a data version through its reader, as the
@@ -106,4 +106,4 @@ TEST(GetExePath, IsTheProgramFolderWithItsSeparator)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::plc_type_sections_test

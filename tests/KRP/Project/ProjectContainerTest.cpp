@@ -14,6 +14,8 @@
 
 #include <minizip/zip.h>
 
+namespace project_container_test {
+
 namespace {
 
 using krtest::ContainerTest;
@@ -871,3 +873,5 @@ TEST_F(ContainerTest, ASaveDoesNotReplaceAWriteProtectedArchive)
     EXPECT_EQ(0600u, st.st_mode & 07777);
     EXPECT_NE(archive, ReadFileBytes(Archive()));
 }
+
+} // namespace project_container_test

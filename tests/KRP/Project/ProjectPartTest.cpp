@@ -1,6 +1,6 @@
 #include "PartTestSupport.h"
 
-namespace krtest {
+namespace krtest::project_part_test {
 namespace {
 
 class ProjectPartTest : public PartTest {
@@ -169,4 +169,4 @@ TEST_F(ProjectPartTest, DamagedLegacyProjectChangesNothing)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::project_part_test

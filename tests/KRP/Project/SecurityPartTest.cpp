@@ -2,7 +2,7 @@
 #include "KREditor/Online/DownloadPackage.h"
 #include "PartTestSupport.h"
 
-namespace krtest {
+namespace krtest::security_part_test {
 namespace {
 
 class SecurityPartTest : public PartTest {
@@ -116,4 +116,4 @@ TEST_F(SecurityPartTest, MissingOrDamagedRecordReadsAsNoDigest)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::security_part_test

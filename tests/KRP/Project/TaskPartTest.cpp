@@ -1,6 +1,6 @@
 #include "PartTestSupport.h"
 
-namespace krtest {
+namespace krtest::task_part_test {
 namespace {
 
 class TaskPartTest : public PartTest {
@@ -121,4 +121,4 @@ TEST_F(TaskPartTest, DamagedFileChangesNothing)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::task_part_test

@@ -9,6 +9,8 @@
 #include "ScriptedMessageBox.h"
 #include "TempDir.h"
 
+namespace vari_files_test {
+
 namespace {
 
 constexpr const char* kHead = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
@@ -143,3 +145,5 @@ TEST_F(VariFiles, TitlesThatLeaveTheFolderAreNotWritten)
 }
 
 } // namespace
+
+} // namespace vari_files_test

@@ -2,7 +2,7 @@
 #include "Interface/DeviceCapacity.h"
 #include "PartTestSupport.h"
 
-namespace krtest {
+namespace krtest::vari_mem_part_test {
 namespace {
 
 std::string OmNumTag(int kind) { return std::string("OmNum") + kr::devcap::kKinds[kind].name; }
@@ -274,4 +274,4 @@ TEST_F(VariMemPartTest, DamagedFileChangesNothing)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::vari_mem_part_test

@@ -1,6 +1,6 @@
 #include "PartTestSupport.h"
 
-namespace krtest {
+namespace krtest::version_record_test {
 namespace {
 
 class VersionRecordTest : public PartTest {
@@ -88,4 +88,4 @@ TEST_F(VersionRecordTest, DamagedRecordChangesNothing)
 }
 
 } // namespace
-} // namespace krtest
+} // namespace krtest::version_record_test

@@ -7,6 +7,8 @@
 #include "KRP/Project/WorkFolderLock.h"
 #include "TempDir.h"
 
+namespace work_folder_lock_test {
+
 namespace {
 
 TEST(WorkFolderLock, OneHolderAtATimeAndALeftoverIsFree)
@@ -56,3 +58,5 @@ TEST(WorkFolderLock, AnotherProcessHoldsItUntilItEnds)
 }
 
 } // namespace
+
+} // namespace work_folder_lock_test

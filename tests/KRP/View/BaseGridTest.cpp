@@ -7,6 +7,8 @@
 #include "KRP/View/BaseGridCtrl.h"
 #include "RecordingDC.h"
 
+namespace base_grid_test {
+
 namespace {
 
 using Node = CBaseGridCtrl::CTreeItem;
@@ -527,3 +529,5 @@ TEST(GridDrawing, RowCellsAlignedUnlessShortened)
 }
 
 } // namespace
+
+} // namespace base_grid_test

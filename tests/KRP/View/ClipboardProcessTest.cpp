@@ -19,6 +19,8 @@
 #include "Settings.h"
 #include "ViewFixture.h"
 
+namespace clipboard_process_test {
+
 namespace {
 
 constexpr const char* kRole = "KR_CLIPBOARD_ROLE";
@@ -88,3 +90,5 @@ TEST_F(ClipboardProcessTest, AnotherRunningProgramPastesTheCopiedCells)
 }
 
 } // namespace
+
+} // namespace clipboard_process_test

@@ -2,6 +2,8 @@
 // resolution, its cell sizes, and the statement at its top kept there.
 #include "ViewFixture.h"
 
+namespace display_settings_test {
+
 namespace {
 
 using krtest::ViewTest;
@@ -49,3 +51,5 @@ TEST_F(ViewTest, NewDisplaySettingsKeepTheTopStatementAndSizeTheFontForTheScreen
 }
 
 } // namespace
+
+} // namespace display_settings_test

@@ -12,6 +12,8 @@
 #include "KRP/Resources/AppResource.h"
 #include "ViewFixture.h"
 
+namespace edit_commands_test {
+
 namespace {
 
 using krtest::BlockText;
@@ -598,3 +600,5 @@ TEST_F(EditCommandsTest, ARefusedJumpStaysUnconvertedAfterARowIsInserted)
 }
 
 } // namespace
+
+} // namespace edit_commands_test

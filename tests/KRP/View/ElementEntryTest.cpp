@@ -3,6 +3,8 @@
 // line never lands inside a compare contact or a box.
 #include "UndoFixture.h"
 
+namespace element_entry_test {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -64,3 +66,5 @@ TEST_F(ElementEntryTest, AParallelCompareStaysWhole)
 }
 
 } // namespace
+
+} // namespace element_entry_test

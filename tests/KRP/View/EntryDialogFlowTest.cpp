@@ -21,6 +21,8 @@
 #include "Resources.h"
 #include "ViewFixture.h"
 
+namespace entry_dialog_flow_test {
+
 namespace {
 
 using krtest::BlockText;
@@ -255,3 +257,5 @@ TEST_F(EntryDialogFlow, ADigitOnAProtectedProgramAndShiftNOpenTheSearch)
 }
 
 } // namespace
+
+} // namespace entry_dialog_flow_test

@@ -10,6 +10,8 @@
 #include "Registry.h"
 #include "ViewFixture.h"
 
+namespace keyboard_test {
+
 namespace {
 
 class RecordingEntry : public krtest::CCancelledUi {
@@ -188,3 +190,5 @@ TEST(LadderViewKeys, QtKeysBecomeTheViewsKeyCodes)
 }
 
 } // namespace
+
+} // namespace keyboard_test

@@ -5,6 +5,8 @@
 #include "KRP/Document/MainDoc.h"
 #include "ViewFixture.h"
 
+namespace ladder_search_test {
+
 namespace {
 
 using krtest::NotingView;
@@ -489,3 +491,5 @@ TEST_F(InstructionSearchTest, TheHitIsTheInstructionsElement)
 }
 
 } // namespace
+
+} // namespace ladder_search_test

@@ -3,6 +3,8 @@
 // Shift-click makes.
 #include "ViewFixture.h"
 
+namespace ladder_view_geometry_test {
+
 namespace {
 
 using krtest::ViewTest;
@@ -229,3 +231,5 @@ TEST_F(ViewTest, ClicksBelowTheProgramInTheBandOrWhileMonitoringStartNoDrag)
 }
 
 } // namespace
+
+} // namespace ladder_view_geometry_test

@@ -9,6 +9,8 @@
 #include "UiThread.h"
 #include "ViewFixture.h"
 
+namespace ladder_view_paint_test {
+
 namespace {
 
 using krtest::RecordingDC;
@@ -382,3 +384,5 @@ TEST_F(ViewTest, DeletingAStatementGivesBackEveryCalculationNumberInIt)
 }
 
 } // namespace
+
+} // namespace ladder_view_paint_test

@@ -27,6 +27,8 @@
 #include "Resources.h"
 #include "ViewFixture.h"
 
+namespace list_dialog_flow_test {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -350,3 +352,5 @@ TEST_F(ListDialogFlow, TheBatchMonitorChoosesItsDeviceAndJumps)
 }
 
 } // namespace
+
+} // namespace list_dialog_flow_test

@@ -10,6 +10,8 @@
 #include "ScriptedMessageBox.h"
 #include "View/FakeMonitorEditor.h"
 
+namespace monitor_grid_test {
+
 namespace {
 
 using krtest::FakeEditor;
@@ -349,3 +351,5 @@ TEST_F(MonitorGrid, TheLoaderInsertsExistingEntriesByPosition)
 }
 
 } // namespace
+
+} // namespace monitor_grid_test

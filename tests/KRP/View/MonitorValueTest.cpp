@@ -3,6 +3,8 @@
 #include "KRP/View/MonitorResource.h"
 #include "KRP/View/MonitorValue.h"
 
+namespace monitor_value_test {
+
 namespace {
 
 enum : UINT {
@@ -191,3 +193,5 @@ TEST(MonitorValue, TextsAreOneSourceAndSurviveUpperCasing)
 }
 
 } // namespace
+
+} // namespace monitor_value_test

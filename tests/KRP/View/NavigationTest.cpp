@@ -5,6 +5,8 @@
 #include "RecordingDC.h"
 #include "ViewFixture.h"
 
+namespace navigation_test {
+
 namespace {
 
 using krtest::ViewTest;
@@ -191,3 +193,5 @@ TEST_F(NavigationTest, AJumpPutsTheCursorOnTheStepsElement)
 }
 
 } // namespace
+
+} // namespace navigation_test

@@ -37,6 +37,8 @@
 #include "Screenshot.h"
 #include "ScriptedMessageBox.h"
 
+namespace program_window_test {
+
 namespace {
 
 // Lets the windows lay themselves out and, on a real screen, appear.
@@ -281,3 +283,5 @@ TEST_F(ProgramWindowTest, AViewPrintsItsPagesToAPdfFile)
 }
 
 } // namespace
+
+} // namespace program_window_test

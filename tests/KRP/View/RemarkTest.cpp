@@ -6,6 +6,8 @@
 #include "KREditor/Edit/RemarkEdit.h"
 #include "UndoFixture.h"
 
+namespace remark_test {
+
 namespace {
 
 BOOL g_accept = TRUE;
@@ -202,3 +204,5 @@ TEST_F(RemarkTest, TheKeyAndTheRemarkBoxOpenItButNotWhileMonitored)
 }
 
 } // namespace
+
+} // namespace remark_test

@@ -12,6 +12,8 @@
 #include "KREditor/Edit/ReplaceModels.h"
 #include "UndoFixture.h"
 
+namespace replace_test {
+
 namespace {
 
 using namespace kr::replace;
@@ -712,3 +714,5 @@ TEST_F(ReplaceTest, TheCommandsOpenTheirDialogsOnAnEditableProgram)
 }
 
 } // namespace
+
+} // namespace replace_test

@@ -32,6 +32,8 @@
 #include "Screenshot.h"
 #include "ScriptedMessageBox.h"
 
+namespace replace_window_test {
+
 namespace {
 
 // The picture of the frame with windows drawn over it where they stand.
@@ -221,3 +223,5 @@ TEST_F(ReplaceWindowTest, TheRibbonOpensTheReplaceDialogsOverTheProgram)
 }
 
 } // namespace
+
+} // namespace replace_window_test

@@ -35,6 +35,8 @@
 #include "Screenshot.h"
 #include "ScriptedMessageBox.h"
 
+namespace search_window_test {
+
 namespace {
 
 // The editor's dialogs by their names: the classes stay inside the library.
@@ -383,3 +385,5 @@ TEST_F(SearchWindowTest, EverySearchThatFindsKeepsItsWindowOffTheHit)
 }
 
 } // namespace
+
+} // namespace search_window_test

@@ -15,6 +15,8 @@
 #include "KRP/Resources/AppResource.h"
 #include "UndoFixture.h"
 
+namespace undo_property_test {
+
 namespace {
 
 using krtest::ProgramState;
@@ -385,3 +387,5 @@ TEST_F(UndoProperty, SequencesOnceFoundFailingAreUndoneExactly)
 }
 
 } // namespace
+
+} // namespace undo_property_test

@@ -4,6 +4,8 @@
 
 #include "UndoFixture.h"
 
+namespace undo_test {
+
 namespace {
 
 using krtest::ProgramState;
@@ -196,3 +198,5 @@ TEST_F(UndoTest, TheHistoryHoldsTenEdits)
 }
 
 } // namespace
+
+} // namespace undo_test

@@ -23,6 +23,8 @@
 #include "qt/QtGbkInput.h"
 #include "Screenshot.h"
 
+namespace variable_view_test {
+
 namespace {
 
 using krtest::MakeRow;
@@ -705,3 +707,5 @@ TEST_F(VariableViewTest, CellsRefuseWhatGbkCannotHold)
 }
 
 } // namespace
+
+} // namespace variable_view_test

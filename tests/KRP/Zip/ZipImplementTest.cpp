@@ -20,6 +20,8 @@
 #include "KRP/Zip/ZipImplement.h"
 #include "TempDir.h"
 
+namespace zip_implement_test {
+
 namespace fs = std::filesystem;
 using krtest::ReadFileBytes;
 using krtest::TempDir;
@@ -669,3 +671,5 @@ TEST_F(ZipTest, ASameSizeRewriteUnderAnUnchangedRecordStillReachesTheArchive)
 }
 
 } // namespace
+
+} // namespace zip_implement_test

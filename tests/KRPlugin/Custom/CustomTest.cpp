@@ -8,6 +8,8 @@
 #include "PluginDeviceTable.h"
 #include "Resources.h"
 
+namespace custom_test {
+
 namespace {
 
 TEST(PluginCore, InitLibraryCopiesTheBlockAndUsesTheHostsRows)
@@ -120,3 +122,5 @@ TEST(PluginCore, MessagesAndResources)
 }
 
 } // namespace
+
+} // namespace custom_test

@@ -22,6 +22,8 @@
 #include "ScriptedMessageBox.h"
 #include "TempDir.h"
 
+namespace comment_all_edit_dlg_test {
+
 namespace {
 
 class CommentAllEditDlgTest : public krtest::BoundEditor {
@@ -174,3 +176,5 @@ TEST_F(CommentAllEditDlgTest, EnterWritesOnlyOnTheOkButton)
     EXPECT_EQ((std::vector<std::string>{"X0=motor"}), Rows());
     EXPECT_EQ(1, doc.modified);
 }
+
+} // namespace comment_all_edit_dlg_test

@@ -15,6 +15,8 @@
 #include "Screenshot.h"
 #include "ScriptedMessageBox.h"
 
+namespace io_module_wnd_test {
+
 namespace {
 
 class FlagDoc : public krtest::TestDoc {
@@ -146,3 +148,5 @@ TEST_F(IoModuleWndTest, CancelAndTheCloseBoxStoreNothing)
 }
 
 } // namespace
+
+} // namespace io_module_wnd_test

@@ -27,6 +27,8 @@
 #include "qt/QtCellGrid.h"
 #include "QtTestApp.h"
 
+namespace settings_windows_test {
+
 namespace {
 
 using namespace kr::settings;
@@ -243,3 +245,5 @@ TEST_F(SettingsWindowsTest, ARefusedSerialOkPutsTheFocusOnTheField)
 }
 
 } // namespace
+
+} // namespace settings_windows_test

@@ -14,6 +14,8 @@
 #include "Screenshot.h"
 #include "ScriptedMessageBox.h"
 
+namespace upload_dialog_func_test {
+
 namespace {
 
 class UploadDialogFuncTest : public ::testing::Test {
@@ -151,3 +153,5 @@ TEST_F(UploadDialogFuncTest, NamesAndCommentsRefuseWhatGbkCannotHold)
 }
 
 } // namespace
+
+} // namespace upload_dialog_func_test

@@ -6,6 +6,8 @@
 #include "KRPlugin/Instructions/Instruction.h"
 #include "PluginDeviceTable.h"
 
+namespace instructions_instruction_check_test {
+
 namespace {
 
 std::vector<CString> Split(const char* line, int* result = nullptr)
@@ -188,3 +190,5 @@ TEST_F(DefaultTableTest, CanonicalFormRewritesTheBufferInPlace)
 }
 
 } // namespace
+
+} // namespace instructions_instruction_check_test

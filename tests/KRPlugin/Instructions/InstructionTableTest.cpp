@@ -8,6 +8,8 @@
 #include "KRPlugin/Instructions/Instruction.h"
 #include "KRPlugin/KRPluginApi.h"
 
+namespace instruction_table_test {
+
 namespace {
 
 std::vector<const tagINSTRUCTION_TABLE*> Rows()
@@ -203,3 +205,5 @@ TEST(InstructionTable, NoRowHasAStringOperand)
 }
 
 } // namespace
+
+} // namespace instruction_table_test

@@ -3,6 +3,8 @@
 #include "KRPlugin/Instructions/Instruction.h"
 #include "PluginDeviceTable.h"
 
+namespace operand_encoding_test {
+
 namespace {
 
 // Instruction codes of the rows the cases decode against.
@@ -206,3 +208,5 @@ TEST_F(DefaultTableTest, DebugAddressesOfOperands)
 }
 
 } // namespace
+
+} // namespace operand_encoding_test

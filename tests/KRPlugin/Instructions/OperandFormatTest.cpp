@@ -3,6 +3,8 @@
 #include "KRPlugin/Instructions/Instruction.h"
 #include "PluginDeviceTable.h"
 
+namespace operand_format_test {
+
 namespace {
 
 CString Canonical(const char* text)
@@ -186,3 +188,5 @@ TEST_F(DefaultTableTest, TimerAndCounterAreaQuestions)
 }
 
 } // namespace
+
+} // namespace operand_format_test

@@ -8,6 +8,8 @@
 #include "KRPlugin/Instructions/Instruction.h"
 #include "PluginDeviceTable.h"
 
+namespace operand_parse_test {
+
 namespace {
 
 // One operand text and what the parse must give; fields left empty are not
@@ -368,3 +370,5 @@ TEST(OperandHelpers, FloatCheckAndHexText)
 }
 
 } // namespace
+
+} // namespace operand_parse_test

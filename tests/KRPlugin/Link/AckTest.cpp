@@ -4,6 +4,8 @@
 #include "KREditor/LinkMessage/DocAccess.h"
 #include "LinkFixture.h"
 
+namespace ack_test {
+
 using namespace linktest;
 
 namespace {
@@ -70,3 +72,5 @@ TEST_F(AckTest, NoReplyWithinTheTriesIsATimeOut)
 }
 
 } // namespace
+
+} // namespace ack_test

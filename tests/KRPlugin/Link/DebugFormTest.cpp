@@ -4,6 +4,8 @@
 #include "../PluginDeviceTable.h"
 #include "KRPlugin/Link/DebugTable.h"
 
+namespace debug_form_test {
+
 namespace {
 
 class DebugForm : public DefaultTableTest {
@@ -122,3 +124,5 @@ TEST_F(DebugForm, ShowableConditionsNeedADeviceOfTheTable)
 }
 
 } // namespace
+
+} // namespace debug_form_test

@@ -6,6 +6,8 @@
 #include "KRPlugin/Link/LinkMessages.h"
 #include "LinkFixture.h"
 
+namespace debug_table_test {
+
 using namespace linktest;
 
 namespace {
@@ -131,3 +133,5 @@ TEST_F(DebugReplies, StepsBeyondSixteenAreLeftAndAMissingFieldChangesNothing)
 }
 
 } // namespace
+
+} // namespace debug_table_test

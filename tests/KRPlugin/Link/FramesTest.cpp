@@ -4,6 +4,8 @@
 #include "LinkFixture.h"
 #include "Ports.h"
 
+namespace frames_test {
+
 using namespace linktest;
 
 namespace {
@@ -214,3 +216,5 @@ TEST_F(WordFrameTest, WithoutAnOpenPortNothingIsSent)
 }
 
 } // namespace
+
+} // namespace frames_test

@@ -4,6 +4,8 @@
 
 #include "Library.h"
 
+namespace link_exports_test {
+
 TEST(LinkExports, FoundByNameInThePlugInFile)
 {
     CString path = CString(KR_BIN_DIR) + "/KRPlugin.krp";
@@ -57,3 +59,5 @@ TEST(LinkExports, FoundByNameInThePlugInFile)
         EXPECT_EQ(GetProcAddress(module, name), nullptr) << name;
     FreeLibrary(module);
 }
+
+} // namespace link_exports_test

@@ -2,6 +2,8 @@
 // serial port.
 #include "LinkFixture.h"
 
+namespace link_settings_test {
+
 using namespace linktest;
 
 namespace {
@@ -207,3 +209,5 @@ TEST(UsbIds, OutputReportLengthComesFromTheDescriptor)
 }
 
 } // namespace
+
+} // namespace link_settings_test

@@ -6,6 +6,8 @@
 #include "KRPlugin/Link/Requests.h"
 #include "LinkFixture.h"
 
+namespace reply_limits_test {
+
 using namespace linktest;
 
 namespace {
@@ -106,3 +108,5 @@ TEST_F(ReplyLimits, AcceptedRepliesWithoutTheirFieldAreFailures)
 }
 
 } // namespace
+
+} // namespace reply_limits_test

@@ -4,6 +4,8 @@
 #include "FakeClock.h"
 #include "LinkFixture.h"
 
+namespace transport_usb_test {
+
 using namespace linktest;
 using namespace std::string_literals;
 
@@ -243,3 +245,5 @@ TEST_F(UsbTest, FrameLargerThanTheStagingBufferIsRefused)
 }
 
 } // namespace
+
+} // namespace transport_usb_test

@@ -6,6 +6,8 @@
 #include "KRPlugin/Link/Transfers.h"
 #include "LinkFixture.h"
 
+namespace upload_replies_test {
+
 using namespace linktest;
 
 namespace {
@@ -108,3 +110,5 @@ TEST(SplitCString, NamesAreTrimmedAndEmptyFieldsSkipped)
 }
 
 } // namespace
+
+} // namespace upload_replies_test

@@ -5,6 +5,8 @@
 #include "KRPlugin/Link/WordFrames.h"
 #include "LinkFixture.h"
 
+namespace word_frame_requests_test {
+
 using namespace linktest;
 
 namespace {
@@ -211,3 +213,5 @@ TEST(FuncNames, TheBlockHoldsSixteenSlotsOfFifteenBytes)
 }
 
 } // namespace
+
+} // namespace word_frame_requests_test

@@ -7,6 +7,8 @@
 #include "KRPlugin/Parameter/ParamOmRange.h"
 #include "PluginHostFakes.h"
 
+namespace param_om_range_test {
+
 namespace {
 
 using krtest::ProjectParamsFake;
@@ -319,3 +321,5 @@ TEST_F(ParamOmRangeTest, TheDialogTakesWhatTheRulesTake)
 }
 
 } // namespace
+
+} // namespace param_om_range_test

@@ -11,6 +11,8 @@
 #include "Settings.h"
 #include "TempDir.h"
 
+namespace parameter_test {
+
 namespace {
 
 using krtest::ByteBuilder;
@@ -290,3 +292,5 @@ TEST(ParameterExports, PlainNamesExceptTheImport)
 }
 
 } // namespace
+
+} // namespace parameter_test

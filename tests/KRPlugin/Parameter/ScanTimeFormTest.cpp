@@ -12,6 +12,8 @@
 #include "QtTestApp.h"
 #include "ScriptedMessageBox.h"
 
+namespace scan_time_form_test {
+
 namespace {
 
 TEST(ScanTimeForm, TimesAreShownToTheMicrosecond)
@@ -138,3 +140,5 @@ TEST(ParameterDialog, NeedsAViewWithAnEditorObject)
 }
 
 } // namespace
+
+} // namespace scan_time_form_test

@@ -12,6 +12,8 @@
 #include "QtTestApp.h"
 #include "ScriptedMessageBox.h"
 
+namespace set_param_om_range_dlg_test {
+
 namespace {
 
 TEST(SetParamOmRangeDlg, BoxesSlidersAndTotalsStayInStep)
@@ -91,3 +93,5 @@ TEST(SetParamOmRangeDlg, OpensOnlyForAViewWithAnEditorObject)
 }
 
 } // namespace
+
+} // namespace set_param_om_range_dlg_test

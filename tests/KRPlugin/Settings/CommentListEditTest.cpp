@@ -12,6 +12,8 @@
 #include "ScriptedMessageBox.h"
 #include "TempDir.h"
 
+namespace comment_list_edit_test {
+
 namespace {
 
 class CommentListTest : public krtest::BoundEditor {
@@ -263,3 +265,5 @@ TEST_F(CommentListTest, AFailedWriteKeepsTheEditsForAnotherTry)
 }
 
 } // namespace
+
+} // namespace comment_list_edit_test

@@ -16,6 +16,8 @@
 #include "Registry.h"
 #include "Settings.h"
 
+namespace ethernet_settings_test {
+
 namespace {
 
 using namespace kr::settings;
@@ -321,3 +323,5 @@ TEST_F(EthernetSettingsTest, AGatewayOutsideTheSubnetIsAskedAboutLastAndNoGatewa
 }
 
 } // namespace
+
+} // namespace ethernet_settings_test

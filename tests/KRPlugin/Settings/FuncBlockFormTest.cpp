@@ -9,6 +9,8 @@
 #include "KRPlugin/Settings/FuncBlockForm.h"
 #include "ScriptedMessageBox.h"
 
+namespace func_block_form_test {
+
 namespace {
 
 // A block of the given size with empty records; every other byte is 0xA5,
@@ -266,3 +268,5 @@ TEST_F(FuncBlockTest, RegisteringEditsTheFunctionTable)
 }
 
 } // namespace
+
+} // namespace func_block_form_test

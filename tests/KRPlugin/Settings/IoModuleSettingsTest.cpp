@@ -11,6 +11,8 @@
 #include "KRPlugin/Settings/SettingsSupport.h"
 #include "ScriptedMessageBox.h"
 
+namespace io_module_settings_test {
+
 namespace {
 
 PlcTypeData Model(int inputs, int counters, int axes, int pwm)
@@ -539,3 +541,5 @@ TEST_F(IoModuleTest, DefaultsOfEachPage)
 }
 
 } // namespace
+
+} // namespace io_module_settings_test

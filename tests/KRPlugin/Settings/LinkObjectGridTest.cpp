@@ -9,6 +9,8 @@
 #include "KRPlugin/Settings/SettingsTexts.h"
 #include "RefusalBoxes.h"
 
+namespace link_object_grid_test {
+
 namespace {
 
 using namespace kr::settings;
@@ -176,3 +178,5 @@ TEST(DottedAddress, FourPartsOfZeroTo255)
 }
 
 } // namespace
+
+} // namespace link_object_grid_test

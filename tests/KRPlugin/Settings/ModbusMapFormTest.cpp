@@ -10,6 +10,8 @@
 #include "PluginDeviceTable.h"
 #include "RefusalBoxes.h"
 
+namespace modbus_map_form_test {
+
 namespace {
 
 using namespace kr::settings;
@@ -249,3 +251,5 @@ TEST_F(ModbusMapFormTest, EscapeAsksBeforeItPutsTheOldTextBack)
 }
 
 } // namespace
+
+} // namespace modbus_map_form_test

@@ -15,6 +15,8 @@
 #include "PluginDeviceTable.h"
 #include "RefusalBoxes.h"
 
+namespace serial_port_settings_test {
+
 namespace {
 
 using namespace kr::settings;
@@ -425,3 +427,5 @@ TEST_F(SerialPortSettingsTest, AStoredStationZeroStillShowsAndTheMappingIsTheSla
 }
 
 } // namespace
+
+} // namespace serial_port_settings_test
