@@ -17,32 +17,63 @@ endfunction()
 # Sources are compiled in batches: each batch is one generated source that
 # includes several source files of one target, so the headers they all read
 # (the standard library, Qt, GoogleTest, the program's own) are read once a
-# batch rather than once a file, which is most of a file's compile time. The
-# batch files name their sources relative to the tree, so that the compiler
-# cache serves them to a clone in another folder as it does every other
-# object. KR_BATCH=1 compiles every file on its own.
+# batch rather than once a file, which is most of a file's compile time.
+# KR_BATCH=1 compiles every file on its own.
 #
-# The files of a batch share one translation unit, and so one anonymous
-# namespace: two files may not define the same name there. The names every
-# file may define for itself (its log tag, its string table's registration)
-# are given a name of their own for each file of the batch.
-set(KR_BATCH 8 CACHE STRING "How many source files one compiled batch holds (1: each file on its own)")
+# The files of a batch share one translation unit, so nothing a file keeps
+# for itself may reach the files after it: scripts/check_file_scope.py (run
+# by every build, over every batched target) refuses a file-local name that
+# another file of the target or a header it can reach declares, a
+# using-declaration or -directive at namespace scope, and a macro the file
+# leaves defined; scripts/check_alone.py (CI) compiles every source and
+# header on its own. The names every file may declare for itself (its log
+# tag, its string table's registration) are given a name of their own for
+# each file by the batch source.
+#
+# Where a batch ends depends on the files' own paths, not on how many files
+# come before: once a batch holds three quarters of KR_BATCH files, a file
+# whose path hashes to a multiple of KR_BATCH / 4 + 1 ends it (KR_BATCH files
+# a batch on average), and no batch grows beyond twice KR_BATCH. A file added
+# or removed changes its own batch and at most the next few, never the rest
+# of the target, so the compiler cache keeps serving them.
+#
+# A batch names its files relative to its own folder (build/batches), so
+# that no include path needs the top of the tree, where every file could
+# reach every other by its path; the same spelling in every clone whose
+# build folder sits at the same place keeps the compiler cache shared.
+set(KR_BATCH 8 CACHE STRING "How many source files one compiled batch holds on average (1: each file on its own)")
 set(KR_FILE_OWN_NAMES kTag g_registered)
+set(KR_BATCH_DIR ${CMAKE_BINARY_DIR}/batches)
 
 function(kr_batch_sources out name)
   set(_srcs ${ARGN})
   list(SORT _srcs)
+  # What the checks of the files' scope read: the target's sources and the
+  # folders they include from.
+  set(_manifest "")
+  foreach(_src ${_srcs})
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_src})
+    string(APPEND _manifest "source ${_rel}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${KR_BATCH_DIR}/${name}.files CONTENT
+    "${_manifest}$<$<BOOL:$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>>:include $<JOIN:$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>,\ninclude >\n>")
+  set_property(GLOBAL APPEND PROPERTY KR_BATCH_MANIFESTS ${KR_BATCH_DIR}/${name}.files)
+  set_property(GLOBAL APPEND PROPERTY KR_BATCHED_TARGETS ${name})
   if(KR_BATCH LESS_EQUAL 1)
     set(${out} ${_srcs} PARENT_SCOPE)
     return()
   endif()
+  math(EXPR _most "${KR_BATCH} * 2")
+  math(EXPR _least "${KR_BATCH} * 3 / 4")
+  math(EXPR _spread "${KR_BATCH} / 4 + 1")
   set(_batches)
   set(_content "")
   set(_count 0)
   set(_index 0)
   list(LENGTH _srcs _left)
   foreach(_src ${_srcs})
-    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_src})
+    file(RELATIVE_PATH _rel ${KR_BATCH_DIR} ${_src})
+    file(RELATIVE_PATH _tree_rel ${CMAKE_SOURCE_DIR} ${_src})
     foreach(_own ${KR_FILE_OWN_NAMES})
       string(APPEND _content "#define ${_own} ${_own}_${_count}\n")
     endforeach()
@@ -52,8 +83,11 @@ function(kr_batch_sources out name)
     endforeach()
     math(EXPR _count "${_count} + 1")
     math(EXPR _left "${_left} - 1")
-    if(_count EQUAL KR_BATCH OR _left EQUAL 0)
-      set(_batch ${CMAKE_BINARY_DIR}/batches/${name}_${_index}.cpp)
+    string(MD5 _hash "${_tree_rel}")
+    string(SUBSTRING ${_hash} 0 6 _hash)
+    math(EXPR _cut "0x${_hash} % ${_spread}")
+    if((_cut EQUAL 0 AND NOT _count LESS _least) OR _count EQUAL _most OR _left EQUAL 0)
+      set(_batch ${KR_BATCH_DIR}/${name}_${_index}.cpp)
       # Written only when it changes, so that a new configure run leaves
       # the batches' objects as they are.
       file(CONFIGURE OUTPUT ${_batch} CONTENT "${_content}" @ONLY)
@@ -66,12 +100,17 @@ function(kr_batch_sources out name)
   set(${out} ${_batches} PARENT_SCOPE)
 endfunction()
 
-# Options every target built from batches takes: the batches reach their
-# files from the top of the tree, and a type of one file's anonymous
-# namespace used by a class of that file is no warning (the compiler takes a
-# file included into a batch for a header).
+# Options every target built from batches takes. The file names a batch's
+# files see in __FILE__ are the tree's, as for a file compiled on its own;
+# every such name is relative to the tree, so an object is the same from
+# every clone. A type of one source file's anonymous namespace used by a
+# class of that file is no warning in a batch (the compiler takes a file
+# included into a batch for a header); scripts/check_alone.py compiles every
+# source and header on its own with that warning on.
 function(kr_batch_options target)
-  target_compile_options(${target} PRIVATE -iquote ${CMAKE_SOURCE_DIR})
+  file(RELATIVE_PATH _up ${KR_BATCH_DIR} ${CMAKE_SOURCE_DIR})
+  string(REGEX REPLACE "/+$" "" _up "${_up}")
+  target_compile_options(${target} PRIVATE -fmacro-prefix-map=${KR_BATCH_DIR}/${_up}/=)
   if(KR_BATCH GREATER 1 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
