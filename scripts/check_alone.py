@@ -14,13 +14,18 @@ alone, or a header whose class holds a type of an anonymous namespace, fails
 it. The flags come from DIR/compile_commands.json; a header takes those of
 the source nearest to it that can compile it.
 
+Nothing is compiled twice for the same proof: the first file of a batch has
+nothing before it, so the build itself compiled it alone; and a header that
+a checked source includes before anything else was compiled alone, with the
+source's flags, when the source was.
+
 With FILE arguments only those files are checked; --like names the source
 whose flags they take when they belong to no target.
 """
 import argparse
 import concurrent.futures
-import json
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -34,7 +39,7 @@ SKIPPED = (os.path.join("tests", "fixtures"), os.path.join("tests", "fuzz"))
 
 def compile_entries(build):
     """source path -> (folder, argument list without the file, the output and
-    dependency options, whether the source is compiled in a batch), for every
+    dependency options, the batch file it is compiled in or None), for every
     source of the tree the build compiles."""
     sources = {}
     for entry in source_commands.source_entries(build):
@@ -55,7 +60,7 @@ def compile_entries(build):
                 continue
             kept.append(arg)
         kept += ["-fsyntax-only", "-Wsubobject-linkage"]
-        sources.setdefault(path, (entry["directory"], kept, "batch" in entry))
+        sources.setdefault(path, (entry["directory"], kept, entry.get("batch")))
     return sources
 
 
@@ -69,6 +74,68 @@ def headers():
                 continue
             found += [os.path.join(here, f) for f in files if f.endswith((".h", ".hpp"))]
     return sorted(found)
+
+
+FIRST_INCLUDE = re.compile(r'\s*#\s*include\s*"([^"]+)"')
+
+
+def first_include(path):
+    """The name of a file's first include when it is a quoted one and comes
+    before any code, else None."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = re.sub(r"/\*.*?\*/", " ", f.read(), flags=re.S)
+    for line in text.splitlines():
+        line = line.split("//", 1)[0].strip()
+        if not line or line.startswith("#pragma"):
+            continue
+        found = FIRST_INCLUDE.match(line)
+        return found.group(1) if found else None
+    return None
+
+
+def include_folders(folder, args):
+    """The folders a quoted include is looked up in, in the compiler's order."""
+    quote, plain = [], []
+    for i, arg in enumerate(args):
+        for option, into in (("-iquote", quote), ("-I", plain), ("-isystem", plain)):
+            if arg == option and i + 1 < len(args):
+                into.append(args[i + 1])
+            elif arg.startswith(option) and len(arg) > len(option) and option != "-isystem":
+                into.append(arg[len(option):])
+    return [os.path.join(folder, d) for d in quote + plain]
+
+
+def same_text(a, b):
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        return fa.read() == fb.read()
+
+
+def covered_headers(checked, sources, tree_headers, build):
+    """The headers of the tree that a checked source includes first: the
+    source's own check compiles them alone. A header the build copies into
+    its own include folders counts as the tree's header it copies."""
+    build = os.path.realpath(build) + os.sep
+    by_name = {}
+    for header in tree_headers:
+        by_name.setdefault(os.path.basename(header), []).append(header)
+    covered = set()
+    for source in checked:
+        name = first_include(source)
+        if name is None:
+            continue
+        folder, args, _ = sources[source]
+        for where in [os.path.dirname(source)] + include_folders(folder, args):
+            path = os.path.realpath(os.path.join(where, name))
+            if not os.path.isfile(path):
+                continue
+            if path.startswith(build):
+                tail = os.sep + os.path.normpath(name)
+                copies = [h for h in by_name.get(os.path.basename(path), []) if h.endswith(tail) and same_text(h, path)]
+                path = copies[0] if len(copies) == 1 else None
+            if path is not None:
+                covered.add(path)
+            break
+    return covered
 
 
 def nearest(path, sources, count=3):
@@ -130,8 +197,18 @@ def main():
             else:
                 work.append((path, nearest(path, sources), is_header))
     else:
-        work += [(path, [flags], False) for path, flags in sorted(sources.items()) if flags[2]]
-        work += [(path, nearest(path, sources), True) for path in headers()]
+        batched = {}
+        for path, flags in sources.items():
+            if flags[2] is not None:
+                batched.setdefault(flags[2], source_commands.batch_sources(flags[2]))
+        firsts = {files[0] for files in batched.values() if files}
+        checked = sorted(p for p, flags in sources.items() if flags[2] is not None and p not in firsts)
+        tree_headers = headers()
+        covered = covered_headers(checked, sources, tree_headers, args.build)
+        work += [(path, [sources[path]], False) for path in checked]
+        work += [(path, nearest(path, sources), True) for path in tree_headers if path not in covered]
+        print(f"{len(firsts)} sources compiled alone by the build, {len(covered)} headers by the first include "
+              "of a checked source", flush=True)
 
     failed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
