@@ -2,6 +2,7 @@
 """Gives every source file its own entry in a build's compile_commands.json.
 
     scripts/source_commands.py BUILD
+    scripts/source_commands.py --check BUILD
 
 The build compiles sources in batches (cmake/KRHelpers.cmake), so the
 compile commands CMake writes name the generated batch files, and a tool
@@ -10,7 +11,9 @@ source file. This rewrites BUILD/compile_commands.json with one entry per
 source file of each batch: the batch's command with the source in place of
 the batch, and "batch" naming the batch the file is compiled in. The build
 runs it after every configure run (the KRSourceCommands target). Run again
-on a file already rewritten, it leaves it as it is.
+on a file already rewritten, it leaves it as it is. With --check it changes
+nothing and fails when a source of a batched target (build/batches/*.files)
+has no entry of its own or an entry names a batch file.
 """
 import json
 import os
@@ -50,11 +53,34 @@ def source_entries(build):
     return out
 
 
+def check(build):
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        entries = json.load(f)
+    named = {os.path.realpath(os.path.join(e["directory"], e["file"])) for e in entries}
+    batches = os.path.realpath(os.path.join(build, "batches"))
+    root = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
+    faults = [f"an entry names the batch {os.path.basename(p)}" for p in sorted(named) if os.path.dirname(p) == batches]
+    for manifest in sorted(os.listdir(batches)):
+        if not manifest.endswith(".files"):
+            continue
+        with open(os.path.join(batches, manifest), encoding="utf-8") as f:
+            for line in f:
+                kind, _, rel = line.strip().partition(" ")
+                if kind == "source" and os.path.realpath(os.path.join(root, rel)) not in named:
+                    faults.append(f"{rel} has no entry of its own")
+    for fault in faults:
+        print(f"compile_commands.json: {fault}")
+    return 1 if faults else 0
+
+
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    if len(args) == 2 and args[0] == "--check":
+        return check(args[1])
+    if len(args) != 1:
         print(__doc__, file=sys.stderr)
         return 2
-    build = sys.argv[1]
+    build = args[0]
     entries = source_entries(build)
     target = os.path.join(build, "compile_commands.json")
     text = json.dumps(entries, indent=2) + "\n"
