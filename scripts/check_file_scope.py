@@ -46,6 +46,18 @@ class Token:
         self.pos = pos
 
 
+def comment_end(text, i):
+    """Where the comment that starts at i ends (a line comment: at its line's
+    end, which it leaves), or i when none starts there."""
+    if text.startswith("//", i):
+        end = text.find("\n", i)
+        return len(text) if end < 0 else end
+    if text.startswith("/*", i):
+        end = text.find("*/", i + 2)
+        return len(text) if end < 0 else end + 2
+    return i
+
+
 def tokenize(text):
     """C++ tokens without comments, string contents and preprocessor lines;
     the directives come back apart as (line, text)."""
@@ -73,27 +85,17 @@ def tokenize(text):
                     line += 1
                     i += 2
                     continue
-                if text.startswith("/*", i):
-                    end = text.find("*/", i + 2)
-                    end = n if end < 0 else end + 2
+                end = comment_end(text, i)
+                if end != i:
                     line += text.count("\n", i, end)
                     i = end
                     continue
-                if text.startswith("//", i):
-                    while i < n and text[i] != "\n":
-                        i += 1
-                    break
                 i += 1
             directives.append((start_line, text[start:i].replace("\\\n", " ")))
             continue
         at_line_start = False
-        if text.startswith("//", i):
-            while i < n and text[i] != "\n":
-                i += 1
-            continue
-        if text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            end = n if end < 0 else end + 2
+        end = comment_end(text, i)
+        if end != i:
             line += text.count("\n", i, end)
             i = end
             continue
