@@ -8,9 +8,11 @@
 #include <map>
 
 #include "FileSystem.h"
+#include "Interface/ProjectParts.h"
 #include "KeyboardSession.h"
 #include "KRP/Document/DocumentResource.h"
 #include "KRP/Frame/RibbonBar.h"
+#include "KRP/Project/ProjectResource.h"
 #include "KRP/Project/WorkFolderLock.h"
 #include "LadderText.h"
 
@@ -69,6 +71,20 @@ protected:
         Type("ld x7");
         Type("out y7");
         Save();
+    }
+    // Save As to a name whose folder is a file: no one, not even the
+    // superuser, can write the archive there, and the user is told.
+    void SaveAsIntoAFile()
+    {
+        const CString blocker = kr::JoinPath(m_location, "blocker");
+        krtest::WriteFileBytes(blocker, "not a folder");
+        m_pickers.Answer(kr::JoinPath(blocker, "Copy.qvdf2"));
+        m_box.Expect(IDOK);
+        ClickSaveAs();
+        ASSERT_EQ(m_box.Count(), 1u);
+        EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_AS_FAILED));
+        EXPECT_EQ(m_box.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+        m_box.Clear();
     }
 };
 
@@ -159,17 +175,8 @@ TEST_P(FailedSaveAs, LeavesTheChangesUnsavedAndTheOriginalArchiveAsTheLastSaveWr
     const Lines edited = Program();
     ASSERT_NE(edited, saved);
 
-    // A folder in the way of the new archive is a file: no one, not even
-    // the superuser, can write there.
-    const CString blocker = kr::JoinPath(m_location, "blocker");
-    krtest::WriteFileBytes(blocker, "not a folder");
-    m_pickers.Answer(kr::JoinPath(blocker, "Copy.qvdf2"));
-    m_box.Expect(IDOK);
-    ClickSaveAs();
-    ASSERT_EQ(m_box.Count(), 1u);
-    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_AS_FAILED));
-    EXPECT_EQ(m_box.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
-    m_box.Clear();
+    SaveAsIntoAFile();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(app.m_ProjTitle, "Demo");
     EXPECT_EQ(m_window->GetView()->GetMainDocument()->IsModified(), 1);
     EXPECT_EQ(Program(), edited);
@@ -232,6 +239,43 @@ TEST_P(FailedSaveAs, LeavesTheChangesUnsavedAndTheOriginalArchiveAsTheLastSaveWr
 INSTANTIATE_TEST_SUITE_P(Next, FailedSaveAs,
                          testing::Values(AfterFailure::QuitWithoutSaving, AfterFailure::OpenAnotherWithoutSaving,
                                          AfterFailure::SaveAsAgain, AfterFailure::NewArchiveDoesNotOpen));
+
+// A Save As that stops at the project's own files (a part of the work folder
+// is a folder now, which no one can write) takes back the programs' save as
+// well: the program is unsaved again, its file in the work folder is the one
+// the last Save wrote, and closing asks about the changes.
+TEST_F(SaveAsSession, APartThatCannotBeWrittenTakesBackTheProgramsSave)
+{
+    SavedDemo();
+    ASSERT_FALSE(HasFatalFailure());
+    const CString programFile = kr::JoinPath(app.GetProjectDataPath(), "MAIN.tld");
+    const std::string savedFile = krtest::ReadFileBytes(programFile);
+    ASSERT_FALSE(savedFile.empty());
+    AtEnd();
+    Type("ld x10");
+    Type("out y10");
+    const Lines edited = Program();
+    const CString part = kr::JoinPath(app.GetProjectDataPath(), kr::parts::FileName(kr::parts::PlcDev));
+    ASSERT_TRUE(kr::RemoveFile(part));
+    ASSERT_TRUE(kr::CreateDirectories(part));
+
+    m_pickers.Answer(Archive("Copy"));
+    m_box.Expect(IDOK);
+    ClickSaveAs();
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_PROJECT_SAVE_FAILED));
+    EXPECT_FALSE(kr::PathExists(Archive("Copy")));
+    EXPECT_EQ(app.m_ProjTitle, "Demo");
+    EXPECT_EQ(m_window->GetView()->GetMainDocument()->IsModified(), 1);
+    EXPECT_EQ(Program(), edited);
+    EXPECT_TRUE(krtest::ReadFileBytes(programFile) == savedFile) << "the program file holds what the Save As wrote";
+
+    m_box.Clear();
+    m_box.Expect(IDCANCEL);
+    EXPECT_FALSE(app.GetMainFrame()->close());
+    ASSERT_EQ(m_box.Count(), 1u) << "closing asks about the changes";
+    EXPECT_NE(m_box.Last().text.find("MAIN"), std::string::npos) << m_box.Last().text;
+}
 
 } // namespace
 
