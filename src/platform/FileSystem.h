@@ -21,6 +21,9 @@ KRPLATFORM_API bool CopyFileTo(const CString& from, const CString& to);
 // Copies a regular file only: a link is not followed, and a pipe or device is
 // refused without being read (false).
 KRPLATFORM_API bool CopyRegularFile(const CString& from, const CString& to);
+// The same, and the copy gets the file's modification time: a copy taken to
+// be put back later stands for the file as it was, its date included.
+KRPLATFORM_API bool CopyRegularFileKeepingTime(const CString& from, const CString& to);
 // Whether two regular files hold the same bytes (links are not followed).
 // False when either cannot be read.
 KRPLATFORM_API bool SameFileBytes(const CString& a, const CString& b);

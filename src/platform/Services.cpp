@@ -582,8 +582,26 @@ bool MoveFileReplace(const CString& from, const CString& to)
 
 namespace {
 
-// Copies the whole of an open file to a new one at the path; closes in.
-bool CopyOpenFile(int in, const CString& to);
+// Copies the whole of an open file to a new one at the path, which gets the
+// modification time given when there is one; closes in.
+bool CopyOpenFile(int in, const CString& to, const timespec* modified = nullptr);
+
+// Opens a regular file for reading, its record in st; -1 for anything else
+// (a link is not followed).
+int OpenRegularFile(const CString& path, struct stat& st)
+{
+    // Not blocking: opening a pipe would otherwise wait for a writer. What
+    // was opened is checked, not the name, which may change in between.
+    int in = ::open(ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (in < 0)
+        return -1;
+    int flags = ::fcntl(in, F_GETFL);
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(in, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(in);
+        return -1;
+    }
+    return in;
+}
 
 } // namespace
 
@@ -597,18 +615,16 @@ bool CopyFileTo(const CString& from, const CString& to)
 
 bool CopyRegularFile(const CString& from, const CString& to)
 {
-    // Not blocking: opening a pipe would otherwise wait for a writer. What
-    // was opened is checked, not the name, which may change in between.
-    int in = ::open(ToOsPath(from).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (in < 0)
-        return false;
     struct stat st { };
-    int flags = ::fcntl(in, F_GETFL);
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(in, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(in);
-        return false;
-    }
-    return CopyOpenFile(in, to);
+    const int in = OpenRegularFile(from, st);
+    return in >= 0 && CopyOpenFile(in, to);
+}
+
+bool CopyRegularFileKeepingTime(const CString& from, const CString& to)
+{
+    struct stat st { };
+    const int in = OpenRegularFile(from, st);
+    return in >= 0 && CopyOpenFile(in, to, &st.st_mtim);
 }
 
 bool SameFileBytes(const CString& a, const CString& b)
@@ -651,7 +667,7 @@ bool SameFileBytes(const CString& a, const CString& b)
 
 namespace {
 
-bool CopyOpenFile(int in, const CString& to)
+bool CopyOpenFile(int in, const CString& to, const timespec* modified)
 {
     int out = ::open(ToOsPath(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) {
@@ -692,6 +708,11 @@ bool CopyOpenFile(int in, const CString& to)
         }
         if (!ok)
             break;
+    }
+    // After the last write, which would set the time again.
+    if (ok && modified) {
+        const timespec times[2] = {{0, UTIME_OMIT}, *modified};
+        ok = ::futimens(out, times) == 0;
     }
     ::close(in);
     if (::close(out) != 0)

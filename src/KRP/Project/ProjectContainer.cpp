@@ -332,6 +332,9 @@ bool IsLiveDatabaseFile(const CString& name)
     return name.Find(CProjectContainer::kWorkingCopy) >= 0 || name.Find(CProjectContainer::kEngineLockFile) >= 0;
 }
 
+// The copy is taken with the files' dates: put back, a file is dated as
+// before, so that the next save packs it as it would have without the save
+// that was taken back.
 bool CopyWorkTree(const CString& from, const CString& to)
 {
     bool ok = kr::CreateDirectories(to);
@@ -341,14 +344,24 @@ bool CopyWorkTree(const CString& from, const CString& to)
         if (IsLiveDatabaseFile(e.name))
             continue;
         const CString source = kr::JoinPath(from, e.name), target = kr::JoinPath(to, e.name);
-        ok = e.isDirectory ? CopyWorkTree(source, target) : kr::CopyRegularFile(source, target);
+        ok = e.isDirectory ? CopyWorkTree(source, target) : kr::CopyRegularFileKeepingTime(source, target);
     }
     return ok;
 }
 
+// A file the save did not write: the copy holds its bytes and its date.
+bool LeftAsCopied(const CString& kept, const CString& live)
+{
+    const kr::FileStamp a = kr::StampOf(kept), b = kr::StampOf(live);
+    return a.isFile && b.isFile && a.size == b.size && a.mtimeNs == b.mtimeNs && kr::SameFileBytes(kept, live);
+}
+
 // Moves what the copy holds back over the live folder; what is there and not
-// in the copy was added since and goes. Goes on past a failure, so that as
-// much as possible is put back.
+// in the copy was added since and goes. A file the save did not write stays
+// the file it is: a part written only when its file changed (the motion
+// settings) is known by the file's record, which a copy put in its place
+// would not have. Goes on past a failure, so that as much as possible is put
+// back.
 bool MoveTreeBack(const CString& copy, const CString& live)
 {
     bool ok = kr::CreateDirectories(live);
@@ -363,7 +376,7 @@ bool MoveTreeBack(const CString& copy, const CString& live)
     }
     for (const kr::DirEntry& e : kr::ListDirectory(copy)) {
         const CString kept = kr::JoinPath(copy, e.name), path = kr::JoinPath(live, e.name);
-        if (!(e.isDirectory ? MoveTreeBack(kept, path) : kr::MoveFileReplace(kept, path)))
+        if (e.isDirectory ? !MoveTreeBack(kept, path) : !LeftAsCopied(kept, path) && !kr::MoveFileReplace(kept, path))
             ok = false;
     }
     return ok;

@@ -85,8 +85,9 @@ public:
     // copy's folder, or empty when it could not be made (after a message).
     CString KeepWorkProject();
     // Makes the work project folder what the copy holds again (files the
-    // save added go) and deletes the copy; false after a message when
-    // something could not be put back.
+    // save added go, the files put back keep the dates they had, a file the
+    // save did not write stays the file it is) and deletes the copy; false
+    // after a message when something could not be put back.
     bool RestoreWorkProject(const CString& copy);
     // Opens an archive (".qvdf2") or a loose project (".KRProj"); 1 when the
     // project is open afterwards.

@@ -5,12 +5,17 @@
 #include <QAction>
 
 #include <unzip.h>
+#include <chrono>
 #include <map>
+#include <set>
+#include <thread>
 
 #include "FileSystem.h"
+#include "Interface/ProjectParts.h"
 #include "KeyboardSession.h"
 #include "KRP/Document/DocumentResource.h"
 #include "KRP/Frame/RibbonBar.h"
+#include "KRP/Project/ProjectResource.h"
 #include "KRP/Project/WorkFolderLock.h"
 #include "LadderText.h"
 
@@ -20,25 +25,54 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// What an archive holds, file by file, unpacked: a save that writes the
-// same files again differs from the one before only in the entries' dates.
-std::map<std::string, std::string> Contents(const CString& archive)
+// Calls back with each entry of an archive, the archive at that entry.
+template <typename F> void EachEntry(const CString& archive, F each)
 {
-    std::map<std::string, std::string> out;
     unzFile z = unzOpen64(kr::ToOsPath(archive).c_str());
     for (int rc = z ? unzGoToFirstFile(z) : UNZ_END_OF_LIST_OF_FILE; rc == UNZ_OK; rc = unzGoToNextFile(z)) {
         char name[1100];
         unz_file_info64 info{};
         unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        each(std::string(name, info.size_filename), info, z);
+    }
+    if (z)
+        unzClose(z);
+}
+
+// What an archive holds, file by file, unpacked: a save that writes the
+// same files again differs from the one before only in the entries' dates.
+std::map<std::string, std::string> Contents(const CString& archive)
+{
+    std::map<std::string, std::string> out;
+    EachEntry(archive, [&](const std::string& name, const unz_file_info64& info, unzFile z) {
         std::string bytes(info.uncompressed_size, '\0');
         if (unzOpenCurrentFile(z) == UNZ_OK) {
             unzReadCurrentFile(z, bytes.data(), static_cast<unsigned>(bytes.size()));
             unzCloseCurrentFile(z);
         }
-        out[std::string(name, info.size_filename)] = bytes;
-    }
-    if (z)
-        unzClose(z);
+        out[name] = bytes;
+    });
+    return out;
+}
+
+// The entries' dates as the archive records them (in two-second steps).
+std::map<std::string, unsigned long> Dates(const CString& archive)
+{
+    std::map<std::string, unsigned long> out;
+    EachEntry(archive,
+              [&](const std::string& name, const unz_file_info64& info, unzFile) { out[name] = info.dosDate; });
+    return out;
+}
+
+// The entries of a later archive of the project that still carry the date
+// an earlier one gave them: the files no save wrote since.
+std::set<std::string> DatedAsBefore(const CString& archive, const std::map<std::string, unsigned long>& before)
+{
+    std::set<std::string> out;
+    EachEntry(archive, [&](const std::string& name, const unz_file_info64& info, unzFile) {
+        if (auto it = before.find(name); it != before.end() && it->second == info.dosDate)
+            out.insert(name);
+    });
     return out;
 }
 
@@ -69,6 +103,35 @@ protected:
         Type("ld x7");
         Type("out y7");
         Save();
+    }
+    // Save As to a name whose folder is a file: no one, not even the
+    // superuser, can write the archive there, and the user is told.
+    void SaveAsIntoAFile()
+    {
+        const CString blocker = kr::JoinPath(m_location, "blocker");
+        krtest::WriteFileBytes(blocker, "not a folder");
+        m_pickers.Answer(kr::JoinPath(blocker, "Copy.qvdf2"));
+        m_box.Expect(IDOK);
+        ClickSaveAs();
+        ASSERT_EQ(m_box.Count(), 1u);
+        EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_AS_FAILED));
+        EXPECT_EQ(m_box.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+        m_box.Clear();
+    }
+    // Waits until a file written now is dated later in an archive (in
+    // two-second steps) than the file given: the dates are the files' own,
+    // set by the file system's clock, for which no test clock stands in.
+    void WaitForTheNextArchiveDate(const CString& file)
+    {
+        constexpr long long kStepNs = 2'000'000'000LL;
+        const long long step = kr::StampOf(file).mtimeNs / kStepNs;
+        const CString probe = m_tmp.File("clock");
+        for (;;) {
+            krtest::WriteFileBytes(probe, "tick");
+            if (kr::StampOf(probe).mtimeNs / kStepNs > step)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
 };
 
@@ -159,17 +222,8 @@ TEST_P(FailedSaveAs, LeavesTheChangesUnsavedAndTheOriginalArchiveAsTheLastSaveWr
     const Lines edited = Program();
     ASSERT_NE(edited, saved);
 
-    // A folder in the way of the new archive is a file: no one, not even
-    // the superuser, can write there.
-    const CString blocker = kr::JoinPath(m_location, "blocker");
-    krtest::WriteFileBytes(blocker, "not a folder");
-    m_pickers.Answer(kr::JoinPath(blocker, "Copy.qvdf2"));
-    m_box.Expect(IDOK);
-    ClickSaveAs();
-    ASSERT_EQ(m_box.Count(), 1u);
-    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_AS_FAILED));
-    EXPECT_EQ(m_box.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
-    m_box.Clear();
+    SaveAsIntoAFile();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(app.m_ProjTitle, "Demo");
     EXPECT_EQ(m_window->GetView()->GetMainDocument()->IsModified(), 1);
     EXPECT_EQ(Program(), edited);
@@ -232,6 +286,68 @@ TEST_P(FailedSaveAs, LeavesTheChangesUnsavedAndTheOriginalArchiveAsTheLastSaveWr
 INSTANTIATE_TEST_SUITE_P(Next, FailedSaveAs,
                          testing::Values(AfterFailure::QuitWithoutSaving, AfterFailure::OpenAnotherWithoutSaving,
                                          AfterFailure::SaveAsAgain, AfterFailure::NewArchiveDoesNotOpen));
+
+// A Save As that stops at the project's own files (a part of the work folder
+// is a folder now, which no one can write) takes back the programs' save as
+// well: the program is unsaved again, its file in the work folder is the one
+// the last Save wrote, and closing asks about the changes.
+TEST_F(SaveAsSession, APartThatCannotBeWrittenTakesBackTheProgramsSave)
+{
+    SavedDemo();
+    ASSERT_FALSE(HasFatalFailure());
+    const CString programFile = kr::JoinPath(app.GetProjectDataPath(), "MAIN.tld");
+    const std::string savedFile = krtest::ReadFileBytes(programFile);
+    ASSERT_FALSE(savedFile.empty());
+    AtEnd();
+    Type("ld x10");
+    Type("out y10");
+    const Lines edited = Program();
+    const CString part = kr::JoinPath(app.GetProjectDataPath(), kr::parts::FileName(kr::parts::PlcDev));
+    ASSERT_TRUE(kr::RemoveFile(part));
+    ASSERT_TRUE(kr::CreateDirectories(part));
+
+    m_pickers.Answer(Archive("Copy"));
+    m_box.Expect(IDOK);
+    ClickSaveAs();
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_PROJECT_SAVE_FAILED));
+    EXPECT_FALSE(kr::PathExists(Archive("Copy")));
+    EXPECT_EQ(app.m_ProjTitle, "Demo");
+    EXPECT_EQ(m_window->GetView()->GetMainDocument()->IsModified(), 1);
+    EXPECT_EQ(Program(), edited);
+    EXPECT_TRUE(krtest::ReadFileBytes(programFile) == savedFile) << "the program file holds what the Save As wrote";
+
+    m_box.Clear();
+    m_box.Expect(IDCANCEL);
+    EXPECT_FALSE(app.GetMainFrame()->close());
+    ASSERT_EQ(m_box.Count(), 1u) << "closing asks about the changes";
+    EXPECT_NE(m_box.Last().text.find("MAIN"), std::string::npos) << m_box.Last().text;
+}
+
+// A failed Save As puts back what it wrote as it was, dates included: the
+// project save that follows (quitting saves the project, the programs as
+// they are) writes the entry dates it would have written without it, and the
+// files it does not write again (the programs, the motion settings) keep the
+// date of the Save that wrote them.
+TEST_F(SaveAsSession, AFailedSaveAsLeavesTheNextSaveTheDatesItWouldHaveWritten)
+{
+    SavedDemo();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto first = Dates(Archive("Demo"));
+    WaitForTheNextArchiveDate(Archive("Demo"));
+    ASSERT_EQ(app.SaveProjXmlFile(), 1);
+    const std::set<std::string> kept = DatedAsBefore(Archive("Demo"), first);
+    for (const char* file : {"~$Demo/Demo/MAIN.tld", "~$Demo/Demo/cannet.prot"})
+        EXPECT_EQ(kept.count(file), 1u) << file << " was written again by the project save";
+
+    SaveAsIntoAFile();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(app.m_ProjTitle, "Demo");
+    ASSERT_TRUE(app.GetMainFrame()->close());
+    EXPECT_EQ(m_box.Count(), 0u) << "nothing to ask about: nothing was changed";
+    app.ExitInstance();
+    EXPECT_EQ(DatedAsBefore(Archive("Demo"), first), kept);
+}
 
 } // namespace
 

@@ -13,6 +13,8 @@
 #include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/VariableViewWnd.h"
 #include "KRP/PaneModels/PaneResource.h"
+#include "KRP/Project/ProjectResource.h"
+#include "KRP/Project/WorkFolderLock.h"
 #include "KRP/Resources/AppResource.h"
 #include "KRP/View/MonitorResource.h"
 #include "KRP/View/VariableView.h"
@@ -404,6 +406,44 @@ TEST_F(VariableViewTest, SaveAsInATableWindowSavesTheProjectUnderANewName)
     EXPECT_EQ(app.GetProjFileTitle(), "Line2");
     EXPECT_EQ(Record("变量1", 4).VariLNAME, "Lamp");
     EXPECT_TRUE(kr::IsFile(TablePath("变量1")));
+}
+
+// A Save As whose new archive is written but does not open (another
+// instance holds its work folder) leaves the project as it was before it: a
+// table changed before it is still changed, closing the main window asks
+// about it, and No gives the change up.
+TEST_F(VariableViewTest, ATableChangedBeforeASaveAsThatDoesNotOpenStaysChanged)
+{
+    CVariableViewWnd* window = ShowTable("变量1");
+    ASSERT_NE(window, nullptr);
+    CCellGrid& grid = window->GetView()->Grid();
+    EXPECT_TRUE(Type(grid, 4, CVariableView::ColClass, "VAR"));
+    EXPECT_TRUE(Type(grid, 4, CVariableView::ColName, "Lamp"));
+    EXPECT_TRUE(Type(grid, 4, CVariableView::ColType, "BOOL"));
+    CVariableDoc* doc = window->GetView()->GetDocument();
+    ASSERT_TRUE(doc->IsModified());
+    CWorkFolderLock other;
+    const CString held = kr::JoinPath(m_location, "~$Line2");
+    ASSERT_TRUE(kr::CreateDirectories(held));
+    ASSERT_TRUE(other.Acquire(held));
+
+    const CString target = kr::JoinPath(m_location, "Line2.qvdf2");
+    m_pickers.Answer(target);
+    m_box.Expect(IDOK);
+    ASSERT_TRUE(app.GetMainFrame()->RouteCommand(ID_FILE_SAVE_AS));
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_PROJECT_IN_USE));
+    EXPECT_TRUE(kr::IsFile(target)) << "the new archive was not written";
+    EXPECT_EQ(app.GetProjFileTitle(), "Demo");
+    ASSERT_EQ(app.GetVariableTemplate().FindDocument(TablePath("变量1")), doc);
+    EXPECT_TRUE(doc->IsModified());
+
+    m_box.Clear();
+    m_box.Expect(IDNO);
+    ASSERT_TRUE(app.GetMainFrame()->close());
+    ASSERT_EQ(m_box.Count(), 1u) << "closing asks about the table";
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_SAVE_QUESTION));
+    EXPECT_EQ(app.m_VariInfo[CString::FromUtf8("变量1")].count(4), 0u) << "No kept the change";
 }
 
 // An archive inside the project's work folder would be packed into itself
