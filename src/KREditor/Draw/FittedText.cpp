@@ -14,9 +14,16 @@ namespace {
 
 constexpr int kCommentLineBytes = 8;
 
-// Points of cell height of the font selected in the canvas.
+// Points of cell height of the font selected in the canvas. A font made for
+// a cell height, as the view's font and the fitted ones are, counts the
+// height it was made for: its measured line is a little lower, and a
+// 6-point font would count as 5.
 int SelectedPointSize(CDC* dc)
 {
+    LOGFONT lf{};
+    CFont* selected = dc->GetCurrentFont();
+    if (selected && selected->GetLogFont(&lf) && lf.lfHeight > 0)
+        return MulDiv(lf.lfHeight, 72, dc->GetDeviceCaps(LOGPIXELSY));
     TEXTMETRIC tm;
     dc->GetTextMetrics(&tm);
     return MulDiv(tm.tmHeight, 72, dc->GetDeviceCaps(LOGPIXELSY));

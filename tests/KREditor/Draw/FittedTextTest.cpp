@@ -2,6 +2,8 @@
 // cutting of comment blocks and remarks. The recording canvas makes every
 // byte half as wide as the font is high: 8 pixels in the 16-pixel view font.
 #include "DrawFixture.h"
+#include "qt/QtCanvas.h"
+#include "QtTestApp.h"
 #include "Registry.h"
 #include "Settings.h"
 
@@ -66,6 +68,21 @@ TEST_F(FittedTextTest, AWideTextShrinksPointByPointNeverBelowOne)
                   "TextOut 5,30 \"WWWW\" font(\"Ladder Face\",1,400) text(0x000000) bk(transparent)",
               }));
     EXPECT_EQ(dc.GetTextExtent("A").cy, 16);
+}
+
+// A real font's line measures a little less than the cell it was made for:
+// the fitting starts from the size the font was made for, not one less.
+TEST_F(FittedTextTest, ARealFontReadsAsTheSizeItWasMadeFor)
+{
+    krtest::EnsureQtApplication();
+    CImageDC image(100, 50);
+    for (const int points : {6, 9, 72}) {
+        CFont made;
+        made.CreateFont(MulDiv(points, image.GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                        DEFAULT_CHARSET, 0, 0, 0, 0, "WenQuanYi Micro Hei");
+        image.SelectObject(&made);
+        EXPECT_EQ(coupler->GetAdjustedFont(&image, "8", 1000), points);
+    }
 }
 
 TEST_F(FittedTextTest, AnOpaqueTextIsRightAlignedOnTheWindowColour)
