@@ -226,6 +226,11 @@ public:
     CString m_ProgramFolder; // with a trailing separator
     CString m_ProjectTitle;
 
+    // The smallest font size in points the ladder is drawn in: the options
+    // take no smaller one, and a text that shrinks to fit its cell, such as
+    // a monitored value, stops there.
+    static constexpr int kMinFontSize = 6;
+
     int m_ColumnWidth = 65;
     int m_LineHeight = 45;
     int m_DisplayComment = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace krtest {
 
@@ -115,7 +116,8 @@ std::string RecordingDC::TextState() const
     std::string font = "font(" + Quote(CString(f.lfFaceName)) + "," + std::to_string(f.lfHeight) + "," +
         std::to_string(f.lfWeight) + (f.lfItalic ? ",italic" : "") + (f.lfUnderline ? ",underline" : "") + ")";
     std::string bk = GetBkMode() == OPAQUE ? "bk(opaque," + Hex(GetBkColor()) + ")" : "bk(transparent)";
-    return font + " text(" + Hex(GetTextColor()) + ") " + bk;
+    const std::optional<CRect>& clip = GetDeviceClip();
+    return font + " text(" + Hex(GetTextColor()) + ") " + bk + (clip ? " clip(" + Rect(*clip) + ")" : "");
 }
 
 int RecordingDC::CellHeight() const

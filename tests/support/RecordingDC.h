@@ -19,6 +19,7 @@ namespace krtest {
 //   PatBlt 0,0,10,10 PATINVERT brush(0x3F4389)         DrawFocusRect 0,0,10,10
 //   DrawFrameControl 0,0,17,20 DFC_SCROLL DFCS_SCROLLDOWN
 //   TextOut 14,3 "  12" font("",16,400) text(0x000000) bk(transparent)
+//   TextOut 14,3 "  12" font(...) text(...) bk(...) clip(10,0,40,20)   (while a clip is set; device pixels)
 //   DrawText 0,0,100,20 "abc" DT_RIGHT|DT_SINGLELINE at 76,2 font(...) text(...) bk(...)
 //   DrawText 0,0,100,20 "abc" DT_CALCRECT -> 0,0,24,16
 //

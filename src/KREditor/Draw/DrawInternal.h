@@ -135,11 +135,12 @@ void DrawFittedTextAcross(CTCoupler* coupler, CDC* dc, int x, int middle, const 
                           int bottom, int bkMode);
 
 // The fitted-text operation for a monitored value under a box or a coil:
-// right-aligned in its width on the window colour, its line reaching two
-// rows past the cell's bottom (exclusive). Where the cell is too low for the
-// font, the font shrinks until the band painted behind the value leaves the
-// symbol's lowest row whole, a row stays clear between that row and the
-// letters, and the letters end inside the cell.
+// right-aligned in its width on the window colour, its letters in the band
+// from the second row under the symbol's lowest row (its shadow) to the
+// cell's last row (cellBottom is exclusive), ending on that row. The font
+// shrinks until the value fits its width and the band, but never below the
+// smallest size the ladder is read at; a value still too wide there keeps
+// its right end behind a cut mark, one still too high is clipped to the band.
 void DrawValueUnder(CTCoupler* coupler, CDC* dc, int x, const CString& text, int width, int symbolBottom,
                     int cellBottom);
 

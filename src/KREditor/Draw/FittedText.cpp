@@ -3,7 +3,6 @@
 // lines cut only between GBK characters.
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "DrawInternal.h"
 #include "KREditor/Coupler/TCoupler.h"
@@ -14,9 +13,16 @@ namespace {
 
 constexpr int kCommentLineBytes = 8;
 
-// Points of cell height of the font selected in the canvas.
+// Points of cell height of the font selected in the canvas. A font made for
+// a cell height, as the view's font and the fitted ones are, counts the
+// height it was made for: its measured line is a little lower, and a
+// 6-point font would count as 5.
 int SelectedPointSize(CDC* dc)
 {
+    LOGFONT lf{};
+    CFont* selected = dc->GetCurrentFont();
+    if (selected && selected->GetLogFont(&lf) && lf.lfHeight > 0)
+        return MulDiv(lf.lfHeight, 72, dc->GetDeviceCaps(LOGPIXELSY));
     TEXTMETRIC tm;
     dc->GetTextMetrics(&tm);
     return MulDiv(tm.tmHeight, 72, dc->GetDeviceCaps(LOGPIXELSY));
@@ -156,12 +162,11 @@ struct CFitted {
 
 // Fits the text to the width, then shrinks it further until the rows its
 // letters take, with its line's top where place puts it, lie between top
-// and bottom (both inclusive), and the line itself starts no higher than
-// lineTop. The letters start below the font's internal leading and end at
-// the baseline, or at the descent for a text that reaches below it.
+// and bottom (both inclusive). The letters start below the font's internal
+// leading and end at the baseline, or at the descent for a text that
+// reaches below it.
 template <class Place>
-CFitted FitInRows(CTCoupler* coupler, CDC* dc, const CString& text, int width, int top, int bottom, int lineTop,
-                  Place place)
+CFitted FitInRows(CTCoupler* coupler, CDC* dc, const CString& text, int width, int top, int bottom, Place place)
 {
     CFitted fit;
     fit.size = FitText(coupler, dc, text, width, fit.selected);
@@ -170,7 +175,7 @@ CFitted FitInRows(CTCoupler* coupler, CDC* dc, const CString& text, int width, i
     auto fits = [&](const CMeasured& at) {
         const int y = place(at).y;
         const int inkBottom = y + static_cast<int>(descends ? at.tm.tmHeight : at.tm.tmAscent) - 1;
-        return y >= lineTop && y + static_cast<int>(at.tm.tmInternalLeading) >= top && inkBottom <= bottom;
+        return y + static_cast<int>(at.tm.tmInternalLeading) >= top && inkBottom <= bottom;
     };
     while (fit.size > 1 && !text.IsEmpty() && !fits(fit.m))
         fit.m = MeasureAt(coupler, dc, text, --fit.size, fit.selected);
@@ -181,7 +186,7 @@ template <class Place>
 void DrawFittedInRows(CTCoupler* coupler, CDC* dc, const CString& text, int width, int top, int bottom, int bkMode,
                       Place place)
 {
-    const CFitted fit = FitInRows(coupler, dc, text, width, top, bottom, std::numeric_limits<int>::min(), place);
+    const CFitted fit = FitInRows(coupler, dc, text, width, top, bottom, place);
     const CPoint at = place(fit.m);
     WriteText(coupler, dc, at.x, at.y, text, width, fit.size, fit.selected, bkMode);
 }
@@ -202,20 +207,76 @@ void kr::draw::DrawFittedTextAcross(CTCoupler* coupler, CDC* dc, int x, int midd
                      [&](const CMeasured& m) { return CPoint(x, middle - static_cast<int>(m.tm.tmHeight) / 2); });
 }
 
+namespace {
+
+// What stands for the characters a value loses at its left end: three dots
+// on the baseline. The ellipsis character of a Chinese face stands at mid
+// height and at small sizes reads as a minus sign.
+constexpr const char* kValueCutMark = "...";
+
+// The value's right end as far as it fits the width behind the cut mark,
+// whole characters only; the mark alone where not even one fits.
+CString CutValueToWidth(CTCoupler* coupler, CDC* dc, const CString& text, int width, int size, int selected)
+{
+    const int length = text.GetLength();
+    int from = 0;
+    while (from < length) {
+        from += kr::draw::LeadByteAt(text, from) ? 2 : 1;
+        const CString shown = kValueCutMark + text.Mid(from);
+        if (MeasureAt(coupler, dc, shown, size, selected).width <= width)
+            return shown;
+    }
+    return kValueCutMark;
+}
+
+} // namespace
+
 void kr::draw::DrawValueUnder(CTCoupler* coupler, CDC* dc, int x, const CString& text, int width, int symbolBottom,
                               int cellBottom)
 {
-    // Measured in the font it is written in, so that a value in a smaller
-    // font is still right-aligned and its band no higher than its line.
-    auto place = [&](const CMeasured& m) {
-        return CPoint(std::max(x, x + width - m.width), cellBottom + 2 - static_cast<int>(m.tm.tmHeight));
+    // The band the value's letters take: from a row clear of the symbol's
+    // shadow to the cell's last row.
+    const int top = symbolBottom + 2;
+    const int bottom = cellBottom - 1;
+    const bool descends = Descends(text);
+    auto inkRows = [&](const CMeasured& m) {
+        return static_cast<int>((descends ? m.tm.tmHeight : m.tm.tmAscent) - m.tm.tmInternalLeading);
     };
-    const CFitted fit = FitInRows(coupler, dc, text, width, symbolBottom + 2, cellBottom - 1, symbolBottom + 1, place);
-    const CPoint at = place(fit.m);
-    dc->SetBkMode(OPAQUE);
-    dc->SetBkColor(WindowColor());
-    dc->FillSolidRect(CRect(x, at.y, x + width, at.y + static_cast<int>(fit.m.tm.tmHeight)), WindowColor());
-    TextOutAtSize(coupler, dc, at.x, at.y, text, fit.size, fit.selected);
+
+    // Shrunk to its width and its band, but never below the smallest size
+    // the ladder is read at (nor above the view's own font).
+    int selected = 0;
+    const int fitted = FitText(coupler, dc, text, width, selected);
+    const int readable = std::min(selected, CKRMXApp::kMinFontSize);
+    int size = std::max(fitted, readable);
+    CMeasured m = MeasureAt(coupler, dc, text, size, selected);
+    while (size > readable && inkRows(m) > bottom - top + 1)
+        m = MeasureAt(coupler, dc, text, --size, selected);
+
+    // Still too wide at that size, it keeps its right end, where values
+    // stand, behind a cut mark; still too high, it loses its top rows. Its
+    // letters end on the band's last row either way.
+    CString shown = text;
+    int shownWidth = m.width;
+    if (m.width > width) {
+        shown = CutValueToWidth(coupler, dc, text, width, size, selected);
+        shownWidth = MeasureAt(coupler, dc, shown, size, selected).width;
+    }
+    const int y = bottom + 1 - static_cast<int>(descends ? m.tm.tmHeight : m.tm.tmAscent);
+    const bool clipped = shownWidth > width || inkRows(m) > bottom - top + 1;
+
+    // The window colour behind the letters, in the cell and clear of the
+    // shadow; the letters on it, right-aligned.
+    dc->FillSolidRect(
+        CRect(x, std::max(y, symbolBottom + 1), x + width, std::min(y + static_cast<int>(m.tm.tmHeight), cellBottom)),
+        WindowColor());
+    const int saved = clipped ? dc->SaveDC() : 0;
+    if (clipped)
+        dc->IntersectClipRect(x, top, x + width, cellBottom);
+    dc->SetBkMode(TRANSPARENT);
+    TextOutAtSize(coupler, dc, std::max(x, x + width - shownWidth), y, shown, size, selected);
+    if (clipped)
+        dc->RestoreDC(saved);
 }
 
 kr::draw::CFittedFont::CFittedFont(CTCoupler* coupler, CDC* dc, const CString& text, int width) : m_dc(dc)

@@ -1,5 +1,6 @@
 #pragma once
 #include "CString.h"
+#include "Interface/KRMXApp.h"
 #include "Types.h"
 
 class IConfigHost;
@@ -30,7 +31,7 @@ public:
     static constexpr int kMaxLineHeight = 100;
     // Below 6 points the ladder is unreadable, above 72 a cell shows nothing
     // of its operand: neither could be repaired from the window itself.
-    static constexpr int kMinFontSize = 6;
+    static constexpr int kMinFontSize = CKRMXApp::kMinFontSize;
     static constexpr int kMaxFontSize = 72;
     static constexpr int kMinRows = 1;
     static constexpr int kMaxRows = 2048;

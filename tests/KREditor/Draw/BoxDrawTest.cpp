@@ -62,9 +62,10 @@ TEST_F(BoxDrawTest, MonitoredOperandsShowTheirValuesAndTheMnemonicNone)
     // The constant has no value; D0 as a signed word, right-aligned at the
     // bottom of its cell on the window colour, within its box: the box ends
     // at 254, the rail runs at 260. Its shadow at 132 stays whole and a row
-    // clear under it: a 13-pixel font, whose band starts at 134.
-    EXPECT_EQ(Only("FillSolidRect"), (Calls{"FillSolidRect 196,134,253,147 0xFFFFFF"}));
-    EXPECT_EQ(Only("TextOut").back(), "TextOut 241,134 \"-1\" font(\"\",13,400) text(0xFF0000) bk(opaque,0xFFFFFF)");
+    // clear under it: a 13-pixel font, whose letters take the rows 134 to
+    // 144, the cell's last; the window colour behind them ends with the cell.
+    EXPECT_EQ(Only("FillSolidRect"), (Calls{"FillSolidRect 196,134,253,145 0xFFFFFF"}));
+    EXPECT_EQ(Only("TextOut").back(), "TextOut 241,134 \"-1\" font(\"\",13,400) text(0xFF0000) bk(transparent)");
     EXPECT_EQ(dc.GetTextColor(), 0x000000u);
     EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
 }

@@ -245,13 +245,13 @@ TEST_F(DrawTest, AMonitoredCoilShowsItsStateAndItsCount)
     // Filled once more in the monitor colour; the count as time, right-aligned
     // at the bottom on the window colour within the coil's width (it ends at
     // 124, the rail runs at 130), under the coil's shadow at 132 with a row
-    // clear: a 13-pixel font, whose band starts at 134; the operand in the
-    // inverted colour.
+    // clear: a 13-pixel font, whose letters take the rows 134 to 144, the
+    // cell's last; the operand in the inverted colour.
     EXPECT_EQ(Calls(drawn.begin() + 4, drawn.end()),
               (Calls{
                   "RoundRect 71,112,124,132 corner 12,12" + kPen + " brush(0xFF0000)",
-                  "FillSolidRect 65,134,124,147 0xFFFFFF",
-                  "TextOut 82,134 \"15000ms\" font(\"\",13,400) text(0xFF0000) bk(opaque,0xFFFFFF)",
+                  "FillSolidRect 65,134,124,145 0xFFFFFF",
+                  "TextOut 82,134 \"15000ms\" font(\"\",13,400) text(0xFF0000) bk(transparent)",
                   "TextOut 74,114 \"T0\" font(\"View\",16,400) text(0x00FFFF) bk(transparent)",
                   // The set value keeps clear of the coil's edge at 112: a
                   // 13-pixel font, whose letters stand 11 pixels high.
@@ -281,7 +281,7 @@ TEST_F(DrawTest, WithoutTheOperandParserACoilShowsItsPlainCount)
     // No time and no set value: the parser could not tell a timer.
     EXPECT_EQ(Only("TextOut"),
               (Calls{
-                  "TextOut 106,134 \"150\" font(\"\",13,400) text(0xFF0000) bk(opaque,0xFFFFFF)",
+                  "TextOut 106,134 \"150\" font(\"\",13,400) text(0xFF0000) bk(transparent)",
                   "TextOut 74,114 \"T0\" " + ViewText(),
               }));
 }

@@ -1,7 +1,9 @@
 // A small program in its window at every font size the options window
-// offers, chosen there as the user chooses it, edited and monitored: each
-// picture is kept for a person to look at, and no text runs into the symbol
-// it names, nor a monitored value into its box or coil.
+// offers, and at the smallest, a middle and the largest size it takes typed
+// with the lowest and the highest row heights, chosen there as the user
+// chooses them, edited and monitored: each picture is kept for a person to
+// look at, no text runs into the symbol it names, and a monitored value
+// stays readable in its own cell, under its box or coil.
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,10 +17,13 @@
 
 #include "KeyboardSession.h"
 #include "KREditor/Coupler/TCoupler.h"
+#include "KRP/ConfigModels/OptionSettings.h"
 #include "KRP/Dialogs/OptionDialog.h"
 #include "KRP/Frame/RibbonBar.h"
 #include "LadderText.h"
 #include "PumpEvents.h"
+#include "qt/QtCanvas.h"
+#include "qt/QtText.h"
 #include "Screenshot.h"
 
 namespace ladder_font_session_test {
@@ -72,11 +77,46 @@ int Coloured(const QImage& picture, const QRect& area)
 
 QColor FromColorRef(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
+// The rows from the first to the last that hold a pixel of the area in a
+// strong colour; 0 when none does.
+int ColouredRows(const QImage& picture, const QRect& area)
+{
+    int first = -1, last = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        if (Coloured(picture, QRect(area.left(), y, area.width(), 1)) > 0) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The rows the letters of the text take written in the colour, in the face
+// at the size in points, on a canvas of the resolution, as the ladder's
+// canvas writes a text.
+int RowsAtPoints(const QString& text, const CString& face, int points, int dpi, COLORREF colour)
+{
+    QImage page(400, 200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        CQtDC dc(&page);
+        CFont font;
+        font.CreateFont(MulDiv(points, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_STRING_PRECIS,
+                        CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, 0, face.GetString());
+        dc.SelectObject(&font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(colour);
+        dc.TextOut(10, 50, kr::FromQString(text));
+    }
+    return ColouredRows(page, page.rect());
+}
+
 class LadderFontSession : public krtest::KeyboardSession {
 protected:
     // The font size chosen in the options window, with OK; the sizes its
-    // list offers.
-    QStringList ChooseFontSize(const QString& size)
+    // list offers. A size the list does not offer is typed into its field; a
+    // row height other than 0 is set on its slider.
+    QStringList ChooseFontSize(const QString& size, int rowHeight = 0)
     {
         QStringList offered;
         m_other = [&](QDialog& dialog) {
@@ -91,8 +131,16 @@ protected:
                 options->reject();
                 return int(QDialog::Rejected);
             }
-            options->FontSize()->setCurrentIndex(options->FontSize()->findText(size));
+            const int offer = options->FontSize()->findText(size);
+            if (offer >= 0)
+                options->FontSize()->setCurrentIndex(offer);
+            else
+                options->FontSize()->setEditText(size);
             EXPECT_EQ(options->FontSize()->currentText(), size);
+            if (rowHeight > 0) {
+                options->HeightSlider()->setValue(rowHeight);
+                EXPECT_EQ(options->HeightSlider()->value(), rowHeight);
+            }
             options->OnOK();
             return options->result();
         };
@@ -154,22 +202,70 @@ protected:
         if (!monitoring)
             return;
         // The monitored values: under their box or coil, whose shadow stays
-        // whole, a row clear of it and within their own row; nothing of them
-        // inside the outline, over the operand.
-        const std::tuple<int, int, int, const char*> values[] = {
-            {0, 3, 2, "value of D1"}, {1, 11, 2, "value of D0"}, {2, 11, 2 * dx + 2, "time of T0"}};
-        for (const auto& [row, column, inset, what] : values) {
+        // whole, a row clear of it and within their own row and column;
+        // nothing of them inside the outline or above it, over the operand;
+        // their letters no lower than a 6-point font writes them.
+        const int dpi = m_window->GetLogPixelsY();
+        const std::tuple<int, int, int, const char*, const char*> values[] = {
+            {0, 3, 2, "5", "value of D1"},
+            {1, 11, 2, "-32768", "value of D0"},
+            {2, 11, 2 * dx + 2, "2300ms", "time of T0"}};
+        for (const auto& [row, column, inset, text, what] : values) {
             SCOPED_TRACE(what);
             const QRect c = Cell(row, column);
             const int cy = c.top() + H / 2;
             const int left = c.left() + inset, width = W - inset - 2 * dx;
             const int shadow = cy + 2 * e;
+            const QRect band(c.left(), shadow + 2, W, c.bottom() - shadow - 1);
             EXPECT_EQ(Other(picture, QRect(left, shadow, width, 1), Qt::black), 0) << "the shadow under the outline";
             EXPECT_EQ(Ink(picture, QRect(c.left() + 1, shadow + 1, W - 2, 1)), 0) << "the row under the shadow";
-            EXPECT_EQ(Coloured(picture, QRect(c.left(), cy - 2 * e, W, 4 * e)), 0) << "within the outline";
-            EXPECT_GT(Coloured(picture, QRect(c.left(), shadow + 2, W, c.bottom() - shadow - 1)), 0) << "the value";
+            EXPECT_EQ(Coloured(picture, QRect(c.left(), c.top(), W, shadow + 2 - c.top())), 0)
+                << "over the operand or the outline";
+            EXPECT_GT(Coloured(picture, band), 0) << "the value";
             EXPECT_EQ(Coloured(picture, QRect(c.left(), c.bottom() + 1, W, 3)), 0) << "in the row below";
+            EXPECT_EQ(Coloured(picture, QRect(0, band.top(), c.left(), band.height())), 0) << "left of its cell";
+            EXPECT_EQ(
+                Coloured(picture, QRect(c.right() + 1, band.top(), picture.width() - c.right() - 1, band.height())), 0)
+                << "right of its cell";
+            EXPECT_GE(ColouredRows(picture, band),
+                      RowsAtPoints(text, app.m_FontName, COptionSettings::kMinFontSize, dpi, app.m_MonitorOnColor))
+                << "letters smaller than 6 points";
         }
+    }
+
+    // The program the pictures show, typed into a new project: a contact
+    // line to a compare contact and a coil, a move and a timer.
+    void TypeTheProgram()
+    {
+        NewProjectWithMain("Fonts");
+        ASSERT_FALSE(HasFatalFailure());
+        for (const char* line : {"ld x0", "ani x1", "and= d1 k5", "out y0"})
+            Type(line);
+        AtEnd();
+        Type("ld m20");
+        Type("mov k100 d0");
+        AtEnd();
+        Type("ld x3");
+        Type("out t0 k50");
+        Press(m_window, Qt::Key_F4);
+        ASSERT_EQ(krtest::BlockText(m_window->GetView()->GetDocument()->m_pContactMemZoneArray),
+                  (Lines{"|[X0] [/X1] ?{= D1 K5} - - - - - - (Y0)", "|[M20] - - - - - - - - {MOV K100 D0}",
+                         "|[X3] - - - - - - - - - - (T0 K50)", "|- - - - - - - - - - - #{END}"}));
+        AtEnd();
+    }
+
+    // The pictures of the program edited and monitored, checked and kept
+    // under the name.
+    void ExpectBothModes(const QString& name)
+    {
+        CKRMXMainView* view = m_window->GetView();
+        ExpectTextsOffTheSymbols(Picture("ladder-font-" + name), false);
+        SCOPED_TRACE("monitored");
+        MonitorPaused();
+        ASSERT_FALSE(HasFatalFailure());
+        ExpectTextsOffTheSymbols(Picture("ladder-font-monitor-" + name), true);
+        app.m_pCoupler->MonitorOff(view, 0);
+        ASSERT_EQ(view->GetViewMode(), 0);
     }
 
     // The cell of a statement (from 0) at the column (from 0).
@@ -227,40 +323,39 @@ protected:
 
 TEST_F(LadderFontSession, EveryOfferedSizeKeepsTheTextsOffTheSymbols)
 {
-    NewProjectWithMain("Fonts");
+    TypeTheProgram();
     ASSERT_FALSE(HasFatalFailure());
-    for (const char* line : {"ld x0", "ani x1", "and= d1 k5", "out y0"})
-        Type(line);
-    AtEnd();
-    Type("ld m20");
-    Type("mov k100 d0");
-    AtEnd();
-    Type("ld x3");
-    Type("out t0 k50");
-    Press(m_window, Qt::Key_F4);
-    CKRMXMainView* view = m_window->GetView();
-    ASSERT_EQ(krtest::BlockText(view->GetDocument()->m_pContactMemZoneArray),
-              (Lines{"|[X0] [/X1] ?{= D1 K5} - - - - - - (Y0)", "|[M20] - - - - - - - - {MOV K100 D0}",
-                     "|[X3] - - - - - - - - - - (T0 K50)", "|- - - - - - - - - - - #{END}"}));
-    AtEnd();
-
     const QStringList sizes = ChooseFontSize(QString());
     ASSERT_FALSE(sizes.isEmpty());
     for (const QString& size : sizes) {
         SCOPED_TRACE(size.toStdString());
         ChooseFontSize(size);
         ASSERT_EQ(app.m_FontSize, size.toInt());
-        ExpectTextsOffTheSymbols(Picture("ladder-font-" + size + "pt"), false);
-        {
-            SCOPED_TRACE("monitored");
-            MonitorPaused();
-            ASSERT_FALSE(HasFatalFailure());
-            ExpectTextsOffTheSymbols(Picture("ladder-font-monitor-" + size + "pt"), true);
-            app.m_pCoupler->MonitorOff(view, 0);
-            ASSERT_EQ(view->GetViewMode(), 0);
-        }
+        ExpectBothModes(size + "pt");
+        ASSERT_FALSE(HasFatalFailure());
     }
     ChooseFontSize("9");
+}
+
+// The sizes typed at both ends of their range and one between, each at the
+// lowest row heights and the highest: a value keeps a readable size, even
+// where its row leaves it only a few rows under its box.
+TEST_F(LadderFontSession, TypedSizesAtEveryRowHeightKeepTheValuesReadable)
+{
+    TypeTheProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const int size : {COptionSettings::kMinFontSize, 36, COptionSettings::kMaxFontSize}) {
+        for (const int height : {COptionSettings::kMinLineHeight, 36, 40, COptionSettings::kMaxLineHeight}) {
+            const QString name = QString("%1pt-row%2").arg(size).arg(height);
+            SCOPED_TRACE(name.toStdString());
+            ChooseFontSize(QString::number(size), height);
+            ASSERT_EQ(app.m_FontSize, size);
+            ASSERT_EQ(app.m_LineHeight, height);
+            ExpectBothModes(name);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+    }
+    ChooseFontSize("9", 45);
 }
 
 } // namespace
