@@ -159,6 +159,41 @@ TEST_F(Server, AFaultCanAimAtOneRequestOfAType)
     EXPECT_EQ(SetStatus(Root(), DI(), 1), 0);
 }
 
+TEST_F(Server, ARequestOnItsWayOverTheSerialLineKeepsItBusyUntilAnswered)
+{
+    // What the link writes on a pseudo-terminal reaches the simulator's side
+    // only when the kernel's worker moves it there, a moment later and much
+    // later on a busy machine; no byte count shows it before. Were the
+    // simulator quiet meanwhile, a test clock would run a serial wait out
+    // while the request is still on its way.
+    DeviceClose(Root());
+    const std::string line = sim.StartSerial();
+    ASSERT_FALSE(line.empty());
+    WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "7", line.c_str());
+    WriteRegString(HKEY_CURRENT_USER, kCommKey, "Port", "7");
+    WriteRegString(HKEY_CURRENT_USER, kCommKey, "CommType", "1");
+    ASSERT_EQ(DeviceOpen(Root()), 0);
+    krtest::FakeClock clock;
+    Watch(clock);
+    // Right after each request is written the simulator is busy, or its
+    // answer already waits at the link's end of the line.
+    int unseen = 0;
+    for (int i = 0; i < 20; ++i) {
+        kr::DocPtr request = NewRequest(DI(), 70, 4); // the version
+        CByteArray payload;
+        ASSERT_TRUE(request && kr::DocEncode(request.get(), payload));
+        ASSERT_EQ(krSendPacket(Root(), &payload), 0);
+        const bool quiet = sim.Quiet();
+        pollfd answer{SerialOf(Root())->Fd, POLLIN, 0};
+        if (quiet && ::poll(&answer, 1, 0) <= 0)
+            ++unseen;
+        EXPECT_EQ(krRecvPacket(Root(), &payload), 0);
+        ClearRecvBuff(Root());
+    }
+    EXPECT_EQ(unseen, 0);
+    EXPECT_EQ(sim.Requests().size(), 20u);
+}
+
 } // namespace
 
 } // namespace sim_server_test
