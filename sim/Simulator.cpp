@@ -9,7 +9,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -205,9 +204,14 @@ bool CControllerSim::Quiet()
         if (::poll(&p, 1, 0) > 0)
             return false;
     }
-    int waiting = 0;
-    if (m_serialMaster >= 0 && ::ioctl(m_serialMaster, FIONREAD, &waiting) == 0 && waiting > 0)
-        return false;
+    // What the link writes on the pseudo-terminal is moved to this side by a
+    // kernel worker, late on a busy machine, and no byte count shows it
+    // before; a poll waits for that move before it answers.
+    if (m_serialMaster >= 0) {
+        pollfd line{m_serialMaster, POLLIN, 0};
+        if (::poll(&line, 1, 0) > 0 && (line.revents & POLLIN))
+            return false;
+    }
     return m_busy.load() == 0;
 }
 

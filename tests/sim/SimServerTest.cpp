@@ -1,6 +1,6 @@
 // The simulator's server: answers that cannot fit a frame, its request log,
-// peers that send half a frame or a frame whose length lies, and faults aimed
-// at one request.
+// peers that send half a frame or a frame whose length lies, faults aimed at
+// one request, and the serial line under a test clock on a busy machine.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -47,6 +47,17 @@ protected:
             got.append(b, static_cast<size_t>(r));
         }
         return got;
+    }
+    // The link goes over the simulator's serial line instead of the network.
+    void UseSerialLine()
+    {
+        DeviceClose(Root());
+        const std::string line = sim.StartSerial();
+        ASSERT_FALSE(line.empty());
+        WriteRegString(HKEY_CURRENT_USER, kSerialDevicesKey, "7", line.c_str());
+        WriteRegString(HKEY_CURRENT_USER, kCommKey, "Port", "7");
+        WriteRegString(HKEY_CURRENT_USER, kCommKey, "CommType", "1");
+        ASSERT_EQ(DeviceOpen(Root()), 0);
     }
 };
 
@@ -157,6 +168,57 @@ TEST_F(Server, AFaultCanAimAtOneRequestOfAType)
     sim.InjectFault({FaultKind::Refuse, 8, 16, 14});
     EXPECT_EQ(SetStatus(Root(), DI(), 1), -3);
     EXPECT_EQ(SetStatus(Root(), DI(), 1), 0);
+}
+
+TEST_F(Server, ARequestOnItsWayOverTheSerialLineKeepsItBusyUntilAnswered)
+{
+    // What the link writes on a pseudo-terminal reaches the simulator's side
+    // only when the kernel's worker moves it there, a moment later and much
+    // later on a busy machine; no byte count shows it before. Were the
+    // simulator quiet meanwhile, a test clock would run a serial wait out
+    // while the request is still on its way.
+    ASSERT_NO_FATAL_FAILURE(UseSerialLine());
+    krtest::FakeClock clock;
+    Watch(clock);
+    // Right after each request is written the simulator is busy, or its
+    // answer already waits at the link's end of the line.
+    int unseen = 0;
+    for (int i = 0; i < 20; ++i) {
+        kr::DocPtr request = NewRequest(DI(), 70, 4); // the version
+        CByteArray payload;
+        ASSERT_TRUE(request && kr::DocEncode(request.get(), payload));
+        ASSERT_EQ(krSendPacket(Root(), &payload), 0);
+        const bool quiet = sim.Quiet();
+        pollfd answer{SerialOf(Root())->Fd, POLLIN, 0};
+        if (quiet && ::poll(&answer, 1, 0) <= 0)
+            ++unseen;
+        EXPECT_EQ(krRecvPacket(Root(), &payload), 0);
+        ClearRecvBuff(Root());
+    }
+    EXPECT_EQ(unseen, 0);
+    EXPECT_EQ(sim.Requests().size(), 20u);
+}
+
+TEST_F(Server, ASlowAnswerOnTheSerialLineStillComesInTime)
+{
+    // The link waits for a serial answer in pauses of 100 ms. A simulator
+    // that a busy machine holds back for longer than all of them together
+    // in real time (a download's commit took 700 ms so) still answers
+    // within the wait on the test's clock, as it does over the network.
+    ASSERT_NO_FATAL_FAILURE(UseSerialLine());
+    krtest::FakeClock clock;
+    Watch(clock);
+    sim.InjectFault({FaultKind::Delay, 1000});
+    kr::DocPtr request(docCreate(14));
+    kr::DocSetU32(request.get(), "COMM_COMMAND", 6);
+    CByteArray payload;
+    ASSERT_TRUE(kr::DocEncode(request.get(), payload));
+    ASSERT_EQ(krSendPacket(Root(), &payload), 0);
+    EXPECT_EQ(krRecvPacket(Root(), &payload), 0); // one frame, no second try
+    ClearRecvBuff(Root());
+    kr::DocPtr reply = kr::DocDecode(payload);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(U32(reply.get(), "COMM_COMMAND"), 2u);
 }
 
 } // namespace

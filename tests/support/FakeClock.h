@@ -26,16 +26,19 @@ public:
     int WaitForDescriptor(int fd, short events, DWORD ms) override
     {
         const DWORD grace = m_graceMs.load();
-        const DWORD real = ms < grace ? ms : grace;
         if (!m_peerQuiet) {
-            int r = kr::IClock::WaitForDescriptor(fd, events, real);
+            int r = kr::IClock::WaitForDescriptor(fd, events, ms < grace ? ms : grace);
             if (r == 0)
                 m_now += ms;
             return r;
         }
         // A peer that tells when it is quiet (nothing taken and unanswered,
         // nothing waiting to be taken) ends the wait once it has stayed so
-        // for a moment: no answer is coming.
+        // for a moment: no answer is coming. While it is busy it has the
+        // whole grace, however short the wait on this clock: the serial
+        // line's pauses of 100 ms would otherwise give a simulator slowed by
+        // a busy machine less real time than one long network wait does.
+        const DWORD real = ms == 0 ? 0 : grace;
         const auto start = std::chrono::steady_clock::now();
         auto quietSince = start;
         bool quiet = false;
