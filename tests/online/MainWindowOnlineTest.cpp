@@ -126,6 +126,9 @@ protected:
     // The device replace from the ribbon: every `from` of the program
     // becomes `to`, without a question for each; then its window is closed.
     void ReplaceThroughTheWindow(CMainFrame* frame, const char* from, const char* to);
+    // A line typed at the program's window: its first key opens the entry
+    // window, the rest goes into the window's field, then Enter.
+    void TypeLine(QWidget* window, const std::string& line);
     // A key of the program's window as the user presses it, with the main
     // window active and its commands brought up to date first.
     static void Key(CMainFrame* frame, QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -401,6 +404,27 @@ void MainWindowOnline::ReplaceThroughTheWindow(CMainFrame* frame, const char* fr
     EXPECT_EQ(runs, 1);
 }
 
+void MainWindowOnline::TypeLine(QWidget* window, const std::string& line)
+{
+    int entered = 0;
+    Meet([&](QDialog& dialog) {
+        if (QByteArray(dialog.metaObject()->className()) != "CInputInstructionDialog")
+            return int(QDialog::Rejected);
+        dialog.show();
+        auto* edit = dialog.findChild<QLineEdit*>();
+        EXPECT_NE(edit, nullptr);
+        if (!edit)
+            return int(QDialog::Rejected);
+        QTest::keyClicks(edit, QString::fromStdString(line.substr(1)));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible()) << line << " refused";
+        ++entered;
+        return dialog.result();
+    });
+    QTest::keyClicks(window, QString::fromStdString(line.substr(0, 1)));
+    EXPECT_EQ(entered, 1) << line;
+}
+
 TEST_F(MainWindowOnline, MonitoringShowsTheValuesWithinTheirBoxesAndThePaneAtAUsableSize)
 {
     const CString archive = MakeBoxProject();
@@ -632,6 +656,53 @@ TEST_F(MainWindowOnline, AfterAnUndoneReplaceMonitoringComparesTheProgramTheWind
     ASSERT_NE(krtest::BlockText(main->m_pContactMemZoneArray), downloaded);
     EXPECT_EQ(StartMonitoring(frame, view), refused);
     EXPECT_EQ(m_box.Last().text, "PLC中的程序与当前程序不一致。\n请先停止PLC并写入程序。");
+    app.ExitInstance();
+}
+
+// An entry converted with F4: undoing the conversion leaves the entry
+// waiting for one, which monitoring asks for before it asks the
+// controller; undoing the entry too gives back the program the controller
+// holds. The entry made and converted again is refused.
+TEST_F(MainWindowOnline, AfterAnUndoneConversionMonitoringAsksForTheConversionFirst)
+{
+    const CString archive = MakeBoxProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    CKRMXMainDoc* main = OpenBoxProject(app, archive);
+    ASSERT_NE(main, nullptr);
+    CMainFrame* frame = app.GetMainFrame();
+    CKRMXMainView* view = app.FindProgramView(main);
+    auto* window = dynamic_cast<CLadderViewWnd*>(frame->MDIGetActive()->widget());
+    ASSERT_NE(window, nullptr);
+    m_box.Clear();
+    m_box.Expect(IDNO); // no restart
+    DownloadThroughTheWindow(frame);
+    const std::vector<std::string> downloaded = krtest::BlockText(main->m_pContactMemZoneArray);
+    const std::vector<std::string> monitors{"monitoring"};
+    auto enterAndConvert = [&] {
+        view->m_CursorRow = 3;
+        view->m_CursorColumn = ColumnOf(main, 3, "Y0");
+        ASSERT_GT(view->m_CursorColumn, 0);
+        TypeLine(window, "out y1");
+        ASSERT_NE(krtest::BlockText(main->m_pContactMemZoneArray), downloaded);
+        Key(frame, window, Qt::Key_F4);
+        ASSERT_FALSE(main->GetContactMemZone(3)->IsModified());
+    };
+    enterAndConvert();
+    Key(frame, window, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(main->GetContactMemZone(3)->IsModified()) << "the conversion undone";
+    // Not converted: nothing is asked of the controller.
+    EXPECT_EQ(StartMonitoring(frame, view, {IDNO}), (std::vector<std::string>{"1411", "1301"}));
+    // Converted: the controller holds another program.
+    EXPECT_EQ(StartMonitoring(frame, view, {IDYES}), (std::vector<std::string>{"1411", "1214"}));
+
+    // The conversion, then the entry undone.
+    Key(frame, window, Qt::Key_Z, Qt::ControlModifier);
+    Key(frame, window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(krtest::BlockText(main->m_pContactMemZoneArray), downloaded);
+    EXPECT_EQ(StartMonitoring(frame, view), monitors);
+
+    enterAndConvert();
+    EXPECT_EQ(StartMonitoring(frame, view), (std::vector<std::string>{"1214"}));
     app.ExitInstance();
 }
 
