@@ -2,7 +2,9 @@
 // reaches them: commands routed through the real main window to the editor
 // library and the plug-in as they were loaded, with the controller
 // simulated; each modal dialog is met by the test in place of its loop.
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -11,6 +13,8 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
@@ -33,6 +37,7 @@
 #include "KREditor/Dialogs/JumpDialogs.h"
 #include "KREditor/Dialogs/ProjConvertDlg.h"
 #include "KREditor/Dialogs/RemoteDialog.h"
+#include "KREditor/Dialogs/ReplaceDialogs.h"
 #include "KREditor/Dialogs/UploadDialog.h"
 #include "KREditor/Dialogs/ValueDialogs.h"
 #include "KRP/Document/MainDoc.h"
@@ -118,6 +123,40 @@ protected:
         return main && app.OpenDocumentFile(main->GetPathName()) == main ? main : nullptr;
     }
     void DownloadThroughTheWindow(CMainFrame* frame);
+    // The device replace from the ribbon: every `from` of the program
+    // becomes `to`, without a question for each; then its window is closed.
+    void ReplaceThroughTheWindow(CMainFrame* frame, const char* from, const char* to);
+    // A line typed at the program's window: its first key opens the entry
+    // window, the rest goes into the window's field, then Enter.
+    void TypeLine(QWidget* window, const std::string& line);
+    // A key of the program's window as the user presses it, with the main
+    // window active and its commands brought up to date first.
+    static void Key(CMainFrame* frame, QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        window->setFocus();
+        frame->UpdateCommandUI();
+        QTest::keyClick(window, static_cast<Qt::Key>(key), modifiers);
+    }
+    // Monitoring started from its command, its questions given the answers:
+    // the message boxes it showed on the way by their ids, then
+    // "monitoring" when it started, which is stopped again.
+    std::vector<std::string> StartMonitoring(CMainFrame* frame, CKRMXMainView* view, std::vector<int> answers = {})
+    {
+        m_box.Clear();
+        for (int answer : answers)
+            m_box.Expect(answer);
+        EXPECT_TRUE(frame->RouteCommand(2051));
+        std::vector<std::string> seen;
+        for (const ScriptedMessageBox::Shown& shown : m_box.All())
+            seen.push_back(std::to_string(shown.stringId));
+        if (view->GetViewMode() == 1) {
+            seen.push_back("monitoring");
+            EXPECT_TRUE(frame->RouteCommand(2901));
+        }
+        return seen;
+    }
     // Lets the windows follow what just happened.
     static void Settle()
     {
@@ -341,6 +380,51 @@ void MainWindowOnline::DownloadThroughTheWindow(CMainFrame* frame)
     EXPECT_TRUE(frame->RouteCommand(2053));
 }
 
+void MainWindowOnline::ReplaceThroughTheWindow(CMainFrame* frame, const char* from, const char* to)
+{
+    int runs = 0;
+    Meet([&](QDialog& dialog) {
+        auto* replace = dynamic_cast<COmReplaceDlg*>(&dialog);
+        if (!replace)
+            return int(QDialog::Rejected);
+        replace->SourceStartEdit()->setText(from);
+        replace->SourceEndEdit()->setText(from);
+        replace->DestinationEdit()->setText(to);
+        replace->WithoutAskingBox()->setChecked(true);
+        replace->AllStepsRadio()->click();
+        replace->ReplaceButton()->click();
+        ++runs;
+        return int(QDialog::Rejected);
+    });
+    frame->UpdateCommandUI();
+    QAction* button = frame->GetRibbonBar()->FindCommand(2033);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    button->trigger();
+    EXPECT_EQ(runs, 1);
+}
+
+void MainWindowOnline::TypeLine(QWidget* window, const std::string& line)
+{
+    int entered = 0;
+    Meet([&](QDialog& dialog) {
+        if (QByteArray(dialog.metaObject()->className()) != "CInputInstructionDialog")
+            return int(QDialog::Rejected);
+        dialog.show();
+        auto* edit = dialog.findChild<QLineEdit*>();
+        EXPECT_NE(edit, nullptr);
+        if (!edit)
+            return int(QDialog::Rejected);
+        QTest::keyClicks(edit, QString::fromStdString(line.substr(1)));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible()) << line << " refused";
+        ++entered;
+        return dialog.result();
+    });
+    QTest::keyClicks(window, QString::fromStdString(line.substr(0, 1)));
+    EXPECT_EQ(entered, 1) << line;
+}
+
 TEST_F(MainWindowOnline, MonitoringShowsTheValuesWithinTheirBoxesAndThePaneAtAUsableSize)
 {
     const CString archive = MakeBoxProject();
@@ -531,6 +615,94 @@ TEST_F(MainWindowOnline, ADownloadAndMonitoringAnnounceOnceAndLeaveTheProgramAsI
     Settle();
     EXPECT_EQ(view->GetViewMode(), 0);
     EXPECT_EQ(ProgramAsShown(app, main), before);
+    app.ExitInstance();
+}
+
+// An undone replace gives back the program the controller holds, code
+// and all: monitoring starts on it. Done again, the replace makes a
+// program the controller does not hold, and monitoring says so.
+TEST_F(MainWindowOnline, AfterAnUndoneReplaceMonitoringComparesTheProgramTheWindowShows)
+{
+    const CString archive = MakeBoxProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    CKRMXMainDoc* main = OpenBoxProject(app, archive);
+    ASSERT_NE(main, nullptr);
+    CMainFrame* frame = app.GetMainFrame();
+    CKRMXMainView* view = app.FindProgramView(main);
+    auto* window = dynamic_cast<CLadderViewWnd*>(frame->MDIGetActive()->widget());
+    ASSERT_NE(window, nullptr);
+    m_box.Clear();
+    m_box.Expect(IDNO); // no restart
+    DownloadThroughTheWindow(frame);
+    const std::vector<std::string> downloaded = krtest::BlockText(main->m_pContactMemZoneArray);
+    auto held = [&] {
+        const CByteArray& code = app.m_ProgramObjects["Main"];
+        return std::vector<BYTE>(code.begin(), code.end());
+    };
+    const std::vector<BYTE> downloadedCode = held();
+    const std::vector<std::string> monitors{"monitoring"};
+    const std::vector<std::string> refused{"1214"};
+    ASSERT_EQ(StartMonitoring(frame, view), monitors);
+
+    ReplaceThroughTheWindow(frame, "D0", "D7");
+    ASSERT_GT(ColumnOf(main, 0, "D7"), 0);
+    ASSERT_NE(krtest::BlockText(main->m_pContactMemZoneArray), downloaded);
+    Key(frame, window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(krtest::BlockText(main->m_pContactMemZoneArray), downloaded);
+    EXPECT_EQ(held(), downloadedCode);
+    EXPECT_EQ(StartMonitoring(frame, view), monitors);
+
+    ReplaceThroughTheWindow(frame, "D0", "D7");
+    ASSERT_NE(krtest::BlockText(main->m_pContactMemZoneArray), downloaded);
+    EXPECT_EQ(StartMonitoring(frame, view), refused);
+    EXPECT_EQ(m_box.Last().text, "PLC中的程序与当前程序不一致。\n请先停止PLC并写入程序。");
+    app.ExitInstance();
+}
+
+// An entry converted with F4: undoing the conversion leaves the entry
+// waiting for one, which monitoring asks for before it asks the
+// controller; undoing the entry too gives back the program the controller
+// holds. The entry made and converted again is refused.
+TEST_F(MainWindowOnline, AfterAnUndoneConversionMonitoringAsksForTheConversionFirst)
+{
+    const CString archive = MakeBoxProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    CKRMXMainDoc* main = OpenBoxProject(app, archive);
+    ASSERT_NE(main, nullptr);
+    CMainFrame* frame = app.GetMainFrame();
+    CKRMXMainView* view = app.FindProgramView(main);
+    auto* window = dynamic_cast<CLadderViewWnd*>(frame->MDIGetActive()->widget());
+    ASSERT_NE(window, nullptr);
+    m_box.Clear();
+    m_box.Expect(IDNO); // no restart
+    DownloadThroughTheWindow(frame);
+    const std::vector<std::string> downloaded = krtest::BlockText(main->m_pContactMemZoneArray);
+    const std::vector<std::string> monitors{"monitoring"};
+    auto enterAndConvert = [&] {
+        view->m_CursorRow = 3;
+        view->m_CursorColumn = ColumnOf(main, 3, "Y0");
+        ASSERT_GT(view->m_CursorColumn, 0);
+        TypeLine(window, "out y1");
+        ASSERT_NE(krtest::BlockText(main->m_pContactMemZoneArray), downloaded);
+        Key(frame, window, Qt::Key_F4);
+        ASSERT_FALSE(main->GetContactMemZone(3)->IsModified());
+    };
+    enterAndConvert();
+    Key(frame, window, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(main->GetContactMemZone(3)->IsModified()) << "the conversion undone";
+    // Not converted: nothing is asked of the controller.
+    EXPECT_EQ(StartMonitoring(frame, view, {IDNO}), (std::vector<std::string>{"1411", "1301"}));
+    // Converted: the controller holds another program.
+    EXPECT_EQ(StartMonitoring(frame, view, {IDYES}), (std::vector<std::string>{"1411", "1214"}));
+
+    // The conversion, then the entry undone.
+    Key(frame, window, Qt::Key_Z, Qt::ControlModifier);
+    Key(frame, window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(krtest::BlockText(main->m_pContactMemZoneArray), downloaded);
+    EXPECT_EQ(StartMonitoring(frame, view), monitors);
+
+    enterAndConvert();
+    EXPECT_EQ(StartMonitoring(frame, view), (std::vector<std::string>{"1214"}));
     app.ExitInstance();
 }
 

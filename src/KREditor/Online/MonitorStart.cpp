@@ -184,6 +184,12 @@ int CTCoupler::StartMonitor(CKRMXView* view, int checked)
         }
         if (refusal != 0)
             return refusal;
+        // A program that waits for its conversion is converted before the
+        // controller is asked: the check compares the code of what the
+        // view shows, never the code of an earlier state of the program
+        // (a later offer finds nothing left to convert).
+        if (!QuerySaveDocument(view->GetDocument()))
+            return 3;
         if (const int result = QueryMonitor(view))
             return result;
         // The controller is given a moment after the verify's connection

@@ -1,7 +1,9 @@
 #include "UndoRecord.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "Interface/DownloadInfo.h"
 #include "Interface/KRMXDoc.h"
 #include "Interface/KRMXView.h"
 #include "KREditor/Model/ContactMemZone.h"
@@ -16,6 +18,14 @@ bool RestoresStatements(OperationType op)
 {
     return op == OperationElementChange || op == OperationElementDelete || op == OperationLineInsert ||
         op == OperationLineDelete || op == OperationReplaceLadder;
+}
+
+// The code table the monitor start and the download read the program's
+// code from; null without one.
+BlockMap* CodeTableOf(CKRMXDoc* doc)
+{
+    DownloadInfo* settings = doc->GetDownloadInfo();
+    return settings ? settings->ProjectMap : nullptr;
 }
 
 } // namespace
@@ -175,6 +185,33 @@ void CLadderUndoBuffer::KeepProgramState(IUndoStatements* statements)
     m_ContinuationCount = doc->m_ContinuationCount;
     m_NextContinuation = doc->m_NextContinuation;
     m_ProgramStateKept = true;
+
+    m_StatementConversions.clear();
+    m_StatementConversions.reserve(m_StatementSteps.size());
+    m_StatementCode.RemoveAll();
+    for (const CContactMemZone* statement : *statements->GetContactMemZoneArray()) {
+        const CByteArray& code = *statement->GetCode();
+        m_StatementConversions.push_back({code.GetSize(), statement->IsModified(), statement->IsConvertError()});
+        m_StatementCode.Append(code);
+    }
+    m_ProgramCodeIsStatements = doc->m_ProgramCode == m_StatementCode;
+    m_ProgramCode.RemoveAll();
+    if (!m_ProgramCodeIsStatements)
+        m_ProgramCode.Copy(doc->m_ProgramCode);
+    m_LadderCheckSum = doc->GetLadderCheckSum();
+    m_TableEntry = TableEntry::None;
+    m_TableCode.RemoveAll();
+    if (BlockMap* table = CodeTableOf(doc)) {
+        const auto entry = table->find(doc->GetTitle());
+        if (entry == table->end()) {
+            m_TableEntry = TableEntry::None;
+        } else if (entry->second == doc->m_ProgramCode) {
+            m_TableEntry = TableEntry::ProgramCode;
+        } else {
+            m_TableEntry = TableEntry::Own;
+            m_TableCode.Copy(entry->second);
+        }
+    }
 }
 
 void CLadderUndoBuffer::RestoreProgramState(CKRMXDoc* doc, IUndoStatements* list) const
@@ -190,6 +227,58 @@ void CLadderUndoBuffer::RestoreProgramState(CKRMXDoc* doc, IUndoStatements* list
         return;
     for (int i = 0; i < statements->GetSize(); ++i)
         statements->GetAt(i)->SetStep(m_StatementSteps[static_cast<size_t>(i)]);
+}
+
+bool CLadderUndoBuffer::ConvertedAsKept(const CContactMemZoneArray& statements) const
+{
+    if (static_cast<size_t>(statements.GetSize()) != m_StatementConversions.size())
+        return false;
+    int at = 0;
+    for (int i = 0; i < statements.GetSize(); ++i) {
+        const CContactMemZone* statement = statements.GetAt(i);
+        const CByteArray& code = *statement->GetCode();
+        const StatementConversion now{code.GetSize(), statement->IsModified(), statement->IsConvertError()};
+        if (now != m_StatementConversions[static_cast<size_t>(i)])
+            return false;
+        if (now.codeSize > 0 &&
+            std::memcmp(code.GetData(), m_StatementCode.GetData() + at, static_cast<size_t>(now.codeSize)) != 0)
+            return false;
+        at += now.codeSize;
+    }
+    return true;
+}
+
+void CLadderUndoBuffer::RestoreConvertedState(CKRMXDoc* doc, IUndoStatements* list, int first, int count) const
+{
+    if (!m_ProgramStateKept || !RestoresStatements(m_Operation))
+        return;
+    CContactMemZoneArray* statements = list->GetContactMemZoneArray();
+    // The program is the one the record was made for, converted as far as
+    // it was then: the code the controller is compared with is that
+    // program's again, and so is the checksum a change made while the
+    // controller runs is checked against.
+    if (ConvertedAsKept(*statements)) {
+        const CByteArray& code = m_ProgramCodeIsStatements ? m_StatementCode : m_ProgramCode;
+        doc->m_ProgramCode.Copy(code);
+        doc->SetLadderCheckSum(m_LadderCheckSum);
+        if (BlockMap* table = CodeTableOf(doc)) {
+            switch (m_TableEntry) {
+            case TableEntry::None: table->erase(doc->GetTitle()); break;
+            case TableEntry::ProgramCode: (*table)[doc->GetTitle()] = code; break;
+            case TableEntry::Own: (*table)[doc->GetTitle()] = m_TableCode; break;
+            }
+        }
+        return;
+    }
+    // The program changed beside the record. One that waits for a
+    // conversion anyway is shown so already, and the conversion builds its
+    // code anew; converted rows whose code the record cannot vouch for are
+    // made to wait for one too.
+    for (const CContactMemZone* statement : *statements)
+        if (statement->IsModified() || statement->IsConvertError())
+            return;
+    for (int row = std::max(first, 0); row < first + count && row < statements->GetSize(); ++row)
+        statements->GetAt(row)->SetModified(1);
 }
 
 // ---- undo ------------------------------------------------------------------------
@@ -209,6 +298,9 @@ int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
         view->m_SelectActive = 0;
         view->m_SelectAll = 0;
     }
+    // The rows the record puts back: from its first row, as many as it kept.
+    const int restoredFirst = m_Operation == OperationReplaceLadder ? 0 : m_First;
+    const int restoredCount = m_Statements.GetSize();
     auto removeInsertedLines = [&] {
         if (m_InsertStart < 0)
             return;
@@ -263,6 +355,7 @@ int CLadderUndoBuffer::UndoData(CDocument* d, CView* v)
     if (m_Operation != OperationReplaceLadder)
         RemoveAll();
     RestoreProgramState(doc, list);
+    RestoreConvertedState(doc, list, restoredFirst, restoredCount);
     if (m_Steps != -1)
         doc->m_StepCount = m_Steps;
     return 1;

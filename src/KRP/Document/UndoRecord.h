@@ -57,8 +57,11 @@ public:
 
     // Takes what an edit may change outside the statements the record copies:
     // the step of every statement (removing or inserting rows renumbers the
-    // ones after them) and the continuation mark counters. The document calls
-    // it as it makes the record, before the edit starts.
+    // ones after them), the continuation mark counters, and what the
+    // conversion made of the program beside its statements: the object
+    // code, the program's entry in the code table that the monitor start
+    // and the download read, and the ladder checksum. The document calls it
+    // as it makes the record, before the edit starts.
     void KeepProgramState(IUndoStatements* doc);
 
 private:
@@ -68,9 +71,41 @@ private:
     // Takes the oldest saved statement out of the record.
     CContactMemZone* TakeSaved();
     void RestoreProgramState(CKRMXDoc* doc, IUndoStatements* statements) const;
+    // After the statements rows first.. (count of them) were put back: when
+    // every statement is again converted as it was when the record was
+    // made, what the conversion made of the program then comes back with
+    // them; otherwise the rows put back wait for a conversion, so that
+    // nothing compares code the program no longer shows.
+    void RestoreConvertedState(CKRMXDoc* doc, IUndoStatements* statements, int first, int count) const;
+    // Whether each statement is converted, refused or waiting as it was when
+    // the record was made, with the same code.
+    bool ConvertedAsKept(const CContactMemZoneArray& statements) const;
 
     std::vector<int> m_StatementSteps;
     int m_ContinuationCount = 0;
     int m_NextContinuation = 0;
     bool m_ProgramStateKept = false;
+    // Each statement's conversion when the record was made: its code's size
+    // and its marks, and the code of all of them in order.
+    struct StatementConversion {
+        int codeSize = 0;
+        int modified = 0;
+        int refused = 0;
+        bool operator==(const StatementConversion&) const = default;
+    };
+    std::vector<StatementConversion> m_StatementConversions;
+    CByteArray m_StatementCode;
+    // The program's object code, its ladder checksum and its entry in the
+    // code table then. The code is most often the statements' code in
+    // order, and the entry that code: each is kept once.
+    bool m_ProgramCodeIsStatements = false;
+    CByteArray m_ProgramCode;
+    DWORD m_LadderCheckSum = 0;
+    enum class TableEntry {
+        None,
+        ProgramCode,
+        Own
+    };
+    TableEntry m_TableEntry = TableEntry::None;
+    CByteArray m_TableCode;
 };

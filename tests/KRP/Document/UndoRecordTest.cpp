@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "DocumentFixture.h"
+#include "Interface/DownloadInfo.h"
 #include "Interface/UndoBuffer.h"
 #include "KREditor/Edit/UndoScope.h"
 #include "KRP/Project/ProjectContainer.h"
@@ -12,7 +13,37 @@ namespace {
 using krtest::Grid;
 using krtest::SetRow;
 
-class UndoRecordTest : public krtest::DocumentTest { };
+class UndoRecordTest : public krtest::DocumentTest {
+protected:
+    // A program of n statements converted as the conversion leaves one:
+    // statement i carries four bytes of i, the program's code is
+    // theirs in order, and so is its entry in the code table.
+    CKRMXMainDoc* ConvertedProgram(int n)
+    {
+        CKRMXMainDoc* doc = NewProgram(n);
+        for (int row = 0; row < n; ++row)
+            SetCode(doc, row, static_cast<BYTE>(row));
+        RebuildCode(doc);
+        return doc;
+    }
+    static void SetCode(CKRMXDoc* doc, int row, BYTE value)
+    {
+        CContactMemZone* statement = doc->GetContactMemZone(row);
+        statement->SetModified(0);
+        statement->GetCode()->RemoveAll();
+        for (int i = 0; i < 4; ++i)
+            statement->GetCode()->Add(value);
+    }
+    // What a conversion leaves beside the statements.
+    void RebuildCode(CKRMXMainDoc* doc)
+    {
+        doc->m_ProgramCode.RemoveAll();
+        for (CContactMemZone* statement : *doc->GetContactMemZoneArray())
+            doc->m_ProgramCode.Append(*statement->GetCode());
+        m_app->m_ProgramObjects[doc->GetTitle()] = doc->m_ProgramCode;
+    }
+    static std::vector<BYTE> Bytes(const CByteArray& bytes) { return {bytes.begin(), bytes.end()}; }
+};
 
 // Each kind of record, made before its edit, gives back exactly the grid
 // the edit started from.
@@ -248,6 +279,118 @@ TEST_F(UndoRecordTest, UndoingAnInsertionMovesTheCursorBackIntoTheProgram)
     EXPECT_EQ(view.m_SelectActive, 0);
     EXPECT_EQ(view.m_SelectEndRow, 0);
     doc->RemoveView(&view);
+}
+
+// The program an undo gives back is compared with the controller as it was
+// converted then: its code, its entry in the code table (whatever it held,
+// or none) and its checksum, which need not be its code's (a program
+// changed while the controller runs keeps the controller's until the change
+// went through).
+TEST_F(UndoRecordTest, AnUndoPutsBackTheConvertedStateOfTheProgramItRestores)
+{
+    struct Case {
+        const char* name;
+        std::function<int(CUndoBuffer*, CKRMXMainDoc*)> record;
+        std::function<void(CKRMXMainDoc*)> edit;
+    };
+    const Case cases[] = {
+        // Each edit converted: the rows it changed get code of their own.
+        {"element change", [](CUndoBuffer* u, CKRMXMainDoc* d) { return u->SetElementChange(d, nullptr, 0, 1, -1, 1); },
+         [](CKRMXMainDoc* d) {
+             SetRow(d, 1, "M1");
+             SetCode(d, 1, 41);
+         }},
+        {"line delete", [](CUndoBuffer* u, CKRMXMainDoc* d) { return u->SetLineDelete(d, nullptr, 1, 1, 0); },
+         [](CKRMXMainDoc* d) { d->DeleteLine(1); }},
+        {"whole program", [](CUndoBuffer* u, CKRMXMainDoc* d) { return u->SetReplacingLadder(d->GetFirstView()); },
+         [](CKRMXMainDoc* d) {
+             SetRow(d, 0, "M0");
+             SetCode(d, 0, 40);
+             SetCode(d, 2, 42);
+         }},
+    };
+    struct Entry {
+        const char* name;
+        std::function<void(CKRMXMainDoc*, BlockMap&)> set;
+    };
+    const Entry entries[] = {
+        {"the program's code", [](CKRMXMainDoc*, BlockMap&) {}},
+        {"code of its own", [](CKRMXMainDoc* d, BlockMap& t) { t[d->GetTitle()].Add(0x77); }},
+        {"none", [](CKRMXMainDoc* d, BlockMap& t) { t.erase(d->GetTitle()); }},
+    };
+    for (const Case& c : cases)
+        for (const Entry& e : entries) {
+            SCOPED_TRACE(std::string(c.name) + ", table entry: " + e.name);
+            CKRMXMainDoc* doc = ConvertedProgram(4);
+            krtest::TestView view(doc);
+            doc->AddView(&view);
+            BlockMap& table = m_app->m_ProgramObjects;
+            e.set(doc, table);
+            doc->SetLadderCheckSum(0x12345678);
+            const std::vector<BYTE> code = Bytes(doc->m_ProgramCode);
+            const bool hadEntry = table.count(doc->GetTitle()) > 0;
+            const std::vector<BYTE> entry = hadEntry ? Bytes(table[doc->GetTitle()]) : std::vector<BYTE>{};
+
+            CUndoBuffer* record = doc->MakeUndoBuffer();
+            ASSERT_EQ(c.record(record, doc), 1);
+            c.edit(doc);
+            RebuildCode(doc);
+            doc->SetLadderCheckSum(0x0BADC0DE);
+
+            EXPECT_EQ(record->UndoData(doc, &view), 1);
+            EXPECT_EQ(Bytes(doc->m_ProgramCode), code);
+            EXPECT_EQ(doc->GetLadderCheckSum(), 0x12345678u);
+            EXPECT_EQ(table.count(doc->GetTitle()) > 0, hadEntry);
+            if (hadEntry && table.count(doc->GetTitle()) > 0) {
+                EXPECT_EQ(Bytes(table[doc->GetTitle()]), entry);
+            }
+            for (CContactMemZone* row : *doc->GetContactMemZoneArray())
+                EXPECT_FALSE(row->IsModified());
+            doc->RemoveUndoBuffer();
+            doc->RemoveView(&view);
+            doc->OnCloseDocument();
+        }
+}
+
+// Where the record cannot vouch for the code (a row was converted beside
+// it, also one that waited for its conversion when the record was made),
+// the rows it puts back wait for a conversion, and the code it kept is not
+// put back.
+TEST_F(UndoRecordTest, AnUndoTheRecordCannotVouchForLeavesTheRowsUnconverted)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CKRMXMainDoc*)> beforeRecord;
+        std::function<void(CKRMXMainDoc*)> beside;
+    };
+    const Case cases[] = {
+        {"another row converted anew beside the record", [](CKRMXMainDoc*) {},
+         [](CKRMXMainDoc* d) { SetCode(d, 2, 0x55); }},
+        {"a row then waiting for its conversion, converted since",
+         [](CKRMXMainDoc* d) { d->GetContactMemZone(2)->SetModified(1); }, [](CKRMXMainDoc* d) { SetCode(d, 2, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKRMXMainDoc* doc = ConvertedProgram(4);
+        c.beforeRecord(doc);
+        CUndoBuffer* record = doc->MakeUndoBuffer();
+        ASSERT_EQ(record->SetElementChange(doc, nullptr, 0, 1, -1, 1), 1);
+        SetRow(doc, 1, "M1");
+        SetCode(doc, 1, 0x44);
+        c.beside(doc);
+        RebuildCode(doc);
+        const std::vector<BYTE> now = Bytes(doc->m_ProgramCode);
+
+        ASSERT_EQ(record->UndoData(doc, nullptr), 1);
+        std::vector<int> waiting;
+        for (int row = 0; row < doc->GetContactMemZoneSize(); ++row)
+            if (doc->GetContactMemZone(row)->IsModified())
+                waiting.push_back(row);
+        EXPECT_EQ(waiting, std::vector<int>{1});
+        EXPECT_EQ(Bytes(doc->m_ProgramCode), now);
+        doc->RemoveUndoBuffer();
+        doc->OnCloseDocument();
+    }
 }
 
 // A conversion before saving records the program so that it can be undone;
