@@ -71,7 +71,7 @@ bool BeginExchange(CLdrRoot* root)
         return true;
     }
     kr::IWaitCursorService& wait = kr::GetWaitCursorService();
-    wait.Begin();
+    wait.Begin(kr::WaitShow::AtOnce);
     if (!g_link.try_lock_for(kLinkWait)) {
         wait.End();
         KR_LOG_INFO("PLI_Link", "link busy: exchange given up");
