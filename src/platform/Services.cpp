@@ -342,8 +342,9 @@ namespace {
 
 class CNoWaitCursor : public IWaitCursorService {
 public:
-    void Begin() override { }
+    void Begin(WaitShow) override { }
     void End() override { }
+    DWORD StillWaiting() override { return kNoWaitDue; }
 };
 
 CNoWaitCursor g_noWaitCursor;
@@ -356,6 +357,36 @@ IWaitCursorService& GetWaitCursorService() { return *g_waitCursor.load(); }
 IWaitCursorService* SetWaitCursorService(IWaitCursorService* service)
 {
     return g_waitCursor.exchange(service ? service : &g_noWaitCursor);
+}
+
+int WaitForDescriptorShowingWait(int fd, short events, DWORD ms)
+{
+    IClock& clock = GetClock();
+    IWaitCursorService& cursor = GetWaitCursorService();
+    for (;;) {
+        const DWORD due = cursor.StillWaiting();
+        if (due >= ms)
+            return clock.WaitForDescriptor(fd, events, ms);
+        const int r = clock.WaitForDescriptor(fd, events, due);
+        if (r != 0)
+            return r;
+        ms -= due;
+    }
+}
+
+void SleepShowingWait(DWORD ms)
+{
+    IClock& clock = GetClock();
+    IWaitCursorService& cursor = GetWaitCursorService();
+    for (;;) {
+        const DWORD due = cursor.StillWaiting();
+        if (due >= ms) {
+            clock.Sleep(ms);
+            return;
+        }
+        clock.Sleep(due);
+        ms -= due;
+    }
 }
 
 // ---- clipboard -------------------------------------------------------------

@@ -22,13 +22,18 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include <poll.h>
+
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <stdexcept>
 #include <thread>
 
 #include "AppFixture.h"
 #include "FakeClock.h"
 #include "FileSystem.h"
+#include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Coupler/TCoupler.h"
 #include "KREditor/Dialogs/BatchMonitorDialog.h"
 #include "KREditor/Dialogs/DialogSupport.h"
@@ -856,39 +861,84 @@ int Pointer()
     return shown ? static_cast<int>(shown->shape()) : -1;
 }
 
-// Notes the pointer at every wait of the window's thread on the controller;
-// the next wait may instead break off as a broken link would.
+// Notes each change of the pointer that the window's thread shows at its
+// calls of the clock, with the clock's time, so that a test sees whether and
+// when the wait cursor came. The controller's answer may be given a time on
+// this clock (a slow link, as a serial port is), and a wait that shows the
+// wait cursor may break off instead, as a broken link would.
 class PointerAtWaits : public FakeClock {
 public:
+    struct Change {
+        std::uint64_t at;
+        int pointer;
+    };
+    std::uint64_t TickCount() override
+    {
+        Note();
+        return FakeClock::TickCount();
+    }
+    void Sleep(DWORD ms) override
+    {
+        Note();
+        FakeClock::Sleep(ms);
+    }
     int WaitForDescriptor(int fd, short events, DWORD ms) override
     {
-        if (QThread::currentThread() == qApp->thread()) {
-            pointers.push_back(Pointer());
-            if (breakNext) {
-                breakNext = false;
+        const bool window = OnWindowThread();
+        if (window) {
+            Note();
+            if (breakWhenShown && Pointer() == Qt::WaitCursor) {
+                breakWhenShown = false;
                 throw std::runtime_error("the link broke");
             }
+            if (events & POLLOUT)
+                m_asked = true;
         }
-        return FakeClock::WaitForDescriptor(fd, events, ms);
+        const int r = FakeClock::WaitForDescriptor(fd, events, ms);
+        if (window && r > 0 && (events & POLLIN) && m_asked) {
+            m_asked = false;
+            Advance(answerMs);
+        }
+        return r;
     }
-    // Every wait noted since the last call showed the wait cursor, and there were some.
-    ::testing::AssertionResult AllWaited()
+    void Forget()
     {
-        std::vector<int> noted;
-        noted.swap(pointers);
-        if (noted.empty())
-            return ::testing::AssertionFailure() << "no wait";
-        for (int pointer : noted)
-            if (pointer != Qt::WaitCursor)
-                return ::testing::AssertionFailure() << "a wait showed pointer " << pointer;
-        return ::testing::AssertionSuccess() << noted.size() << " waits";
+        changes.clear();
+        m_last = Pointer();
     }
-    std::vector<int> pointers;
-    bool breakNext = false;
+    // The clock's time when the wait cursor first showed since Forget; 0
+    // when it did not.
+    std::uint64_t FirstShown() const
+    {
+        for (const Change& change : changes)
+            if (change.pointer == Qt::WaitCursor)
+                return change.at;
+        return 0;
+    }
+    std::vector<Change> changes;
+    std::atomic<DWORD> answerMs{0};
+    bool breakWhenShown = false;
+
+private:
+    static bool OnWindowThread() { return QThread::currentThread() == qApp->thread(); }
+    void Note()
+    {
+        if (!OnWindowThread())
+            return;
+        const int pointer = Pointer();
+        if (pointer != m_last) {
+            changes.push_back({FakeClock::TickCount(), pointer});
+            m_last = pointer;
+        }
+    }
+    int m_last = -1;
+    bool m_asked = false;
 };
 
-// While the window's thread waits for the controller, the program shows the
-// wait cursor; it goes however the exchange ends, before any message.
+// The window's thread waits for the controller with the window taking no
+// input: the pointer says so once a person would notice (the wait cursor
+// within half a second), never for an exchange that ends sooner, and it goes
+// however the wait ends, before any message.
 TEST_F(MainWindowOnline, TheWindowShowsTheWaitCursorWhileItWaitsForTheController)
 {
     const CString archive = MakeBoxProject();
@@ -905,8 +955,13 @@ TEST_F(MainWindowOnline, TheWindowShowsTheWaitCursorWhileItWaitsForTheController
     clock.SetPeerQuiet([this] { return sim.Quiet(); });
     std::vector<int> atBoxes;
     m_box.onShow = [&](const kr::MessageBoxRequest&) { atBoxes.push_back(Pointer()); };
+    const auto shownAfter = [&](std::uint64_t start) {
+        const std::uint64_t shown = clock.FirstShown();
+        return shown ? static_cast<std::int64_t>(shown - start) : -1;
+    };
 
-    // The download runs on a thread of its own: its dialog shows the wait.
+    // The download runs on a thread of its own: its dialog shows the wait at
+    // once, for the whole transfer.
     m_box.Clear();
     m_box.Expect(IDNO);
     Meet([&](QDialog& dialog) {
@@ -925,20 +980,66 @@ TEST_F(MainWindowOnline, TheWindowShowsTheWaitCursorWhileItWaitsForTheController
     EXPECT_EQ(Pointer(), -1);
 
     // The clear of the devices sends its request itself, after the question:
-    // from the request on the window waits, and the pointer is back for the
+    // the controller does not answer it, and the pointer is back for the
     // message that no answer came.
     sim.InjectFault({krsim::FaultKind::Silence, 0, 1, 10}, -1);
     m_box.Clear();
     atBoxes.clear();
-    clock.pointers.clear();
+    clock.Forget();
+    std::uint64_t start = clock.FakeClock::TickCount();
     m_box.Expect(IDYES);
     EXPECT_TRUE(frame->RouteCommand(2171));
-    EXPECT_TRUE(clock.AllWaited());
+    EXPECT_GE(shownAfter(start), 0);
+    EXPECT_LE(shownAfter(start), 500);
     ASSERT_EQ(m_box.Count(), 2u);
     EXPECT_EQ(m_box.Last().stringId, 1210u);
     EXPECT_EQ(atBoxes, (std::vector<int>{-1, -1}));
     EXPECT_EQ(Pointer(), -1);
     sim.ClearFaults();
+
+    // Another thread holds the link while the clear waits for it: after a
+    // minute the clear gives up, and its wait ends with it.
+    CTCoupler* coupler = app.m_pCoupler;
+    ASSERT_NE(coupler, nullptr);
+    CCustomDLL* binding = coupler->GetCustomDLL();
+    std::atomic<bool> holding{false};
+    std::atomic<bool> letGo{false};
+    std::thread holder;
+    m_box.Clear();
+    atBoxes.clear();
+    m_box.Expect(IDYES);
+    m_box.onShow = [&](const kr::MessageBoxRequest&) {
+        atBoxes.push_back(Pointer());
+        if (holder.joinable())
+            return;
+        // At the question, before the clear sends: the link is taken from it.
+        holder = std::thread([&] {
+            CByteArray nothing;
+            binding->krSendPacket(coupler, &nothing);
+            holding = true;
+            while (!letGo) {
+                clock.Advance(200);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            binding->ClearRecvBuff(coupler);
+        });
+        while (!holding)
+            std::this_thread::yield();
+    };
+    clock.Forget();
+    start = clock.FakeClock::TickCount();
+    EXPECT_TRUE(frame->RouteCommand(2171));
+    const std::uint64_t waited = clock.FakeClock::TickCount() - start;
+    letGo = true;
+    if (holder.joinable())
+        holder.join();
+    EXPECT_GE(waited, 60000u);
+    EXPECT_GT(shownAfter(start), 0) << "a minute's wait is noticed";
+    ASSERT_EQ(m_box.Count(), 2u);
+    EXPECT_EQ(m_box.Last().stringId, 1210u);
+    EXPECT_EQ(atBoxes, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(Pointer(), -1);
+    m_box.onShow = [&](const kr::MessageBoxRequest&) { atBoxes.push_back(Pointer()); };
 
     // A controller that takes the connection and never answers: the check
     // before monitoring waits for it five times, and the message that the
@@ -946,39 +1047,55 @@ TEST_F(MainWindowOnline, TheWindowShowsTheWaitCursorWhileItWaitsForTheController
     sim.InjectFault({krsim::FaultKind::Silence}, -1);
     m_box.Clear();
     atBoxes.clear();
-    clock.pointers.clear();
+    clock.Forget();
+    start = clock.FakeClock::TickCount();
     EXPECT_TRUE(frame->RouteCommand(2051));
-    EXPECT_TRUE(clock.AllWaited());
+    EXPECT_GE(shownAfter(start), 0);
+    EXPECT_LE(shownAfter(start), 500);
     ASSERT_EQ(m_box.Count(), 1u);
     EXPECT_EQ(m_box.Last().stringId, 1210u);
     EXPECT_EQ(atBoxes, std::vector<int>{-1});
     EXPECT_EQ(Pointer(), -1);
     EXPECT_EQ(view->GetViewMode(), 0);
 
-    // A wait that breaks off with an exception takes the pointer with it and
-    // leaves the link free: monitoring starts next time.
-    sim.ClearFaults();
-    clock.breakNext = true;
+    // A wait that breaks off with an exception while it shows takes the
+    // pointer with it and leaves the link free: monitoring starts next time.
+    clock.breakWhenShown = true;
     EXPECT_THROW(frame->RouteCommand(2051), std::runtime_error);
+    EXPECT_FALSE(clock.breakWhenShown) << "the wait showed before it broke";
     EXPECT_EQ(Pointer(), -1);
-    clock.pointers.clear();
+    sim.ClearFaults();
     m_box.Clear();
     EXPECT_TRUE(frame->RouteCommand(2051));
     EXPECT_EQ(m_box.Count(), 0u) << m_box.Last().text;
-    EXPECT_TRUE(clock.AllWaited());
     ASSERT_TRUE(Pump([&] { return view->GetViewMode() == 1; }));
     EXPECT_EQ(Pointer(), -1);
 
+    // Monitor cycles on a slow link, each answer 20 ms after its request:
+    // the pointer never changes.
+    sim.InjectFault({krsim::FaultKind::Delay, 20}, -1);
+    clock.answerMs = 20;
+    clock.Forget();
+    start = clock.FakeClock::TickCount();
+    for (int i = 0; i < 10; ++i)
+        view->OnTimer(CKRMXMainView::kMonitorTimer);
+    EXPECT_GE(clock.FakeClock::TickCount() - start, 200u) << "the answers took their time";
+    EXPECT_TRUE(clock.changes.empty()) << clock.changes.size() << " changes, first at "
+                                       << (clock.changes.empty() ? 0 : clock.changes[0].at - start) << " ms";
+    EXPECT_EQ(view->GetViewMode(), 1);
+    clock.answerMs = 0;
+    sim.ClearFaults();
+
     // A monitor cycle that the controller stops answering: the wait cursor
-    // while it waits, the ordinary pointer at the message.
-    view->OnTimer(CKRMXMainView::kMonitorTimer);
-    EXPECT_TRUE(clock.AllWaited());
-    EXPECT_EQ(Pointer(), -1);
+    // once the wait is noticed, the ordinary pointer at the message.
     sim.InjectFault({krsim::FaultKind::Silence}, -1);
     m_box.Clear();
     atBoxes.clear();
+    clock.Forget();
+    start = clock.FakeClock::TickCount();
     view->OnTimer(CKRMXMainView::kMonitorTimer);
-    EXPECT_TRUE(clock.AllWaited());
+    EXPECT_GE(shownAfter(start), 0);
+    EXPECT_LE(shownAfter(start), 500);
     EXPECT_GE(m_box.Count(), 1u);
     EXPECT_EQ(atBoxes, std::vector<int>(m_box.Count(), -1));
     EXPECT_EQ(Pointer(), -1);

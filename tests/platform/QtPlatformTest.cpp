@@ -14,17 +14,26 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "Clipboard.h"
 #include "DialogService.h"
 #include "FakeClipboard.h"
+#include "FakeClock.h"
 #include "MessageBox.h"
 #include "qt/QtPlatform.h"
 #include "QtTestApp.h"
@@ -276,6 +285,142 @@ TEST_F(QtPlatformTest, WaitsShowOneWaitCursorOnTheWindowsThreadOnly)
     EXPECT_EQ(pointer(), Qt::CrossCursor);
     QApplication::restoreOverrideCursor();
     EXPECT_EQ(pointer(), -1);
+}
+
+// A clock that notes, at each of its waits, how long it was asked to wait
+// and the pointer shown as it began.
+class WaitNotingClock : public krtest::FakeClock {
+public:
+    struct Noted {
+        DWORD ms;
+        int pointer;
+        bool operator==(const Noted&) const = default;
+        friend void PrintTo(const Noted& n, std::ostream* out) { *out << n.ms << " ms at pointer " << n.pointer; }
+    };
+    int WaitForDescriptor(int fd, short events, DWORD ms) override
+    {
+        noted.push_back({ms, OverridePointer()});
+        return FakeClock::WaitForDescriptor(fd, events, ms);
+    }
+    void Sleep(DWORD ms) override
+    {
+        noted.push_back({ms, OverridePointer()});
+        FakeClock::Sleep(ms);
+    }
+    static int OverridePointer()
+    {
+        const QCursor* shown = QApplication::overrideCursor();
+        return shown ? static_cast<int>(shown->shape()) : -1;
+    }
+    std::vector<Noted> noted;
+};
+
+// A wait that mostly ends at once shows only once it has lasted long enough
+// to be noticed, on the clock: the clock's waits are cut where it comes due
+// and keep their whole length, a wait that ends sooner leaves the pointer
+// alone, and a box answered meanwhile starts its time again.
+TEST_F(QtPlatformTest, AWaitShowsOnceItIsNoticed)
+{
+    WaitNotingClock clock;
+    const auto pointer = &WaitNotingClock::OverridePointer;
+    constexpr int kBefore = Qt::CrossCursor;
+    constexpr int kWait = Qt::WaitCursor;
+    kr::IWaitCursorService& service = kr::GetWaitCursorService();
+    QApplication::setOverrideCursor(Qt::CrossCursor);
+    {
+        kr::CWaitCursor wait(kr::WaitShow::IfNoticed);
+        EXPECT_EQ(pointer(), kBefore);
+        clock.Advance(kr::kNoticeableWaitMs - 1);
+        EXPECT_EQ(service.StillWaiting(), 1u);
+        EXPECT_EQ(pointer(), kBefore);
+        clock.Advance(1);
+        EXPECT_EQ(service.StillWaiting(), kr::kNoWaitDue);
+        EXPECT_EQ(pointer(), kWait);
+    }
+    EXPECT_EQ(pointer(), kBefore);
+
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    using Noted = WaitNotingClock::Noted;
+    struct Case {
+        const char* what;
+        bool waiting;
+        bool answered;
+        std::function<void()> wait;
+        std::vector<Noted> noted;
+    };
+    const Case cases[] = {
+        {"no answer",
+         true,
+         false,
+         [&] { EXPECT_EQ(kr::WaitForDescriptorShowingWait(fds[0], POLLIN, 5000), 0); },
+         {{300, kBefore}, {4700, kWait}}},
+        {"an answer at once",
+         true,
+         true,
+         [&] { EXPECT_EQ(kr::WaitForDescriptorShowingWait(fds[0], POLLIN, 5000), 1); },
+         {{300, kBefore}}},
+        {"a pause", true, false, [] { kr::SleepShowingWait(1000); }, {{300, kBefore}, {700, kWait}}},
+        {"a short pause", true, false, [] { kr::SleepShowingWait(100); }, {{100, kBefore}}},
+        {"no wait",
+         false,
+         false,
+         [&] { EXPECT_EQ(kr::WaitForDescriptorShowingWait(fds[0], POLLIN, 5000), 0); },
+         {{5000, kBefore}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.answered) {
+            ASSERT_EQ(::write(fds[1], "A", 1), 1);
+        }
+        clock.noted.clear();
+        const std::uint64_t start = clock.TickCount();
+        {
+            std::optional<kr::CWaitCursor> wait;
+            if (c.waiting)
+                wait.emplace(kr::WaitShow::IfNoticed);
+            c.wait();
+        }
+        EXPECT_EQ(clock.noted, c.noted);
+        std::uint64_t asked = 0;
+        for (const Noted& n : c.noted)
+            asked += n.ms;
+        EXPECT_EQ(clock.TickCount() - start, c.answered ? 0 : asked) << "the whole wait";
+        EXPECT_EQ(pointer(), kBefore);
+        char taken = 0;
+        if (c.answered) {
+            ASSERT_EQ(::read(fds[0], &taken, 1), 1);
+        }
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
+
+    {
+        kr::CWaitCursor wait(kr::WaitShow::IfNoticed);
+        clock.Advance(200);
+        kr::MessageBoxRequest request;
+        request.text = "PLC";
+        request.type = MB_OK | MB_ICONINFORMATION;
+        request.timeoutMs = 20;
+        EXPECT_EQ(kr::GetMessageBoxService()->Show(request), IDTIMEOUT);
+        clock.Advance(200);
+        EXPECT_EQ(service.StillWaiting(), kr::kNoticeableWaitMs - 200) << "counted again from the box";
+        EXPECT_EQ(pointer(), kBefore);
+        // A worker's waits leave the windows alone, however long.
+        std::thread([&] {
+            kr::CWaitCursor worker(kr::WaitShow::IfNoticed);
+            clock.Advance(1000);
+            EXPECT_EQ(service.StillWaiting(), kr::kNoWaitDue);
+        }).join();
+        EXPECT_EQ(pointer(), kBefore);
+        {
+            kr::CWaitCursor known(kr::WaitShow::AtOnce);
+            EXPECT_EQ(pointer(), kWait);
+        }
+        EXPECT_EQ(pointer(), kWait) << "until the outer wait ends";
+    }
+    EXPECT_EQ(pointer(), kBefore);
+    QApplication::restoreOverrideCursor();
 }
 
 TEST_F(QtPlatformTest, ClipboardKeepsPrivateBytesBesideText)

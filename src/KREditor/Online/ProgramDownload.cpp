@@ -21,6 +21,7 @@
 #include "OnlineTransfers.h"
 #include "Registry.h"
 #include "Transfer.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -287,7 +288,7 @@ void ShowTimedNote(const CString& text, DWORD totalMs)
         return;
     const std::uint64_t elapsed = clock.TickCount() - start;
     if (elapsed < totalMs)
-        clock.Sleep(static_cast<DWORD>(totalMs - elapsed));
+        SleepShowingWait(static_cast<DWORD>(totalMs - elapsed));
 }
 
 void ShowResetNote(CKRMXApp* app) { ShowTimedNote(FormatEditorMessage(IDS_RESET_NOTE, app), kResetNoteMs); }

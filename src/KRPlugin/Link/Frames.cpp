@@ -2,10 +2,10 @@
 // transport, and the older word frames over the serial port.
 #include <climits>
 
-#include "Clock.h"
 #include "KREditor/LinkMessage/DocAccess.h"
 #include "Link.h"
 #include "Logger.h"
+#include "WaitCursor.h"
 
 WORD krCheckSum(const CByteArray& bytes)
 {
@@ -84,7 +84,7 @@ KRPLUGIN_API int krRecvPacket(CLdrRoot* root, CByteArray* payload)
         empty += 2;
         if (empty > 10)
             return -3;
-        kr::GetClock().Sleep(10);
+        kr::SleepShowingWait(10);
     }
     transport.EndFrame(root);
     for (int i = 0; i < length; ++i)
@@ -103,7 +103,7 @@ int krRecvAck(CLdrRoot* root, short tries, short pauseMs, CByteArray& payload)
             received = true;
             break;
         }
-        kr::GetClock().Sleep(static_cast<DWORD>(pauseMs > 0 ? pauseMs : 0));
+        kr::SleepShowingWait(static_cast<DWORD>(pauseMs > 0 ? pauseMs : 0));
         if (r == -10)
             break;
     }
@@ -190,7 +190,7 @@ KRPLUGIN_API int RecvPacket(CLdrRoot* root, CWordArray* words)
         empty += 2;
         if (empty > 10)
             return -3;
-        kr::GetClock().Sleep(10);
+        kr::SleepShowingWait(10);
     }
     for (WORD w : body)
         words->Add(w);
@@ -215,7 +215,7 @@ int RecvAck(CLdrRoot* root, short tries, short pauseMs, CWordArray& words)
             ClearRecvBuff(root);
             return -2;
         }
-        kr::GetClock().Sleep(static_cast<DWORD>(pauseMs > 0 ? pauseMs : 0));
+        kr::SleepShowingWait(static_cast<DWORD>(pauseMs > 0 ? pauseMs : 0));
     }
     return -3;
 }

@@ -143,7 +143,10 @@ bool IsLongOperation();
 // outermost request ends, an exchange it left open is ended; the link's own
 // primitives hold it with request false, only for their call.
 // Every exchange passes here: while the window's thread waits for the link or
-// holds it, the windows take no input, and the wait cursor says so.
+// holds it, the windows take no input. The wait cursor says so once that has
+// lasted long enough to be noticed (kr::WaitShow::IfNoticed); the link's
+// waits (for the lock, for an answer, its pauses) let it show when due.
+// The wait for the lock lasts at most a minute on the clock.
 class CLinkLock {
 public:
     explicit CLinkLock(bool request = true);
@@ -155,7 +158,7 @@ public:
     bool Held() const { return m_held; }
 
 private:
-    // First, so that it shows while the lock is waited for and goes only
+    // First, so that it counts while the lock is waited for and goes only
     // after the lock was let go.
     kr::CWaitCursor m_wait;
     bool m_held;
@@ -163,7 +166,8 @@ private:
 };
 
 // An exchange begins with a frame sent and ends with ClearRecvBuff; the
-// link is held, and the wait shown, from one to the other.
+// link is held, and the wait counts, from one to the other. An exchange that
+// cannot have the link ends its wait at once.
 bool BeginExchange(CLdrRoot* root);
 void EndExchange();
 

@@ -1,10 +1,13 @@
 // What the link holds between calls: the link words of each editor object,
 // the long-operation flag and the lock that keeps exchanges apart.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
+#include "Clock.h"
 #include "Link.h"
 #include "Logger.h"
 #include "WaitCursor.h"
@@ -18,7 +21,9 @@ std::atomic<bool> g_longOperation{false};
 
 // A transfer of a whole project can hold the link for a long time; a caller
 // on another thread gives up after this wait rather than hang for ever.
-constexpr auto kLinkWait = std::chrono::seconds(60);
+constexpr std::uint64_t kLinkWaitMs = 60000;
+// The wait for the link is measured on the clock, in real waits this short.
+constexpr DWORD kLinkSliceMs = 50;
 
 std::recursive_timed_mutex g_link;
 // The plug-in is loaded and unloaded at run time: its few per-thread words
@@ -32,6 +37,24 @@ thread_local CLdrRoot* t_exchangeRoot KR_STATIC_TLS = nullptr;
 thread_local kr::IWaitCursorService* t_exchangeWait KR_STATIC_TLS = nullptr;
 #undef KR_STATIC_TLS
 
+// Takes the link, waiting at most kLinkWaitMs on the clock. Between short
+// real waits the clock is read again, so that a wait cursor of the thread
+// shows when it comes due and a test's clock decides when the wait ends.
+bool TakeLink()
+{
+    kr::IClock& clock = kr::GetClock();
+    const std::uint64_t start = clock.TickCount();
+    for (;;) {
+        const DWORD due = kr::GetWaitCursorService().StillWaiting();
+        const std::uint64_t waited = clock.TickCount() - start;
+        if (waited >= kLinkWaitMs)
+            return false;
+        const std::uint64_t slice = std::min<std::uint64_t>({kLinkSliceMs, due, kLinkWaitMs - waited});
+        if (g_link.try_lock_for(std::chrono::milliseconds(slice)))
+            return true;
+    }
+}
+
 } // namespace
 
 CLinkWords& LinkWordsOf(CLdrRoot* root)
@@ -44,7 +67,7 @@ CLinkWords& LinkWordsOf(CLdrRoot* root)
 void SetLongOperation(bool on) { g_longOperation = on; }
 bool IsLongOperation() { return g_longOperation; }
 
-CLinkLock::CLinkLock(bool request) : m_held(g_link.try_lock_for(kLinkWait)), m_request(request)
+CLinkLock::CLinkLock(bool request) : m_wait(kr::WaitShow::IfNoticed), m_held(TakeLink()), m_request(request)
 {
     if (m_held && m_request)
         ++t_requestDepth;
@@ -71,8 +94,8 @@ bool BeginExchange(CLdrRoot* root)
         return true;
     }
     kr::IWaitCursorService& wait = kr::GetWaitCursorService();
-    wait.Begin();
-    if (!g_link.try_lock_for(kLinkWait)) {
+    wait.Begin(kr::WaitShow::IfNoticed);
+    if (!TakeLink()) {
         wait.End();
         KR_LOG_INFO("PLI_Link", "link busy: exchange given up");
         return false;

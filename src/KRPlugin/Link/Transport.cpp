@@ -6,16 +6,16 @@
 
 #include <cerrno>
 
-#include "Clock.h"
 #include "Link.h"
 #include "Logger.h"
+#include "WaitCursor.h"
 
 int WriteAll(int fd, CByteArray& bytes, DWORD waitMs, DWORD emptyPauseMs, bool socket)
 {
     int empty = 0;
     while (!bytes.IsEmpty()) {
         ssize_t written = 0;
-        int ready = kr::GetClock().WaitForDescriptor(fd, POLLOUT, waitMs);
+        int ready = kr::WaitForDescriptorShowingWait(fd, POLLOUT, waitMs);
         if (ready < 0)
             return -1;
         if (ready > 0) {
@@ -29,7 +29,7 @@ int WriteAll(int fd, CByteArray& bytes, DWORD waitMs, DWORD emptyPauseMs, bool s
         }
         if (written == 0) {
             if (emptyPauseMs)
-                kr::GetClock().Sleep(emptyPauseMs);
+                kr::SleepShowingWait(emptyPauseMs);
             if (++empty > 1)
                 return -1;
             continue;

@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <vector>
 
-#include "Clock.h"
 #include "Link.h"
 #include "Logger.h"
 #include "Registry.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ int ReadSerial(CLdrRoot* root, BYTE* buffer, int count, DWORD pauseMs, int maxEm
             // line hung up).
             if (ready && ++empty > maxEmpty)
                 return -1;
-            int waited = kr::GetClock().WaitForDescriptor(port->Fd, POLLIN, pauseMs);
+            int waited = kr::WaitForDescriptorShowingWait(port->Fd, POLLIN, pauseMs);
             if (waited < 0)
                 return -1;
             ready = waited > 0;

@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Clock.h"
 #include "Link.h"
 #include "Logger.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ int networkConnect()
             return -1;
         }
         DWORD wait = IsLongOperation() ? kConnectWaitLongMs : kConnectWaitMs;
-        int ready = kr::GetClock().WaitForDescriptor(g_socket, POLLOUT, wait);
+        int ready = kr::WaitForDescriptorShowingWait(g_socket, POLLOUT, wait);
         if (ready < 0) {
             CloseSocket();
             g_retries = 0;
@@ -95,7 +95,7 @@ int networkConnect()
             CloseSocket();
             if (g_retries < kConnectRetries) {
                 ++g_retries;
-                kr::GetClock().Sleep(200);
+                kr::SleepShowingWait(200);
                 continue;
             }
             g_retries = 0;
@@ -132,7 +132,7 @@ int krRecvDataNetwork(CLdrRoot* /*root*/, BYTE* buffer, int count)
     int empty = 0;
     DWORD wait = IsLongOperation() ? kRecvWaitLongMs : kRecvWaitMs;
     while (got < count) {
-        int ready = kr::GetClock().WaitForDescriptor(g_socket, POLLIN, wait);
+        int ready = kr::WaitForDescriptorShowingWait(g_socket, POLLIN, wait);
         if (ready <= 0)
             return -1;
         ssize_t r = ::recv(g_socket, buffer + got, static_cast<size_t>(count - got), 0);
@@ -143,7 +143,7 @@ int krRecvDataNetwork(CLdrRoot* /*root*/, BYTE* buffer, int count)
         }
         if (r == 0) {
             // The peer has closed: nothing more will come.
-            kr::GetClock().Sleep(10);
+            kr::SleepShowingWait(10);
             empty += 2;
             if (empty > 10)
                 return -3;

@@ -11,9 +11,9 @@
 #include <map>
 #include <mutex>
 
-#include "Clock.h"
 #include "Link.h"
 #include "Logger.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -234,6 +234,27 @@ int sendPacketUsb(CLdrRoot* root, CByteArray& bytes)
     return 0;
 }
 
+namespace {
+
+// A report read cut where a wait of the thread comes due, as the clock's
+// waits are (hidapi waits in real time, not on the clock): the same whole
+// wait, and the cursor shows when it should.
+int ReadReportShowingWait(IHidDevice& device, BYTE* data, int length, DWORD ms)
+{
+    kr::IWaitCursorService& cursor = kr::GetWaitCursorService();
+    for (;;) {
+        const DWORD due = cursor.StillWaiting();
+        if (due >= ms)
+            return device.ReadReport(data, length, ms);
+        const int r = device.ReadReport(data, length, due);
+        if (r != -2)
+            return r;
+        ms -= due;
+    }
+}
+
+} // namespace
+
 int krRecvDataUsb(CLdrRoot* root, BYTE* buffer, int count)
 {
     KR_TRACE_DETAIL("PLI_TransportUsb");
@@ -256,11 +277,11 @@ int krRecvDataUsb(CLdrRoot* root, BYTE* buffer, int count)
         DWORD wait = IsLongOperation() ? kReadWaitLongMs : kReadWaitMs;
         int empty = 0;
         while (static_cast<int>(staged.size()) < count) {
-            int r = device->ReadReport(report.data(), reportLength, wait);
+            int r = ReadReportShowingWait(*device, report.data(), reportLength, wait);
             if (r < 0)
                 return -10;
             if (r <= 1) {
-                kr::GetClock().Sleep(50);
+                kr::SleepShowingWait(50);
                 if (++empty > 3)
                     return -10;
                 continue;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Clock.h"
 #include "FileSystem.h"
 #include "Interface/Progress.h"
 #include "KREditor/LinkMessage/DocAccess.h"
@@ -11,6 +10,7 @@
 #include "Logger.h"
 #include "Requests.h"
 #include "Transfers.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ int GetUploadFile(CLdrRoot* root, UploadData* data, size_t i)
     DWORD remaining = file.Size;
     DWORD block = 0;
     while (remaining > 0) {
-        kr::GetClock().Sleep(1);
+        kr::SleepShowingWait(1);
         const DWORD wanted = std::min(kBlock, remaining);
         const DWORD offset = block * kBlock;
         kr::DocPtr request(docCreate(87)); // DOCTYPE_REQ_UPLOAD_FILE

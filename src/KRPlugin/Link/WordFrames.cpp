@@ -18,6 +18,7 @@
 #include "LinkMessages.h"
 #include "Logger.h"
 #include "Requests.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ KRPLUGIN_API int DownloadDuringRun(CLdrRoot* root, CByteArray* code, int firstSt
         return -1;
     if (RunwQuery(root, *code, firstStep, endStepBefore) != 0 || RunwProg(root, *code) != 0 || RunwFinish(root) != 0)
         return -1;
-    kr::GetClock().Sleep(kRunSettleMs);
+    kr::SleepShowingWait(kRunSettleMs);
     return 0;
 }
 
@@ -187,7 +188,7 @@ int QueryFlashWrite(CLdrRoot* root)
             // A refusal is an answer too: waiting longer would not change it.
             return words[0] == kWordRefused ? -2 : 1;
         }
-        kr::GetClock().Sleep(500);
+        kr::SleepShowingWait(500);
     }
     return -1;
 }
@@ -210,7 +211,7 @@ int FlashWriteOverSerial(CLdrRoot* root, bool& portFailed)
     }
     int result = FlashWrite(root);
     if (result == 0) {
-        kr::GetClock().Sleep(1000);
+        kr::SleepShowingWait(1000);
         const std::uint64_t start = kr::GetClock().TickCount();
         for (;;) {
             result = QueryFlashWrite(root);
@@ -220,7 +221,7 @@ int FlashWriteOverSerial(CLdrRoot* root, bool& portFailed)
                 result = -1;
                 break;
             }
-            kr::GetClock().Sleep(500);
+            kr::SleepShowingWait(500);
         }
     }
     CommClose(root);

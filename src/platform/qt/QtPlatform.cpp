@@ -28,6 +28,7 @@
 #include "../MessageBox.h"
 #include "../Settings.h"
 #include "../UiThread.h"
+#include "../WaitCursor.h"
 #include "../Window.h"
 #include "QtGbkInput.h"
 #include "QtText.h"
@@ -90,6 +91,9 @@ public:
         int result = box.exec();
         if (waiting)
             QApplication::restoreOverrideCursor();
+        // The window took input meanwhile: a wait behind the box that has not
+        // shown yet is noticed only once it has lasted again.
+        GetWaitCursorService().Restart();
         if (timedOut)
             return IDTIMEOUT;
         for (auto& b : buttons)

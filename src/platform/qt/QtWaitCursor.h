@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "../PlatformExport.h"
 #include "../WaitCursor.h"
 
@@ -9,6 +11,10 @@ namespace kr {
 // the waits of workers are ignored. However deep the waits nest, they put
 // one cursor over whatever another part of the program set before, and take
 // only that one away again.
+//
+// A wait that shows once noticed cannot count on a timer: the thread that
+// would run it is the one blocked. Its time is kept on the clock from the
+// outermost Begin, and the waiting thread's StillWaiting shows it when due.
 class KRPLATFORM_API CQtWaitCursor : public IWaitCursorService {
 public:
     CQtWaitCursor() = default;
@@ -16,11 +22,19 @@ public:
     ~CQtWaitCursor() override;
     CQtWaitCursor(const CQtWaitCursor&) = delete;
     CQtWaitCursor& operator=(const CQtWaitCursor&) = delete;
-    void Begin() override;
+    void Begin(WaitShow show) override;
     void End() override;
+    DWORD StillWaiting() override;
+    void Restart() override;
 
 private:
-    int m_depth = 0; // touched on the application's thread only
+    void Show();
+
+    // Touched on the application's thread only.
+    int m_depth = 0;
+    bool m_shown = false;
+    // When the waits not shown yet began, on the clock.
+    std::uint64_t m_since = 0;
 };
 
 } // namespace kr

@@ -1,8 +1,11 @@
 // The USB link's framing, driven through a fake HID device.
+#include <cstdint>
 #include <deque>
 
+#include "Clock.h"
 #include "FakeClock.h"
 #include "LinkFixture.h"
+#include "WaitCursor.h"
 
 namespace transport_usb_test {
 
@@ -16,6 +19,8 @@ struct FakeDeviceState {
     std::vector<std::string> written;
     std::deque<int> readResults; // scripted: >0 a report from reports, 0 empty, -1 error, -2 time-out
     std::deque<std::string> reports;
+    std::vector<DWORD> waits;       // how long each read was given
+    bool timeOutOnTheClock = false; // a read that times out takes its time on the clock
     bool closed = false;
 };
 
@@ -29,13 +34,16 @@ public:
         m_s->written.emplace_back(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
         return length;
     }
-    int ReadReport(BYTE* data, int length, DWORD) override
+    int ReadReport(BYTE* data, int length, DWORD timeoutMs) override
     {
+        m_s->waits.push_back(timeoutMs);
         if (m_s->reports.empty() && m_s->readResults.empty())
-            return -2;
+            return TimedOut(timeoutMs);
         if (!m_s->readResults.empty()) {
             int r = m_s->readResults.front();
             m_s->readResults.pop_front();
+            if (r == -2)
+                return TimedOut(timeoutMs);
             if (r <= 0)
                 return r;
         }
@@ -47,6 +55,12 @@ public:
     }
 
 private:
+    int TimedOut(DWORD timeoutMs)
+    {
+        if (m_s->timeOutOnTheClock)
+            kr::GetClock().Sleep(timeoutMs);
+        return -2;
+    }
     FakeDeviceState* m_s;
 };
 
@@ -231,6 +245,51 @@ TEST_F(UsbTest, ReadFailuresAreALostDevice)
     CommUsbDisconnect(Root());
     BYTE b[2];
     EXPECT_EQ(krRecvDataUsb(Root(), b, 2), -10);
+}
+
+// A wait of the thread that comes due 300 ms on the clock after it began.
+class DueCursor : public kr::IWaitCursorService {
+public:
+    void Begin(kr::WaitShow) override { }
+    void End() override { }
+    DWORD StillWaiting() override
+    {
+        const std::uint64_t waited = kr::GetClock().TickCount() - m_start;
+        return waited >= 300 ? kr::kNoWaitDue : static_cast<DWORD>(300 - waited);
+    }
+
+private:
+    std::uint64_t m_start = kr::GetClock().TickCount();
+};
+
+// hidapi waits in real time, off the clock: the wait for a report is cut
+// where the wait cursor comes due, and is the same whole wait all the same.
+TEST_F(UsbTest, AWaitForAReportIsCutWhereTheWaitCursorComesDue)
+{
+    struct Case {
+        const char* what;
+        std::deque<int> results;
+        int received;
+    };
+    const Case cases[] = {
+        {"a report after the cut", {-2, 1}, 0},
+        {"no report", {-2, -2}, -10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDeviceState& s = Controller();
+        s.reports = {Report("\xFF\x00\x01\x00\x07\x07\x00"s)};
+        s.readResults = c.results;
+        s.waits.clear();
+        s.timeOutOnTheClock = true;
+        krtest::FakeClock clock;
+        DueCursor cursor;
+        kr::IWaitCursorService* previous = kr::SetWaitCursorService(&cursor);
+        CByteArray bytes;
+        EXPECT_EQ(krRecvPacket(Root(), &bytes), c.received);
+        kr::SetWaitCursorService(previous);
+        EXPECT_EQ(s.waits, (std::vector<DWORD>{300, 5700}));
+    }
 }
 
 TEST_F(UsbTest, FrameLargerThanTheStagingBufferIsRefused)
