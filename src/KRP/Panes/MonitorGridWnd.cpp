@@ -146,7 +146,7 @@ void CMonitorEditCtrl::Commit()
     // written back to the controller.
     edit.HasText = !m_escaped && (!m_byTab || isModified());
     edit.Text = edit.HasText ? kr::FromQString(text()) : CString();
-    edit.Origin = m_subItem == 1 ? CGridEdit::TypedValue : CGridEdit::Other;
+    edit.Origin = EditsValue() ? CGridEdit::TypedValue : CGridEdit::Other;
     QPointer<CMonitorGridWnd> grid = m_grid;
     deleteLater();
     grid->EndEdit(edit);
@@ -499,6 +499,23 @@ void CMonitorGridWnd::TabKey(bool forward)
     }
     setFocus(Qt::OtherFocusReason);
     kr::FocusPastGrid(this, forward);
+}
+
+bool CMonitorGridWnd::DropTypedValue(CString& device, CString& typed)
+{
+    auto* edit = qobject_cast<CMonitorEditCtrl*>(m_openEditor);
+    if (!edit || !edit->EditsValue())
+        return false;
+    const bool wasTyped = !edit->m_escaped && edit->isModified();
+    device = m_grid.GetItemText(edit->m_item, 0);
+    typed = kr::FromQString(edit->text());
+    // Closed as Escape closes it: the keyboard stays in the grid.
+    edit->m_escaped = 1;
+    if (edit->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    edit->Cancel();
+    m_openEditor = nullptr;
+    return wasTyped;
 }
 
 void CMonitorGridWnd::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
