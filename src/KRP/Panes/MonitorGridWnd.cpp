@@ -623,6 +623,21 @@ void CMonitorGridWnd::mouseReleaseEvent(QMouseEvent* event)
     QTreeView::mouseReleaseEvent(event);
 }
 
+void CMonitorGridWnd::focusInEvent(QFocusEvent* event)
+{
+    QTreeView::focusInEvent(event);
+    // Reached by Tab from the control before the grid, its first cell that
+    // takes typing opens; by Shift+Tab from the one after, its last, so that
+    // the keys walk the cells as they walk the window. An editor on its way
+    // out that hands the keyboard on opens nothing.
+    const Qt::FocusReason reason = event->reason();
+    if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || m_openEditor || m_grid.m_dragging)
+        return;
+    const bool forward = reason == Qt::TabFocusReason;
+    if (m_grid.OnTab(forward, forward ? -1 : m_grid.GetItemCount(), 0))
+        viewport()->update();
+}
+
 void CMonitorGridWnd::focusOutEvent(QFocusEvent* event)
 {
     QTreeView::focusOutEvent(event);
