@@ -52,6 +52,7 @@
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Frame/RibbonBar.h"
 #include "KRP/PaneModels/ProgramViewTree.h"
+#include "KRP/Panes/MonitorGridWnd.h"
 #include "KRP/Panes/MonitorView.h"
 #include "KRP/Resources/AppResource.h"
 #include "KRP/View/LadderView.h"
@@ -564,6 +565,160 @@ TEST_F(MainWindowOnline, RegisteredDevicesGetARowWithTheirValueUntilTheyAreRemov
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(frame->RouteCommand(2901));
     app.ExitInstance();
+}
+
+// The box project's "Main" monitored in the main window, D20 entered in the
+// monitor pane through its new-row cell, as the user enters it.
+class PaneValueOnline : public MainWindowOnline {
+protected:
+    void SetUp() override
+    {
+        MainWindowOnline::SetUp();
+        const CString archive = MakeBoxProject();
+        m_app = std::make_unique<CKRMXMainApp>(KR_BIN_DIR);
+        CKRMXMainDoc* main = OpenBoxProject(*m_app, archive);
+        ASSERT_NE(main, nullptr);
+        frame = m_app->GetMainFrame();
+        m_box.Clear();
+        m_box.Expect(IDNO);
+        DownloadThroughTheWindow(frame);
+        sim.SetRunMode(1);
+        for (const tagMEMORY_TABLE& row : m_app->m_DownloadInfo.MemTable)
+            if (row.OmName && std::string(row.OmName) == "D")
+                d20 = row.Address + 20;
+        ASSERT_NE(d20, 0u);
+        view = m_app->FindProgramView(main);
+        pane = dynamic_cast<CMonitorView*>(frame->GetMonitorView());
+        ASSERT_NE(pane, nullptr);
+        wnd = pane->GridWindow();
+        Monitor();
+        QTest::mouseDClick(wnd->viewport(), Qt::LeftButton, {}, QPoint(20, wnd->viewport()->height() - 5));
+        ASSERT_NE(qobject_cast<CMonitorEditCtrl*>(wnd->OpenEditor()), nullptr);
+        QTest::keyClicks(wnd->OpenEditor(), "D20");
+        QTest::keyClick(wnd->OpenEditor(), Qt::Key_Return);
+        ASSERT_EQ(pane->MonitorGrid().GetItemCount(), 1);
+        m_box.Clear();
+    }
+    void TearDown() override
+    {
+        if (m_app)
+            m_app->ExitInstance();
+        m_app.reset();
+        MainWindowOnline::TearDown();
+    }
+    void Monitor()
+    {
+        EXPECT_TRUE(frame->RouteCommand(2051));
+        ASSERT_TRUE(Pump([&] { return view->GetViewMode() == 1 && wnd->isVisible(); }));
+        Tick(3);
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+    }
+    void Tick(int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            view->OnTimer(CKRMXMainView::kMonitorTimer);
+        Settle();
+    }
+    // D20's value cell opened by a double click, and a value typed over its
+    // text, without Return.
+    void Type(const char* value)
+    {
+        const QPoint cell = wnd->CellRect(0, CMonitorGridCtrl::ColValue).center();
+        QTest::mouseClick(wnd->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(wnd->viewport(), Qt::LeftButton, {}, cell);
+        auto* edit = qobject_cast<CMonitorEditCtrl*>(wnd->OpenEditor());
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(Pump([&] { return edit->hasFocus(); }));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromLatin1(value));
+    }
+
+    std::unique_ptr<CKRMXMainApp> m_app;
+    CMainFrame* frame = nullptr;
+    CKRMXMainView* view = nullptr;
+    CMonitorView* pane = nullptr;
+    CMonitorGridWnd* wnd = nullptr;
+    DWORD d20 = 0;
+};
+
+// A link that goes while a value waits in the pane's cell ends monitoring
+// with one message, which says that the value was not written; nothing
+// tried to write it.
+TEST_F(PaneValueOnline, ALostLinkIsToldOnceAndNamesTheValueLeftUnwritten)
+{
+    Type("999");
+    const int port = sim.Port();
+    sim.Stop();
+    Tick();
+    EXPECT_EQ(view->GetViewMode(), 0);
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_NE(m_box.Last().text.find("无法与PLC通信"), std::string::npos) << m_box.Last().text;
+    EXPECT_NE(m_box.Last().text.find("D20：输入的值“999”未写入PLC。"), std::string::npos) << m_box.Last().text;
+    EXPECT_EQ(wnd->OpenEditor(), nullptr);
+    EXPECT_NE(sim.Word(d20), 999);
+
+    // The controller back: a value typed is written when the user stops
+    // monitoring, as a click elsewhere writes it.
+    ASSERT_EQ(sim.Start(port), port);
+    Monitor();
+    ASSERT_EQ(pane->MonitorGrid().GetItemCount(), 1);
+    m_box.Clear();
+    Type("321");
+    EXPECT_TRUE(frame->RouteCommand(2901));
+    Settle();
+    EXPECT_EQ(sim.Word(d20), 321);
+    EXPECT_EQ(m_box.Count(), 0u) << m_box.Last().text;
+
+    // A write that fails later is told by its own message, and so is the
+    // next lost tick, which has no value to name.
+    Monitor();
+    Type("555");
+    sim.Stop();
+    QTest::keyClick(wnd->OpenEditor(), Qt::Key_Return);
+    Settle();
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, 1210u);
+    Tick();
+    ASSERT_EQ(m_box.Count(), 2u);
+    EXPECT_NE(m_box.Last().text.find("无法与PLC通信"), std::string::npos) << m_box.Last().text;
+    EXPECT_EQ(m_box.Last().text.find("未写入"), std::string::npos) << m_box.Last().text;
+}
+
+// A batch monitor's read tells of the lost link itself: the value left
+// unwritten is named in the output pane, not in a message of its own.
+TEST_F(PaneValueOnline, ABatchMonitorsLostReadNamesTheValueInTheOutputPane)
+{
+    Meet([&](QDialog& dialog) {
+        auto* select = dynamic_cast<CSelectOmDialog*>(&dialog);
+        if (!select)
+            return int(QDialog::Rejected);
+        select->DeviceBox()->setCurrentText("D");
+        select->NumberEdit()->setText("0");
+        select->accept();
+        return dialog.result();
+    });
+    EXPECT_TRUE(frame->RouteCommand(2094));
+    ASSERT_EQ(view->m_BatchMonitors.GetSize(), 1);
+    // The next tick is the batch monitor's.
+    for (int i = 0; i < 2 && view->m_BatchTurn != 1; ++i)
+        Tick();
+    ASSERT_EQ(view->m_BatchTurn, 1);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    m_box.Clear();
+    Type("999");
+    sim.Stop();
+    Tick();
+    EXPECT_EQ(view->GetViewMode(), 0);
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, 1210u);
+    QListWidget* lines = frame->GetOutputWnd()->GetList(1);
+    ASSERT_GT(lines->count(), 0);
+    EXPECT_TRUE(lines->item(lines->count() - 1)->text().endsWith(QString::fromUtf8("D20：输入的值“999”未写入PLC。")))
+        << lines->item(lines->count() - 1)->text().toStdString();
+    view->CloseBatchMonitor();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // What the program pane and the window show of a program: its node's text,

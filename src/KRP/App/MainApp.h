@@ -152,6 +152,7 @@ public:
     // The monitor pane shown or hidden; a line in the second output tab;
     // the program pane's node of a program selected, and renamed.
     void ShowMonitorPane(BOOL show) override;
+    CString DropMonitorValue() override;
     void InsertMonitorRow(const CString& operand) override;
     void AppendOutputTab1Line(const CString& text) override;
     void SelectProgramNode(const CString& name) override;

@@ -11,6 +11,7 @@
 #include "KRP/Frame/MainFrm.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Frame/VariableViewWnd.h"
+#include "KRP/Panes/MonitorView.h"
 #include "KRP/View/LadderView.h"
 #include "KRP/View/MonitorResource.h"
 #include "Logger.h"
@@ -203,6 +204,12 @@ void CKRMXMainApp::ShowMonitorPane(BOOL show)
 {
     if (m_pMainFrame)
         m_pMainFrame->ShowMonitorView(show);
+}
+
+CString CKRMXMainApp::DropMonitorValue()
+{
+    auto* pane = m_pMainFrame ? dynamic_cast<CMonitorView*>(m_pMainFrame->GetMonitorView()) : nullptr;
+    return pane ? pane->DropTypedValue() : CString();
 }
 
 void CKRMXMainApp::AppendOutputTab1Line(const CString& text)

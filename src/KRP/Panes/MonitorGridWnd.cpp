@@ -146,7 +146,7 @@ void CMonitorEditCtrl::Commit()
     // written back to the controller.
     edit.HasText = !m_escaped && (!m_byTab || isModified());
     edit.Text = edit.HasText ? kr::FromQString(text()) : CString();
-    edit.Origin = m_subItem == 1 ? CGridEdit::TypedValue : CGridEdit::Other;
+    edit.Origin = EditsValue() ? CGridEdit::TypedValue : CGridEdit::Other;
     QPointer<CMonitorGridWnd> grid = m_grid;
     deleteLater();
     grid->EndEdit(edit);
@@ -501,6 +501,23 @@ void CMonitorGridWnd::TabKey(bool forward)
     kr::FocusPastGrid(this, forward);
 }
 
+bool CMonitorGridWnd::DropTypedValue(CString& device, CString& typed)
+{
+    auto* edit = qobject_cast<CMonitorEditCtrl*>(m_openEditor);
+    if (!edit || !edit->EditsValue())
+        return false;
+    const bool wasTyped = !edit->m_escaped && edit->isModified();
+    device = m_grid.GetItemText(edit->m_item, 0);
+    typed = kr::FromQString(edit->text());
+    // Closed as Escape closes it: the keyboard stays in the grid.
+    edit->m_escaped = 1;
+    if (edit->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    edit->Cancel();
+    m_openEditor = nullptr;
+    return wasTyped;
+}
+
 void CMonitorGridWnd::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const int row = index.row();
@@ -604,6 +621,21 @@ void CMonitorGridWnd::mouseReleaseEvent(QMouseEvent* event)
         viewport()->update();
     }
     QTreeView::mouseReleaseEvent(event);
+}
+
+void CMonitorGridWnd::focusInEvent(QFocusEvent* event)
+{
+    QTreeView::focusInEvent(event);
+    // Reached by Tab from the control before the grid, its first cell that
+    // takes typing opens; by Shift+Tab from the one after, its last, so that
+    // the keys walk the cells as they walk the window. An editor on its way
+    // out that hands the keyboard on opens nothing.
+    const Qt::FocusReason reason = event->reason();
+    if ((reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) || m_openEditor || m_grid.m_dragging)
+        return;
+    const bool forward = reason == Qt::TabFocusReason;
+    if (m_grid.OnTab(forward, forward ? -1 : m_grid.GetItemCount(), 0))
+        viewport()->update();
 }
 
 void CMonitorGridWnd::focusOutEvent(QFocusEvent* event)

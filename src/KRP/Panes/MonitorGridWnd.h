@@ -26,6 +26,8 @@ public:
     // Opened by Tab: the text stands selected, and a text the user left as
     // it came commits nothing.
     void OpenedByTab();
+    // Whether the cell is a value, which goes to the controller.
+    bool EditsValue() const { return m_item >= 0 && m_subItem == 1; }
 
     int m_item;
     int m_subItem;
@@ -103,6 +105,10 @@ public:
     // commits, and the next or previous cell that takes typing opens; past
     // the last cell, or before the first, the window's other controls.
     void TabKey(bool forward);
+    // The controller went out of reach: a value typed into a value cell and
+    // not yet entered is not written. The editor closes; true, with the
+    // row's device and the text typed, when there was such a value.
+    bool DropTypedValue(CString& device, CString& typed);
 
     void BeginInsertRows(int first, int last) override;
     void EndInsertRows() override;
@@ -136,6 +142,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;

@@ -63,6 +63,17 @@ void CMonitorView::MonitorGridUpdateData()
     m_monitorGrid.RefreshValues();
 }
 
+CString CMonitorView::DropTypedValue()
+{
+    CString device;
+    CString typed;
+    if (!m_gridWnd || !m_gridWnd->DropTypedValue(device, typed))
+        return CString();
+    CString line;
+    line.Format(MonitorText(IDS_MONITOR_VALUE_NOT_WRITTEN).GetString(), device.GetString(), typed.GetString());
+    return line;
+}
+
 void CMonitorView::showEvent(QShowEvent* event)
 {
     CDockablePane::showEvent(event);

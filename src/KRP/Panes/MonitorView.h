@@ -20,6 +20,10 @@ public:
 
     // Asked by the editor object after a monitor cycle.
     virtual void MonitorGridUpdateData();
+    // Monitoring ended because the controller went out of reach: a value
+    // typed into the grid and not yet entered is not written. Answers the
+    // line that says so, empty when nothing was typed.
+    CString DropTypedValue();
     CMonitorGridCtrl& MonitorGrid() { return m_monitorGrid; }
     CMonitorGridWnd* GridWindow() const { return m_gridWnd; }
     QToolBar* ToolBar() const { return m_toolBar; }

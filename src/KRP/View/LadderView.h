@@ -328,6 +328,13 @@ protected:
     void RecalcTopPositions();
 
 private:
+    // Monitor ticks of any view under way: monitoring that ends inside one
+    // ends because the controller went out of reach.
+    static int s_MonitorTicks;
+    // The line naming a value typed into the monitor pane that such an end
+    // dropped, for the tick's message.
+    static CString s_DroppedValue;
+
     struct CScrollBarState {
         int min = 0;
         int max = 0;

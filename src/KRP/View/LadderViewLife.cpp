@@ -114,12 +114,22 @@ void CKRMXMainView::OnTimer(UINT id)
     m_TimerBusy = 0;
 }
 
+int CKRMXMainView::s_MonitorTicks = 0;
+CString CKRMXMainView::s_DroppedValue;
+
 void CKRMXMainView::RunMonitor()
 {
     CEditorObject* coupler = Coupler();
     if (!coupler)
         return;
+    ++s_MonitorTicks;
     const int result = coupler->RunMonitor(this);
+    // A failure ends the monitoring of every view, within the tick.
+    if (result != 0 && m_ViewMode == 1)
+        RouteEditorCommand(kMonitorAllOffCommand);
+    --s_MonitorTicks;
+    const CString dropped = s_DroppedValue;
+    s_DroppedValue.Empty();
     if (m_ViewMode == 0) {
         // The tick ended monitoring (the link was lost): the status bar
         // shows the program in front again, not the controller's last state.
@@ -127,11 +137,14 @@ void CKRMXMainView::RunMonitor()
         if (auto* active = dynamic_cast<CKRMXMainView*>(app ? app->GetActiveView() : nullptr))
             active->RefreshStatusBar();
     }
-    if (result == 0)
+    if (result == 0) {
+        // The editor object told of the failure itself (a batch monitor's
+        // read): the dropped value is named in the output pane.
+        if (IViewHost* host = Host(); host && !dropped.IsEmpty())
+            host->AppendOutputTab1Line(dropped);
         return;
+    }
     KR_LOG_INFO(kTag, "monitoring ends with message " << result);
-    if (m_ViewMode == 1)
-        RouteEditorCommand(kMonitorAllOffCommand);
     CKRMXApp* app = App();
     CString text;
     {
@@ -142,6 +155,10 @@ void CKRMXMainView::RunMonitor()
         text.Format(format.GetString(), app ? app->GetAppName().GetString() : "",
                     app ? app->GetAppSubName().GetString() : "");
     }
+    // One failure, one message: it also names the value it kept from being
+    // written.
+    if (!dropped.IsEmpty())
+        text += "\n" + dropped;
     AfxMessageBox(text, MB_ICONSTOP);
 }
 
@@ -222,8 +239,17 @@ void CKRMXMainView::CloseBatchMonitor()
 
 void CKRMXMainView::ShowMonEntry(int show)
 {
-    if (IViewHost* host = Host())
-        host->ShowMonitorPane(show != 0 ? TRUE : FALSE);
+    IViewHost* host = Host();
+    if (!host)
+        return;
+    // Monitoring ends inside a tick only when the controller went out of
+    // reach. A value half typed into the pane would be written as the pane
+    // goes, to a controller that cannot take it, and its failure would be
+    // told a second time: it is dropped, and the tick's message names it.
+    if (!show && s_MonitorTicks > 0)
+        if (const CString dropped = host->DropMonitorValue(); !dropped.IsEmpty())
+            s_DroppedValue = dropped;
+    host->ShowMonitorPane(show != 0 ? TRUE : FALSE);
 }
 
 void CKRMXMainView::AddMonitorRow(const CString& operand)

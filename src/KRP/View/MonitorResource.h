@@ -26,6 +26,7 @@ enum : UINT {
     IDS_MONITOR_COL_FORMAT = 59405,
     IDS_MONITOR_COL_TYPE = 59406,
     IDS_MONITOR_COL_COMMENT = 59407,
+    IDS_MONITOR_VALUE_NOT_WRITTEN = 59408, // "%s" the device, "%s" the text typed
 };
 
 // Texts of the variable table's window.

@@ -17,6 +17,10 @@ public:
     virtual void AppendProjectLine(const CString& text) = 0;
     virtual void AppendOutputTab1Line(const CString& text) = 0;
     virtual void ShowMonitorPane(BOOL show) = 0;
+    // The controller went out of reach while a value was being typed into the
+    // monitor pane: the value is not written and its cell closes. Answers
+    // the line that names the value, empty when none was typed.
+    virtual CString DropMonitorValue() = 0;
     // The monitor pane's grid: a row appended for an operand, through which
     // the grid enters it with the editor object (which may refuse it with
     // its message); every row taken out.

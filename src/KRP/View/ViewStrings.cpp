@@ -58,6 +58,8 @@ const bool g_registered = [] {
         {IDS_MONITOR_COL_FORMAT, "显示格式"},
         {IDS_MONITOR_COL_TYPE, "数据类型"},
         {IDS_MONITOR_COL_COMMENT, "注释"},
+        // The note of a value typed into the grid that a lost link left unwritten.
+        {IDS_MONITOR_VALUE_NOT_WRITTEN, "%s：输入的值“%s”未写入PLC。"},
     });
     // clang-format on
     return true;

@@ -10,6 +10,7 @@
 
 #include "Common.h"
 #include "DialogKeys.h"
+#include "FileSystem.h"
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/Dialogs/DeviceInitValDialog.h"
 #include "KRP/Dialogs/DeviceMemoryDialog.h"
@@ -20,6 +21,7 @@
 #include "qt/QtCellGrid.h"
 #include "qt/QtGbkInput.h"
 #include "qt/QtModal.h"
+#include "qt/QtText.h"
 #include "Screenshot.h"
 
 namespace device_dialogs_test {
@@ -236,6 +238,87 @@ TEST_F(DeviceDialogsTest, InitialValuesFromTheParameterTree)
     const std::string file = krtest::ReadFileBytes(app.GetDeviceInitValFilePath());
     const std::string values("\x00\x00\x0A\x00\x14\x00\x1E\x00\x00\x00", 10);
     EXPECT_EQ(file.substr(file.size() - 10), values);
+}
+
+// The one visible button of the window that the user knows by its label.
+QPushButton* LabelledButton(QWidget& window, const char* label)
+{
+    QPushButton* found = nullptr;
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (!button->isVisible() || button->text().remove('&') != QString::fromUtf8(label))
+            continue;
+        if (found)
+            return nullptr;
+        found = button;
+    }
+    return found;
+}
+
+// 设置 writes the initial-value file and applies the set; 解除 takes the
+// file away, after which 设置 applies it again without asking to update it.
+TEST_F(DeviceDialogsTest, TheButtonsSetAndReleaseApplyAndWithdrawTheInitialValues)
+{
+    app.m_DeviceMemory[0].Items = {{0, "D", 1, {{100, 3, {10, 20, 30}}}}};
+    ASSERT_EQ(app.SaveMemoryToFile(), 0);
+    const CString file = app.GetDeviceInitValFilePath();
+    const QString setName = kr::ToQString(app.m_DeviceInitVal.InitValName);
+    bool ran = false;
+    kr::SetModalRunner([&](QDialog& d) {
+        auto* dialog = dynamic_cast<CDeviceInitValDialog*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ran = true;
+        Show(*dialog);
+        QPushButton* set = LabelledButton(*dialog, "设置");
+        QPushButton* release = LabelledButton(*dialog, "解除");
+        EXPECT_NE(set, nullptr);
+        EXPECT_NE(release, nullptr);
+        if (!set || !release)
+            return int(QDialog::Rejected);
+        dialog->MemoryBox()->setCurrentIndex(0);
+        kr::CCellGridView* view = dialog->GridView();
+        view->setFocus();
+        EXPECT_TRUE(view->Grid().OnClickGrid(1, 1));
+        QApplication::processEvents();
+        Type("d100");
+        Press(Qt::Key_Return);
+        Press(Qt::Key_Return);
+        Type("3");
+        Press(Qt::Key_Return);
+
+        // The messages each click shows, by id.
+        const auto click = [&](QPushButton* button) {
+            m_box.Clear();
+            m_box.AllowUnscripted();
+            QTest::mouseClick(button, Qt::LeftButton);
+            std::vector<UINT> shown;
+            for (const auto& box : m_box.All())
+                shown.push_back(box.stringId);
+            return shown;
+        };
+        const std::vector<UINT> written{IDS_INITVAL_WRITTEN};
+        EXPECT_EQ(click(set), written);
+        EXPECT_EQ(dialog->AppliedName()->text(), setName);
+        EXPECT_EQ(app.m_InitValApply, 1);
+        EXPECT_TRUE(kr::IsFile(file));
+
+        EXPECT_EQ(click(release), std::vector<UINT>{});
+        EXPECT_EQ(dialog->AppliedName()->text(), QString::fromUtf8("未设置"));
+        EXPECT_EQ(app.m_InitValApply, 0);
+        EXPECT_FALSE(kr::IsFile(file));
+
+        EXPECT_EQ(click(set), written);
+        EXPECT_EQ(dialog->AppliedName()->text(), setName);
+        m_box.AllowUnscripted(false);
+        dialog->OnOK();
+        return dialog->result();
+    });
+    DoubleClick(IDS_PARA_INITVAL_LIST, app.m_DeviceInitVal.InitValName);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(app.m_InitValApply, 1);
+    EXPECT_TRUE(kr::IsFile(file));
+    ASSERT_EQ(app.m_DeviceInitVal.Ranges.size(), 1u);
+    EXPECT_EQ(app.m_DeviceInitVal.Ranges[0], (DeviceData{0, CString(), "D100", "D102", 3}));
 }
 
 } // namespace

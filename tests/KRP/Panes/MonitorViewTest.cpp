@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "KRP/Frame/MainFrm.h"
+#include "KRP/Frame/OutputWnd.h"
 #include "KRP/Panes/MonitorGridWnd.h"
 #include "KRP/Panes/MonitorView.h"
 #include "KRP/Resources/AppResource.h"
@@ -365,6 +366,51 @@ TEST_F(MonitorPaneKeys, TabWalksTheCellsThatTakeTypingAcrossRowsAndShiftTabBack)
     EXPECT_EQ(editor.calls, std::vector<std::string>{});
     EXPECT_EQ(boxes.Count(), 0u);
     EXPECT_EQ(grid->GetItemText(0, CMonitorGridCtrl::ColValue), CString("-"));
+}
+
+// In the main window's Tab order the output pane's list stands before the
+// monitor pane and the properties pane's group list after it. Tab walks the
+// grid's cells between them, both ways, and an empty grid is one stop.
+TEST_F(MonitorPaneKeys, TabGoesOnToTheControlsBesideThePaneAndBackIntoItsCells)
+{
+    QWidget* before = frame->GetOutputWnd()->GetList(0);
+    QWidget* after = frame->findChild<QComboBox*>("groups");
+    ASSERT_NE(after, nullptr);
+    ASSERT_TRUE(before->isVisible() && after->isVisible());
+
+    before->setFocus();
+    Tab();
+    EXPECT_EQ(Focus(), wnd);
+    Tab();
+    EXPECT_EQ(Focus(), after);
+    BackTab();
+    EXPECT_EQ(Focus(), wnd);
+    BackTab();
+    EXPECT_EQ(Focus(), before);
+
+    Add("D0");
+    Add("M0");
+    editor.calls.clear();
+    // In at the first cell, and out before it to the control before.
+    Tab();
+    EXPECT_EQ(Where(), "0,0 edit");
+    BackTab();
+    EXPECT_EQ(Focus(), before);
+    EXPECT_EQ(wnd->OpenEditor(), nullptr);
+    Tab();
+    EXPECT_EQ(Where(), "0,0 edit");
+    // Out past the last cell to the control after, and back into that cell.
+    for (int i = 0; i < 8; ++i)
+        Tab();
+    EXPECT_EQ(Where(), "1,4 edit");
+    Tab();
+    EXPECT_EQ(Focus(), after);
+    EXPECT_EQ(wnd->OpenEditor(), nullptr);
+    BackTab();
+    EXPECT_EQ(Where(), "1,4 edit");
+    BackTab();
+    EXPECT_EQ(Where(), "1,2 list");
+    EXPECT_EQ(Writes(), std::vector<std::string>{});
 }
 
 TEST_F(MonitorPaneKeys, TabCommitsWhatWasTypedOnceAndOnlyThen)
