@@ -129,6 +129,30 @@ protected:
         return main && app.OpenDocumentFile(main->GetPathName()) == main ? main : nullptr;
     }
     void DownloadThroughTheWindow(CMainFrame* frame);
+    // The box project open with "Main" in its window, downloaded (no
+    // restart), and the statements the controller now holds.
+    struct Downloaded {
+        CKRMXMainDoc* main = nullptr;
+        CMainFrame* frame = nullptr;
+        CKRMXMainView* view = nullptr;
+        QWidget* window = nullptr;
+        std::vector<std::string> statements;
+    };
+    Downloaded OpenAndDownload(CKRMXMainApp& app, const CString& archive)
+    {
+        Downloaded d;
+        d.main = OpenBoxProject(app, archive);
+        if (!d.main)
+            return d;
+        d.frame = app.GetMainFrame();
+        d.view = app.FindProgramView(d.main);
+        d.window = dynamic_cast<CLadderViewWnd*>(d.frame->MDIGetActive()->widget());
+        m_box.Clear();
+        m_box.Expect(IDNO); // no restart
+        DownloadThroughTheWindow(d.frame);
+        d.statements = krtest::BlockText(d.main->m_pContactMemZoneArray);
+        return d;
+    }
     // The device replace from the ribbon: every `from` of the program
     // becomes `to`, without a question for each; then its window is closed.
     void ReplaceThroughTheWindow(CMainFrame* frame, const char* from, const char* to);
@@ -785,16 +809,13 @@ TEST_F(MainWindowOnline, AfterAnUndoneReplaceMonitoringComparesTheProgramTheWind
 {
     const CString archive = MakeBoxProject();
     CKRMXMainApp app(KR_BIN_DIR);
-    CKRMXMainDoc* main = OpenBoxProject(app, archive);
-    ASSERT_NE(main, nullptr);
-    CMainFrame* frame = app.GetMainFrame();
-    CKRMXMainView* view = app.FindProgramView(main);
-    auto* window = dynamic_cast<CLadderViewWnd*>(frame->MDIGetActive()->widget());
-    ASSERT_NE(window, nullptr);
-    m_box.Clear();
-    m_box.Expect(IDNO); // no restart
-    DownloadThroughTheWindow(frame);
-    const std::vector<std::string> downloaded = krtest::BlockText(main->m_pContactMemZoneArray);
+    const Downloaded d = OpenAndDownload(app, archive);
+    ASSERT_NE(d.window, nullptr);
+    CKRMXMainDoc* main = d.main;
+    CMainFrame* frame = d.frame;
+    CKRMXMainView* view = d.view;
+    QWidget* window = d.window;
+    const std::vector<std::string>& downloaded = d.statements;
     auto held = [&] {
         const CByteArray& code = app.m_ProgramObjects["Main"];
         return std::vector<BYTE>(code.begin(), code.end());
@@ -827,16 +848,13 @@ TEST_F(MainWindowOnline, AfterAnUndoneConversionMonitoringAsksForTheConversionFi
 {
     const CString archive = MakeBoxProject();
     CKRMXMainApp app(KR_BIN_DIR);
-    CKRMXMainDoc* main = OpenBoxProject(app, archive);
-    ASSERT_NE(main, nullptr);
-    CMainFrame* frame = app.GetMainFrame();
-    CKRMXMainView* view = app.FindProgramView(main);
-    auto* window = dynamic_cast<CLadderViewWnd*>(frame->MDIGetActive()->widget());
-    ASSERT_NE(window, nullptr);
-    m_box.Clear();
-    m_box.Expect(IDNO); // no restart
-    DownloadThroughTheWindow(frame);
-    const std::vector<std::string> downloaded = krtest::BlockText(main->m_pContactMemZoneArray);
+    const Downloaded d = OpenAndDownload(app, archive);
+    ASSERT_NE(d.window, nullptr);
+    CKRMXMainDoc* main = d.main;
+    CMainFrame* frame = d.frame;
+    CKRMXMainView* view = d.view;
+    QWidget* window = d.window;
+    const std::vector<std::string>& downloaded = d.statements;
     const std::vector<std::string> monitors{"monitoring"};
     auto enterAndConvert = [&] {
         view->m_CursorRow = 3;
