@@ -91,6 +91,7 @@ function(kr_batch_sources out name)
       # Written only when it changes, so that a new configure run leaves
       # the batches' objects as they are.
       file(CONFIGURE OUTPUT ${_batch} CONTENT "${_content}" @ONLY)
+      set_property(SOURCE ${_batch} PROPERTY KR_BATCH_FILES ${_count})
       list(APPEND _batches ${_batch})
       set(_content "")
       set(_count 0)
@@ -125,6 +126,23 @@ function(kr_add_batched_library name kind dir)
   file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${dir}/*.h)
   add_library(${name} ${kind} ${_compiled} ${_headers})
   kr_batch_options(${name})
+  # GCC lets inlining grow a translation unit by 40% of its size
+  # (inline-unit-growth), counting no unit as smaller than 10000 instructions
+  # (large-unit-insns): a small file on its own may grow to 14000. The files
+  # of a batch would share the room of one unit, and the inliner would stop
+  # early in them: the XML reader's scanning helpers, the element name test
+  # and the archive's integer reads stayed calls, and a project open with a
+  # full configuration ran 9% more instructions than with each file on its
+  # own. A batch counts as large as its files do alone, so that each file's
+  # hot paths are inlined as they were. (The test programs' code is built
+  # without optimisation and has no inlining to keep.)
+  if(KR_BATCH GREATER 1 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    foreach(_batch ${_compiled})
+      get_property(_files SOURCE ${_batch} PROPERTY KR_BATCH_FILES)
+      math(EXPR _insns "${_files} * 10000")
+      set_property(SOURCE ${_batch} APPEND PROPERTY COMPILE_OPTIONS --param=large-unit-insns=${_insns})
+    endforeach()
+  endif()
 endfunction()
 
 # One test program per folder under tests/, linked with the given libraries,

@@ -241,8 +241,15 @@ CArchive& CArchive::operator>>(CString& v)
     // Read in pieces so that a damaged length cannot size an allocation
     // beyond what the data really holds.
     if (!wide && bytes <= Buffered()) {
-        // Reuses the storage the text already has.
-        v.Std().assign(reinterpret_cast<const char*>(m_buf.data() + m_bufPos), static_cast<size_t>(bytes));
+        // Reuses the storage the text already has. Emptied and appended
+        // rather than assigned: assign goes through the library's general
+        // replace, which allows for the source overlapping the text, and
+        // the compiler leaves that a call where other files of the batch use
+        // it too. Opening a project at full capacity reads about a million
+        // short texts here.
+        std::string& text = v.Std();
+        text.clear();
+        text.append(reinterpret_cast<const char*>(m_buf.data() + m_bufPos), static_cast<size_t>(bytes));
         m_bufPos += static_cast<size_t>(bytes);
         return *this;
     }

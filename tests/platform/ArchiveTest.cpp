@@ -53,6 +53,28 @@ TEST(Archive, TextLengthPrefixes)
     }
 }
 
+// A text read into a string that holds one replaces it: longer, shorter or
+// empty, from the archive's buffer or (the long one) read past it.
+TEST(Archive, ATextReadReplacesWhatTheStringHeld)
+{
+    const CString texts[] = {CString("short"), CString('x', 300),   CString("ab"),
+                             CString(),        CString('y', 70000), CString("end")};
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        for (const CString& text : texts)
+            ar << text;
+        ar.Close();
+    }
+    CMemFile in(f.Detach());
+    CArchive ar(&in, CArchive::load);
+    CString s("what the string held before");
+    for (const CString& text : texts) {
+        ar >> s;
+        EXPECT_TRUE(s == text) << "a text of " << text.GetLength() << " bytes read as " << s.GetLength();
+    }
+}
+
 TEST(Archive, ReadsWideTextMarker)
 {
     // 0xFF 0xFFFE, then the length in characters, then UTF-16LE: "中A".
