@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QThread>
 #include <QTreeView>
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -709,6 +711,58 @@ TEST_F(PaneValueOnline, ALostLinkIsToldOnceAndNamesTheValueLeftUnwritten)
     EXPECT_EQ(m_box.Last().text.find("未写入"), std::string::npos) << m_box.Last().text;
 }
 
+// A value cell opened, by a double click or by Tab, and left as it came
+// holds nothing typed: a link lost in a tick closes it, and the one message
+// names no value as left unwritten.
+TEST_F(PaneValueOnline, ALostLinkNamesNoValueForACellOpenedAndLeftUntyped)
+{
+    const auto focus = [] { return QApplication::focusWidget(); };
+    const auto tab = [&] {
+        QTest::keyClick(focus(), Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"a double click",
+         [&] {
+             const QPoint cell = wnd->CellRect(0, CMonitorGridCtrl::ColValue).center();
+             QTest::mouseClick(wnd->viewport(), Qt::LeftButton, {}, cell);
+             QTest::mouseDClick(wnd->viewport(), Qt::LeftButton, {}, cell);
+         }},
+        // From the output pane's list in front, the control before the grid:
+        // into D20's device cell, on to its value.
+        {"Tab",
+         [&] {
+             COutputWnd* output = frame->GetOutputWnd();
+             output->GetList(output->GetTabs()->currentIndex())->setFocus();
+             tab();
+             tab();
+         }},
+    };
+    const int port = sim.Port();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        auto* edit = qobject_cast<CMonitorEditCtrl*>(wnd->OpenEditor());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_TRUE(edit->EditsValue());
+        ASSERT_TRUE(Pump([&] { return edit->hasFocus(); }));
+        m_box.Clear();
+        sim.Stop();
+        Tick();
+        EXPECT_EQ(view->GetViewMode(), 0);
+        ASSERT_EQ(m_box.Count(), 1u);
+        EXPECT_NE(m_box.Last().text.find("无法与PLC通信"), std::string::npos) << m_box.Last().text;
+        EXPECT_EQ(m_box.Last().text.find("未写入"), std::string::npos) << m_box.Last().text;
+        EXPECT_EQ(wnd->OpenEditor(), nullptr);
+        ASSERT_EQ(sim.Start(port), port);
+        Monitor();
+    }
+}
+
 // A batch monitor's read tells of the lost link itself: the value left
 // unwritten is named in the output pane, not in a message of its own.
 TEST_F(PaneValueOnline, ABatchMonitorsLostReadNamesTheValueInTheOutputPane)
@@ -1108,6 +1162,33 @@ private:
     bool m_asked = false;
 };
 
+// The Qt wait cursor, with one change while a test slices the waits: each
+// time the window's thread checks on its wait, one slice of the link's wait
+// for the lock passes on the clock, and the thread blocks a moment of real
+// time only. The link's minute then takes 1200 checks and ends on the clock
+// to the slice, as the wait measures it.
+class SlicedWaits : public kr::IWaitCursorService {
+public:
+    static constexpr DWORD kSliceMs = 50;
+    SlicedWaits(kr::IWaitCursorService& shown, FakeClock& clock) : m_shown(shown), m_clock(clock) { }
+    void Begin(kr::WaitShow show) override { m_shown.Begin(show); }
+    void End() override { m_shown.End(); }
+    void Restart() override { m_shown.Restart(); }
+    DWORD StillWaiting() override
+    {
+        if (!slicing || QThread::currentThread() != qApp->thread())
+            return m_shown.StillWaiting();
+        m_clock.Advance(kSliceMs);
+        m_shown.StillWaiting();
+        return 1;
+    }
+    std::atomic<bool> slicing{false};
+
+private:
+    kr::IWaitCursorService& m_shown;
+    FakeClock& m_clock;
+};
+
 // The window's thread waits for the controller with the window taking no
 // input: the pointer says so once a person would notice (the wait cursor
 // within half a second), never for an exchange that ends sooner, and it goes
@@ -1122,8 +1203,9 @@ TEST_F(MainWindowOnline, TheWindowShowsTheWaitCursorWhileItWaitsForTheController
     CKRMXMainView* view = app.FindProgramView(main);
     ASSERT_NE(view, nullptr);
     kr::CQtWaitCursor waitCursor;
-    kr::IWaitCursorService* previous = kr::SetWaitCursorService(&waitCursor);
     PointerAtWaits clock;
+    SlicedWaits waits(waitCursor, clock);
+    kr::IWaitCursorService* previous = kr::SetWaitCursorService(&waits);
     clock.SetRealGrace(2000);
     clock.SetPeerQuiet([this] { return sim.Quiet(); });
     std::vector<int> atBoxes;
@@ -1171,45 +1253,58 @@ TEST_F(MainWindowOnline, TheWindowShowsTheWaitCursorWhileItWaitsForTheController
     sim.ClearFaults();
 
     // Another thread holds the link while the clear waits for it: after a
-    // minute the clear gives up, and its wait ends with it.
+    // minute, and not a slice later, the clear gives up, its wait ends with
+    // it, and the message that the controller did not answer comes then.
     CTCoupler* coupler = app.m_pCoupler;
     ASSERT_NE(coupler, nullptr);
     CCustomDLL* binding = coupler->GetCustomDLL();
     std::atomic<bool> holding{false};
     std::atomic<bool> letGo{false};
     std::thread holder;
+    std::uint64_t heldAt = 0;
+    std::uint64_t toldAt = 0;
     m_box.Clear();
     atBoxes.clear();
     m_box.Expect(IDYES);
     m_box.onShow = [&](const kr::MessageBoxRequest&) {
         atBoxes.push_back(Pointer());
-        if (holder.joinable())
+        if (holder.joinable()) {
+            waits.slicing = false;
+            toldAt = clock.FakeClock::TickCount();
             return;
+        }
         // At the question, before the clear sends: the link is taken from it.
         holder = std::thread([&] {
             CByteArray nothing;
             binding->krSendPacket(coupler, &nothing);
             holding = true;
+            // The waiting thread moves the clock; should its wait stop
+            // checking in, the clock goes on here, so that it still ends.
+            const auto since = std::chrono::steady_clock::now();
             while (!letGo) {
-                clock.Advance(200);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (std::chrono::steady_clock::now() - since > std::chrono::seconds(30))
+                    clock.Advance(1000);
             }
             binding->ClearRecvBuff(coupler);
         });
         while (!holding)
             std::this_thread::yield();
+        heldAt = clock.FakeClock::TickCount();
+        waits.slicing = true;
     };
     clock.Forget();
     start = clock.FakeClock::TickCount();
     EXPECT_TRUE(frame->RouteCommand(2171));
-    const std::uint64_t waited = clock.FakeClock::TickCount() - start;
+    waits.slicing = false;
     letGo = true;
     if (holder.joinable())
         holder.join();
-    EXPECT_GE(waited, 60000u);
     EXPECT_GT(shownAfter(start), 0) << "a minute's wait is noticed";
     ASSERT_EQ(m_box.Count(), 2u);
     EXPECT_EQ(m_box.Last().stringId, 1210u);
+    EXPECT_GE(toldAt - heldAt, 60000u);
+    EXPECT_LE(toldAt - heldAt, 60000u + SlicedWaits::kSliceMs);
     EXPECT_EQ(atBoxes, (std::vector<int>{-1, -1}));
     EXPECT_EQ(Pointer(), -1);
     m_box.onShow = [&](const kr::MessageBoxRequest&) { atBoxes.push_back(Pointer()); };

@@ -321,6 +321,65 @@ TEST_F(DeviceDialogsTest, TheButtonsSetAndReleaseApplyAndWithdrawTheInitialValue
     EXPECT_EQ(app.m_DeviceInitVal.Ranges[0], (DeviceData{0, CString(), "D100", "D102", 3}));
 }
 
+// Cancel asks before it drops a change; once 设置 has applied the set the
+// window holds nothing unsaved, and Cancel closes it without a question.
+TEST_F(DeviceDialogsTest, CancelAfterTheSetWasAppliedClosesWithoutAsking)
+{
+    app.m_DeviceMemory[0].Items = {{0, "D", 1, {{100, 3, {10, 20, 30}}}}};
+    ASSERT_EQ(app.SaveMemoryToFile(), 0);
+    const CString file = app.GetDeviceInitValFilePath();
+    bool ran = false;
+    bool openAfterCancel = false;
+    kr::SetModalRunner([&](QDialog& d) {
+        auto* dialog = dynamic_cast<CDeviceInitValDialog*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        ran = true;
+        Show(*dialog);
+        QPushButton* set = LabelledButton(*dialog, "设置");
+        QPushButton* cancel = LabelledButton(*dialog, "取消");
+        EXPECT_NE(set, nullptr);
+        EXPECT_NE(cancel, nullptr);
+        if (!set || !cancel)
+            return int(QDialog::Rejected);
+        dialog->MemoryBox()->setCurrentIndex(0);
+        kr::CCellGridView* view = dialog->GridView();
+        view->setFocus();
+        EXPECT_TRUE(view->Grid().OnClickGrid(1, 1));
+        QApplication::processEvents();
+        Type("d100");
+        Press(Qt::Key_Return);
+        Press(Qt::Key_Return);
+        Type("3");
+        Press(Qt::Key_Return);
+
+        m_box.Clear();
+        m_box.Expect(IDNO);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_EQ(m_box.Count(), 1u);
+        EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SETTINGS_CANCEL_QUESTION));
+        openAfterCancel = dialog->isVisible();
+
+        m_box.Clear();
+        m_box.Expect(IDOK);
+        QTest::mouseClick(set, Qt::LeftButton);
+        EXPECT_EQ(m_box.Count(), 1u);
+        EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_INITVAL_WRITTEN));
+        m_box.Clear();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_EQ(m_box.Count(), 0u) << m_box.Last().text;
+        EXPECT_FALSE(dialog->isVisible());
+        return dialog->result();
+    });
+    DoubleClick(IDS_PARA_INITVAL_LIST, app.m_DeviceInitVal.InitValName);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(openAfterCancel) << "a change not applied is not dropped without a word";
+    EXPECT_EQ(app.m_InitValApply, 1);
+    EXPECT_TRUE(kr::IsFile(file));
+    ASSERT_EQ(app.m_DeviceInitVal.Ranges.size(), 1u);
+    EXPECT_EQ(app.m_DeviceInitVal.Ranges[0], (DeviceData{0, CString(), "D100", "D102", 3}));
+}
+
 } // namespace
 
 } // namespace device_dialogs_test

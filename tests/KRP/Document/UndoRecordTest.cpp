@@ -1,4 +1,6 @@
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "DocumentFixture.h"
 #include "Interface/DownloadInfo.h"
@@ -388,6 +390,51 @@ TEST_F(UndoRecordTest, AnUndoTheRecordCannotVouchForLeavesTheRowsUnconverted)
                 waiting.push_back(row);
         EXPECT_EQ(waiting, std::vector<int>{1});
         EXPECT_EQ(Bytes(doc->m_ProgramCode), now);
+        doc->RemoveUndoBuffer();
+        doc->OnCloseDocument();
+    }
+}
+
+// A program that waits for a conversion anyway, for a row marked for one
+// or only for a row the conversion refused, is converted whole before its
+// code is used again: the rows an undo puts back keep the marks they had
+// when the record was made, though the record cannot vouch for the code.
+TEST_F(UndoRecordTest, AnUndoInAProgramThatWaitsForAConversionKeepsTheRowsMarks)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CKRMXMainDoc*)> waiting;
+    };
+    const Case cases[] = {
+        {"a row marked for a conversion", [](CKRMXMainDoc* d) { d->GetContactMemZone(3)->SetModified(1); }},
+        {"a row refused by the conversion, not marked",
+         [](CKRMXMainDoc* d) {
+             d->GetContactMemZone(3)->GetCode()->RemoveAll();
+             d->GetContactMemZone(3)->SetConvertError(1);
+         }},
+    };
+    // Each row's marks: waiting for a conversion, refused by one.
+    const auto marks = [](CKRMXMainDoc* d) {
+        std::vector<std::pair<int, int>> rows;
+        for (CContactMemZone* statement : *d->GetContactMemZoneArray())
+            rows.emplace_back(statement->IsModified(), statement->IsConvertError());
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKRMXMainDoc* doc = ConvertedProgram(4);
+        c.waiting(doc);
+        RebuildCode(doc);
+        const auto before = marks(doc);
+        CUndoBuffer* record = doc->MakeUndoBuffer();
+        ASSERT_EQ(record->SetElementChange(doc, nullptr, 0, 1, -1, 1), 1);
+        SetRow(doc, 1, "M1");
+        SetCode(doc, 1, 0x44);
+        SetCode(doc, 2, 0x55);
+        RebuildCode(doc);
+
+        ASSERT_EQ(record->UndoData(doc, nullptr), 1);
+        EXPECT_EQ(marks(doc), before);
         doc->RemoveUndoBuffer();
         doc->OnCloseDocument();
     }
