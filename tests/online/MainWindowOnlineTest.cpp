@@ -938,6 +938,61 @@ TEST_F(MainWindowOnline, AfterAnUndoneConversionMonitoringAsksForTheConversionFi
     app.ExitInstance();
 }
 
+// A statement deleted from a downloaded program, by its row or by its
+// block, leaves no row waiting for a conversion, yet the program is not
+// the one the controller runs: monitoring says so. Undone, the program is
+// the controller's again and monitoring starts without a question;
+// downloaded, the controller runs the program as it now stands.
+TEST_F(MainWindowOnline, AStatementDeletedSinceTheDownloadIsAProgramTheControllerDoesNotHold)
+{
+    const CString archive = MakeBoxProject();
+    CKRMXMainApp app(KR_BIN_DIR);
+    const Downloaded d = OpenAndDownload(app, archive);
+    ASSERT_NE(d.window, nullptr);
+    CKRMXMainDoc* main = d.main;
+    CMainFrame* frame = d.frame;
+    CKRMXMainView* view = d.view;
+    const std::vector<std::string>& downloaded = d.statements;
+    const std::vector<std::string> monitors{"monitoring"};
+    ASSERT_EQ(StartMonitoring(frame, view), monitors);
+
+    // "ADD D0 K5 D20", a block of its own, deleted from the ribbon and the
+    // question answered Yes.
+    auto deleteThroughTheRibbon = [&](UINT command) {
+        view->m_CursorRow = 2;
+        view->m_CursorColumn = 1;
+        frame->UpdateCommandUI();
+        QAction* button = frame->GetRibbonBar()->FindCommand(command);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        m_box.Clear();
+        m_box.Expect(IDYES);
+        button->trigger();
+        ASSERT_EQ(m_box.Count(), 1u);
+        EXPECT_EQ(m_box.Last().stringId, 1409u);
+        ASSERT_EQ(main->GetContactMemZoneSize(), static_cast<int>(downloaded.size()) - 1);
+        for (int row = 0; row < main->GetContactMemZoneSize(); ++row)
+            ASSERT_FALSE(main->GetContactMemZone(row)->IsModified()) << row;
+    };
+    for (UINT command : {2002u, 2081u}) {
+        SCOPED_TRACE(command);
+        deleteThroughTheRibbon(command);
+        ASSERT_EQ(StartMonitoring(frame, view), (std::vector<std::string>{"1214"}));
+        EXPECT_EQ(m_box.Last().text, "PLC中的程序与当前程序不一致。\n请先停止PLC并写入程序。");
+
+        Key(frame, d.window, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(krtest::BlockText(main->m_pContactMemZoneArray), downloaded);
+        EXPECT_EQ(StartMonitoring(frame, view), monitors);
+    }
+
+    deleteThroughTheRibbon(2002);
+    m_box.Clear();
+    m_box.Expect(IDNO); // no restart
+    DownloadThroughTheWindow(frame);
+    EXPECT_EQ(StartMonitoring(frame, view), monitors);
+    app.ExitInstance();
+}
+
 TEST_F(MainWindowOnline, AFailedDownloadSaysOnceWhichFileOfTheProjectFailed)
 {
     const CString archive = MakeBoxProject();

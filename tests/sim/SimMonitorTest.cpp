@@ -102,12 +102,18 @@ TEST_F(Monitoring, AChangedProgramIsFoundBeforeMonitoringStarts)
     Download();
     ASSERT_EQ(coupler->QueryMonitor(&view), 0); // verify after the download
 
-    // The program was edited and converted, but not downloaded.
+    // The program was edited and converted, but not downloaded: what is
+    // compared is the code of its statements, not the block last packaged.
+    const CByteArray downloaded = Code();
     CContactMemZone* first = doc.m_pContactMemZoneArray->GetAt(0);
     first->GetAt(0)->SetOperand("X1");
-    CByteArray changed = Code();
-    changed[2] ^= 1;
-    blocks["MAIN1"] = changed;
+    first->SetModified(1);
+    boxes.AllowUnscripted();
+    ASSERT_EQ(coupler->ConvertLadder(&view), 0);
+    boxes.AllowUnscripted(false);
+    boxes.Clear();
+    ASSERT_FALSE(Code() == downloaded);
+    blocks["MAIN1"] = downloaded;
     boxes.Expect(IDOK);
     EXPECT_EQ(coupler->QueryMonitor(&view), 2);
     ASSERT_EQ(boxes.Count(), 1u);

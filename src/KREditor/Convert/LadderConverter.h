@@ -126,6 +126,11 @@ public:
     DWORD CalcLadderCheckSum(CKRMXDoc* doc);
     void SetLadderCheckSum(CKRMXDoc* doc);
     DWORD krCalcLadderCheckSum(DownloadInfo* settings, CString block);
+    // The block checksum of the program's code as its statements hold it
+    // now; 0 for no document.
+    DWORD CalcProgramCheckSum(CKRMXDoc* doc);
+    // The word sum plus the CRC of a program block.
+    DWORD BlockCheckSum(const CByteArray& bytes);
     void hash_makeCRC32table();
     DWORD hash_CRC32(const BYTE* bytes, DWORD length);
 

@@ -160,6 +160,13 @@ DWORD CLadderConverter::hash_CRC32(const BYTE* bytes, DWORD length)
     return reg;
 }
 
+DWORD CLadderConverter::BlockCheckSum(const CByteArray& bytes)
+{
+    // The CRC runs over the block's bytes as they stand, so a block of any
+    // length is summed without a bounded copy.
+    return kr::convert::WordSum(bytes) + hash_CRC32(bytes.GetData(), static_cast<DWORD>(bytes.GetSize()));
+}
+
 DWORD CLadderConverter::krCalcLadderCheckSum(DownloadInfo* settings, CString block)
 {
     KR_TRACE(kTag);
@@ -169,8 +176,22 @@ DWORD CLadderConverter::krCalcLadderCheckSum(DownloadInfo* settings, CString blo
     auto found = settings->ProjectMap->find(block);
     if (found == settings->ProjectMap->end())
         return 0;
-    const CByteArray& bytes = found->second;
-    // The CRC runs over the block's bytes as they stand, so a block of any
-    // length is summed without a bounded copy.
-    return kr::convert::WordSum(bytes) + hash_CRC32(bytes.GetData(), static_cast<DWORD>(bytes.GetSize()));
+    return BlockCheckSum(found->second);
+}
+
+DWORD CLadderConverter::CalcProgramCheckSum(CKRMXDoc* doc)
+{
+    KR_TRACE(kTag);
+    if (!doc)
+        return 0;
+    // The statements' code in order, as a conversion of the program now
+    // joins it into the block a download sends: a statement deleted, cut
+    // or put back since the last conversion counts as it stands, though no
+    // row is left waiting for a conversion.
+    CByteArray program;
+    const int n = doc->GetContactMemZoneSize();
+    for (int i = 0; i < n; ++i)
+        if (const CContactMemZone* statement = doc->GetContactMemZone(i))
+            program.Append(*statement->GetCode());
+    return BlockCheckSum(program);
 }

@@ -444,6 +444,9 @@ public:
     DWORD CalcLadderCheckSum(CKRMXDoc* doc);
     void SetLadderCheckSum(CKRMXDoc* doc);
     DWORD krCalcLadderCheckSum(DownloadInfo* settings, CString block);
+    // The block checksum of the program's code as its statements hold it
+    // now, which the start of monitoring compares with the controller's.
+    DWORD CalcProgramCheckSum(CKRMXDoc* doc);
     void hash_makeCRC32table();
     DWORD hash_CRC32(const BYTE* bytes, DWORD length);
 

@@ -223,6 +223,8 @@ DWORD CTCoupler::krCalcLadderCheckSum(DownloadInfo* settings, CString block)
     return m_pConverter->krCalcLadderCheckSum(settings, std::move(block));
 }
 
+DWORD CTCoupler::CalcProgramCheckSum(CKRMXDoc* doc) { return m_pConverter->CalcProgramCheckSum(doc); }
+
 void CTCoupler::hash_makeCRC32table() { m_pConverter->hash_makeCRC32table(); }
 
 DWORD CTCoupler::hash_CRC32(const BYTE* bytes, DWORD length) { return m_pConverter->hash_CRC32(bytes, length); }

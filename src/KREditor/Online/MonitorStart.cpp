@@ -31,7 +31,11 @@ int CTCoupler::QueryMonitor(CKRMXView* view)
     if (!title.IsEmpty() && settings->Tasks) {
         for (const TaskInfo& task : *settings->Tasks) {
             if (task.ProgName == title) {
-                result = binding.krVerify(this, settings, task.ProgID, krCalcLadderCheckSum(settings, title));
+                // The program the window shows, not the code last packaged
+                // for a download: a statement deleted since then leaves no
+                // row to convert, yet it is not the program the controller
+                // runs.
+                result = binding.krVerify(this, settings, task.ProgID, CalcProgramCheckSum(doc));
                 break;
             }
         }
