@@ -198,7 +198,9 @@ public:
     // table; the number of files named like the default variable file.
     unsigned IniVariInfo(CString folder);
     // Writes each file of the variable table into the folder; 1 when all were written.
-    int SaveVariXmlFile(CString folder);
+    int SaveVariXmlFile(CString folder) { return SaveVariXmlFile(folder, VariInfoMap()); }
+    // The same, with the tables `instead` names written as it holds them.
+    int SaveVariXmlFile(CString folder, const VariInfoMap& instead);
     int IsPlcModelChanged() const { return m_PlcModelChanged; }
     void SetPlcModelChanged(int flag) { m_PlcModelChanged = flag; }
     CContactMemZone* GetLineBuffer() const { return m_pLineBuffer; }

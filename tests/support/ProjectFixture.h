@@ -144,7 +144,8 @@ protected:
     void TearDown() override
     {
         m_box.AllowUnscripted();
-        app.ExitInstance();
+        if (!m_programEnded)
+            app.ExitInstance();
         kr::SetSettingsStore(m_savedStore);
         ::unsetenv("XDG_DATA_HOME");
     }
@@ -175,6 +176,8 @@ protected:
     ScriptedMessageBox m_box;
     ScriptedDialogs m_pickers;
     ScriptedApp app{KR_BIN_DIR};
+    // The test ran the program's end itself: it is not run again.
+    bool m_programEnded = false;
 };
 
 } // namespace krtest

@@ -1,7 +1,6 @@
 // The application's own commands: new, open, save and save as of the
 // project, the online commands of the editor library, the about box, and the
 // variable tables and plug-in settings the parameter pane opens.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -142,58 +141,62 @@ bool CKRMXMainApp::IsMonitoring() { return m_MultiMonitor.GetSizeMultiMonitorVie
 
 // ---- open and new --------------------------------------------------------------------
 
-BOOL CKRMXMainApp::SaveBeforeNewProject(std::vector<CKRMXMainDoc*>* unsaved)
+BOOL CKRMXMainApp::AskBeforeLeavingProject(LeaveWrite write)
 {
     KR_TRACE(kTag);
-    // Every question first: a Cancel leaves everything as it was.
-    std::vector<std::pair<CKRMXMainDoc*, int>> answers;
+    // The cell a table window is editing is part of its table's change.
+    if (!CommitVariableEdits())
+        return FALSE;
+    // Every question first, the programs' and then the tables': nothing is
+    // written before the last answer.
+    std::vector<std::pair<CKRMXMainDoc*, int>> programs;
     for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
-        if (!doc->IsModified())
-            continue;
-        CString question;
-        question.Format(LoadResString(IDS_SAVE_QUESTION).GetString(), doc->GetTitle().GetString());
-        int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION, IDS_SAVE_QUESTION);
+        const int answer = doc->AskToSave();
         if (answer == IDCANCEL)
             return FALSE;
-        answers.emplace_back(doc, answer);
+        if (answer != 0)
+            programs.emplace_back(doc, answer);
     }
-    for (auto& [doc, answer] : answers) {
+    std::vector<CVariableDoc*> tables;
+    std::vector<CString> tableNames;
+    for (CVariableDoc* doc : m_VariableTemplate.GetDocuments()) {
+        const int answer = doc->AskToSave();
+        if (answer == IDCANCEL)
+            return FALSE;
+        if (answer == IDYES) {
+            tables.push_back(doc);
+            tableNames.push_back(doc->GetTableName());
+        }
+    }
+    // A row of a table to be saved that its file cannot keep is named; the
+    // user leaves it out or goes back to it, still before anything is written.
+    if (!tables.empty() && !CheckVariableRows(&tableNames))
+        return FALSE;
+    for (auto& [doc, answer] : programs) {
         if (answer != IDYES)
             continue;
         doc->ConvertBeforeSave();
         if (!doc->SaveProgramFile())
             return FALSE;
     }
-    // Only an open project is saved; its saved programs belong to it.
-    if (!m_ProjTitle.IsEmpty() && !SaveProjXmlFile())
-        return FALSE;
-    // What the user chose not to save is given up with the project.
-    for (auto& [doc, answer] : answers) {
-        if (answer != IDNO)
-            continue;
-        doc->SetModifiedFlag(0);
-        if (unsaved)
-            unsaved->push_back(doc);
-    }
-    return TRUE;
+    // Only an open project is written; its saved programs belong to it.
+    // What was answered No stays changed: given up with the project, or
+    // asked about again when the project stays after all (another project
+    // that cannot be opened, an updater that does not start).
+    return m_ProjTitle.IsEmpty() || (write == LeaveWrite::ForSavedTables && tables.empty()) ||
+            SaveProjectWithTables(tables)
+        ? TRUE
+        : FALSE;
 }
 
 int CKRMXMainApp::OpenProject(const CString& path)
 {
     KR_TRACE(kTag);
-    std::vector<CKRMXMainDoc*> unsaved;
-    if (!m_ProjTitle.IsEmpty() && !SaveBeforeNewProject(&unsaved))
+    if (!AskBeforeLeavingProject(LeaveWrite::Always))
         return 0;
-    const int opened = OnFileOpenProject(path);
     // A refused open keeps the project that was open, and with it the
     // changes the user did not want saved: they still ask at its close.
-    if (!opened) {
-        const auto& open = m_ProgramTemplate.GetDocuments();
-        for (CKRMXMainDoc* doc : unsaved)
-            if (std::find(open.begin(), open.end(), doc) != open.end())
-                doc->SetModifiedFlag(1);
-    }
-    return opened;
+    return OnFileOpenProject(path);
 }
 
 void CKRMXMainApp::OnFileOpen()
@@ -216,7 +219,7 @@ void CKRMXMainApp::OnProjNew()
         AfxMessageBox(IDS_NEWPROJ_MONITORING, MB_ICONERROR);
         return;
     }
-    if (!SaveBeforeNewProject())
+    if (!AskBeforeLeavingProject(LeaveWrite::Always))
         return;
     if (!ProjDataInit())
         return;
@@ -231,22 +234,27 @@ void CKRMXMainApp::OnProjNew()
 void CKRMXMainApp::OnProjSave()
 {
     KR_TRACE(kTag);
+    SaveProject();
+}
+
+bool CKRMXMainApp::SaveProject()
+{
     // The cell a table window is editing belongs to what is saved, and a
     // row the tables' files cannot keep is pointed out first.
     if (!CommitVariableEdits() || !CheckVariableRows())
-        return;
+        return false;
     const bool uploaded = !m_UploadedFiles.empty();
     if (!uploaded && (AutoOMAllocation() != 0 || CheckHighSpeedCounter() != 0))
-        return;
-    SaveAll();
+        return false;
+    return SaveAll();
 }
 
-void CKRMXMainApp::SaveAll()
+bool CKRMXMainApp::SaveAll()
 {
     // The project is written once, after every program was saved; a
     // program that could not be saved stops the command (the user was told).
-    if (SavePrograms())
-        SaveProjXmlFile();
+    // This is the tables' own save: their changes go in.
+    return SavePrograms() && SaveProjectWithTables(m_VariableTemplate.GetDocuments()) != 0;
 }
 
 bool CKRMXMainApp::SavePrograms()
@@ -327,7 +335,11 @@ void CKRMXMainApp::SaveProjectAs(const CString& chosen)
         for (auto& [doc, state] : tables)
             doc->RestoreSaveState(state);
     };
-    if (!SavePrograms() || !SaveWorkProject()) {
+    // The tables are saved with the programs: their changes go in.
+    m_TablesToWrite = m_VariableTemplate.GetDocuments();
+    const bool written = SavePrograms() && SaveWorkProject() != 0;
+    m_TablesToWrite.clear();
+    if (!written) {
         takeBack();
         return;
     }

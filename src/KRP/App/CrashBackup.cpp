@@ -34,7 +34,8 @@ int CKRMXMainApp::BackupOpenProject(const CString& backupFolder)
     errno = 0;
     CString workRoot = GetWorkRootPath();
     SetProjLocation(backupFolder);
-    if (!CopyTree(workRoot, GetWorkRootPath()) || !SaveProjXmlFile())
+    // The backup keeps the tables as they stand, saved or not.
+    if (!CopyTree(workRoot, GetWorkRootPath()) || !SaveProjectWithTables(m_VariableTemplate.GetDocuments()))
         return errno != 0 ? errno : EIO;
     return 0;
 }

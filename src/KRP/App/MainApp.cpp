@@ -146,8 +146,6 @@ void CKRMXMainApp::AppendOutputLine(const CString& text)
 
 void CKRMXMainApp::ReadVariableFiles(const CString& folder) { m_ParameterTree.SetTreeNode(IniVariInfo(folder)); }
 
-bool CKRMXMainApp::WriteVariableFiles(const CString& folder) { return SaveVariXmlFile(folder) != 0; }
-
 // The libraries take the active view for a ladder view: a variable table's
 // window in front counts as none.
 CView* CKRMXMainApp::GetActiveView()

@@ -77,7 +77,13 @@ public:
     void ClearMonitorGrid() override;
     // What a download reads of the open project.
     int ProjectCheck() override;
+    // Writes the project. A changed variable table goes in as it was last
+    // saved: only its own save (Save, Save As, Yes to its question) writes
+    // its changes.
     int SaveProjXmlFile() override;
+    // Writes the project with the changes of the tables named; they are
+    // saved from then on. Every other changed table goes in as last saved.
+    int SaveProjectWithTables(const std::vector<CVariableDoc*>& tables);
     // The table windows hold what an archive now holds.
     void MarkTablesSaved();
     CString GetProjFileTitle() override { return m_ProjTitle; }
@@ -115,7 +121,8 @@ public:
     CKRMXMainDoc* OnFileNew() override;
     // The open document of a program file; null when none is open.
     CKRMXMainDoc* FindProgramDocument(const CString& path) override;
-    // Asks about every changed program; FALSE when the user keeps them open.
+    // Before the program ends: the questions of leaving the project (below);
+    // FALSE when the user stays.
     BOOL SaveAllModified() override;
     void ExitProgram(int exitCode) override;
     CLadderDocTemplate& GetProgramTemplate() { return m_ProgramTemplate; }
@@ -137,10 +144,10 @@ public:
     // Stores the cell each table window is editing; false, after the
     // message, when one was refused (its window comes to the front).
     bool CommitVariableEdits();
-    // Points out a variable row the save would leave out; false when the
-    // user keeps it to complete it (the cursor goes to it where its table
-    // is open).
-    bool CheckVariableRows();
+    // Points out a variable row the save would leave out, of every table or
+    // of the tables named; false when the user keeps it to complete it (the
+    // cursor goes to it where its table is open).
+    bool CheckVariableRows(const std::vector<CString>* tables = nullptr);
 
     // ---- program windows -----------------------------------------------------
     // Shows the program in its window, making one for it the first time,
@@ -243,6 +250,8 @@ public:
     void OnProjNew();
     // Saves every program, then the project.
     void OnProjSave() override;
+    // The same; false when something was not saved (the user was told).
+    bool SaveProject();
     // Asks for a new name and saves the project under it, which is then
     // opened; the archive the project came from is left as it was.
     void OnProjSaveAs() override;
@@ -254,8 +263,9 @@ public:
     // Converts and saves every program into the work folder; false after the
     // message of a program that could not be saved.
     bool SavePrograms();
-    // Every program, then the project when they were all saved.
-    void SaveAll();
+    // Every program, then the project with every table when they were all
+    // saved; false when something was not saved.
+    bool SaveAll();
     void OnAppAbout();
     // Opens a project archive; 1 when it is open afterwards.
     int OpenProject(const CString& path);
@@ -408,12 +418,21 @@ protected:
 private:
     void OpenRecentFile(int index);
     void RegisterCommands();
-    // The user's answers about changed programs, the programs saved when
-    // asked and the open project saved; FALSE when the user cancelled or a
-    // save failed (nothing is reset then). The programs the user chose not
-    // to save are marked saved, so that the close does not ask again, and
-    // listed in unsaved.
-    BOOL SaveBeforeNewProject(std::vector<CKRMXMainDoc*>* unsaved = nullptr);
+    // Whether leaving the project writes it whatever the answers, or only
+    // when a table is to be saved (the end of the program writes it anyway).
+    enum class LeaveWrite {
+        Always,
+        ForSavedTables
+    };
+    // The one way out of a project (another opened, a new one, the end of
+    // the program): every changed program and table is asked about before
+    // anything is written, and a Cancel, or a table row the user goes back
+    // to, leaves every file as it was. Then the programs answered Yes are
+    // saved and the project written, with the tables answered Yes as they
+    // stand and every other changed table as it was last saved. FALSE when
+    // the user stays or a save failed (nothing is reset then). What was
+    // answered No stays changed, for the project may stay after all.
+    BOOL AskBeforeLeavingProject(LeaveWrite write);
     bool IsMonitoring();
     void TogglePane(PaneFlag pane);
     void UpdatePane(PaneFlag pane, CCmdUI& cmdUI);
@@ -453,6 +472,8 @@ private:
     CDeviceUseSearch m_DeviceUse{CDeviceUseSearch::Kind::DeviceUse, this};
     CDeviceUseSearch m_DeviceCross{CDeviceUseSearch::Kind::CrossReference, this};
     CVariableDocTemplate m_VariableTemplate{this};
+    // The changed tables the project write in progress saves.
+    std::vector<CVariableDoc*> m_TablesToWrite;
     // Declared last: the programs close before anything they reach goes.
     CLadderDocTemplate m_ProgramTemplate{this};
 };

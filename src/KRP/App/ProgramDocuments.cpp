@@ -72,16 +72,9 @@ CKRMXMainDoc* CKRMXMainApp::FindProgramDocument(const CString& path)
 BOOL CKRMXMainApp::SaveAllModified()
 {
     KR_TRACE(kTag);
-    // A table cell being edited is stored first: the project is saved after.
-    if (!CommitVariableEdits())
-        return FALSE;
-    for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments())
-        if (!doc->SaveModified())
-            return FALSE;
-    for (CVariableDoc* doc : m_VariableTemplate.GetDocuments())
-        if (!doc->SaveModified())
-            return FALSE;
-    return TRUE;
+    // The project is written once more at the very end, with what the
+    // answers left of it.
+    return AskBeforeLeavingProject(LeaveWrite::ForSavedTables);
 }
 
 CKRMXDoc* CKRMXMainApp::OpenProgramDocument(const CString& path)

@@ -1,6 +1,8 @@
 // The windows of the program documents: one child frame with a ladder view
 // per open program, made when the program opens and brought back when it
 // is opened again; and the frame's panes as the views use them.
+#include <algorithm>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
@@ -134,13 +136,15 @@ bool CKRMXMainApp::CommitVariableEdits()
     return true;
 }
 
-bool CKRMXMainApp::CheckVariableRows()
+bool CKRMXMainApp::CheckVariableRows(const std::vector<CString>* tables)
 {
     const CString* firstTable = nullptr;
     int firstRow = 0;
     const tagVariInfo* first = nullptr;
     int count = 0;
     for (const auto& [title, records] : m_VariInfo) {
+        if (tables && std::find(tables->begin(), tables->end(), title) == tables->end())
+            continue;
         for (const auto& [row, record] : records) {
             if (!IsIncompleteVariable(record))
                 continue;
@@ -169,12 +173,30 @@ bool CKRMXMainApp::CheckVariableRows()
     return false;
 }
 
-int CKRMXMainApp::SaveProjXmlFile()
+int CKRMXMainApp::SaveProjXmlFile() { return SaveProjectWithTables({}); }
+
+int CKRMXMainApp::SaveProjectWithTables(const std::vector<CVariableDoc*>& tables)
 {
+    m_TablesToWrite = tables;
     const int saved = CProjectContainer::SaveProjXmlFile();
     if (saved)
-        MarkTablesSaved();
+        for (CVariableDoc* doc : m_TablesToWrite)
+            doc->MarkSaved();
+    m_TablesToWrite.clear();
     return saved;
+}
+
+bool CKRMXMainApp::WriteVariableFiles(const CString& folder)
+{
+    // A table's changes reach the project only through its own save, never
+    // with a write of the project for something else (a dialog, a download,
+    // leaving the project after No): the file keeps what was last saved.
+    VariInfoMap lastSaved;
+    for (CVariableDoc* doc : m_VariableTemplate.GetDocuments())
+        if (doc->IsModified() &&
+            std::find(m_TablesToWrite.begin(), m_TablesToWrite.end(), doc) == m_TablesToWrite.end())
+            lastSaved.emplace(doc->GetTableName(), doc->GetSavedRows());
+    return SaveVariXmlFile(folder, lastSaved) != 0;
 }
 
 void CKRMXMainApp::MarkTablesSaved()

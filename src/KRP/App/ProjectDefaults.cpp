@@ -68,27 +68,11 @@ void CKRMXMainApp::InitCreateDocumentType()
 int CKRMXMainApp::ProjDataInit()
 {
     KR_TRACE(kTag);
-    // The tables' windows go with the project; a cell being edited is
-    // stored first, and one that is refused keeps the project.
-    if (!CommitVariableEdits())
-        return 0;
-    for (CVariableDoc* doc : m_VariableTemplate.GetDocuments())
-        if (!doc->SaveModified())
-            return 0;
-    // The open programs close first; a changed one is saved when the user
-    // wants it, and one that cannot be saved keeps the project as it is.
-    for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
-        if (doc->IsModified()) {
-            CString question;
-            question.Format(LoadResString(IDS_SAVE_QUESTION).GetString(), doc->GetTitle().GetString());
-            int answer = AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION, IDS_SAVE_QUESTION);
-            if (answer == IDCANCEL)
-                return 0;
-            if (answer == IDYES && !doc->OnFileSave())
-                return 0;
-        }
+    // The project's windows go with it. Whoever gives the project up has
+    // asked about its changes before (AskBeforeLeavingProject, or a save
+    // of everything): nothing is asked or written here.
+    for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments())
         doc->OnCloseDocument();
-    }
     m_VariableTemplate.CloseAllDocuments();
     ShowProjectCaption(kCaption);
     // Without a project there is no model, program size or state to show.

@@ -87,12 +87,9 @@ void CKRMXMainApp::OnOnlineUpload()
         question.Format(LoadResString(IDS_UPLOAD_SAVE_QUESTION).GetString(), m_ProjTitle.GetString());
         if (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION) != IDYES)
             return;
-        const std::vector<CKRMXMainDoc*> documents = m_ProgramTemplate.GetDocuments();
-        for (CKRMXMainDoc* doc : documents)
-            if (!doc || !doc->OnFileSave())
-                return;
-        // Every part is in the archive: the project can come back as it is.
-        if (documents.empty() && !SaveProjXmlFile())
+        // Saved as by Save, the tables with the programs; every part is in
+        // the archive, so the project can come back as it is.
+        if (!SaveProject())
             return;
         previous = GetArchivePath();
     }
@@ -116,8 +113,8 @@ void CKRMXMainApp::OnOnlineUpload()
         return;
     }
     // Only now, with the controller's files in hand, is the open project
-    // given up.
-    if (!ProjDataInit()) {
+    // given up; programs open without a project are asked about here.
+    if ((previous.IsEmpty() && !AskBeforeLeavingProject(LeaveWrite::Always)) || !ProjDataInit()) {
         UploadDataClean();
         return;
     }

@@ -285,20 +285,24 @@ int CKRMXMainDoc::SaveNewProgram()
 
 // ---- closing ------------------------------------------------------------------------
 
+int CKRMXMainDoc::AskToSave()
+{
+    if (!IsModified())
+        return 0;
+    CEditorObject* coupler = AsEditorObject(GetCoupler());
+    if (coupler && coupler->GetCurrentStatus() == 1 && coupler->QueMemWrite(this) == 0)
+        return 0;
+    kr::CResourceModuleGuard guard(m_pHost && m_pHost->GetResourceHandle() ? m_pHost->GetResourceHandle() : "KRP");
+    return AfxMessageBox(FormattedPath(IDS_SAVE_QUESTION, GetTitle()), MB_YESNOCANCEL | MB_ICONQUESTION,
+                         IDS_SAVE_QUESTION);
+}
+
 BOOL CKRMXMainDoc::SaveModified()
 {
     KR_TRACE(kTag);
-    if (!IsModified())
+    const int answer = AskToSave();
+    if (answer == 0)
         return TRUE;
-    CEditorObject* coupler = AsEditorObject(GetCoupler());
-    if (coupler && coupler->GetCurrentStatus() == 1 && coupler->QueMemWrite(this) == 0)
-        return TRUE;
-    int answer = 0;
-    {
-        kr::CResourceModuleGuard guard(m_pHost && m_pHost->GetResourceHandle() ? m_pHost->GetResourceHandle() : "KRP");
-        answer = AfxMessageBox(FormattedPath(IDS_SAVE_QUESTION, GetTitle()), MB_YESNOCANCEL | MB_ICONQUESTION,
-                               IDS_SAVE_QUESTION);
-    }
     if (answer == IDCANCEL)
         return FALSE;
     if (answer != IDYES)

@@ -96,16 +96,23 @@ void CVariableDoc::MarkSaved()
     }
 }
 
-BOOL CVariableDoc::SaveModified()
+int CVariableDoc::AskToSave()
 {
-    KR_TRACE(kTag);
     if (!m_bModified || !m_pHost)
-        return TRUE;
+        return 0;
     kr::MessageBoxRequest request;
     request.stringId = IDS_VARI_SAVE_QUESTION;
     request.text.Format(LoadResString(IDS_VARI_SAVE_QUESTION).GetString(), GetTableName().GetString());
     request.type = MB_YESNOCANCEL | MB_ICONQUESTION;
-    const int answer = kr::GetMessageBoxService()->Show(request);
+    return kr::GetMessageBoxService()->Show(request);
+}
+
+BOOL CVariableDoc::SaveModified()
+{
+    KR_TRACE(kTag);
+    const int answer = AskToSave();
+    if (answer == 0)
+        return TRUE;
     if (answer == IDCANCEL)
         return FALSE;
     if (answer == IDYES) {

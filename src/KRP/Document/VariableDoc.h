@@ -14,8 +14,9 @@ class CVariableDocTemplate;
 // One variable table of the open project, shown in its window. The document
 // holds no data and writes no file of its own: the table lives in the
 // application's variable map, where its view stores every change at once,
-// and it is written with the project. Its Save and Save As are the
-// project's, so a table is never saved apart from the programs that use it.
+// and its changes are written with the project by the project's Save and
+// Save As (which are its own, so a table is never saved apart from the
+// programs that use it) or by Yes to its question.
 class CVariableDoc : public CDocument, public ICommandTarget {
 public:
     static constexpr const char* kExtension = ".vri";
@@ -64,10 +65,15 @@ public:
         m_bModified = state.modified;
         m_Saved = state.saved;
     }
-    // Before the table's window closes or the program ends: a changed table
-    // asks as a changed program does. Yes saves the project, No puts the
-    // table back as last saved; false for Cancel or a save that did not
-    // happen.
+    // The rows the project last wrote of the table: what a write of the
+    // project that does not save the table puts in its file.
+    const std::map<int, tagVariInfo>& GetSavedRows() const { return m_Saved; }
+    // The save question alone: IDYES, IDNO or IDCANCEL, or 0 when the table
+    // is unchanged. Nothing is saved or put back.
+    int AskToSave();
+    // Before the table's window closes: a changed table asks as a changed
+    // program does. Yes saves the project, No puts the table back as last
+    // saved; false for Cancel or a save that did not happen.
     BOOL SaveModified();
 
     bool OnCommand(UINT id) override;

@@ -245,8 +245,9 @@ bool CProjectContainer::WriteParts(const CString& dataFolder, const CString& pro
         DelFileVec(kr::initval::kFileEntry);
     bool ok = SaveKRProj(stagedProject, 1) && SavePlcDev(staged(kPlcDev), 1) && SaveVariMem(staged(kVariMem), 1) &&
         SaveProg(staged(kTaskInfo), 1) && SaveMdb(staged(kModbus), 1);
-    // The variable tables go with the parts: the digest does not cover them,
-    // but a table edited since the last save is lost unless it is written.
+    // The variable tables go with the parts, though the digest does not
+    // cover them: a table lives in the project's files only. Which of their
+    // changes go in is the application's to decide.
     ok = ok && WriteVariableFiles(stage);
     if (ok) {
         m_DigestText = CalcAuthString(stagedProject, stage);

@@ -134,16 +134,18 @@ unsigned CKRMXApp::IniVariInfo(CString folder)
     return count;
 }
 
-int CKRMXApp::SaveVariXmlFile(CString folder)
+int CKRMXApp::SaveVariXmlFile(CString folder, const VariInfoMap& instead)
 {
     KR_TRACE(kTag);
     int allWritten = 1;
-    for (const auto& [title, variables] : m_VariInfo) {
+    for (const auto& [title, current] : m_VariInfo) {
         if (!IsSafeTitle(title)) {
             KR_LOG_INFO(kTag, "variable file title refused: " << title.GetString());
             allWritten = 0;
             continue;
         }
+        const auto other = instead.find(title);
+        const std::map<int, tagVariInfo>& variables = other != instead.end() ? other->second : current;
         if (!WriteVariFile(kr::JoinPath(folder, title + kExtension), variables)) {
             KR_LOG_INFO(kTag, "variable file not written: " << title.GetString());
             allWritten = 0;

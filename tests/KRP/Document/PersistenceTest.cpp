@@ -378,33 +378,37 @@ TEST_F(PersistenceTest, ClosingTheProgramAsksAboutEveryChangedProgram)
     EXPECT_TRUE(frame.close());
 }
 
-// A new, opened or uploaded project first closes the programs; a changed
-// one is saved when the user wants it.
-TEST_F(PersistenceTest, ResettingTheProjectClosesThePrograms)
+// The project is left only after its questions: Cancel, and a save that
+// fails, keep everything as it is; after No the reset closes the program
+// without asking again.
+TEST_F(PersistenceTest, TheProgramsAreAskedAboutBeforeTheResetClosesThem)
 {
     CString path = SavedProgram(m_tmp.Path(), "Main");
     CKRMXMainDoc* doc = m_app->OpenDocumentFile(path);
     ASSERT_NE(doc, nullptr);
-    m_app->m_ProjTitle = "Demo";
     SetRow(doc, 0, "M5");
     doc->SetModifiedFlag(1);
 
     m_boxes.Expect(IDCANCEL);
-    EXPECT_EQ(m_app->ProjDataInit(), 0);
-    EXPECT_EQ(m_boxes.Last().type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONEXCLAMATION));
+    EXPECT_EQ(m_app->SaveAllModified(), FALSE);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last().type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
     EXPECT_EQ(Programs().GetDocumentCount(), 1);
-    EXPECT_EQ(m_app->m_ProjTitle, "Demo");
 
-    // A save that fails keeps everything as it is.
     ASSERT_TRUE(kr::RemoveFile(path));
     ASSERT_TRUE(kr::CreateDirectories(kr::JoinPath(path, "x")));
     m_boxes.Expect(IDYES);
     m_boxes.Expect(IDOK);
-    EXPECT_EQ(m_app->ProjDataInit(), 0);
+    EXPECT_EQ(m_app->SaveAllModified(), FALSE);
     EXPECT_EQ(Programs().GetDocumentCount(), 1);
+    EXPECT_EQ(doc->IsModified(), 1);
 
     m_boxes.Expect(IDNO);
+    EXPECT_EQ(m_app->SaveAllModified(), TRUE);
+    m_app->m_ProjTitle = "Demo";
+    const size_t asked = m_boxes.Count();
     EXPECT_EQ(m_app->ProjDataInit(), 1);
+    EXPECT_EQ(m_boxes.Count(), asked);
     EXPECT_EQ(Programs().GetDocumentCount(), 0);
     EXPECT_TRUE(m_app->m_ProjTitle.IsEmpty());
 }

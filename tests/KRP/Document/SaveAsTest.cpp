@@ -122,13 +122,13 @@ TEST_F(SaveAsTest, OpeningAnotherProjectSavesChangedProgramsIntoTheirOwnArchive)
     doc->SetModifiedFlag(1);
 
     m_boxes.Expect(IDCANCEL);
-    EXPECT_EQ(m_app->OnFileOpenProject(other), 0);
+    EXPECT_EQ(m_app->OpenProject(other), 0);
     EXPECT_EQ(m_app->m_ProjTitle, "Demo");
     EXPECT_EQ(m_app->GetProjLocation(), m_tmp.File("P"));
     EXPECT_EQ(Programs().GetDocument(0), doc);
 
     m_boxes.Expect(IDYES);
-    EXPECT_EQ(m_app->OnFileOpenProject(other), 1);
+    EXPECT_EQ(m_app->OpenProject(other), 1);
     EXPECT_EQ(m_app->m_ProjTitle, "Other");
     EXPECT_EQ(ReadFileBytes(other), otherBytes);
     ASSERT_EQ(m_app->OnFileOpenProject(demo), 1);

@@ -443,7 +443,9 @@ TEST_F(VariableViewTest, ATableChangedBeforeASaveAsThatDoesNotOpenStaysChanged)
     ASSERT_TRUE(app.GetMainFrame()->close());
     ASSERT_EQ(m_box.Count(), 1u) << "closing asks about the table";
     EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_SAVE_QUESTION));
-    EXPECT_EQ(app.m_VariInfo[CString::FromUtf8("变量1")].count(4), 0u) << "No kept the change";
+    // The project the end of the program writes keeps the table as saved.
+    ASSERT_EQ(app.SaveProjXmlFile(), 1);
+    EXPECT_EQ(krtest::ReadFileBytes(TablePath("变量1")).find("Lamp"), std::string::npos) << "No kept the change";
 }
 
 // An archive inside the project's work folder would be packed into itself
