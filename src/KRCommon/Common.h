@@ -21,7 +21,8 @@ CString MakeTempFileName(CString path);
 CString LoadResString(unsigned id);
 // A whole number written in decimal.
 CString DecimalText(long long value);
-// The text without the blanks at its ends.
+// The text without the white space at its ends: blanks, tabs, line ends,
+// vertical tabs and form feeds (a caller that keeps line ends trims " \t").
 inline CString Trimmed(CString text) { return text.Trim(); }
 int PutString(char* text, CArchive& ar);
 char* GetString(char* buffer, int size, CArchive& ar);

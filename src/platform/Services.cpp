@@ -24,6 +24,7 @@
 
 #include "Clipboard.h"
 #include "Clock.h"
+#include "Desktop.h"
 #include "DialogService.h"
 #include "FileSystem.h"
 #include "Gbk.h"
@@ -78,6 +79,27 @@ IDialogService* GetDialogService() { return g_dialogs.load(); }
 IDialogService* SetDialogService(IDialogService* service)
 {
     return g_dialogs.exchange(service ? service : &g_headlessDialogs);
+}
+
+// ---- the desktop -------------------------------------------------------------
+
+namespace {
+
+class CHeadlessDesktop : public IDesktopService {
+public:
+    bool OpenDocument(const CString&) override { return false; }
+};
+
+CHeadlessDesktop g_headlessDesktop;
+std::atomic<IDesktopService*> g_desktop{&g_headlessDesktop};
+
+} // namespace
+
+IDesktopService* GetDesktopService() { return g_desktop.load(); }
+
+IDesktopService* SetDesktopService(IDesktopService* service)
+{
+    return g_desktop.exchange(service ? service : &g_headlessDesktop);
 }
 
 IMessageBoxService* GetMessageBoxService() { return g_messageBox.load(); }

@@ -187,6 +187,7 @@ public:
     CPropertiesWndTree& GetPaletteTree() override { return m_PaletteTree; }
     CDeviceUseSearch& GetDeviceUseSearch() override { return m_DeviceUse; }
     CDeviceUseSearch& GetDeviceCrossSearch() override { return m_DeviceCross; }
+    CString GetProgramFolder() override { return m_ProgramFolder; }
     const std::vector<CmdFuncItem>& GetBasicInstructions() const override { return m_CmdHelpListA; }
     const std::vector<CmdFuncItem>& GetAppliedInstructions() const override { return m_CmdHelpListB; }
     // Program, parameter and instruction panes filled, output pane emptied.

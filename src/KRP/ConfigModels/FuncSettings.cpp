@@ -1,6 +1,5 @@
 #include "FuncSettings.h"
 
-#include "Common.h"
 #include "ConfigHost.h"
 #include "ConfigResource.h"
 #include "FileSystem.h"
@@ -16,7 +15,11 @@ namespace {
 
 constexpr const char* kTag = "KRP_FuncSettings";
 
-// Blanks and tabs at either end are no part of a name or a comment.
+// Blanks and tabs at either end are no part of a name or a comment; any
+// other character is, so that a line end in a stored or typed name keeps it
+// from being taken as valid, or as another name than the one stored.
+CString WithoutBlanksOrTabs(CString text) { return text.Trim(" \t"); }
+
 } // namespace
 
 CFuncSettings::CFuncSettings(IConfigHost& host, CKRMXDoc* doc) : m_Host(host), m_pDoc(doc) { }
@@ -40,11 +43,14 @@ const tagFuncInfo* CFuncSettings::Stored(int function) const
     return function < table.GetSize() ? &table[function] : nullptr;
 }
 
-CString CFuncSettings::Name(int function) const { return Trimmed(m_Grid.GetTextMatrix(RowOf(function), ColName)); }
+CString CFuncSettings::Name(int function) const
+{
+    return WithoutBlanksOrTabs(m_Grid.GetTextMatrix(RowOf(function), ColName));
+}
 
 CString CFuncSettings::Comment(int function) const
 {
-    return Trimmed(m_Grid.GetTextMatrix(RowOf(function), ColComment));
+    return WithoutBlanksOrTabs(m_Grid.GetTextMatrix(RowOf(function), ColComment));
 }
 
 void CFuncSettings::OnInitDialog()

@@ -1,4 +1,5 @@
 #pragma once
+#include "CString.h"
 #include "Types.h"
 
 class CDeviceUseSearch;
@@ -20,6 +21,9 @@ public:
     virtual CDeviceUseSearch& GetDeviceUseSearch() = 0;
     virtual CDeviceUseSearch& GetDeviceCrossSearch() = 0;
     virtual CProjectContainer& GetProject() = 0;
+    // The folder the program and its libraries were started from, where its
+    // help file is.
+    virtual CString GetProgramFolder() = 0;
     // FALSE when the user kept a changed program open.
     virtual BOOL SaveAllModified() = 0;
     virtual int SaveProjXmlFile() = 0;

@@ -7,9 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,12 +23,12 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
 #include "ChildFrm.h"
 #include "Common.h"
+#include "Desktop.h"
 #include "FileSystem.h"
 #include "FrameHost.h"
 #include "Interface/KRMXApp.h"
@@ -56,6 +57,8 @@ constexpr int kIdleUpdateMs = 250;
 // The monitor pane's height when it first opens: its bar, its header and
 // several rows.
 constexpr int kMonitorPaneHeight = 220;
+// The help file, in the program's folder.
+constexpr const char* kHelpFile = "HELP.chm";
 // The editor's command that ends the monitoring of every view.
 constexpr UINT kMonitorAllOffCommand = 2909;
 
@@ -512,17 +515,35 @@ void CMainFrame::ShowPrompt(UINT id)
         m_wndStatusBar->clearMessage();
 }
 
+CString CMainFrame::HelpFilePath()
+{
+    auto* host = dynamic_cast<IFrameHost*>(AfxGetApp());
+    return kr::JoinPath(host ? host->GetProgramFolder() : kr::GetProgramFolder(), kHelpFile);
+}
+
 void CMainFrame::InvokeHelp(Qt::KeyboardModifiers modifiers)
 {
     KR_TRACE(kTag);
     if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier))
         return;
-    OpenDocumentWithShell(kr::JoinPath(kr::GetProgramFolder(), "HELP.chm"));
-}
-
-bool CMainFrame::OpenDocumentWithShell(const CString& path)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(kr::ToOsPath(path))));
+    const CString path = HelpFilePath();
+    // The desktop is handed only a file that can be read: its launcher takes
+    // a missing one, starts, and fails where nobody sees it.
+    const QString osPath = QString::fromStdString(kr::ToOsPath(path));
+    QFile file(osPath);
+    UINT failure = 0;
+    if (!QFileInfo(osPath).isFile() || !file.open(QIODevice::ReadOnly))
+        failure = IDS_HELP_FILE_MISSING;
+    else if (!kr::GetDesktopService()->OpenDocument(path))
+        failure = IDS_HELP_NOT_SHOWN;
+    if (!failure)
+        return;
+    KR_LOG_INFO(kTag, "help file " << path.Std() << " not shown (" << failure << ")");
+    kr::MessageBoxRequest request;
+    request.stringId = failure;
+    request.text.Format(LoadResString(failure).GetString(), path.GetString());
+    request.type = MB_ICONWARNING;
+    kr::GetMessageBoxService()->Show(request);
 }
 
 void CMainFrame::OnViewCustomize()

@@ -94,8 +94,12 @@ public:
     // The tool tip of a command, at most kToolTipBuffer - 1 bytes.
     CString GetToolTipText(UINT id);
 
-    // Opens the help file, unless Shift or Ctrl is held down.
+    // Hands the help file to the desktop, unless Shift or Ctrl is held down;
+    // says so, naming the file, when it is not there to be read or the
+    // desktop cannot show it.
     void InvokeHelp(Qt::KeyboardModifiers modifiers);
+    // The help file: "HELP.chm" in the program's folder.
+    static CString HelpFilePath();
     void OnViewCustomize();
     void OnWindowManager();
     // The printer and page set-up every print job starts from; the page
@@ -129,8 +133,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Asks before closing while programs are monitored; TRUE to close.
     BOOL OnClose();
-    // Opens a document with the desktop's program for it; tests watch it.
-    virtual bool OpenDocumentWithShell(const CString& path);
     virtual int OnCreate();
     BOOL CreateDockingWindows();
 

@@ -111,6 +111,9 @@ enum : UINT {
     IDS_OUTPUT_WND_HELP = 307,
     IDS_PROPERTIES_WND_HELP = 308,
     IDS_MONITOR_VIEW_HELP = 309,
+    // F1 and the help commands: "%s" is the help file's path.
+    IDS_HELP_FILE_MISSING = 310,
+    IDS_HELP_NOT_SHOWN = 311,
     IDS_HOTKEY_KEY = 35009,
     IDS_HOTKEY_FUNCTION = 35010,
     IDS_COMMAND_HELP_HEAD = 59465,

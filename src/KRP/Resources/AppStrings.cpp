@@ -46,6 +46,8 @@ const bool g_registered = [] {
         {IDS_OUTPUT_WND_HELP, "输出：项目和程序的消息、查找结果，以及指令列表中所选指令的说明。"},
         {IDS_PROPERTIES_WND_HELP, "指令列表：选择指令组，单击指令在输出窗口查看其说明，双击指令将其输入到当前程序的光标处。"},
         {IDS_MONITOR_VIEW_HELP, "监视：监视中登录的软元件及其当前值，可在此修改软元件的值。"},
+        {IDS_HELP_FILE_MISSING, "找不到帮助文件“%s”，或该文件无法读取。"},
+        {IDS_HELP_NOT_SHOWN, "无法打开帮助文件“%s”：本机没有可以显示该文件的程序。"},
         {IDS_HOTKEY_KEY, "按键"},
         {IDS_HOTKEY_FUNCTION, "功能"},
         {IDS_COMMAND_HELP_HEAD, "指令："},

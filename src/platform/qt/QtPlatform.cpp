@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputMethod>
 #include <QLibraryInfo>
@@ -17,12 +18,14 @@
 #include <QThread>
 #include <QTimer>
 #include <QTranslator>
+#include <QUrl>
 
 #include <clocale>
 #include <map>
 #include <memory>
 
 #include "../Clipboard.h"
+#include "../Desktop.h"
 #include "../DialogService.h"
 #include "../FileSystem.h"
 #include "../MessageBox.h"
@@ -238,6 +241,14 @@ private:
     static CString Gbk(const QString& path) { return path.isEmpty() ? CString() : FromOsPath(path.toStdString()); }
 };
 
+class CQtDesktop : public IDesktopService {
+public:
+    bool OpenDocument(const CString& path) override
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ToOsPath(path))));
+    }
+};
+
 // Each private format travels under a MIME type of its own. A Set adds to
 // the data this process last put there; data of another program is replaced.
 class CQtClipboard : public IClipboard {
@@ -339,6 +350,7 @@ std::unique_ptr<CQtTimers> g_timers;
 std::unique_ptr<CQtDialogs> g_dialogs;
 std::unique_ptr<CQtClipboard> g_clipboard;
 std::unique_ptr<CQtWaitCursor> g_waitCursor;
+std::unique_ptr<CQtDesktop> g_qtDesktop;
 
 } // namespace
 
@@ -400,6 +412,7 @@ void InstallQtPlatform(const char* organization, const char* application)
     g_dialogs = std::make_unique<CQtDialogs>();
     g_clipboard = std::make_unique<CQtClipboard>();
     g_waitCursor = std::make_unique<CQtWaitCursor>();
+    g_qtDesktop = std::make_unique<CQtDesktop>();
     SetMessageBoxService(g_box.get());
     SetSettingsStore(g_store.get());
     SetUiDispatcher(g_dispatcher.get());
@@ -407,6 +420,7 @@ void InstallQtPlatform(const char* organization, const char* application)
     SetDialogService(g_dialogs.get());
     SetClipboard(g_clipboard.get());
     SetWaitCursorService(g_waitCursor.get());
+    SetDesktopService(g_qtDesktop.get());
     static const InputMethodControl kInputMethod = {
         [](HWND window, int open) { SetInputMethodOpen(static_cast<QWidget*>(window), open != 0); },
         [](HWND window) { return IsInputMethodOpen(static_cast<QWidget*>(window)) ? 1 : 0; }};
@@ -427,6 +441,8 @@ void UninstallQtPlatform()
     SetDialogService(nullptr);
     SetClipboard(nullptr);
     SetWaitCursorService(nullptr);
+    SetDesktopService(nullptr);
+    g_qtDesktop.reset();
     g_waitCursor.reset();
     g_clipboard.reset();
     g_dialogs.reset();

@@ -148,6 +148,51 @@ TEST_F(FuncSettingsTest, RowsAreCheckedInOrderAndRefusedInPlace)
     }
 }
 
+// A cell takes no line end as it is typed, but a part file may hold one.
+// Only blanks and tabs at the ends are no part of a stored name or comment:
+// with nothing typed the window shows the record as it is, so Cancel asks
+// nothing and OK renames nothing and marks no program, but refuses the
+// record until it is corrected.
+TEST_F(FuncSettingsProjectTest, AStoredLineEndIsPartOfTheNameOrComment)
+{
+    app.OpenLadder(ProgramFile("A"));
+    CKRMXMainDoc* doc = app.FindProgramDocument(ProgramFile("A"));
+    ASSERT_NE(doc, nullptr);
+    doc->InsertLine(0);
+    const struct {
+        const char* name;
+        const char* comment;
+        UINT message;
+    } cases[] = {
+        {"SUB_1\r", "", IDS_FUNC_BAD_NAME},
+        {"\nFUNC1", "", IDS_FUNC_BAD_NAME},
+        {"", "\r\n", IDS_FUNC_COMMENT_WITHOUT_NAME},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.name) + "|" + c.comment));
+        Func(1) = tagFuncInfo{1, c.name, c.comment};
+        doc->GetContactMemZone(0)->SetModified(0);
+        app.SetPlcModelChanged(0);
+        const Snapshot before = Take();
+        m_box.Clear();
+
+        CFuncSettings settings(app, doc);
+        settings.OnInitDialog();
+        EXPECT_TRUE(settings.RenamedFunctions().empty());
+        EXPECT_TRUE(settings.OnCancel());
+        EXPECT_EQ(m_box.Count(), 0u);
+
+        m_box.Expect(IDOK);
+        EXPECT_FALSE(settings.Commit());
+        EXPECT_EQ(m_box.Count(), 1u);
+        EXPECT_TRUE(m_box.Count() && m_box.Last().stringId == c.message);
+        EXPECT_EQ(settings.Grid().GetRow(), 2);
+        EXPECT_EQ(Take(), before);
+        EXPECT_EQ(doc->GetContactMemZone(0)->IsModified(), 0);
+        EXPECT_EQ(app.IsPlcModelChanged(), 0);
+    }
+}
+
 TEST_F(FuncSettingsProjectTest, RenamesAreAskedOnceAndMarkEveryOpenProgram)
 {
     app.OpenLadder(ProgramFile("A"));

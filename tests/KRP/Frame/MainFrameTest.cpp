@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 
+#include "FileSystem.h"
 #include "FrameFixture.h"
 #include "HostDoubles.h"
 #include "KRP/Frame/ChildFrm.h"
@@ -41,26 +42,13 @@ public:
     int collected = 0;
 };
 
-// A frame whose help opening is watched instead of done.
-class WatchedFrame : public CMainFrame {
-public:
-    std::vector<std::string> opened;
-
-protected:
-    bool OpenDocumentWithShell(const CString& path) override
-    {
-        opened.push_back(path.ToUtf8());
-        return true;
-    }
-};
-
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override { m_saved = kr::SetSettingsStore(&m_store); }
     void TearDown() override { kr::SetSettingsStore(m_saved); }
 
     // A program window holding a ladder view of a document of the coupler.
-    CChildFrame* AddLadderWindow(WatchedFrame& frame, krtest::TestView& view, CCommandMap& target)
+    CChildFrame* AddLadderWindow(CMainFrame& frame, krtest::TestView& view, CCommandMap& target)
     {
         auto* child = new CChildFrame;
         child->SetView(new QWidget, &view, view.doc, &target);
@@ -75,7 +63,7 @@ protected:
 
 TEST_F(MainFrameTest, PanesAreCaptionedWithTheMonitorPaneHidden)
 {
-    WatchedFrame frame;
+    CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     struct Pane {
         CDockablePane* pane;
@@ -103,7 +91,7 @@ TEST_F(MainFrameTest, PanesAreCaptionedWithTheMonitorPaneHidden)
 
 TEST_F(MainFrameTest, ContextHelpOnAPaneSaysWhatThePaneIsFor)
 {
-    WatchedFrame frame;
+    CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     frame.show();
     frame.ShowMonitorView(TRUE);
@@ -137,7 +125,7 @@ TEST_F(MainFrameTest, ContextHelpOnAPaneSaysWhatThePaneIsFor)
 
 TEST_F(MainFrameTest, StatusBarPanesByIndicator)
 {
-    WatchedFrame frame;
+    CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     for (UINT id : {ID_INDICATOR_MODEL, ID_INDICATOR_STATE, ID_INDICATOR_OVR, ID_INDICATOR_DOWNLOAD}) {
         CString text;
@@ -161,7 +149,7 @@ TEST_F(MainFrameTest, PlacementIsKeptInTheUsersSettings)
     // Rectangles that lie within any screen the tests run on.
     {
         // First start: nothing stored, the frame keeps the size it was given.
-        WatchedFrame frame;
+        CMainFrame frame;
         frame.resize(500, 350);
         ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
         EXPECT_EQ(frame.size(), QSize(500, 350));
@@ -174,13 +162,13 @@ TEST_F(MainFrameTest, PlacementIsKeptInTheUsersSettings)
     EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmRight"), 680u);
     EXPECT_EQ(ReadRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmBottom"), 480u);
     {
-        WatchedFrame frame;
+        CMainFrame frame;
         ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
         EXPECT_EQ(frame.geometry(), QRect(120, 80, 560, 400));
     }
     // A run that ended maximised starts maximised, restoring to the stored rectangle.
     WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmShowCmd", CMainFrame::kShowMaximized);
-    WatchedFrame frame;
+    CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     frame.ShowFrame();
     EXPECT_TRUE(frame.windowState() & Qt::WindowMaximized);
@@ -264,7 +252,7 @@ TEST_F(MainFrameTest, TheFrameOpensWithinTheScreen)
             WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmBottom",
                           static_cast<DWORD>(c.stored.top() + c.stored.height()));
         }
-        WatchedFrame frame;
+        CMainFrame frame;
         ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
         frame.ShowFrame();
         QCoreApplication::processEvents();
@@ -287,7 +275,7 @@ TEST_F(MainFrameTest, FirstStartOnARealScreenShowsTheWholeFrame)
         GTEST_SKIP() << "needs an X server";
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
-    WatchedFrame frame;
+    CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     frame.ShowFrame();
     for (QElapsedTimer waited; !frame.windowHandle() || !frame.windowHandle()->isExposed() || waited.elapsed() < 500;) {
@@ -308,7 +296,7 @@ TEST_F(MainFrameTest, PlacementWithoutAreaOrUnwritableSettingsChangesNothing)
     WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmLen", 44);
     WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmLeft", 500);
     WriteRegDword(HKEY_CURRENT_USER, kSettingsKey, "WinFrmRight", 100);
-    WatchedFrame frame;
+    CMainFrame frame;
     frame.resize(640, 480);
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     EXPECT_EQ(frame.size(), QSize(640, 480));
@@ -319,7 +307,7 @@ TEST_F(MainFrameTest, PlacementWithoutAreaOrUnwritableSettingsChangesNothing)
 
 TEST_F(MainFrameTest, PromptsAndToolTipsComeFromTheLadderEditor)
 {
-    WatchedFrame frame;
+    CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     CString prompt;
     // Without a program window: the program's own texts.
@@ -349,16 +337,20 @@ TEST_F(MainFrameTest, PromptsAndToolTipsComeFromTheLadderEditor)
     EXPECT_EQ(tip.Right(1), "y");
 }
 
-TEST_F(MainFrameTest, HelpOpensUnlessShiftOrCtrlIsHeld)
+TEST_F(MainFrameTest, HelpIsSoughtUnlessShiftOrCtrlIsHeld)
 {
-    WatchedFrame frame;
+    CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     frame.InvokeHelp(Qt::ShiftModifier);
     frame.InvokeHelp(Qt::ControlModifier);
-    EXPECT_TRUE(frame.opened.empty());
+    EXPECT_EQ(m_box.Count(), 0u);
+    // A frame without the program looks beside the executable, where the
+    // build puts no help file.
+    m_box.Expect(IDOK);
     frame.InvokeHelp(Qt::NoModifier);
-    ASSERT_EQ(frame.opened.size(), 1u);
-    EXPECT_EQ(frame.opened[0].substr(frame.opened[0].size() - 9), "/HELP.chm");
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_NE(m_box.Last().text.find(kr::JoinPath(kr::GetProgramFolder(), "HELP.chm").ToUtf8()), std::string::npos)
+        << m_box.Last().text;
 }
 
 TEST_F(MainFrameTest, ClosingWhileMonitoringAsksOnceAndStopsEveryView)
@@ -373,7 +365,7 @@ TEST_F(MainFrameTest, ClosingWhileMonitoringAsksOnceAndStopsEveryView)
     CCommandMap target;
     target.OnRange(2000, 3999, [&](UINT id) { sent.push_back(id); });
 
-    WatchedFrame frame;
+    CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     AddLadderWindow(frame, view, target);
     frame.show();
@@ -396,7 +388,7 @@ TEST_F(MainFrameTest, ProgramWindowHidesOnCloseAndStopsItsMonitoring)
     std::vector<UINT> sent;
     CCommandMap target;
     target.OnRange(2000, 3999, [&](UINT id) { sent.push_back(id); });
-    WatchedFrame frame;
+    CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     frame.show();
     CChildFrame* child = AddLadderWindow(frame, view, target);
@@ -430,7 +422,7 @@ TEST_F(MainFrameTest, MovingAProgramWindowRecollectsEveryMonitoredView)
     for (auto& v : views)
         app.m_MultiMonitor.m_monitorViews.Add(&v);
     CCommandMap target;
-    WatchedFrame frame;
+    CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     CChildFrame* child = AddLadderWindow(frame, views[0], target);
     coupler.collected = 0;
@@ -440,7 +432,7 @@ TEST_F(MainFrameTest, MovingAProgramWindowRecollectsEveryMonitoredView)
 
 TEST_F(MainFrameTest, CommandsGoToTheViewThenTheFrameThenTheApplication)
 {
-    WatchedFrame frame;
+    CMainFrame frame;
     ASSERT_TRUE(frame.LoadFrame(IDR_MAINFRAME));
     std::vector<std::string> ran;
     CCommandMap app;
