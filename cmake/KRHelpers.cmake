@@ -18,60 +18,63 @@ endfunction()
 # includes several source files of one target, so the headers they all read
 # (the standard library, Qt, GoogleTest, the program's own) are read once a
 # batch rather than once a file, which is most of a file's compile time.
-# KR_BATCH=1 compiles every file on its own.
-#
-# The files of a batch share one translation unit, so nothing a file keeps
-# for itself may reach the files after it: scripts/check_file_scope.py (run
-# by every build, over every batched target) refuses a file-local name that
-# another file of the target or a header it can reach declares, a
-# using-declaration or -directive at namespace scope, and a macro the file
-# leaves defined; scripts/check_alone.py (CI) compiles every source and
-# header on its own. The names every file may declare for itself (its log
-# tag, its string table's registration) are given a name of their own for
-# each file by the batch source.
+# KR_BATCH=1 compiles every file on its own. The files of a batch share one
+# translation unit; scripts/check_tree.py (the target KRTreeCheck) holds the
+# rules that keep a file from compiling differently beside others.
 #
 # Where a batch ends depends on the files' own paths, not on how many files
 # come before: once a batch holds three quarters of KR_BATCH files, a file
-# whose path hashes to a multiple of KR_BATCH / 4 + 1 ends it (KR_BATCH files
-# a batch on average), and no batch grows beyond twice KR_BATCH. A file added
-# or removed changes its own batch and at most the next few, never the rest
-# of the target, so the compiler cache keeps serving them.
+# whose path hashes to a multiple of the spread ends it, the spread chosen so
+# that a batch holds KR_BATCH files on average; no batch grows beyond twice
+# KR_BATCH. A file added or removed changes its own batch and at most the
+# next few, never the rest of the target, so the compiler cache keeps
+# serving them.
 #
 # A batch names its files relative to its own folder (build/batches), so
-# that no include path needs the top of the tree, where every file could
-# reach every other by its path; the same spelling in every clone whose
-# build folder sits at the same place keeps the compiler cache shared.
+# that no include path needs the top of the tree; the same spelling in every
+# clone whose build folder sits at the same place keeps the compiler cache
+# shared.
 set(KR_BATCH 8 CACHE STRING "How many source files one compiled batch holds on average (1: each file on its own)")
 set(KR_FILE_OWN_NAMES kTag g_registered)
 set(KR_BATCH_DIR ${CMAKE_BINARY_DIR}/batches)
+# What the compile commands that tools read leave out (option prefixes,
+# scripts/source_commands.py): what only a batch is compiled with, and GCC's
+# options of code generation that clang does not know. Clang's tools then
+# read the command of every file.
+set(KR_BUILD_ONLY_OPTIONS -fmacro-prefix-map=${KR_BATCH_DIR}/ -Wno-subobject-linkage --param=large-unit-insns=
+  -fno-gnu-unique)
+# The file names a batch's files see in __FILE__ are the tree's, relative to
+# it, as for a file compiled on its own. GCC takes a file included into a
+# batch for a header, and would warn of a class of a source file that holds
+# a type of its anonymous namespace; scripts/check_tree.py holds that rule
+# for the headers.
+file(RELATIVE_PATH _kr_up ${KR_BATCH_DIR} ${CMAKE_SOURCE_DIR})
+string(REGEX REPLACE "/+$" "" _kr_up "${_kr_up}")
+set(KR_BATCH_OPTIONS -fmacro-prefix-map=${KR_BATCH_DIR}/${_kr_up}/=)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND KR_BATCH_OPTIONS -Wno-subobject-linkage)
+endif()
 
 function(kr_batch_sources out name)
   set(_srcs ${ARGN})
   list(SORT _srcs)
-  # What the checks of the files' scope read: the target's sources and the
-  # folders they include from.
-  set(_manifest "")
-  foreach(_src ${_srcs})
-    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_src})
-    string(APPEND _manifest "source ${_rel}\n")
-  endforeach()
-  file(GENERATE OUTPUT ${KR_BATCH_DIR}/${name}.files CONTENT
-    "${_manifest}$<$<BOOL:$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>>:include $<JOIN:$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>,\ninclude >\n>")
-  set_property(GLOBAL APPEND PROPERTY KR_BATCH_MANIFESTS ${KR_BATCH_DIR}/${name}.files)
   set_property(GLOBAL APPEND PROPERTY KR_BATCHED_TARGETS ${name})
+  set(_batches)
   if(KR_BATCH LESS_EQUAL 1)
-    set(${out} ${_srcs} PARENT_SCOPE)
-    return()
+    set(_srcs_left)
+  else()
+    set(_srcs_left ${_srcs})
   endif()
   math(EXPR _most "${KR_BATCH} * 2")
   math(EXPR _least "${KR_BATCH} * 3 / 4")
-  math(EXPR _spread "${KR_BATCH} / 4 + 1")
-  set(_batches)
+  # A batch ends at a file with probability 1/_spread once it holds _least:
+  # on average _least + _spread - 1 files, which is KR_BATCH.
+  math(EXPR _spread "${KR_BATCH} - ${_least} + 1")
   set(_content "")
   set(_count 0)
   set(_index 0)
-  list(LENGTH _srcs _left)
-  foreach(_src ${_srcs})
+  list(LENGTH _srcs_left _left)
+  foreach(_src ${_srcs_left})
     file(RELATIVE_PATH _rel ${KR_BATCH_DIR} ${_src})
     file(RELATIVE_PATH _tree_rel ${CMAKE_SOURCE_DIR} ${_src})
     foreach(_own ${KR_FILE_OWN_NAMES})
@@ -92,29 +95,31 @@ function(kr_batch_sources out name)
       # the batches' objects as they are.
       file(CONFIGURE OUTPUT ${_batch} CONTENT "${_content}" @ONLY)
       set_property(SOURCE ${_batch} PROPERTY KR_BATCH_FILES ${_count})
+      set_property(SOURCE ${_batch} PROPERTY COMPILE_OPTIONS ${KR_BATCH_OPTIONS})
       list(APPEND _batches ${_batch})
       set(_content "")
       set(_count 0)
       math(EXPR _index "${_index} + 1")
     endif()
   endforeach()
-  set(${out} ${_batches} PARENT_SCOPE)
-endfunction()
-
-# Options every target built from batches takes. The file names a batch's
-# files see in __FILE__ are the tree's, as for a file compiled on its own;
-# every such name is relative to the tree, so an object is the same from
-# every clone. A type of one source file's anonymous namespace used by a
-# class of that file is no warning in a batch (the compiler takes a file
-# included into a batch for a header); scripts/check_alone.py compiles every
-# source and header on its own with that warning on.
-function(kr_batch_options target)
-  file(RELATIVE_PATH _up ${KR_BATCH_DIR} ${CMAKE_SOURCE_DIR})
-  string(REGEX REPLACE "/+$" "" _up "${_up}")
-  target_compile_options(${target} PRIVATE -fmacro-prefix-map=${KR_BATCH_DIR}/${_up}/=)
-  if(KR_BATCH GREATER 1 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  # A batch file no longer generated would still be read by the tools that
+  # look into the folder.
+  file(GLOB _old ${KR_BATCH_DIR}/${name}_*.cpp)
+  foreach(_file ${_old})
+    get_filename_component(_leaf ${_file} NAME)
+    if(_leaf MATCHES "^${name}_[0-9]+\\.cpp$" AND NOT _file IN_LIST _batches)
+      file(REMOVE ${_file})
+    endif()
+  endforeach()
+  if(NOT _batches)
+    set(${out} ${_srcs} PARENT_SCOPE)
+    return()
   endif()
+  # The sources themselves stay in the target, compiled only through their
+  # batch, so that the Qt code generator reads them: a source that includes
+  # its own moc output gets it.
+  set_source_files_properties(${_srcs} PROPERTIES HEADER_FILE_ONLY ON)
+  set(${out} ${_batches} ${_srcs} PARENT_SCOPE)
 endfunction()
 
 # A library target built from batches of the sources. Its headers are listed
@@ -125,7 +130,6 @@ function(kr_add_batched_library name kind dir)
   kr_batch_sources(_compiled ${name} ${_srcs})
   file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${dir}/*.h)
   add_library(${name} ${kind} ${_compiled} ${_headers})
-  kr_batch_options(${name})
   # GCC lets inlining grow a translation unit by 40% of its size
   # (inline-unit-growth), counting no unit as smaller than 10000 instructions
   # (large-unit-insns): a small file on its own may grow to 14000. The files
@@ -139,8 +143,10 @@ function(kr_add_batched_library name kind dir)
   if(KR_BATCH GREATER 1 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     foreach(_batch ${_compiled})
       get_property(_files SOURCE ${_batch} PROPERTY KR_BATCH_FILES)
-      math(EXPR _insns "${_files} * 10000")
-      set_property(SOURCE ${_batch} APPEND PROPERTY COMPILE_OPTIONS --param=large-unit-insns=${_insns})
+      if(_files)
+        math(EXPR _insns "${_files} * 10000")
+        set_property(SOURCE ${_batch} APPEND PROPERTY COMPILE_OPTIONS --param=large-unit-insns=${_insns})
+      endif()
     endforeach()
   endif()
 endfunction()
@@ -159,7 +165,6 @@ function(kr_add_test_dir name dir)
   add_executable(${name} ${_compiled})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} KRTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${dir})
-  kr_batch_options(${name})
   kr_test_code_flags(${name})
   # Every test file sees where the tree and the build are (TestPaths.h).
   target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/TestPaths.h)

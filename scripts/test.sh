@@ -12,8 +12,8 @@
 #
 # Every build here treats compiler warnings as errors, as CI does. The plain
 # run first checks the formatting: of the files changed since $KR_FORMAT_BASE
-# when that is set, else of every C++ file; after its build it compiles every
-# source and header on its own (scripts/check_alone.py).
+# when that is set, else of every C++ file; its build ends with the tree check
+# (scripts/check_tree.py).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -54,11 +54,11 @@ if [ "$sanitize" -eq 1 ]; then
 else
   "$root/scripts/check_format.sh" ${KR_FORMAT_BASE:+"$KR_FORMAT_BASE"}
   build="${KR_BUILD_DIR:-$root/build}"
-  KR_BUILD_DIR="$build" "$root/scripts/build.sh" -DKR_WERROR=ON \
+  # The build ends with the tree check (scripts/check_tree.py): every source
+  # and header compiled on its own by clang's front end, and the rules
+  # between the layers and between the files of a batch.
+  KR_BUILD_DIR="$build" "$root/scripts/build.sh" -DKR_WERROR=ON -DKR_TREE_CHECK=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-  # The build compiles sources in batches; every source and header must
-  # also compile on its own, as it would in a batch of its own.
-  python3 "$root/scripts/check_alone.py" --build "$build" --jobs "${KR_JOBS:-$(nproc)}"
 fi
 
 cd "$build"

@@ -433,7 +433,11 @@ TEST_F(CommandWalk, EveryKeyTheContextMenusShowRunsItsCommand)
     }
     ASSERT_EQ(shortcuts.size(), 36u) << "the two context menus show 28 and 8 keys";
 
-    for (const auto& [state, shortcut] : shortcuts) {
+    for (const auto& entry : shortcuts) {
+        // Named apart from the pair: a lambda may not capture a structured
+        // binding in every compiler that reads this file.
+        const State state = entry.first;
+        const auto& shortcut = entry.second;
         SCOPED_TRACE(shortcut.key + " " + std::to_string(shortcut.id) + " " + Name(state));
         const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(shortcut.key));
         ASSERT_EQ(sequence.count(), 1);

@@ -29,8 +29,6 @@ DWORD kr::convert::WordSum(const CByteArray& bytes)
     return sum;
 }
 
-namespace { } // namespace
-
 int CLadderConverter::GetCurrentCapacity(CKRMXView* view)
 {
     CKRMXDoc* doc = view ? view->GetDocument() : nullptr;

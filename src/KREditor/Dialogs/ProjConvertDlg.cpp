@@ -14,8 +14,6 @@
 #include "qt/QtText.h"
 #include "Resources.h"
 
-namespace { } // namespace
-
 CProjConvertDlg::CProjConvertDlg(int model, QWidget* parent)
         : QDialog(parent), m_Rule(model), m_Model(model), m_pModels(new QComboBox(this))
 {

@@ -13,8 +13,6 @@
 #include "qt/QtText.h"
 #include "Resources.h"
 
-namespace { } // namespace
-
 CRemarkDlg::CRemarkDlg(CRemarkEdit& model, QWidget* parent) : QDialog(parent), m_model(model)
 {
     using namespace kr::dialogs::ids;

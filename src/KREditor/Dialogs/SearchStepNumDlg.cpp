@@ -15,8 +15,6 @@
 #include "qt/QtText.h"
 #include "Resources.h"
 
-namespace { } // namespace
-
 CSearchStepNumDlg::CSearchStepNumDlg(QWidget* parent) : QDialog(parent)
 {
     using namespace kr::dialogs::ids;

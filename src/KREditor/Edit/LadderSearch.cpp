@@ -182,8 +182,6 @@ CContact* CLadderSearch::SearchReal(CTCoupler* coupler, CKRMXView* view, int ste
 
 // ---- the step-wise search of the operand at the cursor ------------------------------------------
 
-namespace { } // namespace
-
 void CTCoupler::UpperAndUnderSearch(CKRMXView* view, int type)
 {
     using namespace kr::edit::ids;

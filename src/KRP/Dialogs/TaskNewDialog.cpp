@@ -17,8 +17,6 @@
 #include "qt/QtModal.h"
 #include "qt/QtText.h"
 
-namespace { } // namespace
-
 CTaskNewDialog::CTaskNewDialog(CTaskEdit& edit, QWidget* parent) : QDialog(parent), m_Edit(edit)
 {
     auto* layout = new QVBoxLayout(this);

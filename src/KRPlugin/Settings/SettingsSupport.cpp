@@ -10,8 +10,6 @@
 #include "ModuleInfo.h"
 #include "Resources.h"
 
-namespace { } // namespace
-
 namespace kr::plugin {
 
 CString SettingsText(UINT id, std::initializer_list<CString> arguments)
