@@ -254,6 +254,22 @@ QPushButton* LabelledButton(QWidget& window, const char* label)
     return found;
 }
 
+// Chooses the first memory and types the set D100, three words, as a user
+// does, the last cell entered.
+void TypeASet(CDeviceInitValDialog& dialog)
+{
+    dialog.MemoryBox()->setCurrentIndex(0);
+    kr::CCellGridView* view = dialog.GridView();
+    view->setFocus();
+    EXPECT_TRUE(view->Grid().OnClickGrid(1, 1));
+    QApplication::processEvents();
+    Type("d100");
+    Press(Qt::Key_Return);
+    Press(Qt::Key_Return);
+    Type("3");
+    Press(Qt::Key_Return);
+}
+
 // 设置 writes the initial-value file and applies the set; 解除 takes the
 // file away, after which 设置 applies it again without asking to update it.
 TEST_F(DeviceDialogsTest, TheButtonsSetAndReleaseApplyAndWithdrawTheInitialValues)
@@ -275,16 +291,7 @@ TEST_F(DeviceDialogsTest, TheButtonsSetAndReleaseApplyAndWithdrawTheInitialValue
         EXPECT_NE(release, nullptr);
         if (!set || !release)
             return int(QDialog::Rejected);
-        dialog->MemoryBox()->setCurrentIndex(0);
-        kr::CCellGridView* view = dialog->GridView();
-        view->setFocus();
-        EXPECT_TRUE(view->Grid().OnClickGrid(1, 1));
-        QApplication::processEvents();
-        Type("d100");
-        Press(Qt::Key_Return);
-        Press(Qt::Key_Return);
-        Type("3");
-        Press(Qt::Key_Return);
+        TypeASet(*dialog);
 
         // The messages each click shows, by id.
         const auto click = [&](QPushButton* button) {
@@ -342,16 +349,7 @@ TEST_F(DeviceDialogsTest, CancelAfterTheSetWasAppliedClosesWithoutAsking)
         EXPECT_NE(cancel, nullptr);
         if (!set || !cancel)
             return int(QDialog::Rejected);
-        dialog->MemoryBox()->setCurrentIndex(0);
-        kr::CCellGridView* view = dialog->GridView();
-        view->setFocus();
-        EXPECT_TRUE(view->Grid().OnClickGrid(1, 1));
-        QApplication::processEvents();
-        Type("d100");
-        Press(Qt::Key_Return);
-        Press(Qt::Key_Return);
-        Type("3");
-        Press(Qt::Key_Return);
+        TypeASet(*dialog);
 
         m_box.Clear();
         m_box.Expect(IDNO);
