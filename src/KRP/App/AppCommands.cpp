@@ -150,8 +150,11 @@ BOOL CKRMXMainApp::AskBeforeLeavingProject(LeaveWrite write)
     // Every question first, the programs' and then the tables': nothing is
     // written before the last answer.
     std::vector<std::pair<CKRMXMainDoc*, int>> programs;
+    // Giving the project up for another asks with the exclamation icon; the
+    // end of the program asks as a closing window does.
+    const UINT icon = write == LeaveWrite::Always ? MB_ICONEXCLAMATION : MB_ICONQUESTION;
     for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
-        const int answer = doc->AskToSave();
+        const int answer = doc->AskToSave(icon);
         if (answer == IDCANCEL)
             return FALSE;
         if (answer != 0)

@@ -115,9 +115,10 @@ public:
     // TRUE when the document may close: unchanged, saved, or the user
     // chose not to save it.
     virtual BOOL SaveModified();
-    // The save question alone: IDYES, IDNO or IDCANCEL, or 0 when the
-    // program has nothing to ask about. Nothing is saved.
-    int AskToSave();
+    // The save question alone, with the given icon: IDYES, IDNO or
+    // IDCANCEL, or 0 when the program has nothing to ask about. Nothing is
+    // saved.
+    int AskToSave(UINT icon);
     virtual void ReportSaveLoadException(const CString& path, const CException* e, BOOL saving, UINT defaultId);
     // Writes a program created by a dialog under the path; 1 saved.
     int NewSaveFunc(CString path);

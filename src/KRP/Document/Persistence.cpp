@@ -285,7 +285,7 @@ int CKRMXMainDoc::SaveNewProgram()
 
 // ---- closing ------------------------------------------------------------------------
 
-int CKRMXMainDoc::AskToSave()
+int CKRMXMainDoc::AskToSave(UINT icon)
 {
     if (!IsModified())
         return 0;
@@ -293,14 +293,13 @@ int CKRMXMainDoc::AskToSave()
     if (coupler && coupler->GetCurrentStatus() == 1 && coupler->QueMemWrite(this) == 0)
         return 0;
     kr::CResourceModuleGuard guard(m_pHost && m_pHost->GetResourceHandle() ? m_pHost->GetResourceHandle() : "KRP");
-    return AfxMessageBox(FormattedPath(IDS_SAVE_QUESTION, GetTitle()), MB_YESNOCANCEL | MB_ICONQUESTION,
-                         IDS_SAVE_QUESTION);
+    return AfxMessageBox(FormattedPath(IDS_SAVE_QUESTION, GetTitle()), MB_YESNOCANCEL | icon, IDS_SAVE_QUESTION);
 }
 
 BOOL CKRMXMainDoc::SaveModified()
 {
     KR_TRACE(kTag);
-    const int answer = AskToSave();
+    const int answer = AskToSave(MB_ICONQUESTION);
     if (answer == 0)
         return TRUE;
     if (answer == IDCANCEL)

@@ -264,6 +264,7 @@ TEST_F(TableLeaveTest, ACancelAtTheTableTakesBackTheYesForTheProgram)
     OpenOther();
     ASSERT_EQ(m_box.Count(), 2u);
     EXPECT_NE(m_box.All()[0].text.find("程序“Main”"), std::string::npos) << m_box.All()[0].text;
+    EXPECT_EQ(m_box.All()[0].type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONEXCLAMATION));
     EXPECT_EQ(m_box.All()[1].stringId, static_cast<UINT>(IDS_VARI_SAVE_QUESTION));
     EXPECT_TRUE(m_atQuestion[1] == before);
     EXPECT_TRUE(ArchiveBytes() == before) << "the Cancel came after a write";
