@@ -155,8 +155,13 @@ endfunction()
 # each test registered with CTest. No precompiled header: one names the build
 # folder inside, so the compiler cache could not serve a test object to a
 # clone in another folder, and CI builds every clone afresh.
+#
+# Under the sanitizers a test program's start costs about half a second, more
+# than most of its tests: there each program runs its tests in SHARDS
+# processes (gtest's shards, 1 unless given), each shard one test of CTest,
+# rather than a process a test.
 function(kr_add_test_dir name dir)
-  cmake_parse_arguments(KT "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(KT "" "SHARDS" "LIBS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT _srcs)
     return()
@@ -169,8 +174,20 @@ function(kr_add_test_dir name dir)
   # Every test file sees where the tree and the build are (TestPaths.h).
   target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/TestPaths.h)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  if(NOT KR_SANITIZE)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    return()
+  endif()
+  if(NOT KT_SHARDS)
+    set(KT_SHARDS 1)
+  endif()
+  math(EXPR _last "${KT_SHARDS} - 1")
+  foreach(_shard RANGE ${_last})
+    add_test(NAME ${name}.shard${_shard} COMMAND ${name})
+    set_tests_properties(${name}.shard${_shard} PROPERTIES TIMEOUT 1500 ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${KT_SHARDS};GTEST_SHARD_INDEX=${_shard}")
+  endforeach()
 endfunction()
 
 # An include folder that holds only the named source folders, so that a

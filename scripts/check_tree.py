@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks every source file and header of the tree on what clang's front end saw.
 
-    scripts/check_tree.py --build DIR [--qt DIR] [--own NAME]... [--jobs N]
+    scripts/check_tree.py --build DIR [--qt DIR] [--own NAME]... [--batched TARGET]...
+                          [--build-only OPTION]... [--jobs N] [--graph TOP] [--report FILE]
     scripts/check_tree.py --build DIR --root TREE --like SOURCE [--qt DIR] [--own NAME]...
 
 The build compiles sources in batches (cmake/KRHelpers.cmake): several source
@@ -388,14 +389,15 @@ def target_of(entry):
     return out.split("CMakeFiles/")[-1].split(".dir/")[0] if ".dir/" in out else "?"
 
 
-def tree_jobs(build, build_only):
+def tree_jobs(build, build_only, batched_targets):
     """(sources {path: (folder, args, target, proven, batched)}, headers
-    [path]) of the tree. A source the build compiles on its own (alone in its
-    target, or the first of its batch) is proven to compile so: its parse
-    skips the function bodies."""
+    [path]) of the tree. The sources of the targets compiled in batches
+    keep the rules of a batch, whatever the size of the batches. A source
+    the build compiles on its own (alone in its target, or the first of its
+    batch) is proven to compile so: its parse skips the function bodies."""
     batches = os.path.join(build, "batches")
     firsts, batched = set(), set()
-    for name in os.listdir(batches):
+    for name in os.listdir(batches) if os.path.isdir(batches) else []:
         if name.endswith(".cpp"):
             files = source_commands.batch_sources(os.path.join(batches, name))
             firsts.update(files[:1])
@@ -406,8 +408,9 @@ def tree_jobs(build, build_only):
     for entry in source_commands.source_entries(build, build_only):
         path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
         if under(path, ROOT) and not under(path, real_build) and not under(path, fixtures):
+            target = target_of(entry)
             proven = path in firsts or path not in batched
-            sources[path] = (entry["directory"], command_args(entry), target_of(entry), proven, path in batched)
+            sources[path] = (entry["directory"], command_args(entry), target, proven, target in batched_targets)
     tops = {os.path.relpath(p, ROOT).split(os.sep)[0] for p in sources}
     headers = []
     for top in sorted(tops):
@@ -695,10 +698,11 @@ def main():
     parser.add_argument("--like", help="the source whose command a fixture tree's files take")
     parser.add_argument("--qt", help="the folder that holds Qt's headers")
     parser.add_argument("--own", action="append", default=[], help="a name every file may declare for itself")
+    parser.add_argument("--batched", action="append", default=[], help="a target compiled in batches")
     parser.add_argument("--build-only", action="append", default=[], help="an option the compile commands leave out")
     parser.add_argument("--report", help="a file that gets the findings too")
     parser.add_argument("--graph", metavar="TOP", help="also print the include graph between the folders of src/TOP")
-    parser.add_argument("--jobs", type=int, default=int(os.environ.get("KR_JOBS", 0)) or os.cpu_count())
+    parser.add_argument("--jobs", type=int, default=int(os.environ.get("KR_JOBS", 0)) or len(os.sched_getaffinity(0)))
     args = parser.parse_args()
     build = os.path.realpath(args.build)
 
@@ -708,7 +712,7 @@ def main():
         cache = None
     else:
         tree = ROOT
-        sources, headers = tree_jobs(build, args.build_only)
+        sources, headers = tree_jobs(build, args.build_only, set(args.batched))
         cache = Cache(os.path.join(build, "tree-check.json"))
     jobs = [("source", p, folder, a, proven, tree) for p, (folder, a, _, proven, _) in sorted(sources.items())]
     results, parsed = run_jobs(jobs, cache, args.jobs)

@@ -97,7 +97,7 @@ def check(build, build_only):
         taken = [a for a in arguments(entry) if a.startswith(tuple(build_only))]
         if taken:
             faults.append(f"the entry of {entry['file']} holds options only the build takes: {' '.join(taken)}")
-    for batch in sorted(os.listdir(batches)):
+    for batch in sorted(os.listdir(batches)) if os.path.isdir(batches) else []:
         if batch.endswith(".cpp"):
             faults += [f"{s} has no entry of its own" for s in batch_sources(os.path.join(batches, batch))
                        if s not in named]
