@@ -60,13 +60,13 @@ protected:
         tree.SelectItem(node);
         tree.OnDblClkTree();
     }
-    // The device memory window opened from the tree, with what the user does
+    // The window a list's item opens from the tree, with what the user does
     // in it; false when it did not open.
-    bool RunMemoryDialog(const std::function<void(CDeviceMemoryDialog&)>& user)
+    template <class Dialog> bool RunDialog(UINT list, const CString& name, const std::function<void(Dialog&)>& user)
     {
         bool ran = false;
         kr::SetModalRunner([&](QDialog& d) {
-            auto* dialog = dynamic_cast<CDeviceMemoryDialog*>(&d);
+            auto* dialog = dynamic_cast<Dialog*>(&d);
             if (!dialog)
                 return int(QDialog::Rejected);
             ran = true;
@@ -74,8 +74,19 @@ protected:
             user(*dialog);
             return dialog->result();
         });
-        DoubleClick(IDS_PARA_MEMORY_LIST, app.m_DeviceMemory[0].MemoryName);
+        DoubleClick(list, name);
         return ran;
+    }
+    bool RunMemoryDialog(const std::function<void(CDeviceMemoryDialog&)>& user)
+    {
+        return RunDialog(IDS_PARA_MEMORY_LIST, app.m_DeviceMemory[0].MemoryName, user);
+    }
+    // The initial values window over a memory block of D100 to D102.
+    bool RunInitValDialog(const std::function<void(CDeviceInitValDialog&)>& user)
+    {
+        app.m_DeviceMemory[0].Items = {{0, "D", 1, {{100, 3, {10, 20, 30}}}}};
+        EXPECT_EQ(app.SaveMemoryToFile(), 0);
+        return RunDialog(IDS_PARA_INITVAL_LIST, app.m_DeviceInitVal.InitValName, user);
     }
     static void Show(QDialog& dialog)
     {
@@ -88,17 +99,10 @@ protected:
 
 TEST_F(DeviceDialogsTest, DeviceMemoryFromTheParameterTree)
 {
-    bool ran = false;
-    kr::SetModalRunner([&](QDialog& d) {
-        auto* dialog = dynamic_cast<CDeviceMemoryDialog*>(&d);
-        EXPECT_NE(dialog, nullptr);
-        if (!dialog)
-            return int(QDialog::Rejected);
-        ran = true;
-        Show(*dialog);
-        kr::CCellGridView* view = dialog->GridView();
+    const bool ran = RunMemoryDialog([&](CDeviceMemoryDialog& dialog) {
+        kr::CCellGridView* view = dialog.GridView();
         CCellGrid& grid = view->Grid();
-        EXPECT_EQ(dialog->JumpBox()->text(), "D0");
+        EXPECT_EQ(dialog.JumpBox()->text(), "D0");
         // D0 and D1 typed, Enter between them.
         view->FocusEditor();
         Type("12");
@@ -117,19 +121,17 @@ TEST_F(DeviceDialogsTest, DeviceMemoryFromTheParameterTree)
         EXPECT_EQ(grid.GetTextMatrix(1, 3), "0");
 
         // Enter in the jump box switches to W, the cursor on W100.
-        dialog->JumpBox()->setFocus();
-        dialog->JumpBox()->setText("w100");
+        dialog.JumpBox()->setFocus();
+        dialog.JumpBox()->setText("w100");
         Press(Qt::Key_Return);
-        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(grid.GetTextMatrix(33, 0), "W100");
         EXPECT_EQ(grid.GetRow(), 33);
         Type("7");
         Press(Qt::Key_Return);
-        krtest::SaveScreenshot(dialog, "dialog-device-memory");
-        dialog->OnOK();
-        return dialog->result();
+        krtest::SaveScreenshot(&dialog, "dialog-device-memory");
+        dialog.OnOK();
     });
-    DoubleClick(IDS_PARA_MEMORY_LIST, app.m_DeviceMemory[0].MemoryName);
     ASSERT_TRUE(ran);
     const DeviceMemoryInfo& block = app.m_DeviceMemory[0];
     ASSERT_EQ(block.Items.size(), 2u);
@@ -185,27 +187,18 @@ TEST_F(DeviceDialogsTest, TypingIntoAClickedMemoryCellReplacesItsValue)
 
 TEST_F(DeviceDialogsTest, InitialValuesFromTheParameterTree)
 {
-    app.m_DeviceMemory[0].Items = {{0, "D", 1, {{100, 3, {10, 20, 30}}}}};
-    ASSERT_EQ(app.SaveMemoryToFile(), 0);
-    bool ran = false;
-    kr::SetModalRunner([&](QDialog& d) {
-        auto* dialog = dynamic_cast<CDeviceInitValDialog*>(&d);
-        EXPECT_NE(dialog, nullptr);
-        if (!dialog)
-            return int(QDialog::Rejected);
-        ran = true;
-        Show(*dialog);
-        kr::CCellGridView* view = dialog->GridView();
+    const bool ran = RunInitValDialog([&](CDeviceInitValDialog& dialog) {
+        kr::CCellGridView* view = dialog.GridView();
         CCellGrid& grid = view->Grid();
         EXPECT_FALSE(grid.HasCurrentCell());
-        EXPECT_EQ(dialog->AppliedName()->text(), QString::fromUtf8("未设置"));
-        EXPECT_EQ(dialog->MemoryBox()->currentIndex(), -1);
+        EXPECT_EQ(dialog.AppliedName()->text(), QString::fromUtf8("未设置"));
+        EXPECT_EQ(dialog.MemoryBox()->currentIndex(), -1);
         // Apply without a memory block: refused.
         m_box.Expect(IDOK);
-        dialog->ApplyButton()->click();
+        dialog.ApplyButton()->click();
         EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_INITVAL_NO_MEMORY));
 
-        dialog->MemoryBox()->setCurrentIndex(0);
+        dialog.MemoryBox()->setCurrentIndex(0);
         view->setFocus();
         EXPECT_TRUE(grid.OnClickGrid(1, 1));
         QApplication::processEvents();
@@ -223,14 +216,12 @@ TEST_F(DeviceDialogsTest, InitialValuesFromTheParameterTree)
         EXPECT_NE(m_box.Last().text.find("“注释”"), std::string::npos) << m_box.Last().text;
         EXPECT_EQ(grid.GetTextMatrix(1, 2), "D103");
         m_box.Expect(IDOK);
-        dialog->ApplyButton()->click();
+        dialog.ApplyButton()->click();
         EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_INITVAL_WRITTEN));
-        EXPECT_EQ(dialog->AppliedName()->text(), QString::fromUtf8("初始值1"));
-        krtest::SaveScreenshot(dialog, "dialog-device-initial-values");
-        dialog->OnOK();
-        return dialog->result();
+        EXPECT_EQ(dialog.AppliedName()->text(), QString::fromUtf8("初始值1"));
+        krtest::SaveScreenshot(&dialog, "dialog-device-initial-values");
+        dialog.OnOK();
     });
-    DoubleClick(IDS_PARA_INITVAL_LIST, app.m_DeviceInitVal.InitValName);
     ASSERT_TRUE(ran);
     EXPECT_EQ(app.m_InitValApply, 1);
     ASSERT_EQ(app.m_DeviceInitVal.Ranges.size(), 1u);
@@ -274,24 +265,16 @@ void TypeASet(CDeviceInitValDialog& dialog)
 // file away, after which 设置 applies it again without asking to update it.
 TEST_F(DeviceDialogsTest, TheButtonsSetAndReleaseApplyAndWithdrawTheInitialValues)
 {
-    app.m_DeviceMemory[0].Items = {{0, "D", 1, {{100, 3, {10, 20, 30}}}}};
-    ASSERT_EQ(app.SaveMemoryToFile(), 0);
     const CString file = app.GetDeviceInitValFilePath();
     const QString setName = kr::ToQString(app.m_DeviceInitVal.InitValName);
-    bool ran = false;
-    kr::SetModalRunner([&](QDialog& d) {
-        auto* dialog = dynamic_cast<CDeviceInitValDialog*>(&d);
-        if (!dialog)
-            return int(QDialog::Rejected);
-        ran = true;
-        Show(*dialog);
-        QPushButton* set = LabelledButton(*dialog, "设置");
-        QPushButton* release = LabelledButton(*dialog, "解除");
+    const bool ran = RunInitValDialog([&](CDeviceInitValDialog& dialog) {
+        QPushButton* set = LabelledButton(dialog, "设置");
+        QPushButton* release = LabelledButton(dialog, "解除");
         EXPECT_NE(set, nullptr);
         EXPECT_NE(release, nullptr);
         if (!set || !release)
-            return int(QDialog::Rejected);
-        TypeASet(*dialog);
+            return;
+        TypeASet(dialog);
 
         // The messages each click shows, by id.
         const auto click = [&](QPushButton* button) {
@@ -305,22 +288,20 @@ TEST_F(DeviceDialogsTest, TheButtonsSetAndReleaseApplyAndWithdrawTheInitialValue
         };
         const std::vector<UINT> written{IDS_INITVAL_WRITTEN};
         EXPECT_EQ(click(set), written);
-        EXPECT_EQ(dialog->AppliedName()->text(), setName);
+        EXPECT_EQ(dialog.AppliedName()->text(), setName);
         EXPECT_EQ(app.m_InitValApply, 1);
         EXPECT_TRUE(kr::IsFile(file));
 
         EXPECT_EQ(click(release), std::vector<UINT>{});
-        EXPECT_EQ(dialog->AppliedName()->text(), QString::fromUtf8("未设置"));
+        EXPECT_EQ(dialog.AppliedName()->text(), QString::fromUtf8("未设置"));
         EXPECT_EQ(app.m_InitValApply, 0);
         EXPECT_FALSE(kr::IsFile(file));
 
         EXPECT_EQ(click(set), written);
-        EXPECT_EQ(dialog->AppliedName()->text(), setName);
+        EXPECT_EQ(dialog.AppliedName()->text(), setName);
         m_box.AllowUnscripted(false);
-        dialog->OnOK();
-        return dialog->result();
+        dialog.OnOK();
     });
-    DoubleClick(IDS_PARA_INITVAL_LIST, app.m_DeviceInitVal.InitValName);
     ASSERT_TRUE(ran);
     EXPECT_EQ(app.m_InitValApply, 1);
     EXPECT_TRUE(kr::IsFile(file));
@@ -332,31 +313,23 @@ TEST_F(DeviceDialogsTest, TheButtonsSetAndReleaseApplyAndWithdrawTheInitialValue
 // window holds nothing unsaved, and Cancel closes it without a question.
 TEST_F(DeviceDialogsTest, CancelAfterTheSetWasAppliedClosesWithoutAsking)
 {
-    app.m_DeviceMemory[0].Items = {{0, "D", 1, {{100, 3, {10, 20, 30}}}}};
-    ASSERT_EQ(app.SaveMemoryToFile(), 0);
     const CString file = app.GetDeviceInitValFilePath();
-    bool ran = false;
     bool openAfterCancel = false;
-    kr::SetModalRunner([&](QDialog& d) {
-        auto* dialog = dynamic_cast<CDeviceInitValDialog*>(&d);
-        if (!dialog)
-            return int(QDialog::Rejected);
-        ran = true;
-        Show(*dialog);
-        QPushButton* set = LabelledButton(*dialog, "设置");
-        QPushButton* cancel = LabelledButton(*dialog, "取消");
+    const bool ran = RunInitValDialog([&](CDeviceInitValDialog& dialog) {
+        QPushButton* set = LabelledButton(dialog, "设置");
+        QPushButton* cancel = LabelledButton(dialog, "取消");
         EXPECT_NE(set, nullptr);
         EXPECT_NE(cancel, nullptr);
         if (!set || !cancel)
-            return int(QDialog::Rejected);
-        TypeASet(*dialog);
+            return;
+        TypeASet(dialog);
 
         m_box.Clear();
         m_box.Expect(IDNO);
         QTest::mouseClick(cancel, Qt::LeftButton);
         EXPECT_EQ(m_box.Count(), 1u);
         EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SETTINGS_CANCEL_QUESTION));
-        openAfterCancel = dialog->isVisible();
+        openAfterCancel = dialog.isVisible();
 
         m_box.Clear();
         m_box.Expect(IDOK);
@@ -366,10 +339,8 @@ TEST_F(DeviceDialogsTest, CancelAfterTheSetWasAppliedClosesWithoutAsking)
         m_box.Clear();
         QTest::mouseClick(cancel, Qt::LeftButton);
         EXPECT_EQ(m_box.Count(), 0u) << m_box.Last().text;
-        EXPECT_FALSE(dialog->isVisible());
-        return dialog->result();
+        EXPECT_FALSE(dialog.isVisible());
     });
-    DoubleClick(IDS_PARA_INITVAL_LIST, app.m_DeviceInitVal.InitValName);
     ASSERT_TRUE(ran);
     EXPECT_TRUE(openAfterCancel) << "a change not applied is not dropped without a word";
     EXPECT_EQ(app.m_InitValApply, 1);
