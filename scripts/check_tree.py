@@ -395,13 +395,11 @@ def tree_jobs(build, build_only, batched_targets):
     keep the rules of a batch, whatever the size of the batches. A source
     the build compiles on its own (alone in its target, or the first of its
     batch) is proven to compile so: its parse skips the function bodies."""
-    batches = os.path.join(build, "batches")
     firsts, batched = set(), set()
-    for name in os.listdir(batches) if os.path.isdir(batches) else []:
-        if name.endswith(".cpp"):
-            files = source_commands.batch_sources(os.path.join(batches, name))
-            firsts.update(files[:1])
-            batched.update(files)
+    for batch in source_commands.batch_files(build):
+        files = source_commands.batch_sources(batch)
+        firsts.update(files[:1])
+        batched.update(files)
     sources = {}
     real_build = os.path.realpath(build)
     fixtures = os.path.join(ROOT, "tests", "fixtures")

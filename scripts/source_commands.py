@@ -28,6 +28,14 @@ BATCH_INCLUDE = re.compile(r'^#include "([^"]+)"', re.M)
 KEYS = {"directory", "file", "command", "arguments", "output"}
 
 
+def batch_files(build):
+    """The batch files the build generated (none when it compiles every file
+    on its own)."""
+    batches = os.path.join(build, "batches")
+    names = sorted(os.listdir(batches)) if os.path.isdir(batches) else []
+    return [os.path.join(batches, n) for n in names if n.endswith(".cpp")]
+
+
 def batch_sources(batch):
     """The source files a batch file includes, as absolute paths."""
     folder = os.path.dirname(batch)
@@ -97,10 +105,8 @@ def check(build, build_only):
         taken = [a for a in arguments(entry) if a.startswith(tuple(build_only))]
         if taken:
             faults.append(f"the entry of {entry['file']} holds options only the build takes: {' '.join(taken)}")
-    for batch in sorted(os.listdir(batches)) if os.path.isdir(batches) else []:
-        if batch.endswith(".cpp"):
-            faults += [f"{s} has no entry of its own" for s in batch_sources(os.path.join(batches, batch))
-                       if s not in named]
+    for batch in batch_files(build):
+        faults += [f"{s} has no entry of its own" for s in batch_sources(batch) if s not in named]
     for fault in faults:
         print(f"compile_commands.json: {fault}")
     return 1 if faults else 0

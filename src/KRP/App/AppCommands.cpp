@@ -141,7 +141,7 @@ bool CKRMXMainApp::IsMonitoring() { return m_MultiMonitor.GetSizeMultiMonitorVie
 
 // ---- open and new --------------------------------------------------------------------
 
-BOOL CKRMXMainApp::AskBeforeLeavingProject(LeaveWrite write)
+BOOL CKRMXMainApp::AskBeforeLeavingProject(Leaving way)
 {
     KR_TRACE(kTag);
     // The cell a table window is editing is part of its table's change.
@@ -150,9 +150,7 @@ BOOL CKRMXMainApp::AskBeforeLeavingProject(LeaveWrite write)
     // Every question first, the programs' and then the tables': nothing is
     // written before the last answer.
     std::vector<std::pair<CKRMXMainDoc*, int>> programs;
-    // Giving the project up for another asks with the exclamation icon; the
-    // end of the program asks as a closing window does.
-    const UINT icon = write == LeaveWrite::Always ? MB_ICONEXCLAMATION : MB_ICONQUESTION;
+    const UINT icon = way == Leaving::ForAnother ? MB_ICONEXCLAMATION : MB_ICONQUESTION;
     for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
         const int answer = doc->AskToSave(icon);
         if (answer == IDCANCEL)
@@ -186,8 +184,7 @@ BOOL CKRMXMainApp::AskBeforeLeavingProject(LeaveWrite write)
     // What was answered No stays changed: given up with the project, or
     // asked about again when the project stays after all (another project
     // that cannot be opened, an updater that does not start).
-    return m_ProjTitle.IsEmpty() || (write == LeaveWrite::ForSavedTables && tables.empty()) ||
-            SaveProjectWithTables(tables)
+    return m_ProjTitle.IsEmpty() || (way == Leaving::AtTheEnd && tables.empty()) || SaveProjectWithTables(tables)
         ? TRUE
         : FALSE;
 }
@@ -195,7 +192,7 @@ BOOL CKRMXMainApp::AskBeforeLeavingProject(LeaveWrite write)
 int CKRMXMainApp::OpenProject(const CString& path)
 {
     KR_TRACE(kTag);
-    if (!AskBeforeLeavingProject(LeaveWrite::Always))
+    if (!AskBeforeLeavingProject(Leaving::ForAnother))
         return 0;
     // A refused open keeps the project that was open, and with it the
     // changes the user did not want saved: they still ask at its close.
@@ -222,7 +219,7 @@ void CKRMXMainApp::OnProjNew()
         AfxMessageBox(IDS_NEWPROJ_MONITORING, MB_ICONERROR);
         return;
     }
-    if (!AskBeforeLeavingProject(LeaveWrite::Always))
+    if (!AskBeforeLeavingProject(Leaving::ForAnother))
         return;
     if (!ProjDataInit())
         return;

@@ -419,11 +419,13 @@ protected:
 private:
     void OpenRecentFile(int index);
     void RegisterCommands();
-    // Whether leaving the project writes it whatever the answers, or only
-    // when a table is to be saved (the end of the program writes it anyway).
-    enum class LeaveWrite {
-        Always,
-        ForSavedTables
+    // How the project is left: given up for another (opened, new, uploaded),
+    // where it is written whatever the answers and a changed program is asked
+    // about with the exclamation icon; or at the end of the program, which
+    // writes it anyway, so leaving writes it only for a table to be saved.
+    enum class Leaving {
+        ForAnother,
+        AtTheEnd
     };
     // The one way out of a project (another opened, a new one, the end of
     // the program): every changed program and table is asked about before
@@ -433,7 +435,7 @@ private:
     // stand and every other changed table as it was last saved. FALSE when
     // the user stays or a save failed (nothing is reset then). What was
     // answered No stays changed, for the project may stay after all.
-    BOOL AskBeforeLeavingProject(LeaveWrite write);
+    BOOL AskBeforeLeavingProject(Leaving way);
     bool IsMonitoring();
     void TogglePane(PaneFlag pane);
     void UpdatePane(PaneFlag pane, CCmdUI& cmdUI);

@@ -74,7 +74,7 @@ BOOL CKRMXMainApp::SaveAllModified()
     KR_TRACE(kTag);
     // The project is written once more at the very end, with what the
     // answers left of it.
-    return AskBeforeLeavingProject(LeaveWrite::ForSavedTables);
+    return AskBeforeLeavingProject(Leaving::AtTheEnd);
 }
 
 CKRMXDoc* CKRMXMainApp::OpenProgramDocument(const CString& path)

@@ -114,7 +114,7 @@ void CKRMXMainApp::OnOnlineUpload()
     }
     // Only now, with the controller's files in hand, is the open project
     // given up; programs open without a project are asked about here.
-    if ((previous.IsEmpty() && !AskBeforeLeavingProject(LeaveWrite::Always)) || !ProjDataInit()) {
+    if ((previous.IsEmpty() && !AskBeforeLeavingProject(Leaving::ForAnother)) || !ProjDataInit()) {
         UploadDataClean();
         return;
     }

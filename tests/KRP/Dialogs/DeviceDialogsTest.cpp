@@ -85,8 +85,9 @@ protected:
     bool RunInitValDialog(const std::function<void(CDeviceInitValDialog&)>& user)
     {
         app.m_DeviceMemory[0].Items = {{0, "D", 1, {{100, 3, {10, 20, 30}}}}};
-        EXPECT_EQ(app.SaveMemoryToFile(), 0);
-        return RunDialog(IDS_PARA_INITVAL_LIST, app.m_DeviceInitVal.InitValName, user);
+        const int saved = app.SaveMemoryToFile();
+        EXPECT_EQ(saved, 0);
+        return saved == 0 && RunDialog(IDS_PARA_INITVAL_LIST, app.m_DeviceInitVal.InitValName, user);
     }
     static void Show(QDialog& dialog)
     {
