@@ -119,8 +119,53 @@ function(kr_batch_sources out name)
   # batch, so that the Qt code generator reads them: a source that includes
   # its own moc output gets it.
   set_source_files_properties(${_srcs} PROPERTIES HEADER_FILE_ONLY ON)
+  foreach(_src ${_srcs})
+    set_property(GLOBAL APPEND PROPERTY KR_BATCHED_SOURCES "${name}|${_src}")
+  endforeach()
   set(${out} ${_batches} ${_srcs} PARENT_SCOPE)
 endfunction()
+
+# A source compiled in a batch takes the batch's command: a compile property
+# of its own (definitions, options, include folders, ...) would be dropped
+# without a word. Once every target is made, each such source is asked for
+# every source property CMake documents (its Help/prop_sf), and any set but
+# those below stops the configuration: the one the batches set, the ones
+# CMake sets on every source, and the language the batch compiles in.
+set(KR_BATCH_SOURCE_PROPERTIES HEADER_FILE_ONLY GENERATED LOCATION LANGUAGE=CXX)
+function(kr_check_batched_sources)
+  file(GLOB _docs ${CMAKE_ROOT}/Help/prop_sf/*.rst)
+  if(NOT _docs)
+    message(FATAL_ERROR "${CMAKE_ROOT}/Help/prop_sf: no list of CMake's source properties to check the batches by")
+  endif()
+  set(_props)
+  foreach(_doc ${_docs})
+    get_filename_component(_prop ${_doc} NAME_WE)
+    if(_prop MATCHES "^(.*)_CONFIG$")
+      foreach(_config Debug Release RelWithDebInfo MinSizeRel ${CMAKE_BUILD_TYPE})
+        string(TOUPPER "${CMAKE_MATCH_1}_${_config}" _config)
+        list(APPEND _props ${_config})
+      endforeach()
+    else()
+      list(APPEND _props ${_prop})
+    endif()
+  endforeach()
+  get_property(_pairs GLOBAL PROPERTY KR_BATCHED_SOURCES)
+  foreach(_pair ${_pairs})
+    string(REPLACE "|" ";" _pair "${_pair}")
+    list(GET _pair 0 _target)
+    list(GET _pair 1 _src)
+    foreach(_prop ${_props})
+      get_property(_set SOURCE ${_src} TARGET_DIRECTORY ${_target} PROPERTY ${_prop} SET)
+      get_property(_value SOURCE ${_src} TARGET_DIRECTORY ${_target} PROPERTY ${_prop})
+      if(_set AND NOT _prop IN_LIST KR_BATCH_SOURCE_PROPERTIES AND NOT "${_prop}=${_value}" IN_LIST
+                                                                     KR_BATCH_SOURCE_PROPERTIES)
+        message(FATAL_ERROR "${_src} has its own ${_prop}, which its batch of ${_target} would not compile it "
+          "with: set it on the whole target, or build the file in a target that KR_BATCH does not batch")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kr_check_batched_sources)
 
 # A library target built from batches of the sources. Its headers are listed
 # with them, so that the Qt code generator finds the classes it must handle

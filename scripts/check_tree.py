@@ -1,53 +1,34 @@
 #!/usr/bin/env python3
-"""Checks every source file and header of the tree on what clang's front end saw.
+"""Checks every source file and header of the tree on what the compilers saw.
 
     scripts/check_tree.py --build DIR [--qt DIR] [--own NAME]... [--batched TARGET]...
                           [--build-only OPTION]... [--jobs N] [--graph TOP] [--report FILE]
-    scripts/check_tree.py --build DIR --root TREE --like SOURCE [--qt DIR] [--own NAME]...
+    scripts/check_tree.py --build DIR --root TREE --like SOURCE [--arg ARG]... [--made DIR]
+                          [--cache FILE] [--qt DIR] [--own NAME]...
 
-The build compiles sources in batches (cmake/KRHelpers.cmake): several source
-files of a target share one translation unit, and which files share a batch
-changes as files come and go. Each source file (with its own command from
-DIR/compile_commands.json) and each header (a one-line file that includes
-it, with the command of the nearest source that read it) is parsed on its
-own by clang (libclang, Debian's python3-clang-14). A header that a source
-includes before anything else is parsed, or compiled by the build, with
-that source. From what the parses saw, the check holds these rules, and
-names the file and line of every breach:
-
-  * Every source and header compiles on its own.
-  * The layer rules below hold for every #include the preprocessor
-    followed, whatever its spelling: the file reached is the real path of
-    what the compiler opened, through macros, symlinks and any extension.
-    The folders of the editor library and of the main program include one
-    another without a cycle.
-  * A name a source file declares at namespace scope for itself (a helper,
-    a constant, a type, an alias, an unscoped enumerator, whatever its
-    linkage) is declared so by no other source of its target and by no
-    header the target reads: a call never binds to another file's helper.
-    Names inside a named namespace that only this file opens are exempt, and
-    so are the names given with --own (the batch source renames them).
-  * No using-directive or using-declaration at namespace scope in a source
-    file, except inside a namespace of its own.
-  * A source file undefines every macro it defines, includes nothing while
-    one is defined, undefines no macro it did not define, and has no
-    #pragma or _Pragma: what it does to the preprocessor ends with it.
-  * A class of a header holds no member or base of a type of an anonymous
-    namespace (what GCC's -Wsubobject-linkage finds, which the batches turn
-    off).
-
-The second form checks a fixture tree TREE: its .cpp files are one target's
-sources, its .h files its headers, all compiled with the command of SOURCE.
-Results are kept in DIR/tree-check.json and reused while no file a parse read
-has changed.
+The build compiles sources in batches (cmake/KRHelpers.cmake), and which
+files share one changes as files come and go. So each source (with its own
+command from DIR/compile_commands.json) and each header not included first
+by a source (with the command of the nearest source that read it) is parsed
+on its own by clang (libclang, Debian's python3-clang-14), and each source
+run through the build compiler's preprocessor. From their answers the check
+holds the rules of README, "Compiled in batches", and names the file and
+line of every breach. The second form checks a fixture tree as one target
+compiled in batches, each folder's sources a batch, with the command of
+SOURCE and each ARG; files under --made count as generated. What each parse
+saw is kept in DIR/tree-check.json (or FILE) and reused while every file it
+read is unchanged and its command is the same.
 """
 import argparse
 import collections
 import concurrent.futures
 import ctypes
+import functools
 import hashlib
 import json
 import os
+import re
+import subprocess
 import sys
 
 import source_commands
@@ -59,77 +40,95 @@ except ImportError:  # Debian installs the bindings for its own Python only
     from clang import cindex
 
 ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
+# Files stand still while the check runs: each path is resolved once.
+real_path = functools.lru_cache(maxsize=None)(os.path.realpath)
+FIXTURES = os.path.join(ROOT, "tests", "fixtures")
 # What a parse saw is kept only for the facts this very script reads.
 with open(__file__, "rb") as _self:
     CACHE_VERSION = hashlib.sha1(_self.read()).hexdigest()
 HEADER = (".h", ".hpp")
-K = cindex.CursorKind
-SCOPES = {K.NAMESPACE, K.LINKAGE_SPEC, K.UNEXPOSED_DECL}
+SYSTEM = "/usr/"
+HIDDEN = "(anonymous namespace)"
+K, T = cindex.CursorKind, cindex.TypeKind
 NAMED = {K.FUNCTION_DECL: "function", K.FUNCTION_TEMPLATE: "function", K.VAR_DECL: "variable",
          K.CLASS_DECL: "type", K.STRUCT_DECL: "type", K.UNION_DECL: "type", K.ENUM_DECL: "type",
-         K.CLASS_TEMPLATE: "type", K.TYPEDEF_DECL: "alias", K.TYPE_ALIAS_DECL: "alias",
-         K.TYPE_ALIAS_TEMPLATE_DECL: "alias", K.NAMESPACE_ALIAS: "alias"}
+         K.CLASS_TEMPLATE: "type", K.CLASS_TEMPLATE_PARTIAL_SPECIALIZATION: "type", K.TYPEDEF_DECL: "alias",
+         K.TYPE_ALIAS_DECL: "alias", K.TYPE_ALIAS_TEMPLATE_DECL: "alias", K.NAMESPACE_ALIAS: "alias"}
+# What a kind of cursor must be to be what it says: libclang 14 shows a
+# `using enum` as an enumeration with no type.
+TYPED = {K.ENUM_DECL: (T.ENUM,), K.CLASS_DECL: (T.RECORD,), K.STRUCT_DECL: (T.RECORD,), K.UNION_DECL: (T.RECORD,)}
+MEMBERS = {K.CXX_METHOD, K.CONSTRUCTOR, K.DESTRUCTOR, K.CONVERSION_FUNCTION}
+QUIET = {K.STATIC_ASSERT, K.INCLUSION_DIRECTIVE, K.MACRO_DEFINITION, K.MACRO_INSTANTIATION}
 USINGS = {K.USING_DIRECTIVE, K.USING_DECLARATION}
-PARENTS = {K.NAMESPACE, K.TRANSLATION_UNIT, K.LINKAGE_SPEC, K.UNEXPOSED_DECL}
-RECORDS = {K.CLASS_DECL, K.STRUCT_DECL, K.UNION_DECL, K.CLASS_TEMPLATE}
+SCOPES = {K.NAMESPACE, K.TRANSLATION_UNIT, K.LINKAGE_SPEC, K.UNEXPOSED_DECL}
+RECORDS = {K.CLASS_DECL, K.STRUCT_DECL, K.UNION_DECL, K.CLASS_TEMPLATE, K.CLASS_TEMPLATE_PARTIAL_SPECIALIZATION}
 
-# The layers of src/. Below the main program stand the platform layer, the
-# common helpers, the shared declarations and the two libraries; they never
-# reach the main program, the declarations and helpers never reach the
-# libraries, and the editor library never reaches the plug-in nor anyone
-# else into its editor object's class. Logic folders include no Qt header.
-# Inside the main program a folder includes only the folders below it
-# (KRP_LAYERS, from the bottom), and a new folder gets its place here first.
-BELOW_KRP = ("platform", "KRCommon", "Interface", "KREditor", "KRPlugin")
-KRP_QT_FREE = ("Resources", "Commands", "Binding", "Zip", "Project", "Document", "View", "PaneModels",
-               "ConfigModels")
-KRP_LAYERS = KRP_QT_FREE + ("Panes", "Dialogs", "Frame", "App")
-QT_ALLOWED = ("platform/qt/", "KREditor/Dialogs/", "KRPlugin/Dialogs/")
+# The fences of src/ (README, "Layout"): the top folders each may reach.
+# From the bottom: the platform layer; the shared declarations and the common
+# helpers; the editor library; the plug-in; the main program. Only the editor
+# library reaches its editor object's class. Inside the main program a folder
+# reaches only the folders below it (KRP_LAYERS, from the bottom) and
+# nothing beside them; the files beside them (main.cpp) stand above them
+# all. Only the folders of QT_FOLDERS reach Qt. A folder the tables do not
+# name is a finding.
+LOWER = ("platform", "KRCommon", "Interface")
+REACH = {"platform": ("platform",), "KRCommon": LOWER, "Interface": LOWER, "KREditor": LOWER + ("KREditor",),
+         "KRPlugin": LOWER + ("KREditor", "KRPlugin"), "KRP": LOWER + ("KREditor", "KRPlugin", "KRP")}
+KRP_LAYERS = ("Resources", "Commands", "Binding", "Zip", "Project", "Document", "View", "PaneModels", "ConfigModels",
+              "Panes", "Dialogs", "Frame", "App")
+QT_FOLDERS = ("platform/qt/", "KREditor/Dialogs/", "KRPlugin/Dialogs/", "KRP/Panes/", "KRP/Dialogs/", "KRP/Frame/",
+              "KRP/App/")
 
 
 def under(path, folder):
-    return path.startswith(folder.rstrip(os.sep) + os.sep)
+    return bool(folder) and path.startswith(folder.rstrip(os.sep) + os.sep)
 
 
-def krp_folder(rel):
+def place(rel):
+    """(top folder, the main program's folder or '' beside them) of the file
+    at src/rel, or None where the fences do not know it."""
     parts = rel.split("/")
-    return parts[1] if len(parts) > 2 and parts[0] == "KRP" else None
+    if parts[0] not in REACH or len(parts) < 2:
+        return None
+    if parts[0] != "KRP":
+        return parts[0], None
+    if len(parts) == 2:
+        return "KRP", ""
+    return ("KRP", parts[1]) if parts[1] in KRP_LAYERS else None
 
 
-def layer_faults(rel, target, qt_header):
-    """What an include of the file at src/rel that reached target (relative
-    to src/, None outside it) breaks."""
-    faults = []
-    lower = rel.startswith(tuple(d + "/" for d in BELOW_KRP))
-    folder = krp_folder(rel)
-    qt_free = (lower or folder in KRP_QT_FREE) and not rel.startswith(QT_ALLOWED)
-    if qt_header:
-        return ["a logic folder includes a Qt header"] if qt_free else []
-    if target is None:
-        return []
-    if target.startswith("../"):
-        return ["includes a file outside the sources"] if lower or folder else []
-    to_folder = krp_folder(target)
-    if folder in KRP_LAYERS and to_folder:
-        if folder in KRP_QT_FREE and to_folder in ("App", "Frame"):
-            faults.append("a Qt-free folder of the main program includes App/ or Frame/")
-        elif to_folder != folder and (to_folder not in KRP_LAYERS
-                                      or KRP_LAYERS.index(to_folder) >= KRP_LAYERS.index(folder)):
-            faults.append("includes a folder at or above its own in the main program's layers")
-    elif folder in KRP_LAYERS and target.startswith("KRP/"):
-        faults.append("includes a file beside the main program's folders, above them all")
-    if lower and target.startswith("KRP/"):
-        faults.append("includes a main-program header")
-    if rel.startswith(("Interface/", "platform/", "KRCommon/")) and target.startswith(("KREditor/", "KRPlugin/")):
-        faults.append("includes a library above it")
-    if rel.startswith("KREditor/") and target.startswith("KRPlugin/"):
-        faults.append("the editor library includes a plug-in header")
-    if not rel.startswith("KREditor/") and target.startswith("KREditor/Coupler/"):
-        faults.append("reaches into the editor object's class")
-    return faults
+def fence(rel, kind, target):
+    """What the file at src/rel breaks by reaching target: a path relative
+    to src/ (kind 'src'), or of kind 'qt', 'tree' (the tree outside src/) or
+    'foreign' (outside the tree and the system's folders)."""
+    here = place(rel)
+    if kind == "qt":
+        return None if rel.startswith(QT_FOLDERS) or here == ("KRP", "") else "a logic folder includes a Qt header"
+    if kind == "tree":
+        return "includes a file outside the sources"
+    if kind == "foreign":
+        return "includes a file outside the tree and the system's folders"
+    there = place(target)
+    if there is None:
+        return "reaches a folder the fences do not know"
+    if there[0] not in REACH[here[0]]:
+        return f"{here[0]}/ may not reach {there[0]}/"
+    if target.startswith("KREditor/Coupler/") and here[0] != "KREditor":
+        return "reaches into the editor object's class"
+    if here[0] == there[0] == "KRP" and here[1] and here[1] != there[1]:
+        if there[1] == "":
+            return "includes a file beside the main program's folders, above them all"
+        if KRP_LAYERS.index(there[1]) > KRP_LAYERS.index(here[1]):
+            return "includes a folder above its own in the main program's layers"
+    return None
 
 
 # ---- what one parse saw ---------------------------------------------------------------------------
+
+# The headers whose names this worker has reported in this run, and those
+# the cache already holds: each header's names are read once.
+REPORTED = set()
+
 
 class Parse:
     """The facts of one translation unit that the rules read, as plain data."""
@@ -137,68 +136,119 @@ class Parse:
     def __init__(self, tu, main, ours):
         self.tu, self.main, self.ours = tu, main, ours
         self.real = {}
-        self.facts = {"errors": [], "edges": [], "own": [], "opened": [], "usings": [], "directives": [],
-                      "header_names": {}, "header_opened": [], "hidden": [], "first": None}
+        self.facts = {"errors": [], "edges": [], "own": [], "opened": [], "usings": [], "unknown": [],
+                      "special": [], "headers": {}, "first": None, "preprocessor": []}
 
     def file_of(self, cursor):
-        """(real path, 'part' or 'header') of a cursor's file of the tree, or
-        (None, None). A part is the source file itself or a file it
-        includes that is no header."""
+        """(real path, 'part', 'header' or 'system') of a cursor's file, or
+        (None, None). A part is the source file itself or a file of the tree
+        it includes that is no header."""
         f = cursor.location.file
         if f is None:
             return None, None
         name = f.name
         if name not in self.real:
-            real = os.path.realpath(name)
-            kind = None
+            real = real_path(name)
+            kind = "header"
             if real == self.main or (self.main and self.ours(real) and not real.endswith(HEADER)):
                 kind = "part"
-            elif self.ours(real):
-                kind = "header"
+            elif under(real, SYSTEM):
+                kind = "system"
             self.real[name] = (real, kind)
         return self.real[name]
 
-    def run(self):
-        lib = cindex.conf.lib
-        kept = []
+    def run(self, known):
+        lib, kept, files = cindex.conf.lib, [], {}
+        handle = cindex.c_object_p()
+        # A header is read once a run: the declarations of one this worker or
+        # the cache has read are passed over by their file's handle, without
+        # a look at each.
+        reporting = set()
 
         def visit(child, _parent, _data):
-            kind = lib.clang_getCursorKind(child)
-            if kind != 502 and not lib.clang_Location_isInSystemHeader(lib.clang_getCursorLocation(child)):
+            lib.clang_getInstantiationLocation(lib.clang_getCursorLocation(child), ctypes.byref(handle), None, None,
+                                               None)
+            key = ctypes.cast(handle, ctypes.c_void_p).value
+            if key not in files:
+                child._tu = self.tu
+                path, kind = self.file_of(child)
+                files[key] = kind is not None and (kind == "part" or (path not in known and path not in REPORTED))
+                if files[key] and kind != "part":
+                    reporting.add(path)
+            if files[key] or lib.clang_getCursorKind(child) == K.INCLUSION_DIRECTIVE.value:
                 child._tu = self.tu
                 kept.append(child)
             return 1  # CXChildVisit_Continue
 
         lib.clang_visitChildren(self.tu.cursor, cindex.callbacks["cursor_visit"](visit), None)
+        firsts = {}
         for cursor in kept:
             path, kind = self.file_of(cursor)
-            if kind is None:
-                continue
             if cursor.kind == K.INCLUSION_DIRECTIVE:
-                reached = self.included(cursor)
-                self.facts["edges"].append([path, cursor.location.line, cursor.spelling, reached])
+                if kind not in (None, "system"):
+                    self.facts["edges"].append([path, cursor.location.line, cursor.spelling, self.included(cursor)])
+                if path and self.ours(path) and path not in firsts:
+                    firsts[path] = self.first_include(cursor)
             elif kind == "part":
                 self.own_scope(cursor, path, ())
             else:
-                self.header_scope(cursor, path, ())
-        parts = {path for path, kind in self.real.values() if kind == "part"}
-        for path in sorted(parts):
-            self.directives(path)
+                self.header_scope(cursor, path, (), self.ours(path))
+        REPORTED.update(reporting)
+        for path in reporting:
+            self.table(path)
+        # The headers the source includes before anything else, and those
+        # each of them includes so in turn: each was compiled on its own.
+        entered = {(real_path(i.source.name), i.location.line, real_path(i.include.name))
+                   for i in self.tu.get_includes() if i.source}
+        self.facts["first"], at = [], self.main
+        while at in firsts and firsts[at] and (at, *firsts[at]) in entered and firsts[at][1] not in self.facts["first"]:
+            at = firsts[at][1]
+            self.facts["first"].append(at)
+        self.system_edges()
         self.facts["errors"] = [self.diagnostic(d) for d in self.tu.diagnostics if d.severity >= 3][:5]
         return self.facts
+
+    def first_include(self, cursor):
+        """(line, the file reached) of a file's first include when nothing
+        but comments and #pragma once stands before it, else None."""
+        start = cursor.extent.start
+        before = cindex.SourceRange.from_locations(cindex.SourceLocation.from_offset(self.tu, start.file, 0), start)
+        words = [t.spelling for t in self.tu.get_tokens(extent=before)
+                 if t.extent.start.offset < start.offset and t.kind != cindex.TokenKind.COMMENT]
+        return (start.line, self.included(cursor)) if words in ([], ["#", "pragma", "once"]) else None
+
+    def system_edges(self):
+        """The system's headers lead nowhere but to Qt and to themselves; in
+        case one does lead on, what it opened beyond them is an edge of its
+        own."""
+        opened = collections.defaultdict(set)
+        for i in self.tu.get_includes():
+            if i.source:
+                opened[real_path(i.source.name)].add(real_path(i.include.name))
+        starts = {e[3] for e in self.facts["edges"] if e[3] and under(e[3], SYSTEM)}
+        for start in sorted(starts):
+            seen, todo = {start}, [start]
+            while todo:
+                for nxt in opened.get(todo.pop(), ()):
+                    if nxt not in seen:
+                        seen.add(nxt)
+                        if under(nxt, SYSTEM):
+                            todo.append(nxt)
+                        else:
+                            self.facts["edges"].append([start, 0, "", nxt])
 
     @staticmethod
     def included(cursor):
         """The real path of the file an include reached, or None when it
         reached none (the parse then reports the error)."""
         try:
-            return os.path.realpath(cursor.get_included_file().name)
+            return real_path(cursor.get_included_file().name)
         except AssertionError:  # the bindings' way of saying there is none
             return None
 
     def diagnostic(self, d):
         f = d.location.file
-        where = f"{os.path.relpath(os.path.realpath(f.name), ROOT)}:{d.location.line}: " if f else ""
+        where = f"{rel(os.path.realpath(f.name))}:{d.location.line}: " if f else ""
         return where + d.spelling
 
     @staticmethod
@@ -210,140 +260,173 @@ class Parse:
         return scope
 
     @staticmethod
-    def names(cursor, named):
-        """(name, line, kind) of what a declaration puts into its scope: its
-        own name when named, and an unscoped enumeration's enumerators."""
-        found = [(cursor.spelling, cursor.location.line, NAMED.get(cursor.kind, "name"))] if named else []
+    def names(cursor):
+        """(name, kind) of what a declaration puts into its scope: its own
+        name when named, and an unscoped enumeration's enumerators."""
+        found = [(cursor.spelling, NAMED.get(cursor.kind, "namespace"))] if cursor.spelling else []
         if cursor.kind == K.ENUM_DECL and not cursor.is_scoped_enum():
-            found += [(item.spelling, item.location.line, "enumerator") for item in cursor.get_children()]
+            found += [(item.spelling, "enumerator") for item in cursor.get_children()]
         return found
 
-    # A source's own names.
+    @staticmethod
+    def context(cursor):
+        """Whether an unexposed declaration holds declarations of the scope
+        around it, as a linkage specification does (libclang 14 does not
+        expose one): a declaration of it is one of the scope's."""
+        return cursor.kind == K.UNEXPOSED_DECL and any(
+            child.kind in NAMED and child.semantic_parent == cursor for child in cursor.get_children())
+
+    def first_here(self, cursor, path):
+        first = cursor.canonical.location.file
+        return first is not None and real_path(first.name) == path
+
+    # What a source puts at namespace scope.
     def own_scope(self, cursor, path, scope):
-        kind = cursor.kind
-        if kind in SCOPES:
+        kind, line, where = cursor.kind, cursor.location.line, "::".join(scope)
+        if kind in (K.NAMESPACE, K.LINKAGE_SPEC) or self.context(cursor):
             inner = self.inner(cursor, scope)
             if inner != scope:
-                first = cursor.canonical.location.file
-                here = bool(first) and os.path.realpath(first.name) == path
-                self.facts["opened"].append(["::".join(inner), path, cursor.location.line, here])
+                here = self.first_here(cursor, path)
+                self.facts["opened"].append(["::".join(inner), path, line, here])
+                if here:
+                    self.facts["own"].append([cursor.spelling, path, line, "namespace", where])
             for child in cursor.get_children():
                 child_path, child_kind = self.file_of(child)
                 if child_kind == "part":
                     self.own_scope(child, child_path, inner)
         elif kind in USINGS:
             text = " ".join(t.spelling for t in cursor.get_tokens()).replace(" :: ", "::").rstrip(" ;")
-            self.facts["usings"].append([path, cursor.location.line, text, "::".join(scope)])
-        elif kind in NAMED and self.new_here(cursor, path):
-            for name, line, what in self.names(cursor, bool(cursor.spelling)):
-                self.facts["own"].append([name, path, line, what, "::".join(scope)])
+            self.facts["usings"].append([path, line, text, where])
+        elif kind in QUIET or (kind in MEMBERS | set(NAMED) and cursor.semantic_parent.kind not in SCOPES):
+            pass  # no name of its own: a member defined out of its class, an assertion, the preprocessor's
+        elif kind not in NAMED or cursor.type.kind not in TYPED.get(kind, (cursor.type.kind,)):
+            text = " ".join(t.spelling for t in cursor.get_tokens())[:80]
+            self.facts["unknown"].append([path, line, f"{kind.name.lower()} {cursor.spelling!r}: {text}", where])
+        elif self.specialised(cursor, path, line, where):
+            pass
+        elif self.first_here(cursor, path):
+            for name, what in self.names(cursor):
+                self.facts["own"].append([name, path, line, what, where])
 
-    def new_here(self, cursor, path):
-        """Whether a declaration brings a new entity of this file: a
-        definition, not a redeclaration or specialisation of another file's."""
-        if cursor.kind in (K.FUNCTION_DECL, K.FUNCTION_TEMPLATE, K.VAR_DECL) or cursor.kind in RECORDS:
-            if not cursor.is_definition():
-                return False
-        if cursor.semantic_parent is None or cursor.semantic_parent.kind not in PARENTS:
+    def specialised(self, cursor, path, line, where):
+        """Whether a declaration specialises or instantiates a template; one
+        of another file's for no type of this file's own is a fact."""
+        template = cindex.conf.lib.clang_getSpecializedCursorTemplate(cursor)
+        if template is None or template.kind.is_invalid():
             return False
-        first = cursor.canonical.location.file
-        if first is None or os.path.realpath(first.name) != path:
-            return False
-        special = cindex.conf.lib.clang_getSpecializedCursorTemplate(cursor)
-        return special is None or special.kind.is_invalid()
+        if not self.first_here(template, path):
+            holder = cursor if cursor.kind in (K.FUNCTION_DECL, K.VAR_DECL) else cursor.type
+            args = [holder.get_template_argument_type(i) for i in range(max(0, holder.get_num_template_arguments()))]
+            if not any(self.owns(t, path, 0) for t in args):
+                self.facts["special"].append([path, line, cursor.type.spelling or cursor.spelling, where])
+        return True
 
-    # What a header declares for everyone.
-    def header_scope(self, cursor, path, scope):
+    def owns(self, t, path, depth):
+        """Whether a type names a type this file declares first."""
+        t = t.get_canonical()
+        while t.get_pointee().kind != T.INVALID or t.kind in (T.CONSTANTARRAY, T.INCOMPLETEARRAY):
+            t = (t.get_pointee() if t.get_pointee().kind != T.INVALID else t.element_type).get_canonical()
+        decl = t.get_declaration()
+        if not decl.kind.is_invalid() and self.first_here(decl, path):
+            return True
+        return depth < 4 and any(self.owns(t.get_template_argument_type(i), path, depth + 1)
+                                 for i in range(max(0, t.get_num_template_arguments())))
+
+    # What a header declares for everyone, and what its classes hold.
+    def table(self, path):
+        """[{name: line}, [[line, class, type]...]] of a header: the names it
+        declares at namespace scope (a namespace's ending in "::"), and the
+        members and bases of its classes that mention a hidden type."""
+        return self.facts["headers"].setdefault(path, [{}, []])
+
+    def header_scope(self, cursor, path, scope, ours):
         kind = cursor.kind
-        if kind in SCOPES:
+        if kind in (K.NAMESPACE, K.LINKAGE_SPEC) or self.context(cursor):
             inner = self.inner(cursor, scope)
-            if inner != scope:
-                self.facts["header_opened"].append("::".join(inner))
+            if inner != scope:  # a namespace's name ends in "::"
+                self.table(path)[0].setdefault("::".join(inner) + "::", cursor.location.line)
             for child in cursor.get_children():
-                self.header_scope(child, path, inner)
+                self.header_scope(child, path, inner, ours)
             return
-        if kind in NAMED or kind == K.USING_DECLARATION:
-            for name, line, _ in self.names(cursor, bool(cursor.spelling)):
-                self.facts["header_names"].setdefault(name, f"{os.path.relpath(path, ROOT)}:{line}")
-        if kind in RECORDS and cursor.is_definition():
+        if kind.is_declaration() and kind not in MEMBERS | USINGS - {K.USING_DECLARATION} and \
+                cursor.semantic_parent.kind in SCOPES:
+            for name, _ in self.names(cursor):
+                full = "::".join(scope + (name,))
+                self.table(path)[0].setdefault(full, cursor.location.line)
+        if ours and kind in RECORDS and cursor.is_definition() and HIDDEN not in cursor.type.get_canonical().spelling:
             self.hidden_members(cursor, path)
 
     def hidden_members(self, record, path):
         for child in record.get_children():
-            if child.kind in (K.FIELD_DECL, K.CXX_BASE_SPECIFIER):
-                hidden = anonymous_type(child.type)
-                if hidden:
-                    self.facts["hidden"].append([path, child.location.line, record.spelling, hidden])
-            elif child.kind in RECORDS and child.is_definition():
+            if child.kind in RECORDS and child.is_definition():
                 self.hidden_members(child, path)
-
-    # The preprocessor directives of a part, as clang's lexer reads them: a
-    # directive is a '#' that begins a line, and its words the two tokens
-    # after it, wherever a line continuation puts them.
-    def directives(self, path):
-        f = self.tu.get_file(path)
-        extent = cindex.SourceRange.from_locations(cindex.SourceLocation.from_offset(self.tu, f, 0),
-                                                   cindex.SourceLocation.from_offset(self.tu, f, os.path.getsize(path)))
-        found, last_line, words, first = [], 0, None, None
-        for token in self.tu.get_tokens(extent=extent):
-            text, line = token.spelling, token.location.line
-            if words is not None and len(words) < 4:
-                words.append(text)
-            elif text in ("#", "%:") and line > last_line:
-                words = [path, line]
-                found.append(words)
-            if text == "_Pragma":
-                found.append([path, line, "pragma", "_Pragma"])
-            if first is None:
-                first = words is not None
-            last_line = token.extent.end.line
-        self.facts["directives"] += found
-        if path == self.main:
-            # Whether the file's first words are an include: the header it
-            # names is then compiled on its own with the file.
-            self.facts["first"] = bool(first and len(found[0]) > 2 and found[0][2] == "include")
+                continue
+            t = child.underlying_typedef_type if child.kind in (K.TYPEDEF_DECL, K.TYPE_ALIAS_DECL) else child.type
+            spelled = t.get_canonical().spelling if t.kind != T.INVALID else ""
+            if HIDDEN in spelled:
+                self.table(path)[1].append([child.location.line, record.spelling, spelled])
 
 
-def anonymous_type(t, depth=0):
-    """The name of a type of an anonymous namespace that t uses, or None."""
-    t = t.get_canonical()
-    for _ in range(8):
-        inner = t.get_pointee()
-        if inner.kind == cindex.TypeKind.INVALID:
-            inner = t.element_type if t.kind in (cindex.TypeKind.CONSTANTARRAY,) else None
-        if inner is None or inner.kind == cindex.TypeKind.INVALID:
-            break
-        t = inner.get_canonical()
-    decl = t.get_declaration()
-    parent = decl if decl.kind != K.NO_DECL_FOUND else None
-    while parent is not None and parent.kind != K.TRANSLATION_UNIT:
-        if parent.kind == K.NAMESPACE and not parent.spelling:
-            return decl.spelling
-        parent = parent.semantic_parent
-    if depth < 4:
-        for i in range(max(0, t.get_num_template_arguments())):
-            found = anonymous_type(t.get_template_argument_type(i), depth + 1)
-            if found:
-                return found
-    return None
+# What the preprocessor's output says, line by line as grep -n numbers it: a
+# line marker, a macro defined or undefined, a pragma.
+DIRECTIVE = re.compile(r'^(\d+):(?:# (\d+) "((?:[^"\\]|\\.)*)"([ \d]*)|#(define|undef) (\w+).*|(#pragma .*))$', re.M)
+
+
+def preprocess(path, folder, args, compiler, ours):
+    """What the build's compiler's preprocessor did in the source and the
+    files of the tree it includes that are no headers, read from its own
+    output (-E -dD: every #define, #undef and pragma that took effect, also
+    through a macro, and a line marker at each file entered), and for the
+    macros the source defines, whether each is defined at the end (-E -dM),
+    which also shows what a pragma of the preprocessor (pop_macro) did:
+    [[file, line, what, word], ...]."""
+    def run(dump):
+        cc = subprocess.Popen([compiler, "-E", dump, "-w"] + args + [path], cwd=folder, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL)
+        grep = subprocess.run(["grep", "-n", "^#"], stdin=cc.stdout, capture_output=True, text=True, errors="replace")
+        return grep.stdout if cc.wait() == 0 else None
+
+    out = run("-dD")
+    if out is None:
+        return [[path, 0, "failed", "the preprocessor failed"]]
+    found, current, own, base, real, shown = [], None, False, (0, 0), {}, {}
+    for m in DIRECTIVE.finditer(out):
+        at = int(m[1])
+        here = base[1] + at - base[0]
+        if m[2]:
+            name = re.sub(r"\\(.)", r"\1", m[3])
+            if name not in real:
+                real[name] = real_path(os.path.join(folder, name))
+            full = real[name]
+            if own and "1" in m[4].split() and not name.startswith("<"):
+                found.append([current, here, "include", full])
+            own = not name.startswith("<") and (full == path or (ours(full) and not full.endswith(HEADER)))
+            current, base = full, (at + 1, int(m[2]))
+            continue
+        if own:
+            found.append([current, here] + (["pragma", m[7]] if m[7] else [m[5], m[6]]))
+        if m[5]:
+            shown[m[6]] = m[5] == "define"
+    # What the directives leave of the source's own macros against what is
+    # defined at the end: a pop_macro can bring one back.
+    own = {word for _, _, what, word in found if what == "define"}
+    if own:
+        ends = {m[6] for m in DIRECTIVE.finditer(run("-dM") or "") if m[5]} & own
+        found += [[path, 0, "pragma-made", name] for name in sorted(ends ^ {n for n in own if shown.get(n)})]
+    return found
 
 
 def parse(job):
     """Parses one job on its own: (facts, the files it read)."""
-    kind, path, folder, args, skip_bodies, tree = job
+    kind, path, folder, args, skip_bodies, tree, made, compiler = job
     lib = cindex.conf.lib
-    for name, argtypes, restype in (("clang_Location_isInSystemHeader", [cindex.SourceLocation], ctypes.c_int),
-                                    ("clang_Cursor_isInlineNamespace", [cindex.Cursor], ctypes.c_uint)):
-        getattr(lib, name).argtypes, getattr(lib, name).restype = argtypes, restype
-    build = os.path.realpath(folder)
-    fixtures = os.path.join(ROOT, "tests", "fixtures")
+    lib.clang_Cursor_isInlineNamespace.argtypes = [cindex.Cursor]
+    lib.clang_Cursor_isInlineNamespace.restype = ctypes.c_uint
 
     def ours(real):
         """A file of the tree: not what the build made, and in the real tree
         not the fixture trees of the checks' own tests."""
-        if tree != ROOT:
-            return under(real, tree)
-        return under(real, tree) and not under(real, build) and not under(real, fixtures)
+        return under(real, tree) and not under(real, made) and not (tree == ROOT and under(real, FIXTURES))
 
     options = cindex.TranslationUnit.PARSE_DETAILED_PROCESSING_RECORD
     if skip_bodies:
@@ -360,9 +443,19 @@ def parse(job):
                                          unsaved_files=unsaved, options=options)
     except cindex.TranslationUnitLoadError as error:
         return {"errors": [f"clang could not parse it: {error}"]}, []
-    facts = Parse(tu, path if kind == "source" else None, ours).run()
-    read = {path} | {os.path.realpath(i.include.name) for i in tu.get_includes()}
+    facts = Parse(tu, path if kind == "source" else None, ours).run(KNOWN)
+    if kind == "source":
+        facts["preprocessor"] = preprocess(path, folder, args, compiler, ours)
+    read = {path} | {real_path(i.include.name) for i in tu.get_includes()}
     return facts, sorted(read)
+
+
+KNOWN = frozenset()
+
+
+def start_worker(known):
+    global KNOWN
+    KNOWN = known
 
 
 # ---- the jobs -------------------------------------------------------------------------------------
@@ -389,49 +482,52 @@ def target_of(entry):
     return out.split("CMakeFiles/")[-1].split(".dir/")[0] if ".dir/" in out else "?"
 
 
+def sources_of(entries, batches, batched_targets):
+    """{path: (folder, args, target, proven, batched, compiler)} of the
+    sources of compile entries. A source the build compiles on its own
+    (alone in its target, or the first of its batch) is proven to compile
+    so, and its parse skips the function bodies. The sources of the targets
+    compiled in batches keep the rules of a batch, whatever their size."""
+    firsts, batched, sources = {b[0] for b in batches if b}, {f for b in batches for f in b}, {}
+    for entry in entries:
+        path, target = real_path(os.path.join(entry["directory"], entry["file"])), target_of(entry)
+        sources[path] = (entry["directory"], command_args(entry), target, path in firsts or path not in batched,
+                         target in batched_targets, source_commands.arguments(entry)[0])
+    return sources
+
+
 def tree_jobs(build, build_only, batched_targets):
-    """(sources {path: (folder, args, target, proven, batched)}, headers
-    [path]) of the tree. The sources of the targets compiled in batches
-    keep the rules of a batch, whatever the size of the batches. A source
-    the build compiles on its own (alone in its target, or the first of its
-    batch) is proven to compile so: its parse skips the function bodies."""
-    firsts, batched = set(), set()
-    for batch in source_commands.batch_files(build):
-        files = source_commands.batch_sources(batch)
-        firsts.update(files[:1])
-        batched.update(files)
-    sources = {}
+    """(sources, headers [path]) of the tree."""
     real_build = os.path.realpath(build)
-    fixtures = os.path.join(ROOT, "tests", "fixtures")
-    for entry in source_commands.source_entries(build, build_only):
-        path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-        if under(path, ROOT) and not under(path, real_build) and not under(path, fixtures):
-            target = target_of(entry)
-            proven = path in firsts or path not in batched
-            sources[path] = (entry["directory"], command_args(entry), target, proven, target in batched_targets)
-    tops = {os.path.relpath(p, ROOT).split(os.sep)[0] for p in sources}
+    entries = [e for e in source_commands.source_entries(build, build_only)
+               if under(real_path(os.path.join(e["directory"], e["file"])), ROOT) and
+               not any(under(real_path(os.path.join(e["directory"], e["file"])), f) for f in (real_build, FIXTURES))]
+    batches = [source_commands.batch_sources(b) for b in source_commands.batch_files(build)]
+    sources = sources_of(entries, batches, batched_targets)
     headers = []
-    for top in sorted(tops):
+    for top in sorted({os.path.relpath(p, ROOT).split(os.sep)[0] for p in sources}):
         for here, dirs, files in os.walk(os.path.join(ROOT, top)):
-            dirs[:] = [d for d in dirs if os.path.join(here, d) not in (real_build, fixtures)]
+            dirs[:] = [d for d in dirs if os.path.join(here, d) not in (real_build, FIXTURES)]
             headers += [os.path.join(here, f) for f in files if f.endswith(HEADER)]
     return sources, sorted(headers)
 
 
-def fixture_jobs(build, tree, like):
+def fixture_jobs(build, tree, like, extra):
+    """The jobs of a fixture tree, as of one target compiled in batches:
+    each folder's sources a batch in the order of their names, each
+    compiled with the command of like."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
-        entries = {os.path.realpath(os.path.join(e["directory"], e["file"])): e for e in json.load(f)}
-    entry = entries[os.path.realpath(like)]
-    args = ["-I", tree, "-I", os.path.join(tree, "src")] + command_args(entry)
-    sources, headers = {}, []
-    for here, _, files in os.walk(tree):
-        for name in files:
-            path = os.path.join(here, name)
-            if name.endswith(".cpp"):
-                sources[path] = (entry["directory"], args, os.path.basename(tree), False, True)
-            elif name.endswith(HEADER):
-                headers.append(path)
-    return sources, sorted(headers)
+        entry = {real_path(os.path.join(e["directory"], e["file"])): e for e in json.load(f)}[real_path(like)]
+    args = source_commands.arguments(entry)
+    batches, headers = [], []
+    for here, dirs, files in os.walk(tree):
+        dirs.sort()
+        batches.append([os.path.join(here, n) for n in sorted(files) if n.endswith(".cpp")])
+        headers += [os.path.join(here, n) for n in files if n.endswith(HEADER)]
+    entries = [{"directory": entry["directory"], "file": path, "arguments": args[:1] + ["-I", tree, "-I", tree + "/src"] +
+                [path if source_commands.same_file(entry["directory"], a, real_path(like)) else a for a in args[1:]] +
+                extra} for b in batches for path in b]
+    return sources_of(entries, batches, {target_of(entry)}), sorted(headers)
 
 
 def nearest(path, sources, readers):
@@ -443,15 +539,17 @@ def nearest(path, sources, readers):
 
 class Cache:
     """Facts of earlier parses, reused while nothing they read has changed
-    (each read file's time and size as the parse saw them)."""
+    (each read file's time and size as the parse saw them) and their command
+    is the same; and the names each header declares, while it is unchanged."""
 
     def __init__(self, path):
-        self.path, self.entries, self.stamps, self.files = path, {}, {}, []
+        self.path, self.entries, self.stamps, self.files, self.headers = path, {}, {}, [], {}
         try:
             with open(path, encoding="utf-8") as f:
                 data = json.load(f)
             if data.get("version") == CACHE_VERSION:
                 self.entries, self.files = data["entries"], data["files"]
+                self.headers = {int(i): names for i, names in data["headers"].items()}
         except (OSError, ValueError, KeyError):
             pass
         self.index = {tuple(f): i for i, f in enumerate(self.files)}
@@ -473,20 +571,28 @@ class Cache:
                 self.stamps[path] = None
         return self.stamps[path]
 
+    def current(self, i):
+        path, *stamp = self.files[i]
+        return self.stamp(path) == stamp
+
+    def header_tables(self):
+        """{header: its table (Parse.table)} of the headers unchanged since
+        read."""
+        return {self.files[i][0]: names for i, names in self.headers.items() if self.current(i)}
+
     @staticmethod
     def key(job):
         return json.dumps(job[:5])
 
     def get(self, job):
         entry = self.entries.get(self.key(job))
-        if entry is None:
+        if entry is None or not all(self.current(i) for i in entry["read"]):
             return None
-        read = [self.files[i] for i in entry["read"]]
-        if all(self.stamp(p) == [t, s] for p, t, s in read):
-            return entry["facts"], [p for p, _, _ in read]
-        return None
+        return entry["facts"], [self.files[i][0] for i in entry["read"]]
 
     def put(self, job, facts, read):
+        for header, table in facts.pop("headers", {}).items():
+            self.headers[self.file(header)] = table
         if not facts.get("errors"):
             self.entries[self.key(job)] = {"facts": facts, "read": [self.file(p) for p in read]}
 
@@ -496,14 +602,17 @@ class Cache:
         renumber = {old: new for new, old in enumerate(used)}
         for entry in self.entries.values():
             entry["read"] = [renumber[i] for i in entry["read"]]
+        headers = {renumber[i]: names for i, names in self.headers.items() if i in renumber}
         with open(self.path + ".new", "w", encoding="utf-8") as f:
-            json.dump({"version": CACHE_VERSION, "files": [self.files[i] for i in used], "entries": self.entries}, f)
+            json.dump({"version": CACHE_VERSION, "files": [self.files[i] for i in used], "entries": self.entries,
+                       "headers": headers}, f)
         os.replace(self.path + ".new", self.path)
 
 
-def run_jobs(jobs, cache, workers):
+def run_jobs(jobs, cache, workers, tables):
     """{path: (facts, the files its parse read)} of the jobs, and how many
-    were parsed anew."""
+    were parsed anew; tables ({header: Parse.table}) gets what the new
+    parses read of the headers."""
     results, todo = {}, []
     for job in jobs:
         found = cache.get(job) if cache else None
@@ -512,11 +621,14 @@ def run_jobs(jobs, cache, workers):
         else:
             results[job[1]] = found
     if todo:
-        with concurrent.futures.ProcessPoolExecutor(max_workers=workers) as pool:
+        with concurrent.futures.ProcessPoolExecutor(max_workers=workers, initializer=start_worker,
+                                                    initargs=(frozenset(tables),)) as pool:
             for job, (facts, read) in zip(todo, pool.map(parse, todo, chunksize=1)):
-                results[job[1]] = (facts, read)
+                tables.update(facts.get("headers", {}))
                 if cache:
                     cache.put(job, facts, read)
+                facts.pop("headers", None)
+                results[job[1]] = (facts, read)
     return results, len(todo)
 
 
@@ -526,43 +638,69 @@ def rel(path):
     return os.path.relpath(path, ROOT) if under(path, ROOT) else path
 
 
-def check(sources, results, tree, build, qt, own_names):
+def check(sources, results, reads, tables, tree, made, qt, own_names):
     findings = []
     for path, facts in sorted(results.items()):
         for error in sorted(set(facts.get("errors", []))):
             findings.append(f"{rel(path)}: does not compile on its own: {error}")
-    findings += check_layers(results, tree, build, qt)
+    findings += check_layers(results, tree, made, qt)
     findings += check_cycles(folder_graph(results, tree))
-    findings += check_names(sources, results, own_names)
+    findings += check_names(sources, results, reads, tables, own_names)
     findings += check_preprocessor(sources, results)
-    hidden = {(p, line, rec, t) for facts in results.values() for p, line, rec, t in facts.get("hidden", [])}
+    read = {p for files in reads.values() for p in files}
     findings += [f"{rel(p)}:{line}: class {rec} of a header holds a type of an anonymous namespace: {t}"
-                 for p, line, rec, t in sorted(hidden)]
+                 for p, (_, hidden) in sorted(tables.items()) if p in read for line, rec, t in hidden]
     return findings
 
 
-def check_layers(results, tree, build, qt):
+def check_layers(results, tree, made, qt):
+    """Each file of src/ against every file it reaches, through any chain of
+    the includes every parse saw, each breach named once, at the first
+    include of the file that leads to it."""
     src = os.path.join(tree, "src")
-    qt = os.path.realpath(qt) if qt else None
-    edges = {tuple(e) for facts in results.values() for e in facts.get("edges", [])}
-    files = {e[0] for e in edges} | set(results)
-    findings = set()
-    for path in files:
-        folder = krp_folder(os.path.relpath(path, src)) if under(path, src) else None
-        if folder and folder not in KRP_LAYERS:
-            findings.add(f"{os.path.relpath(path, src)}: a folder of the main program outside its layer order "
-                         "(scripts/check_tree.py)")
-    for path, line, spelled, reached in edges:
-        if reached is None or not under(path, src):
-            continue
+    graph = collections.defaultdict(set)
+    for facts in results.values():
+        for path, line, spelled, reached in facts.get("edges", []):
+            if reached:
+                graph[path].add((line, spelled, reached))
+    files = {p for p in set(graph) | set(results) | {e[2] for ends in graph.values() for e in ends} if under(p, src)}
+
+    @functools.lru_cache(maxsize=None)
+    def kind(path):
+        for what, folder in (("qt", qt), ("src", src), ("made", made), ("tree", tree), ("system", SYSTEM)):
+            if under(path, folder):
+                return what
+        return "foreign"
+
+    @functools.lru_cache(maxsize=None)
+    def closure(start):
+        seen, todo = {start}, [start]
+        while todo:
+            node = todo.pop()
+            for _, _, nxt in graph.get(node, ()) if kind(node) != "qt" else ():
+                if nxt not in seen:
+                    seen.add(nxt)
+                    todo.append(nxt)
+        return frozenset(seen)
+
+    @functools.lru_cache(maxsize=None)
+    def breach(here, target):
+        what = kind(target)
+        return what not in ("made", "system") and fence(here, what, os.path.relpath(target, src))
+
+    findings = {}
+    for path in sorted(files):
         here = os.path.relpath(path, src)
-        # What the build made (the code generators' output) is no file of the
-        # tree, wherever the build folder lies.
-        made = build is not None and under(reached, build)
-        target = os.path.relpath(reached, src) if under(reached, tree) and not made else None
-        for fault in layer_faults(here, target, bool(qt and under(reached, qt))):
-            findings.add(f"{here}:{line}: {fault}: {spelled} reaches {rel(reached)}")
-    return sorted(findings)
+        if place(here) is None:
+            findings[here] = f"{here}: a folder of src/ that the fences do not know (scripts/check_tree.py)"
+            continue
+        edges = sorted(graph.get(path, ()))
+        for target in sorted(frozenset().union(*(closure(e[2]) for e in edges))):
+            fault = breach(here, target)
+            if fault:  # named once an include, with the first file it reaches so
+                line, spelled, _ = next(e for e in edges if target in closure(e[2]))
+                findings.setdefault((here, line, fault), f"{here}:{line}: {fault}: {spelled} reaches {rel(target)}")
+    return sorted(findings.values())
 
 
 def folder_graph(results, tree):
@@ -579,114 +717,118 @@ def folder_graph(results, tree):
 
 
 def check_cycles(graph):
-    """A cycle between the folders of the editor library or of the main
-    program, whose folders stand in an order (Tarjan's strongly connected
-    components)."""
-    graph = {a: ends for a, ends in graph.items() if a.startswith(("KREditor/", "KRP/"))}
-    index, low, stack, found = {}, {}, [], []
+    """Folders of the editor library or of the main program that include
+    one another."""
+    def reach(start):
+        seen, todo = set(), [start]
+        while todo:
+            todo += [n for n in graph.get(todo.pop(), {}) if n not in seen and not seen.add(n)]
+        return seen
 
-    def visit(node):
-        index[node] = low[node] = len(index)
-        stack.append(node)
-        for nxt in graph.get(node, {}):
-            if nxt not in index:
-                visit(nxt)
-                low[node] = min(low[node], low[nxt])
-            elif nxt in stack:
-                low[node] = min(low[node], index[nxt])
-        if low[node] == index[node]:
-            part = stack[stack.index(node):]
-            del stack[stack.index(node):]
-            if len(part) > 1:
-                through = [f"{graph[a][b]}" for a in sorted(part) for b in sorted(graph[a]) if b in part]
-                found.append(f"the folders {', '.join(sorted(part))} include one another: {', '.join(through)}")
-
-    for node in sorted(graph):
-        if node not in index:
-            visit(node)
-    return found
+    found = set()
+    for a in (a for a in graph if a.startswith(("KREditor/", "KRP/"))):
+        part = sorted({a} | {b for b in reach(a) if a in reach(b)})
+        if len(part) > 1:
+            through = [graph[x][y] for x in part for y in sorted(graph[x]) if y in part]
+            found.add(f"the folders {', '.join(part)} include one another: {', '.join(through)}")
+    return sorted(found)
 
 
-def check_names(sources, results, own_names):
+def check_names(sources, results, reads, tables, own_names):
     findings = []
+    declared = collections.defaultdict(dict)
+    for header, (names, _) in tables.items():
+        for name, line in names.items():
+            declared[name][header] = line
     by_target = collections.defaultdict(list)
-    for path, (_, _, target, _, batched) in sources.items():
+    for path, (_, _, target, _, batched, _) in sources.items():
         if batched and path in results:
             by_target[target].append(path)
     for target, paths in sorted(by_target.items()):
-        header_names, public, openers = {}, set(), collections.defaultdict(set)
+        openers, read = collections.defaultdict(set), set()
         for path in paths:
-            facts = results[path]
-            for name, where in facts.get("header_names", {}).items():
-                header_names.setdefault(name, where)
-            public.update(facts.get("header_opened", []))
-            for scope, part, _, here in facts.get("opened", []):
+            read.update(reads.get(path, ()))
+            for scope, part, _, here in results[path].get("opened", []):
                 openers[scope].add(part if here else None)
+
+        def headers_of(name):
+            """Where a header the target reads declares name."""
+            return sorted(f"{rel(h)}:{line}" for h, line in declared.get(name, {}).items() if h in read)
 
         def own_scope(scope, part):
             """Whether scope, or a namespace around it, only this part opens."""
-            names = scope.split("::") if scope else []
-            return any("::".join(names[:k]) not in public and openers["::".join(names[:k])] == {part}
-                       for k in range(1, len(names) + 1))
+            parts = scope.split("::") if scope else []
+            return any(openers["::".join(parts[:k])] == {part} and not headers_of("::".join(parts[:k]) + "::")
+                       for k in range(1, len(parts) + 1))
 
         places = collections.defaultdict(dict)
         for path in paths:
             facts = results[path]
             for name, part, line, kind, scope in facts.get("own", []):
                 if name not in own_names and not own_scope(scope, part):
-                    places[name].setdefault(part, (line, kind))
-            for part, line, text, scope in facts.get("usings", []):
-                if not own_scope(scope, part):
-                    findings.append(f"{rel(part)}:{line}: {text} at namespace scope reaches the files after it in "
-                                    "a batch")
+                    places[name].setdefault(part, (line, kind, "::".join(filter(None, (scope, name)))))
+            for key, text in (("usings", "{} at namespace scope reaches the files after it in a batch"),
+                              ("unknown", "a declaration of a kind the check does not read ({}) stands outside a "
+                                          "namespace of the file's own"),
+                              ("special", "{} specialises another file's template for no type of this file's own: "
+                                          "every file after it in a batch gets it")):
+                findings += [f"{rel(part)}:{line}: " + text.format(what)
+                             for part, line, what, scope in facts.get(key, []) if not own_scope(scope, part)]
         for name, where in sorted(places.items()):
-            if len(where) > 1:
-                spots = ", ".join(f"{rel(p)}:{line}" for p, (line, _) in sorted(where.items()))
+            if len(where) > 1 and {kind for _, kind, _ in where.values()} != {"namespace"}:
+                spots = ", ".join(f"{rel(p)}:{line}" for p, (line, _, _) in sorted(where.items()))
                 findings.append(f"{name} is declared for itself by more than one file of {target}: {spots}")
-            if name in header_names:
-                findings += [f"{rel(p)}:{line}: {kind} {name} of this file is named like a declaration of "
-                             f"{header_names[name]}" for p, (line, kind) in sorted(where.items())]
+            for p, (line, kind, full) in sorted(where.items()):
+                # Namespaces of one name are one namespace.
+                there = headers_of(full) + ([] if kind == "namespace" else headers_of(full + "::"))
+                if there:
+                    findings.append(f"{rel(p)}:{line}: {kind} {full} of this file is named like a declaration of "
+                                    f"{there[0]}")
     return sorted(set(findings))
 
 
 def check_preprocessor(sources, results):
+    """A source's macros and pragmas end with it. A diagnostic pragma between
+    a diagnostic push and its pop in the same file (as Q_OBJECT expands to)
+    ends there; any other pragma is a finding."""
     findings = set()
     for path in (p for p, source in sources.items() if source[4]):
-        defined = {}
-        for part, line, *words in results.get(path, {}).get("directives", []):
-            what = words[0] if words else ""
-            name = words[1] if len(words) > 1 else ""
+        defined, pushed = {}, []
+        for part, line, what, word in results.get(path, {}).get("preprocessor", []):
             where = f"{rel(part)}:{line}"
+            words = word.split()[1:4] if what == "pragma" else []
             if what == "define":
-                defined.setdefault(name, line)
-            elif what == "undef" and name not in defined:
-                findings.add(f"{where}: undefines {name}, a macro it did not define")
+                defined.setdefault(word, where)
+            elif what == "undef" and word not in defined:
+                findings.add(f"{where}: undefines {word}, a macro it did not define")
             elif what == "undef":
-                del defined[name]
-            elif what in ("include", "include_next", "import"):
+                del defined[word]
+            elif what == "pragma-made":
+                findings.add(f"{rel(part)}: macro {word} stands otherwise at the end of the file than its #define and "
+                             "#undef leave it: a pragma of the preprocessor changed it")
+            elif what == "include":
                 for macro in defined:
                     findings.add(f"{where}: includes a file while its macro {macro} is defined: the file is read "
                                  "so for the rest of the batch")
-            elif what == "pragma":
-                text = "_Pragma" if name == "_Pragma" else "#" + " ".join(words)
-                findings.add(f"{where}: a pragma in a source file stays in force for the files after it in a "
-                             f"batch: {text}")
-        for macro, line in defined.items():
-            findings.add(f"{rel(path)}:{line}: macro {macro} is not undefined at the end of the file")
+            elif words[:1] in (["GCC"], ["clang"]) and words[1:] == ["diagnostic", "push"]:
+                pushed.append((part, where, word))
+            elif words[1:] == ["diagnostic", "pop"] and pushed and pushed[-1][0] == part:
+                pushed.pop()
+            elif not (words[1:2] == ["diagnostic"] and pushed and pushed[-1][0] == part):
+                text = f"a pragma takes effect in a source file and stays in force for the files after it in a batch: "
+                findings.add(f"{where}: " + (text + word if what == "pragma" else f"the preprocessor failed: {word}"))
+        for _, where, word in pushed:
+            findings.add(f"{where}: a pragma takes effect in a source file and stays in force for the files after "
+                         f"it in a batch: {word} with no pop")
+        for macro, where in defined.items():
+            findings.add(f"{where}: macro {macro} is not undefined at the end of the file")
     return sorted(findings)
 
 
 def covered(sources, results):
-    """The headers that a source parsed or compiled on its own includes
-    before anything else: they were compiled on their own with it."""
-    found = set()
-    for path in sources:
-        facts = results[path][0] if path in results else {}
-        if facts.get("first") and not facts.get("errors"):
-            firsts = [e for e in facts.get("edges", []) if e[0] == path]
-            if firsts and firsts[0][3]:
-                found.add(firsts[0][3])
-    return found
+    """The headers a source parsed or compiled on its own includes before
+    anything else, directly or in turn: they were compiled on their own."""
+    return {h for p in sources if p in results and not results[p][0].get("errors") for h in results[p][0]["first"]}
 
 
 def main():
@@ -694,6 +836,9 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--root", help="a fixture tree to check in place of the tree")
     parser.add_argument("--like", help="the source whose command a fixture tree's files take")
+    parser.add_argument("--arg", action="append", default=[], help="an argument a fixture tree's command adds")
+    parser.add_argument("--made", help="where a fixture tree's generated files lie")
+    parser.add_argument("--cache", help="the file that keeps what the parses saw")
     parser.add_argument("--qt", help="the folder that holds Qt's headers")
     parser.add_argument("--own", action="append", default=[], help="a name every file may declare for itself")
     parser.add_argument("--batched", action="append", default=[], help="a target compiled in batches")
@@ -705,15 +850,16 @@ def main():
     build = os.path.realpath(args.build)
 
     if args.root:
-        tree = os.path.realpath(args.root)
-        sources, headers = fixture_jobs(build, tree, args.like)
-        cache = None
+        tree, made = os.path.realpath(args.root), args.made and os.path.realpath(args.made)
+        sources, headers = fixture_jobs(build, tree, args.like, args.arg)
+        cache = Cache(args.cache) if args.cache else None
     else:
-        tree = ROOT
+        tree, made = ROOT, build
         sources, headers = tree_jobs(build, args.build_only, set(args.batched))
-        cache = Cache(os.path.join(build, "tree-check.json"))
-    jobs = [("source", p, folder, a, proven, tree) for p, (folder, a, _, proven, _) in sorted(sources.items())]
-    results, parsed = run_jobs(jobs, cache, args.jobs)
+        cache = Cache(args.cache or os.path.join(build, "tree-check.json"))
+    tables = cache.header_tables() if cache else {}
+    jobs = [("source", p, s[0], s[1], s[3], tree, made, s[5]) for p, s in sorted(sources.items())]
+    results, parsed = run_jobs(jobs, cache, args.jobs, tables)
     done, readers = covered(sources, results), collections.defaultdict(list)
     for path, (_, read) in results.items():
         for header in read:
@@ -722,16 +868,17 @@ def main():
     for path in headers:
         real = os.path.realpath(path)
         if real not in done:
-            folder, a = sources[nearest(path, sources, readers.get(real))][:2]
-            header_jobs.append(("header", path, folder, a, False, tree))
-    header_results, header_parsed = run_jobs(header_jobs, cache, args.jobs)
+            s = sources[nearest(path, sources, readers.get(real))]
+            header_jobs.append(("header", path, s[0], s[1], False, tree, made, s[5]))
+    header_results, header_parsed = run_jobs(header_jobs, cache, args.jobs, tables)
     results.update(header_results)
     if cache and (parsed or header_parsed or len(cache.entries) != len(jobs) + len(header_jobs)):
         cache.save({Cache.key(j) for j in jobs + header_jobs})
+    reads = {path: read for path, (_, read) in results.items()}
     results = {path: facts for path, (facts, _) in results.items()}
 
-    # A fixture tree may lie in the build folder: all of it is the tree.
-    findings = check(sources, results, tree, None if args.root else build, args.qt, set(args.own))
+    findings = check(sources, results, reads, tables, tree, made, args.qt and os.path.realpath(args.qt),
+                     set(args.own))
     if args.graph:
         for start, ends in sorted(folder_graph(results, tree).items()):
             if start.startswith(args.graph + "/"):
