@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <cstring>
 
 #include "KRP/Frame/MainFrm.h"
 #include "Logger.h"
@@ -40,7 +41,9 @@ void CKRMXMainApp::EndOnStopRequests()
     if (g_stopPipe[0] >= 0)
         return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_stopPipe) != 0) {
-        KR_LOG_INFO(kTag, "requests to end from outside end the program unseen: no pipe");
+        // The signals keep their own action: they end the process at once,
+        // which writes nothing either, but the placement is not kept.
+        KR_LOG_INFO(kTag, "no pipe for the requests to end from outside: " << std::strerror(errno));
         return;
     }
     auto* notifier = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, qApp);
