@@ -136,7 +136,7 @@ int EditProtection(CommandContext& c)
     if (c.doc->m_Monitoring || c.view->GetViewMode() != 0)
         return 1;
     if (!c.doc->m_EditProtect) {
-        if (c.coupler->QuerySaveDocument(c.doc) == 0)
+        if (c.coupler->QueryConversion(c.doc, CEditorObject::ConversionFor::Protect) == 0)
             return 1;
         c.view->m_SelectActive = 0;
         c.view->m_SelectAll = 0;

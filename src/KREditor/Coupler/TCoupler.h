@@ -110,6 +110,7 @@ public:
                                         CStringArray* numbers, int rowAbove, int checkModified, int first, int last);
     virtual void InsertLineAt(CContactMemZoneArray* rows, int index, int count);
     int CreateCommentFile(CString path) override;
+    int QueryConversion(CKRMXDoc* doc, ConversionFor purpose) override;
     // The string id of the message for a failed link opening.
     virtual int GetCommOpenError(int result);
 

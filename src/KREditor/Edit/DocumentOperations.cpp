@@ -1,6 +1,7 @@
 // Operations of the editor object on a program document or a ladder view:
-// a new program, the question before saving, stepping an operand, marking a
-// block changed, cursor and scroll moves, the covered-window test and the
+// a new program, the conversion question before a save or another command
+// that needs the program converted, stepping an operand, marking a block
+// changed, cursor and scroll moves, the covered-window test and the
 // working-content notice to the controller.
 #include <cstdint>
 
@@ -99,7 +100,9 @@ void CTCoupler::InitLadder(CKRMXDoc* doc, int)
     doc->m_ProgramFileName = path.Left(path.GetLength() > 4 ? path.GetLength() - 4 : 0) + ".tld";
 }
 
-int CTCoupler::QuerySaveDocument(CKRMXDoc* doc)
+int CTCoupler::QuerySaveDocument(CKRMXDoc* doc) { return QueryConversion(doc, ConversionFor::Save); }
+
+int CTCoupler::QueryConversion(CKRMXDoc* doc, ConversionFor purpose)
 {
     using namespace kr::edit::ids;
 
@@ -114,8 +117,28 @@ int CTCoupler::QuerySaveDocument(CKRMXDoc* doc)
     }
     if (!modified)
         return 1;
-    if (AfxMessageBox(kConvertBeforeSaving, MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        AfxMessageBox(kNotSaved, MB_ICONINFORMATION);
+    // Every command shows the two messages of the save, worded for what it
+    // goes on to do: before monitoring, protecting or printing, Yes only
+    // converts and No stops more than a save.
+    struct Texts {
+        UINT question;
+        UINT note;
+    };
+    static constexpr Texts kTexts[] = {{kConvertBeforeSaving, kNotSaved},
+                                       {kConvertBeforeMonitoring, kNotMonitored},
+                                       {kConvertBeforeProtecting, kNotProtected},
+                                       {kConvertBeforePrinting, kNotPrinted}};
+    const Texts& texts = kTexts[static_cast<int>(purpose)];
+    auto show = [](UINT id, UINT text, UINT type) {
+        kr::MessageBoxRequest request;
+        request.stringId = id;
+        request.text = kr::EditorString(text);
+        request.caption = kr::GetAppName();
+        request.type = type;
+        return kr::ShowMessageBoxOnUiThread(request);
+    };
+    if (show(kConvertBeforeSaving, texts.question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        show(kNotSaved, texts.note, MB_ICONINFORMATION);
         return 0;
     }
     CView* view = doc->GetFirstView();

@@ -103,6 +103,12 @@ const bool g_registered = [] {
         {kBadPosition, "无法在此位置执行此操作。"},
         {kNotSaved, "程序尚未转换，没有保存。"},
         {kConvertBeforeSaving, "程序已修改但尚未转换。\n是否转换后保存？"},
+        {kNotMonitored, "程序尚未转换，没有开始监视。"},
+        {kConvertBeforeMonitoring, "程序已修改但尚未转换。\n是否转换后开始监视？"},
+        {kNotProtected, "程序尚未转换，没有设置编辑保护。"},
+        {kConvertBeforeProtecting, "程序已修改但尚未转换。\n是否转换后设置编辑保护？"},
+        {kNotPrinted, "程序尚未转换，没有打印。"},
+        {kConvertBeforePrinting, "程序已修改但尚未转换。\n是否转换后打印？"},
         // Instruction entry.
         {kUnknownDevice, "软元件“%s”不存在：该PLC机型没有这个软元件。"},
         {kDeviceOutOfRange, "软元件“%s”超出范围：该PLC机型没有这个编号的软元件。"},

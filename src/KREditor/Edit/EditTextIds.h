@@ -66,6 +66,14 @@ inline constexpr UINT kDigitGroup = 59558;
 inline constexpr UINT kBitOfWord = 59559;
 inline constexpr UINT kOperandTooWide = 59560;
 inline constexpr UINT kKindNotTaken = 59561;
+// Our own texts of the conversion question (kConvertBeforeSaving) and its
+// note (kNotSaved) where the command goes on to do something else than save.
+inline constexpr UINT kConvertBeforeMonitoring = 59563;
+inline constexpr UINT kNotMonitored = 59564;
+inline constexpr UINT kConvertBeforeProtecting = 59565;
+inline constexpr UINT kNotProtected = 59566;
+inline constexpr UINT kConvertBeforePrinting = 59567;
+inline constexpr UINT kNotPrinted = 59568;
 
 } // namespace kr::edit::ids
 

@@ -13,6 +13,19 @@ struct tagOmComment;
 // inside.
 class KREDITOR_API CEditorObject : public CLdrRoot {
 public:
+    // What a command goes on to do once the program's unconverted
+    // statements are converted.
+    enum class ConversionFor {
+        Save,
+        Monitor,
+        Protect,
+        Print
+    };
+    // QuerySaveDocument for any command that needs the program converted:
+    // its question and the note after No (the same message ids) name what
+    // the command does. 1 when nothing waits for a conversion or Yes
+    // converted the program without an error.
+    virtual int QueryConversion(CKRMXDoc* doc, ConversionFor purpose) = 0;
     // Makes the empty comment database of a project at the path; 0 when it
     // could not be made.
     virtual int CreateCommentFile(CString path) = 0;

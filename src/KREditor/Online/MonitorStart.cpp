@@ -192,7 +192,7 @@ int CTCoupler::StartMonitor(CKRMXView* view, int checked)
         // controller is asked: the check compares the code of what the
         // view shows, never the code of an earlier state of the program
         // (a later offer finds nothing left to convert).
-        if (!QuerySaveDocument(view->GetDocument()))
+        if (!QueryConversion(view->GetDocument(), ConversionFor::Monitor))
             return 3;
         if (const int result = QueryMonitor(view))
             return result;
@@ -200,7 +200,7 @@ int CTCoupler::StartMonitor(CKRMXView* view, int checked)
         // closed before the first monitor request opens the next one.
         kr::GetClock().Sleep(300);
     }
-    if (!QuerySaveDocument(view->GetDocument()))
+    if (!QueryConversion(view->GetDocument(), ConversionFor::Monitor))
         return 3;
     // One pane per view: a later start shows the same pane again.
     if (!view->m_pMonitorStatus)

@@ -40,8 +40,7 @@ CKRMXMainApp::~CKRMXMainApp()
     ReleaseStartupLock();
     for (CPlugIn* plugIn : m_PlugIns)
         delete plugIn;
-    if (!m_TempFolder.IsEmpty())
-        DeleteFolder(m_TempFolder);
+    DeleteTempFolder();
     // The editor object lives as long as the application that made it: it is
     // bound to this object's settings block. The frame goes first, as its
     // windows may still reach the editor.
@@ -177,8 +176,8 @@ void CKRMXMainApp::EnterMenuMode()
 void CKRMXMainApp::ExitProgram(int exitCode)
 {
     KR_TRACE(kTag);
-    // The same way out as a request to end from outside: the placement is
-    // kept now, the project is saved once the event loop has returned.
+    // The placement is kept now, the project is saved once the event loop
+    // has returned.
     if (m_pMainFrame)
         m_pMainFrame->OnDestroy();
     QCoreApplication::exit(exitCode);

@@ -301,6 +301,13 @@ public:
     // without the program itself.
     BOOL InitInstance(const std::vector<CString>& arguments);
     int ExitInstance();
+    // From now on every request to end from outside (SIGTERM, SIGINT,
+    // SIGHUP) ends the process where it finds it, in the main loop or in
+    // the loop of an open window or message, after EndFromOutside.
+    void EndOnStopRequests();
+    // The end from outside asks nothing and writes nothing of the project:
+    // every file stays as last saved. The window's placement is kept.
+    void EndFromOutside();
     void LoadPlugInLibrary();
     void SetPlugInInformation(CString path);
     CPlugIn* GetPlugIn(CString name) override;
@@ -444,6 +451,8 @@ private:
     void AppendMonitorRow(const CString& operand, bool entered);
     bool AcquireStartupLock();
     void ReleaseStartupLock();
+    // The upload file and the process's own folder, which nothing outlives.
+    void DeleteTempFolder();
 
     CString m_AppName;
     CString m_AppSubName;

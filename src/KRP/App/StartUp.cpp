@@ -247,7 +247,9 @@ void CKRMXMainApp::ReadUserSettings()
 int CKRMXMainApp::ExitInstance()
 {
     KR_TRACE(kTag);
-    // Whatever ended the run, the project is saved.
+    // A run that ends from inside (Quit, the main window's close, the
+    // program update) saves the project; one ended from outside never
+    // comes here.
     bool saved = SaveProjXmlFile() != 0;
     SetLineBuffer(nullptr);
     // The editor object stays; only the records' own references to the
@@ -258,11 +260,7 @@ int CKRMXMainApp::ExitInstance()
     }
     m_pEditorPlugIn = nullptr;
     ReleaseStartupLock();
-    if (!m_TempFolder.IsEmpty()) {
-        kr::RemoveFile(m_TempFolder + kUploadFile);
-        DeleteFolder(m_TempFolder);
-        m_TempFolder.Empty();
-    }
+    DeleteTempFolder();
     // The comment database closes and the project's work folder goes once
     // the archive holds the project; after a failed save the work folder
     // stays, and the next open offers what it holds.
@@ -271,6 +269,15 @@ int CKRMXMainApp::ExitInstance()
     else
         CloseDaoDatabase();
     return 0;
+}
+
+void CKRMXMainApp::DeleteTempFolder()
+{
+    if (m_TempFolder.IsEmpty())
+        return;
+    kr::RemoveFile(m_TempFolder + kUploadFile);
+    DeleteFolder(m_TempFolder);
+    m_TempFolder.Empty();
 }
 
 bool CKRMXMainApp::AcquireStartupLock()

@@ -407,6 +407,7 @@ bool CProjectContainer::RestoreWorkProject(const CString& copy)
         return true;
     }
     // What could not be put back stays where the user can find it.
+    m_WorkFolderAhead = true;
     KR_LOG_INFO(kTag, "work project not put back from " << copy.GetString());
     ShowProjectError(IDS_WORK_RESTORE_FAILED, copy);
     return false;
@@ -417,6 +418,9 @@ int CProjectContainer::SaveProjXmlFile()
     KR_TRACE(kTag);
     if (m_ProjTitle.IsEmpty())
         return 1;
+    // Until the archive is packed, what this save writes is in the work
+    // folder only.
+    m_WorkFolderAhead = true;
     if (!SaveWorkProject())
         return 0;
     CString workProject = GetWorkProjectPath();
@@ -426,6 +430,7 @@ int CProjectContainer::SaveProjXmlFile()
         AfxMessageBox(IDS_PROJECT_SAVE_FAILED, MB_ICONERROR);
         return 0;
     }
+    m_WorkFolderAhead = false;
     // A new project's paths hold from its first save on.
     SetConfigFilePath();
     return 1;
@@ -824,6 +829,7 @@ int CProjectContainer::ProjDataInit()
     // saved what was to be kept, and a folder left locked by this instance
     // would keep the project from being opened again.
     m_WorkLock.DeleteFolder();
+    m_WorkFolderAhead = false;
     m_ProjLocation.Empty();
     m_ProjTitle.Empty();
     m_ArchiveName.Empty();
@@ -844,6 +850,17 @@ void CProjectContainer::DeleteWorkFolder()
     // Deleted while the lock is held, so that no other instance can take
     // the folder up half-way.
     m_WorkLock.DeleteFolder();
+}
+
+void CProjectContainer::LeaveWorkFolderUnsaved()
+{
+    KR_TRACE(kTag);
+    CloseDaoDatabase();
+    if (m_WorkFolderAhead)
+        KR_LOG_INFO(kTag,
+                    "work folder kept, it holds a save the archive lacks: " << m_WorkLock.GetFolder().GetString());
+    else
+        m_WorkLock.DeleteFolder();
 }
 
 // ---- parts -----------------------------------------------------------------

@@ -111,6 +111,13 @@ public:
     // lock given up and the work root deleted. The shut-down calls it after
     // the last save.
     void DeleteWorkFolder();
+    // Ends the open project's work folder without a save, for a program
+    // ended from outside: the archive keeps what the last save packed, and
+    // the folder goes with what was never saved. A folder that holds what
+    // the archive does not (a save whose packing failed or had not ended, a
+    // copy a failed Save As could not put back) stays, as after a crash,
+    // for the next open to offer.
+    void LeaveWorkFolderUnsaved();
 
     static int DeleteDir(CString& folder);
     static int MakeFolderPath(CString path);
@@ -220,4 +227,7 @@ private:
 
     CZipImplement m_Zip;
     CWorkFolderLock m_WorkLock;
+    // A save has written into the work folder what the archive does not
+    // hold yet.
+    bool m_WorkFolderAhead = false;
 };

@@ -345,7 +345,8 @@ bool CKRMXMainView::ReadyToPrint()
         return false;
     // A changed program is printed as converted, or not at all.
     CEditorObject* coupler = Coupler();
-    return !(m_pDoc && m_pDoc->IsModified() && !(coupler && coupler->QuerySaveDocument(m_pDoc) != 0));
+    return !(m_pDoc && m_pDoc->IsModified() &&
+             !(coupler && coupler->QueryConversion(m_pDoc, CEditorObject::ConversionFor::Print) != 0));
 }
 
 void CKRMXMainView::RunPrintJob(bool preview)

@@ -15,10 +15,12 @@
 namespace krtest {
 
 // The built program, started as a user starts it, on the offscreen screen,
-// with a home of its own.
+// with a home of its own. Another program (a test program running the
+// program's code) is started the same way, with more of the environment.
 class ProgramProcess {
 public:
-    ProgramProcess(const krtest::TempDir& home, std::vector<std::string> arguments)
+    ProgramProcess(const krtest::TempDir& home, std::vector<std::string> arguments,
+                   std::string program = std::string(KR_BIN_DIR) + "/KRP", std::vector<std::string> more = {})
     {
         std::string root = home.Utf8("");
         std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen",
@@ -27,11 +29,11 @@ public:
                                         "XDG_DATA_HOME=" + root + "/data",
                                         "XDG_RUNTIME_DIR=" + root,
                                         "TMPDIR=" + root};
+        env.insert(env.end(), more.begin(), more.end());
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::string program = std::string(KR_BIN_DIR) + "/KRP";
         std::vector<char*> argv = {program.data()};
         for (std::string& a : arguments)
             argv.push_back(a.data());

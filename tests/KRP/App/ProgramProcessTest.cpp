@@ -15,13 +15,11 @@ TEST(ProgramProcess, StartsOffscreenAndEndsInOrderOnARequestToStop)
     ProgramProcess program(home, {});
     ASSERT_TRUE(program.Started());
     // The start-up lock shows the program is starting; a stop that comes
-    // early waits for the event loop.
+    // early ends it in the first event loop, whether the main window is
+    // there yet or not.
     ASSERT_TRUE(WaitFor(home.File("data/KRP/KRAppMutex.lock"), std::chrono::seconds(60)));
     program.Stop();
     EXPECT_EQ(program.WaitForExit(std::chrono::seconds(60)), 0);
-    // The orderly end kept the window placement.
-    std::string settings = krtest::ReadFileBytes(home.File("config/KR/KRP.ini"));
-    EXPECT_NE(settings.find("WinFrmLen=dword:44"), std::string::npos) << settings;
     // The process's own temporary folder is gone.
     EXPECT_TRUE(kr::ListDirectory(home.Path(), "KRP-*").empty());
 }

@@ -146,10 +146,14 @@ TEST_F(ProjectLifeTest, AFailedSaveAtTheEndKeepsTheWorkFolder)
     EXPECT_TRUE(kr::IsDirectory(kr::JoinPath(m_location, "~$Demo")));
 }
 
-TEST_F(ProjectLifeTest, TheProgramAsAProcessOpensTheProjectAndSavesItWhenAskedToStop)
+// Asked to stop from outside, the program writes nothing of the project:
+// the archive stays the file it was, the work folder goes. The window's
+// placement is kept.
+TEST_F(ProjectLifeTest, TheProgramAsAProcessOpensTheProjectAndLeavesItAsSavedWhenAskedToStop)
 {
     CString archive = MakeProject();
     ino_t before = Inode(archive);
+    std::string saved = krtest::ReadFileBytes(archive);
     CString workRoot = kr::JoinPath(m_location, "~$Demo");
     krtest::ProgramProcess program(m_home, {archive.Std()});
     ASSERT_TRUE(program.Started());
@@ -157,8 +161,11 @@ TEST_F(ProjectLifeTest, TheProgramAsAProcessOpensTheProjectAndSavesItWhenAskedTo
     ASSERT_TRUE(krtest::WaitFor(workRoot, std::chrono::seconds(60)));
     program.Stop();
     EXPECT_EQ(program.WaitForExit(std::chrono::seconds(60)), 0);
-    EXPECT_NE(Inode(archive), before);
+    EXPECT_EQ(Inode(archive), before);
+    EXPECT_TRUE(krtest::ReadFileBytes(archive) == saved);
     EXPECT_FALSE(kr::PathExists(workRoot));
+    std::string settings = krtest::ReadFileBytes(m_home.File("config/KR/KRP.ini"));
+    EXPECT_NE(settings.find("WinFrmLen=dword:44"), std::string::npos) << settings;
 }
 
 TEST_F(ProjectLifeTest, AFatalFaultBacksTheProjectUpBesideAndNotOverIt)

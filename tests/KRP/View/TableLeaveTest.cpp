@@ -293,20 +293,6 @@ TEST_F(TableLeaveTest, ReadingFromTheControllerSavesTheTableAfterItsQuestion)
     EXPECT_FALSE(m_doc->IsModified());
 }
 
-// A program ended from outside (log-out, kill) asks nothing: the project is
-// written with the table as it was last saved.
-TEST_F(TableLeaveTest, AnEndFromOutsideKeepsTheTableAsSaved)
-{
-    ChangeComment();
-    ASSERT_TRUE(m_doc->IsModified());
-    // What the program does on a request to end.
-    app.GetMainFrame()->OnDestroy();
-    m_programEnded = true;
-    app.ExitInstance();
-    EXPECT_EQ(m_box.Count(), 0u);
-    EXPECT_TRUE(TableInArchive() == m_saved);
-}
-
 } // namespace
 
 } // namespace table_leave_test

@@ -1,0 +1,85 @@
+// A command that needs the program converted asks first, from the main
+// window's ribbon: the question and the note after No (the save's message
+// ids) name what the command goes on to do, and No leaves it undone.
+#include <QAction>
+#include <QDialog>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "FileSystem.h"
+#include "KRP/Frame/RibbonBar.h"
+#include "KRP/View/LadderView.h"
+#include "LadderText.h"
+#include "ProjectFixture.h"
+#include "ScopedModalRunner.h"
+
+namespace conversion_question_test {
+
+namespace {
+
+struct Place {
+    UINT command;
+    const char* question;
+    const char* note;
+    const char* name;
+};
+
+void PrintTo(const Place& place, std::ostream* out) { *out << place.name; }
+
+class ConversionQuestion : public krtest::ProjectTest, public ::testing::WithParamInterface<Place> { };
+
+TEST_P(ConversionQuestion, NamesWhatTheCommandDoesAndNoLeavesItUndone)
+{
+    const Place place = GetParam();
+    NewProject("Demo", "LQ60E", {{"Main", "1", 1}});
+    CKRMXMainDoc* doc = app.FindProgramDocument(ProgramFile("Main"));
+    ASSERT_NE(doc, nullptr);
+    const std::string saved = krtest::ReadFileBytes(ProgramFile("Main"));
+    CContactMemZone* entered = krtest::MakeRow("[X7] ~ (Y7)", doc->GetColumns());
+    entered->SetModified(1);
+    doc->InsertStatement(0, entered);
+    doc->SetModifiedFlag(1);
+    CKRMXMainView* view = app.FindProgramView(doc);
+    ASSERT_NE(view, nullptr);
+    int dialogs = 0;
+    krtest::ScopedModalRunner counted([&](QDialog&) {
+        ++dialogs;
+        return static_cast<int>(QDialog::Rejected);
+    });
+
+    m_box.Expect(IDNO);
+    m_box.Expect(IDOK);
+    CMainFrame* frame = app.GetMainFrame();
+    frame->UpdateCommandUI();
+    QAction* button = frame->GetRibbonBar()->FindCommand(place.command);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    button->trigger();
+
+    ASSERT_EQ(m_box.Count(), 2u);
+    EXPECT_EQ(m_box.All()[0].stringId, 1411u);
+    EXPECT_EQ(m_box.All()[0].text, place.question);
+    EXPECT_EQ(m_box.All()[1].stringId, 1301u);
+    EXPECT_EQ(m_box.All()[1].text, place.note);
+    EXPECT_EQ(doc->GetContactMemZone(0)->IsModified(), 1) << "converted";
+    EXPECT_EQ(view->GetViewMode(), 0) << "monitoring";
+    EXPECT_EQ(doc->m_EditProtect, 0) << "protected";
+    EXPECT_EQ(dialogs, 0) << "printed or downloaded";
+    EXPECT_TRUE(krtest::ReadFileBytes(ProgramFile("Main")) == saved) << "saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ConversionQuestion,
+    ::testing::Values(
+        Place{2051, "程序已修改但尚未转换。\n是否转换后开始监视？", "程序尚未转换，没有开始监视。", "Monitor"},
+        Place{2078, "程序已修改但尚未转换。\n是否转换后设置编辑保护？", "程序尚未转换，没有设置编辑保护。", "Protect"},
+        Place{ID_FILE_PRINT, "程序已修改但尚未转换。\n是否转换后打印？", "程序尚未转换，没有打印。", "Print"},
+        Place{ID_FILE_PRINT_PREVIEW, "程序已修改但尚未转换。\n是否转换后打印？", "程序尚未转换，没有打印。", "Preview"},
+        Place{2053, "程序已修改但尚未转换。\n是否转换后保存？", "程序尚未转换，没有保存。", "Download"}),
+    [](const ::testing::TestParamInfo<Place>& each) { return std::string(each.param.name); });
+
+} // namespace
+
+} // namespace conversion_question_test
