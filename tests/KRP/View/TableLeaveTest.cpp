@@ -314,6 +314,28 @@ TEST_F(TableLeaveTest, ReadingFromTheControllerSavesTheTableAfterItsQuestion)
     EXPECT_FALSE(m_doc->IsModified());
 }
 
+// A save that does not happen stops the reading: here the user goes back
+// to a row the table's file cannot keep, and the controller is not asked.
+TEST_F(TableLeaveTest, ReadingFromTheControllerStopsWhenTheSaveDoesNot)
+{
+    TypeIncompleteRow();
+    const std::string before = ArchiveBytes();
+    int windows = 0;
+    krtest::ScopedModalRunner cancelled([&](QDialog&) {
+        ++windows;
+        return static_cast<int>(QDialog::Rejected);
+    });
+    m_box.Expect(IDYES);
+    m_box.Expect(IDNO);
+    Click(kReadFromController);
+    ASSERT_EQ(m_box.Count(), 2u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_ROW_INCOMPLETE));
+    EXPECT_EQ(windows, 0) << "the reading went on";
+    EXPECT_TRUE(ArchiveBytes() == before);
+    EXPECT_EQ(app.m_ProjTitle, "Demo");
+    EXPECT_EQ(Grid().GetRow(), 2);
+}
+
 // A program ended from outside (log-out, kill) asks nothing: the project is
 // written with the table as it was last saved.
 TEST_F(TableLeaveTest, AnEndFromOutsideKeepsTheTableAsSaved)
