@@ -112,6 +112,26 @@ TEST_F(UploadRebuild, AFailedRebuildOpensTheProjectItGaveUpAgain)
     EXPECT_EQ(m_app->GetWorkRootPath(), workRoot);
 }
 
+// Programs open without a project are given up for the files read, as a
+// project's are: once the files are in hand each changed one is asked
+// about, and Cancel keeps it, changed, with nothing of the files taken in.
+TEST_F(UploadRebuild, ChangedProgramsOpenWithoutAProjectAreAskedAbout)
+{
+    CKRMXMainDoc* doc = NewProgram(2);
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(1);
+    ASSERT_TRUE(m_app->GetProjFileTitle().IsEmpty());
+    m_boxes.Expect(IDCANCEL);
+    Transfer(0, {File("PROJECT.KRProj", "p")});
+    App().OnOnlineUpload();
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last().type & 0x0F, static_cast<UINT>(MB_YESNOCANCEL));
+    EXPECT_NE(m_boxes.Last().text.find("是否保存"), std::string::npos) << m_boxes.Last().text;
+    ASSERT_EQ(Programs().GetDocuments().size(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(m_app->m_UploadData.Files.empty());
+}
+
 TEST_F(UploadRebuild, NamesFromTheControllerNeverLeaveTheUploadFolder)
 {
     const CString outside = kr::JoinPath(m_tmp.Path(), "x");

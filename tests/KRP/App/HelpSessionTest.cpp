@@ -1,7 +1,7 @@
 // F1 and the help commands in the main window, with the help file missing,
-// in the way of a folder, refused by the desktop or shown: the desktop is
-// handed only a file that can be read, and whenever the file is not shown a
-// message names it.
+// in the way of a folder, refused by the desktop, with no desktop installed
+// or shown: the desktop is handed only a file that can be read, and
+// whenever the file is not shown a warning says why and names it.
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -99,15 +99,18 @@ TEST_F(HelpSession, EveryWayToHelpNamesTheFileItCouldNotShow)
         {"the help command", [frame] { frame->RouteCommand(ID_HELP); }},
         {"the help command for using help", [frame] { frame->RouteCommand(ID_HELP_USING); }},
     };
+    const std::string missing = "找不到帮助文件“" + helpFile.ToUtf8() + "”，或该文件无法读取。";
+    const std::string notShown = "无法打开帮助文件“" + helpFile.ToUtf8() + "”：本机没有可以显示该文件的程序。";
     const struct {
         const char* what;
         std::function<void()> prepare;
-        bool shows;   // what the desktop answers
-        UINT message; // 0: none
-        bool handed;  // whether the desktop was handed the file
+        bool installed; // the test's desktop in force, or none installed
+        bool shows;     // what the test's desktop answers
+        UINT message;   // 0: none
+        bool handed;    // whether the test's desktop was handed the file
     } cases[] = {
-        {"no help file", [] {}, true, IDS_HELP_FILE_MISSING, false},
-        {"a folder in the help file's place", [&] { ASSERT_TRUE(kr::CreateDirectories(helpFile)); }, true,
+        {"no help file", [] {}, true, true, IDS_HELP_FILE_MISSING, false},
+        {"a folder in the help file's place", [&] { ASSERT_TRUE(kr::CreateDirectories(helpFile)); }, true, true,
          IDS_HELP_FILE_MISSING, false},
         // No launcher, or none for the file's kind: the desktop says no.
         {"the desktop cannot show it",
@@ -115,12 +118,15 @@ TEST_F(HelpSession, EveryWayToHelpNamesTheFileItCouldNotShow)
              ASSERT_TRUE(kr::RemoveEmptyDirectory(helpFile) || !kr::PathExists(helpFile));
              krtest::WriteFileBytes(helpFile, "ITSF");
          },
-         false, IDS_HELP_NOT_SHOWN, true},
-        {"the desktop shows it", [] {}, true, 0, true},
+         true, false, IDS_HELP_NOT_SHOWN, true},
+        // Before the Qt platform is there, no file leaves the program.
+        {"no desktop installed", [] {}, false, true, IDS_HELP_NOT_SHOWN, false},
+        {"the desktop shows it", [] {}, true, true, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.prepare();
+        kr::SetDesktopService(c.installed ? &m_desktop : nullptr);
         m_desktop.shows = c.shows;
         for (const auto& way : ways) {
             SCOPED_TRACE(way.what);
@@ -131,9 +137,9 @@ TEST_F(HelpSession, EveryWayToHelpNamesTheFileItCouldNotShow)
             if (c.message) {
                 ASSERT_EQ(shown.size(), 1u);
                 EXPECT_EQ(shown[0].stringId, c.message);
-                const std::string& text = shown[0].text;
-                EXPECT_NE(text.find("“" + helpFile.ToUtf8() + "”"), std::string::npos) << text;
-                EXPECT_NE(text.find("帮助文件"), std::string::npos) << text;
+                EXPECT_EQ(shown[0].text, c.message == IDS_HELP_FILE_MISSING ? missing : notShown);
+                // Help that cannot be shown is a warning: nothing failed of the user's work.
+                EXPECT_EQ(shown[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
             } else {
                 EXPECT_TRUE(shown.empty()) << shown.front().text;
             }

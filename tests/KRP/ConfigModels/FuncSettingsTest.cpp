@@ -118,7 +118,7 @@ TEST_F(FuncSettingsTest, RowsAreCheckedInOrderAndRefusedInPlace)
         {"a name taken by a row below", 1, 1, "ADD1", IDS_FUNC_DUPLICATE_NAME, 1},
         {"a name taken by a row above", 9, 1, "ADD1", IDS_FUNC_DUPLICATE_NAME, 4},
         {"a double-byte name", 1, 1, "名称", IDS_FUNC_BAD_NAME, 1},
-        {"blanks around a name and a comment", 1, 1, "  SUB_2 ", 0, 0},
+        {"blanks around a name", 1, 1, "  SUB_2 ", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

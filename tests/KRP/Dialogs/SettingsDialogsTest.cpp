@@ -9,6 +9,7 @@
 #include <QSlider>
 
 #include <cstring>
+#include <functional>
 
 #include "Common.h"
 #include "DialogKeys.h"
@@ -49,6 +50,25 @@ protected:
         dialog.show();
         dialog.activateWindow();
         ASSERT_TRUE(krtest::Pump([&] { return dialog.isActiveWindow(); }));
+    }
+    // The function settings from the program's view command, their window
+    // met by the steps; false when it did not open.
+    bool FunctionSettings(const std::function<void(CFuncSettingsDialog&)>& steps)
+    {
+        bool ran = false;
+        kr::SetModalRunner([&](QDialog& d) {
+            auto* dialog = dynamic_cast<CFuncSettingsDialog*>(&d);
+            EXPECT_NE(dialog, nullptr);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            ran = true;
+            Show(*dialog);
+            dialog->GridView()->FocusEditor();
+            QApplication::processEvents();
+            steps(*dialog);
+            return dialog->result();
+        });
+        return app.GetMainFrame()->RouteCommand(2076) && ran;
     }
     static void Picture(QDialog& dialog, const char* name)
     {
@@ -119,17 +139,8 @@ TEST_F(SettingsDialogsTest, FunctionSettingsFromTheProgramsViewCommand)
     doc->SetModifiedFlag(FALSE);
     m_pickers.Answer("/lib/funcs.lib");
 
-    bool ran = false;
-    kr::SetModalRunner([&](QDialog& d) {
-        auto* dialog = dynamic_cast<CFuncSettingsDialog*>(&d);
-        EXPECT_NE(dialog, nullptr);
-        if (!dialog)
-            return int(QDialog::Rejected);
-        ran = true;
-        Show(*dialog);
-        dialog->GridView()->FocusEditor();
-        QApplication::processEvents();
-        CCellGrid& grid = dialog->GridView()->Grid();
+    ASSERT_TRUE(FunctionSettings([&](CFuncSettingsDialog& dialog) {
+        CCellGrid& grid = dialog.GridView()->Grid();
         EXPECT_EQ(grid.GetRow(), 1);
         EXPECT_EQ(grid.GetCol(), 1);
         // Function 0 renamed, a comment for it, and a new function 1.
@@ -140,16 +151,13 @@ TEST_F(SettingsDialogsTest, FunctionSettingsFromTheProgramsViewCommand)
         Type("scale");
         Press(Qt::Key_Return);
         EXPECT_EQ(grid.GetTextMatrix(2, 1), "SCALE");
-        dialog->OnSlect();
-        EXPECT_EQ(dialog->LibPath()->text(), "/lib/funcs.lib");
-        Picture(*dialog, "function_settings.png");
+        dialog.OnSlect();
+        EXPECT_EQ(dialog.LibPath()->text(), "/lib/funcs.lib");
+        Picture(dialog, "function_settings.png");
         m_box.Expect(IDYES); // the rename
         m_box.Expect(IDYES); // the missing library
-        dialog->OnOK();
-        return dialog->result();
-    });
-    ASSERT_TRUE(app.GetMainFrame()->RouteCommand(2076));
-    ASSERT_TRUE(ran);
+        dialog.OnOK();
+    }));
     EXPECT_EQ(app.m_FuncSettings[0].Name, "ADD_1");
     EXPECT_EQ(app.m_FuncSettings[0].Comment, CString::FromUtf8("加一"));
     EXPECT_EQ(app.m_FuncSettings[1].Name, "SCALE");
@@ -157,6 +165,30 @@ TEST_F(SettingsDialogsTest, FunctionSettingsFromTheProgramsViewCommand)
     EXPECT_TRUE(doc->IsModified());
     ASSERT_EQ(m_box.Count(), 2u);
     EXPECT_EQ(m_box.All()[0].stringId, static_cast<UINT>(IDS_FUNC_RENAMED));
+}
+
+// Blanks and tabs at the ends of a name or comment are no part of it,
+// whether typed or in a record a part file stored: OK stores both without
+// them, and a stored name so changed is renamed.
+TEST_F(SettingsDialogsTest, FunctionSettingsStoreNamesAndCommentsWithoutBlanksOrTabsAtTheirEnds)
+{
+    app.m_FuncSettings[1] = tagFuncInfo{1, "\t SCALE\t", CString::FromUtf8("\t 比例 \t")};
+    app.OpenLadder(ProgramFile("A"));
+    ASSERT_TRUE(FunctionSettings([&](CFuncSettingsDialog& dialog) {
+        Type("  add_1 ");
+        Press(Qt::Key_Return);
+        Type(QString::fromUtf8(" 加一  "));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(dialog.GridView()->Grid().GetTextMatrix(1, 2), CString::FromUtf8(" 加一  "));
+        m_box.Expect(IDYES); // the rename
+        dialog.OnOK();
+    }));
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_FUNC_RENAMED));
+    EXPECT_EQ(app.m_FuncSettings[0].Name, "ADD_1");
+    EXPECT_EQ(app.m_FuncSettings[0].Comment, CString::FromUtf8("加一"));
+    EXPECT_EQ(app.m_FuncSettings[1].Name, "SCALE");
+    EXPECT_EQ(app.m_FuncSettings[1].Comment, CString::FromUtf8("比例"));
 }
 
 // Escape with the focus in a grid: right after the window opens it closes

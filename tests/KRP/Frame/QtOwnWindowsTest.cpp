@@ -1,10 +1,11 @@
 // The windows that Qt draws for the program, as a user of the program meets
 // them: Save As, the print dialog and its preview, a program window's
 // system menu and a text field's menu speak Chinese; the program's icon is
-// on its windows; the output pane dates its lines. Pictures of each are kept
-// in build/artifacts.
+// on its windows; the output pane dates its lines; help reaches the
+// desktop. Pictures of each are kept in build/artifacts.
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -20,9 +21,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUrl>
 #include <algorithm>
 
 #include <utility>
@@ -245,6 +249,28 @@ TEST_F(QtOwnWindows, TheProgramsIconIsOnItsWindowsAndTheOutputPaneDatesInChinese
     m_program->showNormal();
     m_program->resize(700, 400);
     krtest::SaveScreenshot(m_frame, "main-window-icon-and-output-date");
+}
+
+// F1 hands the help file to the desktop through Qt. A text browser stands
+// in for the desktop's program for files: Qt gives it each file it is asked
+// to open, and it keeps the last one as its source.
+TEST_F(QtOwnWindows, HelpHandsTheHelpFileToTheDesktop)
+{
+    const CString folder = m_tmp.File("program");
+    ASSERT_TRUE(kr::CreateDirectories(folder));
+    const CString helpFile = kr::JoinPath(folder, "HELP.chm");
+    krtest::WriteFileBytes(helpFile, "ITSF");
+    QTextBrowser viewer;
+    QDesktopServices::setUrlHandler("file", &viewer, "setSource");
+    const CString installed = app.m_ProgramFolder;
+    app.m_ProgramFolder = folder + "/";
+    m_frame->activateWindow();
+    QApplication::setActiveWindow(m_frame);
+    QTest::keyClick(m_frame, Qt::Key_F1);
+    app.m_ProgramFolder = installed;
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(m_box.Count(), 0u) << m_box.Last().text;
+    EXPECT_EQ(viewer.source(), QUrl::fromLocalFile(QString::fromStdString(kr::ToOsPath(helpFile))));
 }
 
 } // namespace

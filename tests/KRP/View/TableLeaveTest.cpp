@@ -12,12 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "Common.h"
 #include "DialogKeys.h"
 #include "FileSystem.h"
+#include "KREditor/Dialogs/DownloadSelProgDlg.h"
 #include "KRP/Document/DocumentResource.h"
 #include "KRP/Document/VariableDoc.h"
+#include "KRP/Frame/ChildFrm.h"
 #include "KRP/Frame/RibbonBar.h"
 #include "KRP/Frame/VariableViewWnd.h"
+#include "KRP/PaneModels/PaneResource.h"
+#include "KRP/PaneModels/ParameterViewTree.h"
 #include "KRP/Panes/ParameterView.h"
 #include "KRP/View/MonitorResource.h"
 #include "KRP/View/VariableView.h"
@@ -37,8 +42,9 @@ enum class Way {
     Quit
 };
 
-// The ribbon's 从PLC读取.
+// The ribbon's 从PLC读取 and 写入至PLC.
 constexpr UINT kReadFromController = 2052;
+constexpr UINT kWriteToController = 2053;
 
 struct Leave {
     Way way;
@@ -61,18 +67,7 @@ protected:
         main->activateWindow();
         QApplication::setActiveWindow(main);
         // A new table from the parameter pane's button, one row typed and saved.
-        QAction* newTable = nullptr;
-        for (QAction* action : main->GetParameterView()->findChildren<QAction*>())
-            if (action->text() == QString::fromUtf8("新建变量表"))
-                newTable = action;
-        ASSERT_NE(newTable, nullptr);
-        newTable->trigger();
-        ASSERT_EQ(app.GetVariableTemplate().GetDocuments().size(), 1u);
-        m_doc = app.GetVariableTemplate().GetDocuments()[0];
-        ASSERT_EQ(m_doc->GetTableName().ToUtf8(), "变量1");
-        m_window = app.FindVariableWindow(m_doc);
-        ASSERT_NE(m_window, nullptr);
-        m_window->GetGridView()->FocusEditor();
+        NewTable("变量1", m_doc, m_window);
         TypeCells({"VAR_GLOBAL", "SPEED", "W", "", "速度"});
         Save();
         ASSERT_EQ(m_box.Count(), 0u);
@@ -81,7 +76,31 @@ protected:
         ASSERT_FALSE(m_doc->IsModified());
     }
 
+    // A new table from the parameter pane's button, its window in front
+    // with the cursor in its first cell.
+    void NewTable(const char* name, CVariableDoc*& doc, CVariableViewWnd*& window)
+    {
+        QAction* newTable = nullptr;
+        for (QAction* action : app.GetMainFrame()->GetParameterView()->findChildren<QAction*>())
+            if (action->text() == QString::fromUtf8("新建变量表"))
+                newTable = action;
+        ASSERT_NE(newTable, nullptr);
+        newTable->trigger();
+        ASSERT_FALSE(app.GetVariableTemplate().GetDocuments().empty());
+        doc = app.GetVariableTemplate().GetDocuments().back();
+        ASSERT_EQ(doc->GetTableName().ToUtf8(), name);
+        window = app.FindVariableWindow(doc);
+        ASSERT_NE(window, nullptr);
+        window->GetGridView()->FocusEditor();
+    }
     CCellGrid& Grid() { return m_window->GetView()->Grid(); }
+    // A second row without its data type, which the table's file cannot keep.
+    void TypeIncompleteRow()
+    {
+        ASSERT_TRUE(Grid().SetCurrentCell(2, CVariableView::ColClass));
+        m_window->GetGridView()->FocusEditor();
+        TypeCells({"VAR_GLOBAL", "TEMP", ""});
+    }
     // Each text typed into its cell and the cell ended with Tab.
     static void TypeCells(std::initializer_list<const char*> cells)
     {
@@ -116,23 +135,26 @@ protected:
         ASSERT_TRUE(action->isEnabled()) << id;
         action->trigger();
     }
-    // Another project from the recent list ("Other", made first, is second).
-    void OpenOther()
+    // The second entry of the recent list, the project open before: "Other"
+    // while Demo is (made last), Demo once Other was opened.
+    void OpenOther(const char* archive = "Other.qvdf2")
     {
         app.GetMainFrame()->UpdateCommandUI();
         QAction* second = app.GetMainFrame()->GetRibbonBar()->FindCommand(ID_FILE_MRU_FILE1 + 1);
         ASSERT_NE(second, nullptr);
-        ASSERT_EQ(second->text().toStdString(), "Other.qvdf2");
+        ASSERT_EQ(second->text().toStdString(), archive);
         second->trigger();
     }
-    // The table's file as Demo's archive holds it; empty when it has none.
-    std::string TableInArchive()
+    // The table's file as Demo's archive, or the one in the folder, holds it;
+    // empty when it has none.
+    std::string TableInArchive(const char* table = "变量1", const CString& folder = CString())
     {
         krtest::TempDir unpacked;
         CZipImplement zip;
-        CString archive = kr::JoinPath(m_location, "Demo.qvdf2"), folder = unpacked.File("x"), name;
-        EXPECT_EQ(zip.Zip_UnPackFiles(archive, folder, name), 1);
-        const CString file = folder + "/~$Demo/Demo/" + CString::FromUtf8("变量1") + CVariableDoc::kExtension;
+        CString archive = kr::JoinPath(folder.IsEmpty() ? m_location : folder, "Demo.qvdf2"), into = unpacked.File("x"),
+                name;
+        EXPECT_EQ(zip.Zip_UnPackFiles(archive, into, name), 1);
+        const CString file = into + "/~$Demo/Demo/" + CString::FromUtf8(table) + CVariableDoc::kExtension;
         return kr::IsFile(file) ? krtest::ReadFileBytes(file) : std::string();
     }
     std::string ArchiveBytes() { return krtest::ReadFileBytes(kr::JoinPath(m_location, "Demo.qvdf2")); }
@@ -173,6 +195,7 @@ TEST_P(EveryWayOut, TheTableIsAskedAboutBeforeAnythingIsWritten)
     }
     ASSERT_EQ(Shown(), std::vector<UINT>{IDS_VARI_SAVE_QUESTION});
     EXPECT_EQ(m_box.Last().text, "变量表“变量1”已修改。\n是否保存修改？");
+    EXPECT_EQ(m_box.Last().type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION)) << "Cancel is offered";
     EXPECT_TRUE(m_atQuestion[0] == before) << "written before the question";
 
     if (leave.answer == IDCANCEL) {
@@ -215,9 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
 // missing cell, Yes leaves the row out, as the user was told.
 TEST_F(TableLeaveTest, ARowTheFileCannotKeepIsNamedBeforeTheProjectIsLeft)
 {
-    ASSERT_TRUE(Grid().SetCurrentCell(2, CVariableView::ColClass));
-    m_window->GetGridView()->FocusEditor();
-    TypeCells({"VAR_GLOBAL", "TEMP", ""});
+    TypeIncompleteRow();
     ChangeComment();
     const std::string before = ArchiveBytes();
     WatchQuestions();
@@ -292,6 +313,197 @@ TEST_F(TableLeaveTest, ReadingFromTheControllerSavesTheTableAfterItsQuestion)
     EXPECT_NE(TableInArchive().find("风速"), std::string::npos);
     EXPECT_FALSE(m_doc->IsModified());
 }
+
+// A save that does not happen stops the reading: here the user goes back
+// to a row the table's file cannot keep, and the controller is not asked.
+TEST_F(TableLeaveTest, ReadingFromTheControllerStopsWhenTheSaveDoesNot)
+{
+    TypeIncompleteRow();
+    const std::string before = ArchiveBytes();
+    int windows = 0;
+    krtest::ScopedModalRunner cancelled([&](QDialog&) {
+        ++windows;
+        return static_cast<int>(QDialog::Rejected);
+    });
+    m_box.Expect(IDYES);
+    m_box.Expect(IDNO);
+    Click(kReadFromController);
+    ASSERT_EQ(m_box.Count(), 2u);
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_VARI_ROW_INCOMPLETE));
+    EXPECT_EQ(windows, 0) << "the reading went on";
+    EXPECT_TRUE(ArchiveBytes() == before);
+    EXPECT_EQ(app.m_ProjTitle, "Demo");
+    EXPECT_EQ(Grid().GetRow(), 2);
+}
+
+// A changed program answered Yes is converted before it is saved, as Save
+// does: the project opened again holds the new statement converted.
+TEST_F(TableLeaveTest, AProgramAnsweredYesIsConvertedBeforeItIsSaved)
+{
+    app.OpenLadder(ProgramFile("Main"));
+    CKRMXMainDoc* program = app.FindProgramDocument(ProgramFile("Main"));
+    ASSERT_NE(program, nullptr);
+    program->InsertStatement(0, krtest::MakeRow("[X7] ~ (Y7)", program->GetColumns()));
+    program->SetModifiedFlag(1);
+    ASSERT_EQ(program->GetContactMemZone(0)->IsModified(), 1);
+
+    m_box.Expect(IDYES);
+    OpenOther();
+    ASSERT_EQ(m_box.Count(), 1u);
+    EXPECT_NE(m_box.Last().text.find("程序“Main”"), std::string::npos) << m_box.Last().text;
+    ASSERT_EQ(app.m_ProjTitle, "Other");
+    OpenOther("Demo.qvdf2");
+    ASSERT_EQ(app.m_ProjTitle, "Demo");
+    program = app.FindProgramDocument(ProgramFile("Main"));
+    ASSERT_NE(program, nullptr);
+    ASSERT_GT(program->GetContactMemZoneSize(), 1);
+    const std::string statement = krtest::RowText(program->GetContactMemZone(0));
+    EXPECT_NE(statement.find("[X7]"), std::string::npos) << statement;
+    EXPECT_EQ(program->GetContactMemZone(0)->IsModified(), 0) << "saved without its conversion";
+}
+
+enum class Kept {
+    AnsweredNo,
+    Closed
+};
+
+class RowsOfOtherTables : public TableLeaveTest, public ::testing::WithParamInterface<Kept> { };
+
+// A row a file cannot keep is named only for a table that is to be saved:
+// not for a table answered No, nor for one that is not asked about because
+// its window was closed after its own save had left the row out.
+TEST_P(RowsOfOtherTables, AreNotNamedWhenTheProjectIsLeft)
+{
+    TypeIncompleteRow();
+    if (GetParam() == Kept::Closed) {
+        m_box.Expect(IDYES);
+        m_box.Expect(IDYES);
+        ASSERT_TRUE(m_window->GetChildFrame()->close());
+        ASSERT_EQ(Shown(), (std::vector<UINT>{IDS_VARI_SAVE_QUESTION, IDS_VARI_ROW_INCOMPLETE}));
+        ASSERT_TRUE(app.GetVariableTemplate().GetDocuments().empty());
+        m_box.Clear();
+    }
+    CVariableDoc* second = nullptr;
+    CVariableViewWnd* window = nullptr;
+    NewTable("变量2", second, window);
+    TypeCells({"VAR_GLOBAL", "LEVEL", "W", "", "液位"});
+
+    std::vector<UINT> asked{IDS_VARI_SAVE_QUESTION};
+    if (GetParam() == Kept::AnsweredNo) {
+        m_box.Expect(IDNO);
+        asked.push_back(IDS_VARI_SAVE_QUESTION);
+    }
+    m_box.Expect(IDYES);
+    OpenOther();
+    EXPECT_EQ(Shown(), asked);
+    EXPECT_EQ(app.m_ProjTitle, "Other");
+    EXPECT_NE(TableInArchive("变量2").find("液位"), std::string::npos);
+    EXPECT_EQ(TableInArchive().find("TEMP"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, RowsOfOtherTables, ::testing::Values(Kept::AnsweredNo, Kept::Closed),
+                         [](const ::testing::TestParamInfo<Kept>& each) {
+                             return each.param == Kept::AnsweredNo ? "AnsweredNo" : "Closed";
+                         });
+
+// The backup the crash handler makes keeps the tables as they stand, their
+// changes too; the engineer's archive stays as last saved.
+TEST_F(TableLeaveTest, TheCrashBackupKeepsATablesChanges)
+{
+    ChangeComment();
+    const std::string before = ArchiveBytes();
+    const CString backup = m_tmp.File("temp/backup-1");
+    ASSERT_TRUE(kr::CreateDirectories(backup));
+    EXPECT_EQ(app.BackupOpenProject(backup), 0);
+    // The backup leaves no one to answer a message: the test's boxes again.
+    kr::SetMessageBoxService(&m_box);
+    const std::string table = TableInArchive("变量1", backup);
+    EXPECT_NE(table.find("风速"), std::string::npos) << table;
+    EXPECT_TRUE(ArchiveBytes() == before);
+}
+
+// The writes of the project that are not a table's own save.
+enum class Write {
+    SettingsOk,
+    Download,
+    LeavingAfterNo
+};
+
+class WriteForSomethingElse : public TableLeaveTest, public ::testing::WithParamInterface<Write> { };
+
+// Such a write puts a changed table in as it was last saved and leaves it
+// changed: its window asks at its close, and Yes there writes the changes.
+TEST_P(WriteForSomethingElse, LeavesTheTableChanged)
+{
+    ChangeComment();
+    const CString archive = kr::JoinPath(m_location, "Demo.qvdf2");
+    ASSERT_TRUE(kr::RemoveFile(archive));
+    switch (GetParam()) {
+    case Write::SettingsOk: {
+        // The plug-in's Ethernet settings from the parameter pane, OK pressed.
+        int windows = 0;
+        krtest::ScopedModalRunner ok([&](QDialog& dialog) {
+            ++windows;
+            krtest::ClickOk(dialog);
+            return dialog.result();
+        });
+        CParameterViewTree& tree = app.GetParameterTree();
+        HTREEITEM node = tree.FindNode(LoadResString(IDS_PARA_COMM), LoadResString(IDS_PARA_ETHERNET));
+        ASSERT_NE(node, nullptr);
+        tree.SelectItem(node);
+        tree.OnDblClkTree();
+        EXPECT_EQ(windows, 1);
+        break;
+    }
+    case Write::Download: {
+        // Every program chosen; no controller answers.
+        app.OpenLadder(ProgramFile("Main"));
+        int windows = 0;
+        krtest::ScopedModalRunner all([&](QDialog& dialog) {
+            ++windows;
+            auto* select = dynamic_cast<CDownloadSelProgDlg*>(&dialog);
+            if (!select)
+                return static_cast<int>(QDialog::Rejected);
+            select->OnAllSel();
+            select->OnOK();
+            return dialog.result();
+        });
+        m_box.Expect(IDOK);
+        Click(kWriteToController);
+        EXPECT_EQ(windows, 1);
+        EXPECT_EQ(m_box.Count(), 1u) << "that the controller cannot be reached";
+        break;
+    }
+    case Write::LeavingAfterNo:
+        // Another project that cannot be opened: Demo stays.
+        ASSERT_TRUE(kr::RemoveFile(kr::JoinPath(m_location, "Other.qvdf2")));
+        m_box.Expect(IDNO);
+        m_box.Expect(IDOK);
+        OpenOther();
+        EXPECT_EQ(app.m_ProjTitle, "Demo");
+        break;
+    }
+    ASSERT_TRUE(kr::IsFile(archive)) << "the project was not written";
+    EXPECT_TRUE(TableInArchive() == m_saved);
+    EXPECT_TRUE(m_doc->IsModified());
+
+    m_box.Clear();
+    m_box.Expect(IDYES);
+    EXPECT_TRUE(m_window->GetChildFrame()->close());
+    EXPECT_EQ(Shown(), std::vector<UINT>{IDS_VARI_SAVE_QUESTION});
+    EXPECT_NE(TableInArchive().find("风速"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, WriteForSomethingElse,
+                         ::testing::Values(Write::SettingsOk, Write::Download, Write::LeavingAfterNo),
+                         [](const ::testing::TestParamInfo<Write>& each) {
+                             switch (each.param) {
+                             case Write::SettingsOk: return "SettingsOk";
+                             case Write::Download: return "Download";
+                             case Write::LeavingAfterNo: break;
+                             }
+                             return "LeavingAfterNo";
+                         });
 
 } // namespace
 
