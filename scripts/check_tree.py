@@ -47,7 +47,8 @@ FIXTURES = os.path.join(ROOT, "tests", "fixtures")
 with open(__file__, "rb") as _self:
     CACHE_VERSION = hashlib.sha1(_self.read()).hexdigest()
 HEADER = (".h", ".hpp")
-SYSTEM = "/usr/"
+# The system's folders (and any a fixture tree names with --system).
+SYSTEM = ["/usr"]
 HIDDEN = "(anonymous namespace)"
 K, T = cindex.CursorKind, cindex.TypeKind
 NAMED = {K.FUNCTION_DECL: "function", K.FUNCTION_TEMPLATE: "function", K.VAR_DECL: "variable",
@@ -84,6 +85,10 @@ def under(path, folder):
     return bool(folder) and path.startswith(folder.rstrip(os.sep) + os.sep)
 
 
+def system(path):
+    return any(under(path, folder) for folder in SYSTEM)
+
+
 def place(rel):
     """(top folder, the main program's folder or '' beside them) of the file
     at src/rel, or None where the fences do not know it."""
@@ -102,12 +107,11 @@ def fence(rel, kind, target):
     to src/ (kind 'src'), or of kind 'qt', 'tree' (the tree outside src/) or
     'foreign' (outside the tree and the system's folders)."""
     here = place(rel)
-    if kind == "qt":
-        return None if rel.startswith(QT_FOLDERS) or here == ("KRP", "") else "a logic folder includes a Qt header"
-    if kind == "tree":
-        return "includes a file outside the sources"
-    if kind == "foreign":
-        return "includes a file outside the tree and the system's folders"
+    if kind != "src":
+        qt = rel.startswith(QT_FOLDERS) or here == ("KRP", "")
+        return {"qt": None if qt else "a logic folder includes a Qt header",
+                "tree": "includes a file outside the sources",
+                "foreign": "includes a file outside the tree and the system's folders"}[kind]
     there = place(target)
     if there is None:
         return "reaches a folder the fences do not know"
@@ -125,8 +129,8 @@ def fence(rel, kind, target):
 
 # ---- what one parse saw ---------------------------------------------------------------------------
 
-# The headers whose names this worker has reported in this run, and those
-# the cache already holds: each header's names are read once.
+# The headers this worker has read in this run, and those whose table the
+# cache holds: each header is read once.
 REPORTED = set()
 
 
@@ -146,18 +150,13 @@ class Parse:
         f = cursor.location.file
         if f is None:
             return None, None
-        name = f.name
-        if name not in self.real:
-            real = real_path(name)
-            kind = "header"
-            if real == self.main or (self.main and self.ours(real) and not real.endswith(HEADER)):
-                kind = "part"
-            elif under(real, SYSTEM):
-                kind = "system"
-            self.real[name] = (real, kind)
-        return self.real[name]
+        if f.name not in self.real:
+            real = real_path(f.name)
+            part = real == self.main or (self.main and self.ours(real) and not real.endswith(HEADER))
+            self.real[f.name] = (real, "part" if part else "system" if system(real) else "header")
+        return self.real[f.name]
 
-    def run(self, known):
+    def run(self):
         lib, kept, files = cindex.conf.lib, [], {}
         handle = cindex.c_object_p()
         # A header is read once a run: the declarations of one this worker or
@@ -172,7 +171,7 @@ class Parse:
             if key not in files:
                 child._tu = self.tu
                 path, kind = self.file_of(child)
-                files[key] = kind is not None and (kind == "part" or (path not in known and path not in REPORTED))
+                files[key] = kind is not None and (kind == "part" or path not in REPORTED)
                 if files[key] and kind != "part":
                     reporting.add(path)
             if files[key] or lib.clang_getCursorKind(child) == K.INCLUSION_DIRECTIVE.value:
@@ -196,16 +195,17 @@ class Parse:
         REPORTED.update(reporting)
         for path in reporting:
             self.table(path)
-        # The headers the source includes before anything else, and those
-        # each of them includes so in turn: each was compiled on its own.
-        entered = {(real_path(i.source.name), i.location.line, real_path(i.include.name))
-                   for i in self.tu.get_includes() if i.source}
+        # The header the source includes before anything else, and the one
+        # that includes so in turn, and so on: each compiled on its own.
         self.facts["first"], at = [], self.main
-        while at in firsts and firsts[at] and (at, *firsts[at]) in entered and firsts[at][1] not in self.facts["first"]:
+        while firsts.get(at) and firsts[at][1] not in self.facts["first"]:
             at = firsts[at][1]
             self.facts["first"].append(at)
+        self.opened = {(real_path(i.source.name), real_path(i.include.name))
+                       for i in self.tu.get_includes() if i.source}
         self.system_edges()
-        self.facts["errors"] = [self.diagnostic(d) for d in self.tu.diagnostics if d.severity >= 3][:5]
+        where = lambda d: f"{rel(real_path(d.location.file.name))}:{d.location.line}: " if d.location.file else ""
+        self.facts["errors"] = [where(d) + d.spelling for d in self.tu.diagnostics if d.severity >= 3][:5]
         return self.facts
 
     def first_include(self, cursor):
@@ -222,42 +222,33 @@ class Parse:
         case one does lead on, what it opened beyond them is an edge of its
         own."""
         opened = collections.defaultdict(set)
-        for i in self.tu.get_includes():
-            if i.source:
-                opened[real_path(i.source.name)].add(real_path(i.include.name))
-        starts = {e[3] for e in self.facts["edges"] if e[3] and under(e[3], SYSTEM)}
-        for start in sorted(starts):
+        for source, include in self.opened:
+            opened[source].add(include)
+        for start in sorted({e[3] for e in self.facts["edges"] if e[3] and system(e[3])}):
             seen, todo = {start}, [start]
             while todo:
                 for nxt in opened.get(todo.pop(), ()):
                     if nxt not in seen:
                         seen.add(nxt)
-                        if under(nxt, SYSTEM):
+                        if system(nxt):
                             todo.append(nxt)
                         else:
                             self.facts["edges"].append([start, 0, "", nxt])
 
     @staticmethod
     def included(cursor):
-        """The real path of the file an include reached, or None when it
-        reached none (the parse then reports the error)."""
+        """The real path of the file an include reached, or None (an error)."""
         try:
             return real_path(cursor.get_included_file().name)
         except AssertionError:  # the bindings' way of saying there is none
             return None
 
-    def diagnostic(self, d):
-        f = d.location.file
-        where = f"{rel(os.path.realpath(f.name))}:{d.location.line}: " if f else ""
-        return where + d.spelling
-
     @staticmethod
     def inner(cursor, scope):
         """The scope inside a namespace: a named one adds its name, an
         anonymous or inline one hands its names to the scope around it."""
-        if cursor.kind == K.NAMESPACE and cursor.spelling and not cindex.conf.lib.clang_Cursor_isInlineNamespace(cursor):
-            return scope + (cursor.spelling,)
-        return scope
+        inline = cindex.conf.lib.clang_Cursor_isInlineNamespace(cursor)
+        return scope + (cursor.spelling,) if cursor.kind == K.NAMESPACE and cursor.spelling and not inline else scope
 
     @staticmethod
     def names(cursor):
@@ -373,13 +364,11 @@ DIRECTIVE = re.compile(r'^(\d+):(?:# (\d+) "((?:[^"\\]|\\.)*)"([ \d]*)|#(define|
 
 
 def preprocess(path, folder, args, compiler, ours):
-    """What the build's compiler's preprocessor did in the source and the
-    files of the tree it includes that are no headers, read from its own
-    output (-E -dD: every #define, #undef and pragma that took effect, also
-    through a macro, and a line marker at each file entered), and for the
-    macros the source defines, whether each is defined at the end (-E -dM),
-    which also shows what a pragma of the preprocessor (pop_macro) did:
-    [[file, line, what, word], ...]."""
+    """[[file, line, what, word]...]: what the build compiler's preprocessor
+    did in the source and the files of the tree it includes that are no
+    headers, from its output (-E -dD: every #define, #undef and pragma that
+    took effect, a marker at each file entered) and, for the source's own
+    macros, those defined at the end (-E -dM: a pop_macro shows there)."""
     def run(dump):
         cc = subprocess.Popen([compiler, "-E", dump, "-w"] + args + [path], cwd=folder, stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL)
@@ -389,15 +378,13 @@ def preprocess(path, folder, args, compiler, ours):
     out = run("-dD")
     if out is None:
         return [[path, 0, "failed", "the preprocessor failed"]]
-    found, current, own, base, real, shown = [], None, False, (0, 0), {}, {}
+    found, current, own, base, shown = [], None, False, (0, 0), {}
     for m in DIRECTIVE.finditer(out):
         at = int(m[1])
         here = base[1] + at - base[0]
         if m[2]:
             name = re.sub(r"\\(.)", r"\1", m[3])
-            if name not in real:
-                real[name] = real_path(os.path.join(folder, name))
-            full = real[name]
+            full = real_path(os.path.join(folder, name))
             if own and "1" in m[4].split() and not name.startswith("<"):
                 found.append([current, here, "include", full])
             own = not name.startswith("<") and (full == path or (ours(full) and not full.endswith(HEADER)))
@@ -431,11 +418,8 @@ def parse(job):
     options = cindex.TranslationUnit.PARSE_DETAILED_PROCESSING_RECORD
     if skip_bodies:
         options |= cindex.TranslationUnit.PARSE_SKIP_FUNCTION_BODIES
-    unsaved = None
-    main = path
-    if kind == "header":
-        main = os.path.join(folder, "alone-" + os.path.basename(path) + ".cpp")
-        unsaved = [(main, f'#include "{path}"\n')]
+    main = os.path.join(folder, "alone-" + os.path.basename(path) + ".cpp") if kind == "header" else path
+    unsaved = [(main, f'#include "{path}"\n')] if kind == "header" else None
     try:
         # Warnings are the build's business; here only what stops a file
         # from compiling on its own counts.
@@ -443,19 +427,15 @@ def parse(job):
                                          unsaved_files=unsaved, options=options)
     except cindex.TranslationUnitLoadError as error:
         return {"errors": [f"clang could not parse it: {error}"]}, []
-    facts = Parse(tu, path if kind == "source" else None, ours).run(KNOWN)
+    seen = Parse(tu, path if kind == "source" else None, ours)
+    facts = seen.run()
     if kind == "source":
         facts["preprocessor"] = preprocess(path, folder, args, compiler, ours)
-    read = {path} | {real_path(i.include.name) for i in tu.get_includes()}
-    return facts, sorted(read)
-
-
-KNOWN = frozenset()
+    return facts, sorted({path} | {include for _, include in seen.opened})
 
 
 def start_worker(known):
-    global KNOWN
-    KNOWN = known
+    REPORTED.update(known)
 
 
 # ---- the jobs -------------------------------------------------------------------------------------
@@ -524,9 +504,9 @@ def fixture_jobs(build, tree, like, extra):
         dirs.sort()
         batches.append([os.path.join(here, n) for n in sorted(files) if n.endswith(".cpp")])
         headers += [os.path.join(here, n) for n in files if n.endswith(HEADER)]
-    entries = [{"directory": entry["directory"], "file": path, "arguments": args[:1] + ["-I", tree, "-I", tree + "/src"] +
-                [path if source_commands.same_file(entry["directory"], a, real_path(like)) else a for a in args[1:]] +
-                extra} for b in batches for path in b]
+    entries = [{"directory": entry["directory"], "file": path, "arguments": args[:1] + ["-I", tree, "-I", f"{tree}/src"]
+                + [path if source_commands.same_file(entry["directory"], a, real_path(like)) else a for a in args[1:]]
+                + extra} for b in batches for path in b]
     return sources_of(entries, batches, {target_of(entry)}), sorted(headers)
 
 
@@ -564,11 +544,8 @@ class Cache:
 
     def stamp(self, path):
         if path not in self.stamps:
-            try:
-                s = os.stat(path)
-                self.stamps[path] = [s.st_mtime_ns, s.st_size]
-            except OSError:
-                self.stamps[path] = None
+            s = os.stat(path) if os.path.exists(path) else None
+            self.stamps[path] = s and [s.st_mtime_ns, s.st_size]
         return self.stamps[path]
 
     def current(self, i):
@@ -576,8 +553,7 @@ class Cache:
         return self.stamp(path) == stamp
 
     def header_tables(self):
-        """{header: its table (Parse.table)} of the headers unchanged since
-        read."""
+        """{header: its table (Parse.table)} of the headers unchanged since read."""
         return {self.files[i][0]: names for i, names in self.headers.items() if self.current(i)}
 
     @staticmethod
@@ -667,10 +643,10 @@ def check_layers(results, tree, made, qt):
 
     @functools.lru_cache(maxsize=None)
     def kind(path):
-        for what, folder in (("qt", qt), ("src", src), ("made", made), ("tree", tree), ("system", SYSTEM)):
+        for what, folder in (("qt", qt), ("src", src), ("made", made), ("tree", tree)):
             if under(path, folder):
                 return what
-        return "foreign"
+        return "system" if system(path) else "foreign"
 
     @functools.lru_cache(maxsize=None)
     def closure(start):
@@ -838,6 +814,7 @@ def main():
     parser.add_argument("--like", help="the source whose command a fixture tree's files take")
     parser.add_argument("--arg", action="append", default=[], help="an argument a fixture tree's command adds")
     parser.add_argument("--made", help="where a fixture tree's generated files lie")
+    parser.add_argument("--system", action="append", default=[], help="a folder a fixture tree takes for the system's")
     parser.add_argument("--cache", help="the file that keeps what the parses saw")
     parser.add_argument("--qt", help="the folder that holds Qt's headers")
     parser.add_argument("--own", action="append", default=[], help="a name every file may declare for itself")
@@ -848,6 +825,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=int(os.environ.get("KR_JOBS", 0)) or len(os.sched_getaffinity(0)))
     args = parser.parse_args()
     build = os.path.realpath(args.build)
+    SYSTEM.extend(os.path.realpath(f) for f in args.system)
 
     if args.root:
         tree, made = os.path.realpath(args.root), args.made and os.path.realpath(args.made)
