@@ -567,13 +567,12 @@ class Cache:
         return entry["facts"], [self.files[i][0] for i in entry["read"]]
 
     def put(self, job, facts, read):
-        for header, table in facts.pop("headers", {}).items():
-            self.headers[self.file(header)] = table
         if not facts.get("errors"):
             self.entries[self.key(job)] = {"facts": facts, "read": [self.file(p) for p in read]}
 
-    def save(self, keep):
+    def save(self, keep, tables):
         self.entries = {k: v for k, v in self.entries.items() if k in keep}
+        self.headers = {self.file(header): table for header, table in tables.items()}
         used = sorted({i for entry in self.entries.values() for i in entry["read"]})
         renumber = {old: new for new, old in enumerate(used)}
         for entry in self.entries.values():
@@ -600,10 +599,9 @@ def run_jobs(jobs, cache, workers, tables):
         with concurrent.futures.ProcessPoolExecutor(max_workers=workers, initializer=start_worker,
                                                     initargs=(frozenset(tables),)) as pool:
             for job, (facts, read) in zip(todo, pool.map(parse, todo, chunksize=1)):
-                tables.update(facts.get("headers", {}))
+                tables.update(facts.pop("headers", {}))
                 if cache:
                     cache.put(job, facts, read)
-                facts.pop("headers", None)
                 results[job[1]] = (facts, read)
     return results, len(todo)
 
@@ -851,7 +849,7 @@ def main():
     header_results, header_parsed = run_jobs(header_jobs, cache, args.jobs, tables)
     results.update(header_results)
     if cache and (parsed or header_parsed or len(cache.entries) != len(jobs) + len(header_jobs)):
-        cache.save({Cache.key(j) for j in jobs + header_jobs})
+        cache.save({Cache.key(j) for j in jobs + header_jobs}, tables)
     reads = {path: read for path, (_, read) in results.items()}
     results = {path: facts for path, (facts, _) in results.items()}
 
