@@ -262,8 +262,8 @@ class Parse:
     @staticmethod
     def context(cursor):
         """Whether an unexposed declaration holds declarations of the scope
-        around it, as a linkage specification does (libclang 14 does not
-        expose one): a declaration of it is one of the scope's."""
+        around it, as an extern "C" block does (libclang 14 does not expose
+        one): a declaration of it is one of the scope's."""
         return cursor.kind == K.UNEXPOSED_DECL and any(
             child.kind in NAMED and child.semantic_parent == cursor for child in cursor.get_children())
 
@@ -377,18 +377,28 @@ def preprocess(path, folder, args, compiler, ours):
 
     out = run("-dD")
     if out is None:
-        return [[path, 0, "failed", "the preprocessor failed"]]
-    found, current, own, base, shown = [], None, False, (0, 0), {}
+        return [[path, 0, "failed", ""]]
+    found, current, own, base, shown, entered, begun = [], None, False, (0, 0), {}, [], False
     for m in DIRECTIVE.finditer(out):
         at = int(m[1])
         here = base[1] + at - base[0]
         if m[2]:
-            name = re.sub(r"\\(.)", r"\1", m[3])
+            name, flags = re.sub(r"\\(.)", r"\1", m[3]), m[4].split()
             full = real_path(os.path.join(folder, name))
-            if own and "1" in m[4].split() and not name.startswith("<"):
-                found.append([current, here, "include", full])
-            own = not name.startswith("<") and (full == path or (ours(full) and not full.endswith(HEADER)))
-            current, base = full, (at + 1, int(m[2]))
+            # A file is known by where it was entered, not by the name a
+            # marker gives it: #line can give it any name.
+            if "1" in flags:
+                if own and not name.startswith("<"):
+                    found.append([current, here, "include", full])
+                entered.append((current, own))
+                current, own = full, not name.startswith("<") and (full == path or (ours(full) and not
+                                                                                     full.endswith(HEADER)))
+            elif "2" in flags and entered:
+                current, own = entered.pop()
+            elif not begun:  # the compiler's own start: the source, its folder, <built-in>, <command-line>
+                current, own = full, full == path
+                begun = full == path and int(m[2]) > 0
+            base = (at + 1, int(m[2]))
             continue
         if own:
             found.append([current, here] + (["pragma", m[7]] if m[7] else [m[5], m[6]]))
@@ -771,7 +781,10 @@ def check_preprocessor(sources, results):
         for part, line, what, word in results.get(path, {}).get("preprocessor", []):
             where = f"{rel(part)}:{line}"
             words = word.split()[1:4] if what == "pragma" else []
-            if what == "define":
+            diagnostic = words[:2] in (["GCC", "diagnostic"], ["clang", "diagnostic"])
+            if what == "failed":
+                findings.add(f"{where}: the preprocessor failed")
+            elif what == "define":
                 defined.setdefault(word, where)
             elif what == "undef" and word not in defined:
                 findings.add(f"{where}: undefines {word}, a macro it did not define")
@@ -784,13 +797,13 @@ def check_preprocessor(sources, results):
                 for macro in defined:
                     findings.add(f"{where}: includes a file while its macro {macro} is defined: the file is read "
                                  "so for the rest of the batch")
-            elif words[:1] in (["GCC"], ["clang"]) and words[1:] == ["diagnostic", "push"]:
+            elif diagnostic and words[2:] == ["push"]:
                 pushed.append((part, where, word))
-            elif words[1:] == ["diagnostic", "pop"] and pushed and pushed[-1][0] == part:
+            elif diagnostic and words[2:] == ["pop"] and pushed and pushed[-1][0] == part:
                 pushed.pop()
-            elif not (words[1:2] == ["diagnostic"] and pushed and pushed[-1][0] == part):
-                text = f"a pragma takes effect in a source file and stays in force for the files after it in a batch: "
-                findings.add(f"{where}: " + (text + word if what == "pragma" else f"the preprocessor failed: {word}"))
+            elif not (diagnostic and pushed and pushed[-1][0] == part):
+                findings.add(f"{where}: a pragma takes effect in a source file and stays in force for the files "
+                             f"after it in a batch: {word}")
         for _, where, word in pushed:
             findings.add(f"{where}: a pragma takes effect in a source file and stays in force for the files after "
                          f"it in a batch: {word} with no pop")
