@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "KRPlugin/Link/Transfers.h"
 #include "KRPlugin/Link/WordFrames.h"
@@ -25,15 +26,16 @@ public:
         int out[2];
         if (::pipe(out) != 0)
             return -1;
+        // Made before the fork: the child only starts the program.
+        std::string path = std::string(KR_BIN_DIR) + "/krsim";
+        std::vector<char*> argv = {path.data()};
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         m_pid = ::fork();
         if (m_pid == 0) {
             ::dup2(out[1], 1);
             ::close(out[0]);
-            std::string path = std::string(KR_BIN_DIR) + "/krsim";
-            std::vector<char*> argv = {const_cast<char*>(path.c_str())};
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
             ::execv(path.c_str(), argv.data());
             ::_exit(127);
         }

@@ -1,31 +1,39 @@
 #include "FileLimit.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace krtest {
 
 int RunWithFileSizeLimit(long limit, const std::function<int()>& function)
 {
-    pid_t pid = ::fork();
-    if (pid < 0)
+    struct rlimit saved { };
+    if (::getrlimit(RLIMIT_FSIZE, &saved) != 0)
         return -1;
-    if (pid == 0) {
-        // A write past the limit then fails with EFBIG instead of ending the process.
-        ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl { };
-        ::getrlimit(RLIMIT_FSIZE, &rl);
-        rl.rlim_cur = static_cast<rlim_t>(limit);
-        ::setrlimit(RLIMIT_FSIZE, &rl);
-        ::_exit(function() & 0xFF);
+    struct rlimit limited = saved;
+    limited.rlim_cur = std::min(static_cast<rlim_t>(limit), saved.rlim_max);
+    // A write past the limit then fails with EFBIG instead of ending the process.
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    if (::sigaction(SIGXFSZ, &ignore, &previous) != 0)
+        return -1;
+    if (::setrlimit(RLIMIT_FSIZE, &limited) != 0) {
+        ::sigaction(SIGXFSZ, &previous, nullptr);
+        return -1;
     }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    struct Restore {
+        const struct rlimit& limit;
+        const struct sigaction& action;
+        ~Restore()
+        {
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::sigaction(SIGXFSZ, &action, nullptr);
+        }
+    } restore{saved, previous};
+    return function();
 }
 
 } // namespace krtest

@@ -1,4 +1,3 @@
-#include "FileLimit.h"
 #include "XmlFixture.h"
 
 namespace xml_reader_error_test {
@@ -60,10 +59,9 @@ TEST_F(XmlReaderErrorTest, ReadsAfterTheEndOfTheFileStayInsideTheText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         krtest::WriteFileBytes(Path("doc.xml"), c.doc);
-        // In a process of its own: a read before the buffer that meets
-        // unmapped memory (as it did at start-up) fails this case alone; an
-        // address sanitizer catches any such read.
-        int result = krtest::RunWithFileSizeLimit(1L << 30, [&] {
+        // A read before the buffer meets unmapped memory (as it did at
+        // start-up) or, in the sanitizer run, is caught at once.
+        const int result = [&] {
             CXmlReader reader;
             if (reader.Load(Path("doc.xml"), nullptr, 0) != 1)
                 return 1;
@@ -75,7 +73,7 @@ TEST_F(XmlReaderErrorTest, ReadsAfterTheEndOfTheFileStayInsideTheText)
                 reader.OntoElem();
             }
             return reader.GetLastError() == 1 ? 7 : 3;
-        });
+        }();
         EXPECT_EQ(result, 7);
     }
 }

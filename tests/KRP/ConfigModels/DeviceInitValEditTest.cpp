@@ -280,8 +280,8 @@ TEST_F(DeviceInitValEditTest, ApplyThatCannotWriteChangesNothing)
         EXPECT_TRUE(project.m_DeviceInitVal.Ranges.empty());
     }
 
-    // A write that fails is never reported as applied, nor listed; the
-    // process that tries it checks what it holds, this one the files.
+    // A write that fails is never reported as applied, nor listed, and
+    // leaves the records and the files as they were.
     auto edit = Open();
     TwoRanges(*edit);
     const auto failedApply = [&](std::initializer_list<int> answers) {

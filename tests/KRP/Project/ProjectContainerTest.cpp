@@ -3,14 +3,18 @@
 #include "DamagedProgram.h"
 #include "FileLimit.h"
 #include "KRP/Project/ProjectResource.h"
+#include "RoleProcess.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageBox.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <minizip/zip.h>
 
@@ -568,12 +572,11 @@ TEST(ContainerFolders, CopyRefusesLinksPipesAndDevices)
         WriteFileBytes(from + "/a.txt", "a");
         WriteFileBytes(from + "/z.txt", "z");
         ASSERT_TRUE(c.make(kr::ToOsPath(from + "/odd")));
-        // In a process of its own, so that a read that never ends ends the test.
-        int result = krtest::RunWithFileSizeLimit(1L << 30, [&] {
-            ::alarm(20);
-            return CProjectContainer::CopyFolder(from, to) == FALSE ? 7 : 1;
-        });
-        EXPECT_EQ(7, result);
+        // A read that never ends ends the test program at the alarm.
+        ::alarm(20);
+        const BOOL copied = CProjectContainer::CopyFolder(from, to);
+        ::alarm(0);
+        EXPECT_EQ(FALSE, copied);
         EXPECT_FALSE(kr::PathExists(to + "/odd"));
         EXPECT_EQ("z", ReadFileBytes(to + "/z.txt"));
     }
@@ -670,61 +673,57 @@ TEST_F(ContainerTest, TheWorkFolderLockIsTheOnlyArbiter)
 
 // Instances that open one project at the same moment: the work folder's
 // lock gives it to exactly one of them, every time. Each instance is a
-// process of its own, as instances are; they start together and keep what
-// they got until every one has tried.
+// program of its own, as instances are; in every round they try together
+// and keep what they got until every one has tried.
 TEST_F(ContainerTest, OfInstancesOpeningOneProjectAtOnceExactlyOneHasIt)
 {
+    constexpr const char* kArchiveVariable = "KR_TEST_ARCHIVE";
+    if (krtest::ProcessRole() == "instance") {
+        // Ready; opens when told, says whether it got the project, and gives
+        // it up when told.
+        m_boxes.AllowUnscripted();
+        const CString archive = CString::FromUtf8(std::getenv(kArchiveVariable));
+        ASSERT_TRUE(krtest::SendToStarter('r'));
+        while (krtest::ReceiveFromStarter() == 'g') {
+            TestContainer instance(coupler);
+            const bool opened = instance.OnFileOpenProject(archive) == 1;
+            ASSERT_TRUE(krtest::SendToStarter(opened ? 'y' : 'n'));
+            ASSERT_EQ('f', krtest::ReceiveFromStarter());
+            if (opened)
+                instance.DeleteWorkFolder();
+            ASSERT_TRUE(krtest::SendToStarter('r'));
+        }
+        return;
+    }
     SaveArchive();
-    m_boxes.AllowUnscripted();
     constexpr int kRounds = 25;
     constexpr int kInstances = 3;
+    std::vector<std::unique_ptr<krtest::RoleProcess>> instances;
+    for (int i = 0; i < kInstances; ++i) {
+        instances.push_back(std::make_unique<krtest::RoleProcess>(
+            "instance", std::vector<std::string>{std::string(kArchiveVariable) + "=" + Archive().ToUtf8()}));
+        ASSERT_TRUE(instances.back()->Started());
+    }
+    for (auto& instance : instances)
+        ASSERT_EQ('r', instance->Receive());
     for (int round = 0; round < kRounds; ++round) {
-        int start[2], result[2], finish[2];
-        ASSERT_EQ(0, ::pipe(start));
-        ASSERT_EQ(0, ::pipe(result));
-        ASSERT_EQ(0, ::pipe(finish));
-        std::vector<pid_t> instances;
-        for (int i = 0; i < kInstances; ++i) {
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                ::alarm(60); // a hang ends the instance, and the round fails
-                char c = 0;
-                if (::read(start[0], &c, 1) != 1)
-                    ::_exit(3);
-                TestContainer instance(coupler);
-                const char opened = instance.OnFileOpenProject(Archive()) == 1 ? 'y' : 'n';
-                if (::write(result[1], &opened, 1) != 1 || ::read(finish[0], &c, 1) != 1)
-                    ::_exit(3);
-                if (opened == 'y')
-                    instance.DeleteWorkFolder();
-                ::_exit(0);
-            }
-            instances.push_back(pid);
-        }
-        // Only the instances write results: an instance that dies leaves an
-        // end of file here, not a wait.
-        for (int fd : {start[0], result[1], finish[0]})
-            ::close(fd);
-        const std::string go(kInstances, 'g');
-        ASSERT_EQ(kInstances, ::write(start[1], go.data(), go.size()));
+        for (auto& instance : instances)
+            ASSERT_TRUE(instance->Send('g'));
         int winners = 0;
-        for (int i = 0; i < kInstances; ++i) {
-            char opened = 0;
-            ASSERT_EQ(1, ::read(result[0], &opened, 1));
+        for (auto& instance : instances) {
+            const int opened = instance->Receive();
+            ASSERT_TRUE(opened == 'y' || opened == 'n') << "round " << round;
             winners += opened == 'y' ? 1 : 0;
         }
         EXPECT_EQ(1, winners) << "round " << round;
-        ASSERT_EQ(kInstances, ::write(finish[1], go.data(), go.size()));
-        for (pid_t pid : instances) {
-            int status = -1;
-            ::waitpid(pid, &status, 0);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        for (auto& instance : instances) {
+            ASSERT_TRUE(instance->Send('f'));
+            ASSERT_EQ('r', instance->Receive()) << "round " << round;
         }
-        for (int fd : {start[1], result[0], finish[1]})
-            ::close(fd);
         ASSERT_FALSE(kr::PathExists(m_tmp.File("P/~$Demo"))) << "round " << round;
     }
+    for (auto& instance : instances)
+        EXPECT_EQ(0, instance->Wait());
 }
 
 // Opening another project that turns out broken leaves the open one as it
@@ -838,16 +837,18 @@ TEST_F(ContainerTest, LooseProjectWithLinksOrPipesIsRefused)
         CString path = loose + "/Demo/odd.bin";
         kr::RemoveFile(path);
         ASSERT_TRUE(make(kr::ToOsPath(path)));
-        int result = krtest::RunWithFileSizeLimit(1L << 30, [&] {
+        {
+            // A read that never ends ends the test program at the alarm.
             ::alarm(20);
             krtest::ScriptedMessageBox boxes;
             boxes.Expect(IDOK);
             boxes.Expect(IDOK);
             TestContainer c(coupler);
-            int opened = c.OnFileOpenProject(m_tmp.File("L/Demo.KRProj"));
-            return opened == 0 && boxes.Count() == 2 && boxes.Last().stringId == IDS_PROJECT_COPY_FAILED ? 7 : 1;
-        });
-        EXPECT_EQ(7, result);
+            EXPECT_EQ(0, c.OnFileOpenProject(m_tmp.File("L/Demo.KRProj")));
+            ::alarm(0);
+            EXPECT_EQ(2u, boxes.Count());
+            EXPECT_EQ(IDS_PROJECT_COPY_FAILED, boxes.Last().stringId);
+        }
         EXPECT_EQ("previous archive", ReadFileBytes(loose + "/Demo.qvdf2"));
         EXPECT_FALSE(kr::PathExists(loose + "/~$Demo"));
     }

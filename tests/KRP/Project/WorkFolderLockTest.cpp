@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "FileSystem.h"
 #include "KRP/Project/WorkFolderLock.h"
+#include "RoleProcess.h"
 #include "TempDir.h"
 
 namespace work_folder_lock_test {
@@ -32,29 +35,20 @@ TEST(WorkFolderLock, OneHolderAtATimeAndALeftoverIsFree)
 
 TEST(WorkFolderLock, AnotherProcessHoldsItUntilItEnds)
 {
-    krtest::TempDir tmp;
-    int toChild[2], toParent[2];
-    ASSERT_EQ(0, ::pipe(toChild));
-    ASSERT_EQ(0, ::pipe(toParent));
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    constexpr const char* kFolderVariable = "KR_TEST_FOLDER";
+    if (krtest::ProcessRole() == "holder") {
         CWorkFolderLock lock;
-        char c = lock.Acquire(tmp.Path()) ? 'y' : 'n';
-        (void)!::write(toParent[1], &c, 1);
-        (void)!::read(toChild[0], &c, 1);
+        ASSERT_TRUE(krtest::SendToStarter(lock.Acquire(CString::FromUtf8(std::getenv(kFolderVariable))) ? 'y' : 'n'));
+        krtest::ReceiveFromStarter();
         ::_exit(0); // ends without releasing, as a crash would
     }
-    char c = 0;
-    ASSERT_EQ(1, ::read(toParent[0], &c, 1));
-    ASSERT_EQ('y', c);
+    krtest::TempDir tmp;
+    krtest::RoleProcess holder("holder", {std::string(kFolderVariable) + "=" + tmp.Path().ToUtf8()});
+    ASSERT_EQ('y', holder.Receive());
     EXPECT_TRUE(CWorkFolderLock::IsInUse(tmp.Path()));
     EXPECT_FALSE(CWorkFolderLock().Acquire(tmp.Path()));
-    (void)!::write(toChild[1], &c, 1);
-    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(0, holder.Wait());
     EXPECT_FALSE(CWorkFolderLock::IsInUse(tmp.Path()));
-    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
-        ::close(fd);
 }
 
 } // namespace

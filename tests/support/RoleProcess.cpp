@@ -1,0 +1,168 @@
+#include "RoleProcess.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace krtest {
+namespace {
+
+constexpr const char* kRoleVariable = "KR_TEST_ROLE";
+// Where the started program finds its line to the test.
+constexpr int kInput = 3;
+constexpr int kOutput = 4;
+
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// The test program's own environment for the started one, without what
+// would make it run another shard or write this one's report.
+std::vector<std::string> StartedEnvironment(const std::string& role, const std::vector<std::string>& more)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (!StartsWith(*e, "GTEST_") && !StartsWith(*e, kRoleVariable))
+            env.emplace_back(*e);
+    env.push_back(std::string(kRoleVariable) + "=" + role);
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+}
+
+// A pipe whose ends stay clear of the numbers the started program is given,
+// and are not inherited by it or by any other program started meanwhile.
+bool HighPipe(int (&ends)[2])
+{
+    int raw[2];
+    if (::pipe2(raw, O_CLOEXEC) != 0)
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        ends[i] = ::fcntl(raw[i], F_DUPFD_CLOEXEC, 10);
+        ::close(raw[i]);
+    }
+    return ends[0] >= 0 && ends[1] >= 0;
+}
+
+int ReadByte(int fd)
+{
+    char byte = 0;
+    ssize_t got = 0;
+    while ((got = ::read(fd, &byte, 1)) < 0 && errno == EINTR) { }
+    return got == 1 ? static_cast<unsigned char>(byte) : -1;
+}
+
+bool WriteByte(int fd, char byte)
+{
+    ssize_t put = 0;
+    while ((put = ::write(fd, &byte, 1)) < 0 && errno == EINTR) { }
+    return put == 1;
+}
+
+} // namespace
+
+RoleProcess::RoleProcess(const std::string& role, const std::vector<std::string>& environment)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!test)
+        return;
+    int to[2] = {-1, -1}, from[2] = {-1, -1};
+    if (!HighPipe(to) || !HighPipe(from)) {
+        for (int fd : {to[0], to[1], from[0], from[1]})
+            if (fd >= 0)
+                ::close(fd);
+        return;
+    }
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        for (int fd : {to[0], to[1], from[0], from[1]})
+            ::close(fd);
+        return;
+    }
+    std::string program(self, static_cast<size_t>(length));
+    std::vector<std::string> args = {
+        program, std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name(), "--gtest_brief=1"};
+    std::vector<std::string> env = StartedEnvironment(role, environment);
+    std::vector<char*> argv, envp;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to[0], kInput);
+    posix_spawn_file_actions_adddup2(&actions, from[1], kOutput);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
+        m_pid = pid;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(to[0]);
+    ::close(from[1]);
+    m_to = to[1];
+    m_from = from[0];
+}
+
+RoleProcess::~RoleProcess()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    for (int fd : {m_to, m_from})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+bool RoleProcess::Send(char byte) { return m_to >= 0 && WriteByte(m_to, byte); }
+
+int RoleProcess::Receive(std::chrono::seconds limit)
+{
+    if (m_from < 0)
+        return -1;
+    pollfd ready{m_from, POLLIN, 0};
+    int polled = 0;
+    while ((polled = ::poll(&ready, 1, static_cast<int>(limit.count() * 1000))) < 0 && errno == EINTR) { }
+    return polled == 1 ? ReadByte(m_from) : -1;
+}
+
+int RoleProcess::Wait(std::chrono::seconds limit)
+{
+    if (m_to >= 0) {
+        ::close(m_to);
+        m_to = -1;
+    }
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (m_pid > 0 && std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+std::string ProcessRole()
+{
+    const char* role = std::getenv(kRoleVariable);
+    return role ? role : "";
+}
+
+int ReceiveFromStarter() { return ReadByte(kInput); }
+
+bool SendToStarter(char byte) { return WriteByte(kOutput, byte); }
+
+} // namespace krtest
