@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +22,7 @@ namespace {
 
 constexpr const char* kRoleVariable = "KR_TEST_ROLE";
 // Where the started program finds its line to the test.
-constexpr int kInput = 3;
-constexpr int kOutput = 4;
+constexpr int kLine = 3;
 
 bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
@@ -39,18 +39,25 @@ std::vector<std::string> StartedEnvironment(const std::string& role, const std::
     return env;
 }
 
-// A pipe whose ends stay clear of the numbers the started program is given,
+// A line whose ends stay clear of the number the started program is given,
 // and are not inherited by it or by any other program started meanwhile.
-bool HighPipe(int (&ends)[2])
+// A socket, so that a byte sent to a side that is gone fails instead of
+// ending the test program with SIGPIPE.
+bool HighLine(int (&ends)[2])
 {
     int raw[2];
-    if (::pipe2(raw, O_CLOEXEC) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, raw) != 0)
         return false;
     for (int i = 0; i < 2; ++i) {
         ends[i] = ::fcntl(raw[i], F_DUPFD_CLOEXEC, 10);
         ::close(raw[i]);
     }
-    return ends[0] >= 0 && ends[1] >= 0;
+    if (ends[0] >= 0 && ends[1] >= 0)
+        return true;
+    for (int fd : ends)
+        if (fd >= 0)
+            ::close(fd);
+    return false;
 }
 
 int ReadByte(int fd)
@@ -64,7 +71,7 @@ int ReadByte(int fd)
 bool WriteByte(int fd, char byte)
 {
     ssize_t put = 0;
-    while ((put = ::write(fd, &byte, 1)) < 0 && errno == EINTR) { }
+    while ((put = ::send(fd, &byte, 1, MSG_NOSIGNAL)) < 0 && errno == EINTR) { }
     return put == 1;
 }
 
@@ -75,18 +82,14 @@ RoleProcess::RoleProcess(const std::string& role, const std::vector<std::string>
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     if (!test)
         return;
-    int to[2] = {-1, -1}, from[2] = {-1, -1};
-    if (!HighPipe(to) || !HighPipe(from)) {
-        for (int fd : {to[0], to[1], from[0], from[1]})
-            if (fd >= 0)
-                ::close(fd);
+    int line[2] = {-1, -1};
+    if (!HighLine(line))
         return;
-    }
     char self[4096];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0) {
-        for (int fd : {to[0], to[1], from[0], from[1]})
-            ::close(fd);
+        ::close(line[0]);
+        ::close(line[1]);
         return;
     }
     std::string program(self, static_cast<size_t>(length));
@@ -102,16 +105,13 @@ RoleProcess::RoleProcess(const std::string& role, const std::vector<std::string>
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to[0], kInput);
-    posix_spawn_file_actions_adddup2(&actions, from[1], kOutput);
+    posix_spawn_file_actions_adddup2(&actions, line[1], kLine);
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
         m_pid = pid;
     posix_spawn_file_actions_destroy(&actions);
-    ::close(to[0]);
-    ::close(from[1]);
-    m_to = to[1];
-    m_from = from[0];
+    ::close(line[1]);
+    m_line = line[0];
 }
 
 RoleProcess::~RoleProcess()
@@ -120,28 +120,27 @@ RoleProcess::~RoleProcess()
         ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
     }
-    for (int fd : {m_to, m_from})
-        if (fd >= 0)
-            ::close(fd);
+    if (m_line >= 0)
+        ::close(m_line);
 }
 
-bool RoleProcess::Send(char byte) { return m_to >= 0 && WriteByte(m_to, byte); }
+bool RoleProcess::Send(char byte) { return m_line >= 0 && WriteByte(m_line, byte); }
 
 int RoleProcess::Receive(std::chrono::seconds limit)
 {
-    if (m_from < 0)
+    if (m_line < 0)
         return -1;
-    pollfd ready{m_from, POLLIN, 0};
+    pollfd ready{m_line, POLLIN, 0};
     int polled = 0;
     while ((polled = ::poll(&ready, 1, static_cast<int>(limit.count() * 1000))) < 0 && errno == EINTR) { }
-    return polled == 1 ? ReadByte(m_from) : -1;
+    return polled == 1 ? ReadByte(m_line) : -1;
 }
 
 int RoleProcess::Wait(std::chrono::seconds limit)
 {
-    if (m_to >= 0) {
-        ::close(m_to);
-        m_to = -1;
+    if (m_line >= 0) {
+        ::close(m_line);
+        m_line = -1;
     }
     const auto end = std::chrono::steady_clock::now() + limit;
     while (m_pid > 0 && std::chrono::steady_clock::now() < end) {
@@ -161,8 +160,8 @@ std::string ProcessRole()
     return role ? role : "";
 }
 
-int ReceiveFromStarter() { return ReadByte(kInput); }
+int ReceiveFromStarter() { return ReadByte(kLine); }
 
-bool SendToStarter(char byte) { return WriteByte(kOutput, byte); }
+bool SendToStarter(char byte) { return WriteByte(kLine, byte); }
 
 } // namespace krtest

@@ -30,8 +30,7 @@ public:
 
 private:
     pid_t m_pid = -1;
-    int m_to = -1;
-    int m_from = -1;
+    int m_line = -1;
 };
 
 // The role this program was started in; empty when it runs as itself.
