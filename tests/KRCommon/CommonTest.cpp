@@ -10,6 +10,7 @@
 #include "Common.h"
 #include "FileSystem.h"
 #include "Resources.h"
+#include "RoleProcess.h"
 #include "TempDir.h"
 #include "Window.h"
 
@@ -150,18 +151,20 @@ TEST(Common, DeleteFoldersAndProjects)
 // the program nor starts it again, and the program counts as having them.
 TEST(Common, AskingForAdministratorRightsNeitherEndsNorRestartsTheProgram)
 {
-    // What the child starts becomes this process's child once the child ends,
-    // so a restart cannot slip away unseen.
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    if (krtest::ProcessRole() == "admin") {
         SetAppRunningAsAdminMode();
-        _exit(IsAppRunningAsAdminMode() == 1 ? 42 : 43);
+        ASSERT_TRUE(krtest::SendToStarter(IsAppRunningAsAdminMode() == 1 ? 'y' : 'n'));
+        return;
+    }
+    // What the started program starts becomes this process's child once the
+    // started one ends, so a restart cannot slip away unseen.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    {
+        krtest::RoleProcess asking("admin");
+        EXPECT_EQ('y', asking.Receive());
+        EXPECT_EQ(0, asking.Wait());
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 42) << "status " << status;
     // No other child, running or ended.
     const pid_t other = waitpid(-1, &status, WNOHANG);
     const int error = errno;
