@@ -1,5 +1,7 @@
 // The krsim program: it prints its port and serves the link until stopped.
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include "KRPlugin/Link/Transfers.h"
 #include "KRPlugin/Link/WordFrames.h"
 #include "SimProjectFixture.h"
+#include "StartProgram.h"
 
 namespace krsim_program_test {
 
@@ -24,21 +27,13 @@ public:
     int Launch(std::vector<std::string> args)
     {
         int out[2];
-        if (::pipe(out) != 0)
+        if (::pipe2(out, O_CLOEXEC) != 0)
             return -1;
-        // Made before the fork: the child only starts the program.
-        std::string path = std::string(KR_BIN_DIR) + "/krsim";
-        std::vector<char*> argv = {path.data()};
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::execv(path.c_str(), argv.data());
-            ::_exit(127);
-        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        m_pid = krtest::StartProgram(std::string(KR_BIN_DIR) + "/krsim", args, krtest::ThisEnvironment(), &actions);
+        posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         FILE* f = ::fdopen(out[0], "r");
         char line[256] = {};

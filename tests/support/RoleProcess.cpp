@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "StartProgram.h"
 
 namespace krtest {
 namespace {
@@ -24,16 +22,14 @@ constexpr const char* kRoleVariable = "KR_TEST_ROLE";
 // Where the started program finds its line to the test.
 constexpr int kLine = 3;
 
-bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
-
 // The test program's own environment for the started one, without what
 // would make it run another shard or write this one's report.
 std::vector<std::string> StartedEnvironment(const std::string& role, const std::vector<std::string>& more)
 {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (!StartsWith(*e, "GTEST_") && !StartsWith(*e, kRoleVariable))
-            env.emplace_back(*e);
+    for (std::string& e : ThisEnvironment())
+        if (e.rfind("GTEST_", 0) != 0 && e.rfind(kRoleVariable, 0) != 0)
+            env.push_back(std::move(e));
     env.push_back(std::string(kRoleVariable) + "=" + role);
     env.insert(env.end(), more.begin(), more.end());
     return env;
@@ -92,23 +88,13 @@ RoleProcess::RoleProcess(const std::string& role, const std::vector<std::string>
         ::close(line[1]);
         return;
     }
-    std::string program(self, static_cast<size_t>(length));
-    std::vector<std::string> args = {
-        program, std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name(), "--gtest_brief=1"};
-    std::vector<std::string> env = StartedEnvironment(role, environment);
-    std::vector<char*> argv, envp;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    const std::string program(self, static_cast<size_t>(length));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, line[1], kLine);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0)
-        m_pid = pid;
+    m_pid = StartProgram(
+        program, {std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name(), "--gtest_brief=1"},
+        StartedEnvironment(role, environment), &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(line[1]);
     m_line = line[0];
@@ -142,16 +128,12 @@ int RoleProcess::Wait(std::chrono::seconds limit)
         ::close(m_line);
         m_line = -1;
     }
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (m_pid > 0 && std::chrono::steady_clock::now() < end) {
-        int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
+    if (m_pid <= 0)
+        return -1;
+    const int code = WaitForExit(m_pid, limit);
+    if (code >= 0)
+        m_pid = -1;
+    return code;
 }
 
 std::string ProcessRole()

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FileSystem.h"
+#include "StartProgram.h"
 #include "TempDir.h"
 
 namespace krtest {
@@ -30,18 +31,11 @@ public:
                                         "XDG_RUNTIME_DIR=" + root,
                                         "TMPDIR=" + root};
         env.insert(env.end(), more.begin(), more.end());
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<char*> argv = {program.data()};
-        for (std::string& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
-        m_started = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+        m_pid = StartProgram(program, arguments, env, &actions);
+        m_started = m_pid > 0;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~ProgramProcess()
@@ -56,16 +50,10 @@ public:
     // The exit status once it ended by itself within the time; -1 otherwise.
     int WaitForExit(std::chrono::seconds limit)
     {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_ended = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
+        const int code = krtest::WaitForExit(m_pid, limit);
+        if (code >= 0)
+            m_ended = true;
+        return code;
     }
 
 private:
