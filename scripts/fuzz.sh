@@ -17,8 +17,10 @@ if [ -n "${KR_WERROR:-}" ]; then
 fi
 if [ ! -f "$build/build.ninja" ]; then
   # Light optimisation and line tables only: quicker to build, and what a
-  # sanitizer report needs.
+  # sanitizer report needs. Nothing built here ships: it compiles in CMake's
+  # batches.
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKR_FUZZ=ON \
+    -DCMAKE_UNITY_BUILD=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
     "${configure[@]}"
 elif [ ${#configure[@]} -gt 0 ]; then

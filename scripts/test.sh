@@ -12,8 +12,11 @@
 #
 # Every build here treats compiler warnings as errors, as CI does. The plain
 # run first checks the formatting: of the files changed since $KR_FORMAT_BASE
-# when that is set, else of every C++ file; its build ends with the tree check
-# (scripts/check_tree.py).
+# when that is set, else of every C++ file. Its build compiles every file on
+# its own, each header too, and ends with the tree check
+# (scripts/check_tree.py). The sanitizer build, which nothing ships from,
+# compiles in CMake's batches (CMAKE_UNITY_BUILD): a fault seen only there is
+# mended in the source it comes from.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -50,13 +53,10 @@ if [ "$sanitize" -eq 1 ]; then
     setarch "$(uname -m)" -R true 2>/dev/null; then
     run=(setarch "$(uname -m)" -R)
   fi
-  KR_BUILD_DIR="$build" "${run[@]}" "$root/scripts/build.sh" -DKR_SANITIZE=ON -DKR_WERROR=ON
+  KR_BUILD_DIR="$build" "${run[@]}" "$root/scripts/build.sh" -DKR_SANITIZE=ON -DKR_WERROR=ON -DCMAKE_UNITY_BUILD=ON
 else
   "$root/scripts/check_format.sh" ${KR_FORMAT_BASE:+"$KR_FORMAT_BASE"}
   build="${KR_BUILD_DIR:-$root/build}"
-  # The build ends with the tree check (scripts/check_tree.py): every source
-  # and header compiled on its own by clang's front end, and the rules
-  # between the layers and between the files of a batch.
   KR_BUILD_DIR="$build" "$root/scripts/build.sh" -DKR_WERROR=ON -DKR_TREE_CHECK=ON \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 fi

@@ -1,5 +1,6 @@
 // A class declared in a source file, with its moc output included at the
-// end: the file is built in a batch as it would be on its own.
+// end: the file is built in a batch (the sanitizer build) as it would be on
+// its own.
 #include <QObject>
 
 #include <gtest/gtest.h>
