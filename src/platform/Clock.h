@@ -5,7 +5,9 @@
 #include "Types.h"
 
 // Time and waiting go through one replaceable clock, so that time-outs and
-// polling can be tested without waiting in real time.
+// polling can be tested without waiting in real time. The program's own
+// clock ends each of its waits at a request to end the program and takes it
+// (StopRequests.h).
 namespace kr {
 
 class KRPLATFORM_API IClock {
@@ -19,7 +21,8 @@ public:
     // Waits until the descriptor is ready for the poll() events or ms
     // milliseconds have passed on this clock, so that I/O time-outs follow
     // the clock like every other wait. Answers as poll() does: above 0 ready,
-    // 0 time-out, below 0 error.
+    // 0 time-out, below 0 error. This one waits in real time and nothing
+    // else (a test's clock waits on a peer with it).
     virtual int WaitForDescriptor(int fd, short events, DWORD ms);
 };
 

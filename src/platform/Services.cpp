@@ -32,6 +32,7 @@
 #include "MessageBox.h"
 #include "Resources.h"
 #include "Settings.h"
+#include "StopRequests.h"
 #include "UiThread.h"
 #include "WaitCursor.h"
 
@@ -334,7 +335,10 @@ public:
         using namespace std::chrono;
         return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     }
-    void Sleep(DWORD ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // The program's waits: each ends at a request to end the program and
+    // takes it, so that no wait written through the clock can forget them.
+    void Sleep(DWORD ms) override { WaitWatchingStopRequests(-1, 0, ms); }
+    int WaitForDescriptor(int fd, short events, DWORD ms) override { return WaitWatchingStopRequests(fd, events, ms); }
     std::time_t Now() override { return std::time(nullptr); }
 };
 

@@ -112,6 +112,8 @@ RoleProcess::~RoleProcess()
 
 bool RoleProcess::Send(char byte) { return m_line >= 0 && WriteByte(m_line, byte); }
 
+bool RoleProcess::Signal(int signal) { return m_pid > 0 && ::kill(m_pid, signal) == 0; }
+
 int RoleProcess::Receive(std::chrono::seconds limit)
 {
     if (m_line < 0)

@@ -21,6 +21,8 @@ public:
 
     bool Started() const { return m_pid > 0; }
     bool Send(char byte);
+    // Sends it a signal, as a kill or the end of the session would.
+    bool Signal(int signal);
     // The next byte it sent; -1 once it ended, closed its side or kept
     // silent for the whole limit.
     int Receive(std::chrono::seconds limit = std::chrono::seconds(120));

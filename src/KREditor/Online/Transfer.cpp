@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "StopRequests.h"
 #include "UiThread.h"
 
 CTransfer::CTransfer(Work work) : m_work(std::move(work)), m_progress([this](int percent) { OnProgress(percent); }) { }
@@ -38,6 +39,8 @@ int CTransfer::Finish()
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_workDone) {
             lock.unlock();
+            // The work hands a request to end the program to this thread.
+            kr::HonourStopRequest();
             kr::RunPostedWork();
             lock.lock();
             if (!m_workDone)

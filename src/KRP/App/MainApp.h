@@ -302,8 +302,9 @@ public:
     BOOL InitInstance(const std::vector<CString>& arguments);
     int ExitInstance();
     // From now on every request to end from outside (SIGTERM, SIGINT,
-    // SIGHUP) ends the process where it finds it, in the main loop or in
-    // the loop of an open window or message, after EndFromOutside.
+    // SIGHUP) ends the process where it finds it, in the main loop, in the
+    // loop of an open window or message or in a wait for the controller,
+    // after EndFromOutside on the main thread.
     void EndOnStopRequests();
     // The end from outside asks nothing and writes nothing of the project:
     // every file stays as last saved. The window's placement is kept.

@@ -1,11 +1,6 @@
 // Requests to end the program from outside: a kill, Ctrl+C in the terminal,
 // the end of the session at log-out or shut-down.
-#include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
-
-#include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstring>
@@ -13,53 +8,28 @@
 #include "KRP/Frame/MainFrm.h"
 #include "Logger.h"
 #include "MainApp.h"
+#include "qt/QtStopRequests.h"
 
 namespace {
 
 constexpr const char* kTag = "KRP_App";
-constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-int g_stopPipe[2] = {-1, -1};
-CKRMXMainApp* g_stoppedApp = nullptr;
-
-void OnStopSignal(int)
-{
-    const int savedErrno = errno;
-    char byte = 1;
-    // The pipe never blocks the handler: when it is full, a request is
-    // waiting already.
-    (void)!::write(g_stopPipe[1], &byte, 1);
-    errno = savedErrno;
-}
 
 } // namespace
 
 void CKRMXMainApp::EndOnStopRequests()
 {
     KR_TRACE(kTag);
-    g_stoppedApp = this;
-    if (g_stopPipe[0] >= 0)
-        return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_stopPipe) != 0) {
-        // The signals keep their own action: they end the process at once,
-        // which writes nothing either, but the placement is not kept.
-        KR_LOG_INFO(kTag, "no pipe for the requests to end from outside: " << std::strerror(errno));
-        return;
-    }
-    auto* notifier = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, qApp);
-    // Taken in whatever event loop runs, the main one or that of an open
-    // window or message. The process ends here, so nothing that was under
-    // way goes on with an answer the user never gave.
-    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-        g_stoppedApp->EndFromOutside();
+    // Taken wherever the program is: in the main loop, in an open window or
+    // message, in any wait for the controller. The process ends there, so
+    // nothing that was under way goes on with an answer the user never gave.
+    const bool taken = kr::TakeStopRequestsInEventLoops([this] {
+        EndFromOutside();
         ::_exit(0);
     });
-    struct sigaction action { };
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int s : kStopSignals)
-        ::sigaction(s, &action, nullptr);
+    // The signals keep their own action: they end the process at once, which
+    // writes nothing either, but the placement is not kept.
+    if (!taken)
+        KR_LOG_INFO(kTag, "no socket for the requests to end from outside: " << std::strerror(errno));
 }
 
 void CKRMXMainApp::EndFromOutside()

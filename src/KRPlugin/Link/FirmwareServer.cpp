@@ -8,6 +8,7 @@
 #include "FileSystem.h"
 #include "Logger.h"
 #include "Registry.h"
+#include "StopRequests.h"
 #include "Transfers.h"
 
 namespace {
@@ -41,6 +42,14 @@ CString Escaped(CURL* curl, const CString& piece)
 size_t WriteToFile(char* data, size_t size, size_t count, void* file)
 {
     return std::fwrite(data, size, count, static_cast<FILE*>(file)) * size;
+}
+
+// libcurl waits on its own descriptors and calls this about once a second
+// meanwhile, also while it connects or nothing comes.
+int WatchStopRequests(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    kr::HonourStopRequest();
+    return 0;
 }
 
 class CFtpFirmwareServer : public IFirmwareServer {
@@ -78,6 +87,8 @@ public:
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, WatchStopRequests);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         CURLcode code = curl_easy_perform(curl);
         bool written = std::fclose(out) == 0;
         curl_easy_cleanup(curl);

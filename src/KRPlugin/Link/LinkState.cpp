@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "Link.h"
 #include "Logger.h"
+#include "StopRequests.h"
 #include "WaitCursor.h"
 
 namespace {
@@ -39,7 +40,8 @@ thread_local kr::IWaitCursorService* t_exchangeWait KR_STATIC_TLS = nullptr;
 
 // Takes the link, waiting at most kLinkWaitMs on the clock. Between short
 // real waits the clock is read again, so that a wait cursor of the thread
-// shows when it comes due and a test's clock decides when the wait ends.
+// shows when it comes due and a test's clock decides when the wait ends,
+// and a request to end the program is taken.
 bool TakeLink()
 {
     kr::IClock& clock = kr::GetClock();
@@ -49,7 +51,8 @@ bool TakeLink()
         const std::uint64_t waited = clock.TickCount() - start;
         if (waited >= kLinkWaitMs)
             return false;
-        const std::uint64_t slice = std::min<std::uint64_t>({kLinkSliceMs, due, kLinkWaitMs - waited});
+        const DWORD slice =
+            kr::StopSlice(static_cast<DWORD>(std::min<std::uint64_t>({kLinkSliceMs, due, kLinkWaitMs - waited})));
         if (g_link.try_lock_for(std::chrono::milliseconds(slice)))
             return true;
     }

@@ -13,6 +13,7 @@
 
 #include "Link.h"
 #include "Logger.h"
+#include "StopRequests.h"
 #include "WaitCursor.h"
 
 namespace {
@@ -236,20 +237,19 @@ int sendPacketUsb(CLdrRoot* root, CByteArray& bytes)
 
 namespace {
 
-// A report read cut where a wait of the thread comes due, as the clock's
-// waits are (hidapi waits in real time, not on the clock): the same whole
-// wait, and the cursor shows when it should.
+// A report read cut in slices (hidapi waits in real time, not on the
+// clock, and watches nothing else): the same whole wait, the cursor shows
+// when a wait of the thread comes due, and a request to end the program is
+// taken between two slices.
 int ReadReportShowingWait(IHidDevice& device, BYTE* data, int length, DWORD ms)
 {
     kr::IWaitCursorService& cursor = kr::GetWaitCursorService();
     for (;;) {
-        const DWORD due = cursor.StillWaiting();
-        if (due >= ms)
-            return device.ReadReport(data, length, ms);
-        const int r = device.ReadReport(data, length, due);
-        if (r != -2)
+        const DWORD slice = kr::StopSlice(std::min(cursor.StillWaiting(), ms));
+        const int r = device.ReadReport(data, length, slice);
+        if (r != -2 || slice >= ms)
             return r;
-        ms -= due;
+        ms -= slice;
     }
 }
 

@@ -13,7 +13,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "DialogKeys.h"
 #include "FileSystem.h"
@@ -21,12 +24,15 @@
 #include "KRP/Frame/RibbonBar.h"
 #include "KRP/Frame/VariableViewWnd.h"
 #include "KRP/Panes/ParameterView.h"
+#include "KRP/Project/ProjectResource.h"
 #include "KRP/View/VariableView.h"
 #include "LadderText.h"
 #include "ProgramProcess.h"
 #include "ProjectFixture.h"
 #include "qt/QtCellGrid.h"
 #include "qt/QtPlatform.h"
+#include "Registry.h"
+#include "SettingsKey.h"
 
 namespace end_from_outside_test {
 
@@ -38,14 +44,17 @@ constexpr const char* kRole = "KR_END_FROM_OUTSIDE";
 constexpr const char* kReady = "ready";
 
 enum class Way {
-    MainLoop,        // the main window waits for the user
-    MessageBox,      // Quit's question about the changed program is open
-    TwoRequests,     // one request right after the other
-    AfterFailedSave, // a program's save whose project could not be packed
+    MainLoop,          // the main window waits for the user
+    MessageBox,        // Quit's question about the changed program is open
+    TwoRequests,       // one request right after the other
+    AfterFailedSave,   // a program's save whose project could not be packed
+    AfterFailedSaveAs, // a Save As that failed and could not put back what it wrote
 };
 
+// Each way of asking: a kill, Ctrl+C in the terminal, the end of the session.
 struct Case {
     Way way;
+    int signal;
     const char* name;
 };
 
@@ -100,16 +109,38 @@ protected:
         ASSERT_NE(program, nullptr);
         program->InsertStatement(0, krtest::MakeRow("[X7] ~ (Y7)", program->GetColumns()));
         program->SetModifiedFlag(1);
-        if (GetParam().way == Way::AfterFailedSave) {
-            // A part whose place is taken cannot be written: the program is
-            // saved into the work folder, the archive stays as it was.
-            const CString taskInfo = kr::JoinPath(app.GetProjectDataPath(), "Task.Info");
-            ASSERT_TRUE(kr::RemoveFile(taskInfo) && kr::CreateDirectories(taskInfo));
+        const Way way = GetParam().way;
+        if (way != Way::AfterFailedSave && way != Way::AfterFailedSaveAs)
+            return;
+        // A part whose place is taken cannot be written: the program is
+        // saved into the work folder, the archive stays as it was.
+        const CString taskInfo = kr::JoinPath(app.GetProjectDataPath(), "Task.Info");
+        ASSERT_TRUE(kr::RemoveFile(taskInfo) && kr::CreateDirectories(taskInfo));
+        if (way == Way::AfterFailedSave) {
             m_box.Expect(IDOK);
             program->OnFileSave();
             ASSERT_EQ(m_box.Count(), 1u);
             ASSERT_FALSE(program->IsModified());
+            return;
         }
+        // The Save As says that the project could not be saved; by then
+        // something has taken the work project folder's place, so what it
+        // wrote cannot be put back, and it says so too.
+        const CString work = app.GetWorkProjectPath();
+        m_box.onShow = [&](const kr::MessageBoxRequest& request) {
+            if (request.stringId != IDS_PROJECT_SAVE_FAILED)
+                return;
+            ASSERT_TRUE(kr::MoveFileReplace(work, work + ".taken"));
+            krtest::WriteFileBytes(work, "not a folder");
+        };
+        m_pickers.Answer(kr::JoinPath(m_location, "Copy.qvdf2"));
+        m_box.Expect(IDOK);
+        m_box.Expect(IDOK);
+        ASSERT_TRUE(main->RouteCommand(ID_FILE_SAVE_AS));
+        m_box.onShow = nullptr;
+        ASSERT_EQ(m_box.Count(), 2u);
+        ASSERT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_WORK_RESTORE_FAILED));
+        ASSERT_TRUE(program->IsModified());
     }
 
     // The program's part: it waits in the main loop or under Quit's
@@ -172,26 +203,103 @@ TEST_P(EndFromOutside, NothingIsAskedAndTheArchiveStaysAsLastSaved)
     };
     const ino_t savedInode = inode();
 
-    program.Stop();
+    program.Signal(c.signal);
     if (c.way == Way::TwoRequests)
         program.Stop();
     EXPECT_EQ(program.WaitForExit(std::chrono::seconds(20)), 0);
     EXPECT_TRUE(krtest::ReadFileBytes(archive) == saved) << "the archive was written";
     EXPECT_EQ(inode(), savedInode) << "the archive was replaced";
     // The work folder goes with what was never saved; after a save the
-    // archive could not take, it holds that save.
+    // archive could not take, it holds that save, and after a Save As that
+    // could not take back what it wrote, the copy of what was there before.
     const CString workRoot = kr::JoinPath(archive.Left(archive.ReverseFind('/')), "~$Demo");
-    EXPECT_EQ(kr::PathExists(workRoot), c.way == Way::AfterFailedSave);
+    EXPECT_EQ(kr::PathExists(workRoot), c.way == Way::AfterFailedSave || c.way == Way::AfterFailedSaveAs);
     const std::string settings = krtest::ReadFileBytes(home.File("config/KR/KRP.ini"));
     EXPECT_NE(settings.find("WinFrmLen=dword:44"), std::string::npos) << "the placement was not kept";
     EXPECT_TRUE(kr::ListDirectory(home.Path(), "KRP-*").empty()) << "the process's own folder stayed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EndFromOutside,
-                         ::testing::Values(Case{Way::MainLoop, "MainLoop"}, Case{Way::MessageBox, "MessageBox"},
-                                           Case{Way::TwoRequests, "TwoRequests"},
-                                           Case{Way::AfterFailedSave, "AfterFailedSave"}),
+                         ::testing::Values(Case{Way::MainLoop, SIGTERM, "MainLoopKilled"},
+                                           Case{Way::MainLoop, SIGINT, "MainLoopInterrupted"},
+                                           Case{Way::MainLoop, SIGHUP, "MainLoopHungUp"},
+                                           Case{Way::MessageBox, SIGHUP, "MessageBoxHungUp"},
+                                           Case{Way::TwoRequests, SIGINT, "TwoRequests"},
+                                           Case{Way::AfterFailedSave, SIGTERM, "AfterFailedSave"},
+                                           Case{Way::AfterFailedSaveAs, SIGINT, "AfterFailedSaveAs"}),
                          [](const ::testing::TestParamInfo<Case>& each) { return std::string(each.param.name); });
+
+// A request that comes while the main window is still being built, never
+// shown, leaves the placement saved before: the window has none of its own
+// yet. The program's settings are read as the program reads them, except
+// that reading the window's placement takes long (a home folder on a slow
+// network, say); the request comes during that wait.
+constexpr const char* kStartRole = "KR_END_AT_START";
+
+class SlowPlacementStore : public kr::ISettingsStore {
+public:
+    SlowPlacementStore(kr::ISettingsStore& store, std::function<void()> reading)
+            : m_store(store), m_reading(std::move(reading))
+    { }
+    bool KeyExists(HKEY root, const CString& key) override { return m_store.KeyExists(root, key); }
+    bool CreateKey(HKEY root, const CString& key) override { return m_store.CreateKey(root, key); }
+    std::optional<kr::SettingValue> Read(HKEY root, const CString& key, const CString& name) override
+    {
+        if (key == krtest::kSettingsKey && name == "WinFrmShowCmd" && m_reading) {
+            std::exchange(m_reading, nullptr)();
+            ::Sleep(60000);
+        }
+        return m_store.Read(root, key, name);
+    }
+    bool Write(HKEY root, const CString& key, const CString& name, const kr::SettingValue& value) override
+    {
+        return m_store.Write(root, key, name, value);
+    }
+    bool DeleteValue(HKEY root, const CString& key, const CString& name) override
+    {
+        return m_store.DeleteValue(root, key, name);
+    }
+    bool DeleteKey(HKEY root, const CString& key) override { return m_store.DeleteKey(root, key); }
+
+private:
+    kr::ISettingsStore& m_store;
+    std::function<void()> m_reading;
+};
+
+TEST(EndFromOutsideAtStart, AWindowNeverShownLeavesTheSavedPlacement)
+{
+    if (std::getenv(kStartRole)) {
+        kr::InstallQtPlatform("KR", "KRP");
+        const std::pair<const char*, DWORD> placement[] = {{"WinFrmLeft", 40},   {"WinFrmTop", 30},
+                                                           {"WinFrmRight", 840}, {"WinFrmBottom", 630},
+                                                           {"WinFrmShowCmd", 1}, {"WinFrmLen", 44}};
+        for (const auto& [name, value] : placement)
+            ASSERT_TRUE(WriteRegDword(HKEY_CURRENT_USER, krtest::kSettingsKey, name, value));
+        const CString ready = kr::JoinPath(kr::FromOsPath(std::getenv("HOME")), kReady);
+        SlowPlacementStore slow(kr::GetSettingsStore(), [&] { krtest::WriteFileBytes(ready, "reading"); });
+        kr::SetSettingsStore(&slow);
+        CKRMXMainApp app(KR_BIN_DIR);
+        app.EndOnStopRequests();
+        app.InitInstance({});
+        // Only a request ends this process.
+        std::fflush(stdout);
+        ::_exit(3);
+    }
+    krtest::TempDir home;
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + self->test_suite_name() + "." + self->name();
+    krtest::ProgramProcess program(home, {filter}, QCoreApplication::applicationFilePath().toStdString(),
+                                   {std::string(kStartRole) + "=1"});
+    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(krtest::WaitFor(home.File(kReady), std::chrono::seconds(120)));
+    const CString settingsFile = home.File("config/KR/KRP.ini");
+    const std::string saved = krtest::ReadFileBytes(settingsFile);
+    ASSERT_NE(saved.find("WinFrmRight=dword:840"), std::string::npos);
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(std::chrono::seconds(20)), 0);
+    EXPECT_EQ(krtest::ReadFileBytes(settingsFile), saved) << "the placement was written over";
+    EXPECT_TRUE(kr::ListDirectory(home.Path(), "KRP-*").empty()) << "the process's own folder stayed";
+}
 
 } // namespace
 

@@ -46,7 +46,9 @@ public:
         }
     }
     bool Started() const { return m_started; }
-    void Stop() { ::kill(m_pid, SIGTERM); }
+    void Stop() { Signal(SIGTERM); }
+    // A request to end it as the session's end (SIGHUP) or Ctrl+C (SIGINT) makes it.
+    void Signal(int signal) { ::kill(m_pid, signal); }
     // The exit status once it ended by itself within the time; -1 otherwise.
     int WaitForExit(std::chrono::seconds limit)
     {

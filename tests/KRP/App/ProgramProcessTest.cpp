@@ -15,8 +15,8 @@ TEST(ProgramProcess, StartsOffscreenAndEndsInOrderOnARequestToStop)
     ProgramProcess program(home, {});
     ASSERT_TRUE(program.Started());
     // The start-up lock shows the program is starting; a stop that comes
-    // early ends it in the first event loop, whether the main window is
-    // there yet or not.
+    // early ends it at its first wait or event loop, whether the main
+    // window is there yet or not.
     ASSERT_TRUE(WaitFor(home.File("data/KRP/KRAppMutex.lock"), std::chrono::seconds(60)));
     program.Stop();
     EXPECT_EQ(program.WaitForExit(std::chrono::seconds(60)), 0);
