@@ -280,6 +280,9 @@ public:
     void AddToRecentFileList(const CString& path) override;
     // The list as the last run left it in the settings.
     void LoadRecentFileList();
+    // What the menu shows of an entry: the file's name, with its folder when
+    // another entry has a file of that name, and whether the file is gone.
+    CString RecentFileLabel(size_t index) const;
     const std::vector<CString>& GetRecentFileList() const { return m_RecentFiles; }
 
     // Project defaults: the settings block's fields, and the reset of the

@@ -75,7 +75,7 @@ CKRMXMainApp::CKRMXMainApp(const CString& programFolder)
             size_t n = ui.m_nID - ID_FILE_MRU_FILE1;
             ui.Enable(n < m_RecentFiles.size());
             // A place of the list with no project in it shows nothing.
-            ui.SetText(n < m_RecentFiles.size() ? ExtractFileName(m_RecentFiles[n]) : CString());
+            ui.SetText(RecentFileLabel(n));
         });
     const std::pair<UINT, PaneFlag> panes[] = {
         {ID_VIEW_PARAMETER, PaneParameter},     {ID_VIEW_PROGRAM, PaneProgram}, {ID_VIEW_OUTPUT, PaneOutput},
