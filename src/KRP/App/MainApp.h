@@ -446,6 +446,9 @@ private:
     // the user stays or a save failed (nothing is reset then). What was
     // answered No stays changed, for the project may stay after all.
     BOOL AskBeforeLeavingProject(Leaving way);
+    // The answer to saving a recovered project at the end of the program
+    // (IDYES, IDNO; 0 when it was not asked), which the end carries out.
+    int m_RecoveredAnswerAtTheEnd = 0;
     bool IsMonitoring();
     void TogglePane(PaneFlag pane);
     void UpdatePane(PaneFlag pane, CCmdUI& cmdUI);

@@ -249,8 +249,18 @@ int CKRMXMainApp::ExitInstance()
     KR_TRACE(kTag);
     // A run that ends from inside (Quit, the main window's close, the
     // program update) saves the project; one ended from outside never
-    // comes here.
-    bool saved = SaveProjXmlFile() != 0;
+    // comes here. A recovered project is saved only when the user said so;
+    // given up, its folder goes and its archive stays as last saved; never
+    // asked about, it stays as it is, folder and archive.
+    bool saved = false;
+    if (!IsProjectModified()) {
+        saved = SaveProjXmlFile() != 0;
+    } else if (m_RecoveredAnswerAtTheEnd == IDYES) {
+        CCommandedSave commanded(*this);
+        saved = SaveProjXmlFile() != 0;
+    } else {
+        saved = m_RecoveredAnswerAtTheEnd == IDNO;
+    }
     SetLineBuffer(nullptr);
     // The editor object stays; only the records' own references to the
     // library are dropped.
