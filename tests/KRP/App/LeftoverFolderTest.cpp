@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "KREditor/Model/EditorObject.h"
 #include "KRP/Document/VariableDoc.h"
 #include "KRP/Frame/RibbonBar.h"
 #include "KRP/Project/ProjectResource.h"
@@ -99,9 +100,12 @@ protected:
         return rung.find("X7") != std::string::npos && rung.find("Y7") != std::string::npos;
     }
 
+    static CString Comment(CKRMXMainApp& owner) { return AsEditorObject(owner.m_pCoupler)->GetComment("X7", 1); }
+
     // The run, in the program started for it: "p1" made through File > New,
     // then a program, a table and a parameter changed and saved while the
-    // archive could not be replaced, and the program stopped from outside.
+    // archive could not be replaced, a device comment entered after that,
+    // and the program stopped from outside.
     void LeaveFolder()
     {
         const CString folder = CString::FromUtf8(std::getenv(kFolderVariable));
@@ -129,6 +133,7 @@ protected:
         m_box.Expect(IDOK);
         ASSERT_TRUE(Run(ID_FILE_SAVE));
         ASSERT_EQ(Shown(), std::vector<UINT>{IDS_PROJECT_SAVE_FAILED});
+        AsEditorObject(app.m_pCoupler)->SetComment("X7", "start", 1);
         // Stopped as a kill or the end of the session stops it.
         app.EndOnStopRequests();
         ::raise(SIGTERM);
@@ -179,9 +184,11 @@ TEST_F(LeftoverFolderTest, RecoveredTheProjectOpensAsTheFolderHoldsItAndReachesT
     EXPECT_TRUE(Names(question, WorkRoot()));
     EXPECT_TRUE(Names(question, "\nnotes.txt"));
 
-    // As the folder holds it: the program, the table and the parameter.
+    // As the folder holds it: the program, the table, the parameter and
+    // the comment entered after the last save.
     ASSERT_EQ(app.m_ProjectOpen, 1);
     EXPECT_TRUE(HasTheRunsRung(app));
+    EXPECT_EQ(Comment(app), "start");
     EXPECT_EQ(app.m_VariInfo["T1"][1].VariLNAME, "SPEED");
     EXPECT_EQ(app.m_PlcDev.Ethernet.IpAddr, "192.168.9.9");
     EXPECT_TRUE(app.IsProjectModified());
@@ -237,6 +244,7 @@ TEST_F(LeftoverFolderTest, RecoveredTheProjectOpensAsTheFolderHoldsItAndReachesT
     EXPECT_FALSE(kr::PathExists(note));
     EXPECT_TRUE(krtest::ReadFileBytes(Archive()) == written);
     EXPECT_TRUE(HasTheRunsRung(again));
+    EXPECT_EQ(Comment(again), "start");
     EXPECT_EQ(again.m_VariInfo["T1"][1].VariLNAME, "SPEED");
     EXPECT_EQ(again.m_PlcDev.Ethernet.IpAddr, "192.168.9.9");
     EXPECT_FALSE(again.IsProjectModified());
@@ -268,6 +276,7 @@ TEST_F(LeftoverFolderTest, DeletedTheFolderGoesAfterNamingWhatIsNotTheProgramsAn
 
     ASSERT_EQ(app.m_ProjectOpen, 1);
     EXPECT_FALSE(HasTheRunsRung(app));
+    EXPECT_EQ(Comment(app), "");
     EXPECT_EQ(app.m_VariInfo.count("T1"), 0u);
     EXPECT_NE(app.m_PlcDev.Ethernet.IpAddr, "192.168.9.9");
     EXPECT_FALSE(app.IsProjectModified());
