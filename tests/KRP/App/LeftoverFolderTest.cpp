@@ -206,7 +206,7 @@ TEST_F(LeftoverFolderTest, RecoveredTheProjectOpensAsTheFolderHoldsItAndReachesT
     // Quitting asks; Cancel stays with the project.
     m_box.Clear();
     m_box.Expect(IDCANCEL);
-    EXPECT_FALSE(Quit());
+    ASSERT_FALSE(Quit()) << "the window closed";
     EXPECT_EQ(Shown(), std::vector<UINT>{IDS_SAVE_RECOVERED_PROJECT});
     EXPECT_TRUE(Names(m_box.Last(), "p1"));
     EXPECT_EQ(app.m_ProjectOpen, 1);
