@@ -549,10 +549,11 @@ int CProjectContainer::FailOpen(CWorkFolderLock& lock, UINT message)
 int CProjectContainer::FailRecovery(CWorkFolderLock& lock, UINT message)
 {
     // Nothing of the folder was changed: it stays for another try, or for the
-    // user to take what is in it.
+    // user to take what is in it. The check that refused it told why; the
+    // open's general failure says nothing more than the message below.
     const CString folder = lock.GetFolder();
     lock.Release();
-    if (message)
+    if (message && message != IDS_PROJECT_OPEN_FAILED)
         AfxMessageBox(message, MB_ICONERROR);
     ShowProjectError(IDS_RECOVERY_FAILED, folder);
     return 0;

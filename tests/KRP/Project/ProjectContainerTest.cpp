@@ -691,6 +691,55 @@ TEST_F(ContainerTest, AWorkFolderGoesUnaskedOnlyWithWhatTheProgramPutThere)
     EXPECT_FALSE(kr::PathExists(root));
 }
 
+// A leftover whose project fails its check is not recovered: the check's
+// message and the recovery's say so, and the folder stays as it was, free
+// for the next open, which can still delete it for the archive.
+TEST_F(ContainerTest, ARecoveryThatFailsLeavesTheFolderAsItWas)
+{
+    std::string archive;
+    {
+        // A save the archive could not take, and the end from outside.
+        TestContainer left(coupler);
+        BuildProject(left);
+        archive = ReadFileBytes(Archive());
+        ASSERT_EQ(0, ::chmod(kr::ToOsPath(Archive()).c_str(), 0444));
+        left.m_PlcDev.Ethernet.IpAddr = "10.0.0.2";
+        m_boxes.Expect(IDOK);
+        ASSERT_EQ(0, left.SaveProjXmlFile());
+        left.LeaveWorkFolderUnsaved();
+        ASSERT_EQ(0, ::chmod(kr::ToOsPath(Archive()).c_str(), 0644));
+    }
+    const CString root = m_tmp.File("P/~$Demo");
+    WriteFileBytes(root + "/~$Demo/Demo/PLC.dev", "changed outside the program");
+    auto folder = Snapshot(root);
+    folder.erase(CWorkFolderLock::kFileName);
+
+    m_boxes.Clear();
+    m_boxes.Expect(IDYES);
+    m_boxes.Expect(IDOK);
+    m_boxes.Expect(IDOK);
+    TestContainer c(coupler);
+    EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
+    EXPECT_EQ((std::vector<UINT>{IDS_LEFTOVER_RECOVER, IDS_PROJECT_DIGEST_DIFFERS, IDS_RECOVERY_FAILED}), [&] {
+        std::vector<UINT> ids;
+        for (const auto& box : m_boxes.All())
+            ids.push_back(box.stringId);
+        return ids;
+    }());
+    EXPECT_EQ(0, c.m_ProjectOpen);
+    auto after = Snapshot(root);
+    after.erase(CWorkFolderLock::kFileName);
+    EXPECT_TRUE(after == folder);
+    EXPECT_FALSE(CWorkFolderLock::IsInUse(root));
+    EXPECT_EQ(archive, ReadFileBytes(Archive()));
+
+    m_boxes.Clear();
+    m_boxes.Expect(IDNO);
+    ASSERT_EQ(1, c.OnFileOpenProject(Archive()));
+    EXPECT_EQ("192.168.3.9", c.m_PlcDev.Ethernet.IpAddr);
+    EXPECT_FALSE(c.IsProjectModified());
+}
+
 } // namespace
 
 // The lock decides alone: an open that does not get it leaves the folder as
