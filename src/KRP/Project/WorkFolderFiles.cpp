@@ -20,9 +20,8 @@ constexpr const char* kTag = "KRP_WorkFolder";
 // A message names this many files and counts the rest.
 constexpr size_t kFilesNamed = 10;
 
-bool BeginsWith(const CString& text, const char* prefix)
+bool BeginsWith(const CString& text, const CString& head)
 {
-    const CString head(prefix);
     return text.GetLength() >= head.GetLength() && text.Left(head.GetLength()) == head;
 }
 
@@ -38,10 +37,12 @@ bool IsDataFileName(const CString& name, const std::set<CString>& programs)
     for (const kr::parts::PartFile& part : kr::parts::kPartFiles)
         if (name == part.File)
             return true;
-    for (const char* fixed : {"DeviceMemory.dm", kr::initval::kFileName, kr::parts::kMonitorEntryFile,
-                              kCommentWorkingCopy, kCommentEngineLock})
+    for (const char* fixed :
+         {kr::initval::kFileName, kr::parts::kMonitorEntryFile, kCommentWorkingCopy, kCommentEngineLock})
         if (name == fixed)
             return true;
+    if (name == kr::initval::kMemoryFileEntry.Name + "." + kr::initval::kMemoryFileEntry.TYPE)
+        return true;
     if (EndsWith(name, ".vri"))
         return true;
     return EndsWith(name, ".tld") && programs.count(name.Left(name.GetLength() - 4)) != 0;
@@ -54,7 +55,9 @@ bool IsOwnDataEntry(const CString& name, bool isDirectory, const std::set<CStrin
     // The temporaries a write makes beside its file are hidden, but for the
     // monitor's; the comment database's engine keeps its journal beside the
     // working copy.
-    if (BeginsWith(name, ".") || BeginsWith(name, "LdrMon") || BeginsWith(name, kCommentWorkingCopy))
+    const CString monitor(kr::parts::kMonitorEntryFile);
+    if (BeginsWith(name, ".") || BeginsWith(name, monitor.Left(monitor.Find('.'))) ||
+        BeginsWith(name, kCommentWorkingCopy))
         return true;
     if (IsDataFileName(name, programs))
         return true;
