@@ -62,6 +62,9 @@ constexpr const char* FileName(Part part) { return kPartFiles[part].File; }
 
 inline constexpr const char* kProjectExtension = ".KRProj";
 
+// The monitor's entries, kept in the data folder beside the parts.
+inline constexpr const char* kMonitorEntryFile = "LdrMon.MON";
+
 // The integrity digest chains the project file and these parts, in this
 // order; the digest of the last is taken but left out of the text.
 inline constexpr Part kDigestParts[] = {PlcDev, VariMem, Task, Modbus};

@@ -7,6 +7,7 @@
 #include "Exceptions.h"
 #include "File.h"
 #include "FileSystem.h"
+#include "Interface/ProjectParts.h"
 #include "KREditor/Binding/EntryPoints.h"
 #include "KREditor/Model/ContactMemZone.h"
 #include "Logger.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int kMaxEntries = 128;
 constexpr int kEntryFileVersion = 0x104;
-constexpr const char* kEntryFile = "LdrMon.MON";
+constexpr const char* kEntryFile = kr::parts::kMonitorEntryFile;
 
 CString FolderOf(const CString& path)
 {

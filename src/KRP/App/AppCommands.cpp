@@ -147,10 +147,27 @@ BOOL CKRMXMainApp::AskBeforeLeavingProject(Leaving way)
     // The cell a table window is editing is part of its table's change.
     if (!CommitVariableEdits())
         return FALSE;
+    const UINT icon = way == Leaving::ForAnother ? MB_ICONEXCLAMATION : MB_ICONQUESTION;
+    // A recovered project not saved since is saved or given up whole: its
+    // question comes first, and No gives up with it the changes of its
+    // programs and tables, which could reach its archive only with it.
+    m_RecoveredAnswerAtTheEnd = 0;
+    if (!m_ProjTitle.IsEmpty() && IsProjectModified()) {
+        kr::MessageBoxRequest request;
+        request.stringId = IDS_SAVE_RECOVERED_PROJECT;
+        request.text.Format(LoadResString(IDS_SAVE_RECOVERED_PROJECT).GetString(), m_ProjTitle.GetString());
+        request.type = MB_YESNOCANCEL | icon;
+        const int answer = kr::GetMessageBoxService()->Show(request);
+        if (answer == IDCANCEL)
+            return FALSE;
+        if (way == Leaving::AtTheEnd)
+            m_RecoveredAnswerAtTheEnd = answer;
+        if (answer != IDYES)
+            return TRUE;
+    }
     // Every question first, the programs' and then the tables': nothing is
     // written before the last answer.
     std::vector<std::pair<CKRMXMainDoc*, int>> programs;
-    const UINT icon = way == Leaving::ForAnother ? MB_ICONEXCLAMATION : MB_ICONQUESTION;
     for (CKRMXMainDoc* doc : m_ProgramTemplate.GetDocuments()) {
         const int answer = doc->AskToSave(icon);
         if (answer == IDCANCEL)
@@ -183,7 +200,9 @@ BOOL CKRMXMainApp::AskBeforeLeavingProject(Leaving way)
     // Only an open project is written; its saved programs belong to it.
     // What was answered No stays changed: given up with the project, or
     // asked about again when the project stays after all (another project
-    // that cannot be opened, an updater that does not start).
+    // that cannot be opened, an updater that does not start). A recovered
+    // project answered Yes goes into its archive here or at the end.
+    CCommandedSave commanded(*this);
     return m_ProjTitle.IsEmpty() || (way == Leaving::AtTheEnd && tables.empty()) || SaveProjectWithTables(tables)
         ? TRUE
         : FALSE;
@@ -253,7 +272,9 @@ bool CKRMXMainApp::SaveAll()
 {
     // The project is written once, after every program was saved; a
     // program that could not be saved stops the command (the user was told).
-    // This is the tables' own save: their changes go in.
+    // This is the tables' own save: their changes go in, and a recovered
+    // project goes into its archive.
+    CCommandedSave commanded(*this);
     return SavePrograms() && SaveProjectWithTables(m_VariableTemplate.GetDocuments()) != 0;
 }
 

@@ -34,7 +34,9 @@ int CKRMXMainApp::BackupOpenProject(const CString& backupFolder)
     errno = 0;
     CString workRoot = GetWorkRootPath();
     SetProjLocation(backupFolder);
-    // The backup keeps the tables as they stand, saved or not.
+    // The backup keeps the tables as they stand, saved or not, and a
+    // recovered project as it stands.
+    CCommandedSave commanded(*this);
     if (!CopyTree(workRoot, GetWorkRootPath()) || !SaveProjectWithTables(m_VariableTemplate.GetDocuments()))
         return errno != 0 ? errno : EIO;
     return 0;

@@ -261,6 +261,29 @@ void CKRMXMainApp::AddToRecentFileList(const CString& path)
     }
 }
 
+CString CKRMXMainApp::RecentFileLabel(size_t index) const
+{
+    if (index >= m_RecentFiles.size())
+        return CString();
+    const CString& path = m_RecentFiles[index];
+    const CString name = ExtractFileName(path);
+    bool shared = false;
+    for (size_t other = 0; other < m_RecentFiles.size(); ++other)
+        shared = shared || (other != index && ExtractFileName(m_RecentFiles[other]) == name);
+    const bool gone = !kr::IsFile(path);
+    if (!shared && !gone)
+        return name;
+    const int slash = path.ReverseFind('/');
+    const CString folder = slash > 0 ? path.Left(slash) : CString("/");
+    CString label;
+    if (shared)
+        label.Format(LoadResString(gone ? IDS_RECENT_GONE_IN_FOLDER : IDS_RECENT_IN_FOLDER).GetString(),
+                     name.GetString(), folder.GetString());
+    else
+        label.Format(LoadResString(IDS_RECENT_GONE).GetString(), name.GetString());
+    return label;
+}
+
 void CKRMXMainApp::OpenRecentFile(int index)
 {
     KR_TRACE(kTag);

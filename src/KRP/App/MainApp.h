@@ -280,6 +280,9 @@ public:
     void AddToRecentFileList(const CString& path) override;
     // The list as the last run left it in the settings.
     void LoadRecentFileList();
+    // What the menu shows of an entry: the file's name, with its folder when
+    // another entry has a file of that name, and whether the file is gone.
+    CString RecentFileLabel(size_t index) const;
     const std::vector<CString>& GetRecentFileList() const { return m_RecentFiles; }
 
     // Project defaults: the settings block's fields, and the reset of the
@@ -444,6 +447,9 @@ private:
     // the user stays or a save failed (nothing is reset then). What was
     // answered No stays changed, for the project may stay after all.
     BOOL AskBeforeLeavingProject(Leaving way);
+    // The answer to saving a recovered project at the end of the program
+    // (IDYES, IDNO; 0 when it was not asked), which the end carries out.
+    int m_RecoveredAnswerAtTheEnd = 0;
     bool IsMonitoring();
     void TogglePane(PaneFlag pane);
     void UpdatePane(PaneFlag pane, CCmdUI& cmdUI);

@@ -75,7 +75,7 @@ CKRMXMainApp::CKRMXMainApp(const CString& programFolder)
             size_t n = ui.m_nID - ID_FILE_MRU_FILE1;
             ui.Enable(n < m_RecentFiles.size());
             // A place of the list with no project in it shows nothing.
-            ui.SetText(n < m_RecentFiles.size() ? ExtractFileName(m_RecentFiles[n]) : CString());
+            ui.SetText(RecentFileLabel(n));
         });
     const std::pair<UINT, PaneFlag> panes[] = {
         {ID_VIEW_PARAMETER, PaneParameter},     {ID_VIEW_PROGRAM, PaneProgram}, {ID_VIEW_OUTPUT, PaneOutput},
@@ -249,8 +249,18 @@ int CKRMXMainApp::ExitInstance()
     KR_TRACE(kTag);
     // A run that ends from inside (Quit, the main window's close, the
     // program update) saves the project; one ended from outside never
-    // comes here.
-    bool saved = SaveProjXmlFile() != 0;
+    // comes here. A recovered project is saved only when the user said so;
+    // given up, its folder goes and its archive stays as last saved; never
+    // asked about, it stays as it is, folder and archive.
+    bool saved = false;
+    if (!IsProjectModified()) {
+        saved = SaveProjXmlFile() != 0;
+    } else if (m_RecoveredAnswerAtTheEnd == IDYES) {
+        CCommandedSave commanded(*this);
+        saved = SaveProjXmlFile() != 0;
+    } else {
+        saved = m_RecoveredAnswerAtTheEnd == IDNO;
+    }
     SetLineBuffer(nullptr);
     // The editor object stays; only the records' own references to the
     // library are dropped.

@@ -473,7 +473,15 @@ void CMainFrame::RouteUpdate(CCmdUI& cmdUI) { ::RouteUpdate({MDIGetActive(), thi
 
 void CMainFrame::UpdateCommandUI()
 {
-    m_wndRibbonBar->UpdateCommands([this](CCmdUI& ui) { RouteUpdate(ui); });
+    // Save bears the mark the caption bears while the project holds what its
+    // archive does not.
+    auto* host = dynamic_cast<IFrameHost*>(AfxGetApp());
+    const bool modified = host && host->GetProject().IsProjectModified();
+    m_wndRibbonBar->UpdateCommands([this, modified](CCmdUI& ui) {
+        RouteUpdate(ui);
+        if (ui.m_nID == ID_FILE_SAVE)
+            ui.SetText(CString::FromUtf8(RibbonLabel(ID_FILE_SAVE)) + (modified ? " *" : ""));
+    });
 }
 
 bool CMainFrame::OnCommand(UINT id) { return m_commands.OnCommand(id); }

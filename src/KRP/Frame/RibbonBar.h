@@ -26,6 +26,8 @@ struct RibbonCategory {
 
 // The layout the frame loads: categories of panels of commands.
 const std::vector<RibbonCategory>& GetRibbonLayout();
+// The label the layout gives a command (UTF-8); empty when it has none.
+const char* RibbonLabel(UINT id);
 
 // The ribbon: a tabbed command bar, one tab per category, each a row of
 // titled panels of buttons. Every button carries its command id; the frame

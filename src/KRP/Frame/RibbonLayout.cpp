@@ -140,3 +140,13 @@ const std::vector<RibbonCategory>& GetRibbonLayout()
     };
     return layout;
 }
+
+const char* RibbonLabel(UINT id)
+{
+    for (const RibbonCategory& category : GetRibbonLayout())
+        for (const RibbonPanel& panel : category.panels)
+            for (const RibbonCommand& command : panel.commands)
+                if (command.id == id)
+                    return command.label;
+    return "";
+}

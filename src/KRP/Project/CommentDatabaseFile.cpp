@@ -61,6 +61,16 @@ int CProjectContainer::OpenDaoDatabase(CString commentFile)
             kr::MoveFileReplace(commentFile, working);
         }
     } else if (m_ProjFileVer >= 1001) {
+        // A recovered folder's working copy holds the comments as they were
+        // last changed, the packed file only those of the last save: it is
+        // taken as long as it opens as a comment database.
+        if (m_KeepWorkingCopy && kr::IsFile(working) && RemoveIfThere(kr::JoinPath(folder, kEngineLockFile)) &&
+            m_DaoDatabase.Open(working)) {
+            InitDaoDatabase(&m_DaoDatabase);
+            if (CEditorObject* coupler = AsEditorObject(GetProjectCoupler()))
+                coupler->SetDaoPointer(&m_DaoDatabase);
+            return 1;
+        }
         if (!RemoveIfThere(kr::JoinPath(folder, kEngineLockFile)) || !RemoveIfThere(working)) {
             AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR);
             return 0;

@@ -18,6 +18,7 @@
 #include "Logger.h"
 #include "MessageBox.h"
 #include "PartXml.h"
+#include "WorkFolderFiles.h"
 
 namespace {
 
@@ -98,6 +99,21 @@ bool LooksLikeProject(const CString& path, bool archive, const CString& partsFol
     const size_t read = std::fread(head, 1, sizeof head, file);
     std::fclose(file);
     return read == 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4;
+}
+
+// The archive a work root "L/~$T" belongs to: "L/T.qvdf2".
+CString ArchiveBeside(const CString& workRoot)
+{
+    const int slash = workRoot.ReverseFind('/');
+    return kr::JoinPath(slash > 0 ? workRoot.Left(slash) : CString("/"),
+                        workRoot.Mid(slash + 1 + 2) + CProjectContainer::kArchiveExtension);
+}
+
+// The name an archive stores, from an entry's name "~$N/...".
+CString StoredName(const std::string& entry)
+{
+    const std::string top = entry.substr(0, entry.find('/'));
+    return top.size() > 2 && top.compare(0, 2, "~$") == 0 ? kr::FromOsPath(top.substr(2)) : CString();
 }
 
 } // namespace
@@ -423,6 +439,10 @@ int CProjectContainer::SaveProjXmlFile()
     m_WorkFolderAhead = true;
     if (!SaveWorkProject())
         return 0;
+    // The archive keeps what was last saved until the user saves what was
+    // recovered: a write for a dialog or a download does not decide that.
+    if (m_Modified && !m_SaveCommanded)
+        return 1;
     CString workProject = GetWorkProjectPath();
     CString archive = GetArchivePath();
     if (!m_Zip.Zip_PackFiles(workProject, archive)) {
@@ -433,12 +453,19 @@ int CProjectContainer::SaveProjXmlFile()
     m_WorkFolderAhead = false;
     // A new project's paths hold from its first save on.
     SetConfigFilePath();
+    if (m_Modified) {
+        m_Modified = false;
+        ShowProjectCaption(ShownCaption());
+    }
     return 1;
 }
 
+CString CProjectContainer::ShownCaption() const { return m_Modified ? m_CaptionText + " *" : m_CaptionText; }
+
 // ---- open ------------------------------------------------------------------
 
-CProjectContainer::WorkRootState CProjectContainer::TakeWorkRoot(const CString& workRoot, CWorkFolderLock& lock)
+CProjectContainer::WorkRootState CProjectContainer::TakeWorkRoot(const CString& workRoot, CWorkFolderLock& lock,
+                                                                 CString* recovered)
 {
     // The lock alone decides who may touch the folder: an open that does not
     // get it leaves the folder as it is, whatever it holds, and there is no
@@ -458,10 +485,47 @@ CProjectContainer::WorkRootState CProjectContainer::TakeWorkRoot(const CString& 
     if (!lock.HasContent())
         return WorkRootState::Ready;
     // Left behind by an instance that ended without closing the project; it
-    // may hold work that was never saved, so only the user deletes it.
-    int answer =
-        AfxMessageBox(FormattedText(IDS_LEFTOVER_WORK_FOLDER, workRoot), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    if (answer != IDYES) {
+    // may hold work that was never saved, so only the user deletes it, told
+    // of every file in it that is not the program's.
+    const kr::workfolder::Listing listing =
+        kr::workfolder::ReadWorkRoot(workRoot, ArchiveBeside(workRoot), ProgramTitlesIn(workRoot));
+    CString project;
+    if (recovered) {
+        // The name the archive stores, when the folder holds that project;
+        // else the one project the folder holds.
+        CString stored;
+        CZipImplement zip;
+        std::vector<CZipImplement::HeldFile> held;
+        if (zip.Zip_ListFiles(ArchiveBeside(workRoot), held) && !held.empty())
+            stored = StoredName(held.front().name);
+        for (const CString& name : listing.projects)
+            if (name == stored)
+                project = name;
+        if (project.IsEmpty() && listing.projects.size() == 1)
+            project = listing.projects.front();
+        if (!kr::IsPlainFileName(project))
+            project.Empty();
+    }
+    const bool offer = !project.IsEmpty();
+    CString text = FormattedText(offer ? IDS_LEFTOVER_RECOVER : IDS_LEFTOVER_WORK_FOLDER, workRoot);
+    if (!listing.foreign.empty()) {
+        KR_LOG_INFO(kTag,
+                    "leftover work folder holds " << listing.foreign.size()
+                                                  << " files not the program's: " << workRoot.GetString());
+        text += FormattedText(IDS_LEFTOVER_FOREIGN_FILES, kr::workfolder::FileLines(listing.foreign));
+    }
+    kr::MessageBoxRequest request;
+    request.stringId = offer ? IDS_LEFTOVER_RECOVER : IDS_LEFTOVER_WORK_FOLDER;
+    request.text = text;
+    request.caption = kr::GetAppName();
+    request.type =
+        offer ? MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3 : MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+    const int answer = kr::GetMessageBoxService()->Show(request);
+    if (offer && answer == IDYES) {
+        *recovered = project;
+        return WorkRootState::Recover;
+    }
+    if (answer != (offer ? IDNO : IDYES)) {
         lock.Release();
         return WorkRootState::Kept;
     }
@@ -479,6 +543,19 @@ int CProjectContainer::FailOpen(CWorkFolderLock& lock, UINT message)
     lock.DeleteFolder();
     if (message)
         AfxMessageBox(message, MB_ICONERROR);
+    return 0;
+}
+
+int CProjectContainer::FailRecovery(CWorkFolderLock& lock, UINT message)
+{
+    // Nothing of the folder was changed: it stays for another try, or for the
+    // user to take what is in it. The check that refused it told why; the
+    // open's general failure says nothing more than the message below.
+    const CString folder = lock.GetFolder();
+    lock.Release();
+    if (message && message != IDS_PROJECT_OPEN_FAILED)
+        AfxMessageBox(message, MB_ICONERROR);
+    ShowProjectError(IDS_RECOVERY_FAILED, folder);
     return 0;
 }
 
@@ -668,19 +745,40 @@ int CProjectContainer::OpenProjectIn(CString path, const CString& location)
         AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR);
         return 0;
     }
+    // A project inside a work folder would get its own work folder and
+    // archive in there, and both would go with the folder around them: what
+    // that folder holds is opened through its own archive, which offers it.
+    for (const CString& folder : {name.folder, location}) {
+        const CString around = kr::workfolder::EnclosingWorkRoot(folder);
+        if (!around.IsEmpty()) {
+            KR_LOG_INFO(kTag, "project inside a work folder refused: " << path.GetString());
+            kr::MessageBoxRequest request;
+            request.stringId = IDS_PROJECT_IN_WORK_FOLDER;
+            request.text = FormattedText(IDS_PROJECT_IN_WORK_FOLDER, path, around, ArchiveBeside(around));
+            request.caption = kr::GetAppName();
+            request.type = MB_OK | MB_ICONERROR;
+            kr::GetMessageBoxService()->Show(request);
+            return 0;
+        }
+    }
     if (!LooksLikeProject(path, name.extension == kArchiveExtension, kr::JoinPath(name.folder, name.title))) {
         ShowProjectError(IDS_NOT_A_PROJECT, path);
         return 0;
     }
     CString workRoot = kr::JoinPath(location, "~$" + name.title);
     CWorkFolderLock lock;
-    switch (TakeWorkRoot(workRoot, lock)) {
+    // Only an archive's own folder is recovered: a loose project or an
+    // upload replaces the archive, whatever the folder holds.
+    const bool archive = name.extension == kArchiveExtension;
+    CString recovered;
+    switch (TakeWorkRoot(workRoot, lock, archive ? &recovered : nullptr)) {
     case WorkRootState::InUse: AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR); return 0;
     case WorkRootState::Failed: AfxMessageBox(IDS_PROJECT_OPEN_FAILED, MB_ICONERROR); return 0;
     case WorkRootState::Kept: return 0;
+    case WorkRootState::Recover: return OpenWorkProject(path, location, name.title, recovered, lock, true);
     case WorkRootState::Ready: break;
     }
-    if (name.extension == kProjectExtension) {
+    if (!archive) {
         if (!PackLooseProject(path, name.folder, location, name.title, lock))
             return 0;
         path = kr::JoinPath(location, name.title + kArchiveExtension);
@@ -699,25 +797,43 @@ int CProjectContainer::OpenArchive(const CString& path, const CString& folder, c
     CString dest = workRoot + "/";
     if (!m_Zip.Zip_UnPackFiles(archivePath, dest, archiveName) || !kr::IsPlainFileName(archiveName))
         return FailOpen(lock, IDS_PROJECT_OPEN_FAILED);
+    return OpenWorkProject(path, folder, title, archiveName, lock, false);
+}
 
+int CProjectContainer::OpenWorkProject(const CString& path, const CString& folder, const CString& title,
+                                       const CString& archiveName, CWorkFolderLock& lock, bool recovered)
+{
+    // An unpacked folder is this open's own and goes when the open fails; a
+    // recovered one stays as it was found.
+    auto fail = [&](UINT message) { return recovered ? FailRecovery(lock, message) : FailOpen(lock, message); };
+    auto failAfterReset = [&](UINT message) {
+        if (!recovered)
+            return FailAfterReset(lock, message);
+        m_ProjectOpen = 0;
+        ProjDataInit();
+        return FailRecovery(lock, message);
+    };
+    const CString workRoot = lock.GetFolder();
     if (!IsFirstInstance()) {
         m_CaptionText = "[#] " + m_CaptionText;
         AfxMessageBox(IDS_OTHER_INSTANCE, MB_ICONEXCLAMATION | MB_OK);
     }
     CString newData = kr::JoinPath(kr::JoinPath(workRoot, "~$" + archiveName), archiveName);
     CString working = kr::JoinPath(newData, kWorkingCopy);
-    if (Exists(working) && !kr::RemoveFile(working))
-        return FailOpen(lock, IDS_PROJECT_IN_USE);
+    // A recovered folder's working copy may hold comments its packed file
+    // lacks; the database's open decides whether it can be taken.
+    if (!recovered && Exists(working) && !kr::RemoveFile(working))
+        return fail(IDS_PROJECT_IN_USE);
     CString projectFile = kr::JoinPath(kr::JoinPath(workRoot, "~$" + archiveName), archiveName + kProjectExtension);
     if (!CheckProjectParts(projectFile))
-        return FailOpen(lock, IDS_PROJECT_OPEN_FAILED);
+        return fail(IDS_PROJECT_OPEN_FAILED);
 
     // From here on the open project is replaced. The reset saves changed
     // programs of the open project when the user wants it, so the project
     // keeps its own place until the reset is done: a save never goes into
     // the archive that is to be opened. The reset gives up its work folder.
     if (!ProjDataInit())
-        return FailOpen(lock, 0);
+        return fail(0);
     SetProjLocation(folder);
     m_ProjTitle = title;
     m_ArchiveName = archiveName;
@@ -725,7 +841,7 @@ int CProjectContainer::OpenArchive(const CString& path, const CString& folder, c
     if (!IniProjInfo(projectFile)) {
         m_ProjLocation.Empty();
         m_ProjTitle.Empty();
-        return FailAfterReset(lock, IDS_PROJECT_OPEN_FAILED);
+        return failAfterReset(IDS_PROJECT_OPEN_FAILED);
     }
     m_SettingsBlock.ProjectName = m_ProjTitle;
     CloseDaoDatabase();
@@ -741,27 +857,39 @@ int CProjectContainer::OpenArchive(const CString& path, const CString& folder, c
     }
     CString data = GetProjectDataPath();
     CString commentFile = kr::JoinPath(data, kCommentFile);
-    if (!Exists(commentFile)) {
-        DeleteDataFolderCommentFiles(data);
+    // Stale comment files of an unpacked project go; a recovered folder's
+    // files stay as they are, and a working copy there stands for the file.
+    if (!Exists(commentFile) && !(recovered && Exists(working))) {
+        if (!recovered)
+            DeleteDataFolderCommentFiles(data);
         if (coupler)
             coupler->CreateCommentFile(commentFile);
         m_NewCommentDb = 1;
     }
-    if (!OpenDaoDatabase(commentFile))
-        return FailAfterReset(lock, 0);
+    m_KeepWorkingCopy = recovered;
+    const int databaseOpen = OpenDaoDatabase(commentFile);
+    m_KeepWorkingCopy = false;
+    if (!databaseOpen)
+        return failAfterReset(0);
     VerCompatibility();
     InitProjectPanes();
     if (!OpenPrograms())
-        return FailAfterReset(lock, 0);
+        return failAfterReset(0);
     // The project's place is set: this folder is the open project's now.
     m_WorkLock = std::move(lock);
     m_ProjectOpen = 1;
+    // A recovered project holds what its archive does not until it is saved.
+    m_Modified = recovered;
+    m_WorkFolderAhead = recovered;
     m_CaptionText += m_ProjTitle;
-    ShowProjectCaption(m_CaptionText);
+    ShowProjectCaption(ShownCaption());
     SetConfigFilePath();
-    AppendOutputLine(m_ProjTitle + LoadResString(IDS_PROJECT_OPENED));
+    AppendOutputLine(m_ProjTitle + LoadResString(recovered ? IDS_PROJECT_RECOVERED : IDS_PROJECT_OPENED));
     ReadVariableFiles(data);
-    ProjBackup();
+    // The backup copies are of the project as the archive held it at the
+    // open; a recovered folder keeps those its open made.
+    if (!recovered)
+        ProjBackup();
     OnProjectOpened(path);
     return 1;
 }
@@ -777,7 +905,8 @@ int CProjectContainer::CreateNewProject(const CString& location, const CString& 
     switch (TakeWorkRoot(workRoot, lock)) {
     case WorkRootState::InUse: AfxMessageBox(IDS_PROJECT_IN_USE, MB_ICONERROR); return 0;
     case WorkRootState::Failed: ShowProjectError(IDS_CREATE_FOLDERS_FAILED, workRoot); return 0;
-    case WorkRootState::Kept: return 0;
+    case WorkRootState::Kept:
+    case WorkRootState::Recover: return 0; // no recovery is offered here
     case WorkRootState::Ready: break;
     }
     CWorkFolderLock* held = &lock;
@@ -828,8 +957,9 @@ int CProjectContainer::ProjDataInit()
     // The project is given up here, and with it its work folder: the caller
     // saved what was to be kept, and a folder left locked by this instance
     // would keep the project from being opened again.
-    m_WorkLock.DeleteFolder();
+    EndWorkFolder(true);
     m_WorkFolderAhead = false;
+    m_Modified = false;
     m_ProjLocation.Empty();
     m_ProjTitle.Empty();
     m_ArchiveName.Empty();
@@ -849,7 +979,61 @@ void CProjectContainer::DeleteWorkFolder()
     CloseDaoDatabase();
     // Deleted while the lock is held, so that no other instance can take
     // the folder up half-way.
+    EndWorkFolder(true);
+}
+
+void CProjectContainer::EndWorkFolder(bool mayAsk)
+{
+    if (!m_WorkLock.IsHeld())
+        return;
+    const CString workRoot = m_WorkLock.GetFolder();
+    const std::vector<CString> foreign =
+        kr::workfolder::ReadWorkRoot(workRoot, ArchiveBeside(workRoot), ProgramTitlesIn(workRoot)).foreign;
+    if (!foreign.empty()) {
+        KR_LOG_INFO(kTag,
+                    "work folder holds " << foreign.size() << " files not the program's: " << workRoot.GetString());
+        kr::MessageBoxRequest request;
+        request.stringId = IDS_WORK_FOLDER_FOREIGN_FILES;
+        request.text =
+            FormattedText(IDS_WORK_FOLDER_FOREIGN_FILES, m_ProjTitle, workRoot, kr::workfolder::FileLines(foreign));
+        request.caption = kr::GetAppName();
+        request.type = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+        if (!mayAsk || kr::GetMessageBoxService()->Show(request) != IDYES) {
+            KR_LOG_INFO(kTag, "work folder kept: " << workRoot.GetString());
+            m_WorkLock.Release();
+            return;
+        }
+    }
     m_WorkLock.DeleteFolder();
+}
+
+std::set<CString> CProjectContainer::ProgramTitlesIn(const CString& workRoot)
+{
+    std::set<CString> titles;
+    if (m_WorkLock.IsHeld() && m_WorkLock.GetFolder() == workRoot)
+        for (const TaskInfo& task : m_TaskList)
+            titles.insert(task.ProgName);
+    for (const kr::DirEntry& e : kr::ListDirectory(workRoot, "~$*")) {
+        const CString name = e.name.Mid(2);
+        const CString taskList = kr::JoinPath(kr::JoinPath(kr::JoinPath(workRoot, e.name), name), kTaskInfo);
+        if (!e.isDirectory || !kr::IsFile(taskList))
+            continue;
+        struct ProbeHolder {
+            DownloadInfo block;
+            CArray<tagFuncInfo> funcs;
+        };
+        struct Probe : ProbeHolder, CProjectRecords {
+            Probe() : CProjectRecords(block, funcs) { }
+        } probe;
+        // Read only for the names: a damaged list names none.
+        CUnseenBoxes unseen;
+        kr::IMessageBoxService* shown = kr::SetMessageBoxService(&unseen);
+        probe.InitTaskInfo(taskList, 0);
+        kr::SetMessageBoxService(shown);
+        for (const TaskInfo& task : probe.m_TaskList)
+            titles.insert(task.ProgName);
+    }
+    return titles;
 }
 
 void CProjectContainer::LeaveWorkFolderUnsaved()
@@ -860,7 +1044,7 @@ void CProjectContainer::LeaveWorkFolderUnsaved()
         KR_LOG_INFO(kTag,
                     "work folder kept, it holds a save the archive lacks: " << m_WorkLock.GetFolder().GetString());
     else
-        m_WorkLock.DeleteFolder();
+        EndWorkFolder(false);
 }
 
 // ---- parts -----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 #include "Interface/ProjectConfig.h"
@@ -28,16 +29,24 @@ struct PlcTypeData;
 // with L the project location, T the project title and N the name stored
 // inside the archive (the title of the archive it was first saved as).
 //
+// A work folder left by an instance that ended without closing its project
+// (a crash, a save whose packing failed before an end from outside) may
+// hold what the archive does not. Opening the archive offers to recover it:
+// the project opens from the folder as it stands and counts as modified
+// until a save the user commands packs it. Only the program's own files of
+// a work folder are deleted with it unasked (WorkFolderFiles.h); any other
+// is named first.
+//
 // The application object derives from this class and supplies the windows,
 // documents and catalogue through the operations under "the application's
 // part"; each has a neutral default so that the container runs without them.
 class CProjectContainer : public CProjectRecords {
 public:
-    static constexpr const char* kArchiveExtension = ".qvdf2";
+    static constexpr const char* kArchiveExtension = kProjectArchiveExtension;
     static constexpr const char* kProjectExtension = kr::parts::kProjectExtension;
     static constexpr const char* kCommentFile = kr::parts::FileName(kr::parts::Comment);
-    static constexpr const char* kWorkingCopy = "LdrDb.~tmp";
-    static constexpr const char* kEngineLockFile = "LdrDb.ldb";
+    static constexpr const char* kWorkingCopy = kCommentWorkingCopy;
+    static constexpr const char* kEngineLockFile = kCommentEngineLock;
     static constexpr const char* kCaption = "QVD Forge2  ";
 
     // The settings block and the function table are the application object's.
@@ -71,8 +80,31 @@ public:
     // ---- save and open -----------------------------------------------------
     // Writes every part and packs the archive. 1 saved (or no project to
     // save); 0 when anything failed, reported to the user, with the archive
-    // and the part files as they were.
+    // and the part files as they were. A recovered project, until it is
+    // saved, is packed only by a save the user commanded (CCommandedSave);
+    // any other write of it keeps to the work folder.
     int SaveProjXmlFile();
+    // Marks, while it lives, the project's writes as a save the user
+    // commanded (Save, Yes to saving a project being left, the backup after
+    // a fatal fault, which packs beside and not over the archive).
+    class CCommandedSave {
+    public:
+        explicit CCommandedSave(CProjectContainer& project) : m_project(project), m_was(project.m_SaveCommanded)
+        {
+            project.m_SaveCommanded = true;
+        }
+        ~CCommandedSave() { m_project.m_SaveCommanded = m_was; }
+        CCommandedSave(const CCommandedSave&) = delete;
+        CCommandedSave& operator=(const CCommandedSave&) = delete;
+
+    private:
+        CProjectContainer& m_project;
+        bool m_was;
+    };
+    // The open project holds what its archive does not, and no save has
+    // packed it since: it was recovered from a leftover work folder. The
+    // caption shows it; leaving the project asks whether to save it.
+    bool IsProjectModified() const { return m_Modified; }
     // Writes every part into the work folder and leaves the archive as it
     // is: what Save As packs under its new name. 1 written (or no project);
     // 0 after the message.
@@ -90,7 +122,10 @@ public:
     // after a message when something could not be put back.
     bool RestoreWorkProject(const CString& copy);
     // Opens an archive (".qvdf2") or a loose project (".KRProj"); 1 when the
-    // project is open afterwards.
+    // project is open afterwards. A leftover work folder of the archive is
+    // offered: recovered, deleted for the archive as last saved, or left
+    // with nothing opened. A project that lies inside a work folder is
+    // refused: it would be packed into an archive inside that folder.
     int OnFileOpenProject(CString path);
     // Opens a project rebuilt from an upload (a loose ".KRProj") with its
     // archive in the given folder; the loose files go once it is packed.
@@ -109,14 +144,17 @@ public:
     int CreateNewProject(const CString& location, const CString& title, const std::function<void()>& apply);
     // Ends the open project's work folder: the comment database closed, the
     // lock given up and the work root deleted. The shut-down calls it after
-    // the last save.
+    // the last save. A file in it that the program did not put there is
+    // named first; when the user keeps it, the whole folder stays.
     void DeleteWorkFolder();
     // Ends the open project's work folder without a save, for a program
     // ended from outside: the archive keeps what the last save packed, and
     // the folder goes with what was never saved. A folder that holds what
     // the archive does not (a save whose packing failed or had not ended, a
-    // copy a failed Save As could not put back) stays, as after a crash,
-    // for the next open to offer.
+    // copy a failed Save As could not put back, a recovered project not
+    // saved since) stays, as after a crash, for the next open to offer; so
+    // does one that holds a file the program did not put there, as nobody
+    // is asked.
     void LeaveWorkFolderUnsaved();
 
     static int DeleteDir(CString& folder);
@@ -201,23 +239,44 @@ protected:
 private:
     enum class WorkRootState {
         Ready,
+        Recover,
         InUse,
         Kept,
         Failed
     };
     // Takes the work root's lock, making the folder first when it is not
     // there; Ready with the lock held and the folder empty but for the lock.
-    WorkRootState TakeWorkRoot(const CString& workRoot, CWorkFolderLock& lock);
+    // A leftover folder is asked about, the files in it that the program did
+    // not put there named. With recovered given, the question offers to
+    // recover a project the folder holds: Recover with the lock held, the
+    // folder as it was and recovered the project's name inside it.
+    WorkRootState TakeWorkRoot(const CString& workRoot, CWorkFolderLock& lock, CString* recovered = nullptr);
     int OpenProjectIn(CString path, const CString& location);
     bool PackLooseProject(const CString& path, const CString& folder, const CString& archiveFolder,
                           const CString& title, CWorkFolderLock& lock);
     int OpenArchive(const CString& path, const CString& folder, const CString& title, CWorkFolderLock& lock);
+    // Opens the project of the work root the lock holds, under the name
+    // stored in the archive; recovered: left by an earlier instance, opened
+    // as it stands and kept whatever fails.
+    int OpenWorkProject(const CString& path, const CString& folder, const CString& title, const CString& archiveName,
+                        CWorkFolderLock& lock, bool recovered);
+    // Gives the open project's work folder up: deleted, unless it holds a
+    // file the program did not put there and the user (asked when mayAsk)
+    // keeps it.
+    void EndWorkFolder(bool mayAsk);
+    // The titles of the programs of the work root's projects: of their task
+    // lists, and of the open project's when it is the open one's.
+    std::set<CString> ProgramTitlesIn(const CString& workRoot);
+    // The caption with the mark of a modified project.
+    CString ShownCaption() const;
     // Checks what would make the open of an unpacked project fail, before
     // anything of the open project changes; reports what it finds.
     bool CheckProjectParts(const CString& projectFile);
     bool CheckProgramFile(const CString& path);
     int FailOpen(CWorkFolderLock& lock, UINT message);
     int FailAfterReset(CWorkFolderLock& lock, UINT message);
+    // A recovery that failed leaves the folder as it was, for the user.
+    int FailRecovery(CWorkFolderLock& lock, UINT message);
     int OpenPrograms();
     bool WriteParts(const CString& dataFolder, const CString& projectFile);
     // The initial-value file of the set as it stands; false when the set
@@ -230,4 +289,9 @@ private:
     // A save has written into the work folder what the archive does not
     // hold yet.
     bool m_WorkFolderAhead = false;
+    bool m_Modified = false;
+    bool m_SaveCommanded = false;
+    // The open being made takes the comment database's working copy as the
+    // folder holds it: the comments it has that the packed file lacks.
+    bool m_KeepWorkingCopy = false;
 };

@@ -4,6 +4,13 @@
 #include "CString.h"
 #include "Interface/ProjectParts.h"
 
+// The project's archive, "<title>.qvdf2".
+inline constexpr const char* kProjectArchiveExtension = ".qvdf2";
+// The comment database's working copy while the project is open, and its
+// engine's lock file, beside the comment file in the data folder.
+inline constexpr const char* kCommentWorkingCopy = "LdrDb.~tmp";
+inline constexpr const char* kCommentEngineLock = "LdrDb.ldb";
+
 // One entry of the project's part-file list.
 struct _projfile {
     CString Name;

@@ -23,6 +23,16 @@ enum : UINT {
     IDS_CREATE_COMMENT_DB_FAILED = 59875, // "%s" is the file
     IDS_WORK_COPY_FAILED = 59817,         // "%s" is the work project folder
     IDS_WORK_RESTORE_FAILED = 59818,      // "%s" is the folder that keeps the copy
+    IDS_LEFTOVER_RECOVER = 59819,         // "%s" is the folder; Yes recovers, No deletes, Cancel keeps
+    // Follows a question about a leftover folder: "%s" the files, one a line.
+    IDS_LEFTOVER_FOREIGN_FILES = 59820,
+    IDS_MORE_FILES = 59821, // "%d" is how many files there are in all
+    // "%s" the project title, "%s" the work folder, "%s" the files, one a line.
+    IDS_WORK_FOLDER_FOREIGN_FILES = 59822,
+    // "%s" the file, "%s" the work folder, "%s" the archive beside it.
+    IDS_PROJECT_IN_WORK_FOLDER = 59823,
+    IDS_PROJECT_RECOVERED = 59824, // follows the project title
+    IDS_RECOVERY_FAILED = 59828,   // "%s" is the folder
 };
 
 // Texts about the device-memory and initial-value files (main program's table).

@@ -33,6 +33,21 @@ const bool g_registered = [] {
         {IDS_WORK_COPY_FAILED, "无法复制工作文件夹“%s”，工程未另存。"},
         {IDS_WORK_RESTORE_FAILED,
          "另存失败后，工作文件夹中的文件未能全部恢复。\n保存前的文件保留在文件夹“%s”中。"},
+        {IDS_LEFTOVER_RECOVER,
+         "发现上次未正常关闭时留下的工作文件夹：\n%s\n其中可能有未保存的内容。\n"
+         "选择“是”将从该文件夹恢复工程，保存时才写入工程文件；\n"
+         "选择“否”将删除该文件夹，打开上次保存的工程；\n"
+         "选择“取消”将保留该文件夹，不打开工程。"},
+        {IDS_LEFTOVER_FOREIGN_FILES, "\n该文件夹中还有不是本程序放入的文件，删除文件夹时将一并删除：\n%s"},
+        {IDS_MORE_FILES, "……共%d个文件"},
+        {IDS_WORK_FOLDER_FOREIGN_FILES,
+         "工程“%s”的工作文件夹“%s”中有不是本程序放入的文件：\n%s\n是否随工作文件夹一起删除？\n"
+         "（选择“否”将保留该工作文件夹。）"},
+        {IDS_PROJECT_IN_WORK_FOLDER,
+         "“%s”位于工作文件夹“%s”中，不能从那里打开。\n"
+         "要取回工作文件夹中未保存的内容，请打开工程文件“%s”，并选择“是”（恢复）。"},
+        {IDS_PROJECT_RECOVERED, " 工程已从工作文件夹恢复，尚未保存。"},
+        {IDS_RECOVERY_FAILED, "无法从工作文件夹恢复工程，该文件夹保持原样：\n%s"},
         // The variable files.
         {kr::part::IDS_DEFAULT_VARI_FILE, "变量%d"},
     });

@@ -28,6 +28,11 @@ enum : UINT {
     IDS_OPEN_TITLE = 59886,
     IDS_ABOUT_TITLE = 59887,
     IDS_ABOUT_VERSION = 59888,
+    IDS_SAVE_RECOVERED_PROJECT = 59825, // "%s" is the project's title
+    // A recent-file entry: "%s" the file's name, then its folder.
+    IDS_RECENT_IN_FOLDER = 59826,
+    IDS_RECENT_GONE = 59827,           // "%s" the file's name
+    IDS_RECENT_GONE_IN_FOLDER = 59829, // "%s" the file's name, then its folder
     IDR_LADDER_TYPE = 129,
     IDR_VARIABLE_TYPE = 130,
 };

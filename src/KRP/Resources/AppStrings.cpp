@@ -30,6 +30,12 @@ const bool g_registered = [] {
         {IDS_OPEN_TITLE, "打开工程"},
         {IDS_ABOUT_TITLE, "关于"},
         {IDS_ABOUT_VERSION, "PLC版本..."},
+        {IDS_SAVE_RECOVERED_PROJECT,
+         "工程“%s”是从工作文件夹恢复的，尚未保存到工程文件。\n是否保存？\n"
+         "（选择“否”将放弃恢复的内容和之后的修改，工程文件保持上次保存时的内容。）"},
+        {IDS_RECENT_IN_FOLDER, "%s（%s）"},
+        {IDS_RECENT_GONE, "%s（已不存在）"},
+        {IDS_RECENT_GONE_IN_FOLDER, "%s（%s，已不存在）"},
         {IDS_EDITOR_NOT_LOADED, "无法加载编辑器库“%s”，程序无法启动。\n请重新安装本程序。"},
         {IDS_CUSTOMIZE, "自定义..."},
         {IDS_PARAMETER_VIEW, "参数"},

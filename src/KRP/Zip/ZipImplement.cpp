@@ -793,6 +793,55 @@ bool CZipImplement::ExtractEntries(const std::vector<Entry>& entries, const std:
     return true;
 }
 
+bool CZipImplement::Zip_ListFiles(const CString& zipPath, std::vector<HeldFile>& files)
+{
+    KR_TRACE(kTag);
+    files.clear();
+    if (zipPath.IsEmpty() || !kr::IsFile(zipPath))
+        return false;
+    m_Handle = unzOpen64(kr::ToOsPath(zipPath).c_str());
+    if (!m_Handle)
+        return IsEmptyArchive(zipPath);
+    std::vector<Entry> entries;
+    CString name;
+    const bool ok = ReadDirectory(entries, name);
+    unzClose(m_Handle);
+    m_Handle = nullptr;
+    if (!ok)
+        return false;
+    for (const Entry& entry : entries)
+        if (!entry.isFolder)
+            files.push_back({entry.name, entry.size, entry.crc});
+    return true;
+}
+
+bool CZipImplement::HoldsBytesOf(const CString& path, const HeldFile& held)
+{
+    const kr::FileStamp stamp = kr::StampOf(path);
+    if (!stamp.isFile || stamp.size != held.size)
+        return false;
+    const int fd = ::open(kr::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    std::vector<char> in(kBufferSize);
+    unsigned long crc = crc32(0, nullptr, 0);
+    std::uint64_t size = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, in.data(), in.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(n));
+        size += static_cast<std::uint64_t>(n);
+    }
+    ::close(fd);
+    return ok && size == held.size && crc == held.crc;
+}
+
 int CZipImplement::Zip_UnPackFiles(CString& zipPath, CString& destFolder, CString& projectName)
 {
     KR_TRACE(kTag);

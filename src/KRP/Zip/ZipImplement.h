@@ -62,6 +62,22 @@ public:
     // nothing left behind and projectName unchanged.
     int Zip_UnPackFiles(CString& zipPath, CString& destFolder, CString& projectName);
 
+    // A file an archive holds: its name as unpacking would write it below
+    // the destination (file-system form, "~$Proj1/Proj1/PLC.dev"), and the
+    // size and CRC-32 of its bytes.
+    struct HeldFile {
+        std::string name;
+        std::uint64_t size = 0;
+        unsigned long crc = 0;
+    };
+    // The files of the archive's directory, read with the checks of an
+    // unpacking and nothing written; false when the archive cannot be read
+    // or an unpacking would refuse it.
+    bool Zip_ListFiles(const CString& zipPath, std::vector<HeldFile>& files);
+    // Whether the file at path holds the bytes of the held file: its size
+    // and CRC-32. A link, pipe or device holds none.
+    static bool HoldsBytesOf(const CString& path, const HeldFile& held);
+
     // 1 when the path names an existing folder.
     static int IsFolder(const CString& path);
 

@@ -136,7 +136,8 @@ TEST_F(StartUpTest, ActiveViewPanesAndModelNameGoThroughTheFrame)
     CCmdUI second(ID_FILE_MRU_FILE1 + 1);
     frame->RouteUpdate(second);
     EXPECT_TRUE(second.IsEnabled());
-    EXPECT_EQ(second.GetText(), "b.tld");
+    // Neither file is there: the entry says so.
+    EXPECT_EQ(second.GetText().ToUtf8(), "b.tld（已不存在）");
     app.ExitInstance();
 }
 

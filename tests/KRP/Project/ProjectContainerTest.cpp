@@ -616,6 +616,130 @@ void EditArchive(const CString& archive, const std::function<void(const CString&
     ASSERT_EQ(1, zip.Zip_PackFiles(folder, a));
 }
 
+// A work folder goes unasked with what the program put there: what it
+// writes, with what a write leaves beside it, and what the archive holds as
+// it holds it (a file of a project an earlier version stored). Anything else
+// is named before the folder goes; kept, it keeps the whole folder. Ended
+// from outside, with nobody to ask, such a folder stays.
+TEST_F(ContainerTest, AWorkFolderGoesUnaskedOnlyWithWhatTheProgramPutThere)
+{
+    SaveArchive();
+    EditArchive(Archive(), [](const CString& data) { WriteFileBytes(data + "/Legacy.cfg", "stored earlier"); });
+    const CString root = m_tmp.File("P/~$Demo");
+    struct Case {
+        const char* file; // below the work root
+        const char* bytes;
+        bool named;
+    } const cases[] = {
+        {"~$Demo/Demo/Legacy.cfg", "stored earlier", false},
+        {"~$Demo/Demo/Legacy.cfg", "changed since", true},
+        {"~$Demo/Demo/Main.tld", "a program of the project, changed", false},
+        {"~$Demo/Demo/PLC.dev.bak", "left by a write", false},
+        {"~$Demo/Demo/.Task.Info.x1Y2z3", "a write's temporary", false},
+        {"~$Demo/Demo/Download/Task.Info", "a download's copy", false},
+        {"~$Demo/Demo/backup/Demo/Main.tld", "a backup copy", false},
+        {"~$Demo/Demo/LdrDb.~tmp-journal", "the comment engine's", false},
+        {".save1a2b3c/PLC.dev", "a save's stage", false},
+        {"~$Demo/Demo/Main - copy.tld", "no program of the project", true},
+        {"~$Demo/Demo.qvdf2", "an archive", true},
+        {"notes.txt", "someone's", true},
+        {"~$Demo/~$Demo/.KRP.lock", "a work folder inside", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TestContainer project(coupler);
+        ASSERT_EQ(1, project.OnFileOpenProject(Archive()));
+        const CString path = kr::JoinPath(root, c.file);
+        ASSERT_TRUE(kr::CreateDirectories(path.Left(path.ReverseFind('/'))));
+        WriteFileBytes(path, c.bytes);
+        m_boxes.Clear();
+        if (c.named)
+            m_boxes.Expect(IDNO);
+        project.DeleteWorkFolder();
+        ASSERT_EQ(m_boxes.Count(), c.named ? 1u : 0u);
+        if (!c.named) {
+            EXPECT_FALSE(kr::PathExists(root));
+            continue;
+        }
+        EXPECT_EQ(IDS_WORK_FOLDER_FOREIGN_FILES, m_boxes.Last().stringId);
+        EXPECT_NE(std::string::npos, m_boxes.Last().text.find(std::string("\n") + c.file + "\n"));
+        EXPECT_EQ(c.bytes, ReadFileBytes(path));
+        EXPECT_TRUE(kr::IsFile(kr::JoinPath(root, "~$Demo/Demo/PLC.dev"))) << "the folder was kept whole";
+        EXPECT_FALSE(CWorkFolderLock::IsInUse(root));
+        ASSERT_TRUE(DeleteFolder(root));
+    }
+
+    TestContainer project(coupler);
+    ASSERT_EQ(1, project.OnFileOpenProject(Archive()));
+    WriteFileBytes(root + "/notes.txt", "someone's");
+    m_boxes.Clear();
+    project.LeaveWorkFolderUnsaved();
+    EXPECT_EQ(0u, m_boxes.Count());
+    EXPECT_EQ("someone's", ReadFileBytes(root + "/notes.txt"));
+    EXPECT_FALSE(CWorkFolderLock::IsInUse(root));
+
+    // Answered Yes, the folder goes with them.
+    m_boxes.Clear();
+    m_boxes.Expect(IDNO); // the leftover deleted for the archive
+    TestContainer again(coupler);
+    ASSERT_EQ(1, again.OnFileOpenProject(Archive()));
+    WriteFileBytes(root + "/notes.txt", "someone's");
+    m_boxes.Expect(IDYES);
+    again.DeleteWorkFolder();
+    EXPECT_EQ(2u, m_boxes.Count());
+    EXPECT_EQ(IDS_WORK_FOLDER_FOREIGN_FILES, m_boxes.Last().stringId);
+    EXPECT_FALSE(kr::PathExists(root));
+}
+
+// A leftover whose project fails its check is not recovered: the check's
+// message and the recovery's say so, and the folder stays as it was, free
+// for the next open, which can still delete it for the archive.
+TEST_F(ContainerTest, ARecoveryThatFailsLeavesTheFolderAsItWas)
+{
+    std::string archive;
+    {
+        // A save the archive could not take, and the end from outside.
+        TestContainer left(coupler);
+        BuildProject(left);
+        archive = ReadFileBytes(Archive());
+        ASSERT_EQ(0, ::chmod(kr::ToOsPath(Archive()).c_str(), 0444));
+        left.m_PlcDev.Ethernet.IpAddr = "10.0.0.2";
+        m_boxes.Expect(IDOK);
+        ASSERT_EQ(0, left.SaveProjXmlFile());
+        left.LeaveWorkFolderUnsaved();
+        ASSERT_EQ(0, ::chmod(kr::ToOsPath(Archive()).c_str(), 0644));
+    }
+    const CString root = m_tmp.File("P/~$Demo");
+    WriteFileBytes(root + "/~$Demo/Demo/PLC.dev", "changed outside the program");
+    auto folder = Snapshot(root);
+    folder.erase(CWorkFolderLock::kFileName);
+
+    m_boxes.Clear();
+    m_boxes.Expect(IDYES);
+    m_boxes.Expect(IDOK);
+    m_boxes.Expect(IDOK);
+    TestContainer c(coupler);
+    EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
+    EXPECT_EQ((std::vector<UINT>{IDS_LEFTOVER_RECOVER, IDS_PROJECT_DIGEST_DIFFERS, IDS_RECOVERY_FAILED}), [&] {
+        std::vector<UINT> ids;
+        for (const auto& box : m_boxes.All())
+            ids.push_back(box.stringId);
+        return ids;
+    }());
+    EXPECT_EQ(0, c.m_ProjectOpen);
+    auto after = Snapshot(root);
+    after.erase(CWorkFolderLock::kFileName);
+    EXPECT_TRUE(after == folder);
+    EXPECT_FALSE(CWorkFolderLock::IsInUse(root));
+    EXPECT_EQ(archive, ReadFileBytes(Archive()));
+
+    m_boxes.Clear();
+    m_boxes.Expect(IDNO);
+    ASSERT_EQ(1, c.OnFileOpenProject(Archive()));
+    EXPECT_EQ("192.168.3.9", c.m_PlcDev.Ethernet.IpAddr);
+    EXPECT_FALSE(c.IsProjectModified());
+}
+
 } // namespace
 
 // The lock decides alone: an open that does not get it leaves the folder as

@@ -479,7 +479,7 @@ TEST_P(WriteForSomethingElse, LeavesTheTableChanged)
         ASSERT_TRUE(kr::RemoveFile(kr::JoinPath(m_location, "Other.qvdf2")));
         m_box.Expect(IDNO);
         m_box.Expect(IDOK);
-        OpenOther();
+        OpenOther("Other.qvdf2（已不存在）");
         EXPECT_EQ(app.m_ProjTitle, "Demo");
         break;
     }
