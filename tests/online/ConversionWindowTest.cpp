@@ -1,6 +1,7 @@
 // Conversions as the running program makes them, from the main window with
 // a project open and the simulated controller: the program size in the
-// status bar follows each conversion at once, whichever command ran it.
+// status bar follows each conversion at once, whichever command ran it, and
+// the unchecked start of monitoring offers the conversion in its own words.
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -31,6 +32,7 @@ namespace {
 
 constexpr UINT kConvert = 2048;
 constexpr UINT kMonitorStart = 2051;
+constexpr UINT kMonitorStartUnchecked = 2093;
 constexpr UINT kMonitorStop = 2901;
 constexpr UINT kDownload = 2053;
 constexpr UINT kEditProtection = 2078;
@@ -212,6 +214,32 @@ INSTANTIATE_TEST_SUITE_P(
                               EXPECT_TRUE(Pump([&] { return test.App().m_pCoupler->m_ModelConvertRequest == 0; }));
                           }}),
     [](const ::testing::TestParamInfo<Way>& each) { return std::string(each.param.name); });
+
+// Started without the checks, from a window already monitored, monitoring
+// offers the conversion of a program that waits for one in the words of
+// monitoring, and No leaves the program unconverted.
+TEST_F(ConversionWindow, TheUncheckedStartAsksInTheWordsOfMonitoring)
+{
+    DownloadAll();
+    m_box.Clear();
+    Press(kMonitorStart);
+    ASSERT_TRUE(Pump([&] { return view->GetViewMode() == 1; }));
+    ASSERT_EQ(m_box.Count(), 0u);
+    EnterUnconverted(main);
+
+    m_box.Expect(IDNO);
+    m_box.Expect(IDOK);
+    Press(kMonitorStartUnchecked);
+
+    ASSERT_EQ(m_box.Count(), 2u);
+    EXPECT_EQ(m_box.All()[0].stringId, 1411u);
+    EXPECT_EQ(m_box.All()[0].text, "程序已修改但尚未转换。\n是否转换后开始监视？");
+    EXPECT_EQ(m_box.All()[1].stringId, 1301u);
+    EXPECT_EQ(m_box.All()[1].text, "程序尚未转换，没有开始监视。");
+    EXPECT_TRUE(main->GetContactMemZone(0)->IsModified()) << "converted";
+    Press(kMonitorStop);
+    EXPECT_EQ(view->GetViewMode(), 0);
+}
 
 // A statement waiting for its conversion does not count in the program's
 // size. Yes at the start of monitoring converts it into the code the
