@@ -1,6 +1,7 @@
 // A command that needs the program converted asks first, from the main
 // window's ribbon: the question and the note after No (the save's message
-// ids) name what the command goes on to do, and No leaves it undone.
+// ids; the note informs, it warns of nothing) name what the command goes on
+// to do, and No leaves it undone.
 #include <QAction>
 #include <QDialog>
 
@@ -61,8 +62,11 @@ TEST_P(ConversionQuestion, NamesWhatTheCommandDoesAndNoLeavesItUndone)
     ASSERT_EQ(m_box.Count(), 2u);
     EXPECT_EQ(m_box.All()[0].stringId, 1411u);
     EXPECT_EQ(m_box.All()[0].text, place.question);
+    EXPECT_EQ(m_box.All()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
     EXPECT_EQ(m_box.All()[1].stringId, 1301u);
     EXPECT_EQ(m_box.All()[1].text, place.note);
+    // Nothing went wrong: the user chose not to go on.
+    EXPECT_EQ(m_box.All()[1].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
     EXPECT_EQ(doc->GetContactMemZone(0)->IsModified(), 1) << "converted";
     EXPECT_EQ(view->GetViewMode(), 0) << "monitoring";
     EXPECT_EQ(doc->m_EditProtect, 0) << "protected";
