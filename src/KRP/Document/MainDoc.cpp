@@ -355,8 +355,9 @@ void CKRMXMainDoc::ShowSizeOfProgramInFront()
         }
         return;
     }
-    // Another window in front, a variable table: the bar still shows the
-    // size, unless a monitored program left its controller's state there.
+    // No program window in front (a variable table's, or none): the bar
+    // still shows the size, unless a monitored program left its
+    // controller's state there.
     if (app.m_MultiMonitor.GetSizeMultiMonitorView() == 0)
         ShowProgramSize(nullptr);
 }
