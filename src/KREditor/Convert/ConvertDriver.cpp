@@ -105,6 +105,20 @@ private:
     std::function<void()> m_clear;
 };
 
+// Tells the program's views that its size may have changed, once the
+// conversion is over however it ended: every command that converts comes
+// through here, so that none leaves the size shown from before.
+class CStepsNotice {
+public:
+    explicit CStepsNotice(CKRMXDoc* doc) : m_doc(doc) { }
+    ~CStepsNotice() { m_doc->UpdateAllViews(nullptr, CKRMXDoc::HintSteps); }
+    CStepsNotice(const CStepsNotice&) = delete;
+    CStepsNotice& operator=(const CStepsNotice&) = delete;
+
+private:
+    CKRMXDoc* m_doc;
+};
+
 } // namespace
 
 void CLadderConverter::MoveInlineComment(CKRMXDoc* doc, int first, int last)
@@ -417,6 +431,7 @@ int CLadderConverter::ConvertLadder(CView* v)
         return -1;
     m_Editor.DrawSearchOrder(view, 0);
     CKRMXDoc* doc = view->GetDocument();
+    const CStepsNotice notice(doc);
     view->m_SelectStartColumn = view->m_SelectStartRow = 0;
     view->m_SelectEndColumn = view->m_SelectEndRow = 0;
     view->m_DragAnchorColumn = view->m_DragAnchorRow = 0;

@@ -208,8 +208,9 @@ void CReplaceRun::Finish()
         m_view->Invalidate();
         if (m_found) {
             ShowReplaceMessage(kReplaced);
+            // The conversion tells of the program's size itself.
             m_coupler->ConvertLadder(m_view);
-            m_doc->UpdateAllViews(nullptr, CKRMXDoc::HintProgram | CKRMXDoc::HintSteps);
+            m_doc->UpdateAllViews(nullptr, CKRMXDoc::HintProgram);
         } else {
             ShowReplaceMessage(kNothingReplaced);
         }

@@ -310,6 +310,8 @@ void CKRMXMainDoc::UpdateAllViews(CView* sender, int hint)
     for (CView* v : m_Views)
         if (auto* view = dynamic_cast<CKRMXView*>(v))
             view->OnUpdate(sender, hint);
+    if (hint & HintSteps)
+        ShowSizeOfProgramInFront();
 }
 
 void CKRMXMainDoc::SetPathName(const CString& path)
@@ -339,6 +341,39 @@ void CKRMXMainDoc::RemoveView(CView* view)
 
 // ---- status bar ----------------------------------------------------------------------
 
+void CKRMXMainDoc::ShowSizeOfProgramInFront()
+{
+    // The size counts every program, so a change to one that is not in
+    // front changes it as well.
+    if (!m_pHost || !m_pHost->HasMainWindow())
+        return;
+    CKRMXApp& app = App();
+    if (auto* front = dynamic_cast<CKRMXView*>(app.GetActiveView())) {
+        if (CKRMXDoc* shown = front->GetDocument()) {
+            shown->SetStatusBar(front->m_ViewMode);
+            front->m_StatusRefresh = 0;
+        }
+        return;
+    }
+    // No program window in front (a variable table's, or none): the bar
+    // still shows the size, unless a monitored program left its
+    // controller's state there.
+    if (app.m_MultiMonitor.GetSizeMultiMonitorView() == 0)
+        ShowProgramSize(nullptr);
+}
+
+void CKRMXMainDoc::ShowProgramSize(CView* view)
+{
+    CKRMXApp& app = App();
+    kr::CResourceModuleGuard guard(m_pHost->GetResourceHandle() ? m_pHost->GetResourceHandle() : "KRP");
+    CEditorObject* coupler = AsEditorObject(GetCoupler());
+    const int used = coupler ? coupler->GetAllViewCapacity(view) : 0;
+    const int capacity = coupler ? coupler->GetProgramCapacity() : 0;
+    CString capacityText;
+    capacityText.Format(LoadResString(IDS_STATUS_CAPACITY).GetString(), used, capacity);
+    app.SetStatusBarText(ID_INDICATOR_STATE, capacityText.Left(kCapacityTextBytes));
+}
+
 void CKRMXMainDoc::SetStatusBar(int viewMode)
 {
     KR_TRACE(kTag);
@@ -354,14 +389,10 @@ void CKRMXMainDoc::SetStatusBar(int viewMode)
         app.SetStatusBarText(ID_INDICATOR_OVR, CString());
         app.SetStatusBarText(ID_INDICATOR_DOWNLOAD, CString());
     } else {
-        CEditorObject* coupler = AsEditorObject(GetCoupler());
-        const int used = coupler ? coupler->GetAllViewCapacity(view) : 0;
-        const int capacity = coupler ? coupler->GetProgramCapacity() : 0;
-        CString capacityText;
-        capacityText.Format(LoadResString(IDS_STATUS_CAPACITY).GetString(), used, capacity);
-        app.SetStatusBarText(ID_INDICATOR_STATE, capacityText.Left(kCapacityTextBytes));
+        ShowProgramSize(view);
         app.SetStatusBarText(ID_INDICATOR_OVR,
                              LoadResString(app.m_InsertMode ? IDS_STATUS_INSERT : IDS_STATUS_OVERWRITE));
+        CEditorObject* coupler = AsEditorObject(GetCoupler());
         const bool pending = coupler && coupler->QueryDownloadingAfterConversion(this) != 0;
         app.SetStatusBarText(ID_INDICATOR_DOWNLOAD, pending ? LoadResString(IDS_DOWNLOAD_PENDING) : CString());
     }

@@ -164,6 +164,11 @@ private:
     // The program saved where the project keeps it, for a program that was
     // never saved; 0 after a message when there is no such place.
     int SaveNewProgram();
+    // The status bar again for the program window in front, with the size
+    // of all programs as they now stand.
+    void ShowSizeOfProgramInFront();
+    // The size of all programs, the view's among them, in the status bar.
+    void ShowProgramSize(CView* view);
     // What the host holds; only with a host.
     CKRMXApp& App() const;
     CProjectContainer& Project() const;

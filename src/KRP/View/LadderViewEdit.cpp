@@ -73,10 +73,6 @@ void CKRMXMainView::OnUpdate(CView*, int hint)
         ResetViewSize();
         Invalidate(TRUE);
     }
-    if (hint & CKRMXDoc::HintSteps) {
-        m_StatusRefresh = 1;
-        RefreshStatusBar();
-    }
 }
 
 void CKRMXMainView::OnEditSelectAll()

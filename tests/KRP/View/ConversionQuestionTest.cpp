@@ -1,6 +1,8 @@
 // A command that needs the program converted asks first, from the main
 // window's ribbon: the question and the note after No (the save's message
-// ids) name what the command goes on to do, and No leaves it undone.
+// ids; the note informs, it warns of nothing) name what the command goes on
+// to do, and No leaves it undone. The commands that save convert without
+// that question.
 #include <QAction>
 #include <QDialog>
 
@@ -61,8 +63,11 @@ TEST_P(ConversionQuestion, NamesWhatTheCommandDoesAndNoLeavesItUndone)
     ASSERT_EQ(m_box.Count(), 2u);
     EXPECT_EQ(m_box.All()[0].stringId, 1411u);
     EXPECT_EQ(m_box.All()[0].text, place.question);
+    EXPECT_EQ(m_box.All()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
     EXPECT_EQ(m_box.All()[1].stringId, 1301u);
     EXPECT_EQ(m_box.All()[1].text, place.note);
+    // Nothing went wrong: the user chose not to go on.
+    EXPECT_EQ(m_box.All()[1].type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
     EXPECT_EQ(doc->GetContactMemZone(0)->IsModified(), 1) << "converted";
     EXPECT_EQ(view->GetViewMode(), 0) << "monitoring";
     EXPECT_EQ(doc->m_EditProtect, 0) << "protected";
@@ -79,6 +84,63 @@ INSTANTIATE_TEST_SUITE_P(
         Place{ID_FILE_PRINT_PREVIEW, "程序已修改但尚未转换。\n是否转换后打印？", "程序尚未转换，没有打印。", "Preview"},
         Place{2053, "程序已修改但尚未转换。\n是否转换后保存？", "程序尚未转换，没有保存。", "Download"}),
     [](const ::testing::TestParamInfo<Place>& each) { return std::string(each.param.name); });
+
+// The commands that save convert a program that waits for its conversion
+// without the question: the project's Save asks nothing, and leaving the
+// project asks only whether to save the changed program.
+struct Saving {
+    UINT command;
+    // The question the command asks first; null for none.
+    const char* asked;
+    const char* name;
+};
+
+void PrintTo(const Saving& saving, std::ostream* out) { *out << saving.name; }
+
+class ConversionWithoutQuestion : public krtest::ProjectTest, public ::testing::WithParamInterface<Saving> { };
+
+TEST_P(ConversionWithoutQuestion, ConvertsAndSavesTheProgram)
+{
+    const Saving saving = GetParam();
+    NewProject("Demo", "LQ60E", {{"Main", "1", 1}});
+    CKRMXMainDoc* doc = app.FindProgramDocument(ProgramFile("Main"));
+    ASSERT_NE(doc, nullptr);
+    const std::string saved = krtest::ReadFileBytes(ProgramFile("Main"));
+    CContactMemZone* entered = krtest::MakeRow("[X7] ~ (Y7)", doc->GetColumns());
+    entered->SetModified(1);
+    doc->InsertStatement(0, entered);
+    doc->SetModifiedFlag(1);
+    // The project to go to instead is not there: the open fails after
+    // the question and this project stays.
+    m_pickers.Answer(kr::JoinPath(m_location, "Missing.qvdf2"));
+
+    m_box.AllowUnscripted();
+    m_box.Expect(IDYES);
+    CMainFrame* frame = app.GetMainFrame();
+    frame->UpdateCommandUI();
+    QAction* button = frame->GetRibbonBar()->FindCommand(saving.command);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    button->trigger();
+
+    for (const krtest::ScriptedMessageBox::Shown& box : m_box.All())
+        EXPECT_NE(box.stringId, 1411u) << "the conversion's question";
+    if (saving.asked) {
+        ASSERT_GE(m_box.Count(), 1u);
+        EXPECT_EQ(m_box.All()[0].text, saving.asked);
+    } else {
+        EXPECT_EQ(m_box.Count(), 0u);
+    }
+    ASSERT_EQ(app.FindProgramDocument(ProgramFile("Main")), doc);
+    EXPECT_EQ(doc->GetContactMemZone(0)->IsModified(), 0) << "not converted";
+    EXPECT_FALSE(krtest::ReadFileBytes(ProgramFile("Main")) == saved) << "not saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ConversionWithoutQuestion,
+                         ::testing::Values(Saving{ID_FILE_SAVE, nullptr, "Save"},
+                                           Saving{ID_FILE_OPEN, "程序“Main”已修改。\n是否保存修改？",
+                                                  "LeavingTheProject"}),
+                         [](const ::testing::TestParamInfo<Saving>& each) { return std::string(each.param.name); });
 
 } // namespace
 
