@@ -178,4 +178,10 @@ function(kr_unity_names)
 endfunction()
 if(CMAKE_UNITY_BUILD)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kr_unity_names)
+  # GCC takes a source included into a batch for a header, and warns of a
+  # class of it that holds a type of its anonymous namespace: a pattern that
+  # is sound in a source file.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
 endif()
