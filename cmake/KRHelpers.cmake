@@ -14,15 +14,12 @@ function(kr_test_code_flags target)
   endif()
 endfunction()
 
-# Every file is compiled on its own. The test programs read GoogleTest and
-# the standard library as a precompiled header, made once a program: that is
-# most of a small test file's compile time. The libraries have none: GCC's
-# precompiled headers of the standard library cost about as much to load as
-# they save, and a library source then compiles exactly as it does alone, so
-# the header it includes first is known to compile on its own. Qt is in no
-# precompiled header (loading it costs more than most files read of it).
-set(KR_PCH_TEST <algorithm> <cstdint> <cstring> <functional> <map> <memory> <set> <string> <utility> <vector>
-  <gtest/gtest.h>)
+# Every file is compiled on its own, without a precompiled header: with GCC
+# 12 one cost about as much to load as it saved, or more (the test programs
+# compiled in 5% more CPU time with the standard library and GoogleTest
+# precompiled, a library source in the same time with the standard library),
+# and without one every source compiles exactly as it does alone, so the
+# header it includes first is known to compile on its own.
 
 # A library of the sources given. Its headers (of dir and the folders below
 # it; FLAT: of dir only) are listed with them, so that the Qt code generator
@@ -39,9 +36,8 @@ function(kr_add_library name kind dir)
   kr_check_headers(${name} ${_headers} FIRST_IN ${KL_UNPARSED_ARGUMENTS})
 endfunction()
 
-# Each header of the tree compiles on its own. A header that a source of the
-# target without a precompiled header includes before anything else (FIRST_IN)
-# is compiled on its own there; for every other one the plain build
+# Each header of the tree compiles on its own. A header that a source
+# (FIRST_IN) includes before anything else is compiled on its own there; for every other one the plain build
 # (KR_TREE_CHECK) compiles a source that includes nothing else, with the
 # target's command, into an object nothing links. scripts/check_tree.py finds
 # every header the build reached compiled on its own in one of these ways, and
@@ -63,8 +59,12 @@ function(kr_check_headers target)
   set(_srcs)
   foreach(_header ${KH_UNPARSED_ARGUMENTS})
     if(NOT _header IN_LIST _first)
+      # Named relative to the source, so that the compiler cache serves it
+      # to a clone in another folder.
       file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_header})
-      file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/headers/${_rel}.cpp CONTENT "#include \"${_header}\"\n")
+      get_filename_component(_dir ${CMAKE_BINARY_DIR}/headers/${_rel} DIRECTORY)
+      file(RELATIVE_PATH _include ${_dir} ${_header})
+      file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/headers/${_rel}.cpp CONTENT "#include \"${_include}\"\n")
       list(APPEND _srcs ${CMAKE_BINARY_DIR}/headers/${_rel}.cpp)
     endif()
   endforeach()
@@ -93,13 +93,12 @@ function(kr_same_command from to)
   endforeach()
 endfunction()
 
-# One test program per folder under tests/, linked with the given libraries,
-# each test registered with CTest.
-#
-# Under the sanitizers a test program's start costs about half a second, more
-# than most of its tests: there each program runs its tests in SHARDS
-# processes (gtest's shards, 1 unless given), each shard one test of CTest,
-# rather than a process a test.
+# One test program per folder under tests/, linked with the given libraries.
+# A test program's start (its libraries, Qt, under the sanitizers their
+# shadow memory) costs more than most of its tests: each program runs its
+# tests in SHARDS processes (gtest's shards, 1 unless given), each shard one
+# test of CTest, rather than a process a test. A single case runs with the
+# program's --gtest_filter.
 function(kr_add_test_dir name dir)
   cmake_parse_arguments(KT "" "SHARDS" "LIBS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -112,15 +111,9 @@ function(kr_add_test_dir name dir)
   kr_test_code_flags(${name})
   # Every test file sees where the tree and the build are (TestPaths.h).
   target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/TestPaths.h)
-  target_precompile_headers(${name} PRIVATE ${KR_PCH_TEST})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${dir}/*.h)
-  kr_check_headers(${name} ${_headers})
-  if(NOT KR_SANITIZE)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
-    return()
-  endif()
+  kr_check_headers(${name} ${_headers} FIRST_IN ${_srcs})
   if(NOT KT_SHARDS)
     set(KT_SHARDS 1)
   endif()

@@ -107,7 +107,7 @@ class Build:
 
     def __init__(self, build, root, ninja):
         self.build, self.root = build, root
-        self.objects, self.header_objects, pch = {}, set(), {}
+        self.objects, self.header_objects, pch, forced = {}, set(), {}, {}
         checks = os.path.join(real(build), HEADER_CHECKS) + "/"
         for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
             args = entry.get("arguments") or shlex.split(entry["command"])
@@ -118,9 +118,13 @@ class Build:
             if "/Unity/unity_" in src:
                 sys.exit(f"check_tree.py: {src} compiles a batch of sources: the plain build compiles each alone")
             if src.startswith(checks):  # a header's one-include source
-                src = real(re.match(r'#include "(.*)"', open(src).read()).group(1))
+                src = real(os.path.join(os.path.dirname(src), re.match(r'#include "(.*)"', open(src).read()).group(1)))
                 self.header_objects.add(obj)
             self.objects[obj] = src
+            # What the command itself includes first (-include) is part of
+            # every compile of the target, its one-include sources' too.
+            forced[obj] = {real(os.path.join(entry["directory"], args[i + 1])) for i, a in enumerate(args[:-1])
+                           if a == "-include"}
             used = [args[i + 1] for i, a in enumerate(args[:-1]) if a == "-include" and "cmake_pch" in args[i + 1]]
             if used:  # GCC's precompiled header, whichever copy of its text names it
                 pch[obj] = os.path.join(entry["directory"], os.path.dirname(used[0]), "cmake_pch.hxx.gch")
@@ -142,8 +146,8 @@ class Build:
         # lists the files in the order it entered them).
         self.alone = {self.objects[o] for o in self.header_objects}
         for obj in set(self.objects) - set(pch) - self.header_objects:
-            entered = [p for p in deps[obj][1:] if not p.endswith("/stdc-predef.h")]
-            self.alone.update(entered[:1])
+            entered = [p for p in deps[obj][1:] if p not in forced[obj] and not p.endswith("/stdc-predef.h")]
+            self.alone.update(entered[:1], forced[obj])
 
     def shown(self, path):
         return os.path.relpath(path, self.root) if under(path, self.root) else path
@@ -181,14 +185,16 @@ def symbols(paths, options, cache):
 
 
 def name_of(demangled):
-    """The identifier a declaration of a demangled symbol names."""
-    text = re.sub(r"^(vtable|typeinfo name|typeinfo|VTT|construction vtable|(non-)?virtual thunk|guard variable)"
-                  r" (for|to) ", "", demangled)
+    """The identifier a declaration of a demangled symbol names: the last
+    word before the parameters of "kr::CHost::Get(int) const" or
+    "void kr::Make<int>(int)", the last of "vtable for kr::CHost"."""
     depth, plain = 0, ""
-    for ch in text:  # template arguments and parameters out
-        depth += ch in "<(" and 1 or 0
+    for ch in demangled:
+        if depth == 0 and ch == "(":
+            break
+        depth += ch == "<"
         plain += ch if depth == 0 else ""
-        depth -= ch in ">)" and 1 or 0
+        depth -= ch == ">"
     return re.split(r"::|\s", plain.strip())[-1]
 
 
@@ -219,36 +225,29 @@ def check(build, qt, qt_libs, cache):
             if fault:
                 faults.setdefault(fault, path)
         findings.update(f"src/{rel}: {fault}: {build.shown(path)}" for fault, path in faults.items())
-    # Linkage: a definition counts where no definition of the same symbol is
-    # one the file may reach.
-    objects = [o for o in build.objects if o not in build.header_objects]
+    # Linkage: a use counts where no definition of its symbol is one the file
+    # may reach.
     defined = collections.defaultdict(set)
-    for path, syms in list(symbols(objects, ("-g", "--defined-only"), cache).items()) + \
+    for path, syms in list(symbols(list(build.objects), ("-g", "--defined-only"), cache).items()) + \
             list(symbols(qt_libs, ("-D", "--defined-only"), cache).items()):
-        for sym, kind in syms:
-            if kind in "TDBRGSC":
-                defined[sym].add(build.objects.get(path, path))
+        for sym, _ in syms:
+            defined[sym].add(build.objects.get(path, path))
     table = symbols(list(units), ("-u",), cache)
     uses = []
     for obj, rel in units.items():
-        if place(rel) is None or obj not in table:
-            continue
-        for sym, kind in table[obj]:
-            faults = []
-            for where in sorted(defined.get(sym, ())):
-                target = os.path.relpath(where, src)
-                what = "qt" if where in qt_libs else build.kind(where, qt)
-                faults.append(what not in ("made", "system") and fence(rel, what, target))
+        for sym, _ in table[obj] if place(rel) else ():
+            kinds = {where: "qt" if where in qt_libs else build.kind(where, qt) for where in defined.get(sym, ())}
+            faults = [kind not in ("made", "system") and fence(rel, kind, os.path.relpath(where, src))
+                      for where, kind in sorted(kinds.items())]
             if faults and all(faults):
-                where = sorted(defined[sym])[0]
-                uses.append((obj, rel, sym, faults[0], build.shown(where)))
+                uses.append((obj, rel, sym, faults[0], build.shown(sorted(defined[sym])[0])))
     if uses:
         names = subprocess.run(["c++filt"], input="\n".join(u[2] for u in uses), capture_output=True, text=True,
                                check=True).stdout.splitlines()
         for (obj, rel, _, fault, where), shown in zip(uses, names):
-            allowed = [p for p in build.reached[obj] if p != build.objects[obj] and build.kind(p, qt) == "src" and
-                       not fence(rel, "src", os.path.relpath(p, src))]
-            if where in qt_libs or not any(declares(p, name_of(shown)) for p in allowed):
+            # A header it reaches but may not reach is a breach of its own.
+            headers = [p for p in build.reached[obj] if p != build.objects[obj] and build.kind(p, qt) == "src"]
+            if not any(declares(p, name_of(shown)) for p in headers):
                 findings.add(f"src/{rel}: {fault}: uses {shown} of {where}")
     return sorted(findings)
 

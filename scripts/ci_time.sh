@@ -47,8 +47,16 @@ if [ -x /usr/bin/time ]; then
 fi
 start=$(date +%s)
 status=0
-(cd "$clone" && CI=true CCACHE_DIR="$cache" ${timer[@]+"${timer[@]}"} taskset -c "$cores" bash .ci/run) >"$log" 2>&1 ||
-  status=$?
+# Each line of the log carries the minutes and seconds since the start, so
+# the phases can be read off it.
+stamp() {
+  while IFS= read -r line; do
+    printf '[%02d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$line"
+  done
+}
+SECONDS=0
+(cd "$clone" && CI=true CCACHE_DIR="$cache" ${timer[@]+"${timer[@]}"} taskset -c "$cores" bash .ci/run) 2>&1 |
+  stamp >"$log" || status=$?
 end=$(date +%s)
 grep -E "tests passed|tests failed|fuzzing found|Elapsed|User time|System time" "$log" || true
 rm -rf "$clone"

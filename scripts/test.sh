@@ -62,7 +62,10 @@ else
 fi
 
 cd "$build"
-"${run[@]}" ctest --output-on-failure --parallel "${KR_JOBS:-$(nproc)}" --timeout 600
+# Most of a test program's time is spent waiting: for the simulator, a
+# second program, a timer, the X server. Three at a time a core keep the
+# cores busy.
+"${run[@]}" ctest --output-on-failure --parallel "${KR_TEST_JOBS:-$(($(nproc) * 3))}" --timeout 600
 
 # Short fuzzing runs belong to the sanitizer run: scripts/fuzz.sh, when it
 # exists, builds and runs them with the same sanitizer options.
