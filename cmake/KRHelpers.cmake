@@ -14,17 +14,10 @@ function(kr_test_code_flags target)
   endif()
 endfunction()
 
-# Every file is compiled on its own, without a precompiled header: with GCC
-# 12 one cost about as much to load as it saved, or more (the test programs
-# compiled in 5% more CPU time with the standard library and GoogleTest
-# precompiled, a library source in the same time with the standard library),
-# and without one every source compiles exactly as it does alone, so the
-# header it includes first is known to compile on its own.
-
-# A library of the sources given. Its headers (of dir and the folders below
-# it; FLAT: of dir only) are listed with them, so that the Qt code generator
-# finds the classes it must handle in the headers, and each compiles on its
-# own (kr_check_headers).
+# A library of the sources given, each compiled on its own (README,
+# "Compiled file by file"). Its headers (of dir and the folders below it;
+# FLAT: of dir only) are listed with them, so that the Qt code generator
+# finds the classes it must handle in them, and each compiles on its own.
 function(kr_add_library name kind dir)
   cmake_parse_arguments(KL "FLAT" "" "" ${ARGN})
   if(KL_FLAT)
@@ -36,12 +29,11 @@ function(kr_add_library name kind dir)
   kr_check_headers(${name} ${_headers} FIRST_IN ${KL_UNPARSED_ARGUMENTS})
 endfunction()
 
-# Each header of the tree compiles on its own. A header that a source
-# (FIRST_IN) includes before anything else is compiled on its own there; for every other one the plain build
-# (KR_TREE_CHECK) compiles a source that includes nothing else, with the
-# target's command, into an object nothing links. scripts/check_tree.py finds
-# every header the build reached compiled on its own in one of these ways, and
-# reads what those compiles entered as what the header reaches.
+# Each header of the tree compiles on its own: where a source (FIRST_IN)
+# includes it before anything else, or else (KR_TREE_CHECK) in a source of one
+# include, compiled with the target's command into an object nothing links.
+# scripts/check_tree.py finds every header the build reached compiled on its
+# own, and reads what those compiles entered as what the header reaches.
 function(kr_check_headers target)
   cmake_parse_arguments(KH "" "" "FIRST_IN" ${ARGN})
   if(NOT KR_TREE_CHECK OR NOT KH_UNPARSED_ARGUMENTS)
@@ -58,9 +50,7 @@ function(kr_check_headers target)
   endforeach()
   set(_srcs)
   foreach(_header ${KH_UNPARSED_ARGUMENTS})
-    if(NOT _header IN_LIST _first)
-      # Named relative to the source, so that the compiler cache serves it
-      # to a clone in another folder.
+    if(NOT _header IN_LIST _first) # named relatively, for the compiler cache
       file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_header})
       get_filename_component(_dir ${CMAKE_BINARY_DIR}/headers/${_rel} DIRECTORY)
       file(RELATIVE_PATH _include ${_dir} ${_header})
@@ -162,8 +152,7 @@ set(KR_UNITY_BEFORE "#define KR_UNITY_JOIN(a, b) a##b
 #define KR_UNITY_NAME(a, b) KR_UNITY_JOIN(a, b)
 #define kTag KR_UNITY_NAME(kTag_, KR_UNITY_ID)
 #define g_registered KR_UNITY_NAME(g_registered_, KR_UNITY_ID)")
-set(KR_UNITY_AFTER "#undef kTag
-#undef g_registered")
+set(KR_UNITY_AFTER "#undef kTag\n#undef g_registered")
 function(kr_unity_names)
   kr_targets(_targets ${CMAKE_SOURCE_DIR})
   set_property(TARGET ${_targets} PROPERTY UNITY_BUILD_CODE_BEFORE_INCLUDE "${KR_UNITY_BEFORE}")

@@ -4,22 +4,16 @@
     scripts/check_tree.py --build DIR [--root TREE] [--qt DIR] [--qt-lib LIB]... [--ninja NINJA]
                           [--report FILE] [--graph TOP]
 
-DIR is a finished build in which every file was compiled on its own, each
-header of the tree too (cmake/KRHelpers.cmake, kr_check_headers). For every
-file of src/ (of TREE, the tree DIR was built from) the check takes
-
-- every file the compiler entered for it: the dependency list the compiler
-  wrote for its object, which ninja keeps (`ninja -t deps`), with the files
-  of the object's precompiled header; code only one compiler compiles,
-  macros and include paths are already decided there;
-- every definition its object uses from other objects and from Qt's
-  libraries (`nm`): a declaration of its own cannot reach past the fences
-  by linkage either, unless a header it may reach declares the name (the
-  contract of a lower layer that a higher one implements).
-
-and holds them to the fences of README, "Layout". Each breach is printed
-with its file; any breach fails the check. --graph TOP prints the graph
-between the folders of src/TOP instead.
+DIR is a finished build of TREE in which every file was compiled on its own,
+each header too (cmake/KRHelpers.cmake, kr_check_headers). Every file of src/
+is held to the fences of README, "Layout" for every file the compiler entered
+for it (its object's dependency list, which ninja keeps, with the files of
+the object's precompiled header: in code only one compiler compiles too) and
+every definition its object uses from other objects and from Qt's libraries
+(nm), unless a header it reaches declares the name (the contract of a lower
+layer that a higher one implements). Every header the build reached must
+have been compiled on its own. Each breach is printed; any fails the check.
+--graph TOP prints the graph between the folders of src/TOP instead.
 """
 import argparse
 import collections
@@ -253,17 +247,13 @@ def check(build, qt, qt_libs, cache):
 
 
 def graph(build, top):
-    """Lines 'A -> B' between the folders of src/top, each with a file of A
-    that reaches B."""
-    src, edges = os.path.join(build.root, "src", top), {}
+    """Lines 'A -> B (a file of A that reaches B)' between the folders of src/top."""
+    top, edges = os.path.join(build.root, "src", top), {}
     for obj, path in build.objects.items():
-        if under(path, src) and "/" in os.path.relpath(path, src):
-            start = os.path.relpath(path, src).split("/")[0]
-            for p in build.reached[obj]:
-                end = os.path.relpath(p, src).split("/")[0] if under(p, src) and "/" in os.path.relpath(p, src) \
-                    else None
-                if end and end != start:
-                    edges.setdefault((start, end), os.path.relpath(path, build.root))
+        for p in build.reached[obj] if under(path, top) else ():
+            a, b = (os.path.relpath(f, top).split("/")[0] if under(f, top) else "" for f in (path, p))
+            if a and b and a != b and "." not in a + b:  # folders, not the files beside them
+                edges.setdefault((a, b), os.path.relpath(path, build.root))
     return [f"{a} -> {b} ({f})" for (a, b), f in sorted(edges.items())]
 
 
