@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-wqy-microhei
   xvfb xauth
   poppler-utils python3
-  clang libclang-rt-14-dev clang-format-14 clang-tidy-14 python3-clang-14
+  clang libclang-rt-14-dev clang-format-14 clang-tidy-14
 )
 
 missing=()
