@@ -231,7 +231,7 @@ def check(build, qt, qt_libs, cache):
     for obj, rel in units.items():
         for sym, _ in table[obj] if place(rel) else ():
             kinds = {where: "qt" if where in qt_libs else build.kind(where, qt) for where in defined.get(sym, ())}
-            faults = [kind not in ("made", "system") and fence(rel, kind, os.path.relpath(where, src))
+            faults = [kind != "made" and fence(rel, kind, os.path.relpath(where, src))
                       for where, kind in sorted(kinds.items())]
             if faults and all(faults):
                 uses.append((obj, rel, sym, faults[0], build.shown(sorted(defined[sym])[0])))

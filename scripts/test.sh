@@ -57,8 +57,7 @@ if [ "$sanitize" -eq 1 ]; then
 else
   "$root/scripts/check_format.sh" ${KR_FORMAT_BASE:+"$KR_FORMAT_BASE"}
   build="${KR_BUILD_DIR:-$root/build}"
-  KR_BUILD_DIR="$build" "$root/scripts/build.sh" -DKR_WERROR=ON -DKR_TREE_CHECK=ON \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+  KR_BUILD_DIR="$build" "$root/scripts/build.sh" -DKR_WERROR=ON -DKR_TREE_CHECK=ON
 fi
 
 cd "$build"
