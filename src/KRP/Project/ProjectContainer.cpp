@@ -116,6 +116,16 @@ CString StoredName(const std::string& entry)
     return top.size() > 2 && top.compare(0, 2, "~$") == 0 ? kr::FromOsPath(top.substr(2)) : CString();
 }
 
+// Records of their own, to read a project's files without touching the
+// open project's.
+struct ProbeHolder {
+    DownloadInfo block;
+    CArray<tagFuncInfo> funcs;
+};
+struct ProbeRecords : ProbeHolder, CProjectRecords {
+    ProbeRecords() : CProjectRecords(block, funcs) { }
+};
+
 } // namespace
 
 CProjectContainer::CProjectContainer(DownloadInfo& settingsBlock, CArray<tagFuncInfo>& funcTable)
@@ -672,14 +682,7 @@ bool CProjectContainer::CheckProgramFile(const CString& path)
 bool CProjectContainer::CheckProjectParts(const CString& projectFile)
 {
     KR_TRACE(kTag);
-    // Records of their own: nothing of the open project is touched.
-    struct ProbeHolder {
-        DownloadInfo block;
-        CArray<tagFuncInfo> funcs;
-    };
-    struct Probe : ProbeHolder, CProjectRecords {
-        Probe() : CProjectRecords(block, funcs) { }
-    } probe;
+    ProbeRecords probe;
     SplitName name = SplitProjectPath(projectFile);
     CString parts = kr::JoinPath(name.folder, name.title);
     if (kr::PathExists(kr::JoinPath(parts, kPlcDev))) {
@@ -1018,13 +1021,7 @@ std::set<CString> CProjectContainer::ProgramTitlesIn(const CString& workRoot)
         const CString taskList = kr::JoinPath(kr::JoinPath(kr::JoinPath(workRoot, e.name), name), kTaskInfo);
         if (!e.isDirectory || !kr::IsFile(taskList))
             continue;
-        struct ProbeHolder {
-            DownloadInfo block;
-            CArray<tagFuncInfo> funcs;
-        };
-        struct Probe : ProbeHolder, CProjectRecords {
-            Probe() : CProjectRecords(block, funcs) { }
-        } probe;
+        ProbeRecords probe;
         // Read only for the names: a damaged list names none.
         CUnseenBoxes unseen;
         kr::IMessageBoxService* shown = kr::SetMessageBoxService(&unseen);
