@@ -30,19 +30,33 @@ struct Place {
 
 void PrintTo(const Place& place, std::ostream* out) { *out << place.name; }
 
-class ConversionQuestion : public krtest::ProjectTest, public ::testing::WithParamInterface<Place> { };
+class UnconvertedProgram : public krtest::ProjectTest {
+protected:
+    // The project "Demo" whose program "Main" holds a row entered since it
+    // was converted and saved; saved: the program file's bytes as saved.
+    CKRMXMainDoc* EnterUnconvertedRow(std::string& saved)
+    {
+        NewProject("Demo", "LQ60E", {{"Main", "1", 1}});
+        CKRMXMainDoc* doc = app.FindProgramDocument(ProgramFile("Main"));
+        if (doc == nullptr)
+            return nullptr;
+        saved = krtest::ReadFileBytes(ProgramFile("Main"));
+        CContactMemZone* entered = krtest::MakeRow("[X7] ~ (Y7)", doc->GetColumns());
+        entered->SetModified(1);
+        doc->InsertStatement(0, entered);
+        doc->SetModifiedFlag(1);
+        return doc;
+    }
+};
+
+class ConversionQuestion : public UnconvertedProgram, public ::testing::WithParamInterface<Place> { };
 
 TEST_P(ConversionQuestion, NamesWhatTheCommandDoesAndNoLeavesItUndone)
 {
     const Place place = GetParam();
-    NewProject("Demo", "LQ60E", {{"Main", "1", 1}});
-    CKRMXMainDoc* doc = app.FindProgramDocument(ProgramFile("Main"));
+    std::string saved;
+    CKRMXMainDoc* doc = EnterUnconvertedRow(saved);
     ASSERT_NE(doc, nullptr);
-    const std::string saved = krtest::ReadFileBytes(ProgramFile("Main"));
-    CContactMemZone* entered = krtest::MakeRow("[X7] ~ (Y7)", doc->GetColumns());
-    entered->SetModified(1);
-    doc->InsertStatement(0, entered);
-    doc->SetModifiedFlag(1);
     CKRMXMainView* view = app.FindProgramView(doc);
     ASSERT_NE(view, nullptr);
     int dialogs = 0;
@@ -97,19 +111,14 @@ struct Saving {
 
 void PrintTo(const Saving& saving, std::ostream* out) { *out << saving.name; }
 
-class ConversionWithoutQuestion : public krtest::ProjectTest, public ::testing::WithParamInterface<Saving> { };
+class ConversionWithoutQuestion : public UnconvertedProgram, public ::testing::WithParamInterface<Saving> { };
 
 TEST_P(ConversionWithoutQuestion, ConvertsAndSavesTheProgram)
 {
     const Saving saving = GetParam();
-    NewProject("Demo", "LQ60E", {{"Main", "1", 1}});
-    CKRMXMainDoc* doc = app.FindProgramDocument(ProgramFile("Main"));
+    std::string saved;
+    CKRMXMainDoc* doc = EnterUnconvertedRow(saved);
     ASSERT_NE(doc, nullptr);
-    const std::string saved = krtest::ReadFileBytes(ProgramFile("Main"));
-    CContactMemZone* entered = krtest::MakeRow("[X7] ~ (Y7)", doc->GetColumns());
-    entered->SetModified(1);
-    doc->InsertStatement(0, entered);
-    doc->SetModifiedFlag(1);
     // The project to go to instead is not there: the open fails after
     // the question and this project stays.
     m_pickers.Answer(kr::JoinPath(m_location, "Missing.qvdf2"));
