@@ -178,10 +178,10 @@ def symbols(paths, options, cache):
     return {p: cache[p + options[-1]][1] for p in paths}
 
 
-def name_of(demangled):
-    """The identifier a declaration of a demangled symbol names: the last
-    word before the parameters of "kr::CHost::Get(int) const" or
-    "void kr::Make<int>(int)", the last of "vtable for kr::CHost"."""
+def names_of(demangled):
+    """The identifiers of the name a declaration of a demangled symbol
+    gives, qualifiers included: kr, CHost, Get of "kr::CHost::Get(int) const",
+    of "void kr::CHost::Get<int>(int)" and of "vtable for kr::CHost::Get"."""
     depth, plain = 0, ""
     for ch in demangled:
         if depth == 0 and ch == "(":
@@ -189,15 +189,17 @@ def name_of(demangled):
         depth += ch == "<"
         plain += ch if depth == 0 else ""
         depth -= ch == ">"
-    return re.split(r"::|\s", plain.strip())[-1]
+    return set(plain.split()[-1].split("::")) if plain.split() else {demangled}
 
 
-def declares(path, name, cache={}):
+def declares(path, names, cache={}):
+    """Whether the file's code (comments and strings out) holds every one of
+    the names: a declaration of the whole qualified name, not a word of it."""
     if path not in cache:
         text = open(path, errors="replace").read()
         text = re.sub(r'//[^\n]*|/\*.*?\*/|"(\\.|[^"\\\n])*"', " ", text, flags=re.S)
         cache[path] = set(re.findall(r"[A-Za-z_]\w*", text))
-    return name in cache[path]
+    return names <= cache[path]
 
 
 def check(build, qt, qt_libs, cache):
@@ -241,7 +243,7 @@ def check(build, qt, qt_libs, cache):
         for (obj, rel, _, fault, where), shown in zip(uses, names):
             # A header it reaches but may not reach is a breach of its own.
             headers = [p for p in build.reached[obj] if p != build.objects[obj] and build.kind(p, qt) == "src"]
-            if not any(declares(p, name_of(shown)) for p in headers):
+            if not any(declares(p, names_of(shown)) for p in headers):
                 findings.add(f"src/{rel}: {fault}: uses {shown} of {where}")
     return sorted(findings)
 
