@@ -179,9 +179,8 @@ def symbols(paths, options, cache):
 
 
 def names_of(demangled):
-    """The identifiers of the name a declaration of a demangled symbol
-    gives, qualifiers included: kr, CHost, Get of "kr::CHost::Get(int) const",
-    of "void kr::CHost::Get<int>(int)" and of "vtable for kr::CHost::Get"."""
+    """The identifiers of a demangled symbol's qualified name: kr, CHost, Get of
+    "kr::CHost::Get(int) const", "void kr::CHost::Get<int>(int)", "vtable for kr::CHost::Get"."""
     depth, plain = 0, ""
     for ch in demangled:
         if depth == 0 and ch == "(":
@@ -193,8 +192,7 @@ def names_of(demangled):
 
 
 def declares(path, names, cache={}):
-    """Whether the file's code (comments and strings out) holds every one of
-    the names: a declaration of the whole qualified name, not a word of it."""
+    """Whether the file's code holds every one of the names, not a word of them."""
     if path not in cache:
         text = open(path, errors="replace").read()
         text = re.sub(r'//[^\n]*|/\*.*?\*/|"(\\.|[^"\\\n])*"', " ", text, flags=re.S)
