@@ -140,13 +140,26 @@ function(kr_targets out dir)
   set(${out} ${_found} PARENT_SCOPE)
 endfunction()
 
-# The sanitizer and fuzzing builds, which nothing ships from, may compile in
-# CMake's own batches (CMAKE_UNITY_BUILD, which their scripts give): a batch
-# includes several sources of a target, a source with compile properties of
-# its own excepted (CMake leaves it alone). Every source keeps its logging
-# tag and its registration flag (kTag, g_registered) in an anonymous
-# namespace of its own; in a batch each is renamed with the id CMake gives
-# each source, so two files' names do not meet.
+# The plain build compiles every file on its own and ends with the tree check
+# (scripts/check_tree.py). The sanitizer and fuzzing builds, which nothing
+# ships from, leave the check out and may compile in CMake's own batches
+# (CMAKE_UNITY_BUILD, which their scripts give); any other build with batches
+# is refused here, also one whose build folder kept the setting from before.
+if(KR_SANITIZE OR KR_FUZZ)
+  set(_kr_check OFF)
+elseif(CMAKE_UNITY_BUILD)
+  message(FATAL_ERROR "CMAKE_UNITY_BUILD compiles sources in batches, which only the sanitizer and fuzzing builds "
+    "(KR_SANITIZE, KR_FUZZ) may: configure with -DCMAKE_UNITY_BUILD=OFF")
+else()
+  set(_kr_check ON)
+endif()
+option(KR_TREE_CHECK "Compile every header on its own and check the fences after the build" ${_kr_check})
+
+# A batch includes several sources of a target, a source with compile
+# properties of its own excepted (CMake leaves it alone). Every source keeps
+# its logging tag and its registration flag (kTag, g_registered) in an
+# anonymous namespace of its own; in a batch each is renamed with the id CMake
+# gives each source, so two files' names do not meet.
 set(CMAKE_UNITY_BUILD_UNIQUE_ID KR_UNITY_ID)
 set(KR_UNITY_BEFORE "#define KR_UNITY_JOIN(a, b) a##b
 #define KR_UNITY_NAME(a, b) KR_UNITY_JOIN(a, b)

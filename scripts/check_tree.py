@@ -1,23 +1,33 @@
 #!/usr/bin/env python3
-"""Holds the fences between the folders of src/ on what the build's compiler and linker saw.
+"""Holds the fences between the folders of src/ on what the build's compilers and linker saw.
 
-    scripts/check_tree.py --build DIR [--root TREE] [--qt DIR] [--qt-lib LIB]... [--ninja NINJA]
-                          [--report FILE] [--graph TOP]
+    scripts/check_tree.py --build DIR --qt DIR --qt-libs DIR [--root TREE] [--ninja NINJA]
+                          [--clang CLANG] [--report FILE] [--graph TOP]
 
 DIR is a finished build of TREE in which every file was compiled on its own,
-each header too (cmake/KRHelpers.cmake, kr_check_headers). Every file of src/
-is held to the fences of README, "Layout" for every file the compiler entered
-for it (its object's dependency list, which ninja keeps, with the files of
-the object's precompiled header: in code only one compiler compiles too) and
-every definition its object uses from other objects and from Qt's libraries
-(nm), unless a header it reaches declares the name (the contract of a lower
-layer that a higher one implements). Every header the build reached must
-have been compiled on its own. Each breach is printed; any fails the check.
---graph TOP prints the graph between the folders of src/TOP instead.
+each header too (cmake/KRHelpers.cmake, kr_check_headers), whose compile
+commands clang reads (scripts/source_commands.py). The check holds, for every
+object of the build (README, "Compiled file by file"):
+- a target of src/ is made of sources of src/ (.cpp) and of what moc, rcc
+  and the headers' one-include sources generate, nothing else;
+- of src/ a compile enters headers (.h) and the source it compiles, of the
+  build folder only what moc and rcc generate (its object's dependency list,
+  which ninja keeps), and every header it enters is compiled on its own;
+- every file of src/ keeps to the fences of README, "Layout", in every file
+  its compile entered and in every definition its object uses, or its weak
+  definition gives way to, in other objects and in Qt's libraries (--qt-libs:
+  every libQt* there), read with nm. Moc's code stands where the class it was
+  made for is declared. A definition of src/ beyond the fences is allowed
+  where a header the file may reach declares the same entity in clang's
+  parse of the file (--clang): a contract of a lower layer that a higher one
+  implements.
+Each breach is printed; any fails the check. --graph TOP prints the graph
+between the folders of src/TOP instead.
 """
 import argparse
 import collections
 import concurrent.futures
+import glob
 import json
 import os
 import re
@@ -28,6 +38,7 @@ from functools import lru_cache
 
 real = lru_cache(maxsize=None)(os.path.realpath)
 HEADER_CHECKS = "headers"  # the build folder's folder of one-include sources, one a header
+GENERATED = re.compile(r"_autogen/(mocs_compilation|\w+/qrc_\w+)\.cpp$")  # moc's and rcc's sources
 SYSTEM = ("/usr/",)
 LOWER = ("platform", "KRCommon", "Interface")
 REACH = {"platform": ("platform",), "KRCommon": LOWER, "Interface": LOWER, "KREditor": LOWER + ("KREditor",),
@@ -71,13 +82,15 @@ def folder(rel):
 
 def fence(rel, kind, target):
     """What the file at src/rel breaks by reaching target: a path relative
-    to src/ (kind 'src'), Qt ('qt'), the tree outside src/ ('tree') or a file
+    to src/ (kind 'src'), Qt ('qt'), the tree outside src/ ('tree'), code the
+    build generated that stands in no folder of src/ ('made') or a file
     outside the tree and the system ('foreign'); None where it may."""
     if kind == "qt":
         return None if rel.startswith(QT_FOLDERS) or place(rel) == ("KRP", BESIDE["KRP"]) else \
             "a logic folder reaches Qt"
     if kind != "src":
         return {"tree": "reaches a file outside the sources",
+                "made": "uses code the build generated that stands in no folder of src/",
                 "foreign": "reaches a file outside the tree and the system's folders"}[kind]
     here, there = place(rel), place(target)
     if there is None:
@@ -95,52 +108,45 @@ def fence(rel, kind, target):
 
 
 class Build:
-    """What the build of TREE in DIR compiled: each file of the tree that was
-    compiled on its own (a source, or a header through its one-include source)
-    with its object, and what each object's compile entered."""
+    """What the build of TREE in DIR compiled: each file that was compiled on
+    its own (a source where it stands, or a header through its one-include
+    source) with its object and command, and what each object's compile
+    entered."""
 
     def __init__(self, build, root, ninja):
-        self.build, self.root = build, root
-        self.objects, self.header_objects, pch, forced = {}, set(), {}, {}
-        checks = os.path.join(real(build), HEADER_CHECKS) + "/"
+        self.build, self.root = real(build), root
+        self.objects, self.commands, self.header_objects, forced = {}, {}, set(), {}
+        checks = os.path.join(self.build, HEADER_CHECKS) + "/"
         for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
-            args = entry.get("arguments") or shlex.split(entry["command"])
-            obj = os.path.normpath(os.path.join(entry["directory"], args[args.index("-o") + 1]))
-            if obj.endswith(".gch"):
-                continue
-            src = real(os.path.join(entry["directory"], entry["file"]))
+            obj = os.path.normpath(os.path.join(self.build, re.search(r" -o (\S+)", entry["command"])[1]))
+            given = os.path.join(entry["directory"], entry["file"])
+            src = os.path.join(real(os.path.dirname(given)), os.path.basename(given))
             if "/Unity/unity_" in src:
                 sys.exit(f"check_tree.py: {src} compiles a batch of sources: the plain build compiles each alone")
             if src.startswith(checks):  # a header's one-include source
                 src = real(os.path.join(os.path.dirname(src), re.match(r'#include "(.*)"', open(src).read()).group(1)))
                 self.header_objects.add(obj)
-            self.objects[obj] = src
+            self.objects[obj], self.commands[obj] = src, entry
             # What the command itself includes first (-include) is part of
             # every compile of the target, its one-include sources' too.
-            forced[obj] = {real(os.path.join(entry["directory"], args[i + 1])) for i, a in enumerate(args[:-1])
-                           if a == "-include"}
-            used = [args[i + 1] for i, a in enumerate(args[:-1]) if a == "-include" and "cmake_pch" in args[i + 1]]
-            if used:  # GCC's precompiled header, whichever copy of its text names it
-                pch[obj] = os.path.join(entry["directory"], os.path.dirname(used[0]), "cmake_pch.hxx.gch")
-        deps, out = collections.defaultdict(list), None
+            forced[obj] = {real(os.path.join(entry["directory"], f)) for f in
+                           re.findall(r" -include (\S+)", entry["command"])}
+        self.reached, out = collections.defaultdict(list), None
+        entered = lru_cache(maxsize=None)(lambda path: real(os.path.join(self.build, path)))
         for line in subprocess.run([ninja, "-C", build, "-t", "deps"], check=True, capture_output=True,
                                    text=True).stdout.splitlines():
             if line.startswith("    "):
-                deps[out].append(real(os.path.join(build, line.strip())))
+                self.reached[out].append(entered(line[4:]))
             elif line:
-                out = os.path.normpath(os.path.join(build, line.split(": #deps")[0]))
-        missing = [o for o in self.objects if o not in deps]
+                out = os.path.normpath(os.path.join(self.build, line.split(": #deps")[0]))
+        missing = [o for o in self.objects if o not in self.reached]
         if missing:
             sys.exit(f"check_tree.py: {len(missing)} objects not built yet, {missing[0]} among them: build first")
-        # The files of a precompiled header are in the deps of its own
-        # compile, not in those of the objects that use it.
-        self.reached = {o: list(dict.fromkeys(deps[o] + deps.get(pch.get(o), []))) for o in self.objects}
-        # A header compiled on its own: by its one-include source, or first
-        # in a source compiled without a precompiled header (the compiler
-        # lists the files in the order it entered them).
+        # A header compiled on its own: by its one-include source, or first in
+        # a source (the compiler lists the files in the order it entered them).
         self.alone = {self.objects[o] for o in self.header_objects}
-        for obj in set(self.objects) - set(pch) - self.header_objects:
-            entered = [p for p in deps[obj][1:] if p not in forced[obj] and not p.endswith("/stdc-predef.h")]
+        for obj in set(self.objects) - self.header_objects:
+            entered = [p for p in self.reached[obj][1:] if p not in forced[obj] and not p.endswith("/stdc-predef.h")]
             self.alone.update(entered[:1], forced[obj])
 
     def shown(self, path):
@@ -148,69 +154,132 @@ class Build:
 
     @lru_cache(maxsize=None)
     def kind(self, path, qt):
-        for what, folder in (("qt", qt), ("src", os.path.join(self.root, "src")), ("made", real(self.build)),
+        for what, folder in (("qt", qt), ("src", os.path.join(self.root, "src")), ("made", self.build),
                              ("tree", self.root)):
-            if folder and under(path, folder):
+            if under(path, folder):
                 return what
         return "system" if path.startswith(SYSTEM) else "foreign"
 
 
-def symbols(paths, options, cache):
-    """{path: [(symbol, type)]} of nm's answer for each file, read in
-    parallel; cache keeps the answers for files that did not change."""
-    def stamp(path):
-        st = os.stat(path)
-        return f"{' '.join(options)} {st.st_mtime_ns} {st.st_size}"
-
+def symbols(paths, options):
+    """{path: [(symbol, type)]} of nm's answer for each file, read in parallel
+    (none for a file nm does not read, GCC's precompiled header)."""
     def run(chunk):
-        return subprocess.run(["nm", "-A", "-P", *options, *chunk], check=True, capture_output=True,
-                              text=True).stdout.splitlines()
+        return subprocess.run(["nm", "-A", "-P", *options, *chunk], capture_output=True, text=True).stdout.splitlines()
 
-    stale = [p for p in paths if cache.get(p + options[-1], [None])[0] != stamp(p)]
-    found = collections.defaultdict(list)
+    found = {p: [] for p in paths}
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
-        for lines in pool.map(run, [stale[i:i + 20] for i in range(0, len(stale), 20)]):
+        step = len(paths) // os.cpu_count() + 1  # each nm costs more to start than to read a few files
+        for lines in pool.map(run, [paths[i:i + step] for i in range(0, len(paths), step)]):
             for line in lines:
                 path, _, rest = line.rpartition(": ")
                 sym, kind = rest.split()[:2]
-                found[path].append([sym.split("@")[0], kind])  # a shared library's version tag off
-    cache.update({p + options[-1]: [stamp(p), found[p]] for p in stale})
-    return {p: cache[p + options[-1]][1] for p in paths}
+                found[path].append((sym.split("@")[0], kind))  # a shared library's version tag off
+    return found
 
 
-def names_of(demangled):
-    """The identifiers of a demangled symbol's qualified name: kr, CHost, Get of
-    "kr::CHost::Get(int) const", "void kr::CHost::Get<int>(int)", "vtable for kr::CHost::Get"."""
-    depth, plain = 0, ""
-    for ch in demangled:
-        if depth == 0 and ch == "(":
-            break
-        depth += ch == "<"
-        plain += ch if depth == 0 else ""
-        depth -= ch == ">"
-    return set(plain.split()[-1].split("::")) if plain.split() else {demangled}
+def entity(sym):
+    """The symbol's name as clang's AST names the declaration: a thunk as the
+    function it adjusts, each variant of a constructor or destructor as the
+    complete one."""
+    sym = re.sub(r"^_ZT[hv](n?\d+_)+", "_Z", sym)
+    return re.sub(r"D[02](?=[EIB])", "D1", re.sub(r"C[23](?=[EIB])", "C1", sym))
 
 
-def declares(path, names, cache={}):
-    """Whether the file's code holds every one of the names, not a word of them."""
-    if path not in cache:
-        text = open(path, errors="replace").read()
-        text = re.sub(r'//[^\n]*|/\*.*?\*/|"(\\.|[^"\\\n])*"', " ", text, flags=re.S)
-        cache[path] = set(re.findall(r"[A-Za-z_]\w*", text))
-    return names <= cache[path]
+def owned(sym, inner):
+    """Whether sym names a member of the class whose nested name is inner
+    (2kr5CSink of kr::CSink), its vtable or its type information."""
+    return re.match(rf"_Z(N[rVKRO]*|T[VITS]N?){re.escape(inner)}(\d|[CD]\d|[a-z]|E?$)", entity(sym))
 
 
-def check(build, qt, qt_libs, cache):
-    src = os.path.join(build.root, "src")
+def declared(sym, declarations):
+    """Whether one of the declarations' mangled names is the entity sym names:
+    the same function or variable, or a member of the class sym is the vtable
+    or the type information of."""
+    cls = re.fullmatch(r"_ZT[VITS](?:N(.*)E|(.*))", sym)
+    return any(owned(d, cls[1] or cls[2]) if cls else entity(d) == entity(sym) for d in declarations)
+
+
+def parses(build, wanted, clang, cache):
+    """{(object, name): [(mangled name, file)] of each declaration whose
+    qualified name holds name in clang's parse of the object's source, each
+    where it is declared (a macro's where it was used); None where clang could
+    not parse it}. cache keeps each answer while the files the compile entered
+    stay as they were."""
+    def declarations(text, directory):
+        found, last, i = [], [None], 0
+        decoder, space = json.JSONDecoder(), re.compile(r"\s*")
+
+        def walk(node):  # the dump names a file only where it changes
+            if isinstance(node, list):
+                for item in node:
+                    walk(item)
+            elif isinstance(node, dict):
+                for key, value in node.items():
+                    if key == "file":
+                        last[0] = value
+                    elif key != "includedFrom":
+                        walk(value)
+                    if key == "loc":
+                        here = last[0]
+                if "mangledName" in node:
+                    found.append((node["mangledName"], real(os.path.join(directory, here))))
+
+        while i < len(text):
+            node, i = decoder.raw_decode(text, i)
+            walk(node)
+            i = space.match(text, i).end()
+        return found
+
+    def run(job):
+        obj, name = job
+        directory, args = build.commands[obj]["directory"], shlex.split(build.commands[obj]["command"])
+        stamp = os.stat(obj).st_mtime_ns  # the build compiles it again when its command or its files change
+        if cache.get(f"{obj} {name}", [None])[0] != stamp:
+            out = subprocess.run([clang, *args[1:], "-fsyntax-only", "-w", "-Xclang", "-ast-dump=json", "-Xclang",
+                                            f"-ast-dump-filter={name}"], cwd=directory, capture_output=True,
+                                 text=True)
+            if out.returncode:
+                return None
+            cache[f"{obj} {name}"] = [stamp, declarations(out.stdout, directory)]
+        return cache[f"{obj} {name}"][1]
+
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
+        return dict(zip(wanted, pool.map(run, wanted)))
+
+
+def check(build, qt, libs, clang, cache):
+    src, made = os.path.join(build.root, "src"), build.build
     findings = set()
     units = {o: os.path.relpath(s, src) for o, s in build.objects.items() if under(s, src)}
+    # A target's objects share its folder (CMakeFiles/<target>.dir); a target
+    # of src/ is made in src/ or compiles a file of src/.
+    targets = collections.defaultdict(set)
+    for obj in build.objects:
+        targets[obj.partition(".dir/")[0]].add(obj)
+    for target, objs in targets.items():
+        for obj in objs if under(target, os.path.join(made, "src")) or objs & units.keys() else ():
+            source = build.objects[obj]
+            if not (under(source, src) and (source.endswith(".cpp") or obj in build.header_objects)
+                    or under(source, made) and GENERATED.search(source)):
+                findings.add(f"{build.shown(source)}: compiled into {os.path.basename(target)}, a target of src/: "
+                             "those are made of sources of src/ (.cpp) and what moc, rcc and kr_check_headers make")
+    for obj, source in build.objects.items():
+        for i, path in enumerate(build.reached[obj]):
+            kind = build.kind(path, qt)
+            if kind == "src" and not path.endswith(".h") and path != source:
+                findings.add(f"{build.shown(source)}: enters {build.shown(path)}: of src/, a compile enters only "
+                             "headers (.h) and the source it compiles")
+            if kind == "made" and i and "_autogen/" not in path:
+                findings.add(f"{build.shown(source)}: enters {build.shown(path)}: of the build folder, a compile "
+                             "enters only what moc and rcc generate")
     for path in {p for o in units for p in build.reached[o] if under(p, src)} | {build.objects[o] for o in units}:
         if place(os.path.relpath(path, src)) is None:
             findings.add(f"src/{os.path.relpath(path, src)}: a folder of src/ that the fences do not know")
     for path in {p for o in build.objects for p in build.reached[o] if p.endswith(".h")} - build.alone:
         if build.kind(path, qt) in ("src", "tree"):
-            findings.add(f"{build.shown(path)}: compiled on its own nowhere: no source without a precompiled header "
-                         "includes it first, and it has no one-include source (cmake/KRHelpers.cmake)")
+            findings.add(f"{build.shown(path)}: compiled on its own nowhere: no source includes it first, and it "
+                         "has no one-include source (cmake/KRHelpers.cmake)")
     for obj, rel in units.items():
         faults = {}  # each named once, with the first file the compiler entered for it
         for path in build.reached[obj] if place(rel) else ():
@@ -219,30 +288,77 @@ def check(build, qt, qt_libs, cache):
             if fault:
                 faults.setdefault(fault, path)
         findings.update(f"src/{rel}: {fault}: {build.shown(path)}" for fault, path in faults.items())
-    # Linkage: a use counts where no definition of its symbol is one the file
-    # may reach.
-    defined = collections.defaultdict(set)
-    for path, syms in list(symbols(list(build.objects), ("-g", "--defined-only"), cache).items()) + \
-            list(symbols(qt_libs, ("-D", "--defined-only"), cache).items()):
-        for sym, _ in syms:
-            defined[sym].add(build.objects.get(path, path))
-    table = symbols(list(units), ("-u",), cache)
-    uses = []
-    for obj, rel in units.items():
-        for sym, _ in table[obj] if place(rel) else ():
-            kinds = {where: "qt" if where in qt_libs else build.kind(where, qt) for where in defined.get(sym, ())}
-            faults = [kind != "made" and fence(rel, kind, os.path.relpath(where, src))
-                      for where, kind in sorted(kinds.items())]
-            if faults and all(faults):
-                uses.append((obj, rel, sym, faults[0], build.shown(sorted(defined[sym])[0])))
-    if uses:
-        names = subprocess.run(["c++filt"], input="\n".join(u[2] for u in uses), capture_output=True, text=True,
-                               check=True).stdout.splitlines()
-        for (obj, rel, _, fault, where), shown in zip(uses, names):
-            # A header it reaches but may not reach is a breach of its own.
-            headers = [p for p in build.reached[obj] if p != build.objects[obj] and build.kind(p, qt) == "src"]
-            if not any(declares(p, names_of(shown)) for p in headers):
-                findings.add(f"src/{rel}: {fault}: uses {shown} of {where}")
+
+    # Linkage: a use, or a weak definition that a strong one overrides, counts
+    # where every definition of its symbol is one the file may not reach.
+    table = symbols(list(build.objects), ["-g"]) | symbols(libs, ["-D", "--defined-only"])
+    defined, strong, uses = collections.defaultdict(set), collections.defaultdict(set), {}
+    for path, syms in table.items():
+        for sym, kind in syms:
+            if kind not in "Uvw":  # defined
+                defined[sym].add(path)
+            if kind not in "UvwWVu" and path in build.objects:  # not weak, nor GCC's unique inline statics
+                strong[sym].add(path)
+    for obj in [o for o in units if place(units[o])]:
+        for sym, kind in table[obj]:
+            if kind in "Uvw":
+                uses[obj, sym, "uses"] = defined[sym]
+            elif kind in "WV" and sym in strong:
+                uses[obj, sym, "gives way to"] = strong[sym]
+
+    def judge(rel, path, sym, owners):
+        """(breach or None, kind, where it stands) of the definition of sym in path."""
+        if path in libs:
+            return fence(rel, "qt", ""), "qt", path
+        where = build.objects[path]
+        if where.endswith("/mocs_compilation.cpp"):  # where the class moc made it for is declared, once parsed
+            heads = [h for inner, h in owners[path] if owned(sym, inner)] if path in owners else \
+                [p for p in build.reached[path] if build.kind(p, qt) == "src"]
+            faults = [(fence(rel, "src", os.path.relpath(h, src)), h) for h in heads] or [(fence(rel, "made", ""), where)]
+            fault, where = next((f for f in faults if f[0]), faults[0])
+            return fault, "made", where
+        kind = build.kind(where, qt)
+        return kind != "system" and fence(rel, kind, os.path.relpath(where, src)), kind, where
+
+    def breaches(owners, found):
+        judged = {u: [judge(units[u[0]], p, u[1], owners) for p in sorted(paths)] for u, paths in found.items()}
+        return {u: js for u, js in judged.items() if js and all(j[0] for j in js)}
+
+    found = breaches({}, uses)
+    mocs = {p for u in found for p in uses[u] if build.objects.get(p, "").endswith("/mocs_compilation.cpp")}
+    owners = {m: [(d[3:-19], f) for d, f in answer or () if d.endswith("16staticMetaObjectE") and f.endswith(".h")]
+              for (m, _), answer in parses(build, [(m, "staticMetaObject") for m in mocs], clang, cache).items()}
+    found = breaches(owners, {u: uses[u] for u in found})
+    names = dict(zip(found, subprocess.run(["c++filt"], input="\n".join(u[1] for u in found), capture_output=True,
+                                           text=True, check=True).stdout.splitlines()))
+    # A contract: a header the file entered and may reach declares what it
+    # uses of src/. clang's AST filter takes a part of the qualified name: a
+    # member's scope (a class's members in one parse) or the name, up to its
+    # first template arguments (kr::Box of kr::Box<int>::Get() const).
+    wanted = {}
+    for u, js in found.items():
+        if any(kind == "src" for _, kind, _ in js):
+            name = re.split(r"[<(\[]", re.sub(r"^[a-zA-Z -]+ (for|to) ", "", names[u]))[0].split()[-1]
+            wanted[u] = name.rpartition("::")[0] + "::" if "::" in name else name
+
+    def holds(u, answer):
+        entered = set(build.reached[u[0]])
+        return answer is not None and declared(u[1], [d for d, f in answer if f in entered and f.endswith(".h")
+                                                      and not fence(units[u[0]], "src", os.path.relpath(f, src))])
+
+    # One file's parse answers for each file that entered the header it
+    # found; a file whose use that leaves open is parsed itself.
+    first = {}
+    for u in sorted(wanted):
+        first.setdefault(wanted[u], u[0])
+    answers = parses(build, [(o, n) for n, o in first.items()], clang, cache)
+    left = {u for u in wanted if not holds(u, answers[first[wanted[u]], wanted[u]])}
+    answers.update(parses(build, sorted({(u[0], wanted[u]) for u in left}), clang, cache))
+    for u, js in found.items():
+        if u not in wanted or u in left and not holds(u, answers[u[0], wanted[u]]):
+            findings.add(f"src/{units[u[0]]}: {js[0][0]}: {u[2]} {names[u]} of {build.shown(js[0][2])}"
+                         + (" (clang could not parse the file)" if answers.get((u[0], wanted.get(u)), 0) is None
+                            else ""))
     return sorted(findings)
 
 
@@ -261,9 +377,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", required=True)
     parser.add_argument("--root", default=os.path.realpath(os.path.join(os.path.dirname(__file__), "..")))
-    parser.add_argument("--qt", default="")
-    parser.add_argument("--qt-lib", action="append", default=[])
+    parser.add_argument("--qt", required=True)
+    parser.add_argument("--qt-libs", required=True)
     parser.add_argument("--ninja", default="ninja")
+    parser.add_argument("--clang", default="clang++-14")
     parser.add_argument("--report")
     parser.add_argument("--graph")
     args = parser.parse_args()
@@ -271,13 +388,13 @@ def main():
     if args.graph:
         print("\n".join(graph(build, args.graph)))
         return 0
-    # What nm said of each object, kept while the object stays as it was.
-    cached = os.path.join(args.build, "tree-check-symbols.json")
+    # What clang parsed of each object, kept while the object stays as it was.
+    cached = os.path.join(args.build, "tree-check-parses.json")
     cache = json.load(open(cached)) if os.path.exists(cached) else {}
-    findings = check(build, real(args.qt) if args.qt else "", [real(p) for p in args.qt_lib], cache)
-    with open(cached + ".new", "w") as out:
+    libs = sorted({real(p) for p in glob.glob(os.path.join(args.qt_libs, "libQt*.so*"))})
+    findings = check(build, real(args.qt), libs, args.clang, cache)
+    with open(cached, "w") as out:
         json.dump(cache, out)
-    os.replace(cached + ".new", cached)
     if args.report:
         with open(args.report, "w") as report:
             report.write("".join(f + "\n" for f in findings))
