@@ -1,19 +1,3 @@
-# Sources of a folder tree, so that a subsystem folder added under a
-# deliverable is built without touching a central list.
-function(kr_collect_sources out dir)
-  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
-  set(${out} ${_srcs} PARENT_SCOPE)
-endfunction()
-
-# The test programs' own code is built light: line tables are all a failure
-# trace needs, and nothing in it has to be fast (the deliverables' objects
-# they link keep their flags).
-function(kr_test_code_flags target)
-  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-    target_compile_options(${target} PRIVATE -O0 -g1)
-  endif()
-endfunction()
-
 # A library of the sources given, each compiled on its own (README,
 # "Compiled file by file"). Its headers (of dir and the folders below it;
 # FLAT: of dir only) are listed with them, so that the Qt code generator
@@ -58,15 +42,13 @@ function(kr_check_headers target)
       list(APPEND _srcs ${CMAKE_BINARY_DIR}/headers/${_rel}.cpp)
     endif()
   endforeach()
-  if(NOT _srcs)
-    return()
-  elseif(TARGET ${target}Headers)
+  if(_srcs AND TARGET ${target}Headers)
     target_sources(${target}Headers PRIVATE ${_srcs})
-    return()
+  elseif(_srcs)
+    add_library(${target}Headers OBJECT ${_srcs})
+    # The target's command is complete only once its folder is read.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL kr_same_command ${target} ${target}Headers)")
   endif()
-  add_library(${target}Headers OBJECT ${_srcs})
-  # The target's command is complete only once its folder is read.
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL kr_same_command ${target} ${target}Headers)")
 endfunction()
 
 function(kr_same_command from to)
@@ -84,11 +66,9 @@ function(kr_same_command from to)
 endfunction()
 
 # One test program per folder under tests/, linked with the given libraries.
-# A test program's start (its libraries, Qt, under the sanitizers their
-# shadow memory) costs more than most of its tests: each program runs its
-# tests in SHARDS processes (gtest's shards, 1 unless given), each shard one
-# test of CTest, rather than a process a test. A single case runs with the
-# program's --gtest_filter.
+# Its start (libraries, Qt, the sanitizers' shadow memory) costs more than most
+# of its tests: it runs them in SHARDS processes (gtest's shards, 1 unless
+# given), each one test of CTest; a single case runs with --gtest_filter.
 function(kr_add_test_dir name dir)
   cmake_parse_arguments(KT "" "SHARDS" "LIBS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -98,7 +78,12 @@ function(kr_add_test_dir name dir)
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} KRTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${dir})
-  kr_test_code_flags(${name})
+  # The test programs' own code is built light: line tables are all a failure
+  # trace needs, and nothing in it has to be fast (the deliverables' objects
+  # they link keep their flags).
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${name} PRIVATE -O0 -g1)
+  endif()
   # Every test file sees where the tree and the build are (TestPaths.h).
   target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/TestPaths.h)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -115,10 +100,9 @@ function(kr_add_test_dir name dir)
   endforeach()
 endfunction()
 
-# An include folder that holds only the named source folders, so that a
-# library sees the layers below it and nothing above: the folder
-# build/include/<name> gets one link per source folder, included as
-# "<folder>/...".
+# An include folder that holds only the named source folders, so that a library
+# sees the layers below it and nothing above: build/include/<name> gets one
+# link per source folder, included as "<folder>/...".
 function(kr_include_root name)
   set(_root ${CMAKE_BINARY_DIR}/include/${name})
   file(MAKE_DIRECTORY ${_root})
@@ -155,11 +139,9 @@ else()
 endif()
 option(KR_TREE_CHECK "Compile every header on its own and check the fences after the build" ${_kr_check})
 
-# A batch includes several sources of a target, a source with compile
-# properties of its own excepted (CMake leaves it alone). Every source keeps
-# its logging tag and its registration flag (kTag, g_registered) in an
-# anonymous namespace of its own; in a batch each is renamed with the id CMake
-# gives each source, so two files' names do not meet.
+# In a batch (sources of a target; CMake leaves out one with properties of its
+# own) each source's logging tag and registration flag (kTag, g_registered, in
+# its anonymous namespace) are renamed with the id CMake gives the source.
 set(CMAKE_UNITY_BUILD_UNIQUE_ID KR_UNITY_ID)
 set(KR_UNITY_BEFORE "#define KR_UNITY_JOIN(a, b) a##b
 #define KR_UNITY_NAME(a, b) KR_UNITY_JOIN(a, b)

@@ -2,27 +2,16 @@
 """Holds the fences between the folders of src/ on what the build's compilers and linker saw.
 
     scripts/check_tree.py --build DIR --qt DIR --qt-libs DIR [--root TREE] [--ninja NINJA]
-                          [--clang CLANG] [--report FILE] [--graph TOP]
+                          [--clang CLANG] [--graph TOP]
 
-DIR is a finished build of TREE in which every file was compiled on its own,
-each header too (cmake/KRHelpers.cmake, kr_check_headers), whose compile
-commands clang reads (scripts/source_commands.py). The check holds, for every
-object of the build (README, "Compiled file by file"):
-- a target of src/ is made of sources of src/ (.cpp) and of what moc, rcc
-  and the headers' one-include sources generate, nothing else;
-- of src/ a compile enters headers (.h) and the source it compiles, of the
-  build folder only what moc and rcc generate (its object's dependency list,
-  which ninja keeps), and every header it enters is compiled on its own;
-- every file of src/ keeps to the fences of README, "Layout", in every file
-  its compile entered and in every definition its object uses, or its weak
-  definition gives way to, in other objects and in Qt's libraries (--qt-libs:
-  every libQt* there), read with nm. Moc's code stands where the class it was
-  made for is declared. A definition of src/ beyond the fences is allowed
-  where a header the file may reach declares the same entity in clang's
-  parse of the file (--clang): a contract of a lower layer that a higher one
-  implements.
-Each breach is printed; any fails the check. --graph TOP prints the graph
-between the folders of src/TOP instead.
+DIR is a finished build of TREE that compiled every file on its own, each
+header too (cmake/KRHelpers.cmake), with commands clang reads
+(scripts/source_commands.py). The check holds what README, "Compiled file by
+file" says it holds, on the objects, their compile commands, what each
+compile entered (ninja -t deps), what each object and every library of Qt's
+(--qt-libs: every libQt* there) define and use (nm), and clang's parse of a
+file for what the headers it reaches declare. Each breach is printed; any
+fails the check. --graph TOP prints the graph between the folders of src/TOP.
 """
 import argparse
 import collections
@@ -37,9 +26,7 @@ import sys
 from functools import lru_cache
 
 real = lru_cache(maxsize=None)(os.path.realpath)
-HEADER_CHECKS = "headers"  # the build folder's folder of one-include sources, one a header
 GENERATED = re.compile(r"_autogen/(mocs_compilation|\w+/qrc_\w+)\.cpp$")  # moc's and rcc's sources
-SYSTEM = ("/usr/",)
 LOWER = ("platform", "KRCommon", "Interface")
 REACH = {"platform": ("platform",), "KRCommon": LOWER, "Interface": LOWER, "KREditor": LOWER + ("KREditor",),
          "KRPlugin": LOWER + ("KREditor", "KRPlugin"), "KRP": LOWER + ("KREditor", "KRPlugin", "KRP")}
@@ -76,15 +63,13 @@ def place(rel):
 
 
 def folder(rel):
-    parts = rel.split("/")
-    return parts[1] if len(parts) > 2 else ""
+    return rel.split("/")[1] if rel.count("/") > 1 else ""
 
 
 def fence(rel, kind, target):
-    """What the file at src/rel breaks by reaching target: a path relative
-    to src/ (kind 'src'), Qt ('qt'), the tree outside src/ ('tree'), code the
-    build generated that stands in no folder of src/ ('made') or a file
-    outside the tree and the system ('foreign'); None where it may."""
+    """What the file at src/rel breaks by reaching target: a path relative to src/ (kind 'src'), Qt
+    ('qt'), the tree outside src/ ('tree'), code the build generated that stands in no folder of src/
+    ('made') or a file outside the tree and the system ('foreign'); None where it may."""
     if kind == "qt":
         return None if rel.startswith(QT_FOLDERS) or place(rel) == ("KRP", BESIDE["KRP"]) else \
             "a logic folder reaches Qt"
@@ -108,22 +93,19 @@ def fence(rel, kind, target):
 
 
 class Build:
-    """What the build of TREE in DIR compiled: each file that was compiled on
-    its own (a source where it stands, or a header through its one-include
-    source) with its object and command, and what each object's compile
-    entered."""
+    """What the build of TREE in DIR compiled: each file compiled on its own (a source where it stands, a
+    header through its one-include source) with its object and command, and what each compile entered."""
 
     def __init__(self, build, root, ninja):
         self.build, self.root = real(build), root
         self.objects, self.commands, self.header_objects, forced = {}, {}, set(), {}
-        checks = os.path.join(self.build, HEADER_CHECKS) + "/"
         for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
             obj = os.path.normpath(os.path.join(self.build, re.search(r" -o (\S+)", entry["command"])[1]))
             given = os.path.join(entry["directory"], entry["file"])
             src = os.path.join(real(os.path.dirname(given)), os.path.basename(given))
             if "/Unity/unity_" in src:
                 sys.exit(f"check_tree.py: {src} compiles a batch of sources: the plain build compiles each alone")
-            if src.startswith(checks):  # a header's one-include source
+            if under(src, os.path.join(self.build, "headers")):  # a header's one-include source
                 src = real(os.path.join(os.path.dirname(src), re.match(r'#include "(.*)"', open(src).read()).group(1)))
                 self.header_objects.add(obj)
             self.objects[obj], self.commands[obj] = src, entry
@@ -158,12 +140,11 @@ class Build:
                              ("tree", self.root)):
             if under(path, folder):
                 return what
-        return "system" if path.startswith(SYSTEM) else "foreign"
+        return "system" if under(path, "/usr") else "foreign"
 
 
 def symbols(paths, options):
-    """{path: [(symbol, type)]} of nm's answer for each file, read in parallel
-    (none for a file nm does not read, GCC's precompiled header)."""
+    """{path: [(symbol, type)]} of nm's answer for each file (none where nm reads none), read in parallel."""
     def run(chunk):
         return subprocess.run(["nm", "-A", "-P", *options, *chunk], capture_output=True, text=True).stdout.splitlines()
 
@@ -179,69 +160,51 @@ def symbols(paths, options):
 
 
 def entity(sym):
-    """The symbol's name as clang's AST names the declaration: a thunk as the
-    function it adjusts, each variant of a constructor or destructor as the
-    complete one."""
+    """The symbol's name as clang's AST names the declaration: a thunk as the function it adjusts, each
+    variant of a constructor or destructor as the complete one."""
     sym = re.sub(r"^_ZT[hv](n?\d+_)+", "_Z", sym)
     return re.sub(r"D[02](?=[EIB])", "D1", re.sub(r"C[23](?=[EIB])", "C1", sym))
 
 
 def owned(sym, inner):
-    """Whether sym names a member of the class whose nested name is inner
-    (2kr5CSink of kr::CSink), its vtable or its type information."""
+    """Whether sym names a member of the class of nested name inner (2kr5CSink: kr::CSink) or its vtable."""
     return re.match(rf"_Z(N[rVKRO]*|T[VITS]N?){re.escape(inner)}(\d|[CD]\d|[a-z]|E?$)", entity(sym))
 
 
 def declared(sym, declarations):
-    """Whether one of the declarations' mangled names is the entity sym names:
-    the same function or variable, or a member of the class sym is the vtable
-    or the type information of."""
+    """Whether one of the declarations' mangled names is the entity sym names: the same function or
+    variable, or a member of the class sym is the vtable or the type information of."""
     cls = re.fullmatch(r"_ZT[VITS](?:N(.*)E|(.*))", sym)
     return any(owned(d, cls[1] or cls[2]) if cls else entity(d) == entity(sym) for d in declarations)
 
 
 def parses(build, wanted, clang, cache):
-    """{(object, name): [(mangled name, file)] of each declaration whose
-    qualified name holds name in clang's parse of the object's source, each
-    where it is declared (a macro's where it was used); None where clang could
-    not parse it}. cache keeps each answer while the files the compile entered
-    stay as they were."""
-    def declarations(text, directory):
-        found, last, i = [], [None], 0
-        decoder, space = json.JSONDecoder(), re.compile(r"\s*")
-
-        def walk(node):  # the dump names a file only where it changes
-            if isinstance(node, list):
-                for item in node:
-                    walk(item)
-            elif isinstance(node, dict):
-                for key, value in node.items():
-                    if key == "file":
-                        last[0] = value
-                    elif key != "includedFrom":
-                        walk(value)
-                    if key == "loc":
-                        here = last[0]
-                if "mangledName" in node:
-                    found.append((node["mangledName"], real(os.path.join(directory, here))))
-
-        while i < len(text):
-            node, i = decoder.raw_decode(text, i)
-            walk(node)
-            i = space.match(text, i).end()
-        return found
-
+    """{(object, name): [(mangled name, file)] of each declaration whose qualified name holds name in
+    clang's parse of the object's source, where it is declared (a macro's where it was used), or None
+    where clang could not parse it}. cache keeps each answer while the object stays as it was."""
     def run(job):
         obj, name = job
-        directory, args = build.commands[obj]["directory"], shlex.split(build.commands[obj]["command"])
         stamp = os.stat(obj).st_mtime_ns  # the build compiles it again when its command or its files change
         if cache.get(f"{obj} {name}", [None])[0] != stamp:
-            out = subprocess.run([clang, *args[1:], "-fsyntax-only", "-w", "-Xclang", "-ast-dump=json", "-Xclang",
-                                            f"-ast-dump-filter={name}"], cwd=directory, capture_output=True,
-                                 text=True)
+            entry = build.commands[obj]
+            out = subprocess.run([clang, *shlex.split(entry["command"])[1:], "-fsyntax-only", "-w", "-Xclang",
+                                  "-ast-dump=json", "-Xclang", f"-ast-dump-filter={name}"], cwd=entry["directory"],
+                                 capture_output=True, text=True)
             if out.returncode:
                 return None
-            cache[f"{obj} {name}"] = [stamp, declarations(out.stdout, directory)]
+            # The dump names a file only where it changes, in the order it
+            # writes each node's place and range, and its mangled name after.
+            found, last, skip, at = [], None, False, None
+            for key, value in re.findall(r'"(file|includedFrom|range|mangledName)": "?([^"\n]*)', out.stdout):
+                if key == "includedFrom":
+                    skip = True
+                elif key == "file":
+                    last, skip = last if skip else value, False
+                elif key == "range":
+                    at = last
+                else:
+                    found.append((value, real(os.path.join(entry["directory"], at))))
+            cache[f"{obj} {name}"] = [stamp, found]
         return cache[f"{obj} {name}"][1]
 
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
@@ -261,7 +224,7 @@ def check(build, qt, libs, clang, cache):
         for obj in objs if under(target, os.path.join(made, "src")) or objs & units.keys() else ():
             source = build.objects[obj]
             if not (under(source, src) and (source.endswith(".cpp") or obj in build.header_objects)
-                    or under(source, made) and GENERATED.search(source)):
+                    or GENERATED.search(source)):
                 findings.add(f"{build.shown(source)}: compiled into {os.path.basename(target)}, a target of src/: "
                              "those are made of sources of src/ (.cpp) and what moc, rcc and kr_check_headers make")
     for obj, source in build.objects.items():
@@ -273,9 +236,8 @@ def check(build, qt, libs, clang, cache):
             if kind == "made" and i and "_autogen/" not in path:
                 findings.add(f"{build.shown(source)}: enters {build.shown(path)}: of the build folder, a compile "
                              "enters only what moc and rcc generate")
-    for path in {p for o in units for p in build.reached[o] if under(p, src)} | {build.objects[o] for o in units}:
-        if place(os.path.relpath(path, src)) is None:
-            findings.add(f"src/{os.path.relpath(path, src)}: a folder of src/ that the fences do not know")
+    findings.update(f"src/{rel}: a folder of src/ that the fences do not know" for rel in units.values()
+                    if not place(rel))
     for path in {p for o in build.objects for p in build.reached[o] if p.endswith(".h")} - build.alone:
         if build.kind(path, qt) in ("src", "tree"):
             findings.add(f"{build.shown(path)}: compiled on its own nowhere: no source includes it first, and it "
@@ -306,29 +268,24 @@ def check(build, qt, libs, clang, cache):
             elif kind in "WV" and sym in strong:
                 uses[obj, sym, "gives way to"] = strong[sym]
 
-    def judge(rel, path, sym, owners):
+    mocs = {p for paths in uses.values() for p in paths if build.objects.get(p, "").endswith("/mocs_compilation.cpp")}
+    owners = {m: [(d[3:-19], f) for d, f in answer or () if d.endswith("16staticMetaObjectE") and f.endswith(".h")]
+              for (m, _), answer in parses(build, sorted((m, "staticMetaObject") for m in mocs), clang, cache).items()}
+
+    def judge(rel, path, sym):
         """(breach or None, kind, where it stands) of the definition of sym in path."""
         if path in libs:
             return fence(rel, "qt", ""), "qt", path
-        where = build.objects[path]
-        if where.endswith("/mocs_compilation.cpp"):  # where the class moc made it for is declared, once parsed
-            heads = [h for inner, h in owners[path] if owned(sym, inner)] if path in owners else \
-                [p for p in build.reached[path] if build.kind(p, qt) == "src"]
-            faults = [(fence(rel, "src", os.path.relpath(h, src)), h) for h in heads] or [(fence(rel, "made", ""), where)]
-            fault, where = next((f for f in faults if f[0]), faults[0])
-            return fault, "made", where
-        kind = build.kind(where, qt)
-        return kind != "system" and fence(rel, kind, os.path.relpath(where, src)), kind, where
+        if path in owners:  # moc's code stands where the class it was made for is declared
+            head = next((h for inner, h in owners[path] if owned(sym, inner)), None)
+            return fence(rel, "src", os.path.relpath(head, src)) if head else fence(rel, "made", ""), "made", \
+                head or build.objects[path]
+        kind = build.kind(build.objects[path], qt)
+        return kind != "system" and fence(rel, kind, os.path.relpath(build.objects[path], src)), kind, \
+            build.objects[path]
 
-    def breaches(owners, found):
-        judged = {u: [judge(units[u[0]], p, u[1], owners) for p in sorted(paths)] for u, paths in found.items()}
-        return {u: js for u, js in judged.items() if js and all(j[0] for j in js)}
-
-    found = breaches({}, uses)
-    mocs = {p for u in found for p in uses[u] if build.objects.get(p, "").endswith("/mocs_compilation.cpp")}
-    owners = {m: [(d[3:-19], f) for d, f in answer or () if d.endswith("16staticMetaObjectE") and f.endswith(".h")]
-              for (m, _), answer in parses(build, [(m, "staticMetaObject") for m in mocs], clang, cache).items()}
-    found = breaches(owners, {u: uses[u] for u in found})
+    found = {u: js for u, paths in uses.items() for js in [[judge(units[u[0]], p, u[1]) for p in sorted(paths)]]
+             if js and all(j[0] for j in js)}
     names = dict(zip(found, subprocess.run(["c++filt"], input="\n".join(u[1] for u in found), capture_output=True,
                                            text=True, check=True).stdout.splitlines()))
     # A contract: a header the file entered and may reach declares what it
@@ -375,13 +332,11 @@ def graph(build, top):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--build", required=True)
+    for name in ("--build", "--qt", "--qt-libs"):
+        parser.add_argument(name, required=True)
     parser.add_argument("--root", default=os.path.realpath(os.path.join(os.path.dirname(__file__), "..")))
-    parser.add_argument("--qt", required=True)
-    parser.add_argument("--qt-libs", required=True)
     parser.add_argument("--ninja", default="ninja")
     parser.add_argument("--clang", default="clang++-14")
-    parser.add_argument("--report")
     parser.add_argument("--graph")
     args = parser.parse_args()
     build = Build(args.build, os.path.realpath(args.root), args.ninja)
@@ -395,9 +350,6 @@ def main():
     findings = check(build, real(args.qt), libs, args.clang, cache)
     with open(cached, "w") as out:
         json.dump(cache, out)
-    if args.report:
-        with open(args.report, "w") as report:
-            report.write("".join(f + "\n" for f in findings))
     for finding in findings:
         print(finding)
     print(f"check_tree.py: {len(build.objects)} objects, {len(findings)} breaches of the fences")

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Gives clang (clangd, clang-tidy, the tree check's parse) the build's compile commands.
+"""Gives clang (clangd, clang-tidy, the tree check) the build's compile commands.
 
     scripts/source_commands.py BUILD [GCC_ONLY_OPTION]...
 
 BUILD/compile_commands.json holds GCC's command for every file the build
-compiles, each on its own. An option only GCC knows (each GCC_ONLY_OPTION)
-stops clang; the commands are rewritten without those options.
+compiles; each is rewritten without the options only GCC knows, which stop
+clang.
 """
 import json
 import os

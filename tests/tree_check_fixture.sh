@@ -34,7 +34,7 @@ cmake -S "$out/tree" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" -DKR_HELPE
 check() {
   [ -n "${KR_FIXTURE_UNBUILT:-}" ] || cmake --build "$build"
   status=0
-  "$@" --build "$build" --root "$out/tree" --report "$out/report" || status=$?
+  "$@" --build "$build" --root "$out/tree" | tee "$out/report" || status=$?
   echo "the check ended with status $status"
 }
 check "$@"
