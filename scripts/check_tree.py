@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Holds the fences between the folders of src/ on what the build's compilers and linker saw.
 
-    scripts/check_tree.py --build DIR --qt DIR --qt-libs DIR [--root TREE] [--ninja NINJA]
-                          [--clang CLANG] [--graph TOP]
+    scripts/check_tree.py --build DIR --root TREE --qt DIR --qt-libs DIR --ninja NINJA --clang CLANG
+                          [--graph TOP]
 
 DIR is a finished build of TREE that compiled every file on its own, each
 header too (cmake/KRHelpers.cmake), with commands clang reads
@@ -45,7 +45,7 @@ QT_FOLDERS = ("platform/qt/", "KREditor/Dialogs/", "KRPlugin/Dialogs/", "KRP/Pan
 
 
 def under(path, folder):
-    return path.startswith(folder.rstrip("/") + "/")
+    return path.startswith(folder + "/")
 
 
 def place(rel):
@@ -74,9 +74,8 @@ def fence(rel, kind, target):
         return None if rel.startswith(QT_FOLDERS) or place(rel) == ("KRP", BESIDE["KRP"]) else \
             "a logic folder reaches Qt"
     if kind != "src":
-        return {"tree": "reaches a file outside the sources",
-                "made": "uses code the build generated that stands in no folder of src/",
-                "foreign": "reaches a file outside the tree and the system's folders"}[kind]
+        return {"tree": "reaches a file outside the sources", "foreign": "reaches a file outside the tree and the "
+                "system's folders", "made": "uses code the build generated that stands in no folder of src/"}.get(kind)
     here, there = place(rel), place(target)
     if there is None:
         return "reaches a folder the fences do not know"
@@ -89,7 +88,6 @@ def fence(rel, kind, target):
             return "reaches a folder of its own row"
         if there[1] > here[1]:
             return "reaches a folder above its own"
-    return None
 
 
 class Build:
@@ -115,15 +113,15 @@ class Build:
                            re.findall(r" -include (\S+)", entry["command"])}
         self.reached, out = collections.defaultdict(list), None
         entered = lru_cache(maxsize=None)(lambda path: real(os.path.join(self.build, path)))
-        for line in subprocess.run([ninja, "-C", build, "-t", "deps"], check=True, capture_output=True,
-                                   text=True).stdout.splitlines():
+        deps = subprocess.run([ninja, "-C", build, "-t", "deps"], capture_output=True, text=True).stdout
+        for line in deps.splitlines():
             if line.startswith("    "):
                 self.reached[out].append(entered(line[4:]))
             elif line:
                 out = os.path.normpath(os.path.join(self.build, line.split(": #deps")[0]))
         missing = [o for o in self.objects if o not in self.reached]
         if missing:
-            sys.exit(f"check_tree.py: {len(missing)} objects not built yet, {missing[0]} among them: build first")
+            sys.exit(f"check_tree.py: {len(missing)} objects not built yet: build first")
         # A header compiled on its own: by its one-include source, or first in
         # a source (the compiler lists the files in the order it entered them).
         self.alone = {self.objects[o] for o in self.header_objects}
@@ -168,7 +166,7 @@ def entity(sym):
 
 def owned(sym, inner):
     """Whether sym names a member of the class of nested name inner (2kr5CSink: kr::CSink) or its vtable."""
-    return re.match(rf"_Z(N[rVKRO]*|T[VITS]N?){re.escape(inner)}(\d|[CD]\d|[a-z]|E?$)", entity(sym))
+    return re.match(rf"_Z(N[rVKRO]*|T[VITS]N?){re.escape(inner)}(\d|[CD]\d|[a-z]{2}|E?$)", entity(sym))
 
 
 def declared(sym, declarations):
@@ -186,10 +184,11 @@ def parses(build, wanted, clang, cache):
         obj, name = job
         stamp = os.stat(obj).st_mtime_ns  # the build compiles it again when its command or its files change
         if cache.get(f"{obj} {name}", [None])[0] != stamp:
-            entry = build.commands[obj]
-            out = subprocess.run([clang, *shlex.split(entry["command"])[1:], "-fsyntax-only", "-w", "-Xclang",
-                                  "-ast-dump=json", "-Xclang", f"-ast-dump-filter={name}"], cwd=entry["directory"],
-                                 capture_output=True, text=True)
+            entry, command = build.commands[obj], shlex.split(build.commands[obj]["command"])
+            command[0] = clang
+            out = subprocess.run(command + ["-fsyntax-only", "-w", "-Xclang", "-ast-dump=json", "-Xclang",
+                                            f"-ast-dump-filter={name}"], cwd=entry["directory"], capture_output=True,
+                                 text=True)
             if out.returncode:
                 return None
             # The dump names a file only where it changes, in the order it
@@ -246,14 +245,14 @@ def check(build, qt, libs, clang, cache):
         faults = {}  # each named once, with the first file the compiler entered for it
         for path in build.reached[obj] if place(rel) else ():
             kind = build.kind(path, qt)
-            fault = kind not in ("made", "system") and fence(rel, kind, os.path.relpath(path, src))
+            fault = kind != "made" and fence(rel, kind, os.path.relpath(path, src))
             if fault:
                 faults.setdefault(fault, path)
         findings.update(f"src/{rel}: {fault}: {build.shown(path)}" for fault, path in faults.items())
 
     # Linkage: a use, or a weak definition that a strong one overrides, counts
     # where every definition of its symbol is one the file may not reach.
-    table = symbols(list(build.objects), ["-g"]) | symbols(libs, ["-D", "--defined-only"])
+    table = symbols(list(build.objects), ["-g"]) | symbols(libs, ["-D"])
     defined, strong, uses = collections.defaultdict(set), collections.defaultdict(set), {}
     for path, syms in table.items():
         for sym, kind in syms:
@@ -265,36 +264,35 @@ def check(build, qt, libs, clang, cache):
         for sym, kind in table[obj]:
             if kind in "Uvw":
                 uses[obj, sym, "uses"] = defined[sym]
-            elif kind in "WV" and sym in strong:
+            elif kind in "WV":
                 uses[obj, sym, "gives way to"] = strong[sym]
 
     mocs = {p for paths in uses.values() for p in paths if build.objects.get(p, "").endswith("/mocs_compilation.cpp")}
-    owners = {m: [(d[3:-19], f) for d, f in answer or () if d.endswith("16staticMetaObjectE") and f.endswith(".h")]
-              for (m, _), answer in parses(build, sorted((m, "staticMetaObject") for m in mocs), clang, cache).items()}
+    owners = {m: [(d[3:-19], f) for d, f in answer or () if d.endswith("16staticMetaObjectE")]
+              for (m, _), answer in parses(build, [(m, "staticMetaObject") for m in mocs], clang, cache).items()}
 
     def judge(rel, path, sym):
-        """(breach or None, kind, where it stands) of the definition of sym in path."""
+        """(breach or None, whether a contract may allow it, where it stands) of the definition of sym in path."""
         if path in libs:
-            return fence(rel, "qt", ""), "qt", path
+            return fence(rel, "qt", ""), False, path
         if path in owners:  # moc's code stands where the class it was made for is declared
             head = next((h for inner, h in owners[path] if owned(sym, inner)), None)
-            return fence(rel, "src", os.path.relpath(head, src)) if head else fence(rel, "made", ""), "made", \
+            return fence(rel, "src", os.path.relpath(head, src)) if head else fence(rel, "made", ""), False, \
                 head or build.objects[path]
         kind = build.kind(build.objects[path], qt)
-        return kind != "system" and fence(rel, kind, os.path.relpath(build.objects[path], src)), kind, \
-            build.objects[path]
+        return fence(rel, kind, os.path.relpath(build.objects[path], src)), kind == "src", build.objects[path]
 
     found = {u: js for u, paths in uses.items() for js in [[judge(units[u[0]], p, u[1]) for p in sorted(paths)]]
              if js and all(j[0] for j in js)}
     names = dict(zip(found, subprocess.run(["c++filt"], input="\n".join(u[1] for u in found), capture_output=True,
-                                           text=True, check=True).stdout.splitlines()))
+                                           text=True).stdout.splitlines()))
     # A contract: a header the file entered and may reach declares what it
     # uses of src/. clang's AST filter takes a part of the qualified name: a
     # member's scope (a class's members in one parse) or the name, up to its
     # first template arguments (kr::Box of kr::Box<int>::Get() const).
     wanted = {}
     for u, js in found.items():
-        if any(kind == "src" for _, kind, _ in js):
+        if any(j[1] for j in js):
             name = re.split(r"[<(\[]", re.sub(r"^[a-zA-Z -]+ (for|to) ", "", names[u]))[0].split()[-1]
             wanted[u] = name.rpartition("::")[0] + "::" if "::" in name else name
 
@@ -310,7 +308,7 @@ def check(build, qt, libs, clang, cache):
         first.setdefault(wanted[u], u[0])
     answers = parses(build, [(o, n) for n, o in first.items()], clang, cache)
     left = {u for u in wanted if not holds(u, answers[first[wanted[u]], wanted[u]])}
-    answers.update(parses(build, sorted({(u[0], wanted[u]) for u in left}), clang, cache))
+    answers.update(parses(build, list({(u[0], wanted[u]) for u in left}), clang, cache))
     for u, js in found.items():
         if u not in wanted or u in left and not holds(u, answers[u[0], wanted[u]]):
             findings.add(f"src/{units[u[0]]}: {js[0][0]}: {u[2]} {names[u]} of {build.shown(js[0][2])}"
@@ -331,13 +329,9 @@ def graph(build, top):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    for name in ("--build", "--qt", "--qt-libs"):
-        parser.add_argument(name, required=True)
-    parser.add_argument("--root", default=os.path.realpath(os.path.join(os.path.dirname(__file__), "..")))
-    parser.add_argument("--ninja", default="ninja")
-    parser.add_argument("--clang", default="clang++-14")
-    parser.add_argument("--graph")
+    parser = argparse.ArgumentParser()
+    for name in ("--build", "--root", "--qt", "--qt-libs", "--ninja", "--clang", "--graph"):
+        parser.add_argument(name)
     args = parser.parse_args()
     build = Build(args.build, os.path.realpath(args.root), args.ninja)
     if args.graph:
@@ -346,7 +340,7 @@ def main():
     # What clang parsed of each object, kept while the object stays as it was.
     cached = os.path.join(args.build, "tree-check-parses.json")
     cache = json.load(open(cached)) if os.path.exists(cached) else {}
-    libs = sorted({real(p) for p in glob.glob(os.path.join(args.qt_libs, "libQt*.so*"))})
+    libs = list({real(p) for p in glob.glob(os.path.join(args.qt_libs, "libQt*.so*"))})
     findings = check(build, real(args.qt), libs, args.clang, cache)
     with open(cached, "w") as out:
         json.dump(cache, out)
