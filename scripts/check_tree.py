@@ -40,8 +40,7 @@ ROWS = {"KREditor": (("Lzw", "Md5", "LinkMessage", "Comment", "Ui"), ("Xml", "Pa
         "KRP": tuple((f,) for f in ("Resources", "Commands", "Binding", "Zip", "Project", "Document", "View",
                                     "PaneModels", "ConfigModels", "Panes", "Dialogs", "Frame", "App"))}
 BESIDE = {"KREditor": -1, "KRP": 99}
-QT_FOLDERS = ("platform/qt/", "KREditor/Dialogs/", "KRPlugin/Dialogs/", "KRP/Panes/", "KRP/Dialogs/", "KRP/Frame/",
-              "KRP/App/")
+QT_FOLDERS = ("platform/qt", "KREditor/Dialogs", "KRPlugin/Dialogs", "KRP/Panes", "KRP/Dialogs", "KRP/Frame", "KRP/App")
 
 
 def under(path, folder):
@@ -71,7 +70,7 @@ def fence(rel, kind, target):
     ('qt'), the tree outside src/ ('tree'), code the build generated that stands in no folder of src/
     ('made') or a file outside the tree and the system ('foreign'); None where it may."""
     if kind == "qt":
-        return None if rel.startswith(QT_FOLDERS) or place(rel) == ("KRP", BESIDE["KRP"]) else \
+        return None if "/".join(rel.split("/")[:2]) in QT_FOLDERS or place(rel) == ("KRP", BESIDE["KRP"]) else \
             "a logic folder reaches Qt"
     if kind != "src":
         return {"tree": "reaches a file outside the sources", "foreign": "reaches a file outside the tree and the "
@@ -143,17 +142,16 @@ class Build:
 
 def symbols(paths, options):
     """{path: [(symbol, type)]} of nm's answer for each file (none where nm reads none), read in parallel."""
-    def run(chunk):
-        return subprocess.run(["nm", "-A", "-P", *options, *chunk], capture_output=True, text=True).stdout.splitlines()
+    def run(chunk):  # a shared library's version tag off
+        return re.findall(r"^(.+?): ([^ @]+)\S* (\w)", subprocess.run(["nm", "-A", "-P", *options, *chunk],
+                                                                    capture_output=True, text=True).stdout, re.M)
 
     found = {p: [] for p in paths}
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
         step = len(paths) // os.cpu_count() + 1  # each nm costs more to start than to read a few files
-        for lines in pool.map(run, [paths[i:i + step] for i in range(0, len(paths), step)]):
-            for line in lines:
-                path, _, rest = line.rpartition(": ")
-                sym, kind = rest.split()[:2]
-                found[path].append((sym.split("@")[0], kind))  # a shared library's version tag off
+        for symbols_of_chunk in pool.map(run, [paths[i:i + step] for i in range(0, len(paths), step)]):
+            for path, sym, kind in symbols_of_chunk:
+                found[path].append((sym, kind))
     return found
 
 
@@ -166,7 +164,7 @@ def entity(sym):
 
 def owned(sym, inner):
     """Whether sym names a member of the class of nested name inner (2kr5CSink: kr::CSink) or its vtable."""
-    return re.match(rf"_Z(N[rVKRO]*|T[VITS]N?){re.escape(inner)}(\d|[CD]\d|[a-z]{2}|E?$)", entity(sym))
+    return re.match(rf"_Z(N[rVKRO]*|T[VITS]N?){re.escape(inner)}(\d|[CD]\d|E?$)", entity(sym))
 
 
 def declared(sym, declarations):
@@ -256,13 +254,13 @@ def check(build, qt, libs, clang, cache):
     defined, strong, uses = collections.defaultdict(set), collections.defaultdict(set), {}
     for path, syms in table.items():
         for sym, kind in syms:
-            if kind not in "Uvw":  # defined
+            if kind not in "Uw":  # defined (w: a weak reference)
                 defined[sym].add(path)
-            if kind not in "UvwWVu" and path in build.objects:  # not weak, nor GCC's unique inline statics
+            if kind not in "UwWVu" and path in build.objects:  # not weak, nor GCC's unique inline statics
                 strong[sym].add(path)
     for obj in [o for o in units if place(units[o])]:
         for sym, kind in table[obj]:
-            if kind in "Uvw":
+            if kind in "Uw":
                 uses[obj, sym, "uses"] = defined[sym]
             elif kind in "WV":
                 uses[obj, sym, "gives way to"] = strong[sym]
@@ -296,10 +294,9 @@ def check(build, qt, libs, clang, cache):
             name = re.split(r"[<(\[]", re.sub(r"^[a-zA-Z -]+ (for|to) ", "", names[u]))[0].split()[-1]
             wanted[u] = name.rpartition("::")[0] + "::" if "::" in name else name
 
-    def holds(u, answer):
+    def holds(u, answer):  # a header it may not reach is a breach of its own
         entered = set(build.reached[u[0]])
-        return answer is not None and declared(u[1], [d for d, f in answer if f in entered and f.endswith(".h")
-                                                      and not fence(units[u[0]], "src", os.path.relpath(f, src))])
+        return answer is not None and declared(u[1], [d for d, f in answer if f in entered and f.endswith(".h")])
 
     # One file's parse answers for each file that entered the header it
     # found; a file whose use that leaves open is parsed itself.

@@ -17,6 +17,10 @@ grep -q 'Two.cpp' "$batch" || {
   echo "One.cpp and Two.cpp were not compiled in one batch"
   exit 1
 }
+grep -q 'Four.cpp' "$(grep -l 'Three.cpp' "$out"/sub/CMakeFiles/BatchedBelow.dir/Unity/*.cxx)" || {
+  echo "Three.cpp and Four.cpp were not compiled in one batch"
+  exit 1
+}
 ! grep -q 'Own.cpp' "$out"/CMakeFiles/Batched.dir/Unity/*.cxx || {
   echo "Own.cpp, which has a definition of its own, was compiled in a batch"
   exit 1
