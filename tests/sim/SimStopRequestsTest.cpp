@@ -1,9 +1,10 @@
 // The link's waits that the clock does not make take a request to end the
 // program within moments too: the wait for the link that another thread
-// holds, and a read of a USB report (hidapi waits in real time and watches
-// nothing else). The test program starts itself again in a role that takes
-// the requests as the program does, on its main thread, and waits there;
-// the request is sent half a second into the wait.
+// holds, a read of a USB report (hidapi waits in real time and watches
+// nothing else), and the wait for a transfer's end while the transfer's
+// thread waits for the controller. The test program starts itself again in
+// a role that takes the requests as the program does, on its main thread,
+// and waits there; the request is sent half a second into the wait.
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "KREditor/Online/Transfer.h"
+#include "qt/QtStopRequests.h"
+#include "QtTestApp.h"
 #include "RoleProcess.h"
 #include "SimFixture.h"
 #include "StopRequests.h"
@@ -24,6 +28,7 @@ namespace {
 enum class Wait {
     LinkHeldElsewhere, // another thread holds the link in an exchange a silent controller leaves open
     UsbReport,         // a USB controller that takes the request and sends no report
+    TransferEnd,       // a transfer's thread waits for a silent controller, no window watches it
 };
 
 struct Case {
@@ -65,11 +70,21 @@ protected:
     void RunRole()
     {
         const std::thread::id main = std::this_thread::get_id();
-        kr::SetUiThread();
-        ASSERT_TRUE(kr::TakeStopRequests([main] {
+        auto end = [main] {
             krtest::SendToStarter(std::this_thread::get_id() == main ? 'm' : 'o');
             ::_exit(0);
-        }));
+        };
+        if (GetParam().wait == Wait::TransferEnd) {
+            // The program's platform: what a thread posts to the main thread
+            // waits in Qt's event queue, which only an event loop runs.
+            krtest::EnsureQtApplication();
+            kr::InstallQtPlatform("KR", "KRPTest");
+            kr::SetSettingsStore(&m_store);
+            ASSERT_TRUE(kr::TakeStopRequestsInEventLoops(end));
+        } else {
+            kr::SetUiThread();
+            ASSERT_TRUE(kr::TakeStopRequests(end));
+        }
         sim.InjectFault({krsim::FaultKind::Silence}, -1);
         std::atomic<bool> holding{false};
         SilentUsb usb;
@@ -90,6 +105,18 @@ protected:
             DeviceClose(Root());
             ASSERT_EQ(DeviceOpen(Root()), 0);
             break;
+        case Wait::TransferEnd: {
+            // With no progress window up, the main thread waits for the end
+            // of the transfer in the transfer itself.
+            CTransfer transfer([this](CProgressSink*) {
+                CWordArray values;
+                return OperandRead(Root(), DI(), "M0", 1, &values);
+            });
+            transfer.Start();
+            krtest::SendToStarter('r');
+            transfer.Finish();
+            ::_exit(3);
+        }
         }
         krtest::SendToStarter('r');
         CWordArray values;
@@ -118,7 +145,7 @@ TEST_P(StopInLinkWaits, TheMainThreadTakesTheRequestAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(Waits, StopInLinkWaits,
                          ::testing::Values(Case{Wait::LinkHeldElsewhere, "LinkHeldElsewhere"},
-                                           Case{Wait::UsbReport, "UsbReport"}),
+                                           Case{Wait::UsbReport, "UsbReport"}, Case{Wait::TransferEnd, "TransferEnd"}),
                          [](const ::testing::TestParamInfo<Case>& each) { return std::string(each.param.name); });
 
 } // namespace
