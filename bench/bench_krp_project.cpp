@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "KREditor/Binding/EntryPoints.h"
 #include "KRP/Project/DefaultMemTable.h"
 #include "KRP/Project/ProjectContainer.h"
+#include "KRP/Project/WorkFolderFiles.h"
 #include "TempDir.h"
 
 namespace {
@@ -297,6 +299,29 @@ void ProjectSaveChanged(benchmark::State& state)
     c.DeleteWorkFolder();
 }
 BENCHMARK(ProjectSaveChanged)->Arg(1500)->Arg(3000)->Arg(6000)->Unit(benchmark::kMillisecond);
+
+// What the end of a project reads before its work folder goes unasked: the
+// folder compared with the archive, file by file, every file the same (the
+// most there is to read).
+void WorkFolderCompare(benchmark::State& state)
+{
+    CString archive = state.range(0) ? FullProject(static_cast<int>(state.range(0))) : Project();
+    BenchContainer c(Coupler());
+    if (!c.OnFileOpenProject(archive))
+        state.SkipWithError("open failed");
+    c.CloseDaoDatabase();
+    std::set<CString> programs;
+    for (const TaskInfo& task : c.m_TaskList)
+        programs.insert(task.ProgName);
+    const CString root = c.GetWorkRootPath();
+    for (auto _ : state) {
+        const kr::workfolder::Listing listing = kr::workfolder::ReadWorkRoot(root, archive, programs);
+        if (!listing.unsaved.empty() || !listing.foreign.empty())
+            state.SkipWithError("the folder holds what the archive lacks");
+    }
+    c.DeleteWorkFolder();
+}
+BENCHMARK(WorkFolderCompare)->Arg(0)->Arg(6000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

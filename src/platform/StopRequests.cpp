@@ -32,7 +32,6 @@ std::mutex g_endMutex;
 std::function<void()> g_end; // under g_endMutex
 // Set once the end runs: the waits inside it no longer look for requests.
 std::atomic<bool> g_ending{false};
-std::atomic<bool> g_handedOver{false};
 
 void OnStopSignal(int)
 {
@@ -87,14 +86,10 @@ void HonourStopRequest()
 {
     if (!g_requested.load())
         return;
-    if (!IsUiThread()) {
-        // The windows belong to the user-interface thread, and so does the
-        // end. It sees the request in its own waits and event loops; the
-        // posted call reaches it where it runs posted work only.
-        if (!g_handedOver.exchange(true))
-            GetUiDispatcher().Post([] { HonourStopRequest(); });
+    // The windows belong to the user-interface thread, and so does the end:
+    // every wait and event loop of that thread takes the request itself.
+    if (!IsUiThread())
         WaitForTheEnd();
-    }
     if (g_ending.exchange(true))
         return;
     std::function<void()> end;

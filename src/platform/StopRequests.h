@@ -27,11 +27,12 @@ KRPLATFORM_API bool StopRequested();
 
 // Takes a request that has come; returns at once when none has. On the
 // user-interface thread (on any thread while none is set) it runs what a
-// request does and does not return. Any other thread hands the request to
-// the user-interface thread and never returns either: it touches no window
-// and goes no further with what it was doing, as a cut cable would leave it.
-// Returns also on the user-interface thread once the end is running there,
-// so that a wait inside the end itself just waits.
+// request does and does not return. Any other thread stops there for good:
+// it touches no window and goes no further with what it was doing, as a cut
+// cable would leave it, while the user-interface thread takes the request
+// in its own waits and event loops (a wait for another thread's work
+// included). Returns also on the user-interface thread once the end is
+// running there, so that a wait inside the end itself just waits.
 KRPLATFORM_API void HonourStopRequest();
 
 // The program's one blocking wait: poll() for the descriptor's events (fd

@@ -268,5 +268,28 @@ TEST_F(ConversionWindow, MonitoringStartedAfterTheConversionShowsTheConvertedSiz
     Press(kMonitorStop);
 }
 
+// A monitored program leaves its controller's state in the pane the size
+// shares. With no program window in front (a variable table's), a
+// conversion of another program keeps that state there: the size comes
+// back with a program window.
+TEST_F(ConversionWindow, AConversionWithATableInFrontKeepsTheMonitoredState)
+{
+    DownloadAll();
+    Press(kMonitorStart);
+    ASSERT_TRUE(Pump([&] { return view->GetViewMode() == 1; }));
+    view->OnTimer(CKRMXMainView::kMonitorTimer);
+    ASSERT_TRUE(ShownSize() == "STOP" || ShownSize() == "RUN") << ShownSize();
+    const std::string state = ShownSize();
+    EnterUnconverted(sub);
+    m_app->SetCurVariName("T");
+    m_app->OpenVariable(kr::JoinPath(m_app->GetProjectDataPath(), CString("T") + CVariableDoc::kExtension));
+    ASSERT_EQ(m_app->GetActiveView(), nullptr) << "a program window in front";
+
+    Press(ID_FILE_SAVE);
+
+    ASSERT_FALSE(sub->GetContactMemZone(0)->IsModified()) << "not converted";
+    EXPECT_EQ(ShownSize(), state);
+}
+
 } // namespace
 } // namespace krtest::conversion_window_test

@@ -240,18 +240,26 @@ TEST_F(Firmware, ImagesFromTheServerGoThroughAPrivateFolder)
     const std::string runtime = Runtime(3000);
     server.images["ZORM_DL/firmware/V2.1.5/KRRuntime.bin"] = runtime;
     server.images["ZORM_DL/firmware/V2.1.5/fpga/1128aa00/KRFpga.bin"] = Fpga(0x1128AA00, 2);
+    // The program names its own temporary folder in the image paths.
+    krtest::TempDir programTemp;
+    DI()->FirmwarePath = programTemp.File("firmware.bin");
+    DI()->FpgaPath = programTemp.File("firmware_fpga.bin");
     ProgressLog progress;
     ASSERT_EQ(krDownloadFirmware(Root(), DI(), &progress), 0);
     EXPECT_TRUE(boxes.All().empty());
     EXPECT_TRUE(progress.Monotonic());
     EXPECT_EQ(sim.RuntimeImage(), Bytes(runtime));
     ASSERT_EQ(server.fetches.size(), 2u);
-    // Both copies lay in one new folder of their own, gone afterwards.
+    // Both copies lay in one new folder of their own inside the program's,
+    // which goes with the program however it ends; this one is gone
+    // already, and the paths name the program's folder again.
     const std::string local = server.fetches[0].local;
     const std::string folder = local.substr(0, local.rfind('/'));
     EXPECT_EQ(server.fetches[1].local, folder + "/KRFpga.bin");
-    EXPECT_NE(folder, kr::GetTempFolder().GetString());
+    EXPECT_EQ(folder.substr(0, folder.rfind('/')), programTemp.Path().Std());
     EXPECT_FALSE(kr::PathExists(folder.c_str()));
+    EXPECT_EQ(DI()->FirmwarePath, programTemp.File("firmware.bin"));
+    EXPECT_EQ(DI()->FpgaPath, programTemp.File("firmware_fpga.bin"));
 
     // A "develop" file in the program folder takes the development folder.
     Write("develop", "");
@@ -260,6 +268,8 @@ TEST_F(Firmware, ImagesFromTheServerGoThroughAPrivateFolder)
     server.images["ZORM_DL/develop/firmware/V2.1.5/fpga/1128aa00/KRFpga.bin"] = Fpga(0x1128AA00, 2);
     ASSERT_EQ(krDownloadFirmware(Root(), DI(), nullptr), 0);
     EXPECT_EQ(server.fetches[0].folder, "ZORM_DL/develop/firmware/V2.1.5");
+    const std::string again = server.fetches[0].local;
+    EXPECT_EQ(again.substr(0, again.rfind('/', again.rfind('/') - 1)), programTemp.Path().Std());
 }
 
 TEST_F(Firmware, AFailedFetchNamesItsStep)
@@ -276,6 +286,8 @@ TEST_F(Firmware, AFailedFetchNamesItsStep)
         {"no FPGA image", {IFirmwareServer::Done, IFirmwareServer::NoFile}, true, "ERR:3"},
         {"the server's own error", {IFirmwareServer::Failed}, true, "host said no"},
     };
+    krtest::TempDir programTemp;
+    DI()->FirmwarePath = programTemp.File("firmware.bin");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeServer server;
@@ -287,8 +299,10 @@ TEST_F(Firmware, AFailedFetchNamesItsStep)
         EXPECT_EQ(krDownloadFirmware(Root(), DI(), nullptr), -1);
         ASSERT_EQ(boxes.Count(), 1u);
         EXPECT_NE(boxes.Last().text.find(c.shown), std::string::npos) << boxes.Last().text;
-        // Only the version was read: nothing was flashed.
+        // Only the version was read: nothing was flashed, and nothing of
+        // the fetch stays.
         EXPECT_EQ(Sequence(), (std::vector<std::pair<DWORD, DWORD>>{{70, 4}}));
+        EXPECT_TRUE(kr::ListDirectory(programTemp.Path()).empty());
     }
 }
 

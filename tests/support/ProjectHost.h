@@ -51,6 +51,8 @@ public:
     ~FakeProjectHost()
     {
         m_programs.CloseAllDocuments();
+        // What a test wrote into the folder and never saved goes with it.
+        CProjectContainer::CUnsavedGivenUp done(project, true);
         project.DeleteWorkFolder();
         app.m_pCoupler = nullptr;
         m_editor->DeletePLC(AsLdrRoot(project.coupler));

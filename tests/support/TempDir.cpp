@@ -38,4 +38,26 @@ void WriteFileBytes(const CString& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::map<std::string, std::string> Snapshot(const CString& folder, const std::string& prefix)
+{
+    std::map<std::string, std::string> files;
+    for (const kr::DirEntry& e : kr::ListDirectory(folder)) {
+        CString full = kr::JoinPath(folder, e.name);
+        if (e.isDirectory) {
+            for (auto& [k, v] : Snapshot(full, prefix + e.name.Std() + "/"))
+                files[k] = v;
+        } else {
+            files[prefix + e.name.Std()] = ReadFileBytes(full);
+        }
+    }
+    return files;
+}
+
+bool CopyTree(const CString& from, const CString& to)
+{
+    std::error_code error;
+    std::filesystem::copy(kr::ToOsPath(from), kr::ToOsPath(to), std::filesystem::copy_options::recursive, error);
+    return !error;
+}
+
 } // namespace krtest

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 
 #include "CString.h"
@@ -23,5 +24,9 @@ private:
 // Whole-file helpers for byte comparisons.
 std::string ReadFileBytes(const CString& path);
 void WriteFileBytes(const CString& path, const std::string& bytes);
+// Every file below a folder (relative path -> bytes).
+std::map<std::string, std::string> Snapshot(const CString& folder, const std::string& prefix = "");
+// A copy of a folder with everything in it, to a place that is not there yet.
+bool CopyTree(const CString& from, const CString& to);
 
 } // namespace krtest

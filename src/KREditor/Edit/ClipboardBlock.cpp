@@ -164,6 +164,33 @@ CContactMemZone* ReadStatement(const CReader& r, std::size_t at)
     return s;
 }
 
+// The kind of element of several cells a symbol belongs to, 0 for none.
+int ElementKind(int s)
+{
+    if (IsBoxSymbol(s))
+        return SymbolBox;
+    if (IsCompareSymbol(s))
+        return SymbolCompare;
+    if (IsOutBoxSymbol(s))
+        return SymbolOutBox;
+    return 0;
+}
+
+// Whether a row of copied cells holds every element of several cells whole:
+// a copy refuses an edge inside one, and the program it copies from keeps
+// them whole.
+bool WholeElements(const CArray<CContact*, CContact*>& cells, int from, int count)
+{
+    int open = 0;
+    for (int i = from; i < from + count; ++i) {
+        const int s = cells[i]->GetLadderSymbol();
+        if (ContinuesElement(s) ? ElementKind(s) != open : open != 0)
+            return false;
+        open = ElementGoesOn(s) ? ElementKind(s) : 0;
+    }
+    return open == 0;
+}
+
 } // namespace
 
 UINT CheckClipboardBlock(const CCutBuffer& buffer)
@@ -230,13 +257,14 @@ bool ReadClipboardBlock(const std::vector<BYTE>& block, CCutBuffer& buffer)
     const int elements = r.Int(36);
     const int statements = r.Int(40);
     // The counts must fit their regions, and the elements must be exactly
-    // the copied rectangle: a paste walks width x height of them.
+    // the copied rectangle, which has cells unless nothing was copied: a
+    // paste walks width x height of them, the reader every row.
     if (comments < 0 || comments > kCommentSlots || elements < 0 || elements > kMaxElements || statements < 0 ||
         statements > kStatementSlots || width < 0 || height < 0 || (whole != 0 && whole != 1))
         return false;
-    if (static_cast<long long>(width) * height != elements)
+    if (static_cast<long long>(width) * height != elements || (width == 0) != (height == 0))
         return false;
-    if (statements != 0 && (whole != 1 || statements != height))
+    if (whole == 1 ? statements != height || height == 0 : statements != 0)
         return false;
 
     CCutBuffer read;
@@ -248,12 +276,26 @@ bool ReadClipboardBlock(const std::vector<BYTE>& block, CCutBuffer& buffer)
         if (read.AddCommentDevice(device))
             read.AddCommentText(text);
     }
+    // The words a copy sets from the cells it took: a paste lets a block
+    // whose flags deny its coils put them anywhere in a row.
+    bool output = false;
+    bool continuation = false;
     for (int i = 0; i < elements; ++i) {
         CContact* e = ReadElement(r, ElementAt(i));
         if (!e)
             return false;
         read.AddContact(e);
+        output = output || MarksOutput(e->GetLadderSymbol());
+        continuation = continuation || e->GetLadderSymbol() == SymbolContinue;
     }
+    if (r.Int(16) != (output ? 1 : 0) || r.Int(20) != (continuation ? 1 : 0))
+        return false;
+    for (int row = 0; row < height; ++row)
+        if (!WholeElements(read.m_Elements, row * width, width))
+            return false;
+    const int empty = r.Int(12);
+    if (empty != 0 && (empty != 1 || elements != 0))
+        return false;
     for (int i = 0; i < statements; ++i) {
         CContactMemZone* s = ReadStatement(r, StatementAt(i));
         if (!s)
@@ -265,8 +307,8 @@ bool ReadClipboardBlock(const std::vector<BYTE>& block, CCutBuffer& buffer)
     buffer.m_WholeStatements = whole;
     buffer.m_Width = width;
     buffer.m_Height = height;
-    buffer.m_HasOutput = r.Int(16);
-    buffer.m_HasContinuation = r.Int(20);
+    buffer.m_HasOutput = output ? 1 : 0;
+    buffer.m_HasContinuation = continuation ? 1 : 0;
     buffer.SetCommentFlag(r.Int(24));
     buffer.SetCommentSource(r.Word(kProcessOffset), r.Word(28));
     for (int i = 0; i < read.GetCommentCount(); ++i) {
@@ -277,7 +319,7 @@ bool ReadClipboardBlock(const std::vector<BYTE>& block, CCutBuffer& buffer)
     read.m_Elements.RemoveAll();
     buffer.m_Statements.Append(read.m_Statements);
     read.m_Statements.RemoveAll();
-    buffer.m_Empty = r.Int(12);
+    buffer.m_Empty = empty;
     return true;
 }
 

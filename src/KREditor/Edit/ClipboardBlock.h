@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CString.h"
+#include "Interface/InstructionTypes.h"
 #include "KREditor/KREditorExport.h"
 
 class CCutBuffer;
@@ -38,6 +39,19 @@ inline constexpr int kMaxElements = 2400;
 // comments' source document across running programs.
 inline constexpr std::size_t kProcessOffset = kElementOffset + kElementSize * kMaxElements;
 
+// Cells whose copy must end on the right rail when pasted: a copy sets the
+// block's output flag when it takes one.
+constexpr bool MarksOutput(int s)
+{
+    return (s >= SymbolOut && s <= SymbolBoxMiddle) || s == SymbolOutBox || s == SymbolOutBoxInner;
+}
+
+// A cell of an element of several cells (an instruction box, a compare
+// contact, an output box) that the element goes on from to its right: a copy
+// whose right edge is there would cut the element, as one whose left edge is
+// on a cell that continues an element to its left.
+constexpr bool ElementGoesOn(int s) { return IsElementHead(s) || (ContinuesElement(s) && !IsElementTail(s)); }
+
 // Messages: the copy is too large for the block, the block on the clipboard
 // is damaged.
 inline constexpr UINT kBlockTooLarge = 4103;
@@ -49,7 +63,8 @@ KREDITOR_API UINT CheckClipboardBlock(const CCutBuffer& buffer);
 // The block of the buffer; kBlockTooLarge (and no block) when it does not fit.
 KREDITOR_API UINT WriteClipboardBlock(const CCutBuffer& buffer, std::vector<BYTE>& block);
 // Replaces the buffer's content by the block's; false, with the buffer left
-// as it was, for a block that breaks the layout.
+// as it was, for a block that breaks the layout or whose header words
+// disagree with its cells as no copy leaves them.
 KREDITOR_API bool ReadClipboardBlock(const std::vector<BYTE>& block, CCutBuffer& buffer);
 
 // Puts the buffer on the clipboard as a block. A buffer that does not fit

@@ -27,12 +27,6 @@ constexpr const char* kTag = "EDR_CutCopy";
 
 void RefuseCut(UINT id) { kr::edit::ShowMessage(id, MB_ICONERROR); }
 
-// Cells whose copy must end on the right rail when pasted.
-bool MarksOutput(int s)
-{
-    return (s >= SymbolOut && s <= SymbolBoxMiddle) || s == SymbolOutBox || s == SymbolOutBoxInner;
-}
-
 } // namespace
 
 namespace kr::edit {
@@ -229,13 +223,15 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
         buffer.m_Height = r2 - r1 + 1;
         kr::edit::BlockRows(this, doc, r1, r2, blockFirst, blockLast);
         if (!wholeLines) {
+            // An edge inside any element of several cells, as the message
+            // says: part of a compare contact or an output box pasted
+            // elsewhere is no element the conversion can read.
             for (int r = r1; r <= r2; ++r) {
                 CContact* left = GetContact(doc, r, c1);
                 CContact* right = GetContact(doc, r, c2);
                 const int ls = left ? left->GetLadderSymbol() : 0;
                 const int rs = right ? right->GetLadderSymbol() : 0;
-                if (ls == SymbolBoxMiddle || ls == SymbolBoxLast || rs == SymbolBox || rs == SymbolBoxMiddle ||
-                    rs == SymbolRowContinue) {
+                if (ContinuesElement(ls) || kr::edit::ElementGoesOn(rs) || rs == SymbolRowContinue) {
                     buffer.RemoveAll();
                     RefuseCut(kBoxCut);
                     return;
@@ -254,7 +250,7 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
                     return;
                 }
                 const int s = take(cell, c);
-                if (MarksOutput(s))
+                if (kr::edit::MarksOutput(s))
                     buffer.m_HasOutput = 1;
                 if (s == SymbolContinue)
                     buffer.m_HasContinuation = 1;
@@ -280,11 +276,11 @@ void CTCoupler::CutCopy(CKRMXView* view, int kind)
                 break;
             const int s = take(cell, c);
             ++buffer.m_Width;
-            if (MarksOutput(s))
+            if (kr::edit::MarksOutput(s))
                 buffer.m_HasOutput = 1;
             if (s == SymbolContinue)
                 buffer.m_HasContinuation = 1;
-            if (!MarksOutput(s) && s != SymbolContinue && s != SymbolBoxMiddle && s != SymbolCompare &&
+            if (!kr::edit::MarksOutput(s) && s != SymbolContinue && s != SymbolBoxMiddle && s != SymbolCompare &&
                 s != SymbolCompareMiddle && s != SymbolOutBoxClosing && s != SymbolOutBoxLast)
                 break;
         }
@@ -526,12 +522,13 @@ void CTCoupler::Paste(CKRMXView* view)
                 return;
             }
             const int s = cell->GetLadderSymbol();
-            if (s == SymbolCompare || s == SymbolCompareMiddle || s == SymbolBox || s == SymbolBoxMiddle) {
+            if (kr::edit::ElementGoesOn(s)) {
+                kr::edit::ReleaseCalcNumber(doc, cell);
                 cell->Clear();
                 cell->SetLadderSymbol(SymbolLine);
                 continue;
             }
-            if (!cell->IsContinueToLeft() || s == SymbolCompareLast || s == SymbolBoxLast)
+            if (!cell->IsContinueToLeft() || IsElementTail(s))
                 break;
         }
         for (int k = 0; k < width; ++k) {

@@ -190,6 +190,7 @@ CContact* CTCoupler::GetMostRightElement(CContactMemZone* row, int& start, int& 
     end = 1;
     if (!row || row->GetSize() == 0)
         return nullptr;
+    bool tail = false;
     for (int i = row->GetSize() - 1; i >= 0 && start == 0; --i) {
         const int symbol = row->GetAt(i)->GetLadderSymbol();
         if (IsSingleCellSymbol(symbol) || symbol == SymbolContinue || symbol == SymbolContinueFirst ||
@@ -200,10 +201,20 @@ CContact* CTCoupler::GetMostRightElement(CContactMemZone* row, int& start, int& 
         }
         if (IsElementHead(symbol)) {
             start = i;
+            // Cut off before its last cell, as a program file can hold it:
+            // the element is the first cell and what continues it, never
+            // the cell at 0, and it ends no row at the rail.
+            if (!tail) {
+                end = i + 1;
+                while (end < row->GetSize() && ContinuesElement(row->GetAt(end)->GetLadderSymbol()))
+                    ++end;
+            }
             break;
         }
-        if (IsElementTail(symbol))
+        if (IsElementTail(symbol)) {
             end = i + 1;
+            tail = true;
+        }
     }
     return row->GetAt(end - 1);
 }

@@ -79,6 +79,6 @@ private:
 // Packs into out (replacing its contents).
 void LzwPack(const BYTE* input, size_t length, LzwEnding ending, std::vector<BYTE>& out);
 // Unpacks into out (replacing its contents), which may grow to maxOutput bytes.
-LzwResult LzwUnpack(const BYTE* input, size_t length, std::vector<BYTE>& out, size_t maxOutput);
+KREDITOR_API LzwResult LzwUnpack(const BYTE* input, size_t length, std::vector<BYTE>& out, size_t maxOutput);
 
 } // namespace kr

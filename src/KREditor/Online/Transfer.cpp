@@ -39,7 +39,8 @@ int CTransfer::Finish()
         std::unique_lock<std::mutex> lock(m_mutex);
         while (!m_workDone) {
             lock.unlock();
-            // The work hands a request to end the program to this thread.
+            // A request to end the program is this thread's to take: the
+            // work stops where it sees one and never ends.
             kr::HonourStopRequest();
             kr::RunPostedWork();
             lock.lock();

@@ -13,6 +13,7 @@
 #include "KRP/Document/DocumentResource.h"
 #include "KRP/Document/MainDoc.h"
 #include "KRP/PaneModels/PaneResource.h"
+#include "KRP/Project/WorkFolderFiles.h"
 #include "KRP/Resources/AppResource.h"
 #include "KRP/Zip/ZipImplement.h"
 #include "Logger.h"
@@ -151,7 +152,7 @@ BOOL CKRMXMainApp::AskBeforeLeavingProject(Leaving way)
     // A recovered project not saved since is saved or given up whole: its
     // question comes first, and No gives up with it the changes of its
     // programs and tables, which could reach its archive only with it.
-    m_RecoveredAnswerAtTheEnd = 0;
+    m_RecoveredAnswer = 0;
     if (!m_ProjTitle.IsEmpty() && IsProjectModified()) {
         kr::MessageBoxRequest request;
         request.stringId = IDS_SAVE_RECOVERED_PROJECT;
@@ -160,8 +161,7 @@ BOOL CKRMXMainApp::AskBeforeLeavingProject(Leaving way)
         const int answer = kr::GetMessageBoxService()->Show(request);
         if (answer == IDCANCEL)
             return FALSE;
-        if (way == Leaving::AtTheEnd)
-            m_RecoveredAnswerAtTheEnd = answer;
+        m_RecoveredAnswer = answer;
         if (answer != IDYES)
             return TRUE;
     }
@@ -211,10 +211,17 @@ BOOL CKRMXMainApp::AskBeforeLeavingProject(Leaving way)
 int CKRMXMainApp::OpenProject(const CString& path)
 {
     KR_TRACE(kTag);
+    // A file that is not there (a recent entry of a file moved away) is
+    // found before anything of the open project is asked or written.
+    if (!kr::IsFile(path)) {
+        ShowFormattedMessage(IDS_PROJECT_FILE_GONE, path, MB_ICONERROR);
+        return 0;
+    }
     if (!AskBeforeLeavingProject(Leaving::ForAnother))
         return 0;
     // A refused open keeps the project that was open, and with it the
     // changes the user did not want saved: they still ask at its close.
+    CUnsavedGivenUp givenUp(*this, m_RecoveredAnswer == IDNO);
     return OnFileOpenProject(path);
 }
 
@@ -240,8 +247,11 @@ void CKRMXMainApp::OnProjNew()
     }
     if (!AskBeforeLeavingProject(Leaving::ForAnother))
         return;
-    if (!ProjDataInit())
-        return;
+    {
+        CUnsavedGivenUp givenUp(*this, m_RecoveredAnswer == IDNO);
+        if (!ProjDataInit())
+            return;
+    }
     InitTcpOMMapDefault();
     InitRtuOMMapDefault();
     InitCreateDocumentType();
@@ -326,12 +336,21 @@ void CKRMXMainApp::SaveProjectAs(const CString& chosen)
         SaveAll();
         return;
     }
-    // The new title names the folders inside the archive; an archive inside
-    // the work root would be packed into itself and go with the old project.
-    const CString workRoot = GetWorkRootPath() + "/";
-    if (!kr::IsPlainFileName(newFile) || newBase.ReverseFind('/') < 0 ||
-        newArchive.Left(workRoot.GetLength()) == workRoot) {
+    // The new title names the folders inside the archive.
+    if (!kr::IsPlainFileName(newFile) || newBase.ReverseFind('/') < 0) {
         ShowFormattedMessage(IDS_SAVE_AS_BAD_NAME, chosen);
+        return;
+    }
+    // An archive inside a work folder, this project's or another's, would
+    // go with that folder: this one's would be packed into itself.
+    const CString around = kr::workfolder::EnclosingWorkRoot(newBase.Left(newBase.ReverseFind('/')));
+    if (!around.IsEmpty()) {
+        kr::MessageBoxRequest request;
+        request.stringId = IDS_SAVE_AS_IN_WORK_FOLDER;
+        request.text.Format(LoadResString(IDS_SAVE_AS_IN_WORK_FOLDER).GetString(), newArchive.GetString(),
+                            around.GetString(), kr::workfolder::ArchiveBeside(around).GetString());
+        request.type = MB_ICONERROR;
+        kr::GetMessageBoxService()->Show(request);
         return;
     }
     // The programs and the parts go into the work folder, which is packed
@@ -376,6 +395,9 @@ void CKRMXMainApp::SaveProjectAs(const CString& chosen)
     // leaves it open, as it was before the Save As.
     MarkTablesSaved();
     const CString openLocation = m_ProjLocation, openTitle = m_ProjTitle;
+    // What the work folder holds beyond its own archive is in the new one
+    // now: closing it is no loss.
+    CUnsavedGivenUp givenUp(*this, true);
     if (!OnFileOpenProject(newArchive) && m_ProjLocation == openLocation && m_ProjTitle == openTitle)
         takeBack();
 }

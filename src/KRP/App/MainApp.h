@@ -447,9 +447,10 @@ private:
     // the user stays or a save failed (nothing is reset then). What was
     // answered No stays changed, for the project may stay after all.
     BOOL AskBeforeLeavingProject(Leaving way);
-    // The answer to saving a recovered project at the end of the program
-    // (IDYES, IDNO; 0 when it was not asked), which the end carries out.
-    int m_RecoveredAnswerAtTheEnd = 0;
+    // The last answer to saving a recovered project on the way out (IDYES,
+    // IDNO; 0 when it was not asked): No gives up what its work folder holds
+    // that its archive lacks, which the close or the end then deletes.
+    int m_RecoveredAnswer = 0;
     bool IsMonitoring();
     void TogglePane(PaneFlag pane);
     void UpdatePane(PaneFlag pane, CCmdUI& cmdUI);

@@ -255,12 +255,11 @@ int CKRMXMainApp::ExitInstance()
     bool saved = false;
     if (!IsProjectModified()) {
         saved = SaveProjXmlFile() != 0;
-    } else if (m_RecoveredAnswerAtTheEnd == IDYES) {
+    } else if (m_RecoveredAnswer == IDYES) {
         CCommandedSave commanded(*this);
         saved = SaveProjXmlFile() != 0;
-    } else {
-        saved = m_RecoveredAnswerAtTheEnd == IDNO;
     }
+    const bool givenUp = IsProjectModified() && m_RecoveredAnswer == IDNO;
     SetLineBuffer(nullptr);
     // The editor object stays; only the records' own references to the
     // library are dropped.
@@ -272,12 +271,15 @@ int CKRMXMainApp::ExitInstance()
     ReleaseStartupLock();
     DeleteTempFolder();
     // The comment database closes and the project's work folder goes once
-    // the archive holds the project; after a failed save the work folder
-    // stays, and the next open offers what it holds.
-    if (saved)
+    // the archive holds the project or the user gave the rest up; after a
+    // failed save, or a recovered project never asked about, the work folder
+    // stays as long as it holds what the archive lacks, and the next open
+    // offers it.
+    CUnsavedGivenUp unsaved(*this, givenUp);
+    if (saved || givenUp)
         DeleteWorkFolder();
     else
-        CloseDaoDatabase();
+        LeaveWorkFolderUnsaved();
     return 0;
 }
 

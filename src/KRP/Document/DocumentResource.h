@@ -19,5 +19,8 @@ enum : UINT {
     IDS_PROGRAM_READ_ONLY = 61471,
     IDS_PROGRAM_NOT_IN_PROJECT = 59815, // "%s" is the program's title
     IDS_SAVE_AS_BAD_NAME = 59816,       // "%s" is the chosen name
-    IDS_VARI_SAVE_QUESTION = 4917,      // "%s" is the variable table's name
+    // "%s" the chosen file, "%s" the work folder it lies in, "%s" that
+    // folder's archive.
+    IDS_SAVE_AS_IN_WORK_FOLDER = 59832,
+    IDS_VARI_SAVE_QUESTION = 4917, // "%s" is the variable table's name
 };

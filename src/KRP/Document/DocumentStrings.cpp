@@ -21,6 +21,8 @@ const bool g_registered = [] {
         {IDS_PROGRAM_READ_ONLY, "程序文件为只读，无法保存。"},
         {IDS_PROGRAM_NOT_IN_PROJECT, "程序“%s”不属于已打开的工程，无法保存。"},
         {IDS_SAVE_AS_BAD_NAME, "“%s”不能用作工程名。"},
+        {IDS_SAVE_AS_IN_WORK_FOLDER,
+         "“%s”位于工作文件夹“%s”中，不能另存到那里。\n该文件夹属于工程文件“%s”，随该工程的关闭被删除。"},
         {IDS_VARI_SAVE_QUESTION, "变量表“%s”已修改。\n是否保存修改？"},
     });
     // clang-format on

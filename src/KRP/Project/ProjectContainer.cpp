@@ -101,13 +101,7 @@ bool LooksLikeProject(const CString& path, bool archive, const CString& partsFol
     return read == 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4;
 }
 
-// The archive a work root "L/~$T" belongs to: "L/T.qvdf2".
-CString ArchiveBeside(const CString& workRoot)
-{
-    const int slash = workRoot.ReverseFind('/');
-    return kr::JoinPath(slash > 0 ? workRoot.Left(slash) : CString("/"),
-                        workRoot.Mid(slash + 1 + 2) + CProjectContainer::kArchiveExtension);
-}
+using kr::workfolder::ArchiveBeside;
 
 // The name an archive stores, from an entry's name "~$N/...".
 CString StoredName(const std::string& entry)
@@ -432,8 +426,8 @@ bool CProjectContainer::RestoreWorkProject(const CString& copy)
         DeleteFolder(copy);
         return true;
     }
-    // What could not be put back stays where the user can find it.
-    m_WorkFolderAhead = true;
+    // What could not be put back stays where the user can find it: the copy
+    // is no file of the archive, so the folder is kept for it.
     KR_LOG_INFO(kTag, "work project not put back from " << copy.GetString());
     ShowProjectError(IDS_WORK_RESTORE_FAILED, copy);
     return false;
@@ -444,9 +438,6 @@ int CProjectContainer::SaveProjXmlFile()
     KR_TRACE(kTag);
     if (m_ProjTitle.IsEmpty())
         return 1;
-    // Until the archive is packed, what this save writes is in the work
-    // folder only.
-    m_WorkFolderAhead = true;
     if (!SaveWorkProject())
         return 0;
     // The archive keeps what was last saved until the user saves what was
@@ -460,7 +451,6 @@ int CProjectContainer::SaveProjXmlFile()
         AfxMessageBox(IDS_PROJECT_SAVE_FAILED, MB_ICONERROR);
         return 0;
     }
-    m_WorkFolderAhead = false;
     // A new project's paths hold from its first save on.
     SetConfigFilePath();
     if (m_Modified) {
@@ -536,7 +526,7 @@ CProjectContainer::WorkRootState CProjectContainer::TakeWorkRoot(const CString& 
         return WorkRootState::Recover;
     }
     if (answer != (offer ? IDNO : IDYES)) {
-        lock.Release();
+        lock.ReleaseAsFound();
         return WorkRootState::Kept;
     }
     if (!lock.EmptyFolder()) {
@@ -562,7 +552,7 @@ int CProjectContainer::FailRecovery(CWorkFolderLock& lock, UINT message)
     // user to take what is in it. The check that refused it told why; the
     // open's general failure says nothing more than the message below.
     const CString folder = lock.GetFolder();
-    lock.Release();
+    lock.ReleaseAsFound();
     if (message && message != IDS_PROJECT_OPEN_FAILED)
         AfxMessageBox(message, MB_ICONERROR);
     ShowProjectError(IDS_RECOVERY_FAILED, folder);
@@ -883,7 +873,6 @@ int CProjectContainer::OpenWorkProject(const CString& path, const CString& folde
     m_ProjectOpen = 1;
     // A recovered project holds what its archive does not until it is saved.
     m_Modified = recovered;
-    m_WorkFolderAhead = recovered;
     m_CaptionText += m_ProjTitle;
     ShowProjectCaption(ShownCaption());
     SetConfigFilePath();
@@ -961,7 +950,6 @@ int CProjectContainer::ProjDataInit()
     // saved what was to be kept, and a folder left locked by this instance
     // would keep the project from being opened again.
     EndWorkFolder(true);
-    m_WorkFolderAhead = false;
     m_Modified = false;
     m_ProjLocation.Empty();
     m_ProjTitle.Empty();
@@ -990,15 +978,20 @@ void CProjectContainer::EndWorkFolder(bool mayAsk)
     if (!m_WorkLock.IsHeld())
         return;
     const CString workRoot = m_WorkLock.GetFolder();
-    const std::vector<CString> foreign =
-        kr::workfolder::ReadWorkRoot(workRoot, ArchiveBeside(workRoot), ProgramTitlesIn(workRoot)).foreign;
-    if (!foreign.empty()) {
+    const kr::workfolder::Listing listing =
+        kr::workfolder::ReadWorkRoot(workRoot, ArchiveBeside(workRoot), ProgramTitlesIn(workRoot));
+    const bool unsaved = !listing.unsaved.empty() && !m_UnsavedGivenUp;
+    if (unsaved || !listing.foreign.empty()) {
         KR_LOG_INFO(kTag,
-                    "work folder holds " << foreign.size() << " files not the program's: " << workRoot.GetString());
+                    "work folder holds " << (unsaved ? listing.unsaved.size() : 0) << " files the archive lacks and "
+                                         << listing.foreign.size()
+                                         << " files not the program's: " << workRoot.GetString());
         kr::MessageBoxRequest request;
-        request.stringId = IDS_WORK_FOLDER_FOREIGN_FILES;
-        request.text =
-            FormattedText(IDS_WORK_FOLDER_FOREIGN_FILES, m_ProjTitle, workRoot, kr::workfolder::FileLines(foreign));
+        request.stringId = unsaved ? IDS_WORK_FOLDER_UNSAVED : IDS_WORK_FOLDER_FOREIGN_FILES;
+        request.text = FormattedText(request.stringId, m_ProjTitle, workRoot,
+                                     kr::workfolder::FileLines(unsaved ? listing.unsaved : listing.foreign));
+        if (unsaved && !listing.foreign.empty())
+            request.text += FormattedText(IDS_LEFTOVER_FOREIGN_FILES, kr::workfolder::FileLines(listing.foreign));
         request.caption = kr::GetAppName();
         request.type = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
         if (!mayAsk || kr::GetMessageBoxService()->Show(request) != IDYES) {
@@ -1037,11 +1030,7 @@ void CProjectContainer::LeaveWorkFolderUnsaved()
 {
     KR_TRACE(kTag);
     CloseDaoDatabase();
-    if (m_WorkFolderAhead)
-        KR_LOG_INFO(kTag,
-                    "work folder kept, it holds a save the archive lacks: " << m_WorkLock.GetFolder().GetString());
-    else
-        EndWorkFolder(false);
+    EndWorkFolder(false);
 }
 
 // ---- parts -----------------------------------------------------------------

@@ -30,17 +30,32 @@ struct PlcTypeData;
 // inside the archive (the title of the archive it was first saved as).
 //
 // A work folder left by an instance that ended without closing its project
-// (a crash, a save whose packing failed before an end from outside) may
-// hold what the archive does not. Opening the archive offers to recover it:
-// the project opens from the folder as it stands and counts as modified
-// until a save the user commands packs it. Only the program's own files of
-// a work folder are deleted with it unasked (WorkFolderFiles.h); any other
-// is named first.
+// (a crash, an end from outside while the folder held what the archive
+// does not) may hold what the archive does not. Opening the archive offers
+// to recover it: the project opens from the folder as it stands and counts
+// as modified until a save the user commands packs it. A work folder is
+// deleted unasked only when it holds nothing the archive lacks and nothing
+// someone else put there (WorkFolderFiles.h); otherwise what it holds is
+// named first.
 //
 // The application object derives from this class and supplies the windows,
 // documents and catalogue through the operations under "the application's
 // part"; each has a neutral default so that the container runs without them.
 class CProjectContainer : public CProjectRecords {
+    // Sets a flag of the container while it lives and then puts back what
+    // it was: the ground of the scopes below.
+    class CFlagScope {
+    public:
+        CFlagScope(bool& flag, bool value) : m_flag(flag), m_was(flag) { flag = value; }
+        ~CFlagScope() { m_flag = m_was; }
+        CFlagScope(const CFlagScope&) = delete;
+        CFlagScope& operator=(const CFlagScope&) = delete;
+
+    private:
+        bool& m_flag;
+        bool m_was;
+    };
+
 public:
     static constexpr const char* kArchiveExtension = kProjectArchiveExtension;
     static constexpr const char* kProjectExtension = kr::parts::kProjectExtension;
@@ -87,19 +102,9 @@ public:
     // Marks, while it lives, the project's writes as a save the user
     // commanded (Save, Yes to saving a project being left, the backup after
     // a fatal fault, which packs beside and not over the archive).
-    class CCommandedSave {
+    class CCommandedSave : CFlagScope {
     public:
-        explicit CCommandedSave(CProjectContainer& project) : m_project(project), m_was(project.m_SaveCommanded)
-        {
-            project.m_SaveCommanded = true;
-        }
-        ~CCommandedSave() { m_project.m_SaveCommanded = m_was; }
-        CCommandedSave(const CCommandedSave&) = delete;
-        CCommandedSave& operator=(const CCommandedSave&) = delete;
-
-    private:
-        CProjectContainer& m_project;
-        bool m_was;
+        explicit CCommandedSave(CProjectContainer& project) : CFlagScope(project.m_SaveCommanded, true) { }
     };
     // The open project holds what its archive does not, and no save has
     // packed it since: it was recovered from a leftover work folder. The
@@ -144,18 +149,31 @@ public:
     int CreateNewProject(const CString& location, const CString& title, const std::function<void()>& apply);
     // Ends the open project's work folder: the comment database closed, the
     // lock given up and the work root deleted. The shut-down calls it after
-    // the last save. A file in it that the program did not put there is
-    // named first; when the user keeps it, the whole folder stays.
+    // the last save. A folder that holds what the archive does not (unless
+    // the user gave that up, CUnsavedGivenUp), or a file the program did not
+    // put there, is asked about first, naming the files; when the user keeps
+    // it, the whole folder stays. Closing the project for another ends its
+    // folder the same way.
     void DeleteWorkFolder();
-    // Ends the open project's work folder without a save, for a program
-    // ended from outside: the archive keeps what the last save packed, and
-    // the folder goes with what was never saved. A folder that holds what
-    // the archive does not (a save whose packing failed or had not ended, a
-    // copy a failed Save As could not put back, a recovered project not
-    // saved since) stays, as after a crash, for the next open to offer; so
-    // does one that holds a file the program did not put there, as nobody
-    // is asked.
+    // Ends the open project's work folder without a save and without a
+    // question, for a program ended from outside: the archive keeps what the
+    // last save packed. The folder goes only when it holds nothing the
+    // archive lacks and nothing someone else put there; otherwise it stays,
+    // as after a crash, for the next open to offer. Whatever wrote into it
+    // (a save whose packing failed, a program saved for a download that was
+    // then cancelled, a table, a comment, a copy a failed Save As could not
+    // put back, a recovered project not saved since), the folder is compared
+    // with the archive.
     void LeaveWorkFolderUnsaved();
+    // Marks, while it lives, what the work folder holds and the archive does
+    // not as given up by the user: No to saving a recovered project, a Save
+    // As that packed it into another archive. The project's close then
+    // deletes the folder without asking about it; a file someone else put
+    // there is still asked about.
+    class CUnsavedGivenUp : CFlagScope {
+    public:
+        CUnsavedGivenUp(CProjectContainer& project, bool givenUp) : CFlagScope(project.m_UnsavedGivenUp, givenUp) { }
+    };
 
     static int DeleteDir(CString& folder);
     static int MakeFolderPath(CString path);
@@ -260,9 +278,9 @@ private:
     // as it stands and kept whatever fails.
     int OpenWorkProject(const CString& path, const CString& folder, const CString& title, const CString& archiveName,
                         CWorkFolderLock& lock, bool recovered);
-    // Gives the open project's work folder up: deleted, unless it holds a
-    // file the program did not put there and the user (asked when mayAsk)
-    // keeps it.
+    // Gives the open project's work folder up: deleted, unless it holds what
+    // the archive lacks (not given up) or a file the program did not put
+    // there, and the user (asked when mayAsk) keeps it.
     void EndWorkFolder(bool mayAsk);
     // The titles of the programs of the work root's projects: of their task
     // lists, and of the open project's when it is the open one's.
@@ -286,9 +304,7 @@ private:
 
     CZipImplement m_Zip;
     CWorkFolderLock m_WorkLock;
-    // A save has written into the work folder what the archive does not
-    // hold yet.
-    bool m_WorkFolderAhead = false;
+    bool m_UnsavedGivenUp = false;
     bool m_Modified = false;
     bool m_SaveCommanded = false;
     // The open being made takes the comment database's working copy as the

@@ -33,6 +33,10 @@ enum : UINT {
     IDS_PROJECT_IN_WORK_FOLDER = 59823,
     IDS_PROJECT_RECOVERED = 59824, // follows the project title
     IDS_RECOVERY_FAILED = 59828,   // "%s" is the folder
+    // "%s" a file the archive holds that its work folder no longer does.
+    IDS_FILE_GONE_FROM_FOLDER = 59830,
+    // "%s" the project title, "%s" the work folder, "%s" the files, one a line.
+    IDS_WORK_FOLDER_UNSAVED = 59831,
 };
 
 // Texts about the device-memory and initial-value files (main program's table).

@@ -48,6 +48,10 @@ const bool g_registered = [] {
          "要取回工作文件夹中未保存的内容，请打开工程文件“%s”，并选择“是”（恢复）。"},
         {IDS_PROJECT_RECOVERED, " 工程已从工作文件夹恢复，尚未保存。"},
         {IDS_RECOVERY_FAILED, "无法从工作文件夹恢复工程，该文件夹保持原样：\n%s"},
+        {IDS_FILE_GONE_FROM_FOLDER, "%s（已删除）"},
+        {IDS_WORK_FOLDER_UNSAVED,
+         "工程“%s”的工作文件夹“%s”中有尚未保存到工程文件的内容：\n%s\n是否删除工作文件夹？\n"
+         "（选择“否”将保留该工作文件夹，下次打开工程时可从中恢复。）"},
         // The variable files.
         {kr::part::IDS_DEFAULT_VARI_FILE, "变量%d"},
     });

@@ -1,13 +1,22 @@
 #include "WorkFolderFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "Common.h"
 #include "DeviceInitValFile.h"
 #include "FileSystem.h"
 #include "Interface/ProjectParts.h"
+#include "KREditor/Lzw/XmlLzw.h"
 #include "KRP/Zip/ZipImplement.h"
 #include "Logger.h"
 #include "ProjectFiles.h"
@@ -75,6 +84,19 @@ enum class Place {
     Elsewhere
 };
 
+// The path's folders and file name.
+std::vector<CString> Steps(const CString& relative)
+{
+    std::vector<CString> steps;
+    for (int from = 0;;) {
+        const int slash = relative.Find('/', from);
+        steps.push_back(slash < 0 ? relative.Mid(from) : relative.Mid(from, slash - from));
+        if (slash < 0)
+            return steps;
+        from = slash + 1;
+    }
+}
+
 class CWorkRootReader {
 public:
     CWorkRootReader(const CString& archive, const std::set<CString>& programs) : m_programs(programs)
@@ -82,20 +104,25 @@ public:
         std::vector<CZipImplement::HeldFile> held;
         CZipImplement zip;
         if (!archive.IsEmpty() && kr::IsFile(archive) && zip.Zip_ListFiles(archive, held))
-            for (CZipImplement::HeldFile& file : held)
+            for (CZipImplement::HeldFile& file : held) {
+                m_sums.emplace(file.size, file.crc);
                 m_held.emplace(file.name, std::move(file));
+            }
     }
 
-    void Read(const CString& folder, const CString& relative, Place place, const CString& project,
-              kr::workfolder::Listing& listing) const
+    // Everything below a folder of the program's own (ownFolder) is its own.
+    void Read(const CString& folder, const CString& relative, Place place, const CString& project, bool ownFolder,
+              kr::workfolder::Listing& listing)
     {
         for (const kr::DirEntry& e : kr::ListDirectory(folder)) {
             const CString path = kr::JoinPath(folder, e.name);
             const CString below = relative.IsEmpty() ? e.name : relative + "/" + e.name;
+            if (kr::workfolder::KeptForItself(below))
+                continue;
             Place next = Place::Elsewhere;
             CString nextProject;
-            bool own = false;
-            switch (place) {
+            bool own = ownFolder;
+            switch (ownFolder ? Place::Elsewhere : place) {
             case Place::Root:
                 if (e.isDirectory && BeginsWith(e.name, "~$") && e.name.GetLength() > 2) {
                     next = Place::WorkProject;
@@ -104,8 +131,7 @@ public:
                         kr::IsDirectory(kr::JoinPath(path, nextProject)))
                         listing.projects.push_back(nextProject);
                 } else {
-                    own = e.isDirectory ? BeginsWith(e.name, ".save") || BeginsWith(e.name, ".kept")
-                                        : e.name == CWorkFolderLock::kFileName;
+                    own = e.isDirectory && (BeginsWith(e.name, ".save") || BeginsWith(e.name, ".kept"));
                 }
                 break;
             case Place::WorkProject:
@@ -120,38 +146,128 @@ public:
             case Place::Data: own = IsOwnDataEntry(e.name, e.isDirectory, m_programs); break;
             case Place::Elsewhere: break;
             }
-            if (own)
-                continue;
             if (e.isDirectory)
-                Read(path, below, next, nextProject, listing);
-            else if (!IsHeld(path, below))
-                listing.foreign.push_back(below);
+                Read(path, below, next, nextProject, own, listing);
+            else
+                Sort(path, below, own, listing);
+        }
+    }
+
+    // The files the archive holds that the folder does not: what deleting
+    // the folder would bring back.
+    void FindGone(kr::workfolder::Listing& listing) const
+    {
+        for (const auto& [name, file] : m_held) {
+            const CString relative = kr::FromOsPath(name);
+            if (m_seen.count(name) == 0 && !kr::workfolder::KeptForItself(relative))
+                listing.unsaved.push_back(FormattedGone(relative));
         }
     }
 
 private:
-    // The archive holds the file, byte for byte: deleting it loses nothing.
+    void Sort(const CString& path, const CString& relative, bool own, kr::workfolder::Listing& listing)
+    {
+        m_seen.insert(kr::ToOsPath(relative));
+        if (IsHeld(path, relative))
+            return;
+        (own ? listing.unsaved : listing.foreign).push_back(relative);
+    }
+
+    // The archive holds the file's bytes: deleting it loses nothing.
     bool IsHeld(const CString& path, const CString& relative) const
     {
         auto it = m_held.find(kr::ToOsPath(relative));
-        return it != m_held.end() && CZipImplement::HoldsBytesOf(path, it->second);
+        if (it != m_held.end() && CZipImplement::HoldsBytesOf(path, it->second))
+            return true;
+        const std::vector<CString> steps = Steps(relative);
+        // "~$N/N/backup/...": a copy the open made of a file the archive held.
+        const bool backup = steps.size() > 3 && steps[0] == "~$" + steps[1] && steps[2] == "backup";
+        if (backup) {
+            CZipImplement::HeldFile sum;
+            return CZipImplement::ChecksumOf(path, sum) && m_sums.count({sum.size, sum.crc}) != 0;
+        }
+        // "~$N/N/LdrDb.~tmp": the comment database as the open unpacked it.
+        const bool workingCopy = steps.size() == 3 && steps[0] == "~$" + steps[1] && steps[2] == kCommentWorkingCopy;
+        return workingCopy && WorkingCopyHeld(path, relative.Left(relative.ReverseFind('/') + 1));
+    }
+
+    // The working copy holds what the comment file beside it unpacks to, and
+    // the archive holds that comment file.
+    bool WorkingCopyHeld(const CString& path, const CString& dataFolder) const
+    {
+        const CString comment = dataFolder + kr::parts::FileName(kr::parts::Comment);
+        auto it = m_held.find(kr::ToOsPath(comment));
+        const CString commentPath = path.Left(path.ReverseFind('/') + 1) + kr::parts::FileName(kr::parts::Comment);
+        if (it == m_held.end() || !CZipImplement::HoldsBytesOf(commentPath, it->second))
+            return false;
+        CZipImplement::HeldFile working;
+        std::vector<BYTE> packed, unpacked;
+        if (!CZipImplement::ChecksumOf(path, working) || working.size > kr::kLzwMaxFileOutput ||
+            !ReadRegularFile(commentPath, it->second.size, packed) ||
+            kr::LzwUnpack(packed.data(), packed.size(), unpacked, static_cast<size_t>(working.size) + 1) !=
+                kr::LzwResult::Done)
+            return false;
+        CZipImplement::HeldFile sum;
+        sum.size = unpacked.size();
+        sum.crc = crc32(crc32(0, nullptr, 0), unpacked.data(), static_cast<uInt>(unpacked.size()));
+        return sum.size == working.size && sum.crc == working.crc;
+    }
+
+    // The bytes of a regular file of the given size; a link, pipe or device
+    // is not read.
+    static bool ReadRegularFile(const CString& path, std::uint64_t size, std::vector<BYTE>& bytes)
+    {
+        const int fd = ::open(kr::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        struct stat st { };
+        bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == size;
+        bytes.resize(ok ? static_cast<size_t>(size) : 0);
+        for (size_t done = 0; ok && done < bytes.size();) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += ok ? static_cast<size_t>(n) : 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+
+    static CString FormattedGone(const CString& relative)
+    {
+        CString text;
+        text.Format(LoadResString(IDS_FILE_GONE_FROM_FOLDER).GetString(), relative.GetString());
+        return text;
     }
 
     const std::set<CString>& m_programs;
     std::map<std::string, CZipImplement::HeldFile> m_held;
+    std::set<std::pair<std::uint64_t, unsigned long>> m_sums;
+    std::set<std::string> m_seen;
 };
 
 } // namespace
 
 namespace kr::workfolder {
 
+bool KeptForItself(const CString& relative)
+{
+    if (relative == CWorkFolderLock::kFileName)
+        return true;
+    const std::vector<CString> steps = Steps(relative);
+    return steps.size() >= 3 && steps[0] == "~$" + steps[1] && steps[2] == "Download";
+}
+
 Listing ReadWorkRoot(const CString& workRoot, const CString& archive, const std::set<CString>& programs)
 {
     KR_TRACE(kTag);
     Listing listing;
-    CWorkRootReader(archive, programs).Read(workRoot, CString(), Place::Root, CString(), listing);
-    std::sort(listing.foreign.begin(), listing.foreign.end());
-    std::sort(listing.projects.begin(), listing.projects.end());
+    CWorkRootReader reader(archive, programs);
+    reader.Read(workRoot, CString(), Place::Root, CString(), false, listing);
+    reader.FindGone(listing);
+    for (std::vector<CString>* files : {&listing.foreign, &listing.unsaved, &listing.projects})
+        std::sort(files->begin(), files->end());
     return listing;
 }
 
@@ -166,6 +282,13 @@ CString FileLines(const std::vector<CString>& files)
         lines += "\n" + more;
     }
     return lines;
+}
+
+CString ArchiveBeside(const CString& workRoot)
+{
+    const int slash = workRoot.ReverseFind('/');
+    return kr::JoinPath(slash > 0 ? workRoot.Left(slash) : CString("/"),
+                        workRoot.Mid(slash + 1 + 2) + kProjectArchiveExtension);
 }
 
 CString EnclosingWorkRoot(const CString& folder)

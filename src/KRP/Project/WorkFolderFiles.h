@@ -4,8 +4,10 @@
 
 #include "CString.h"
 
-// What of a project's work folder the program put there. The program deletes
-// the folder as its own only as far as it holds its own files:
+// What of a project's work folder the program put there, and what of it the
+// archive lacks. A folder goes without a question only when it holds
+// nothing the archive lacks and nothing someone else put there. The
+// program's own files are:
 //
 //   - in the work root: the lock file and the folders a save stages in
 //     (".save…", ".kept…");
@@ -17,19 +19,39 @@
 //     comment database with its working copy and its engine's files, what a
 //     write leaves beside one of these ("PLC.dev.bak", "DeviceMemory.dm.…",
 //     hidden temporaries), the download folder, the instruction lists and
-//     the backup copies the open makes;
+//     the backup copies the open makes (copies of files the archive held);
 //   - and any file the archive beside the work root holds with the same
 //     bytes: what an open unpacked or a save packed, including what projects
 //     stored by earlier versions hold that the list above does not name.
 //
 // Anything else (an archive, a copy someone made there, a program that is
 // no program of the project) was put there by someone else.
+//
+// Whether deleting the folder loses anything is read off the folder and the
+// archive alone, never off what a write remembered to note: the folder holds
+// nothing the archive lacks when every file in it is a file the archive
+// holds (its size and CRC-32 in the archive's directory), and every file the
+// archive holds is there. A backup copy may hold the bytes of any file of
+// the archive, and the comment database's working copy those the comment
+// file beside it unpacks to. What the program keeps there for itself alone
+// (KeptForItself) is no part of that comparison.
 namespace kr::workfolder {
+
+// What the program keeps in a work folder for itself alone, by its path
+// below the work root: the lock file, and a project's download package
+// ("~$N/N/Download"), which every download makes anew from the project it
+// has just saved. Deleting it loses nothing of the project.
+bool KeptForItself(const CString& relative);
 
 struct Listing {
     // The files the program did not put there, by their paths below the
     // work root ("~$Demo/Demo/Main - copy.tld"), in order.
     std::vector<CString> foreign;
+    // What the folder holds that the archive does not: its own files whose
+    // bytes the archive lacks, and the files the archive holds that are no
+    // longer in the folder (marked as gone), in order. Empty: deleting the
+    // folder loses nothing the archive does not hold, but the foreign files.
+    std::vector<CString> unsaved;
     // The work project folders that hold a project ("~$N" with "N.KRProj"
     // and the data folder "N"): the names N.
     std::vector<CString> projects;
@@ -47,5 +69,8 @@ CString FileLines(const std::vector<CString>& files);
 // up (the folder itself included) that is a work root, a "~$T" holding the
 // lock file or beside the archive "T.qvdf2"; empty when there is none.
 CString EnclosingWorkRoot(const CString& folder);
+
+// The archive a work root "L/~$T" belongs to: "L/T.qvdf2".
+CString ArchiveBeside(const CString& workRoot);
 
 } // namespace kr::workfolder

@@ -21,7 +21,8 @@ constexpr int kAttempts = 8;
 } // namespace
 
 CWorkFolderLock::CWorkFolderLock(CWorkFolderLock&& other) noexcept
-        : m_fd(std::exchange(other.m_fd, -1)), m_folder(std::move(other.m_folder))
+        : m_fd(std::exchange(other.m_fd, -1)), m_folder(std::move(other.m_folder)), m_found(other.m_found),
+          m_foundBytes(std::move(other.m_foundBytes))
 { }
 
 CWorkFolderLock& CWorkFolderLock::operator=(CWorkFolderLock&& other) noexcept
@@ -30,6 +31,8 @@ CWorkFolderLock& CWorkFolderLock::operator=(CWorkFolderLock&& other) noexcept
         Release();
         m_fd = std::exchange(other.m_fd, -1);
         m_folder = std::move(other.m_folder);
+        m_found = other.m_found;
+        m_foundBytes = std::move(other.m_foundBytes);
     }
     return *this;
 }
@@ -39,7 +42,16 @@ CWorkFolderLock::Result CWorkFolderLock::TryAcquire(const CString& folder)
     Release();
     std::string path = kr::ToOsPath(kr::JoinPath(folder, kFileName));
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        // Made here, or found: a folder kept as it was loses a lock file made
+        // here and gets back the one it had.
+        bool made = true;
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0 && errno == EEXIST) {
+            made = false;
+            fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0 && errno == ENOENT)
+                continue;
+        }
         if (fd < 0)
             return Result::Failed;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -54,6 +66,12 @@ CWorkFolderLock::Result CWorkFolderLock::TryAcquire(const CString& folder)
         }, named{};
         if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino) {
+            // A lock file holds a line; a longer one is not given back.
+            m_found = !made;
+            m_foundBytes.assign(held.st_size > 0 && held.st_size < 256 ? static_cast<size_t>(held.st_size) : 0, '\0');
+            if (!m_foundBytes.empty() &&
+                ::pread(fd, m_foundBytes.data(), m_foundBytes.size(), 0) != static_cast<ssize_t>(m_foundBytes.size()))
+                m_foundBytes.clear();
             // The holder's process id, for a person looking at the folder.
             std::string pid = std::to_string(::getpid()) + "\n";
             if (::ftruncate(fd, 0) == 0 && ::write(fd, pid.data(), pid.size()) < 0) {
@@ -76,6 +94,20 @@ void CWorkFolderLock::Release()
     }
     m_fd = -1;
     m_folder.Empty();
+}
+
+void CWorkFolderLock::ReleaseAsFound()
+{
+    if (!IsHeld())
+        return;
+    const std::string path = kr::ToOsPath(kr::JoinPath(m_folder, kFileName));
+    // Undone while still held, so that no other holder's file is touched.
+    if (!m_found)
+        ::unlink(path.c_str());
+    else if (::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, m_foundBytes.data(), m_foundBytes.size(), 0) < 0) {
+        // The lock file's text is only informative.
+    }
+    Release();
 }
 
 bool CWorkFolderLock::HasContent() const

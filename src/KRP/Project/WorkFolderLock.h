@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "CString.h"
 
 // The lock a running instance holds on the work folder of its open project.
@@ -29,6 +31,10 @@ public:
     Result TryAcquire(const CString& folder);
     bool Acquire(const CString& folder) { return TryAcquire(folder) == Result::Taken; }
     void Release();
+    // Gives the lock up and leaves the lock file as the taking found it: a
+    // file it made goes, one that was there gets its bytes back. For a
+    // folder that is kept as it was, untouched by this instance.
+    void ReleaseAsFound();
     bool IsHeld() const { return m_fd >= 0; }
     const CString& GetFolder() const { return m_folder; }
 
@@ -49,4 +55,7 @@ public:
 private:
     int m_fd = -1;
     CString m_folder;
+    // What the lock file held before it was taken; whether there was one.
+    bool m_found = false;
+    std::string m_foundBytes;
 };

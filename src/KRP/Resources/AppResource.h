@@ -33,6 +33,7 @@ enum : UINT {
     IDS_RECENT_IN_FOLDER = 59826,
     IDS_RECENT_GONE = 59827,           // "%s" the file's name
     IDS_RECENT_GONE_IN_FOLDER = 59829, // "%s" the file's name, then its folder
+    IDS_PROJECT_FILE_GONE = 59833,     // "%s" the file
     IDR_LADDER_TYPE = 129,
     IDR_VARIABLE_TYPE = 130,
 };

@@ -36,6 +36,7 @@ const bool g_registered = [] {
         {IDS_RECENT_IN_FOLDER, "%s（%s）"},
         {IDS_RECENT_GONE, "%s（已不存在）"},
         {IDS_RECENT_GONE_IN_FOLDER, "%s（%s，已不存在）"},
+        {IDS_PROJECT_FILE_GONE, "工程文件“%s”不存在，无法打开。"},
         {IDS_EDITOR_NOT_LOADED, "无法加载编辑器库“%s”，程序无法启动。\n请重新安装本程序。"},
         {IDS_CUSTOMIZE, "自定义..."},
         {IDS_PARAMETER_VIEW, "参数"},

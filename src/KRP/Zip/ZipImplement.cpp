@@ -817,17 +817,24 @@ bool CZipImplement::Zip_ListFiles(const CString& zipPath, std::vector<HeldFile>&
 
 bool CZipImplement::HoldsBytesOf(const CString& path, const HeldFile& held)
 {
+    // The size alone tells most files apart without reading them.
     const kr::FileStamp stamp = kr::StampOf(path);
-    if (!stamp.isFile || stamp.size != held.size)
-        return false;
+    HeldFile sum;
+    return stamp.isFile && stamp.size == held.size && ChecksumOf(path, sum) && sum.size == held.size &&
+        sum.crc == held.crc;
+}
+
+bool CZipImplement::ChecksumOf(const CString& path, HeldFile& sum)
+{
     const int fd = ::open(kr::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
-    std::vector<char> in(kBufferSize);
+    struct stat st { };
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::vector<char> in(ok ? kBufferSize : 0);
     unsigned long crc = crc32(0, nullptr, 0);
     std::uint64_t size = 0;
-    bool ok = true;
-    for (;;) {
+    while (ok) {
         const ssize_t n = ::read(fd, in.data(), in.size());
         if (n < 0 && errno == EINTR)
             continue;
@@ -839,7 +846,11 @@ bool CZipImplement::HoldsBytesOf(const CString& path, const HeldFile& held)
         size += static_cast<std::uint64_t>(n);
     }
     ::close(fd);
-    return ok && size == held.size && crc == held.crc;
+    if (ok) {
+        sum.size = size;
+        sum.crc = crc;
+    }
+    return ok;
 }
 
 int CZipImplement::Zip_UnPackFiles(CString& zipPath, CString& destFolder, CString& projectName)

@@ -239,7 +239,11 @@ int downloadFirmwareFormServer(CLdrRoot* root, DownloadInfo* settings, CProgress
 
 namespace {
 
-// The private folder the fetched images go to; removed with them at the end.
+// The private folder the fetched images go to, removed with them at the end
+// of the update. It lies in the temporary folder the host names in the image
+// paths it gives (its "firmware.bin"): the host deletes that folder as it
+// ends, also when it is ended in the middle of a fetch or a transfer, where
+// nothing here runs to its end any more.
 class CFetchFolder {
 public:
     ~CFetchFolder()
@@ -250,9 +254,11 @@ public:
         kr::RemoveFile(m_path + kFpgaImageName);
         kr::RemoveEmptyDirectory(m_path);
     }
-    bool Create()
+    bool Create(const CString& hostImagePath)
     {
-        CString folder = kr::CreateUniqueFolder(kr::GetTempFolder(), "krfirmware");
+        const int slash = hostImagePath.ReverseFind('/');
+        const CString host = slash > 0 ? hostImagePath.Left(slash) : CString();
+        CString folder = kr::CreateUniqueFolder(kr::IsDirectory(host) ? host : kr::GetTempFolder(), "krfirmware");
         if (folder.IsEmpty())
             return false;
         m_path = folder + "/";
@@ -262,6 +268,27 @@ public:
 
 private:
     CString m_path;
+};
+
+// The image paths name this update's images only while it runs; then the
+// block names the host's temporary folder again, for the next update.
+class CImagePaths {
+public:
+    explicit CImagePaths(DownloadInfo* settings)
+            : m_settings(settings), m_firmware(settings->FirmwarePath), m_fpga(settings->FpgaPath)
+    { }
+    ~CImagePaths()
+    {
+        m_settings->FirmwarePath = m_firmware;
+        m_settings->FpgaPath = m_fpga;
+    }
+    CImagePaths(const CImagePaths&) = delete;
+    CImagePaths& operator=(const CImagePaths&) = delete;
+
+private:
+    DownloadInfo* m_settings;
+    CString m_firmware;
+    CString m_fpga;
 };
 
 } // namespace
@@ -291,6 +318,7 @@ KRPLUGIN_API int krDownloadFirmware(CLdrRoot* root, DownloadInfo* settings, CPro
         localRuntime = program + kRuntimeLocalName;
         localFpga = program + kFpgaLocalName;
     }
+    const CImagePaths given(settings);
     CFetchFolder fetched;
     if (!localRuntime.IsEmpty()) {
         if (ShowLinkMessage(IDS_USE_LOCAL_FIRMWARE, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
@@ -300,7 +328,7 @@ KRPLUGIN_API int krDownloadFirmware(CLdrRoot* root, DownloadInfo* settings, CPro
         ReportProgress(progress, 6);
     } else {
         CString error;
-        if (!fetched.Create()) {
+        if (!fetched.Create(settings->FirmwarePath)) {
             ShowLinkMessage(IDS_SERVER_FAILED, MB_OK | MB_ICONEXCLAMATION, CString("ERR:1"));
             return -1;
         }

@@ -2,6 +2,7 @@
 // settings. Nothing of the account is built in, logged or shown.
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -15,6 +16,9 @@ namespace {
 
 constexpr const char* kTag = "PLI_FirmwareServer";
 constexpr long kConnectTimeoutMs = 8000;
+constexpr int kFtpPort = 21;
+
+std::atomic<int> g_port{kFtpPort};
 
 // A host name or a dotted address: letters, digits, dots and hyphens only,
 // so that the setting cannot add a user, a port or a path to the address.
@@ -119,7 +123,8 @@ CString FirmwareUrl(const CString& address, const CString& folder, const CString
     CURL* curl = curl_easy_init();
     if (!curl)
         return CString();
-    CString url = "ftp://" + address + ":21/";
+    CString url;
+    url.Format("ftp://%s:%d/", address.GetString(), g_port.load());
     CString rest = folder;
     bool ok = true;
     while (ok && !rest.IsEmpty()) {
@@ -137,6 +142,8 @@ CString FirmwareUrl(const CString& address, const CString& folder, const CString
 }
 
 IFirmwareServer& GetFirmwareServer() { return *g_server; }
+
+void SetFirmwareServerPort(int port) { g_port = port > 0 ? port : kFtpPort; }
 
 IFirmwareServer* SetFirmwareServer(IFirmwareServer* server)
 {

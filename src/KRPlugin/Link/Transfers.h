@@ -109,6 +109,9 @@ public:
 IFirmwareServer& GetFirmwareServer();
 // Installs a fetcher (null: the FTP one again); returns the previous one.
 IFirmwareServer* SetFirmwareServer(IFirmwareServer* server);
+// The FTP one's port: 21, the only one an update server has; a test points
+// it at a listener of its own (0: 21 again).
+void SetFirmwareServerPort(int port);
 
 // Settings of the update server (current user).
 inline constexpr const char* kFirmwareServerKey = "Software\\KR\\KRPLC\\CustomDLL\\Firmware";

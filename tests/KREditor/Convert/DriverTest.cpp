@@ -229,6 +229,12 @@ TEST_F(Driver, ReportsEachErrorAtItsPlace)
         {"no such axis", {"[X0] ~ {MOVEJOG K1 D0 M0}"}, -137, 1, 0},
         // The compaction drops the second row; the failed block gets it back.
         {"row that compaction drops", {"[X0] d[X1] ~ {MOV K1}", ". u. . . . ."}, 1136, 1, 0},
+        // The rightmost element cut off before its last cell, behind a cell
+        // that belongs on the rail, as a program file can hold it: the
+        // compaction takes the lines out first.
+        {"box cut off behind a coil", {"(Y0) - - - - {MOV}"}, 1143, 2, 0},
+        {"compare cut off behind an instruction", {"#{NOP} - - - @Compare:LD= @CompareMiddle:D0"}, 1143, 3, 0},
+        {"output box cut off behind a box's last cell", {"@BoxLast:D0 - - - - @OutBox:F"}, 1143, 2, 0},
     };
     for (const ErrorCase& c : cases) {
         SetProgram({"[X7] ~ (Y7)"});

@@ -115,7 +115,8 @@ TEST(ClipboardBlock, FullFieldsAndAStatementRecordComeBackUnchanged)
     buffer.m_WholeStatements = 1;
     buffer.m_Width = 1;
     buffer.m_Height = 1;
-    CContact* e = Element(SymbolOutBox, "D123456789012345");
+    buffer.m_HasOutput = 1;
+    CContact* e = Element(SymbolOut, "D123456789012345");
     e->SetOperand(CString('A', 15));
     e->SetNote(CString('N', 31));
     e->SetSubString("7");
@@ -242,6 +243,12 @@ TEST(ClipboardBlock, ABlockThatBreaksTheLayoutIsNotRead)
         {"longer", [](std::vector<BYTE>& b) { b.push_back(0); }},
         {"width x height is not the count", [](std::vector<BYTE>& b) { PutWord(b, 8, 3); }},
         {"more elements than the copy allows", [](std::vector<BYTE>& b) { PutWord(b, 36, 2401); }},
+        {"rows without cells",
+         [](std::vector<BYTE>& b) {
+             PutWord(b, 4, 0);
+             PutWord(b, 8, 0x7FFFFFFF);
+             PutWord(b, 36, 0);
+         }},
         {"negative count", [](std::vector<BYTE>& b) { PutWord(b, 36, ~0u); }},
         {"width overflowing",
          [](std::vector<BYTE>& b) {
@@ -257,6 +264,34 @@ TEST(ClipboardBlock, ABlockThatBreaksTheLayoutIsNotRead)
              std::memset(&b[80044], 'c', 256);
          }},
         {"an unknown symbol", [](std::vector<BYTE>& b) { PutWord(b, 720044 + 4, 99); }},
+        // Header words that a copy sets from the cells it took.
+        {"a coil without the output flag", [](std::vector<BYTE>& b) { PutWord(b, 720248 + 4, SymbolOut); }},
+        {"an output box without the output flag", [](std::vector<BYTE>& b) { PutWord(b, 720044 + 4, SymbolOutBox); }},
+        {"the output flag without an output", [](std::vector<BYTE>& b) { PutWord(b, 16, 1); }},
+        {"a continuation mark without its flag", [](std::vector<BYTE>& b) { PutWord(b, 720452 + 4, SymbolContinue); }},
+        {"the continuation flag without a mark", [](std::vector<BYTE>& b) { PutWord(b, 20, 1); }},
+        {"whole statements without their records", [](std::vector<BYTE>& b) { PutWord(b, 0, 1); }},
+        {"copied cells in a buffer marked empty", [](std::vector<BYTE>& b) { PutWord(b, 12, 1); }},
+        // Elements of several cells that a copy takes whole or not at all.
+        {"a compare contact's first cell at a row's end",
+         [](std::vector<BYTE>& b) { PutWord(b, 720452 + 4, SymbolCompare); }},
+        {"a box's last cell at a row's start", [](std::vector<BYTE>& b) { PutWord(b, 720044 + 4, SymbolBoxLast); }},
+        {"a compare contact's cell in a box",
+         [](std::vector<BYTE>& b) {
+             PutWord(b, 720044 + 4, SymbolBox);
+             PutWord(b, 720248 + 4, SymbolCompareMiddle);
+             PutWord(b, 720452 + 4, SymbolBoxLast);
+             PutWord(b, 16, 1);
+         }},
+        {"a box over the end of a row",
+         [](std::vector<BYTE>& b) {
+             PutWord(b, 4, 1);
+             PutWord(b, 8, 3);
+             PutWord(b, 720044 + 4, SymbolBox);
+             PutWord(b, 720248 + 4, SymbolBoxMiddle);
+             PutWord(b, 720452 + 4, SymbolBoxLast);
+             PutWord(b, 16, 1);
+         }},
     };
     for (const Case& c : cases) {
         std::vector<BYTE> block = valid;
@@ -269,6 +304,24 @@ TEST(ClipboardBlock, ABlockThatBreaksTheLayoutIsNotRead)
         ASSERT_EQ(buffer.m_Elements.GetSize(), 1) << c.what;
         EXPECT_EQ(buffer.m_Elements[0]->GetOperand(), "M5") << c.what;
     }
+}
+
+TEST(ClipboardBlock, ElementsOfSeveralCellsAreReadWhole)
+{
+    CCutBuffer buffer;
+    buffer.m_Width = 3;
+    buffer.m_Height = 2;
+    buffer.m_HasOutput = 1;
+    for (LadderSymbol s :
+         {SymbolCompare, SymbolCompareMiddle, SymbolCompareLast, SymbolBox, SymbolBoxMiddle, SymbolBoxLast})
+        buffer.AddContact(Element(s, "D0"));
+    std::vector<BYTE> block;
+    ASSERT_EQ(WriteClipboardBlock(buffer, block), 0u);
+    CCutBuffer back;
+    ASSERT_TRUE(ReadClipboardBlock(block, back));
+    ASSERT_EQ(back.m_Elements.GetSize(), 6);
+    EXPECT_EQ(back.m_Elements[5]->GetLadderSymbol(), SymbolBoxLast);
+    EXPECT_EQ(back.m_HasOutput, 1);
 }
 
 TEST(ClipboardBlock, ACommentTextStaysWithItsDeviceWhenTheBlockRepeatsADevice)
@@ -304,6 +357,14 @@ TEST(ClipboardBlock, TheClipboardIsTakenOnlyWhenItHoldsAGoodBlock)
     buffer.AddContact(Element(SymbolContact, "M5"));
 
     EXPECT_EQ(TakeFromClipboard(buffer), 0);
+    // What a copy over the limit left: read, and nothing to paste.
+    clipboard.SetData(kClipboardFormat, std::vector<BYTE>(kBlockSize, 0));
+    EXPECT_EQ(TakeFromClipboard(buffer), 1);
+    EXPECT_EQ(buffer.m_Elements.GetSize(), 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+    buffer.m_Width = 1;
+    buffer.m_Height = 1;
+    buffer.AddContact(Element(SymbolContact, "M5"));
     clipboard.SetData(kClipboardFormat, std::vector<BYTE>(100, 1));
     EXPECT_EQ(TakeFromClipboard(buffer), -1);
     ASSERT_EQ(boxes.Count(), 1u);

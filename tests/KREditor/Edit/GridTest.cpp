@@ -87,6 +87,11 @@ TEST_F(Grid, OutputsMoveAgainstTheRightRail)
     Rows done{MakeRow("|[X0] {MOV D0 D2}")};
     coupler.MoveOutputToNextRPR(&done, 4);
     EXPECT_EQ(BlockText(&done), (Lines{"|[X0] {MOV D0 D2}"}));
+    // A row that ends in a box cut off before its last cell is not taken
+    // for a row that ends in the coil at its start.
+    Rows cut{MakeRow("|(Y0) - - {MOV}"), MakeRow("|[X0] (Y1)")};
+    coupler.MoveOutputToNextRPR(&cut, 6);
+    EXPECT_EQ(BlockText(&cut), (Lines{"|(Y0) - - {MOV} . .", "|[X0] - - - - (Y1)"}));
 }
 
 TEST_F(Grid, RightmostElementsAndRailElements)
@@ -99,6 +104,9 @@ TEST_F(Grid, RightmostElementsAndRailElements)
         {"|[X0] {MOV D0 D1}", 1, 4},
         {"|?{LD= D0 D2} -", 0, 3},
         {"|. . . .", 0, 1},
+        // A first cell without its last: the element is what continues it.
+        {"|(Y0) - - {MOV}", 3, 4},
+        {"|(Y0) @Compare:LD= @CompareMiddle:D0 .", 1, 3},
     };
     for (auto& c : cases) {
         Rows rows{MakeRow(c.row)};

@@ -329,6 +329,66 @@ TEST_F(LeftoverFolderTest, LeftBothStayAndARecoveredProjectGivenUpAtTheEndLeaves
     EXPECT_FALSE(kr::PathExists(WorkRoot()));
 }
 
+// A recovered project that the end of the program never asked about (the
+// main window's close asks; an end that skips it does not) is no project
+// saved: its folder stays as it was, for the next open to offer again.
+TEST_F(LeftoverFolderTest, ARecoveredProjectNeverAskedAboutStaysAtTheEnd)
+{
+    if (InRun()) {
+        LeaveFolder();
+        return;
+    }
+    const std::string saved = MakeLeftover();
+    ASSERT_FALSE(HasFailure());
+    m_box.Expect(IDYES);
+    Open(Archive());
+    ASSERT_TRUE(app.IsProjectModified());
+    const Files recovered = FolderFiles(WorkRoot());
+    m_box.Clear();
+    app.ExitInstance();
+    m_programEnded = true;
+    EXPECT_EQ(m_box.Count(), 0u);
+    EXPECT_TRUE(krtest::ReadFileBytes(Archive()) == saved);
+    EXPECT_TRUE(FolderFiles(WorkRoot()) == recovered);
+    EXPECT_FALSE(CWorkFolderLock::IsInUse(WorkRoot()));
+}
+
+// A recovered project given up for another (File > Open, File > New) goes
+// with its folder once its question was answered No: nothing more is asked,
+// and its archive stays as last saved.
+TEST_F(LeftoverFolderTest, ARecoveredProjectGivenUpForAnotherGoesUnasked)
+{
+    if (InRun()) {
+        LeaveFolder();
+        return;
+    }
+    const std::string saved = MakeLeftover();
+    ASSERT_FALSE(HasFailure());
+    NewProject("q");
+    const CString other = kr::JoinPath(m_location, "q.qvdf2");
+    for (const UINT command : {static_cast<UINT>(ID_FILE_OPEN), static_cast<UINT>(ID_FILE_NEW)}) {
+        SCOPED_TRACE(command);
+        if (command == ID_FILE_NEW) {
+            // A folder to recover again, as the run left it.
+            ASSERT_TRUE(krtest::CopyTree(m_tmp.File("kept"), WorkRoot()));
+        } else {
+            ASSERT_TRUE(krtest::CopyTree(WorkRoot(), m_tmp.File("kept")));
+        }
+        m_box.Clear();
+        m_box.Expect(IDYES);
+        Open(Archive());
+        ASSERT_TRUE(app.IsProjectModified());
+        m_box.Expect(IDNO);
+        if (command == ID_FILE_OPEN)
+            Open(other);
+        else
+            NewProject("r");
+        EXPECT_EQ(Shown(), (std::vector<UINT>{IDS_LEFTOVER_RECOVER, IDS_SAVE_RECOVERED_PROJECT}));
+        EXPECT_FALSE(kr::PathExists(WorkRoot()));
+        EXPECT_TRUE(krtest::ReadFileBytes(Archive()) == saved);
+    }
+}
+
 // The loose project inside the folder is refused with a message that says
 // where its work is: nothing is packed or made inside the folder, and the
 // recent list does not take it.

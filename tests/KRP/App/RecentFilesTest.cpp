@@ -7,6 +7,7 @@
 #include "KRP/Project/ProjectResource.h"
 #include "KRP/Resources/AppResource.h"
 #include "ProjectFixture.h"
+#include "TempDir.h"
 
 namespace recent_files_test {
 
@@ -44,13 +45,19 @@ TEST_F(RecentFilesTest, EntriesOfOneNameShowTheirFoldersAndAGoneFileIsMarked)
               (std::vector<std::string>{"p1.qvdf2（" + here + "）", "q.qvdf2（已不存在）",
                                         "p1.qvdf2（" + there + "，已不存在）"}));
 
-    // Chosen, a gone entry cannot be opened, and the open project stays.
+    // Chosen, a gone entry is named before anything of the open project is
+    // asked or written: it stays open and unsaved, its archive as it was.
+    const CString open = kr::JoinPath(m_location, "p1.qvdf2");
+    const std::string archive = krtest::ReadFileBytes(open);
+    app.m_PlcDev.Ethernet.IpAddr = "10.1.2.3";
     m_box.Expect(IDOK);
     Entry(2)->trigger();
     ASSERT_EQ(m_box.Count(), 1u);
-    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_PROJECT_OPEN_FAILED));
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_PROJECT_FILE_GONE));
+    EXPECT_NE(m_box.Last().text.find("“" + kr::JoinPath(other, "p1.qvdf2").ToUtf8() + "”"), std::string::npos);
     EXPECT_EQ(app.m_ProjTitle, "p1");
     EXPECT_EQ(app.GetProjLocation(), m_location);
+    EXPECT_TRUE(krtest::ReadFileBytes(open) == archive) << "the open project was saved";
 }
 
 } // namespace

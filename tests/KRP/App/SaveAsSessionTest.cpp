@@ -195,6 +195,57 @@ TEST_F(SaveAsSession, TheOriginalArchiveKeepsWhatTheLastSaveWrote)
     EXPECT_EQ(copy[2], "|[X11] - - - - - - - - - - (Y11)");
 }
 
+// An archive inside a work folder, this project's or another's, would go
+// with that folder: Save As refuses it before it writes anything, and says
+// whose folder it is.
+TEST_F(SaveAsSession, AnArchiveInsideAWorkFolderIsRefusedBeforeAnythingIsWritten)
+{
+    // Another project's folder left behind: "Q/~$p1" beside "Q/p1.qvdf2",
+    // and one that holds only its lock.
+    const CString other = m_tmp.File("Q");
+    const CString left = kr::JoinPath(other, "~$p1"), locked = kr::JoinPath(other, "~$p2");
+    ASSERT_TRUE(kr::CreateDirectories(kr::JoinPath(left, "~$p1/p1")) && kr::CreateDirectories(locked));
+    krtest::WriteFileBytes(kr::JoinPath(other, "p1.qvdf2"), "an archive");
+    krtest::WriteFileBytes(kr::JoinPath(locked, CWorkFolderLock::kFileName), "4321\n");
+    SavedDemo();
+    ASSERT_FALSE(HasFatalFailure());
+    AtEnd();
+    Type("ld x10");
+    Type("out y10");
+    const Lines edited = Program();
+    const std::string savedBytes = krtest::ReadFileBytes(Archive("Demo"));
+    const auto work = krtest::Snapshot(app.GetWorkRootPath());
+    const auto others = krtest::Snapshot(other);
+    struct Case {
+        CString chosen;
+        CString folder; // the work folder it lies in
+        CString archive;
+    } const cases[] = {
+        {kr::JoinPath(left, "sa2.qvdf2"), left, kr::JoinPath(other, "p1.qvdf2")},
+        {kr::JoinPath(left, "~$p1/p1/sa2.qvdf2"), left, kr::JoinPath(other, "p1.qvdf2")},
+        {kr::JoinPath(locked, "sa2.qvdf2"), locked, kr::JoinPath(other, "p2.qvdf2")},
+        {kr::JoinPath(app.GetWorkRootPath(), "sa2.qvdf2"), app.GetWorkRootPath(), Archive("Demo")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.ToUtf8());
+        m_box.Clear();
+        m_pickers.Answer(c.chosen);
+        m_box.Expect(IDOK);
+        ClickSaveAs();
+        ASSERT_EQ(m_box.Count(), 1u);
+        EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_AS_IN_WORK_FOLDER));
+        for (const CString& named : {c.chosen, c.folder, c.archive})
+            EXPECT_NE(m_box.Last().text.find("“" + named.ToUtf8() + "”"), std::string::npos) << m_box.Last().text;
+        EXPECT_FALSE(kr::PathExists(c.chosen));
+        EXPECT_TRUE(krtest::Snapshot(other) == others) << "another project's folder was written";
+        EXPECT_TRUE(krtest::Snapshot(app.GetWorkRootPath()) == work) << "the work folder was written";
+        EXPECT_TRUE(krtest::ReadFileBytes(Archive("Demo")) == savedBytes);
+        EXPECT_EQ(app.m_ProjTitle, "Demo");
+        EXPECT_EQ(Program(), edited);
+        EXPECT_TRUE(m_window->GetView()->GetMainDocument()->IsModified());
+    }
+}
+
 // A Save As whose archive cannot be written takes back all it did: the
 // programs are unsaved again, and whatever the user does next, the project's
 // own archive gets nothing of the changes unless they are saved.

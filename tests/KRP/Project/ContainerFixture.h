@@ -188,20 +188,4 @@ protected:
     CString m_location = m_tmp.File("P");
 };
 
-// Every file below a folder (relative path -> bytes).
-inline std::map<std::string, std::string> Snapshot(const CString& folder, const std::string& prefix = "")
-{
-    std::map<std::string, std::string> files;
-    for (const kr::DirEntry& e : kr::ListDirectory(folder)) {
-        CString full = kr::JoinPath(folder, e.name);
-        if (e.isDirectory) {
-            for (auto& [k, v] : Snapshot(full, prefix + e.name.Std() + "/"))
-                files[k] = v;
-        } else {
-            files[prefix + e.name.Std()] = ReadFileBytes(full);
-        }
-    }
-    return files;
-}
-
 } // namespace krtest

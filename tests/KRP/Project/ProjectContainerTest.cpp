@@ -3,6 +3,7 @@
 #include "DamagedProgram.h"
 #include "FileLimit.h"
 #include "KRP/Project/ProjectResource.h"
+#include "KRP/Project/WorkFolderFiles.h"
 #include "RoleProcess.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedMessageBox.h"
@@ -295,12 +296,23 @@ TEST_F(ContainerTest, WorkFolderOfALiveInstanceIsNeverTouched)
         EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
         EXPECT_EQ(IDS_PROJECT_IN_USE, m_boxes.Last().stringId);
     }
-    // A leftover of a crash: kept unless the user lets it go.
+    // A leftover of a crash: kept unless the user lets it go, and kept as it
+    // was: a lock file the open made goes, one that was there keeps its
+    // bytes. Nothing else in it changed either.
     TestContainer c(coupler);
+    const CString lockFile = kr::JoinPath(workRoot, CWorkFolderLock::kFileName);
+    WriteFileBytes(lockFile, "4321\n");
+    const auto left = Snapshot(workRoot);
     m_boxes.Expect(IDNO);
     EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
     EXPECT_NE(std::string::npos, m_boxes.Last().text.find("~$Demo"));
+    EXPECT_TRUE(Snapshot(workRoot) == left) << "the kept folder changed";
+    EXPECT_FALSE(CWorkFolderLock::IsInUse(workRoot));
+    ASSERT_TRUE(kr::RemoveFile(lockFile));
+    m_boxes.Expect(IDNO);
+    EXPECT_EQ(0, c.OnFileOpenProject(Archive()));
     EXPECT_EQ("work", ReadFileBytes(workRoot + "/unsaved.txt"));
+    EXPECT_FALSE(kr::PathExists(lockFile)) << "the kept folder got a lock file";
     m_boxes.Expect(IDYES);
     EXPECT_EQ(1, c.OnFileOpenProject(Archive()));
     EXPECT_FALSE(kr::PathExists(workRoot + "/unsaved.txt"));
@@ -616,79 +628,206 @@ void EditArchive(const CString& archive, const std::function<void(const CString&
     ASSERT_EQ(1, zip.Zip_PackFiles(folder, a));
 }
 
-// A work folder goes unasked with what the program put there: what it
-// writes, with what a write leaves beside it, and what the archive holds as
-// it holds it (a file of a project an earlier version stored). Anything else
-// is named before the folder goes; kept, it keeps the whole folder. Ended
-// from outside, with nobody to ask, such a folder stays.
-TEST_F(ContainerTest, AWorkFolderGoesUnaskedOnlyWithWhatTheProgramPutThere)
+// A work folder goes unasked only when it holds nothing the archive lacks
+// and nothing someone else put there, read off the folder and the archive:
+// every file the archive holds with the same bytes, every file of the
+// archive still there. The program's own files that the archive lacks are
+// named as not saved, anyone else's as not the program's; kept, either
+// keeps the whole folder. Ended from outside, with nobody to ask, such a
+// folder stays.
+enum class Holds {
+    Nothing, // nothing the archive lacks
+    Unsaved, // a file of the program's own that the archive lacks
+    Foreign, // a file the program did not put there
+};
+
+TEST_F(ContainerTest, AWorkFolderGoesUnaskedOnlyWhenTheArchiveHoldsWhatItHolds)
 {
     SaveArchive();
     EditArchive(Archive(), [](const CString& data) { WriteFileBytes(data + "/Legacy.cfg", "stored earlier"); });
     const CString root = m_tmp.File("P/~$Demo");
+    const std::string mainProgram = [&] {
+        TestContainer project(coupler);
+        EXPECT_EQ(1, project.OnFileOpenProject(Archive()));
+        std::string bytes = ReadFileBytes(kr::JoinPath(project.GetProjectDataPath(), "Main.tld"));
+        project.DeleteWorkFolder();
+        return bytes;
+    }();
     struct Case {
-        const char* file; // below the work root
-        const char* bytes;
-        bool named;
+        const char* file;  // below the work root
+        std::string bytes; // empty: the file is deleted
+        Holds holds;
     } const cases[] = {
-        {"~$Demo/Demo/Legacy.cfg", "stored earlier", false},
-        {"~$Demo/Demo/Legacy.cfg", "changed since", true},
-        {"~$Demo/Demo/Main.tld", "a program of the project, changed", false},
-        {"~$Demo/Demo/PLC.dev.bak", "left by a write", false},
-        {"~$Demo/Demo/.Task.Info.x1Y2z3", "a write's temporary", false},
-        {"~$Demo/Demo/Download/Task.Info", "a download's copy", false},
-        {"~$Demo/Demo/backup/Demo/Main.tld", "a backup copy", false},
-        {"~$Demo/Demo/LdrDb.~tmp-journal", "the comment engine's", false},
-        {".save1a2b3c/PLC.dev", "a save's stage", false},
-        {"~$Demo/Demo/Main - copy.tld", "no program of the project", true},
-        {"~$Demo/Demo.qvdf2", "an archive", true},
-        {"notes.txt", "someone's", true},
-        {"~$Demo/~$Demo/.KRP.lock", "a work folder inside", true},
+        {"~$Demo/Demo/Legacy.cfg", "stored earlier", Holds::Nothing},
+        {"~$Demo/Demo/Main.tld", mainProgram, Holds::Nothing},
+        {"~$Demo/Demo/Download/Task.Info", "a download's package", Holds::Nothing},
+        {"~$Demo/Demo/backup/Demo/Copy.tld", mainProgram, Holds::Nothing},
+        {"~$Demo/Demo/Legacy.cfg", "changed since", Holds::Foreign},
+        {"~$Demo/Demo/Main.tld", "a program of the project, changed", Holds::Unsaved},
+        {"~$Demo/Demo/Main.tld", "", Holds::Unsaved},
+        {"~$Demo/Demo/Var1.vri", "a new variable table", Holds::Unsaved},
+        {"~$Demo/Demo/LdrMon.MON", "monitor entries", Holds::Unsaved},
+        {"~$Demo/Demo/ILIST/Main.il", "LD X0", Holds::Unsaved},
+        {"~$Demo/Demo/PLC.dev.bak", "left by a write", Holds::Unsaved},
+        {"~$Demo/Demo/.Task.Info.x1Y2z3", "a write's temporary", Holds::Unsaved},
+        {"~$Demo/Demo/backup/Demo/Main.tld", "a backup copy of no file of the archive", Holds::Unsaved},
+        {"~$Demo/Demo/LdrDb.~tmp-journal", "the comment engine's", Holds::Unsaved},
+        {".save1a2b3c/PLC.dev", "a save's stage", Holds::Unsaved},
+        {".kept1a2b3c/Demo/Main.tld", "a Save As's copy", Holds::Unsaved},
+        {"~$Demo/Demo/Main - copy.tld", "no program of the project", Holds::Foreign},
+        {"~$Demo/Demo.qvdf2", "an archive", Holds::Foreign},
+        {"notes.txt", "someone's", Holds::Foreign},
+        {"~$Demo/~$Demo/.KRP.lock", "a work folder inside", Holds::Foreign},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        TestContainer project(coupler);
-        ASSERT_EQ(1, project.OnFileOpenProject(Archive()));
+        SCOPED_TRACE(std::string(c.file) + " " + c.bytes.substr(0, 20));
         const CString path = kr::JoinPath(root, c.file);
-        ASSERT_TRUE(kr::CreateDirectories(path.Left(path.ReverseFind('/'))));
-        WriteFileBytes(path, c.bytes);
+        const auto plant = [&](TestContainer& project) {
+            ASSERT_EQ(1, project.OnFileOpenProject(Archive()));
+            if (c.bytes.empty()) {
+                ASSERT_TRUE(kr::RemoveFile(path));
+            } else {
+                ASSERT_TRUE(kr::CreateDirectories(path.Left(path.ReverseFind('/'))));
+                WriteFileBytes(path, c.bytes);
+            }
+        };
+        // Ended from outside, nobody is asked and the folder stays as it is.
         m_boxes.Clear();
-        if (c.named)
+        {
+            TestContainer project(coupler);
+            plant(project);
+            const auto before = Snapshot(root);
+            project.LeaveWorkFolderUnsaved();
+            EXPECT_EQ(0u, m_boxes.Count());
+            EXPECT_EQ(kr::PathExists(root), c.holds != Holds::Nothing);
+            if (c.holds != Holds::Nothing) {
+                EXPECT_TRUE(before == Snapshot(root));
+                EXPECT_FALSE(CWorkFolderLock::IsInUse(root));
+                ASSERT_TRUE(DeleteFolder(root));
+            }
+        }
+        // Closed, what is kept is named first.
+        TestContainer project(coupler);
+        plant(project);
+        if (c.holds != Holds::Nothing)
             m_boxes.Expect(IDNO);
         project.DeleteWorkFolder();
-        ASSERT_EQ(m_boxes.Count(), c.named ? 1u : 0u);
-        if (!c.named) {
+        ASSERT_EQ(m_boxes.Count(), c.holds == Holds::Nothing ? 0u : 1u);
+        if (c.holds == Holds::Nothing) {
             EXPECT_FALSE(kr::PathExists(root));
             continue;
         }
-        EXPECT_EQ(IDS_WORK_FOLDER_FOREIGN_FILES, m_boxes.Last().stringId);
-        EXPECT_NE(std::string::npos, m_boxes.Last().text.find(std::string("\n") + c.file + "\n"));
-        EXPECT_EQ(c.bytes, ReadFileBytes(path));
+        EXPECT_EQ(c.holds == Holds::Unsaved ? IDS_WORK_FOLDER_UNSAVED : IDS_WORK_FOLDER_FOREIGN_FILES,
+                  m_boxes.Last().stringId);
+        const std::string named = c.bytes.empty() ? std::string(c.file) + "（已删除）" : std::string(c.file);
+        EXPECT_NE(std::string::npos, m_boxes.Last().text.find(std::string("\n") + named + "\n")) << m_boxes.Last().text;
+        if (!c.bytes.empty()) {
+            EXPECT_EQ(c.bytes, ReadFileBytes(path));
+        }
         EXPECT_TRUE(kr::IsFile(kr::JoinPath(root, "~$Demo/Demo/PLC.dev"))) << "the folder was kept whole";
         EXPECT_FALSE(CWorkFolderLock::IsInUse(root));
         ASSERT_TRUE(DeleteFolder(root));
     }
 
+    // Answered Yes, the folder goes with both kinds of files, each named
+    // under its own heading.
     TestContainer project(coupler);
     ASSERT_EQ(1, project.OnFileOpenProject(Archive()));
     WriteFileBytes(root + "/notes.txt", "someone's");
+    WriteFileBytes(root + "/~$Demo/Demo/Main.tld", "changed");
     m_boxes.Clear();
-    project.LeaveWorkFolderUnsaved();
-    EXPECT_EQ(0u, m_boxes.Count());
-    EXPECT_EQ("someone's", ReadFileBytes(root + "/notes.txt"));
-    EXPECT_FALSE(CWorkFolderLock::IsInUse(root));
-
-    // Answered Yes, the folder goes with them.
-    m_boxes.Clear();
-    m_boxes.Expect(IDNO); // the leftover deleted for the archive
-    TestContainer again(coupler);
-    ASSERT_EQ(1, again.OnFileOpenProject(Archive()));
-    WriteFileBytes(root + "/notes.txt", "someone's");
     m_boxes.Expect(IDYES);
-    again.DeleteWorkFolder();
-    EXPECT_EQ(2u, m_boxes.Count());
-    EXPECT_EQ(IDS_WORK_FOLDER_FOREIGN_FILES, m_boxes.Last().stringId);
+    project.DeleteWorkFolder();
+    ASSERT_EQ(1u, m_boxes.Count());
+    EXPECT_EQ(IDS_WORK_FOLDER_UNSAVED, m_boxes.Last().stringId);
+    const std::string text = m_boxes.Last().text;
+    EXPECT_LT(text.find("\n~$Demo/Demo/Main.tld\n"), text.find("\nnotes.txt"));
+    EXPECT_NE(std::string::npos, text.find("不是本程序放入的文件")) << text;
     EXPECT_FALSE(kr::PathExists(root));
+
+    // What the user gave up goes unasked; someone else's file is still named.
+    TestContainer givenUp(coupler);
+    ASSERT_EQ(1, givenUp.OnFileOpenProject(Archive()));
+    WriteFileBytes(root + "/~$Demo/Demo/Main.tld", "changed");
+    {
+        CProjectContainer::CUnsavedGivenUp scope(givenUp, true);
+        givenUp.DeleteWorkFolder();
+    }
+    EXPECT_EQ(1u, m_boxes.Count());
+    EXPECT_FALSE(kr::PathExists(root));
+    TestContainer givenUpToo(coupler);
+    ASSERT_EQ(1, givenUpToo.OnFileOpenProject(Archive()));
+    WriteFileBytes(root + "/~$Demo/Demo/Main.tld", "changed");
+    WriteFileBytes(root + "/notes.txt", "someone's");
+    m_boxes.Expect(IDNO);
+    {
+        CProjectContainer::CUnsavedGivenUp scope(givenUpToo, true);
+        givenUpToo.DeleteWorkFolder();
+    }
+    ASSERT_EQ(2u, m_boxes.Count());
+    EXPECT_EQ(IDS_WORK_FOLDER_FOREIGN_FILES, m_boxes.Last().stringId);
+    EXPECT_EQ(std::string::npos, m_boxes.Last().text.find("Main.tld"));
+    EXPECT_TRUE(kr::PathExists(root));
+}
+
+// The comment database's working copy is the comments as they stand: one
+// the open unpacked holds nothing the archive lacks, also where the archive
+// holds only the packed comment file (a loose project packed), and a
+// comment changed since is not lost at an end from outside.
+TEST_F(ContainerTest, ChangedCommentsKeepTheWorkFolder)
+{
+    SaveArchive();
+    for (const bool packedOnly : {false, true}) {
+        SCOPED_TRACE(packedOnly ? "archive without a working copy" : "archive as a save packs it");
+        if (packedOnly)
+            EditArchive(Archive(), [](const CString& data) {
+                ASSERT_TRUE(kr::RemoveFile(kr::JoinPath(data, CProjectContainer::kWorkingCopy)));
+            });
+        const CString root = m_tmp.File("P/~$Demo");
+        m_boxes.Clear();
+        {
+            TestContainer project(coupler);
+            ASSERT_EQ(1, project.OnFileOpenProject(Archive()));
+            project.LeaveWorkFolderUnsaved();
+            EXPECT_EQ(0u, m_boxes.Count());
+            EXPECT_FALSE(kr::PathExists(root));
+        }
+        {
+            TestContainer project(coupler);
+            ASSERT_EQ(1, project.OnFileOpenProject(Archive()));
+            coupler->SetComment("X1", CString::FromUtf8("停止按钮"), 1);
+            project.LeaveWorkFolderUnsaved();
+            EXPECT_EQ(0u, m_boxes.Count());
+            ASSERT_TRUE(kr::PathExists(root));
+        }
+        TestContainer project(coupler);
+        m_boxes.Expect(IDYES);
+        ASSERT_EQ(1, project.OnFileOpenProject(Archive()));
+        EXPECT_EQ(CString::FromUtf8("停止按钮"), coupler->GetComment("X1", 1));
+        m_boxes.Expect(IDYES);
+        project.DeleteWorkFolder();
+        EXPECT_EQ(IDS_WORK_FOLDER_UNSAVED, m_boxes.Last().stringId);
+        EXPECT_NE(std::string::npos, m_boxes.Last().text.find(std::string("/") + CProjectContainer::kWorkingCopy));
+        EXPECT_FALSE(kr::PathExists(root));
+    }
+}
+
+// A question names ten files and counts them all.
+TEST(WorkFolderFiles, AQuestionNamesTenFilesAndCountsThem)
+{
+    std::vector<CString> files;
+    for (int n = 1; n <= 12; ++n) {
+        CString name;
+        name.Format("f%02d", n);
+        files.push_back(name);
+    }
+    const auto lines = [](const std::vector<CString>& some) { return kr::workfolder::FileLines(some).Std(); };
+    EXPECT_EQ(lines({"a", "b"}), "a\nb");
+    const std::vector<CString> ten(files.begin(), files.begin() + 10);
+    EXPECT_EQ(lines(ten), "f01\nf02\nf03\nf04\nf05\nf06\nf07\nf08\nf09\nf10");
+    const std::vector<CString> eleven(files.begin(), files.begin() + 11);
+    EXPECT_EQ(lines(eleven), lines(ten) + CString::FromUtf8("\n……共11个文件").Std());
+    EXPECT_EQ(lines(files), lines(ten) + CString::FromUtf8("\n……共12个文件").Std());
 }
 
 // A leftover whose project fails its check is not recovered: the check's
@@ -711,8 +850,9 @@ TEST_F(ContainerTest, ARecoveryThatFailsLeavesTheFolderAsItWas)
     }
     const CString root = m_tmp.File("P/~$Demo");
     WriteFileBytes(root + "/~$Demo/Demo/PLC.dev", "changed outside the program");
-    auto folder = Snapshot(root);
-    folder.erase(CWorkFolderLock::kFileName);
+    // As another process left it.
+    WriteFileBytes(kr::JoinPath(root, CWorkFolderLock::kFileName), "4321\n");
+    const auto folder = Snapshot(root);
 
     m_boxes.Clear();
     m_boxes.Expect(IDYES);
@@ -727,9 +867,7 @@ TEST_F(ContainerTest, ARecoveryThatFailsLeavesTheFolderAsItWas)
         return ids;
     }());
     EXPECT_EQ(0, c.m_ProjectOpen);
-    auto after = Snapshot(root);
-    after.erase(CWorkFolderLock::kFileName);
-    EXPECT_TRUE(after == folder);
+    EXPECT_TRUE(Snapshot(root) == folder) << "the lock file too is as it was";
     EXPECT_FALSE(CWorkFolderLock::IsInUse(root));
     EXPECT_EQ(archive, ReadFileBytes(Archive()));
 

@@ -119,9 +119,10 @@ TEST_P(ConversionWithoutQuestion, ConvertsAndSavesTheProgram)
     std::string saved;
     CKRMXMainDoc* doc = EnterUnconvertedRow(saved);
     ASSERT_NE(doc, nullptr);
-    // The project to go to instead is not there: the open fails after
-    // the question and this project stays.
-    m_pickers.Answer(kr::JoinPath(m_location, "Missing.qvdf2"));
+    // The project to go to instead is no archive, which only its open finds:
+    // the open fails after the question and this project stays.
+    krtest::WriteFileBytes(kr::JoinPath(m_location, "Damaged.qvdf2"), "no archive");
+    m_pickers.Answer(kr::JoinPath(m_location, "Damaged.qvdf2"));
 
     m_box.AllowUnscripted();
     m_box.Expect(IDYES);

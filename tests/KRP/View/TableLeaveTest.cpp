@@ -475,11 +475,12 @@ TEST_P(WriteForSomethingElse, LeavesTheTableChanged)
         break;
     }
     case Write::LeavingAfterNo:
-        // Another project that cannot be opened: Demo stays.
-        ASSERT_TRUE(kr::RemoveFile(kr::JoinPath(m_location, "Other.qvdf2")));
+        // Another project that cannot be opened (it is no archive, which
+        // only its open finds): Demo stays.
+        krtest::WriteFileBytes(kr::JoinPath(m_location, "Other.qvdf2"), "no archive");
         m_box.Expect(IDNO);
         m_box.Expect(IDOK);
-        OpenOther("Other.qvdf2（已不存在）");
+        OpenOther();
         EXPECT_EQ(app.m_ProjTitle, "Demo");
         break;
     }

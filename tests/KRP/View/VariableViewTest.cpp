@@ -459,7 +459,7 @@ TEST_F(VariableViewTest, SaveAsIntoTheWorkFolderIsRefused)
     m_box.Expect(IDOK);
     ASSERT_TRUE(view->GetDocument()->OnCommand(ID_FILE_SAVE_AS));
     ASSERT_EQ(m_box.Count(), 1u);
-    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_AS_BAD_NAME));
+    EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_SAVE_AS_IN_WORK_FOLDER));
     EXPECT_FALSE(kr::PathExists(inside));
     EXPECT_EQ(app.GetProjFileTitle(), "Demo");
     EXPECT_EQ(app.GetVariableTemplate().GetDocuments().size(), 1u) << "the project and its table stay open";
