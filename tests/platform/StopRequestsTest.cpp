@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
@@ -59,7 +60,15 @@ TEST_P(StopInClockWaits, TheWaitEndsAtTheRequestAndTakesIt)
 {
     if (krtest::ProcessRole() == "clock") {
         ASSERT_TRUE(kr::TakeStopRequests([] {
-            krtest::SendToStarter('e');
+            // A wait inside the end just waits: the request it is taking
+            // leaves the descriptor readable, and must not wake it again and
+            // again.
+            timespec before{}, after{};
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+            kr::GetClock().Sleep(200);
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+            const double busy = double(after.tv_sec - before.tv_sec) + double(after.tv_nsec - before.tv_nsec) / 1e9;
+            krtest::SendToStarter(busy < 0.05 ? 'e' : 's');
             ::_exit(0);
         }));
         // A peer that never says anything.
@@ -78,7 +87,7 @@ TEST_P(StopInClockWaits, TheWaitEndsAtTheRequestAndTakesIt)
     ASSERT_EQ(role.Receive(), 'r');
     std::this_thread::sleep_for(200ms);
     const Taken taken = SignalAndWait(role, SIGTERM, 5s);
-    EXPECT_EQ(taken.byte, 'e');
+    EXPECT_EQ(taken.byte, 'e') << "the end's wait spun";
     EXPECT_LT(taken.after, 1s);
     EXPECT_EQ(role.Wait(), 0);
 }
