@@ -25,11 +25,9 @@
 
 #include "Clipboard.h"
 #include "FileSystem.h"
-#include "FuzzSupport.h"
+#include "FuzzEditor.h"
 #include "HostDoubles.h"
-#include "KREditor/Binding/CustomDLL.h"
 #include "KREditor/Edit/ClipboardBlock.h"
-#include "KRP/Project/DefaultMemTable.h"
 #include "LadderText.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
@@ -58,33 +56,13 @@ const Program kPrograms[] = {
 };
 constexpr int kProgramCount = static_cast<int>(sizeof kPrograms / sizeof kPrograms[0]);
 
-// The editor object bound to the real plug-in over the default device
-// table, as the main program has it after start-up.
-struct Editor {
-    krtest::TestApp app;
-    DownloadInfo info;
-    ProjectParamTable params;
-    CDeviceAreas areas;
-    CTCoupler coupler;
-    Editor()
-    {
-        areas.InitDefaultDeviceTable(info, params);
-        // The plug-in built with the harness lies beside it.
-        auto* binding = new CCustomDLL(kr::JoinPath(kr::GetProgramFolder(), "KRPlugin.krp"));
-        binding->InitLibrary(&info, &coupler, nullptr);
-        coupler.SetCustomDLL(binding);
-        coupler.InitInsTable();
-        app.m_pCoupler = &coupler;
-        app.m_QueryBlockOperation = 1;
-    }
-};
+using krfuzz::Editor;
 
 Editor& TheEditor()
 {
-    krfuzz::Quiet();
-    // Kept to the end: unloading the plug-in would leave the process's
-    // logging with appenders whose code is gone.
-    static Editor& editor = *new Editor;
+    Editor& editor = krfuzz::TheEditor();
+    // A block operation goes ahead without asking, as the user's settings allow.
+    editor.app.m_QueryBlockOperation = 1;
     return editor;
 }
 
