@@ -68,13 +68,16 @@ def folder(rel):
 def fence(rel, kind, target):
     """What the file at src/rel breaks by reaching target: a path relative to src/ (kind 'src'), Qt
     ('qt'), the tree outside src/ ('tree'), code the build generated that stands in no folder of src/
-    ('made') or a file outside the tree and the system ('foreign'); None where it may."""
+    ('made'), the system's folders ('system') or a file outside the tree and the system ('foreign'); None
+    where it may."""
     if kind == "qt":
         return None if "/".join(rel.split("/")[:2]) in QT_FOLDERS or place(rel) == ("KRP", BESIDE["KRP"]) else \
             "a logic folder reaches Qt"
-    if kind != "src":
+    if kind == "system":
+        return None
+    if kind != "src":  # a kind the table does not name fails the check
         return {"tree": "reaches a file outside the sources", "foreign": "reaches a file outside the tree and the "
-                "system's folders", "made": "uses code the build generated that stands in no folder of src/"}.get(kind)
+                "system's folders", "made": "uses code the build generated that stands in no folder of src/"}[kind]
     here, there = place(rel), place(target)
     if there is None:
         return "reaches a folder the fences do not know"
