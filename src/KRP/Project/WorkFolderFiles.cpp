@@ -1,12 +1,6 @@
 #include "WorkFolderFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <zlib.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -195,43 +189,21 @@ private:
     // the archive holds that comment file.
     bool WorkingCopyHeld(const CString& path, const CString& dataFolder) const
     {
-        const CString comment = dataFolder + kr::parts::FileName(kr::parts::Comment);
-        auto it = m_held.find(kr::ToOsPath(comment));
+        auto it = m_held.find(kr::ToOsPath(dataFolder + kr::parts::FileName(kr::parts::Comment)));
         const CString commentPath = path.Left(path.ReverseFind('/') + 1) + kr::parts::FileName(kr::parts::Comment);
-        if (it == m_held.end() || !CZipImplement::HoldsBytesOf(commentPath, it->second))
+        // The size alone tells most files apart without reading them.
+        if (it == m_held.end() || kr::StampOf(commentPath).size != it->second.size)
             return false;
-        CZipImplement::HeldFile working;
+        CZipImplement::HeldFile comment, working;
         std::vector<BYTE> packed, unpacked;
-        if (!CZipImplement::ChecksumOf(path, working) || working.size > kr::kLzwMaxFileOutput ||
-            !ReadRegularFile(commentPath, it->second.size, packed) ||
+        if (!CZipImplement::ChecksumOf(commentPath, comment, &packed) || comment.size != it->second.size ||
+            comment.crc != it->second.crc || !CZipImplement::ChecksumOf(path, working) ||
+            working.size > kr::kLzwMaxFileOutput ||
             kr::LzwUnpack(packed.data(), packed.size(), unpacked, static_cast<size_t>(working.size) + 1) !=
                 kr::LzwResult::Done)
             return false;
-        CZipImplement::HeldFile sum;
-        sum.size = unpacked.size();
-        sum.crc = crc32(crc32(0, nullptr, 0), unpacked.data(), static_cast<uInt>(unpacked.size()));
+        const CZipImplement::HeldFile sum = CZipImplement::ChecksumOfBytes(unpacked);
         return sum.size == working.size && sum.crc == working.crc;
-    }
-
-    // The bytes of a regular file of the given size; a link, pipe or device
-    // is not read.
-    static bool ReadRegularFile(const CString& path, std::uint64_t size, std::vector<BYTE>& bytes)
-    {
-        const int fd = ::open(kr::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            return false;
-        struct stat st { };
-        bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == size;
-        bytes.resize(ok ? static_cast<size_t>(size) : 0);
-        for (size_t done = 0; ok && done < bytes.size();) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            done += ok ? static_cast<size_t>(n) : 0;
-        }
-        ::close(fd);
-        return ok;
     }
 
     static CString FormattedGone(const CString& relative)

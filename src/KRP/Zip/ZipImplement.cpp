@@ -824,7 +824,7 @@ bool CZipImplement::HoldsBytesOf(const CString& path, const HeldFile& held)
         sum.crc == held.crc;
 }
 
-bool CZipImplement::ChecksumOf(const CString& path, HeldFile& sum)
+bool CZipImplement::ChecksumOf(const CString& path, HeldFile& sum, std::vector<BYTE>* bytes)
 {
     const int fd = ::open(kr::ToOsPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
@@ -834,6 +834,8 @@ bool CZipImplement::ChecksumOf(const CString& path, HeldFile& sum)
     std::vector<char> in(ok ? kBufferSize : 0);
     unsigned long crc = crc32(0, nullptr, 0);
     std::uint64_t size = 0;
+    if (bytes)
+        bytes->clear();
     while (ok) {
         const ssize_t n = ::read(fd, in.data(), in.size());
         if (n < 0 && errno == EINTR)
@@ -844,6 +846,8 @@ bool CZipImplement::ChecksumOf(const CString& path, HeldFile& sum)
         }
         crc = crc32(crc, reinterpret_cast<const Bytef*>(in.data()), static_cast<uInt>(n));
         size += static_cast<std::uint64_t>(n);
+        if (bytes)
+            bytes->insert(bytes->end(), in.data(), in.data() + n);
     }
     ::close(fd);
     if (ok) {
@@ -851,6 +855,14 @@ bool CZipImplement::ChecksumOf(const CString& path, HeldFile& sum)
         sum.crc = crc;
     }
     return ok;
+}
+
+CZipImplement::HeldFile CZipImplement::ChecksumOfBytes(const std::vector<BYTE>& bytes)
+{
+    HeldFile sum;
+    sum.size = bytes.size();
+    sum.crc = crc32(crc32(0, nullptr, 0), bytes.data(), static_cast<uInt>(bytes.size()));
+    return sum;
 }
 
 int CZipImplement::Zip_UnPackFiles(CString& zipPath, CString& destFolder, CString& projectName)

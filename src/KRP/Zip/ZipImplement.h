@@ -77,9 +77,12 @@ public:
     // Whether the file at path holds the bytes of the held file: its size
     // and CRC-32. A link, pipe or device holds none.
     static bool HoldsBytesOf(const CString& path, const HeldFile& held);
-    // The size and CRC-32 of the file at path, as a directory holds them;
-    // false for a link, pipe or device, or a file that cannot be read.
-    static bool ChecksumOf(const CString& path, HeldFile& sum);
+    // The size and CRC-32 of the file at path, as a directory holds them,
+    // and with bytes its bytes; false for a link, pipe or device, or a file
+    // that cannot be read.
+    static bool ChecksumOf(const CString& path, HeldFile& sum, std::vector<BYTE>* bytes = nullptr);
+    // The size and CRC-32 of bytes in memory.
+    static HeldFile ChecksumOfBytes(const std::vector<BYTE>& bytes);
 
     // 1 when the path names an existing folder.
     static int IsFolder(const CString& path);
