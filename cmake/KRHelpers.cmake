@@ -1,3 +1,6 @@
+# What the tree check needs of the build (scripts/check_tree.py).
+include(${CMAKE_CURRENT_LIST_DIR}/KRTreeCheck.cmake)
+
 # A library of the sources given, each compiled on its own (README,
 # "Compiled file by file"). Its headers (of dir and the folders below it;
 # FLAT: of dir only) are listed with them, so that the Qt code generator
@@ -11,58 +14,6 @@ function(kr_add_library name kind dir)
   endif()
   add_library(${name} ${kind} ${KL_UNPARSED_ARGUMENTS} ${_headers})
   kr_check_headers(${name} ${_headers} FIRST_IN ${KL_UNPARSED_ARGUMENTS})
-endfunction()
-
-# Each header of the tree compiles on its own: where a source (FIRST_IN)
-# includes it before anything else, or else (KR_TREE_CHECK) in a source of one
-# include, compiled with the target's command into an object nothing links.
-# scripts/check_tree.py finds every header the build reached compiled on its
-# own, and reads what those compiles entered as what the header reaches.
-function(kr_check_headers target)
-  cmake_parse_arguments(KH "" "" "FIRST_IN" ${ARGN})
-  if(NOT KR_TREE_CHECK OR NOT KH_UNPARSED_ARGUMENTS)
-    return()
-  endif()
-  set(_first)
-  foreach(_src ${KH_FIRST_IN})
-    file(STRINGS ${_src} _include REGEX "^[ \t]*#[ \t]*include" LIMIT_COUNT 1)
-    if(_include MATCHES "[\"<]([^\">]*)[\">]")
-      get_filename_component(_name ${CMAKE_MATCH_1} NAME)
-      get_filename_component(_dir ${_src} DIRECTORY)
-      list(APPEND _first ${_dir}/${_name})
-    endif()
-  endforeach()
-  set(_srcs)
-  foreach(_header ${KH_UNPARSED_ARGUMENTS})
-    if(NOT _header IN_LIST _first) # named relatively, for the compiler cache
-      file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_header})
-      get_filename_component(_dir ${CMAKE_BINARY_DIR}/headers/${_rel} DIRECTORY)
-      file(RELATIVE_PATH _include ${_dir} ${_header})
-      file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/headers/${_rel}.cpp CONTENT "#include \"${_include}\"\n")
-      list(APPEND _srcs ${CMAKE_BINARY_DIR}/headers/${_rel}.cpp)
-    endif()
-  endforeach()
-  if(_srcs AND TARGET ${target}Headers)
-    target_sources(${target}Headers PRIVATE ${_srcs})
-  elseif(_srcs)
-    add_library(${target}Headers OBJECT ${_srcs})
-    # The target's command is complete only once its folder is read.
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL kr_same_command ${target} ${target}Headers)")
-  endif()
-endfunction()
-
-function(kr_same_command from to)
-  get_target_property(_type ${from} TYPE)
-  if(_type STREQUAL "INTERFACE_LIBRARY")
-    target_link_libraries(${to} PRIVATE ${from})
-  else()
-    foreach(_property LINK_LIBRARIES INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
-      get_target_property(_value ${from} ${_property})
-      if(_value)
-        set_property(TARGET ${to} APPEND PROPERTY ${_property} ${_value})
-      endif()
-    endforeach()
-  endif()
 endfunction()
 
 # One test program per folder under tests/, linked with the given libraries.
@@ -124,20 +75,6 @@ function(kr_targets out dir)
   set(${out} ${_found} PARENT_SCOPE)
 endfunction()
 
-# The plain build compiles every file on its own and ends with the tree check
-# (scripts/check_tree.py). The sanitizer and fuzzing builds, which nothing
-# ships from, leave the check out and may compile in CMake's own batches
-# (CMAKE_UNITY_BUILD, which their scripts give); any other build with batches
-# is refused here, also one whose build folder kept the setting from before.
-set(_kr_check ON)
-if(KR_SANITIZE OR KR_FUZZ)
-  set(_kr_check OFF)
-elseif(CMAKE_UNITY_BUILD)
-  message(FATAL_ERROR "CMAKE_UNITY_BUILD compiles sources in batches, which only the sanitizer and fuzzing builds "
-    "(KR_SANITIZE, KR_FUZZ) may: configure with -DCMAKE_UNITY_BUILD=OFF")
-endif()
-option(KR_TREE_CHECK "Compile every header on its own and check the fences after the build" ${_kr_check})
-
 # In a batch (sources of a target; CMake leaves out one with properties of its
 # own) each source's logging tag and registration flag (kTag, g_registered, in
 # its anonymous namespace) are renamed with the id CMake gives the source.
@@ -150,7 +87,12 @@ function(kr_unity_names)
   kr_targets(_targets ${CMAKE_SOURCE_DIR})
   set_property(TARGET ${_targets} PROPERTY UNITY_BUILD_CODE_BEFORE_INCLUDE "${KR_UNITY_BEFORE}")
 endfunction()
-if(CMAKE_UNITY_BUILD)
+# Only the sanitizer and fuzzing builds may compile in batches: any other is refused, also one whose build
+# folder kept the setting from before.
+if(CMAKE_UNITY_BUILD AND NOT (KR_SANITIZE OR KR_FUZZ))
+  message(FATAL_ERROR "CMAKE_UNITY_BUILD compiles sources in batches, which only the sanitizer and fuzzing builds "
+    "(KR_SANITIZE, KR_FUZZ) may: configure with -DCMAKE_UNITY_BUILD=OFF")
+elseif(CMAKE_UNITY_BUILD)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kr_unity_names)
   # GCC takes a source included into a batch for a header, and warns of a
   # class of it that holds a type of its anonymous namespace: a pattern that

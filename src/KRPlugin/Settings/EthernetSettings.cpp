@@ -6,9 +6,9 @@
 
 #include "CommRecords.h"
 #include "Interface/EthernetInfo.h"
-#include "KRPlugin/Link/Link.h"
 #include "Logger.h"
 #include "MessageBox.h"
+#include "Registry.h"
 #include "Settings.h"
 #include "SettingsTexts.h"
 
