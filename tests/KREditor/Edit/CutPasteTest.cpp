@@ -3,6 +3,7 @@
 // on the clipboard, and the conversion after the paste sees no other.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,43 +151,63 @@ TEST_F(CutPaste, ThePasteLeavesNoPartOfAnElementItLandsIn)
     }
 }
 
-// A coil at the start of a row of ten cells that end in the first cell of a
-// box, with the output flag clear: pasted at column 1 of a parallel branch
-// in a program of 14 columns in overwrite mode, the conversion took the
-// coil for the row's rightmost element and ended the program. No copy makes
-// such a block.
+// Blocks that no copy makes, as another running program can leave them on
+// the clipboard: each is refused with its message, and neither the program
+// nor the cut buffer changes. A coil at the start of a row of ten cells that
+// end in the first cell of a box, with the output flag clear, pasted at
+// column 1 of a parallel branch in a program of 14 columns in overwrite
+// mode: the conversion took the coil for the row's rightmost element and
+// ended the program. Whole statements without a row: read, they left the
+// cut buffer empty.
 TEST_F(CutPaste, ABlockNoCopyMakesIsRefusedAndTheBufferKept)
 {
-    SetProgram(14, {"[X0] [X1] ~ d(Y0)", "[X2] ~ u."});
-    ASSERT_EQ(coupler->ConvertLadder(&view), 0);
-    const Lines before = Rows();
+    struct Case {
+        const char* what;
+        std::function<void(CCutBuffer&)> fill;
+    };
+    const Case cases[] = {
+        {"a coil before a box cut off, the output flag clear",
+         [](CCutBuffer& other) {
+             other.m_Width = 10;
+             other.m_Height = 1;
+             other.AddContact(Cell(SymbolOut, "Y1"));
+             for (int i = 0; i < 8; ++i)
+                 other.AddContact(Cell(SymbolLine));
+             other.AddContact(Cell(SymbolBox, "MOV"));
+         }},
+        {"whole statements without a row", [](CCutBuffer& other) { other.m_WholeStatements = 1; }},
+    };
+    for (const Case& c : cases) {
+        SetProgram(14, {"[X0] [X1] ~ d(Y0)", "[X2] ~ u."});
+        ASSERT_EQ(coupler->ConvertLadder(&view), 0) << c.what;
+        const Lines before = Rows();
 
-    CCutBuffer other;
-    other.m_Width = 10;
-    other.m_Height = 1;
-    other.AddContact(Cell(SymbolOut, "Y1"));
-    for (int i = 0; i < 8; ++i)
-        other.AddContact(Cell(SymbolLine));
-    other.AddContact(Cell(SymbolBox, "MOV"));
-    std::vector<BYTE> block;
-    ASSERT_EQ(kr::edit::WriteClipboardBlock(other, block), 0u);
-    clipboard.Empty();
-    clipboard.SetData(kr::edit::kClipboardFormat, block);
-    app.m_CutBuffer.m_Width = 1;
-    app.m_CutBuffer.m_Height = 1;
-    app.m_CutBuffer.AddContact(Cell(SymbolContact, "X5"));
-    app.m_InsertMode = 0;
-    view.m_CursorColumn = 1;
-    view.m_CursorRow = 1;
+        CCutBuffer other;
+        c.fill(other);
+        std::vector<BYTE> block;
+        ASSERT_EQ(kr::edit::WriteClipboardBlock(other, block), 0u) << c.what;
+        clipboard.Empty();
+        clipboard.SetData(kr::edit::kClipboardFormat, block);
+        app.m_CutBuffer.RemoveAll();
+        app.m_CutBuffer.m_Width = 1;
+        app.m_CutBuffer.m_Height = 1;
+        app.m_CutBuffer.AddContact(Cell(SymbolContact, "X5"));
+        app.m_InsertMode = 0;
+        view.m_CursorColumn = 1;
+        view.m_CursorRow = 1;
+        boxes.Clear();
 
-    EXPECT_NO_THROW(PasteAndConvert());
-    ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Last().stringId, kr::edit::kBlockDamaged);
-    EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
-    ASSERT_EQ(app.m_CutBuffer.m_Elements.GetSize(), 1);
-    EXPECT_EQ(app.m_CutBuffer.m_Elements[0]->GetOperand(), "X5");
-    EXPECT_EQ(Rows(), before);
-    EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 0);
+        EXPECT_NO_THROW(PasteAndConvert()) << c.what;
+        ASSERT_EQ(boxes.Count(), 1u) << c.what;
+        EXPECT_EQ(boxes.Last().stringId, kr::edit::kBlockDamaged) << c.what;
+        EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR)) << c.what;
+        ASSERT_EQ(app.m_CutBuffer.m_Elements.GetSize(), 1) << c.what;
+        EXPECT_EQ(app.m_CutBuffer.m_Elements[0]->GetOperand(), "X5") << c.what;
+        EXPECT_EQ(app.m_CutBuffer.m_Width, 1) << c.what;
+        EXPECT_EQ(app.m_CutBuffer.m_WholeStatements, 0) << c.what;
+        EXPECT_EQ(Rows(), before) << c.what;
+        EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 0) << c.what;
+    }
 }
 
 } // namespace
