@@ -151,6 +151,60 @@ TEST_F(CutPaste, ThePasteLeavesNoPartOfAnElementItLandsIn)
     }
 }
 
+// An output box holds a calculation number of its program while it stands:
+// pasted cells that overwrite its first cell or land inside it, and a cut of
+// it, give the number back for the next output box; a pasted output box
+// takes the lowest free number, never its source's.
+TEST_F(CutPaste, OutputBoxesTakeAndGiveBackTheirCalculationNumbers)
+{
+    const std::string box = "[X0] @OutBox:F/7 @OutBoxInner:D0 @OutBoxClosing @OutBoxLast:D2 ~ .";
+    struct Case {
+        const char* what;
+        int column;
+        bool givenBack;
+    };
+    const Case cases[] = {
+        {"pasted over its first cell", 2, true},
+        {"pasted inside it", 4, true},
+        {"pasted behind it", 6, false},
+    };
+    for (const Case& c : cases) {
+        SetProgram(12, {"[X5] ~ (Y5)", box});
+        doc.SetCalcFlag(7, 1);
+        view.m_SelectActive = 0;
+        view.m_CursorColumn = 1;
+        view.m_CursorRow = 0;
+        coupler->CutBuffer(&view, 1);
+        view.m_CursorColumn = c.column;
+        view.m_CursorRow = 1;
+        coupler->CutBuffer(&view, 3);
+        EXPECT_EQ(doc.m_CalcFlags[7], c.givenBack ? 0 : 1) << c.what;
+        doc.SetCalcFlag(7, 0);
+    }
+
+    SetProgram(12, {"[X5] ~ (Y5)", box});
+    doc.SetCalcFlag(7, 1);
+    Select(2, 1, 5, 1);
+    coupler->CutBuffer(&view, 1);
+    view.m_SelectActive = 0;
+    view.m_CursorColumn = 9;
+    view.m_CursorRow = 0;
+    coupler->CutBuffer(&view, 3);
+    EXPECT_EQ(Rows()[0], "|[X5] - - - - - - - @OutBox:F/0 @OutBoxInner:D0 @OutBoxClosing @OutBoxLast:D2");
+    EXPECT_EQ(doc.m_CalcFlags[0], 1);
+    EXPECT_EQ(doc.m_CalcFlags[7], 1) << "the source's number was taken from it";
+
+    // Cut out of its row, and with its whole statement.
+    Select(2, 1, 5, 1);
+    coupler->CutBuffer(&view, 2);
+    EXPECT_EQ(doc.m_CalcFlags[7], 0) << "the cut kept the number";
+    EXPECT_EQ(doc.m_CalcFlags[0], 1);
+    Select(1, 0, 12, 0);
+    view.m_SelectAll = 1;
+    coupler->CutBuffer(&view, 2);
+    EXPECT_EQ(doc.m_CalcFlags[0], 0) << "the cut of the statement kept the number";
+}
+
 // Blocks that no copy makes, as another running program can leave them on
 // the clipboard: each is refused with its message, and neither the program
 // nor the cut buffer changes. A coil at the start of a row of ten cells that
