@@ -165,8 +165,21 @@ public:
     void SetLadderCheckSum(DWORD sum) override { m_LadderCheckSum = sum; }
     void SetIOModuleFlag(int) override { }
     int GetIOModuleFlag() override { return 0; }
-    int SetCalcFlag(int, int) override { return 0; }
-    int GetEmptyCalcNo() override { return 0; }
+    // The calculation numbers in use, kept as the program's document keeps them.
+    int SetCalcFlag(int n, int flag) override
+    {
+        if (n < 0 || n >= kCalcNumbers)
+            return -1;
+        m_CalcFlags[n] = flag;
+        return 0;
+    }
+    int GetEmptyCalcNo() override
+    {
+        for (int n = 0; n < kCalcNumbers; ++n)
+            if (m_CalcFlags[n] == 0)
+                return n;
+        return -1;
+    }
     CView* GetFirstView() override { return firstView; }
     void AddTempFile(CString path) override
     {

@@ -271,6 +271,13 @@ TEST(ClipboardBlock, ABlockThatBreaksTheLayoutIsNotRead)
         {"a continuation mark without its flag", [](std::vector<BYTE>& b) { PutWord(b, 720452 + 4, SymbolContinue); }},
         {"the continuation flag without a mark", [](std::vector<BYTE>& b) { PutWord(b, 20, 1); }},
         {"whole statements without their records", [](std::vector<BYTE>& b) { PutWord(b, 0, 1); }},
+        {"whole statements without rows",
+         [](std::vector<BYTE>& b) {
+             PutWord(b, 0, 1);
+             PutWord(b, 4, 0);
+             PutWord(b, 8, 0);
+             PutWord(b, 36, 0);
+         }},
         {"copied cells in a buffer marked empty", [](std::vector<BYTE>& b) { PutWord(b, 12, 1); }},
         // Elements of several cells that a copy takes whole or not at all.
         {"a compare contact's first cell at a row's end",

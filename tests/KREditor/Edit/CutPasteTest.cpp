@@ -3,6 +3,7 @@
 // on the clipboard, and the conversion after the paste sees no other.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,43 +151,117 @@ TEST_F(CutPaste, ThePasteLeavesNoPartOfAnElementItLandsIn)
     }
 }
 
-// A coil at the start of a row of ten cells that end in the first cell of a
-// box, with the output flag clear: pasted at column 1 of a parallel branch
-// in a program of 14 columns in overwrite mode, the conversion took the
-// coil for the row's rightmost element and ended the program. No copy makes
-// such a block.
+// An output box holds a calculation number of its program while it stands:
+// pasted cells that overwrite its first cell or land inside it, and a cut of
+// it, give the number back for the next output box; a pasted output box
+// takes the lowest free number, never its source's.
+TEST_F(CutPaste, OutputBoxesTakeAndGiveBackTheirCalculationNumbers)
+{
+    const std::string box = "[X0] @OutBox:F/7 @OutBoxInner:D0 @OutBoxClosing @OutBoxLast:D2 ~ .";
+    struct Case {
+        const char* what;
+        int column;
+        bool givenBack;
+    };
+    const Case cases[] = {
+        {"pasted over its first cell", 2, true},
+        {"pasted inside it", 4, true},
+        {"pasted behind it", 6, false},
+    };
+    for (const Case& c : cases) {
+        SetProgram(12, {"[X5] ~ (Y5)", box});
+        doc.SetCalcFlag(7, 1);
+        view.m_SelectActive = 0;
+        view.m_CursorColumn = 1;
+        view.m_CursorRow = 0;
+        coupler->CutBuffer(&view, 1);
+        view.m_CursorColumn = c.column;
+        view.m_CursorRow = 1;
+        coupler->CutBuffer(&view, 3);
+        EXPECT_EQ(doc.m_CalcFlags[7], c.givenBack ? 0 : 1) << c.what;
+        doc.SetCalcFlag(7, 0);
+    }
+
+    SetProgram(12, {"[X5] ~ (Y5)", box});
+    doc.SetCalcFlag(7, 1);
+    Select(2, 1, 5, 1);
+    coupler->CutBuffer(&view, 1);
+    view.m_SelectActive = 0;
+    view.m_CursorColumn = 9;
+    view.m_CursorRow = 0;
+    coupler->CutBuffer(&view, 3);
+    EXPECT_EQ(Rows()[0], "|[X5] - - - - - - - @OutBox:F/0 @OutBoxInner:D0 @OutBoxClosing @OutBoxLast:D2");
+    EXPECT_EQ(doc.m_CalcFlags[0], 1);
+    EXPECT_EQ(doc.m_CalcFlags[7], 1) << "the source's number was taken from it";
+
+    // Cut out of its row, and with its whole statement.
+    Select(2, 1, 5, 1);
+    coupler->CutBuffer(&view, 2);
+    EXPECT_EQ(doc.m_CalcFlags[7], 0) << "the cut kept the number";
+    EXPECT_EQ(doc.m_CalcFlags[0], 1);
+    Select(1, 0, 12, 0);
+    view.m_SelectAll = 1;
+    coupler->CutBuffer(&view, 2);
+    EXPECT_EQ(doc.m_CalcFlags[0], 0) << "the cut of the statement kept the number";
+}
+
+// Blocks that no copy makes, as another running program can leave them on
+// the clipboard: each is refused with its message, and neither the program
+// nor the cut buffer changes. A coil at the start of a row of ten cells that
+// end in the first cell of a box, with the output flag clear, pasted at
+// column 1 of a parallel branch in a program of 14 columns in overwrite
+// mode: the conversion took the coil for the row's rightmost element and
+// ended the program. Whole statements without a row: read, they left the
+// cut buffer empty.
 TEST_F(CutPaste, ABlockNoCopyMakesIsRefusedAndTheBufferKept)
 {
-    SetProgram(14, {"[X0] [X1] ~ d(Y0)", "[X2] ~ u."});
-    ASSERT_EQ(coupler->ConvertLadder(&view), 0);
-    const Lines before = Rows();
+    struct Case {
+        const char* what;
+        std::function<void(CCutBuffer&)> fill;
+    };
+    const Case cases[] = {
+        {"a coil before a box cut off, the output flag clear",
+         [](CCutBuffer& other) {
+             other.m_Width = 10;
+             other.m_Height = 1;
+             other.AddContact(Cell(SymbolOut, "Y1"));
+             for (int i = 0; i < 8; ++i)
+                 other.AddContact(Cell(SymbolLine));
+             other.AddContact(Cell(SymbolBox, "MOV"));
+         }},
+        {"whole statements without a row", [](CCutBuffer& other) { other.m_WholeStatements = 1; }},
+    };
+    for (const Case& c : cases) {
+        SetProgram(14, {"[X0] [X1] ~ d(Y0)", "[X2] ~ u."});
+        ASSERT_EQ(coupler->ConvertLadder(&view), 0) << c.what;
+        const Lines before = Rows();
 
-    CCutBuffer other;
-    other.m_Width = 10;
-    other.m_Height = 1;
-    other.AddContact(Cell(SymbolOut, "Y1"));
-    for (int i = 0; i < 8; ++i)
-        other.AddContact(Cell(SymbolLine));
-    other.AddContact(Cell(SymbolBox, "MOV"));
-    std::vector<BYTE> block;
-    ASSERT_EQ(kr::edit::WriteClipboardBlock(other, block), 0u);
-    clipboard.Empty();
-    clipboard.SetData(kr::edit::kClipboardFormat, block);
-    app.m_CutBuffer.m_Width = 1;
-    app.m_CutBuffer.m_Height = 1;
-    app.m_CutBuffer.AddContact(Cell(SymbolContact, "X5"));
-    app.m_InsertMode = 0;
-    view.m_CursorColumn = 1;
-    view.m_CursorRow = 1;
+        CCutBuffer other;
+        c.fill(other);
+        std::vector<BYTE> block;
+        ASSERT_EQ(kr::edit::WriteClipboardBlock(other, block), 0u) << c.what;
+        clipboard.Empty();
+        clipboard.SetData(kr::edit::kClipboardFormat, block);
+        app.m_CutBuffer.RemoveAll();
+        app.m_CutBuffer.m_Width = 1;
+        app.m_CutBuffer.m_Height = 1;
+        app.m_CutBuffer.AddContact(Cell(SymbolContact, "X5"));
+        app.m_InsertMode = 0;
+        view.m_CursorColumn = 1;
+        view.m_CursorRow = 1;
+        boxes.Clear();
 
-    EXPECT_NO_THROW(PasteAndConvert());
-    ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Last().stringId, kr::edit::kBlockDamaged);
-    EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
-    ASSERT_EQ(app.m_CutBuffer.m_Elements.GetSize(), 1);
-    EXPECT_EQ(app.m_CutBuffer.m_Elements[0]->GetOperand(), "X5");
-    EXPECT_EQ(Rows(), before);
-    EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 0);
+        EXPECT_NO_THROW(PasteAndConvert()) << c.what;
+        ASSERT_EQ(boxes.Count(), 1u) << c.what;
+        EXPECT_EQ(boxes.Last().stringId, kr::edit::kBlockDamaged) << c.what;
+        EXPECT_EQ(boxes.Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR)) << c.what;
+        ASSERT_EQ(app.m_CutBuffer.m_Elements.GetSize(), 1) << c.what;
+        EXPECT_EQ(app.m_CutBuffer.m_Elements[0]->GetOperand(), "X5") << c.what;
+        EXPECT_EQ(app.m_CutBuffer.m_Width, 1) << c.what;
+        EXPECT_EQ(app.m_CutBuffer.m_WholeStatements, 0) << c.what;
+        EXPECT_EQ(Rows(), before) << c.what;
+        EXPECT_EQ(doc.m_UndoBuffers.GetSize(), 0) << c.what;
+    }
 }
 
 } // namespace

@@ -104,9 +104,14 @@ TEST_F(Grid, RightmostElementsAndRailElements)
         {"|[X0] {MOV D0 D1}", 1, 4},
         {"|?{LD= D0 D2} -", 0, 3},
         {"|. . . .", 0, 1},
-        // A first cell without its last: the element is what continues it.
+        // A first cell without its last: the element is what continues it,
+        // up to the row's last cell.
         {"|(Y0) - - {MOV}", 3, 4},
         {"|(Y0) @Compare:LD= @CompareMiddle:D0 .", 1, 3},
+        {"|(Y0) @Compare:LD= @CompareMiddle:D0", 1, 3},
+        {"|(Y0) @OutBox:F @OutBoxInner:D0 @OutBoxClosing", 1, 4},
+        // A last cell ends its element, whatever stray cell follows it.
+        {"|[X0] {MOV D0 D1} @BoxMiddle:D2", 1, 4},
     };
     for (auto& c : cases) {
         Rows rows{MakeRow(c.row)};

@@ -1,10 +1,10 @@
 // What a command writes into a project's work folder and the archive lacks
 // outlives a request to end from outside, whichever command wrote it, and
 // the next open of the archive offers it; a run that wrote nothing the
-// archive lacks leaves no folder. Each run is the test program started
-// again as the program: it makes "p1" through File > New, gives one
-// command, reads the archive's bytes and the folder's files after each
-// step, and is stopped by a real request.
+// archive lacks, or packed all it wrote into the archive, leaves no folder.
+// Each run is the test program started again as the program: it makes "p1"
+// through File > New, gives one command, reads the archive's bytes and the
+// folder's files after each step, and is stopped by a real request.
 #include <sys/stat.h>
 
 #include <QCoreApplication>
@@ -14,12 +14,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "KeyboardSession.h"
 #include "KREditor/Dialogs/DownloadSelProgDlg.h"
 #include "KREditor/Model/EditorObject.h"
 #include "KRP/ConfigModels/DeviceMemoryEdit.h"
 #include "KRP/Document/VariableDoc.h"
+#include "KRP/Frame/ChildFrm.h"
+#include "KRP/Frame/LadderViewWnd.h"
 #include "KRP/Project/ProjectResource.h"
+#include "KRP/Project/WorkFolderFiles.h"
 #include "KRP/Project/WorkFolderLock.h"
+#include "KRP/Zip/ZipImplement.h"
 #include "LadderText.h"
 #include "ProjectFixture.h"
 #include "Registry.h"
@@ -41,11 +46,21 @@ constexpr UINT kDownload = 2053;
 enum class Command {
     None,                // a program changed in its window only
     DownloadQuestion,    // "convert and save?" answered Yes, the program list cancelled
-    SaveAfterConversion, // the option that saves a program after each conversion
+    SaveAfterConversion, // 转换 with the option to save after each conversion set after the window opened
     DeviceMemory,        // the device memory window's OK
     NewTable,            // a new variable table
     Comment,             // a device comment
+    // The option set before the program's window opened, which its view
+    // reads as it is built: F4 in the window, and the ribbon's 转换.
+    ConvertKeyWithTheOption,
+    ConvertButtonWithTheOption,
 };
+
+// The commands that pack what they wrote into the archive.
+bool Packs(Command command)
+{
+    return command == Command::ConvertKeyWithTheOption || command == Command::ConvertButtonWithTheOption;
+}
 
 struct Case {
     Command command;
@@ -73,6 +88,24 @@ protected:
         main->InsertStatement(0, rung);
         main->SetModifiedFlag(1);
     }
+    // What the work folder holds that the archive lacks.
+    std::vector<CString> Unsaved()
+    {
+        return kr::workfolder::ReadWorkRoot(app.GetWorkRootPath(), app.GetArchivePath(), {"Main"}).unsaved;
+    }
+    // Whether the archive holds the program file with the bytes it has in
+    // the work folder.
+    static bool ArchiveHoldsProgram(const CString& archive, const CString& program)
+    {
+        CZipImplement zip;
+        std::vector<CZipImplement::HeldFile> held;
+        if (!zip.Zip_ListFiles(archive, held))
+            return false;
+        for (const CZipImplement::HeldFile& file : held)
+            if (file.name.size() > 9 && file.name.compare(file.name.size() - 9, 9, "/Main.tld") == 0)
+                return CZipImplement::HoldsBytesOf(program, file);
+        return false;
+    }
     static bool HasTheRung(CKRMXMainApp& owner)
     {
         CKRMXMainDoc* doc = owner.FindProgramDocument(kr::JoinPath(owner.GetProjectDataPath(), "Main.tld"));
@@ -87,11 +120,17 @@ protected:
     void GiveCommand(Command command)
     {
         const CString folder = CString::FromUtf8(std::getenv(kFolderVariable));
+        // As the user's settings hold the option before the program starts:
+        // nothing reads it before the program's window is built.
+        if (Packs(command)) {
+            ASSERT_TRUE(WriteRegDword(HKEY_CURRENT_USER, "Software\\KR\\KRPLC\\DefaultProgram", "Conversion", 8));
+        }
         krtest::NewProjectThroughTheMenu(app, folder, "p1", "LQ60E", {{"Main", "1", 1}});
         ASSERT_EQ(app.m_ProjectOpen, 1);
         const CString archive = app.GetArchivePath();
         const std::string saved = krtest::ReadFileBytes(archive);
         ASSERT_FALSE(saved.empty());
+        ASSERT_TRUE(Unsaved().empty());
         // The test reads the archive as made before anything more happens.
         ASSERT_TRUE(krtest::SendToStarter('a'));
         ASSERT_EQ(krtest::ReceiveFromStarter(), 'b');
@@ -140,8 +179,36 @@ protected:
             ASSERT_TRUE(kr::IsFile(DataFile(app.GetWorkRootPath(), "T1.vri")));
             break;
         case Command::Comment: AsEditorObject(app.m_pCoupler)->SetComment("X7", "start", 1); break;
+        case Command::ConvertKeyWithTheOption:
+        case Command::ConvertButtonWithTheOption: {
+            EnterRung(main);
+            ASSERT_TRUE(krtest::ReadFileBytes(archive) == saved);
+            ASSERT_EQ(krtest::ReadFileBytes(program), mainBytes);
+            ASSERT_TRUE(Unsaved().empty());
+            if (command == Command::ConvertKeyWithTheOption) {
+                CChildFrame* child = app.GetMainFrame()->MDIGetActive();
+                ASSERT_NE(child, nullptr);
+                auto* window = dynamic_cast<CLadderViewWnd*>(child->widget());
+                ASSERT_NE(window, nullptr);
+                ASSERT_EQ(window->GetView()->GetDocument(), main);
+                krtest::Press(window, Qt::Key_F4);
+            } else {
+                ASSERT_TRUE(app.GetMainFrame()->RouteCommand(kConvert));
+            }
+            ASSERT_FALSE(main->IsModified());
+            ASSERT_NE(krtest::ReadFileBytes(program), mainBytes);
+            // The whole project is saved: the archive holds the program as
+            // the folder does, and the folder nothing the archive lacks.
+            ASSERT_FALSE(krtest::ReadFileBytes(archive) == saved) << "the archive was not written";
+            ASSERT_TRUE(ArchiveHoldsProgram(archive, program));
+            ASSERT_FALSE(app.IsProjectModified());
+            break;
         }
-        ASSERT_TRUE(krtest::ReadFileBytes(archive) == saved) << "the command wrote the archive";
+        }
+        ASSERT_EQ(Unsaved().empty(), command == Command::None || Packs(command));
+        // The test reads the archive as the command left it.
+        ASSERT_TRUE(krtest::SendToStarter('c'));
+        ASSERT_EQ(krtest::ReceiveFromStarter(), 'd');
         // Stopped as a kill or the end of the session stops it.
         app.EndOnStopRequests();
         ::raise(SIGTERM);
@@ -166,10 +233,29 @@ TEST_P(UnsavedWorkAtStop, TheFolderStaysWithWhatTheArchiveLacksAndTheNextOpenOff
     struct stat before { };
     ASSERT_EQ(::stat(kr::ToOsPath(Archive()).c_str(), &before), 0);
     ASSERT_TRUE(run.Send('b'));
+    ASSERT_EQ(run.Receive(), 'c');
+    const std::string commanded = krtest::ReadFileBytes(Archive());
+    struct stat atCommand { };
+    ASSERT_EQ(::stat(kr::ToOsPath(Archive()).c_str(), &atCommand), 0);
+    ASSERT_TRUE(run.Send('d'));
     ASSERT_EQ(run.Wait(), 0) << "the run did not end at the request";
+    // The end from outside writes no archive.
     struct stat after { };
     ASSERT_EQ(::stat(kr::ToOsPath(Archive()).c_str(), &after), 0);
-    EXPECT_TRUE(krtest::ReadFileBytes(Archive()) == saved) << "the archive was written";
+    EXPECT_TRUE(krtest::ReadFileBytes(Archive()) == commanded) << "the archive was written at the end";
+    EXPECT_EQ(after.st_ino, atCommand.st_ino) << "the archive was replaced at the end";
+    if (Packs(command)) {
+        // Saved whole by the command, the project goes with its folder and
+        // opens from the archive as the command left it.
+        EXPECT_FALSE(commanded == saved) << "the command did not write the archive";
+        EXPECT_FALSE(kr::PathExists(WorkRoot())) << "a folder with nothing the archive lacks stayed";
+        ASSERT_EQ(app.OpenProject(Archive()), 1);
+        EXPECT_EQ(m_box.Count(), 0u);
+        EXPECT_FALSE(app.IsProjectModified());
+        EXPECT_TRUE(HasTheRung(app));
+        return;
+    }
+    EXPECT_TRUE(commanded == saved) << "the command wrote the archive";
     EXPECT_EQ(after.st_ino, before.st_ino) << "the archive was replaced";
     if (command == Command::None) {
         EXPECT_FALSE(kr::PathExists(WorkRoot())) << "a folder with nothing the archive lacks stayed";
@@ -186,7 +272,9 @@ TEST_P(UnsavedWorkAtStop, TheFolderStaysWithWhatTheArchiveLacksAndTheNextOpenOff
     EXPECT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_LEFTOVER_RECOVER));
     EXPECT_TRUE(app.IsProjectModified());
     switch (command) {
-    case Command::None: break;
+    case Command::None:
+    case Command::ConvertKeyWithTheOption:
+    case Command::ConvertButtonWithTheOption: break;
     case Command::DownloadQuestion:
     case Command::SaveAfterConversion: EXPECT_TRUE(HasTheRung(app)); break;
     case Command::DeviceMemory:
@@ -205,7 +293,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, UnsavedWorkAtStop,
                                            Case{Command::SaveAfterConversion, "SaveAfterConversion"},
                                            Case{Command::DeviceMemory, "DeviceMemoryWindow"},
                                            Case{Command::NewTable, "NewVariableTable"},
-                                           Case{Command::Comment, "Comment"}),
+                                           Case{Command::Comment, "Comment"},
+                                           Case{Command::ConvertKeyWithTheOption, "F4WithTheOptionSetBefore"},
+                                           Case{Command::ConvertButtonWithTheOption, "ConvertWithTheOptionSetBefore"}),
                          [](const ::testing::TestParamInfo<Case>& each) { return std::string(each.param.name); });
 
 } // namespace
