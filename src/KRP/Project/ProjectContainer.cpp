@@ -870,6 +870,7 @@ int CProjectContainer::OpenWorkProject(const CString& path, const CString& folde
         return failAfterReset(0);
     // The project's place is set: this folder is the open project's now.
     m_WorkLock = std::move(lock);
+    m_WorkLock.WriteHolder();
     m_ProjectOpen = 1;
     // A recovered project holds what its archive does not until it is saved.
     m_Modified = recovered;
@@ -925,6 +926,7 @@ int CProjectContainer::CreateNewProject(const CString& location, const CString& 
         return fail(IDS_CREATE_COMMENT_DB_FAILED, commentFile);
     // The save writes only into a folder this instance holds as its project's.
     m_WorkLock = std::move(lock);
+    m_WorkLock.WriteHolder();
     held = &m_WorkLock;
     if (!SaveProjXmlFile())
         return fail(0, CString()); // the save told the user

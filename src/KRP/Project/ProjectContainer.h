@@ -267,7 +267,8 @@ private:
     // A leftover folder is asked about, the files in it that the program did
     // not put there named. With recovered given, the question offers to
     // recover a project the folder holds: Recover with the lock held, the
-    // folder as it was and recovered the project's name inside it.
+    // folder as it was and recovered the project's name inside it. A lock
+    // file that was there is written only once the project opens.
     WorkRootState TakeWorkRoot(const CString& workRoot, CWorkFolderLock& lock, CString* recovered = nullptr);
     int OpenProjectIn(CString path, const CString& location);
     bool PackLooseProject(const CString& path, const CString& folder, const CString& archiveFolder,

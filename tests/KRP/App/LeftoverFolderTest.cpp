@@ -6,6 +6,7 @@
 // program's main window, the archive's bytes and the folder's files read at
 // each step.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 
@@ -196,6 +197,9 @@ TEST_F(LeftoverFolderTest, RecoveredTheProjectOpensAsTheFolderHoldsItAndReachesT
     EXPECT_EQ(SaveButton(), "保存 *");
     EXPECT_TRUE(krtest::ReadFileBytes(Archive()) == saved);
     EXPECT_TRUE(FolderFiles(WorkRoot()) == left) << "the recovery changed the folder";
+    // The folder is this instance's now: its lock file names this process.
+    EXPECT_EQ(krtest::ReadFileBytes(kr::JoinPath(WorkRoot(), CWorkFolderLock::kFileName)),
+              std::to_string(::getpid()) + "\n");
 
     // A write of the project that is no Save (the libraries ask for one
     // before a download) keeps to the folder.
@@ -285,6 +289,8 @@ TEST_F(LeftoverFolderTest, DeletedTheFolderGoesAfterNamingWhatIsNotTheProgramsAn
     EXPECT_FALSE(kr::PathExists(rescued));
     EXPECT_FALSE(kr::PathExists(copy));
     EXPECT_FALSE(kr::PathExists(kr::JoinPath(WorkRoot(), "~$p1/p1/T1.vri")));
+    EXPECT_EQ(krtest::ReadFileBytes(kr::JoinPath(WorkRoot(), CWorkFolderLock::kFileName)),
+              std::to_string(::getpid()) + "\n");
 
     // Given up, it asks nothing more: the folder holds only the program's.
     m_box.Clear();
@@ -306,6 +312,9 @@ TEST_F(LeftoverFolderTest, LeftBothStayAndARecoveredProjectGivenUpAtTheEndLeaves
     const std::string saved = MakeLeftover();
     ASSERT_FALSE(HasFailure());
     const Files left = FolderFiles(WorkRoot());
+    const CString lockFile = kr::JoinPath(WorkRoot(), CWorkFolderLock::kFileName);
+    const std::string lockBytes = krtest::ReadFileBytes(lockFile);
+    const kr::FileStamp lock = kr::StampOf(lockFile);
 
     m_box.Expect(IDCANCEL);
     Open(Archive());
@@ -314,6 +323,9 @@ TEST_F(LeftoverFolderTest, LeftBothStayAndARecoveredProjectGivenUpAtTheEndLeaves
     EXPECT_TRUE(app.m_ProjTitle.IsEmpty());
     EXPECT_TRUE(krtest::ReadFileBytes(Archive()) == saved);
     EXPECT_TRUE(FolderFiles(WorkRoot()) == left);
+    // The lock file is not written at all: its bytes, inode and times stay.
+    EXPECT_EQ(krtest::ReadFileBytes(lockFile), lockBytes);
+    EXPECT_EQ(kr::StampOf(lockFile), lock);
     EXPECT_FALSE(CWorkFolderLock::IsInUse(WorkRoot()));
 
     m_box.Clear();

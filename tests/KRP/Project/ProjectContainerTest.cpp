@@ -832,7 +832,8 @@ TEST(WorkFolderFiles, AQuestionNamesTenFilesAndCountsThem)
 
 // A leftover whose project fails its check is not recovered: the check's
 // message and the recovery's say so, and the folder stays as it was, free
-// for the next open, which can still delete it for the archive.
+// for the next open, which can still delete it for the archive. The lock
+// file keeps its bytes and times.
 TEST_F(ContainerTest, ARecoveryThatFailsLeavesTheFolderAsItWas)
 {
     std::string archive;
@@ -851,7 +852,9 @@ TEST_F(ContainerTest, ARecoveryThatFailsLeavesTheFolderAsItWas)
     const CString root = m_tmp.File("P/~$Demo");
     WriteFileBytes(root + "/~$Demo/Demo/PLC.dev", "changed outside the program");
     // As another process left it.
-    WriteFileBytes(kr::JoinPath(root, CWorkFolderLock::kFileName), "4321\n");
+    const CString lockFile = kr::JoinPath(root, CWorkFolderLock::kFileName);
+    WriteFileBytes(lockFile, "4321\n");
+    const kr::FileStamp lock = kr::StampOf(lockFile);
     const auto folder = Snapshot(root);
 
     m_boxes.Clear();
@@ -868,6 +871,7 @@ TEST_F(ContainerTest, ARecoveryThatFailsLeavesTheFolderAsItWas)
     }());
     EXPECT_EQ(0, c.m_ProjectOpen);
     EXPECT_TRUE(Snapshot(root) == folder) << "the lock file too is as it was";
+    EXPECT_EQ(kr::StampOf(lockFile), lock);
     EXPECT_FALSE(CWorkFolderLock::IsInUse(root));
     EXPECT_EQ(archive, ReadFileBytes(Archive()));
 
@@ -902,11 +906,14 @@ TEST_F(ContainerTest, TheWorkFolderLockIsTheOnlyArbiter)
         }
     }
     // The winner ended before it put anything there: nothing to ask about.
+    WriteFileBytes(kr::JoinPath(workRoot, CWorkFolderLock::kFileName), "4321\n");
     m_boxes.Clear();
     {
         TestContainer c(coupler);
         ASSERT_EQ(1, c.OnFileOpenProject(Archive()));
         EXPECT_EQ(0u, m_boxes.Count());
+        // Its lock file names the holder now.
+        EXPECT_EQ(std::to_string(::getpid()) + "\n", ReadFileBytes(kr::JoinPath(workRoot, CWorkFolderLock::kFileName)));
         c.DeleteWorkFolder();
         EXPECT_FALSE(kr::PathExists(workRoot));
     }
