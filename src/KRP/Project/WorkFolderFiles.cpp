@@ -228,7 +228,7 @@ bool KeptForItself(const CString& relative)
     if (relative == CWorkFolderLock::kFileName)
         return true;
     const std::vector<CString> steps = Steps(relative);
-    return steps.size() >= 3 && steps[0] == "~$" + steps[1] && steps[2] == "Download";
+    return steps.size() > 3 && steps[0] == "~$" + steps[1] && steps[2] == "Download";
 }
 
 Listing ReadWorkRoot(const CString& workRoot, const CString& archive, const std::set<CString>& programs)

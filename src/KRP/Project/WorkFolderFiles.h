@@ -38,9 +38,9 @@
 namespace kr::workfolder {
 
 // What the program keeps in a work folder for itself alone, by its path
-// below the work root: the lock file, and a project's download package
-// ("~$N/N/Download"), which every download makes anew from the project it
-// has just saved. Deleting it loses nothing of the project.
+// below the work root: the lock file, and the files of a project's download
+// package (in "~$N/N/Download"), which every download makes anew from the
+// project it has just saved. Deleting it loses nothing of the project.
 bool KeptForItself(const CString& relative);
 
 struct Listing {

@@ -360,6 +360,7 @@ TEST_F(LeftoverFolderTest, ARecoveredProjectNeverAskedAboutStaysAtTheEnd)
     app.ExitInstance();
     m_programEnded = true;
     EXPECT_EQ(m_box.Count(), 0u);
+    EXPECT_FALSE(app.m_DaoDatabase.IsOpen()) << "the comment database was left open";
     EXPECT_TRUE(krtest::ReadFileBytes(Archive()) == saved);
     EXPECT_TRUE(FolderFiles(WorkRoot()) == recovered);
     EXPECT_FALSE(CWorkFolderLock::IsInUse(WorkRoot()));

@@ -1,7 +1,8 @@
 // What a command writes into a project's work folder and the archive lacks
 // outlives a request to end from outside, whichever command wrote it, and
 // the next open of the archive offers it; a run that wrote nothing the
-// archive lacks leaves no folder. Each run is the test program started
+// archive lacks leaves no folder. So do copies the user put into the
+// folder, even where they hold the bytes of a file of the archive. Each run is the test program started
 // again as the program: it makes "p1" through File > New, gives one
 // command, reads the archive's bytes and the folder's files after each
 // step, and is stopped by a real request.
@@ -45,6 +46,7 @@ enum class Command {
     DeviceMemory,        // the device memory window's OK
     NewTable,            // a new variable table
     Comment,             // a device comment
+    UserCopies,          // copies of a program the user put into folders of his own in the data folder
 };
 
 struct Case {
@@ -140,6 +142,15 @@ protected:
             ASSERT_TRUE(kr::IsFile(DataFile(app.GetWorkRootPath(), "T1.vri")));
             break;
         case Command::Comment: AsEditorObject(app.m_pCoupler)->SetComment("X7", "start", 1); break;
+        case Command::UserCopies:
+            // The program as the archive holds it, copied beside the backup
+            // folder and into a folder named as the download package's.
+            for (const char* copy : {"mine/Main.tld", "mine/Download/Main.tld"}) {
+                const CString path = DataFile(app.GetWorkRootPath(), copy);
+                ASSERT_TRUE(kr::CreateDirectories(path.Left(path.ReverseFind('/'))));
+                krtest::WriteFileBytes(path, mainBytes);
+            }
+            break;
         }
         ASSERT_TRUE(krtest::ReadFileBytes(archive) == saved) << "the command wrote the archive";
         // Stopped as a kill or the end of the session stops it.
@@ -195,6 +206,10 @@ TEST_P(UnsavedWorkAtStop, TheFolderStaysWithWhatTheArchiveLacksAndTheNextOpenOff
         break;
     case Command::NewTable: EXPECT_EQ(app.m_VariInfo.count("T1"), 1u); break;
     case Command::Comment: EXPECT_EQ(AsEditorObject(app.m_pCoupler)->GetComment("X7", 1), "start"); break;
+    case Command::UserCopies:
+        for (const char* copy : {"\n~$p1/p1/mine/Main.tld", "\n~$p1/p1/mine/Download/Main.tld"})
+            EXPECT_NE(m_box.Last().text.find(copy), std::string::npos) << m_box.Last().text;
+        break;
     }
     EXPECT_TRUE(krtest::ReadFileBytes(Archive()) == saved);
 }
@@ -205,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, UnsavedWorkAtStop,
                                            Case{Command::SaveAfterConversion, "SaveAfterConversion"},
                                            Case{Command::DeviceMemory, "DeviceMemoryWindow"},
                                            Case{Command::NewTable, "NewVariableTable"},
-                                           Case{Command::Comment, "Comment"}),
+                                           Case{Command::Comment, "Comment"}, Case{Command::UserCopies, "UserCopies"}),
                          [](const ::testing::TestParamInfo<Case>& each) { return std::string(each.param.name); });
 
 } // namespace

@@ -644,7 +644,11 @@ enum class Holds {
 TEST_F(ContainerTest, AWorkFolderGoesUnaskedOnlyWhenTheArchiveHoldsWhatItHolds)
 {
     SaveArchive();
-    EditArchive(Archive(), [](const CString& data) { WriteFileBytes(data + "/Legacy.cfg", "stored earlier"); });
+    EditArchive(Archive(), [](const CString& data) {
+        WriteFileBytes(data + "/Legacy.cfg", "stored earlier");
+        ASSERT_TRUE(kr::CreateDirectories(data + "/Download"));
+        WriteFileBytes(data + "/Download/Task.Info", "the last download's package");
+    });
     const CString root = m_tmp.File("P/~$Demo");
     const std::string mainProgram = [&] {
         TestContainer project(coupler);
@@ -661,6 +665,8 @@ TEST_F(ContainerTest, AWorkFolderGoesUnaskedOnlyWhenTheArchiveHoldsWhatItHolds)
         {"~$Demo/Demo/Legacy.cfg", "stored earlier", Holds::Nothing},
         {"~$Demo/Demo/Main.tld", mainProgram, Holds::Nothing},
         {"~$Demo/Demo/Download/Task.Info", "a download's package", Holds::Nothing},
+        {"~$Demo/Demo/Download/Task.Info", "", Holds::Nothing},
+        {"~$Demo/Demo/Download/Main/Main.bin", "a download's package", Holds::Nothing},
         {"~$Demo/Demo/backup/Demo/Copy.tld", mainProgram, Holds::Nothing},
         {"~$Demo/Demo/Legacy.cfg", "changed since", Holds::Foreign},
         {"~$Demo/Demo/Main.tld", "a program of the project, changed", Holds::Unsaved},
@@ -675,6 +681,16 @@ TEST_F(ContainerTest, AWorkFolderGoesUnaskedOnlyWhenTheArchiveHoldsWhatItHolds)
         {".save1a2b3c/PLC.dev", "a save's stage", Holds::Unsaved},
         {".kept1a2b3c/Demo/Main.tld", "a Save As's copy", Holds::Unsaved},
         {"~$Demo/Demo/Main - copy.tld", "no program of the project", Holds::Foreign},
+        // The archive's bytes count as held only in the backup folder of the
+        // project's data folder, and only the project's download package is
+        // the program's own to drop.
+        {"~$Demo/Demo/mine/Main.tld", mainProgram, Holds::Foreign},
+        {"~$Demo/Demo/backup", mainProgram, Holds::Foreign},
+        {"~$Demo/Other/backup/Demo/Main.tld", mainProgram, Holds::Foreign},
+        {"~$Demo/Demo/mine/Download/Task.Info", "someone's", Holds::Foreign},
+        {"~$Demo/Other/Download/Task.Info", "someone's", Holds::Foreign},
+        {"~$Demo/Demo/Download", "a file, no package", Holds::Foreign},
+        {"Download/Task.Info", "someone's", Holds::Foreign},
         {"~$Demo/Demo.qvdf2", "an archive", Holds::Foreign},
         {"notes.txt", "someone's", Holds::Foreign},
         {"~$Demo/~$Demo/.KRP.lock", "a work folder inside", Holds::Foreign},
@@ -687,6 +703,9 @@ TEST_F(ContainerTest, AWorkFolderGoesUnaskedOnlyWhenTheArchiveHoldsWhatItHolds)
             if (c.bytes.empty()) {
                 ASSERT_TRUE(kr::RemoveFile(path));
             } else {
+                if (kr::IsDirectory(path)) {
+                    ASSERT_TRUE(DeleteFolder(path));
+                }
                 ASSERT_TRUE(kr::CreateDirectories(path.Left(path.ReverseFind('/'))));
                 WriteFileBytes(path, c.bytes);
             }
@@ -699,6 +718,7 @@ TEST_F(ContainerTest, AWorkFolderGoesUnaskedOnlyWhenTheArchiveHoldsWhatItHolds)
             const auto before = Snapshot(root);
             project.LeaveWorkFolderUnsaved();
             EXPECT_EQ(0u, m_boxes.Count());
+            EXPECT_FALSE(project.m_DaoDatabase.IsOpen());
             EXPECT_EQ(kr::PathExists(root), c.holds != Holds::Nothing);
             if (c.holds != Holds::Nothing) {
                 EXPECT_TRUE(before == Snapshot(root));
