@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -850,10 +851,118 @@ TEST(WorkFolderFiles, AQuestionNamesTenFilesAndCountsThem)
     EXPECT_EQ(lines(files), lines(ten) + CString::FromUtf8("\n……共12个文件").Std());
 }
 
+// A leftover folder that lost files of its archive: the question names
+// those its project would miss, and a recovery takes the archive's copy of
+// each and says so. What the open makes afresh (one half of the comment
+// database from the other) or what the project has given up (a program its
+// task list no longer names) is neither named nor taken.
+TEST_F(ContainerTest, ARecoveryTakesTheArchivesCopyOfEachFileTheProjectWouldMiss)
+{
+    SaveArchive();
+    EditArchive(Archive(),
+                [&](const CString& data) { krtest::WriteProgram(coupler, data + "/Old.tld", 9, CString()); });
+    {
+        // Saved after an open, the archive holds the open's backup copies too.
+        TestContainer saved(coupler);
+        ASSERT_EQ(1, saved.OnFileOpenProject(Archive()));
+        ASSERT_EQ(1, saved.SaveProjXmlFile());
+        saved.DeleteWorkFolder();
+    }
+    krtest::TempDir unpacked;
+    {
+        CZipImplement zip;
+        CString archive = Archive(), into = unpacked.File("x"), name;
+        ASSERT_EQ(1, zip.Zip_UnPackFiles(archive, into, name));
+    }
+    const CString root = m_tmp.File("P/~$Demo");
+    const std::string data = "~$Demo/Demo/";
+    const char* const comment = CProjectContainer::kCommentFile;
+    const char* const working = CProjectContainer::kWorkingCopy;
+    struct Case {
+        std::vector<std::string> deleted; // below the data folder
+        std::vector<std::string> taken;   // what the recovery takes from the archive, in order
+    } const cases[] = {
+        {{"Modbus.prot", "Main.tld", "DeviceMemory.dm"}, {"DeviceMemory.dm", "Main.tld", "Modbus.prot"}},
+        {{"Old.tld", "backup/Demo/Main.tld"}, {}},
+        {{working}, {}},
+        {{comment}, {}},
+        {{comment, working}, {comment, working}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted.front());
+        {
+            TestContainer left(coupler);
+            ASSERT_EQ(1, left.OnFileOpenProject(Archive()));
+            left.CloseDaoDatabase();
+            for (const std::string& file : c.deleted)
+                ASSERT_TRUE(kr::RemoveFile(kr::JoinPath(root, CString((data + file).c_str()))));
+            left.LeaveWorkFolderUnsaved();
+            ASSERT_TRUE(kr::PathExists(root));
+        }
+        m_boxes.Clear();
+        m_boxes.Expect(IDYES);
+        TestContainer recovered(coupler);
+        ASSERT_EQ(1, recovered.OnFileOpenProject(Archive()));
+        ASSERT_EQ(1u, m_boxes.Count());
+        const std::string question = m_boxes.Last().text;
+        EXPECT_EQ(question.find("恢复时将从工程文件中取回") != std::string::npos, !c.taken.empty()) << question;
+        std::vector<std::string> told;
+        for (const std::string& line : recovered.output)
+            if (CString(line.c_str()).ToUtf8().find("已从工程文件中取回") != std::string::npos)
+                told.push_back(CString(line.c_str()).ToUtf8());
+        std::vector<std::string> expected;
+        for (const std::string& file : c.taken)
+            expected.push_back("工作文件夹中缺少的“" + data + file + "”已从工程文件中取回。");
+        EXPECT_EQ(told, expected);
+        for (const std::string& file : c.deleted) {
+            const bool taken = std::find(c.taken.begin(), c.taken.end(), file) != c.taken.end();
+            EXPECT_EQ(question.find("\n" + data + file) != std::string::npos, taken) << file << "\n" << question;
+            const CString path = kr::JoinPath(root, CString((data + file).c_str()));
+            if (taken) {
+                EXPECT_EQ(ReadFileBytes(unpacked.File(("x/" + data + file).c_str())), ReadFileBytes(path)) << file;
+            } else if (file != working) {
+                EXPECT_FALSE(kr::PathExists(path)) << file;
+            }
+        }
+        EXPECT_TRUE(recovered.IsProjectModified());
+        EXPECT_EQ(CString::FromUtf8("启动按钮"), coupler->GetComment("X0", 1));
+        EXPECT_EQ("M0", recovered.m_SerialMap.Row[0][0].OM) << "the project's Modbus map";
+        CProjectContainer::CUnsavedGivenUp givenUp(recovered, true);
+        recovered.DeleteWorkFolder();
+        ASSERT_FALSE(kr::PathExists(root));
+    }
+
+    // An archive that cannot give its copy back (replaced while the question
+    // was shown): the recovery fails and says so, the folder as it was.
+    {
+        TestContainer left(coupler);
+        ASSERT_EQ(1, left.OnFileOpenProject(Archive()));
+        ASSERT_TRUE(kr::RemoveFile(root + "/~$Demo/Demo/Modbus.prot"));
+        left.LeaveWorkFolderUnsaved();
+    }
+    const auto folder = Snapshot(root);
+    m_boxes.Clear();
+    m_boxes.onShow = [&](const kr::MessageBoxRequest& request) {
+        if (request.stringId == IDS_LEFTOVER_RECOVER)
+            WriteFileBytes(Archive(), "no archive");
+    };
+    m_boxes.Expect(IDYES);
+    m_boxes.Expect(IDOK);
+    TestContainer failed(coupler);
+    EXPECT_EQ(0, failed.OnFileOpenProject(Archive()));
+    m_boxes.onShow = nullptr;
+    ASSERT_EQ(2u, m_boxes.Count());
+    EXPECT_EQ(IDS_RECOVERY_FAILED, m_boxes.Last().stringId);
+    EXPECT_EQ(0, failed.m_ProjectOpen);
+    EXPECT_TRUE(Snapshot(root) == folder);
+    EXPECT_FALSE(CWorkFolderLock::IsInUse(root));
+}
+
 // A leftover whose project fails its check is not recovered: the check's
 // message and the recovery's say so, and the folder stays as it was, free
-// for the next open, which can still delete it for the archive. The lock
-// file keeps its bytes and times.
+// for the next open, which can still delete it for the archive. The file
+// the recovery took from the archive for it goes again, and the lock file
+// keeps its bytes and times.
 TEST_F(ContainerTest, ARecoveryThatFailsLeavesTheFolderAsItWas)
 {
     std::string archive;
@@ -871,6 +980,7 @@ TEST_F(ContainerTest, ARecoveryThatFailsLeavesTheFolderAsItWas)
     }
     const CString root = m_tmp.File("P/~$Demo");
     WriteFileBytes(root + "/~$Demo/Demo/PLC.dev", "changed outside the program");
+    ASSERT_TRUE(kr::RemoveFile(root + "/~$Demo/Demo/Modbus.prot"));
     // As another process left it.
     const CString lockFile = kr::JoinPath(root, CWorkFolderLock::kFileName);
     WriteFileBytes(lockFile, "4321\n");
@@ -889,6 +999,7 @@ TEST_F(ContainerTest, ARecoveryThatFailsLeavesTheFolderAsItWas)
             ids.push_back(box.stringId);
         return ids;
     }());
+    EXPECT_NE(std::string::npos, m_boxes.All()[0].text.find("\n~$Demo/Demo/Modbus.prot")) << m_boxes.All()[0].text;
     EXPECT_EQ(0, c.m_ProjectOpen);
     EXPECT_TRUE(Snapshot(root) == folder) << "the lock file too is as it was";
     EXPECT_EQ(kr::StampOf(lockFile), lock);
