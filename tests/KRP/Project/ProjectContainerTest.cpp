@@ -445,6 +445,52 @@ TEST_F(ContainerTest, LooseProjectBecomesAnArchive)
     EXPECT_EQ(archive, ReadFileBytes(m_tmp.File("L/Demo.qvdf2")));
 }
 
+// An uploaded project goes where the user chose, but never into a work
+// folder, the open project's or another's: it would go with that folder.
+// The loose project is left where the upload rebuilt it, and nothing is
+// made inside the folder.
+TEST_F(ContainerTest, AnUploadedProjectIsNotOpenedInsideAWorkFolder)
+{
+    SaveArchive();
+    const CString loose = m_tmp.File("Upload/Demo.KRProj");
+    {
+        TestContainer saved(coupler);
+        ASSERT_EQ(1, saved.OnFileOpenProject(Archive()));
+        ASSERT_EQ(TRUE, CProjectContainer::CopyFolder(saved.GetProjectDataPath(), m_tmp.File("Upload/Demo")));
+        ASSERT_TRUE(kr::CopyFileTo(saved.GetProjectDataPath() + ".KRProj", loose));
+        saved.DeleteWorkFolder();
+    }
+    // "Q/~$p1" beside "Q/p1.qvdf2", "Q/~$p2" holding only its lock.
+    const CString other = m_tmp.File("Q");
+    ASSERT_TRUE(kr::CreateDirectories(other + "/~$p1/sub") && kr::CreateDirectories(other + "/~$p2"));
+    WriteFileBytes(other + "/p1.qvdf2", "an archive");
+    WriteFileBytes(kr::JoinPath(other + "/~$p2", CWorkFolderLock::kFileName), "4321\n");
+    const auto before = Snapshot(other);
+    const auto upload = Snapshot(m_tmp.File("Upload"));
+    struct Case {
+        CString location;
+        CString folder; // the work folder named
+    } const cases[] = {
+        {other + "/~$p1", other + "/~$p1"},
+        {other + "/~$p1/sub", other + "/~$p1"},
+        {other + "/~$p2", other + "/~$p2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location.Std());
+        m_boxes.Clear();
+        m_boxes.Expect(IDOK);
+        TestContainer project(coupler);
+        EXPECT_EQ(0, project.OpenUploadedProject(loose, c.location));
+        ASSERT_EQ(1u, m_boxes.Count());
+        EXPECT_EQ(IDS_PROJECT_IN_WORK_FOLDER, m_boxes.Last().stringId);
+        EXPECT_NE(std::string::npos, m_boxes.Last().text.find("“" + c.folder.Std() + "”")) << m_boxes.Last().text;
+        EXPECT_EQ(0, project.m_ProjectOpen);
+        EXPECT_EQ(0, project.m_UploadedProject);
+        EXPECT_TRUE(Snapshot(other) == before);
+        EXPECT_TRUE(Snapshot(m_tmp.File("Upload")) == upload);
+    }
+}
+
 TEST_F(ContainerTest, NotFirstInstanceMarksTheCaption)
 {
     SaveArchive();
