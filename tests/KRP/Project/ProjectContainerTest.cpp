@@ -489,6 +489,27 @@ TEST_F(ContainerTest, AnUploadedProjectIsNotOpenedInsideAWorkFolder)
         EXPECT_TRUE(Snapshot(other) == before);
         EXPECT_TRUE(Snapshot(m_tmp.File("Upload")) == upload);
     }
+
+    // Folders that only look like one take the project: "~$" names no
+    // project, though it holds a lock file, and "zzp1" is not the folder of
+    // the archive "p1.qvdf2" beside it.
+    const auto looseFiles = krtest::Snapshot(m_tmp.File("Upload"));
+    for (const CString& location : {other + "/~$", other + "/zzp1"}) {
+        SCOPED_TRACE(location.Std());
+        ASSERT_TRUE(kr::CreateDirectories(location));
+        WriteFileBytes(kr::JoinPath(other + "/~$", CWorkFolderLock::kFileName), "4321\n");
+        for (const auto& [file, bytes] : looseFiles) {
+            const CString path = m_tmp.File(("Upload/" + file).c_str());
+            ASSERT_TRUE(kr::CreateDirectories(path.Left(path.ReverseFind('/'))));
+            WriteFileBytes(path, bytes);
+        }
+        m_boxes.Clear();
+        TestContainer project(coupler);
+        EXPECT_EQ(1, project.OpenUploadedProject(loose, location));
+        EXPECT_EQ(0u, m_boxes.Count());
+        EXPECT_TRUE(kr::IsFile(kr::JoinPath(location, "Demo.qvdf2")));
+        project.DeleteWorkFolder();
+    }
 }
 
 TEST_F(ContainerTest, NotFirstInstanceMarksTheCaption)
