@@ -3,6 +3,7 @@
 // controller's names and records checked before they touch a path.
 #include <sys/stat.h>
 
+#include "KRP/Project/WorkFolderLock.h"
 #include "KRP/Resources/AppResource.h"
 #include "OnlineFixture.h"
 
@@ -110,6 +111,58 @@ TEST_F(UploadRebuild, AFailedRebuildOpensTheProjectItGaveUpAgain)
     EXPECT_EQ(m_app->GetProjFileTitle(), CString("Demo"));
     EXPECT_EQ(m_app->m_ProjectOpen, 1);
     EXPECT_EQ(m_app->GetWorkRootPath(), workRoot);
+}
+
+// A new project inside a work folder, the open project's or another's,
+// would go with that folder: the upload refuses the place it was given
+// once the controller's files are in hand, before the open project is given
+// up, and says whose folder it is. Nothing is written there, and the open
+// project stays open, its folder locked.
+TEST_F(UploadRebuild, AnUploadIntoAWorkFolderIsRefusedBeforeTheOpenProjectIsGivenUp)
+{
+    OpenDemo();
+    const CString workRoot = m_app->GetWorkRootPath();
+    const CString archive = m_app->GetArchivePath();
+    // "Q/~$p1" beside "Q/p1.qvdf2", "Q/~$p2" holding only its lock.
+    const CString other = m_tmp.File("Q");
+    ASSERT_TRUE(kr::CreateDirectories(other + "/~$p1/sub") && kr::CreateDirectories(other + "/~$p2"));
+    WriteFileBytes(other + "/p1.qvdf2", "an archive");
+    WriteFileBytes(kr::JoinPath(other + "/~$p2", CWorkFolderLock::kFileName), "4321\n");
+    const auto others = Snapshot(other);
+    struct Case {
+        CString location;
+        CString folder; // the work folder it lies in
+        CString archive;
+    } const cases[] = {
+        {workRoot, workRoot, archive},
+        {other + "/~$p1/sub", other + "/~$p1", other + "/p1.qvdf2"},
+        {other + "/~$p2", other + "/~$p2", other + "/p2.qvdf2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location.Std());
+        m_boxes.Clear();
+        m_boxes.Expect(IDYES);
+        m_boxes.Expect(IDOK);
+        App().upload = [&](UploadData* record) {
+            record->ProjName = "Back";
+            record->UploadFolder = c.location;
+            record->Files = {File("PROJECT.KRProj", "p")};
+            return 0;
+        };
+        App().OnOnlineUpload();
+        ASSERT_EQ(m_boxes.Count(), 2u);
+        EXPECT_EQ(m_boxes.Last().stringId, static_cast<UINT>(IDS_UPLOAD_IN_WORK_FOLDER));
+        for (const CString& named : {kr::JoinPath(c.location, "Back.qvdf2"), c.folder, c.archive})
+            EXPECT_NE(m_boxes.Last().text.find("“" + named.Std() + "”"), std::string::npos) << m_boxes.Last().text;
+        EXPECT_EQ(m_app->GetProjFileTitle(), CString("Demo"));
+        EXPECT_EQ(m_app->GetWorkRootPath(), workRoot);
+        EXPECT_TRUE(CWorkFolderLock::IsInUse(workRoot));
+        EXPECT_EQ(Programs().GetDocuments().size(), 1u);
+        EXPECT_TRUE(m_app->m_UploadData.Files.empty());
+        EXPECT_FALSE(kr::PathExists(kr::JoinPath(c.location, "Back.qvdf2")));
+        EXPECT_FALSE(kr::PathExists(kr::JoinPath(c.location, "~$Back")));
+        EXPECT_TRUE(Snapshot(other) == others);
+    }
 }
 
 // Programs open without a project are given up for the files read, as a

@@ -12,6 +12,7 @@
 #include "Interface/ProjectParts.h"
 #include "KRP/Binding/PlugIn.h"
 #include "KRP/Document/MainDoc.h"
+#include "KRP/Project/WorkFolderFiles.h"
 #include "KRP/Resources/AppResource.h"
 #include "Logger.h"
 #include "MainApp.h"
@@ -110,6 +111,22 @@ void CKRMXMainApp::OnOnlineUpload()
     default:
         UploadDataClean();
         AfxMessageBox(IDS_UPLOAD_FAILED, MB_ICONERROR);
+        return;
+    }
+    // The new archive inside a work folder, the open project's or another's,
+    // would go with that folder: refused before the open project is given up.
+    const CString newArchive =
+        kr::JoinPath(m_UploadData.UploadFolder, m_UploadData.ProjName + CProjectContainer::kArchiveExtension);
+    const CString around = kr::workfolder::EnclosingWorkRoot(m_UploadData.UploadFolder);
+    if (!around.IsEmpty()) {
+        KR_LOG_INFO(kTag, "upload into a work folder refused: " << newArchive.GetString());
+        UploadDataClean();
+        kr::MessageBoxRequest request;
+        request.stringId = IDS_UPLOAD_IN_WORK_FOLDER;
+        request.text.Format(LoadResString(IDS_UPLOAD_IN_WORK_FOLDER).GetString(), newArchive.GetString(),
+                            around.GetString(), kr::workfolder::ArchiveBeside(around).GetString());
+        request.type = MB_ICONERROR;
+        kr::GetMessageBoxService()->Show(request);
         return;
     }
     // Only now, with the controller's files in hand, is the open project

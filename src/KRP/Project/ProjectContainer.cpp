@@ -487,8 +487,8 @@ CProjectContainer::WorkRootState CProjectContainer::TakeWorkRoot(const CString& 
     // Left behind by an instance that ended without closing the project; it
     // may hold work that was never saved, so only the user deletes it, told
     // of every file in it that is not the program's.
-    const kr::workfolder::Listing listing =
-        kr::workfolder::ReadWorkRoot(workRoot, ArchiveBeside(workRoot), ProgramTitlesIn(workRoot));
+    const std::set<CString> programs = ProgramTitlesIn(workRoot);
+    const kr::workfolder::Listing listing = kr::workfolder::ReadWorkRoot(workRoot, ArchiveBeside(workRoot), programs);
     CString project;
     if (recovered) {
         // The name the archive stores, when the folder holds that project;
@@ -508,6 +508,16 @@ CProjectContainer::WorkRootState CProjectContainer::TakeWorkRoot(const CString& 
     }
     const bool offer = !project.IsEmpty();
     CString text = FormattedText(offer ? IDS_LEFTOVER_RECOVER : IDS_LEFTOVER_WORK_FOLDER, workRoot);
+    // A file of the archive that the project would miss is named, and a
+    // recovery takes the archive's copy of it: the project never reads a
+    // default where the archive holds the user's file.
+    const std::vector<CString> lost =
+        offer ? kr::workfolder::LostToProject(workRoot, listing, project, programs) : std::vector<CString>();
+    if (!lost.empty()) {
+        KR_LOG_INFO(kTag,
+                    "leftover work folder lost " << lost.size() << " files of its archive: " << workRoot.GetString());
+        text += FormattedText(IDS_LEFTOVER_LOST_FILES, kr::workfolder::FileLines(lost));
+    }
     if (!listing.foreign.empty()) {
         KR_LOG_INFO(kTag,
                     "leftover work folder holds " << listing.foreign.size()
@@ -522,6 +532,10 @@ CProjectContainer::WorkRootState CProjectContainer::TakeWorkRoot(const CString& 
         offer ? MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3 : MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
     const int answer = kr::GetMessageBoxService()->Show(request);
     if (offer && answer == IDYES) {
+        if (!TakeFromArchive(lock, lost)) {
+            FailRecovery(lock, 0);
+            return WorkRootState::Kept;
+        }
         *recovered = project;
         return WorkRootState::Recover;
     }
@@ -534,6 +548,38 @@ CProjectContainer::WorkRootState CProjectContainer::TakeWorkRoot(const CString& 
         return WorkRootState::Failed;
     }
     return WorkRootState::Ready;
+}
+
+bool CProjectContainer::TakeFromArchive(const CWorkFolderLock& lock, const std::vector<CString>& files)
+{
+    m_TakenFromArchive.clear();
+    if (files.empty())
+        return true;
+    // The archive is unpacked whole, with every check of an open, into a
+    // stage of its own beside the project; only the lost files leave it.
+    const CString workRoot = lock.GetFolder();
+    const CString stage = kr::CreateUniqueFolder(workRoot, ".save");
+    CZipImplement zip;
+    CString archive = ArchiveBeside(workRoot), into = stage + "/", name;
+    bool ok = !stage.IsEmpty() && zip.Zip_UnPackFiles(archive, into, name) != 0;
+    for (const CString& file : files) {
+        const CString from = kr::JoinPath(stage, file), to = kr::JoinPath(workRoot, file);
+        ok = ok && kr::IsFile(from) && !kr::PathExists(to) && kr::MoveFileReplace(from, to);
+        if (ok)
+            m_TakenFromArchive.push_back(file);
+    }
+    if (!stage.IsEmpty())
+        DeleteFolder(stage);
+    if (!ok)
+        KR_LOG_INFO(kTag, "lost files not taken from the archive: " << archive.GetString());
+    return ok;
+}
+
+void CProjectContainer::PutBackTaken(const CString& workRoot)
+{
+    for (const CString& file : m_TakenFromArchive)
+        kr::RemoveFile(kr::JoinPath(workRoot, file));
+    m_TakenFromArchive.clear();
 }
 
 int CProjectContainer::FailOpen(CWorkFolderLock& lock, UINT message)
@@ -549,9 +595,11 @@ int CProjectContainer::FailOpen(CWorkFolderLock& lock, UINT message)
 int CProjectContainer::FailRecovery(CWorkFolderLock& lock, UINT message)
 {
     // Nothing of the folder was changed: it stays for another try, or for the
-    // user to take what is in it. The check that refused it told why; the
-    // open's general failure says nothing more than the message below.
+    // user to take what is in it, without the files taken from the archive
+    // for it. The check that refused it told why; the open's general failure
+    // says nothing more than the message below.
     const CString folder = lock.GetFolder();
+    PutBackTaken(folder);
     lock.ReleaseAsFound();
     if (message && message != IDS_PROJECT_OPEN_FAILED)
         AfxMessageBox(message, MB_ICONERROR);
@@ -870,6 +918,7 @@ int CProjectContainer::OpenWorkProject(const CString& path, const CString& folde
         return failAfterReset(0);
     // The project's place is set: this folder is the open project's now.
     m_WorkLock = std::move(lock);
+    m_WorkLock.WriteHolder();
     m_ProjectOpen = 1;
     // A recovered project holds what its archive does not until it is saved.
     m_Modified = recovered;
@@ -877,6 +926,9 @@ int CProjectContainer::OpenWorkProject(const CString& path, const CString& folde
     ShowProjectCaption(ShownCaption());
     SetConfigFilePath();
     AppendOutputLine(m_ProjTitle + LoadResString(recovered ? IDS_PROJECT_RECOVERED : IDS_PROJECT_OPENED));
+    for (const CString& file : m_TakenFromArchive)
+        AppendOutputLine(FormattedText(IDS_TAKEN_FROM_ARCHIVE, file));
+    m_TakenFromArchive.clear();
     ReadVariableFiles(data);
     // The backup copies are of the project as the archive held it at the
     // open; a recovered folder keeps those its open made.
@@ -925,6 +977,7 @@ int CProjectContainer::CreateNewProject(const CString& location, const CString& 
         return fail(IDS_CREATE_COMMENT_DB_FAILED, commentFile);
     // The save writes only into a folder this instance holds as its project's.
     m_WorkLock = std::move(lock);
+    m_WorkLock.WriteHolder();
     held = &m_WorkLock;
     if (!SaveProjXmlFile())
         return fail(0, CString()); // the save told the user
@@ -980,16 +1033,17 @@ void CProjectContainer::EndWorkFolder(bool mayAsk)
     const CString workRoot = m_WorkLock.GetFolder();
     const kr::workfolder::Listing listing =
         kr::workfolder::ReadWorkRoot(workRoot, ArchiveBeside(workRoot), ProgramTitlesIn(workRoot));
-    const bool unsaved = !listing.unsaved.empty() && !m_UnsavedGivenUp;
+    const std::vector<CString> lacks = listing.ArchiveLacks();
+    const bool unsaved = !lacks.empty() && !m_UnsavedGivenUp;
     if (unsaved || !listing.foreign.empty()) {
         KR_LOG_INFO(kTag,
-                    "work folder holds " << (unsaved ? listing.unsaved.size() : 0) << " files the archive lacks and "
+                    "work folder holds " << (unsaved ? lacks.size() : 0) << " files the archive lacks and "
                                          << listing.foreign.size()
                                          << " files not the program's: " << workRoot.GetString());
         kr::MessageBoxRequest request;
         request.stringId = unsaved ? IDS_WORK_FOLDER_UNSAVED : IDS_WORK_FOLDER_FOREIGN_FILES;
         request.text = FormattedText(request.stringId, m_ProjTitle, workRoot,
-                                     kr::workfolder::FileLines(unsaved ? listing.unsaved : listing.foreign));
+                                     kr::workfolder::FileLines(unsaved ? lacks : listing.foreign));
         if (unsaved && !listing.foreign.empty())
             request.text += FormattedText(IDS_LEFTOVER_FOREIGN_FILES, kr::workfolder::FileLines(listing.foreign));
         request.caption = kr::GetAppName();

@@ -129,8 +129,10 @@ public:
     // Opens an archive (".qvdf2") or a loose project (".KRProj"); 1 when the
     // project is open afterwards. A leftover work folder of the archive is
     // offered: recovered, deleted for the archive as last saved, or left
-    // with nothing opened. A project that lies inside a work folder is
-    // refused: it would be packed into an archive inside that folder.
+    // with nothing opened. A recovery takes the archive's copy of each file
+    // the folder lost that the project reads (named in the question). A
+    // project that lies inside a work folder is refused: it would be packed
+    // into an archive inside that folder.
     int OnFileOpenProject(CString path);
     // Opens a project rebuilt from an upload (a loose ".KRProj") with its
     // archive in the given folder; the loose files go once it is packed.
@@ -266,8 +268,11 @@ private:
     // there; Ready with the lock held and the folder empty but for the lock.
     // A leftover folder is asked about, the files in it that the program did
     // not put there named. With recovered given, the question offers to
-    // recover a project the folder holds: Recover with the lock held, the
-    // folder as it was and recovered the project's name inside it.
+    // recover a project the folder holds, naming the files of the archive
+    // the project would miss: Recover with the lock held, the folder as it
+    // was but for the archive's copies of those files, and recovered the
+    // project's name inside it. A lock file that was there is written only
+    // once the project opens.
     WorkRootState TakeWorkRoot(const CString& workRoot, CWorkFolderLock& lock, CString* recovered = nullptr);
     int OpenProjectIn(CString path, const CString& location);
     bool PackLooseProject(const CString& path, const CString& folder, const CString& archiveFolder,
@@ -295,6 +300,13 @@ private:
     int FailAfterReset(CWorkFolderLock& lock, UINT message);
     // A recovery that failed leaves the folder as it was, for the user.
     int FailRecovery(CWorkFolderLock& lock, UINT message);
+    // Puts the archive's copy of each file (by its path below the work
+    // root the lock holds) in its place, for a recovery; false when one
+    // could not be put there. What was put there is kept in
+    // m_TakenFromArchive.
+    bool TakeFromArchive(const CWorkFolderLock& lock, const std::vector<CString>& files);
+    // Takes what TakeFromArchive put in the work root away again.
+    void PutBackTaken(const CString& workRoot);
     int OpenPrograms();
     bool WriteParts(const CString& dataFolder, const CString& projectFile);
     // The initial-value file of the set as it stands; false when the set
@@ -310,4 +322,7 @@ private:
     // The open being made takes the comment database's working copy as the
     // folder holds it: the comments it has that the packed file lacks.
     bool m_KeepWorkingCopy = false;
+    // The files a recovery being made took from the archive, by their paths
+    // below the work root.
+    std::vector<CString> m_TakenFromArchive;
 };

@@ -37,6 +37,10 @@ enum : UINT {
     IDS_FILE_GONE_FROM_FOLDER = 59830,
     // "%s" the project title, "%s" the work folder, "%s" the files, one a line.
     IDS_WORK_FOLDER_UNSAVED = 59831,
+    // Follows the question about a leftover folder: "%s" the files, one a line.
+    IDS_LEFTOVER_LOST_FILES = 59835,
+    // "%s" a file below the work folder that a recovery took from the archive.
+    IDS_TAKEN_FROM_ARCHIVE = 59836,
 };
 
 // Texts about the device-memory and initial-value files (main program's table).

@@ -39,6 +39,8 @@ const bool g_registered = [] {
          "选择“否”将删除该文件夹，打开上次保存的工程；\n"
          "选择“取消”将保留该文件夹，不打开工程。"},
         {IDS_LEFTOVER_FOREIGN_FILES, "\n该文件夹中还有不是本程序放入的文件，删除文件夹时将一并删除：\n%s"},
+        {IDS_LEFTOVER_LOST_FILES, "\n该文件夹中缺少工程文件中的以下文件，恢复时将从工程文件中取回：\n%s"},
+        {IDS_TAKEN_FROM_ARCHIVE, "工作文件夹中缺少的“%s”已从工程文件中取回。"},
         {IDS_MORE_FILES, "……共%d个文件"},
         {IDS_WORK_FOLDER_FOREIGN_FILES,
          "工程“%s”的工作文件夹“%s”中有不是本程序放入的文件：\n%s\n是否随工作文件夹一起删除？\n"

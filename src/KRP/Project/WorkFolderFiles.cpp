@@ -154,7 +154,7 @@ public:
         for (const auto& [name, file] : m_held) {
             const CString relative = kr::FromOsPath(name);
             if (m_seen.count(name) == 0 && !kr::workfolder::KeptForItself(relative))
-                listing.unsaved.push_back(FormattedGone(relative));
+                listing.gone.push_back(relative);
         }
     }
 
@@ -206,13 +206,6 @@ private:
         return sum.size == working.size && sum.crc == working.crc;
     }
 
-    static CString FormattedGone(const CString& relative)
-    {
-        CString text;
-        text.Format(LoadResString(IDS_FILE_GONE_FROM_FOLDER).GetString(), relative.GetString());
-        return text;
-    }
-
     const std::set<CString>& m_programs;
     std::map<std::string, CZipImplement::HeldFile> m_held;
     std::set<std::pair<std::uint64_t, unsigned long>> m_sums;
@@ -228,7 +221,19 @@ bool KeptForItself(const CString& relative)
     if (relative == CWorkFolderLock::kFileName)
         return true;
     const std::vector<CString> steps = Steps(relative);
-    return steps.size() >= 3 && steps[0] == "~$" + steps[1] && steps[2] == "Download";
+    return steps.size() > 3 && steps[0] == "~$" + steps[1] && steps[2] == "Download";
+}
+
+std::vector<CString> Listing::ArchiveLacks() const
+{
+    std::vector<CString> files = unsaved;
+    for (const CString& relative : gone) {
+        CString text;
+        text.Format(LoadResString(IDS_FILE_GONE_FROM_FOLDER).GetString(), relative.GetString());
+        files.push_back(text);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 Listing ReadWorkRoot(const CString& workRoot, const CString& archive, const std::set<CString>& programs)
@@ -238,9 +243,32 @@ Listing ReadWorkRoot(const CString& workRoot, const CString& archive, const std:
     CWorkRootReader reader(archive, programs);
     reader.Read(workRoot, CString(), Place::Root, CString(), false, listing);
     reader.FindGone(listing);
-    for (std::vector<CString>* files : {&listing.foreign, &listing.unsaved, &listing.projects})
+    for (std::vector<CString>* files : {&listing.foreign, &listing.unsaved, &listing.gone, &listing.projects})
         std::sort(files->begin(), files->end());
     return listing;
+}
+
+std::vector<CString> LostToProject(const CString& workRoot, const Listing& listing, const CString& project,
+                                   const std::set<CString>& programs)
+{
+    const CString data = "~$" + project + "/" + project;
+    const CString comment = kr::parts::FileName(kr::parts::Comment);
+    std::vector<CString> lost;
+    for (const CString& relative : listing.gone) {
+        const std::vector<CString> steps = Steps(relative);
+        if (steps.size() != 3 || steps[0] + "/" + steps[1] != data)
+            continue;
+        const CString& name = steps[2];
+        if (EndsWith(name, ".tld") && programs.count(name.Left(name.GetLength() - 4)) == 0)
+            continue;
+        const CString other = name == comment ? CString(kCommentWorkingCopy)
+            : name == kCommentWorkingCopy     ? comment
+                                              : CString();
+        if (!other.IsEmpty() && kr::IsFile(kr::JoinPath(kr::JoinPath(workRoot, data), other)))
+            continue;
+        lost.push_back(relative);
+    }
+    return lost;
 }
 
 CString FileLines(const std::vector<CString>& files)

@@ -38,28 +38,42 @@
 namespace kr::workfolder {
 
 // What the program keeps in a work folder for itself alone, by its path
-// below the work root: the lock file, and a project's download package
-// ("~$N/N/Download"), which every download makes anew from the project it
-// has just saved. Deleting it loses nothing of the project.
+// below the work root: the lock file, and the files of a project's download
+// package (in "~$N/N/Download"), which every download makes anew from the
+// project it has just saved. Deleting it loses nothing of the project.
 bool KeptForItself(const CString& relative);
 
 struct Listing {
     // The files the program did not put there, by their paths below the
     // work root ("~$Demo/Demo/Main - copy.tld"), in order.
     std::vector<CString> foreign;
-    // What the folder holds that the archive does not: its own files whose
-    // bytes the archive lacks, and the files the archive holds that are no
-    // longer in the folder (marked as gone), in order. Empty: deleting the
-    // folder loses nothing the archive does not hold, but the foreign files.
+    // The program's own files whose bytes the archive lacks, in order.
     std::vector<CString> unsaved;
+    // The files the archive holds that are no longer in the folder, in order.
+    std::vector<CString> gone;
     // The work project folders that hold a project ("~$N" with "N.KRProj"
     // and the data folder "N"): the names N.
     std::vector<CString> projects;
+
+    // What the folder holds that the archive does not, as a message names
+    // it: the unsaved files, and the gone ones marked as gone, in order.
+    // Empty: deleting the folder loses nothing the archive does not hold,
+    // but the foreign files.
+    std::vector<CString> ArchiveLacks() const;
 };
 
 // Reads the work root. programs: the titles of the project's programs, of
 // every work project folder.
 Listing ReadWorkRoot(const CString& workRoot, const CString& archive, const std::set<CString>& programs);
+
+// The gone files that the project N of the work root would miss, opened
+// from the folder as it stands: the files of its data folder "~$N/N" that
+// the archive holds and the folder lost. Not among them: a program its task
+// list no longer names (programs), which the project has given up, and
+// either half of the comment database while the other is there, as the
+// open makes the one from the other.
+std::vector<CString> LostToProject(const CString& workRoot, const Listing& listing, const CString& project,
+                                   const std::set<CString>& programs);
 
 // The files, one a line, as a message shows them: the first few, then how
 // many more there are.

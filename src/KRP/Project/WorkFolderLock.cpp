@@ -22,7 +22,8 @@ constexpr int kAttempts = 8;
 
 CWorkFolderLock::CWorkFolderLock(CWorkFolderLock&& other) noexcept
         : m_fd(std::exchange(other.m_fd, -1)), m_folder(std::move(other.m_folder)), m_found(other.m_found),
-          m_foundBytes(std::move(other.m_foundBytes))
+          m_foundBytes(std::move(other.m_foundBytes)), m_foundTimes{other.m_foundTimes[0], other.m_foundTimes[1]},
+          m_written(other.m_written)
 { }
 
 CWorkFolderLock& CWorkFolderLock::operator=(CWorkFolderLock&& other) noexcept
@@ -33,6 +34,9 @@ CWorkFolderLock& CWorkFolderLock::operator=(CWorkFolderLock&& other) noexcept
         m_folder = std::move(other.m_folder);
         m_found = other.m_found;
         m_foundBytes = std::move(other.m_foundBytes);
+        m_foundTimes[0] = other.m_foundTimes[0];
+        m_foundTimes[1] = other.m_foundTimes[1];
+        m_written = other.m_written;
     }
     return *this;
 }
@@ -72,18 +76,38 @@ CWorkFolderLock::Result CWorkFolderLock::TryAcquire(const CString& folder)
             if (!m_foundBytes.empty() &&
                 ::pread(fd, m_foundBytes.data(), m_foundBytes.size(), 0) != static_cast<ssize_t>(m_foundBytes.size()))
                 m_foundBytes.clear();
-            // The holder's process id, for a person looking at the folder.
-            std::string pid = std::to_string(::getpid()) + "\n";
-            if (::ftruncate(fd, 0) == 0 && ::write(fd, pid.data(), pid.size()) < 0) {
-                // Only informative; the lock itself is held.
-            }
+            m_foundTimes[0] = held.st_atim;
+            m_foundTimes[1] = held.st_mtim;
+            m_written = false;
             m_fd = fd;
             m_folder = folder;
+            // A file made here has nothing to keep.
+            if (made)
+                WriteHolder();
             return Result::Taken;
         }
         ::close(fd);
     }
     return Result::Failed;
+}
+
+bool CWorkFolderLock::Acquire(const CString& folder)
+{
+    if (TryAcquire(folder) != Result::Taken)
+        return false;
+    WriteHolder();
+    return true;
+}
+
+void CWorkFolderLock::WriteHolder()
+{
+    if (!IsHeld() || m_written)
+        return;
+    m_written = true;
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, pid.data(), pid.size(), 0) < 0) {
+        // Only informative; the lock itself is held.
+    }
 }
 
 void CWorkFolderLock::Release()
@@ -101,11 +125,15 @@ void CWorkFolderLock::ReleaseAsFound()
     if (!IsHeld())
         return;
     const std::string path = kr::ToOsPath(kr::JoinPath(m_folder, kFileName));
-    // Undone while still held, so that no other holder's file is touched.
-    if (!m_found)
+    // Undone while still held, so that no other holder's file is touched. A
+    // file this holder never wrote is left alone, its times with it.
+    if (!m_found) {
         ::unlink(path.c_str());
-    else if (::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, m_foundBytes.data(), m_foundBytes.size(), 0) < 0) {
-        // The lock file's text is only informative.
+    } else if (m_written) {
+        if (::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, m_foundBytes.data(), m_foundBytes.size(), 0) < 0) {
+            // The lock file's text is only informative.
+        }
+        ::futimens(m_fd, m_foundTimes);
     }
     Release();
 }

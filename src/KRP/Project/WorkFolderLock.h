@@ -1,4 +1,5 @@
 #pragma once
+#include <ctime>
 #include <string>
 
 #include "CString.h"
@@ -27,13 +28,20 @@ public:
     CWorkFolderLock& operator=(CWorkFolderLock&& other) noexcept;
 
     // Takes the lock of an existing folder in one step: there is no test
-    // before it that another instance could overtake.
+    // before it that another instance could overtake. A lock file that was
+    // there keeps its bytes until WriteHolder: the folder may yet be left
+    // as it was found.
     Result TryAcquire(const CString& folder);
-    bool Acquire(const CString& folder) { return TryAcquire(folder) == Result::Taken; }
+    // Takes the lock and writes the holder into its file at once.
+    bool Acquire(const CString& folder);
+    // Writes this process's id into the lock file, for a person looking at
+    // the folder: once the folder is this instance's to work in.
+    void WriteHolder();
     void Release();
     // Gives the lock up and leaves the lock file as the taking found it: a
-    // file it made goes, one that was there gets its bytes back. For a
-    // folder that is kept as it was, untouched by this instance.
+    // file it made goes, one that was there and was not written stays as it
+    // is, and one the holder was written into gets its bytes and its times
+    // back. For a folder that is kept as it was, untouched by this instance.
     void ReleaseAsFound();
     bool IsHeld() const { return m_fd >= 0; }
     const CString& GetFolder() const { return m_folder; }
@@ -55,7 +63,11 @@ public:
 private:
     int m_fd = -1;
     CString m_folder;
-    // What the lock file held before it was taken; whether there was one.
+    // What the lock file held before it was taken and its access and
+    // modification times; whether there was one; whether the holder was
+    // written into it since.
     bool m_found = false;
     std::string m_foundBytes;
+    timespec m_foundTimes[2] = {};
+    bool m_written = false;
 };

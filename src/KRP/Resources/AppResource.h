@@ -21,6 +21,8 @@ enum : UINT {
     IDS_UPLOAD_DONE = 4112,
     IDS_UPLOAD_NO_PROJECT = 4210,
     IDS_UPLOAD_SAVE_QUESTION = 59229, // "%s" is the project's title
+    // "%s" the new archive, "%s" the work folder it lies in, "%s" that folder's archive.
+    IDS_UPLOAD_IN_WORK_FOLDER = 59834,
     IDS_UPDATE_QUESTION = 59228,
     IDS_UPDATER_NOT_STARTED = 59551, // "%s" the program, "%s" why
     IDS_OPEN_FILTER = 135,

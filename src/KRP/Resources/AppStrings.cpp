@@ -22,6 +22,8 @@ const bool g_registered = [] {
         {IDS_UPLOAD_FAILED, "从PLC读取工程失败。"},
         {IDS_UPLOAD_DONE, "已从PLC读取工程。"},
         {IDS_UPLOAD_NO_PROJECT, "无法从PLC读取工程：PLC中没有工程，或读取被中断。"},
+        {IDS_UPLOAD_IN_WORK_FOLDER,
+         "“%s”位于工作文件夹“%s”中，不能把读取的工程放到那里。\n该文件夹属于工程文件“%s”，随该工程的关闭被删除。"},
         {IDS_UPLOAD_SAVE_QUESTION, "从PLC读取将关闭工程“%s”，须先保存工程。\n是：保存工程并继续读取；否：停止读取。"},
         {IDS_UPDATE_QUESTION, "是否更新本软件？\n更改过的程序将先保存，然后软件关闭并启动更新程序。"},
         {IDS_UPDATER_NOT_STARTED, "无法启动更新程序“%s”：%s\n软件将继续运行。"},

@@ -6,21 +6,28 @@
 // program's main window, the archive's bytes and the folder's files read at
 // each step.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QListWidget>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "Interface/ModbusMap.h"
 #include "KREditor/Model/EditorObject.h"
 #include "KRP/Document/VariableDoc.h"
+#include "KRP/Frame/OutputWnd.h"
 #include "KRP/Frame/RibbonBar.h"
 #include "KRP/Project/ProjectResource.h"
 #include "KRP/Project/WorkFolderLock.h"
 #include "KRP/Resources/AppResource.h"
 #include "KRP/View/VariableView.h"
+#include "KRP/Zip/ZipImplement.h"
 #include "LadderText.h"
 #include "ProjectFixture.h"
 #include "qt/QtCellGrid.h"
@@ -31,6 +38,8 @@ namespace leftover_folder_test {
 namespace {
 
 constexpr const char* kRole = "leftover";
+// The run that loses a file of its archive instead.
+constexpr const char* kLostRole = "leftover-lost";
 // Where the run makes its project: the test's own projects' folder.
 constexpr const char* kFolderVariable = "KR_LEFTOVER_FOLDER";
 
@@ -38,7 +47,7 @@ using Files = std::map<std::string, std::string>;
 
 class LeftoverFolderTest : public krtest::ProjectTest {
 protected:
-    static bool InRun() { return krtest::ProcessRole() == kRole; }
+    static bool InRun(const char* role = kRole) { return krtest::ProcessRole() == role; }
 
     CString Archive() const { return kr::JoinPath(m_location, "p1.qvdf2"); }
     CString WorkRoot() const { return kr::JoinPath(m_location, "~$p1"); }
@@ -141,6 +150,44 @@ protected:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
+    // The other run: "p1" made through File > New and saved with a Modbus
+    // map of the user's, whose file someone then deletes from the work
+    // folder, and the program stopped from outside.
+    void LoseAFile()
+    {
+        const CString folder = CString::FromUtf8(std::getenv(kFolderVariable));
+        krtest::NewProjectThroughTheMenu(app, folder, "p1", "LQ60E", {{"Main", "1", 1}});
+        ASSERT_EQ(app.m_ProjectOpen, 1);
+        app.m_EthernetMap.Row[MdbRegiHolding][4] = {"R0", "12288", "1024"};
+        ASSERT_TRUE(Run(ID_FILE_SAVE));
+        ASSERT_EQ(m_box.Count(), 0u);
+        ASSERT_TRUE(kr::RemoveFile(kr::JoinPath(app.GetProjectDataPath(), "Modbus.prot")));
+        app.EndOnStopRequests();
+        ::raise(SIGTERM);
+        for (;;)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    // A file of an archive, by its path below the work root.
+    static std::string Archived(const CString& archive, const char* relative)
+    {
+        krtest::TempDir unpacked;
+        CZipImplement zip;
+        CString from = archive, into = unpacked.File("x"), name;
+        EXPECT_EQ(zip.Zip_UnPackFiles(from, into, name), 1);
+        return krtest::ReadFileBytes(kr::JoinPath(into, relative));
+    }
+
+    // The lines of the output pane, each after its time.
+    std::vector<std::string> Output()
+    {
+        std::vector<std::string> lines;
+        QListWidget* list = app.GetMainFrame()->GetOutputWnd()->GetList(0);
+        for (int i = 0; i < list->count(); ++i)
+            lines.push_back(list->item(i)->text().toStdString());
+        return lines;
+    }
+
     // The folder the run left beside p1.qvdf2; the archive's bytes, which
     // the run's first save packed and its failed one left.
     std::string MakeLeftover()
@@ -196,6 +243,9 @@ TEST_F(LeftoverFolderTest, RecoveredTheProjectOpensAsTheFolderHoldsItAndReachesT
     EXPECT_EQ(SaveButton(), "保存 *");
     EXPECT_TRUE(krtest::ReadFileBytes(Archive()) == saved);
     EXPECT_TRUE(FolderFiles(WorkRoot()) == left) << "the recovery changed the folder";
+    // The folder is this instance's now: its lock file names this process.
+    EXPECT_EQ(krtest::ReadFileBytes(kr::JoinPath(WorkRoot(), CWorkFolderLock::kFileName)),
+              std::to_string(::getpid()) + "\n");
 
     // A write of the project that is no Save (the libraries ask for one
     // before a download) keeps to the folder.
@@ -285,6 +335,8 @@ TEST_F(LeftoverFolderTest, DeletedTheFolderGoesAfterNamingWhatIsNotTheProgramsAn
     EXPECT_FALSE(kr::PathExists(rescued));
     EXPECT_FALSE(kr::PathExists(copy));
     EXPECT_FALSE(kr::PathExists(kr::JoinPath(WorkRoot(), "~$p1/p1/T1.vri")));
+    EXPECT_EQ(krtest::ReadFileBytes(kr::JoinPath(WorkRoot(), CWorkFolderLock::kFileName)),
+              std::to_string(::getpid()) + "\n");
 
     // Given up, it asks nothing more: the folder holds only the program's.
     m_box.Clear();
@@ -306,6 +358,9 @@ TEST_F(LeftoverFolderTest, LeftBothStayAndARecoveredProjectGivenUpAtTheEndLeaves
     const std::string saved = MakeLeftover();
     ASSERT_FALSE(HasFailure());
     const Files left = FolderFiles(WorkRoot());
+    const CString lockFile = kr::JoinPath(WorkRoot(), CWorkFolderLock::kFileName);
+    const std::string lockBytes = krtest::ReadFileBytes(lockFile);
+    const kr::FileStamp lock = kr::StampOf(lockFile);
 
     m_box.Expect(IDCANCEL);
     Open(Archive());
@@ -314,6 +369,9 @@ TEST_F(LeftoverFolderTest, LeftBothStayAndARecoveredProjectGivenUpAtTheEndLeaves
     EXPECT_TRUE(app.m_ProjTitle.IsEmpty());
     EXPECT_TRUE(krtest::ReadFileBytes(Archive()) == saved);
     EXPECT_TRUE(FolderFiles(WorkRoot()) == left);
+    // The lock file is not written at all: its bytes, inode and times stay.
+    EXPECT_EQ(krtest::ReadFileBytes(lockFile), lockBytes);
+    EXPECT_EQ(kr::StampOf(lockFile), lock);
     EXPECT_FALSE(CWorkFolderLock::IsInUse(WorkRoot()));
 
     m_box.Clear();
@@ -348,9 +406,57 @@ TEST_F(LeftoverFolderTest, ARecoveredProjectNeverAskedAboutStaysAtTheEnd)
     app.ExitInstance();
     m_programEnded = true;
     EXPECT_EQ(m_box.Count(), 0u);
+    EXPECT_FALSE(app.m_DaoDatabase.IsOpen()) << "the comment database was left open";
     EXPECT_TRUE(krtest::ReadFileBytes(Archive()) == saved);
     EXPECT_TRUE(FolderFiles(WorkRoot()) == recovered);
     EXPECT_FALSE(CWorkFolderLock::IsInUse(WorkRoot()));
+}
+
+// A folder that lost a file of its archive is kept at a stop request; the
+// next open's question names the file, and the recovery takes the archive's
+// copy of it, says so, and the next save packs the user's file, never one
+// made from defaults.
+TEST_F(LeftoverFolderTest, ALostFileIsNamedAndTheRecoveryTakesTheArchivesCopy)
+{
+    if (InRun(kLostRole)) {
+        LoseAFile();
+        return;
+    }
+    {
+        krtest::RoleProcess run(kLostRole, {std::string(kFolderVariable) + "=" + m_location.ToUtf8()});
+        ASSERT_TRUE(run.Started());
+        ASSERT_EQ(run.Wait(), 0);
+    }
+    const char* const relative = "~$p1/p1/Modbus.prot";
+    const CString lost = kr::JoinPath(WorkRoot(), relative);
+    ASSERT_TRUE(kr::IsDirectory(WorkRoot())) << "the folder went with a file of its archive lost";
+    EXPECT_FALSE(kr::PathExists(lost));
+    EXPECT_FALSE(CWorkFolderLock::IsInUse(WorkRoot()));
+    const std::string saved = krtest::ReadFileBytes(Archive());
+    const std::string map = Archived(Archive(), relative);
+    ASSERT_FALSE(map.empty());
+
+    m_box.Expect(IDYES);
+    Open(Archive());
+    ASSERT_EQ(Shown(), std::vector<UINT>{IDS_LEFTOVER_RECOVER});
+    EXPECT_TRUE(Names(m_box.Last(), CString("\n") + relative)) << m_box.Last().text;
+    EXPECT_TRUE(Names(m_box.Last(), CString::FromUtf8("恢复时将从工程文件中取回")));
+    ASSERT_EQ(app.m_ProjectOpen, 1);
+    EXPECT_TRUE(app.IsProjectModified());
+    EXPECT_EQ(app.m_EthernetMap.Row[MdbRegiHolding][4].OM, "R0");
+    EXPECT_TRUE(krtest::ReadFileBytes(lost) == map);
+    const std::vector<std::string> output = Output();
+    EXPECT_EQ(std::count_if(output.begin(), output.end(),
+                            [](const std::string& line) {
+                                return line.find("工作文件夹中缺少的“~$p1/p1/Modbus.prot”已从工程文件中取回。") !=
+                                    std::string::npos;
+                            }),
+              1);
+    EXPECT_TRUE(krtest::ReadFileBytes(Archive()) == saved);
+
+    ASSERT_TRUE(Run(ID_FILE_SAVE));
+    EXPECT_FALSE(app.IsProjectModified());
+    EXPECT_TRUE(Archived(Archive(), relative) == map);
 }
 
 // A recovered project given up for another (File > Open, File > New) goes

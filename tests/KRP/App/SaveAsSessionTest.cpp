@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "Common.h"
 #include "FileSystem.h"
 #include "Interface/ProjectParts.h"
 #include "KeyboardSession.h"
@@ -201,12 +202,15 @@ TEST_F(SaveAsSession, TheOriginalArchiveKeepsWhatTheLastSaveWrote)
 TEST_F(SaveAsSession, AnArchiveInsideAWorkFolderIsRefusedBeforeAnythingIsWritten)
 {
     // Another project's folder left behind: "Q/~$p1" beside "Q/p1.qvdf2",
-    // and one that holds only its lock.
+    // one that holds only its lock, and one nested in the first; the folder
+    // that goes with a close is the outermost.
     const CString other = m_tmp.File("Q");
     const CString left = kr::JoinPath(other, "~$p1"), locked = kr::JoinPath(other, "~$p2");
-    ASSERT_TRUE(kr::CreateDirectories(kr::JoinPath(left, "~$p1/p1")) && kr::CreateDirectories(locked));
+    const CString nested = kr::JoinPath(left, "~$p1/p1/~$in");
+    ASSERT_TRUE(kr::CreateDirectories(nested) && kr::CreateDirectories(locked));
     krtest::WriteFileBytes(kr::JoinPath(other, "p1.qvdf2"), "an archive");
     krtest::WriteFileBytes(kr::JoinPath(locked, CWorkFolderLock::kFileName), "4321\n");
+    krtest::WriteFileBytes(kr::JoinPath(nested, CWorkFolderLock::kFileName), "4321\n");
     SavedDemo();
     ASSERT_FALSE(HasFatalFailure());
     AtEnd();
@@ -224,6 +228,7 @@ TEST_F(SaveAsSession, AnArchiveInsideAWorkFolderIsRefusedBeforeAnythingIsWritten
         {kr::JoinPath(left, "sa2.qvdf2"), left, kr::JoinPath(other, "p1.qvdf2")},
         {kr::JoinPath(left, "~$p1/p1/sa2.qvdf2"), left, kr::JoinPath(other, "p1.qvdf2")},
         {kr::JoinPath(locked, "sa2.qvdf2"), locked, kr::JoinPath(other, "p2.qvdf2")},
+        {kr::JoinPath(nested, "sa2.qvdf2"), left, kr::JoinPath(other, "p1.qvdf2")},
         {kr::JoinPath(app.GetWorkRootPath(), "sa2.qvdf2"), app.GetWorkRootPath(), Archive("Demo")},
     };
     for (const Case& c : cases) {
@@ -373,6 +378,75 @@ TEST_F(SaveAsSession, APartThatCannotBeWrittenTakesBackTheProgramsSave)
     EXPECT_FALSE(app.GetMainFrame()->close());
     ASSERT_EQ(m_box.Count(), 1u) << "closing asks about the changes";
     EXPECT_NE(m_box.Last().text.find("MAIN"), std::string::npos) << m_box.Last().text;
+}
+
+// A Save As that could not take back what it wrote leaves its copy of the
+// work folder in the folder, as its message says. This is where closing
+// asks about what the folder holds and the archive lacks: the project saved
+// since (quitting saves it), the copy is still no file of the archive, and
+// the question names it; closed without an answer, it keeps the folder,
+// copy and all.
+TEST_F(SaveAsSession, ClosingAsksBeforeTheCopyAFailedSaveAsCouldNotTakeBackGoes)
+{
+    SavedDemo();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string savedBytes = krtest::ReadFileBytes(Archive("Demo"));
+    AtEnd();
+    Type("ld x10");
+    Type("out y10");
+    const Lines edited = Program();
+    // A part whose place is taken: the Save As fails at the project's own
+    // files; while it says so, something takes the work project folder's
+    // place, so that what it wrote cannot be put back.
+    const CString work = app.GetWorkProjectPath(), root = app.GetWorkRootPath();
+    const CString part = kr::JoinPath(app.GetProjectDataPath(), kr::parts::FileName(kr::parts::PlcDev));
+    ASSERT_TRUE(kr::RemoveFile(part) && kr::CreateDirectories(part));
+    m_box.onShow = [&](const kr::MessageBoxRequest& request) {
+        if (request.stringId != IDS_PROJECT_SAVE_FAILED)
+            return;
+        ASSERT_TRUE(kr::MoveFileReplace(work, work + ".taken"));
+        krtest::WriteFileBytes(work, "not a folder");
+    };
+    m_pickers.Answer(Archive("Copy"));
+    m_box.Expect(IDOK);
+    m_box.Expect(IDOK);
+    ClickSaveAs();
+    m_box.onShow = nullptr;
+    ASSERT_EQ(m_box.Count(), 2u);
+    ASSERT_EQ(m_box.Last().stringId, static_cast<UINT>(IDS_WORK_RESTORE_FAILED));
+    const std::vector<kr::DirEntry> copies = kr::ListDirectory(root, ".kept*");
+    ASSERT_EQ(copies.size(), 1u);
+    const CString copy = kr::JoinPath(root, copies[0].name);
+    EXPECT_NE(m_box.Last().text.find("“" + copy.ToUtf8() + "”"), std::string::npos) << m_box.Last().text;
+    EXPECT_TRUE(krtest::ReadFileBytes(Archive("Demo")) == savedBytes);
+    EXPECT_FALSE(kr::PathExists(Archive("Copy")));
+    EXPECT_EQ(Program(), edited);
+    EXPECT_TRUE(m_window->GetView()->GetMainDocument()->IsModified());
+    // The user puts the folder back and frees the part's place.
+    ASSERT_TRUE(kr::RemoveFile(work) && kr::MoveFileReplace(work + ".taken", work));
+    ASSERT_TRUE(DeleteFolder(part));
+    const auto kept = krtest::Snapshot(copy);
+    ASSERT_FALSE(kept.empty());
+
+    // Quitting saves the program when asked and then the project; the close
+    // asks about the copy, and no answer keeps the folder.
+    m_box.Clear();
+    m_box.Expect(IDYES);
+    m_box.answer = [](const kr::MessageBoxRequest& request) { return kr::DefaultAnswer(request.type); };
+    ASSERT_TRUE(app.GetMainFrame()->close());
+    app.ExitInstance();
+    m_programEnded = true;
+    ASSERT_EQ(m_box.Count(), 2u);
+    const auto& question = m_box.Last();
+    EXPECT_EQ(question.stringId, static_cast<UINT>(IDS_WORK_FOLDER_UNSAVED));
+    EXPECT_EQ(question.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(question.type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2)) << "closed unanswered, the folder goes";
+    EXPECT_NE(question.text.find("\n" + copies[0].name.ToUtf8() + "/Demo/MAIN.tld"), std::string::npos)
+        << question.text;
+    EXPECT_FALSE(krtest::ReadFileBytes(Archive("Demo")) == savedBytes) << "the project was not saved";
+    EXPECT_TRUE(krtest::Snapshot(copy) == kept);
+    EXPECT_TRUE(kr::IsDirectory(work));
+    EXPECT_FALSE(CWorkFolderLock::IsInUse(root));
 }
 
 // A failed Save As puts back what it wrote as it was, dates included: the

@@ -1,10 +1,12 @@
 // What a command writes into a project's work folder and the archive lacks
 // outlives a request to end from outside, whichever command wrote it, and
 // the next open of the archive offers it; a run that wrote nothing the
-// archive lacks, or packed all it wrote into the archive, leaves no folder.
-// Each run is the test program started again as the program: it makes "p1"
-// through File > New, gives one command, reads the archive's bytes and the
-// folder's files after each step, and is stopped by a real request.
+// archive lacks, or packed all it wrote into the archive, leaves no folder;
+// copies the user put into folders of his own in it keep it, even where they
+// hold the bytes of a file of the archive. Each run is the test program
+// started again as the program: it makes "p1" through File > New, gives one
+// command, reads the archive's bytes and the folder's files after each step,
+// and is stopped by a real request.
 #include <sys/stat.h>
 
 #include <QCoreApplication>
@@ -54,6 +56,7 @@ enum class Command {
     // reads as it is built: F4 in the window, and the ribbon's 转换.
     ConvertKeyWithTheOption,
     ConvertButtonWithTheOption,
+    UserCopies, // copies of a program the user put into folders of his own in the data folder
 };
 
 // The commands that pack what they wrote into the archive.
@@ -204,8 +207,18 @@ protected:
             ASSERT_FALSE(app.IsProjectModified());
             break;
         }
+        case Command::UserCopies:
+            // The program as the archive holds it, copied beside the backup
+            // folder and into a folder named as the download package's.
+            for (const char* copy : {"mine/Main.tld", "mine/Download/Main.tld"}) {
+                const CString path = DataFile(app.GetWorkRootPath(), copy);
+                ASSERT_TRUE(kr::CreateDirectories(path.Left(path.ReverseFind('/'))));
+                krtest::WriteFileBytes(path, mainBytes);
+            }
+            break;
         }
-        ASSERT_EQ(Unsaved().empty(), command == Command::None || Packs(command));
+        // Copies of the user's are his files, none the archive lacks.
+        ASSERT_EQ(Unsaved().empty(), command == Command::None || command == Command::UserCopies || Packs(command));
         // The test reads the archive as the command left it.
         ASSERT_TRUE(krtest::SendToStarter('c'));
         ASSERT_EQ(krtest::ReceiveFromStarter(), 'd');
@@ -283,6 +296,10 @@ TEST_P(UnsavedWorkAtStop, TheFolderStaysWithWhatTheArchiveLacksAndTheNextOpenOff
         break;
     case Command::NewTable: EXPECT_EQ(app.m_VariInfo.count("T1"), 1u); break;
     case Command::Comment: EXPECT_EQ(AsEditorObject(app.m_pCoupler)->GetComment("X7", 1), "start"); break;
+    case Command::UserCopies:
+        for (const char* copy : {"\n~$p1/p1/mine/Main.tld", "\n~$p1/p1/mine/Download/Main.tld"})
+            EXPECT_NE(m_box.Last().text.find(copy), std::string::npos) << m_box.Last().text;
+        break;
     }
     EXPECT_TRUE(krtest::ReadFileBytes(Archive()) == saved);
 }
@@ -295,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, UnsavedWorkAtStop,
                                            Case{Command::NewTable, "NewVariableTable"},
                                            Case{Command::Comment, "Comment"},
                                            Case{Command::ConvertKeyWithTheOption, "F4WithTheOptionSetBefore"},
-                                           Case{Command::ConvertButtonWithTheOption, "ConvertWithTheOptionSetBefore"}),
+                                           Case{Command::ConvertButtonWithTheOption, "ConvertWithTheOptionSetBefore"},
+                                           Case{Command::UserCopies, "UserCopies"}),
                          [](const ::testing::TestParamInfo<Case>& each) { return std::string(each.param.name); });
 
 } // namespace

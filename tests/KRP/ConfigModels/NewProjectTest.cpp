@@ -1,8 +1,12 @@
+#include <unistd.h>
+
 #include <map>
+#include <string>
 
 #include "KRP/ConfigModels/ConfigResource.h"
 #include "KRP/Frame/OutputWnd.h"
 #include "KRP/Project/ProjectResource.h"
+#include "KRP/Project/WorkFolderLock.h"
 #include "KRP/Resources/AppResource.h"
 #include "ProjectFixture.h"
 
@@ -201,7 +205,11 @@ TEST_F(NewProjectTest, AnExistingProjectIsReplacedOnlyByAWholeNewOne)
     EXPECT_EQ(app.programListsRun, 2);
     kr::RemoveFile(blocker);
 
-    // Yes: the whole new project takes the old one's place.
+    // Yes: the whole new project takes the old one's place, and the folder
+    // with it, which an instance that ended left holding its lock file only.
+    ASSERT_TRUE(kr::CreateDirectories(blocker));
+    const CString lock = kr::JoinPath(blocker, CWorkFolderLock::kFileName);
+    krtest::WriteFileBytes(lock, "4321\n");
     m_box.Clear();
     m_box.AllowUnscripted(false);
     m_box.Expect(IDYES);
@@ -210,6 +218,7 @@ TEST_F(NewProjectTest, AnExistingProjectIsReplacedOnlyByAWholeNewOne)
     EXPECT_NE(krtest::ReadFileBytes(archive), before);
     EXPECT_EQ(ProgramNames(), std::vector<std::string>{"New"});
     EXPECT_FALSE(kr::PathExists(ProgramFile("Old")));
+    EXPECT_EQ(krtest::ReadFileBytes(lock), std::to_string(::getpid()) + "\n") << "the lock names its holder";
 }
 
 TEST_F(NewProjectTest, TheOpenProjectIsSavedOnlyAfterTheUsersAnswers)

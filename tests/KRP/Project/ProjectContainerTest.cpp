@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -444,6 +445,73 @@ TEST_F(ContainerTest, LooseProjectBecomesAnArchive)
     EXPECT_EQ(archive, ReadFileBytes(m_tmp.File("L/Demo.qvdf2")));
 }
 
+// An uploaded project goes where the user chose, but never into a work
+// folder, the open project's or another's: it would go with that folder.
+// The loose project is left where the upload rebuilt it, and nothing is
+// made inside the folder.
+TEST_F(ContainerTest, AnUploadedProjectIsNotOpenedInsideAWorkFolder)
+{
+    SaveArchive();
+    const CString loose = m_tmp.File("Upload/Demo.KRProj");
+    {
+        TestContainer saved(coupler);
+        ASSERT_EQ(1, saved.OnFileOpenProject(Archive()));
+        ASSERT_EQ(TRUE, CProjectContainer::CopyFolder(saved.GetProjectDataPath(), m_tmp.File("Upload/Demo")));
+        ASSERT_TRUE(kr::CopyFileTo(saved.GetProjectDataPath() + ".KRProj", loose));
+        saved.DeleteWorkFolder();
+    }
+    // "Q/~$p1" beside "Q/p1.qvdf2", "Q/~$p2" holding only its lock.
+    const CString other = m_tmp.File("Q");
+    ASSERT_TRUE(kr::CreateDirectories(other + "/~$p1/sub") && kr::CreateDirectories(other + "/~$p2"));
+    WriteFileBytes(other + "/p1.qvdf2", "an archive");
+    WriteFileBytes(kr::JoinPath(other + "/~$p2", CWorkFolderLock::kFileName), "4321\n");
+    const auto before = Snapshot(other);
+    const auto upload = Snapshot(m_tmp.File("Upload"));
+    struct Case {
+        CString location;
+        CString folder; // the work folder named
+    } const cases[] = {
+        {other + "/~$p1", other + "/~$p1"},
+        {other + "/~$p1/sub", other + "/~$p1"},
+        {other + "/~$p2", other + "/~$p2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location.Std());
+        m_boxes.Clear();
+        m_boxes.Expect(IDOK);
+        TestContainer project(coupler);
+        EXPECT_EQ(0, project.OpenUploadedProject(loose, c.location));
+        ASSERT_EQ(1u, m_boxes.Count());
+        EXPECT_EQ(IDS_PROJECT_IN_WORK_FOLDER, m_boxes.Last().stringId);
+        EXPECT_NE(std::string::npos, m_boxes.Last().text.find("“" + c.folder.Std() + "”")) << m_boxes.Last().text;
+        EXPECT_EQ(0, project.m_ProjectOpen);
+        EXPECT_EQ(0, project.m_UploadedProject);
+        EXPECT_TRUE(Snapshot(other) == before);
+        EXPECT_TRUE(Snapshot(m_tmp.File("Upload")) == upload);
+    }
+
+    // Folders that only look like one take the project: "~$" names no
+    // project, though it holds a lock file, and "zzp1" is not the folder of
+    // the archive "p1.qvdf2" beside it.
+    const auto looseFiles = krtest::Snapshot(m_tmp.File("Upload"));
+    for (const CString& location : {other + "/~$", other + "/zzp1"}) {
+        SCOPED_TRACE(location.Std());
+        ASSERT_TRUE(kr::CreateDirectories(location));
+        WriteFileBytes(kr::JoinPath(other + "/~$", CWorkFolderLock::kFileName), "4321\n");
+        for (const auto& [file, bytes] : looseFiles) {
+            const CString path = m_tmp.File(("Upload/" + file).c_str());
+            ASSERT_TRUE(kr::CreateDirectories(path.Left(path.ReverseFind('/'))));
+            WriteFileBytes(path, bytes);
+        }
+        m_boxes.Clear();
+        TestContainer project(coupler);
+        EXPECT_EQ(1, project.OpenUploadedProject(loose, location));
+        EXPECT_EQ(0u, m_boxes.Count());
+        EXPECT_TRUE(kr::IsFile(kr::JoinPath(location, "Demo.qvdf2")));
+        project.DeleteWorkFolder();
+    }
+}
+
 TEST_F(ContainerTest, NotFirstInstanceMarksTheCaption)
 {
     SaveArchive();
@@ -644,7 +712,11 @@ enum class Holds {
 TEST_F(ContainerTest, AWorkFolderGoesUnaskedOnlyWhenTheArchiveHoldsWhatItHolds)
 {
     SaveArchive();
-    EditArchive(Archive(), [](const CString& data) { WriteFileBytes(data + "/Legacy.cfg", "stored earlier"); });
+    EditArchive(Archive(), [](const CString& data) {
+        WriteFileBytes(data + "/Legacy.cfg", "stored earlier");
+        ASSERT_TRUE(kr::CreateDirectories(data + "/Download"));
+        WriteFileBytes(data + "/Download/Task.Info", "the last download's package");
+    });
     const CString root = m_tmp.File("P/~$Demo");
     const std::string mainProgram = [&] {
         TestContainer project(coupler);
@@ -661,6 +733,8 @@ TEST_F(ContainerTest, AWorkFolderGoesUnaskedOnlyWhenTheArchiveHoldsWhatItHolds)
         {"~$Demo/Demo/Legacy.cfg", "stored earlier", Holds::Nothing},
         {"~$Demo/Demo/Main.tld", mainProgram, Holds::Nothing},
         {"~$Demo/Demo/Download/Task.Info", "a download's package", Holds::Nothing},
+        {"~$Demo/Demo/Download/Task.Info", "", Holds::Nothing},
+        {"~$Demo/Demo/Download/Main/Main.bin", "a download's package", Holds::Nothing},
         {"~$Demo/Demo/backup/Demo/Copy.tld", mainProgram, Holds::Nothing},
         {"~$Demo/Demo/Legacy.cfg", "changed since", Holds::Foreign},
         {"~$Demo/Demo/Main.tld", "a program of the project, changed", Holds::Unsaved},
@@ -675,6 +749,16 @@ TEST_F(ContainerTest, AWorkFolderGoesUnaskedOnlyWhenTheArchiveHoldsWhatItHolds)
         {".save1a2b3c/PLC.dev", "a save's stage", Holds::Unsaved},
         {".kept1a2b3c/Demo/Main.tld", "a Save As's copy", Holds::Unsaved},
         {"~$Demo/Demo/Main - copy.tld", "no program of the project", Holds::Foreign},
+        // The archive's bytes count as held only in the backup folder of the
+        // project's data folder, and only the project's download package is
+        // the program's own to drop.
+        {"~$Demo/Demo/mine/Main.tld", mainProgram, Holds::Foreign},
+        {"~$Demo/Demo/backup", mainProgram, Holds::Foreign},
+        {"~$Demo/Other/backup/Demo/Main.tld", mainProgram, Holds::Foreign},
+        {"~$Demo/Demo/mine/Download/Task.Info", "someone's", Holds::Foreign},
+        {"~$Demo/Other/Download/Task.Info", "someone's", Holds::Foreign},
+        {"~$Demo/Demo/Download", "a file, no package", Holds::Foreign},
+        {"Download/Task.Info", "someone's", Holds::Foreign},
         {"~$Demo/Demo.qvdf2", "an archive", Holds::Foreign},
         {"notes.txt", "someone's", Holds::Foreign},
         {"~$Demo/~$Demo/.KRP.lock", "a work folder inside", Holds::Foreign},
@@ -687,6 +771,9 @@ TEST_F(ContainerTest, AWorkFolderGoesUnaskedOnlyWhenTheArchiveHoldsWhatItHolds)
             if (c.bytes.empty()) {
                 ASSERT_TRUE(kr::RemoveFile(path));
             } else {
+                if (kr::IsDirectory(path)) {
+                    ASSERT_TRUE(DeleteFolder(path));
+                }
                 ASSERT_TRUE(kr::CreateDirectories(path.Left(path.ReverseFind('/'))));
                 WriteFileBytes(path, c.bytes);
             }
@@ -699,6 +786,7 @@ TEST_F(ContainerTest, AWorkFolderGoesUnaskedOnlyWhenTheArchiveHoldsWhatItHolds)
             const auto before = Snapshot(root);
             project.LeaveWorkFolderUnsaved();
             EXPECT_EQ(0u, m_boxes.Count());
+            EXPECT_FALSE(project.m_DaoDatabase.IsOpen());
             EXPECT_EQ(kr::PathExists(root), c.holds != Holds::Nothing);
             if (c.holds != Holds::Nothing) {
                 EXPECT_TRUE(before == Snapshot(root));
@@ -830,9 +918,118 @@ TEST(WorkFolderFiles, AQuestionNamesTenFilesAndCountsThem)
     EXPECT_EQ(lines(files), lines(ten) + CString::FromUtf8("\n……共12个文件").Std());
 }
 
+// A leftover folder that lost files of its archive: the question names
+// those its project would miss, and a recovery takes the archive's copy of
+// each and says so. What the open makes afresh (one half of the comment
+// database from the other) or what the project has given up (a program its
+// task list no longer names) is neither named nor taken.
+TEST_F(ContainerTest, ARecoveryTakesTheArchivesCopyOfEachFileTheProjectWouldMiss)
+{
+    SaveArchive();
+    EditArchive(Archive(),
+                [&](const CString& data) { krtest::WriteProgram(coupler, data + "/Old.tld", 9, CString()); });
+    {
+        // Saved after an open, the archive holds the open's backup copies too.
+        TestContainer saved(coupler);
+        ASSERT_EQ(1, saved.OnFileOpenProject(Archive()));
+        ASSERT_EQ(1, saved.SaveProjXmlFile());
+        saved.DeleteWorkFolder();
+    }
+    krtest::TempDir unpacked;
+    {
+        CZipImplement zip;
+        CString archive = Archive(), into = unpacked.File("x"), name;
+        ASSERT_EQ(1, zip.Zip_UnPackFiles(archive, into, name));
+    }
+    const CString root = m_tmp.File("P/~$Demo");
+    const std::string data = "~$Demo/Demo/";
+    const char* const comment = CProjectContainer::kCommentFile;
+    const char* const working = CProjectContainer::kWorkingCopy;
+    struct Case {
+        std::vector<std::string> deleted; // below the data folder
+        std::vector<std::string> taken;   // what the recovery takes from the archive, in order
+    } const cases[] = {
+        {{"Modbus.prot", "Main.tld", "DeviceMemory.dm"}, {"DeviceMemory.dm", "Main.tld", "Modbus.prot"}},
+        {{"Old.tld", "backup/Demo/Main.tld"}, {}},
+        {{working}, {}},
+        {{comment}, {}},
+        {{comment, working}, {comment, working}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted.front());
+        {
+            TestContainer left(coupler);
+            ASSERT_EQ(1, left.OnFileOpenProject(Archive()));
+            left.CloseDaoDatabase();
+            for (const std::string& file : c.deleted)
+                ASSERT_TRUE(kr::RemoveFile(kr::JoinPath(root, CString((data + file).c_str()))));
+            left.LeaveWorkFolderUnsaved();
+            ASSERT_TRUE(kr::PathExists(root));
+        }
+        m_boxes.Clear();
+        m_boxes.Expect(IDYES);
+        TestContainer recovered(coupler);
+        ASSERT_EQ(1, recovered.OnFileOpenProject(Archive()));
+        ASSERT_EQ(1u, m_boxes.Count());
+        const std::string question = m_boxes.Last().text;
+        EXPECT_EQ(question.find("恢复时将从工程文件中取回") != std::string::npos, !c.taken.empty()) << question;
+        std::vector<std::string> told;
+        for (const std::string& line : recovered.output)
+            if (CString(line.c_str()).ToUtf8().find("已从工程文件中取回") != std::string::npos)
+                told.push_back(CString(line.c_str()).ToUtf8());
+        std::vector<std::string> expected;
+        for (const std::string& file : c.taken)
+            expected.push_back("工作文件夹中缺少的“" + data + file + "”已从工程文件中取回。");
+        EXPECT_EQ(told, expected);
+        for (const std::string& file : c.deleted) {
+            const bool taken = std::find(c.taken.begin(), c.taken.end(), file) != c.taken.end();
+            EXPECT_EQ(question.find("\n" + data + file) != std::string::npos, taken) << file << "\n" << question;
+            const CString path = kr::JoinPath(root, CString((data + file).c_str()));
+            if (taken) {
+                EXPECT_EQ(ReadFileBytes(unpacked.File(("x/" + data + file).c_str())), ReadFileBytes(path)) << file;
+            } else if (file != working) {
+                EXPECT_FALSE(kr::PathExists(path)) << file;
+            }
+        }
+        EXPECT_TRUE(recovered.IsProjectModified());
+        EXPECT_EQ(CString::FromUtf8("启动按钮"), coupler->GetComment("X0", 1));
+        EXPECT_EQ("M0", recovered.m_SerialMap.Row[0][0].OM) << "the project's Modbus map";
+        CProjectContainer::CUnsavedGivenUp givenUp(recovered, true);
+        recovered.DeleteWorkFolder();
+        ASSERT_FALSE(kr::PathExists(root));
+    }
+
+    // An archive that cannot give its copy back (replaced while the question
+    // was shown): the recovery fails and says so, the folder as it was.
+    {
+        TestContainer left(coupler);
+        ASSERT_EQ(1, left.OnFileOpenProject(Archive()));
+        ASSERT_TRUE(kr::RemoveFile(root + "/~$Demo/Demo/Modbus.prot"));
+        left.LeaveWorkFolderUnsaved();
+    }
+    const auto folder = Snapshot(root);
+    m_boxes.Clear();
+    m_boxes.onShow = [&](const kr::MessageBoxRequest& request) {
+        if (request.stringId == IDS_LEFTOVER_RECOVER)
+            WriteFileBytes(Archive(), "no archive");
+    };
+    m_boxes.Expect(IDYES);
+    m_boxes.Expect(IDOK);
+    TestContainer failed(coupler);
+    EXPECT_EQ(0, failed.OnFileOpenProject(Archive()));
+    m_boxes.onShow = nullptr;
+    ASSERT_EQ(2u, m_boxes.Count());
+    EXPECT_EQ(IDS_RECOVERY_FAILED, m_boxes.Last().stringId);
+    EXPECT_EQ(0, failed.m_ProjectOpen);
+    EXPECT_TRUE(Snapshot(root) == folder);
+    EXPECT_FALSE(CWorkFolderLock::IsInUse(root));
+}
+
 // A leftover whose project fails its check is not recovered: the check's
 // message and the recovery's say so, and the folder stays as it was, free
-// for the next open, which can still delete it for the archive.
+// for the next open, which can still delete it for the archive. The file
+// the recovery took from the archive for it goes again, and the lock file
+// keeps its bytes and times.
 TEST_F(ContainerTest, ARecoveryThatFailsLeavesTheFolderAsItWas)
 {
     std::string archive;
@@ -850,8 +1047,11 @@ TEST_F(ContainerTest, ARecoveryThatFailsLeavesTheFolderAsItWas)
     }
     const CString root = m_tmp.File("P/~$Demo");
     WriteFileBytes(root + "/~$Demo/Demo/PLC.dev", "changed outside the program");
+    ASSERT_TRUE(kr::RemoveFile(root + "/~$Demo/Demo/Modbus.prot"));
     // As another process left it.
-    WriteFileBytes(kr::JoinPath(root, CWorkFolderLock::kFileName), "4321\n");
+    const CString lockFile = kr::JoinPath(root, CWorkFolderLock::kFileName);
+    WriteFileBytes(lockFile, "4321\n");
+    const kr::FileStamp lock = kr::StampOf(lockFile);
     const auto folder = Snapshot(root);
 
     m_boxes.Clear();
@@ -866,8 +1066,10 @@ TEST_F(ContainerTest, ARecoveryThatFailsLeavesTheFolderAsItWas)
             ids.push_back(box.stringId);
         return ids;
     }());
+    EXPECT_NE(std::string::npos, m_boxes.All()[0].text.find("\n~$Demo/Demo/Modbus.prot")) << m_boxes.All()[0].text;
     EXPECT_EQ(0, c.m_ProjectOpen);
     EXPECT_TRUE(Snapshot(root) == folder) << "the lock file too is as it was";
+    EXPECT_EQ(kr::StampOf(lockFile), lock);
     EXPECT_FALSE(CWorkFolderLock::IsInUse(root));
     EXPECT_EQ(archive, ReadFileBytes(Archive()));
 
@@ -902,11 +1104,14 @@ TEST_F(ContainerTest, TheWorkFolderLockIsTheOnlyArbiter)
         }
     }
     // The winner ended before it put anything there: nothing to ask about.
+    WriteFileBytes(kr::JoinPath(workRoot, CWorkFolderLock::kFileName), "4321\n");
     m_boxes.Clear();
     {
         TestContainer c(coupler);
         ASSERT_EQ(1, c.OnFileOpenProject(Archive()));
         EXPECT_EQ(0u, m_boxes.Count());
+        // Its lock file names the holder now.
+        EXPECT_EQ(std::to_string(::getpid()) + "\n", ReadFileBytes(kr::JoinPath(workRoot, CWorkFolderLock::kFileName)));
         c.DeleteWorkFolder();
         EXPECT_FALSE(kr::PathExists(workRoot));
     }
