@@ -131,12 +131,10 @@ def typ(s, i):
     c, d = s[i], s[i + 1:i + 2]
     if c in "vwbcahstijlmxynofdegz":
         return i + 1
-    if c in "rVKPROCG" or c + d == "Dp":
-        return typ(s, i + 1 + (c == "D"))
-    if c == "u":
-        return word(s, i + 1)[0]
-    if c == "D" and d not in "tTowO":
-        return typ(s, past(s, i + 2)) if d == "v" else past(s, i + 2) if d == "F" else i + 2
+    if c in "rVKPROCG":
+        return typ(s, i + 1)
+    if c == "D" and d in "acdefhinsu":  # the builtin types of two letters
+        return i + 2
     if c == "F":
         j = i + 1 + (d == "Y")
         while s[j] != "E" and not (s[j] in "RO" and s[j + 1] == "E"):
@@ -144,11 +142,9 @@ def typ(s, i):
         return past(s, j, "E")
     if c in "AM":
         return typ(s, past(s, i + 1) if c == "A" else typ(s, i + 1))
-    if c == "T" or c == "S" and d != "t":
-        j = past(s, i) if c == "T" or d not in STD else i + 2
+    if c == "S" and d != "t":
+        j = i + 2 if d in STD else past(s, i)
         return args(s, j) if s[j:j + 1] == "I" else j
-    if c == "D":
-        raise ValueError(s)
     return name(s, i)[0]
 
 
@@ -156,8 +152,6 @@ def args(s, i):
     """The end of the template arguments at s[i:] (I ... E)."""
     i += 1
     while s[i] != "E":
-        if s[i] == "X":
-            raise ValueError(s)
         i = args(s, i) if s[i] == "J" else typ(s, i) if s[i] != "L" else past(s, typ(s, i + 1), "E")
     return i + 1
 
