@@ -79,10 +79,6 @@ def fence(rel, kind, target):
 
 # Mangled names (the Itanium C++ ABI), read as far as a contract needs: each reader takes the name and where
 # to start and gives where it ended; a form it does not know (a local name, an expression) raises ValueError.
-STD = {"a": ["std", "allocator"], "b": ["std", "basic_string"], "s": ["std", "string"], "i": ["std", "istream"],
-       "o": ["std", "ostream"], "d": ["std", "iostream"], "t": ["std"]}
-
-
 def word(s, i):  # a source name: its length, then its letters
     n = re.compile(r"\d+").match(s, i)
     return n.end() + int(n[0]), s[n.end():n.end() + int(n[0])]
@@ -115,8 +111,8 @@ def name(s, i):
         j += 1
     while True:
         start = j
-        if s[j] == "S" or s[j] == "T" and nested:
-            j, names = (j + 2, STD[s[j + 1]]) if s[j] == "S" and s[j + 1] in STD else (past(s, j), [None])
+        if s[j] == "S" or s[j] == "T" and nested:  # std::, an abbreviation of the standard's, a substitution
+            j, names = (j + 2, ["std" if s[j + 1] == "t" else None]) if s[j + 1].islower() else (past(s, j), [None])
         else:
             j, n = unqualified(s, j)
             names = [n]
@@ -142,9 +138,6 @@ def typ(s, i):
         return past(s, j, "E")
     if c in "AM":
         return typ(s, past(s, i + 1) if c == "A" else typ(s, i + 1))
-    if c == "S" and d != "t":
-        j = i + 2 if d in STD else past(s, i)
-        return args(s, j) if s[j:j + 1] == "I" else j
     return name(s, i)[0]
 
 
