@@ -93,10 +93,8 @@ def unqualified(s, i):
     c, d = s[i], s[i + 1:i + 2]
     if c.isdigit():
         j, n = word(s, i)
-    elif c in "CD" and (d.isdigit() or d == "I") or c.islower() and (d.isalpha() or c == "v"):
-        n = None  # a constructor inheriting one (CI), a conversion, a literal's or a vendor's operator
-        j = typ(s, i + 3) if d == "I" else typ(s, i + 2) if c + d == "cv" else word(s, i + 2)[0] \
-            if c + d == "li" or c == "v" and d.isdigit() else i + 2
+    elif c in "CD" or c.islower():  # CI: a constructor inheriting one, cv: a conversion, each with its type
+        j, n = typ(s, i + 3) if d == "I" else typ(s, i + 2) if c + d == "cv" else i + 2, None
     else:
         raise ValueError(s)
     while s.startswith("B", j):  # ABI tags
@@ -127,17 +125,18 @@ def typ(s, i):
     c, d = s[i], s[i + 1:i + 2]
     if c in "vwbcahstijlmxynofdegz":
         return i + 1
-    if c in "rVKPROCG":
-        return typ(s, i + 1)
-    if c == "D" and d in "acdefhinsu":  # the builtin types of two letters
-        return i + 2
+    if c in "rVKPROCG" or c + d == "Dp":
+        return typ(s, i + 1 + (c == "D"))
     if c == "F":
-        j = i + 1 + (d == "Y")
+        j = i + 1
         while s[j] != "E" and not (s[j] in "RO" and s[j + 1] == "E"):
             j = typ(s, j)
         return past(s, j, "E")
     if c in "AM":
         return typ(s, past(s, i + 1) if c == "A" else typ(s, i + 1))
+    if c == "T":  # a template's parameter
+        j = past(s, i)
+        return args(s, j) if s[j:j + 1] == "I" else j
     return name(s, i)[0]
 
 
@@ -149,30 +148,36 @@ def args(s, i):
     return i + 1
 
 
+THUNK = re.compile(r"_ZT(?:c(?:hn?\d+_|vn?\d+_n?\d+_)|)(?:hn?\d+_|vn?\d+_n?\d+_)")  # its call offsets
+
+
 @lru_cache(maxsize=None)
 def read(sym):
-    """(what sym stands for, its class's parts, its name's parts), None where it cannot be read: a class's
-    vtable, VTT, type information ('class', its parts); the mangled name of a function or variable (a thunk,
-    guard, thread-local wrapper or initialisation of it; a constructor or destructor as the complete one)."""
-    s = sym.split("@")[0]
-    if not s.startswith("_Z"):  # a name of C's, or a variable of the global scope
-        return s, (), [(0, len(s), s)]
+    """(what sym stands for, its class's parts, its name's parts), None where it cannot be read whole: a
+    class's vtable, VTT, construction vtable, type information ('class', its parts); the mangled name of a
+    function or variable (a thunk, guard, thread-local wrapper or initialisation of it; a constructor or
+    destructor as the complete one)."""
+    if not sym.startswith("_Z"):  # a name of C's, or a variable of the global scope
+        return sym, (), [(None, None, sym)]
+    s, thunk = sym, THUNK.match(sym)
+    at = thunk.end() if thunk else 4 if s[:4] in ("_ZTV", "_ZTT", "_ZTI", "_ZTS", "_ZTC", "_ZTH", "_ZTW", "_ZGV") else 2
     try:
-        if s[:4] in ("_ZTV", "_ZTT", "_ZTI", "_ZTS", "_ZTC"):
-            parts = name(s, 4)[1] if re.match(r"\d|N|Z|St", s[4:]) else []
-            cls = tuple(s[p[0]:p[1]] for p in parts)
-            return ("class", cls) if parts else s, cls, parts
-        at = 4 if s[:4] in ("_ZTH", "_ZTW", "_ZGV", "_ZTc") else 3 if s[:4] in ("_ZTh", "_ZTv") else 2
-        for _ in range({"_ZTh": 1, "_ZTv": 1, "_ZTc": 2}.get(s[:4], 0)):  # a thunk's call offsets
-            at = past(s, past(s, at + 1)) if s[at] == "v" else past(s, at + 1)
-        parts = name(s, at)[1]
+        end, parts = name(s, at)
+        if s[:4] == "_ZTC":  # the class, where it stands, and the base's in it
+            end = name(s, past(s, end))[0]
+        while end < len(s) and s[:4] not in ("_ZTV", "_ZTT", "_ZTI", "_ZTS", "_ZTC"):  # a function's types
+            end = typ(s, end)
+        if end != len(s):
+            raise ValueError(s)
     except (ValueError, IndexError, AttributeError):
         return None
     (a, b, n), cls = parts[-1], tuple(s[p[0]:p[1]] for p in parts[:-1])
+    if s[:4] in ("_ZTV", "_ZTT", "_ZTI", "_ZTS", "_ZTC"):
+        return ("class", cls + (s[a:b],)), cls + (s[a:b],), parts
     if len(parts) == 1 and b == len(s) and s[a].isdigit():  # a variable of the global scope
         return n, cls, parts
     whole = s[a:b] if n else re.sub(r"^(CI?)[2-5]|^D[02-5]", lambda m: m[0][:-1] + "1", s[a:b])
-    return "_Z" + s[at:a] + whole + s[b:], cls, parts
+    return s[at:a] + whole + s[b:], cls, parts
 
 
 class Build:
@@ -204,7 +209,7 @@ class Build:
             sys.exit(f"check_tree.py: {sum(o not in self.reached for o in self.objects)} objects not built yet: "
                      "build first")
         for obj, files in forced.items():  # a precompiled header leaves these out of the compiler's list
-            self.reached[obj][1:1] = [f for _, f in files if f not in self.reached[obj]]
+            self.reached[obj] += [f for _, f in files if f not in self.reached[obj]]
         # A header compiled with nothing before it: by its one-include source, or where a command reads it
         # (-include) before the source and after nothing but what every command of its target reads first.
         self.alone, targets = {self.objects[o] for o in self.header_objects}, collections.defaultdict(list)
@@ -259,7 +264,7 @@ class Link:
         head, _, table = open(path).read().partition("\nCross Reference Table\n")
         loaded = [build.path(p) for p in re.findall(r"^LOAD (.+)$", head, re.M)]
         self.build, self.inputs = build, set(loaded)
-        self.libraries = [p if p in build.links else real(p) for p in loaded if re.search(r"\.so(\.|$)", p)]
+        self.libraries = [real(p) for p in loaded if re.search(r"\.so(\.|$)", p)]
         self.members = {(build.path(a), m) for a, m in re.findall(r"(\S+\.a)\(([^)\s]+)\)", head)}
         self.made = {s: re.findall(r"[A-Za-z_.$][\w.$@]*", e) for s, e in
                      re.findall(r"^ +0x\w+ +(?:PROVIDE \()?([^\s.=][^\s=]*) = (.*)$", head, re.M)}
@@ -412,7 +417,7 @@ def check(build, qt, libs, clang, cache):
             uses[key] |= index[sym]
 
     mocs = [(m, "staticMetaObject") for m in set().union(*uses.values()) if build.objects.get(m) in build.mocs]
-    owners = {m: [(read(d)[1], f) for d, f in answer or () if d.endswith("16staticMetaObjectE") and read(d)]
+    owners = {m: [(read(d)[1], f) for d, f in answer or () if read(d)]
               for (m, _), answer in parses(build, mocs, clang, cache).items()}
 
     def judge(rel, path, sym):
